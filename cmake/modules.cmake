@@ -1,0 +1,90 @@
+# tavik_module(<name> [KIND qim|shared|testing] [DEPS <targets...>] [TEST_DEPS <targets...>])
+#
+# Builds the .cpp files of the calling folder (recursively, but not tests) into a
+# static library <name>, and every *_test.cpp / tests/*.cpp into one GoogleTest
+# executable <name>_tests registered with CTest. Headers are included as
+# "<module folder>/<file>.h" relative to the source root passed in INCLUDE_ROOT.
+function(tavik_module name)
+  cmake_parse_arguments(M "" "KIND;INCLUDE_ROOT" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  if(NOT M_KIND)
+    set(M_KIND qim)
+  endif()
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(_src "")
+  set(_tests "")
+  foreach(f IN LISTS _all)
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${f})
+    set(_skip FALSE)
+    foreach(ex IN LISTS M_EXCLUDE)
+      if(rel MATCHES "${ex}")
+        set(_skip TRUE)
+      endif()
+    endforeach()
+    # A subfolder with its own CMakeLists.txt is a module of its own.
+    get_filename_component(_dir ${f} DIRECTORY)
+    while(NOT _skip AND NOT _dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      if(EXISTS ${_dir}/CMakeLists.txt)
+        set(_skip TRUE)
+      endif()
+      get_filename_component(_dir ${_dir} DIRECTORY)
+    endwhile()
+    if(_skip)
+      continue()
+    endif()
+    if(rel MATCHES "(^|/)tests/" OR rel MATCHES "_test\\.cpp$")
+      list(APPEND _tests ${f})
+    else()
+      list(APPEND _src ${f})
+    endif()
+  endforeach()
+
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    set(_vis PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(_vis INTERFACE)
+  endif()
+  if(NOT M_INCLUDE_ROOT)
+    if(M_KIND STREQUAL "qim")
+      set(M_INCLUDE_ROOT ${CMAKE_SOURCE_DIR}/qim/src)
+    elseif(M_KIND STREQUAL "shared")
+      set(M_INCLUDE_ROOT ${CMAKE_SOURCE_DIR}/shared/src)
+    else()
+      set(M_INCLUDE_ROOT ${CMAKE_SOURCE_DIR})
+    endif()
+  endif()
+  target_include_directories(${name} ${_vis} ${M_INCLUDE_ROOT})
+  target_link_libraries(${name} ${_vis} Threads::Threads ${M_DEPS})
+
+  if(M_KIND STREQUAL "qim")
+    set_property(GLOBAL APPEND PROPERTY TAVIK_QIM_MODULES ${name})
+  elseif(M_KIND STREQUAL "shared")
+    set_property(GLOBAL APPEND PROPERTY TAVIK_SHARED_MODULES ${name})
+  endif()
+
+  if(_tests)
+    add_executable(${name}_tests ${_tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS}
+                          GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      TAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+                         PROPERTIES TIMEOUT 120)
+  endif()
+endfunction()
+
+# Adds every folder below <root> that has a CMakeLists.txt (module folders never
+# add their own subfolders, so each is added exactly once).
+function(tavik_add_module_dirs root)
+  file(GLOB_RECURSE _lists CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  list(SORT _lists)
+  foreach(l IN LISTS _lists)
+    get_filename_component(d ${l} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${d})
+    string(REPLACE "/" "_" bin ${rel})
+    add_subdirectory(${d} ${CMAKE_BINARY_DIR}/modules/${bin})
+  endforeach()
+endfunction()

@@ -1,0 +1,100 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qim::base {
+namespace {
+
+Error io_error(std::string what, const std::filesystem::path& path, int err) {
+  return Error(std::move(what) + " " + path.string() + ".", std::nullopt, std::strerror(err));
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void sync_parent(const std::filesystem::path& path) {
+  std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+  int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path temp_sibling(const std::filesystem::path& path) {
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  return tmp;
+}
+
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+  const std::filesystem::path tmp = temp_sibling(path);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return tl::unexpected(Error("Could not write " + path.string() + ": it is a symbolic link."));
+  }
+  // A stale ".tmp" from a writer that died is replaced; O_NOFOLLOW refuses a
+  // planted link, so the unlink first makes that case recoverable.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return tl::unexpected(io_error("Could not write", path, errno));
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not write", path, err));
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not write", path, err));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not replace", path, err));
+  }
+  sync_parent(path);
+  return {};
+}
+
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    return tl::unexpected(ReadFileError{err == ENOENT, io_error("Could not read", path, err)});
+  }
+  std::string out;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return tl::unexpected(ReadFileError{false, io_error("Could not read", path, err)});
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+}  // namespace qim::base

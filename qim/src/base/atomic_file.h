@@ -1,0 +1,31 @@
+#pragma once
+// Files that must never be seen half-written are written to a sibling ".tmp"
+// file, flushed to disk and renamed over the target: readers see either the
+// old or the new contents.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace qim::base {
+
+/// Writes `bytes` to `path` atomically with the given mode (default 0600).
+/// Neither the target nor the ".tmp" file is followed if it is a symbolic link.
+/// On failure the ".tmp" file is removed and the old file is left as it was.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                               unsigned mode = 0600);
+
+/// Reads a whole file without following a symbolic link. A missing file is
+/// reported with `not_found` set so callers can tell absence from failure.
+struct ReadFileError {
+  bool not_found = false;
+  Error error;
+};
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path);
+
+/// The sibling temporary name used while writing `path`.
+std::filesystem::path temp_sibling(const std::filesystem::path& path);
+
+}  // namespace qim::base

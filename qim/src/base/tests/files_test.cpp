@@ -1,0 +1,145 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/app_dirs.h"
+#include "base/atomic_file.h"
+
+namespace qim::base {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/tavik-base-XXXXXX";
+    m_path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(m_path); }
+  const fs::path& path() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { m_had ? ::setenv(m_name, m_old.c_str(), 1) : ::unsetenv(m_name); }
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+TEST(AppDirs, FollowTheVariablesInOrder) {
+  ScopedEnv home("HOME", "/home/u");
+  {
+    ScopedEnv a("APPDATA", "/win/roaming"), l("LOCALAPPDATA", "/win/local");
+    ScopedEnv x("XDG_DATA_HOME", "/xdg/data"), s("XDG_STATE_HOME", "/xdg/state");
+    EXPECT_EQ(app_data_dir(), "/win/roaming");
+    EXPECT_EQ(local_app_data_dir(), "/win/local");
+  }
+  {
+    ScopedEnv a("APPDATA", nullptr), l("LOCALAPPDATA", nullptr);
+    ScopedEnv x("XDG_DATA_HOME", "/xdg/data"), s("XDG_STATE_HOME", "relative/ignored");
+    EXPECT_EQ(app_data_dir(), "/xdg/data");
+    EXPECT_EQ(local_app_data_dir(), "/home/u/.local/state");
+  }
+  {
+    ScopedEnv a("APPDATA", nullptr), x("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(app_data_dir(), "/home/u/.local/share");
+  }
+}
+
+TEST(AppDirs, PrivateDirIsCreatedWithMode0700AndRefusesLinks) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "a" / "b";
+  ASSERT_TRUE(ensure_private_dir(dir));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(ensure_private_dir(dir));  // idempotent
+
+  fs::create_directory_symlink(dir, tmp.path() / "link");
+  EXPECT_FALSE(ensure_private_dir(tmp.path() / "link"));
+}
+
+TEST(AtomicFile, WritesReadsAndReportsMissing) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "f";
+  auto missing = read_file(file);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().not_found);
+
+  ASSERT_TRUE(write_file_atomic(file, "one"));
+  ASSERT_TRUE(write_file_atomic(file, "two"));
+  EXPECT_EQ(*read_file(file), "two");
+  EXPECT_FALSE(fs::exists(temp_sibling(file)));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicFile, NeverFollowsALinkAndLeavesNoTempOnFailure) {
+  TempDir tmp;
+  const fs::path victim = tmp.path() / "victim";
+  ASSERT_TRUE(write_file_atomic(victim, "keep"));
+  fs::create_symlink(victim, tmp.path() / "link");
+  EXPECT_FALSE(write_file_atomic(tmp.path() / "link", "evil"));
+  EXPECT_EQ(*read_file(victim), "keep");
+  EXPECT_FALSE(read_file(tmp.path() / "link"));
+
+  // A planted link at the ".tmp" name is replaced, not written through.
+  fs::create_symlink(victim, temp_sibling(tmp.path() / "g"));
+  ASSERT_TRUE(write_file_atomic(tmp.path() / "g", "new"));
+  EXPECT_EQ(*read_file(victim), "keep");
+
+  // Writing into a missing folder fails and leaves nothing behind.
+  EXPECT_FALSE(write_file_atomic(tmp.path() / "nope" / "x", "data"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "nope"));
+}
+
+// A writer killed at an arbitrary moment leaves the old or the new file whole.
+TEST(AtomicFile, KilledWriterLeavesOldOrNewContents) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "state";
+  const std::string old_bytes(1 << 20, 'o');
+  const std::string new_bytes(4 << 20, 'n');
+  ASSERT_TRUE(write_file_atomic(file, old_bytes));
+  int saw_new = 0;
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_TRUE(write_file_atomic(file, old_bytes));
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (;;) (void)write_file_atomic(file, new_bytes);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 700));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    auto got = read_file(file);
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(*got == old_bytes || *got == new_bytes) << "torn file of " << got->size() << " bytes";
+    saw_new += (*got == new_bytes);
+  }
+  SUCCEED() << saw_new << " rounds saw the new file";
+}
+
+}  // namespace
+}  // namespace qim::base

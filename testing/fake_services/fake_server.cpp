@@ -1,0 +1,365 @@
+#include "testing/fake_services/fake_server.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace tavik::testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ws = beast::websocket;
+using tcp = asio::ip::tcp;
+
+std::string HttpRequestRecord::header(const std::string& lower_name) const {
+  auto it = headers.find(lower_name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+HttpReply HttpReply::json(std::string body, int status) {
+  HttpReply r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool matches(const std::string& path, const std::string& key) {
+  if (key.empty() || path == key) return true;
+  return path.size() > key.size() && path.compare(path.size() - key.size(), key.size(), key) == 0 &&
+         path[path.size() - key.size() - 1] == '/';
+}
+
+std::string last_segment(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+HttpRequestRecord make_record(const http::request<http::string_body>& req) {
+  HttpRequestRecord rec;
+  rec.method = std::string(req.method_string());
+  rec.target = std::string(req.target());
+  rec.path = rec.target.substr(0, rec.target.find('?'));
+  for (const auto& field : req) {
+    rec.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+  }
+  rec.body = req.body();
+  return rec;
+}
+
+}  // namespace
+
+struct WsConnection {
+  ws::stream<beast::tcp_stream> stream;
+  std::deque<std::string> outbox;
+  bool writing = false;
+  bool open = true;
+  explicit WsConnection(tcp::socket s) : stream(std::move(s)) {}
+};
+
+struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  std::thread thread;
+
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::map<std::string, Handler> path_routes;
+  std::map<std::string, Handler> operation_routes;
+  std::map<std::string, RouteBehaviour> behaviours;
+  std::vector<HttpRequestRecord> log;
+  std::map<std::string, WebSocketOptions> ws_paths;
+  std::vector<std::shared_ptr<WsConnection>> ws_conns;  // touched on the io thread only
+  std::size_t ws_accepted = 0;
+  std::optional<HttpRequestRecord> ws_last_upgrade;
+  std::deque<std::string> ws_received;
+
+  std::optional<RouteBehaviour> behaviour_for(const std::string& path) {
+    std::lock_guard lock(mutex);
+    if (auto it = behaviours.find(path); it != behaviours.end()) return it->second;
+    if (auto it = behaviours.find(last_segment(path)); it != behaviours.end()) return it->second;
+    return std::nullopt;
+  }
+
+  std::optional<Handler> handler_for(const std::string& path) {
+    std::lock_guard lock(mutex);
+    if (auto it = path_routes.find(path); it != path_routes.end()) return it->second;
+    if (auto it = operation_routes.find(last_segment(path)); it != operation_routes.end()) return it->second;
+    return std::nullopt;
+  }
+
+  asio::awaitable<void> accept_loop() {
+    for (;;) {
+      auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+      if (ec) co_return;
+      asio::co_spawn(io, serve(std::move(socket)), asio::detached);
+    }
+  }
+
+  asio::awaitable<void> serve(tcp::socket socket) {
+    auto self = shared_from_this();
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (;;) {
+      http::request_parser<http::string_body> parser;
+      parser.body_limit(256u << 20);
+      auto [ec, n] = co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+      (void)n;
+      if (ec) co_return;
+      auto req = parser.release();
+      HttpRequestRecord rec = make_record(req);
+
+      if (ws::is_upgrade(req)) {
+        std::optional<WebSocketOptions> opts;
+        {
+          std::lock_guard lock(mutex);
+          if (auto it = ws_paths.find(rec.path); it != ws_paths.end()) opts = it->second;
+        }
+        if (opts && !opts->reject_status) {
+          co_await accept_websocket(stream.release_socket(), std::move(req), std::move(rec));
+          co_return;
+        }
+        http::response<http::string_body> res{
+            static_cast<http::status>(opts ? *opts->reject_status : 404), req.version()};
+        res.keep_alive(false);
+        res.prepare_payload();
+        co_await http::async_write(stream, res, asio::as_tuple(asio::use_awaitable));
+        stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        co_return;
+      }
+
+      {
+        std::lock_guard lock(mutex);
+        log.push_back(rec);
+      }
+      changed.notify_all();
+
+      const auto behaviour = behaviour_for(rec.path).value_or(RouteBehaviour{});
+      if (behaviour.delay.count() > 0) {
+        asio::steady_timer timer(io, behaviour.delay);
+        co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+      }
+      if (behaviour.drop_connection) co_return;
+
+      HttpReply reply;
+      if (behaviour.status) {
+        reply.status = *behaviour.status;
+        reply.body.clear();
+      } else if (auto handler = handler_for(rec.path)) {
+        reply = (*handler)(rec);
+      } else {
+        reply = HttpReply::json("{\"error\":\"no route\"}", 404);
+      }
+      if (behaviour.drop_after_handler) co_return;
+
+      http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
+      res.set(http::field::content_type, reply.content_type);
+      for (const auto& [name, value] : reply.headers) res.set(name, value);
+      res.body() = std::move(reply.body);
+      res.keep_alive(req.keep_alive());
+      res.prepare_payload();
+      auto [wec, wn] = co_await http::async_write(stream, res, asio::as_tuple(asio::use_awaitable));
+      (void)wn;
+      if (wec || !req.keep_alive()) {
+        stream.socket().shutdown(tcp::socket::shutdown_both, wec);
+        co_return;
+      }
+    }
+  }
+
+  asio::awaitable<void> accept_websocket(tcp::socket socket, http::request<http::string_body> req,
+                                         HttpRequestRecord rec) {
+    auto conn = std::make_shared<WsConnection>(std::move(socket));
+    auto [ec] = co_await conn->stream.async_accept(req, asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    ws_conns.push_back(conn);
+    {
+      std::lock_guard lock(mutex);
+      ++ws_accepted;
+      ws_last_upgrade = std::move(rec);
+    }
+    changed.notify_all();
+    beast::flat_buffer buffer;
+    for (;;) {
+      auto [rec_ec, n] = co_await conn->stream.async_read(buffer, asio::as_tuple(asio::use_awaitable));
+      (void)n;
+      if (rec_ec) break;
+      {
+        std::lock_guard lock(mutex);
+        ws_received.push_back(beast::buffers_to_string(buffer.data()));
+      }
+      buffer.consume(buffer.size());
+      changed.notify_all();
+    }
+    conn->open = false;
+    std::erase(ws_conns, conn);
+  }
+
+  void flush(const std::shared_ptr<WsConnection>& conn) {
+    if (conn->writing || conn->outbox.empty() || !conn->open) return;
+    conn->writing = true;
+    conn->stream.text(true);
+    conn->stream.async_write(asio::buffer(conn->outbox.front()), [this, conn](beast::error_code ec, std::size_t) {
+      conn->writing = false;
+      conn->outbox.pop_front();
+      if (!ec) flush(conn);
+    });
+  }
+
+  template <class F>
+  void run_on_io(F&& f) {
+    std::promise<void> done;
+    auto fut = done.get_future();
+    asio::post(io, [&] {
+      f();
+      done.set_value();
+    });
+    fut.wait();
+  }
+};
+
+FakeServer::FakeServer() : m_impl(std::make_shared<Impl>()) {
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+  m_impl->acceptor.open(ep.protocol());
+  m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true));
+  m_impl->acceptor.bind(ep);
+  m_impl->acceptor.listen();
+  asio::co_spawn(m_impl->io, m_impl->accept_loop(), asio::detached);
+  m_impl->thread = std::thread([impl = m_impl] { impl->io.run(); });
+}
+
+FakeServer::~FakeServer() {
+  m_impl->io.stop();
+  if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+std::uint16_t FakeServer::port() const { return m_impl->acceptor.local_endpoint().port(); }
+
+std::string FakeServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+std::string FakeServer::ws_url(const std::string& path) const {
+  return "ws://127.0.0.1:" + std::to_string(port()) + path;
+}
+
+void FakeServer::route(const std::string& path, Handler handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->path_routes[path] = std::move(handler);
+}
+
+void FakeServer::route_operation(const std::string& operation, Handler handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->operation_routes[operation] = std::move(handler);
+}
+
+void FakeServer::set_behaviour(const std::string& key, RouteBehaviour behaviour) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->behaviours[key] = behaviour;
+}
+
+void FakeServer::clear_behaviour(const std::string& key) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->behaviours.erase(key);
+}
+
+std::vector<HttpRequestRecord> FakeServer::requests(const std::string& key) const {
+  std::lock_guard lock(m_impl->mutex);
+  std::vector<HttpRequestRecord> out;
+  for (const auto& r : m_impl->log) {
+    if (matches(r.path, key)) out.push_back(r);
+  }
+  return out;
+}
+
+std::size_t FakeServer::request_count(const std::string& key) const {
+  std::lock_guard lock(m_impl->mutex);
+  return static_cast<std::size_t>(
+      std::count_if(m_impl->log.begin(), m_impl->log.end(), [&](const auto& r) { return matches(r.path, key); }));
+}
+
+bool FakeServer::wait_for_requests(std::size_t count, const std::string& key,
+                                   std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] {
+    return static_cast<std::size_t>(std::count_if(m_impl->log.begin(), m_impl->log.end(),
+                                                  [&](const auto& r) { return matches(r.path, key); })) >= count;
+  });
+}
+
+void FakeServer::websocket(const std::string& path, WebSocketOptions options) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->ws_paths[path] = options;
+}
+
+std::size_t FakeServer::ws_connection_count() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->ws_accepted;
+}
+
+bool FakeServer::wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_accepted >= count; });
+}
+
+std::optional<HttpRequestRecord> FakeServer::last_ws_upgrade() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->ws_last_upgrade;
+}
+
+void FakeServer::ws_push_text(const std::string& text) {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      conn->outbox.push_back(text);
+      m_impl->flush(conn);
+    }
+  });
+}
+
+std::optional<std::string> FakeServer::ws_next_received(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_impl->mutex);
+  if (!m_impl->changed.wait_for(lock, timeout, [&] { return !m_impl->ws_received.empty(); })) return std::nullopt;
+  std::string front = std::move(m_impl->ws_received.front());
+  m_impl->ws_received.pop_front();
+  return front;
+}
+
+void FakeServer::ws_close(std::uint16_t code, const std::string& reason) {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      conn->stream.async_close(ws::close_reason(static_cast<ws::close_code>(code), reason), [conn](beast::error_code) {});
+    }
+  });
+}
+
+void FakeServer::ws_drop() {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      beast::error_code ec;
+      beast::get_lowest_layer(conn->stream).socket().close(ec);
+      conn->open = false;
+    }
+  });
+}
+
+}  // namespace tavik::testing

@@ -1,0 +1,104 @@
+#pragma once
+// A fake of the maker's services for tests: an HTTP and WebSocket server on
+// 127.0.0.1 with an ephemeral port. Tests register a handler per path or per
+// backend operation name, inspect the requests it received, make a route slow,
+// drop its connection or answer a chosen status, and exchange frames with
+// clients on WebSocket endpoints. Boost stays out of this header.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavik::testing {
+
+struct HttpRequestRecord {
+  std::string method;
+  std::string target;                         // path and query as sent
+  std::string path;                           // target without the query
+  std::map<std::string, std::string> headers;  // names lower-cased
+  std::string body;
+
+  std::string header(const std::string& lower_name) const;
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  static HttpReply json(std::string body, int status = 200);
+};
+
+/// How a route misbehaves. Applied after the request is read and recorded.
+struct RouteBehaviour {
+  std::chrono::milliseconds delay{0};   // wait before answering
+  bool drop_connection = false;         // close without answering
+  bool drop_after_handler = false;      // run the handler (it "applies"), then close
+  std::optional<int> status;            // answer this status with an empty body
+};
+
+struct WebSocketOptions {
+  /// Refuse the upgrade with this HTTP status (401 gives "401 Unauthorized").
+  std::optional<int> reject_status;
+};
+
+class FakeServer {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequestRecord&)>;
+
+  /// Starts listening on 127.0.0.1 on an ephemeral port; stops in the destructor.
+  FakeServer();
+  ~FakeServer();
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
+
+  std::uint16_t port() const;
+  /// "http://127.0.0.1:<port>"
+  std::string base_url() const;
+  /// "ws://127.0.0.1:<port><path>"
+  std::string ws_url(const std::string& path) const;
+
+  /// Exact path match ("/api/horlane/HAPI_CreateEvent").
+  void route(const std::string& path, Handler handler);
+  /// Any path whose last segment is `operation` ("HAPI_CreateEvent"); an exact
+  /// path route wins over it.
+  void route_operation(const std::string& operation, Handler handler);
+  /// Keyed like routes: by exact path or by operation name.
+  void set_behaviour(const std::string& path_or_operation, RouteBehaviour behaviour);
+  void clear_behaviour(const std::string& path_or_operation);
+
+  /// Requests received so far, oldest first; all of them, or those whose path
+  /// equals `path_or_operation` or ends in "/" + it.
+  std::vector<HttpRequestRecord> requests(const std::string& path_or_operation = {}) const;
+  std::size_t request_count(const std::string& path_or_operation = {}) const;
+  /// Blocks until at least `count` matching requests arrived or the time-out passes.
+  bool wait_for_requests(std::size_t count, const std::string& path_or_operation,
+                         std::chrono::milliseconds timeout) const;
+
+  /// Accepts WebSocket upgrades on `path`.
+  void websocket(const std::string& path, WebSocketOptions options = {});
+  std::size_t ws_connection_count() const;
+  bool wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const;
+  /// The upgrade request of the newest WebSocket connection (headers included).
+  std::optional<HttpRequestRecord> last_ws_upgrade() const;
+  /// Sends a text frame to every open WebSocket connection.
+  void ws_push_text(const std::string& text);
+  /// Next text frame received from any client, waiting up to `timeout`.
+  std::optional<std::string> ws_next_received(std::chrono::milliseconds timeout);
+  /// Closes every open WebSocket with a close frame.
+  void ws_close(std::uint16_t code, const std::string& reason);
+  /// Drops every open WebSocket's TCP connection without a close frame.
+  void ws_drop();
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> m_impl;
+};
+
+}  // namespace tavik::testing

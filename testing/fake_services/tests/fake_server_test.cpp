@@ -1,0 +1,136 @@
+#include "testing/fake_services/fake_server.h"
+
+#include <curl/curl.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <gtest/gtest.h>
+
+namespace tavik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CurlReply {
+  long status = 0;
+  std::string body;
+  CURLcode code = CURLE_OK;
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+CurlReply post(const std::string& url, const std::string& body, long timeout_ms = 5000) {
+  CurlReply reply;
+  CURL* curl = curl_easy_init();
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  reply.code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+TEST(FakeServer, RecordsPostsAndAnswersPerOperation) {
+  FakeServer server;
+  server.route_operation("HAPI_ListCalendars", [](const HttpRequestRecord& r) {
+    return HttpReply::json("{\"echo\":" + r.body + "}");
+  });
+  server.route("/api/other/Exact", [](const HttpRequestRecord&) { return HttpReply::json("exact"); });
+
+  auto a = post(server.base_url() + "/api/horlane/HAPI_ListCalendars?x=1", "{\"req\":\"HAPI_ListCalendars\"}");
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body, "{\"echo\":{\"req\":\"HAPI_ListCalendars\"}}");
+  EXPECT_EQ(post(server.base_url() + "/api/other/Exact", "{}").body, "exact");
+  EXPECT_EQ(post(server.base_url() + "/api/nowhere", "{}").status, 404);
+
+  auto seen = server.requests("HAPI_ListCalendars");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].path, "/api/horlane/HAPI_ListCalendars");
+  EXPECT_EQ(seen[0].target, "/api/horlane/HAPI_ListCalendars?x=1");
+  EXPECT_EQ(seen[0].header("content-type"), "application/json");
+  EXPECT_EQ(server.request_count(), 3u);
+}
+
+TEST(FakeServer, MisbehavesOnRequest) {
+  FakeServer server;
+  int applied = 0;
+  server.route_operation("Op", [&](const HttpRequestRecord&) {
+    ++applied;
+    return HttpReply::json("{}");
+  });
+
+  server.set_behaviour("Op", RouteBehaviour{.status = 503});
+  EXPECT_EQ(post(server.base_url() + "/api/Op", "{}").status, 503);
+  EXPECT_EQ(applied, 0);
+
+  server.set_behaviour("Op", RouteBehaviour{.drop_connection = true});
+  EXPECT_EQ(post(server.base_url() + "/api/Op", "{}").code, CURLE_GOT_NOTHING);
+
+  server.set_behaviour("Op", RouteBehaviour{.drop_after_handler = true});
+  EXPECT_EQ(post(server.base_url() + "/api/Op", "{}").code, CURLE_GOT_NOTHING);
+  EXPECT_EQ(applied, 1);
+
+  server.set_behaviour("Op", RouteBehaviour{.delay = 2000ms});
+  EXPECT_EQ(post(server.base_url() + "/api/Op", "{}", 200).code, CURLE_OPERATION_TIMEDOUT);
+
+  server.clear_behaviour("Op");
+  EXPECT_EQ(post(server.base_url() + "/api/Op", "{}").status, 200);
+  EXPECT_EQ(server.request_count("Op"), 5u);
+}
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+
+TEST(FakeServer, ExchangesWebSocketFrames) {
+  FakeServer server;
+  server.websocket("/ws");
+  server.websocket("/locked", WebSocketOptions{.reject_status = 401});
+
+  asio::io_context io;
+  asio::ip::tcp::resolver resolver(io);
+  beast::websocket::stream<asio::ip::tcp::socket> client(io);
+  asio::connect(client.next_layer(), resolver.resolve("127.0.0.1", std::to_string(server.port())));
+  client.handshake("127.0.0.1", "/ws");
+  ASSERT_TRUE(server.wait_for_ws_connections(1, 2s));
+  EXPECT_EQ(server.last_ws_upgrade()->path, "/ws");
+
+  client.write(asio::buffer(std::string("hello server")));
+  EXPECT_EQ(server.ws_next_received(2s), "hello server");
+
+  server.ws_push_text("hello client");
+  beast::flat_buffer buffer;
+  client.read(buffer);
+  EXPECT_EQ(beast::buffers_to_string(buffer.data()), "hello client");
+
+  server.ws_close(4003, "bye");
+  buffer.consume(buffer.size());
+  beast::error_code ec;
+  client.read(buffer, ec);
+  EXPECT_EQ(ec, beast::websocket::error::closed);
+  EXPECT_EQ(client.reason().code, 4003);
+  EXPECT_EQ(std::string(client.reason().reason.c_str()), "bye");
+
+  beast::websocket::stream<asio::ip::tcp::socket> refused(io);
+  asio::connect(refused.next_layer(), resolver.resolve("127.0.0.1", std::to_string(server.port())));
+  beast::websocket::response_type res;
+  refused.handshake(res, "127.0.0.1", "/locked", ec);
+  EXPECT_TRUE(ec);
+  EXPECT_EQ(res.result_int(), 401u);
+}
+
+}  // namespace
+}  // namespace tavik::testing
