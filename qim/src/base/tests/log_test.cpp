@@ -1,6 +1,7 @@
 #include "base/log.h"
 
 #include <string>
+#include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,3 +25,20 @@ TEST(Log, SinkReceivesRecordsAtOrAboveTheMaxLevel) {
 
 }  // namespace
 }  // namespace qim::log
+
+#include "base/fatal.h"
+
+namespace qim {
+namespace {
+
+TEST(FatalDeathTest, ReportsThroughTheHookAndAborts) {
+  EXPECT_DEATH(
+      {
+        set_fatal_hook([](std::string_view m) { std::fprintf(stderr, "hooked: %.*s\n", int(m.size()), m.data()); });
+        fatal("overlay runtime poisoned");
+      },
+      "hooked: overlay runtime poisoned");
+}
+
+}  // namespace
+}  // namespace qim
