@@ -14,10 +14,6 @@ void append_hex_byte(std::string& out, unsigned char b) {
   out.push_back(kHex[b & 0x0F]);
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 }  // namespace
 
 void append_canonical_json_string(std::string& out, std::string_view s) {
@@ -97,15 +93,6 @@ RequestIdentity derive_request_identity(std::string_view identity_json) {
     append_hex_byte(id.request_uuid, uuid[i]);
   }
   return id;
-}
-
-bool is_uuid_text(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !is_hex_digit(text[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace qim_app_shared::core::horlane

@@ -36,7 +36,4 @@ struct RequestIdentity {
 };
 RequestIdentity derive_request_identity(std::string_view identity_json);
 
-/// True for 8-4-4-4-12 hexadecimal digits (either case).
-bool is_uuid_text(std::string_view text);
-
 }  // namespace qim_app_shared::core::horlane

@@ -14,7 +14,6 @@ TEST(RequestIdentity, CanonicalBytesAndDigestAreFixed) {
   const RequestIdentity id = derive_request_identity(json);
   EXPECT_EQ(id.key, "46eecd65d1c6cf701403f9ff37a66ec92ab7a52c64196373c0e31e80f8875652");
   EXPECT_EQ(id.request_uuid, "46eecd65-d1c6-8f70-9403-f9ff37a66ec9");
-  EXPECT_TRUE(is_uuid_text(id.request_uuid));
 }
 
 TEST(RequestIdentity, EveryPartOfTheRequestChangesTheIdentity) {
@@ -33,14 +32,6 @@ TEST(RequestIdentity, EveryPartOfTheRequestChangesTheIdentity) {
     SCOPED_TRACE(v);
     EXPECT_NE(derive_request_identity(v).key, key);
   }
-}
-
-TEST(RequestIdentity, UuidTextShape) {
-  EXPECT_TRUE(is_uuid_text("0A1B2C3D-0000-4000-8000-00000000000f"));
-  EXPECT_FALSE(is_uuid_text("0a1b2c3d00004000800000000000000f"));
-  EXPECT_FALSE(is_uuid_text("0a1b2c3d-0000-4000-8000-00000000000g"));
-  EXPECT_FALSE(is_uuid_text("0a1b2c3d-0000-4000-8000_00000000000f"));
-  EXPECT_FALSE(is_uuid_text(""));
 }
 
 }  // namespace
