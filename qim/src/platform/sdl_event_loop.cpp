@@ -323,7 +323,7 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
         auto window = window_for(event.motion.windowID);
         if (!window) return;
         const double ratio = window->pixel_ratio();
-        send(window, CursorMoved{event.motion.x * ratio, event.motion.y * ratio});
+        send(window, CursorMoved{event.motion.x * ratio, event.motion.y * ratio, event.motion.state != 0});
         return;
       }
       case SDL_MOUSEBUTTONDOWN:

@@ -13,7 +13,8 @@ LogicalKey logical_key_from_sdl(std::int32_t keycode) {
     case SDLK_DELETE: return named(NamedKey::Delete);
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return named(NamedKey::Enter);
-    case SDLK_SPACE: return named(NamedKey::Space);
+    // Space is a character key: the runtime tells it by its text " ".
+    case SDLK_SPACE: return LogicalKey{KeyKind::Character, NamedKey::Other, " "};
     case SDLK_ESCAPE: return named(NamedKey::Escape);
     case SDLK_LEFT: return named(NamedKey::ArrowLeft);
     case SDLK_RIGHT: return named(NamedKey::ArrowRight);

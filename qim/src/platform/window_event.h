@@ -38,7 +38,8 @@ struct ModifiersChanged { std::uint32_t mask = 0; };
 /// Cursor range in bytes of `text`.
 struct ImePreedit { std::string text; std::optional<std::pair<std::size_t, std::size_t>> cursor; };
 struct ImeCommit { std::string text; };
-struct CursorMoved { double x = 0, y = 0; };  // physical pixels from the client's top left
+/// Physical pixels from the client's top left; `buttons_held` when any mouse button is down.
+struct CursorMoved { double x = 0, y = 0; bool buttons_held = false; };
 struct CursorLeft {};
 enum class MouseButton : std::uint8_t { Left, Right, Middle, Back, Forward, Other };
 struct MouseInput { MouseButton button = MouseButton::Left; bool pressed = true; };

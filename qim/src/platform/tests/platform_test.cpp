@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 TEST(SdlKeys, LogicalKeys) {
   struct Case { std::int32_t keycode; KeyKind kind; NamedKey named; const char* character; };
   const Case cases[] = {
-      {SDLK_SPACE, KeyKind::Named, NamedKey::Space, ""},
+      {SDLK_SPACE, KeyKind::Character, NamedKey::Other, " "},
       {SDLK_RETURN, KeyKind::Named, NamedKey::Enter, ""},
       {SDLK_KP_ENTER, KeyKind::Named, NamedKey::Enter, ""},
       {SDLK_TAB, KeyKind::Named, NamedKey::Tab, ""},
