@@ -7,12 +7,17 @@
 // finished the work (a "qim-runtime-worker" thread for network and timers).
 //
 //   Future<Result<int>> count_events(NetworkService& net) {
-//     auto reply = co_await net.json_request(request);
+//     HttpRequest request{.method = "POST", .url = url, .body = "{}"};
+//     auto reply = co_await net.json_request(std::move(request));
 //     if (!reply) co_return tl::unexpected(reply.error());
 //     co_return parse_count(reply->body);
 //   }
 //
 // Exceptions never leave a Future coroutine: one that escapes ends the process.
+//
+// g++ 12 mis-handles aggregate temporaries inside a co_await expression (the
+// moved-from strings are freed twice): build request records as named locals
+// and move them in, as above, rather than `co_await f(Request{...})`.
 
 #include <atomic>
 #include <condition_variable>
