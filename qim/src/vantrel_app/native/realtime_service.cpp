@@ -288,10 +288,16 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
     }
   });
 
-  // A close that came while connecting wins: the connection never reports
-  // Open, it is closed at once.
+  // A close that came while connecting (or a handle let go meanwhile) wins:
+  // the connection never reports Open, it is closed at once.
+  bool handle_gone = false;
+  {
+    std::lock_guard lock(task.shared->mutex);
+    handle_gone = task.shared->handle_gone;
+  }
   auto expected = RealtimeState::Connecting;
-  if (task.shared->close_requested.load() || !task.shared->state.compare_exchange_strong(expected, RealtimeState::Open)) {
+  if (handle_gone || task.shared->close_requested.load() ||
+      !task.shared->state.compare_exchange_strong(expected, RealtimeState::Open)) {
     co_await stream->async_close(ws::close_reason(ws::close_code::none), use_tuple);
     co_return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
+#include "testing/fake_services/untrusted_tls_server.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace qim::vantrel_app::native {
@@ -151,6 +152,17 @@ TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
   ASSERT_FALSE(huge);
   EXPECT_EQ(huge.error().message, "failed reading HTTP byte response body");
   EXPECT_EQ(huge.error().cause, "the response body exceeds the 64 MiB limit");
+}
+
+TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
+  tavik::testing::UntrustedTlsServer tls;
+  const std::string target = "https://127.0.0.1:" + std::to_string(tls.port()) + "/api";
+  auto reply = wait(m_net->json_request(HttpRequest{.method = "POST", .url = target, .body = "{\"token\":1}"}));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "HTTP JSON request failed for " + target);
+  EXPECT_NE(reply.error().cause.find("certificate"), std::string::npos) << reply.error().cause;
+  EXPECT_GE(tls.handshakes_started(), 1u);
+  EXPECT_EQ(tls.handshakes_completed(), 0u);
 }
 
 }  // namespace

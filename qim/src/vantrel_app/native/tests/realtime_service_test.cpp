@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
+#include "testing/fake_services/untrusted_tls_server.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/realtime_service.h"
 
@@ -79,12 +80,13 @@ class RealtimeServiceTest : public ::testing::Test {
 };
 
 TEST_F(RealtimeServiceTest, ExchangesTextsAndReportsThePeersClose) {
-  auto connection = connect({.url = m_fake.ws_url("/realtime"), .connect_timeout = 10s});
+  auto connection = connect({.url = m_fake.ws_url("/realtime"), .protocols = {"v1"}, .connect_timeout = 10s});
   // Queued while connecting; sent once open.
   ASSERT_TRUE(connection->send_text("early"));
   ASSERT_TRUE(m_handler->wait_for("state Open"));
   EXPECT_EQ(connection->state(), RealtimeState::Open);
   EXPECT_EQ(m_fake.ws_next_received(10s), "early");
+  EXPECT_EQ(m_fake.last_ws_upgrade()->header("sec-websocket-protocol"), "") << "protocols are not negotiated";
   ASSERT_TRUE(connection->send_text("{\"ack\":1}"));
   EXPECT_EQ(m_fake.ws_next_received(10s), "{\"ack\":1}");
 
@@ -154,11 +156,30 @@ TEST_F(RealtimeServiceTest, ClosingFromThisSideEndsWithoutPeerCloseOrError) {
 TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
   m_fake.websocket("/slow", WebSocketOptions{.upgrade_delay = 200ms});
   auto connection = connect({.url = m_fake.ws_url("/slow")});
+  ASSERT_TRUE(connection->send_text("dropped with the opening"));
   connection->close();
   EXPECT_EQ(connection->state(), RealtimeState::Closed);
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
   EXPECT_EQ(connection->state(), RealtimeState::Closed);
+  EXPECT_EQ(m_fake.ws_next_received(100ms), std::nullopt);
+
+  // Letting go of the handle while connecting does the same.
+  m_handler = std::make_shared<RecordingHandler>();
+  connect({.url = m_fake.ws_url("/slow")}).reset();
+  ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
+}
+
+TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
+  tavik::testing::UntrustedTlsServer tls;
+  auto connection = connect({.url = "wss://127.0.0.1:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s});
+  ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  const auto lines = m_handler->lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[1].starts_with("rejected ")) << lines[1];
+  EXPECT_NE(lines[1].find("certificate verify failed"), std::string::npos) << lines[1];
+  EXPECT_EQ(tls.handshakes_completed(), 0u);
 }
 
 TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
