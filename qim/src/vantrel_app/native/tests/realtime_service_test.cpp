@@ -1,6 +1,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,22 @@ class RealtimeServiceTest : public ::testing::Test {
     return connection ? *connection : nullptr;
   }
 
+  // The client may see the handshake finish before the fake has registered
+  // the connection it pushes frames to.
+  void wait_until_open(std::size_t fake_connections) {
+    ASSERT_TRUE(m_handler->wait_for("state Open"));
+    ASSERT_TRUE(m_fake.wait_for_ws_connections(fake_connections, 10s));
+  }
+  // Frame demand follows a handler call, so it may lag the recorded line.
+  bool wait_for_frames(int count) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (m_frames.load() < count) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
   FakeServer m_fake;
   std::atomic<int> m_frames{0};
   std::shared_ptr<RealtimeService> m_service = make_realtime_service(native_runtime(), [this] { ++m_frames; });
@@ -99,7 +116,7 @@ TEST_F(RealtimeServiceTest, ExchangesTextsAndReportsThePeersClose) {
                                         "message binary but UTF-8 \xC3\xA9", "close 4003 session revoked",
                                         "state Closed"}));
   EXPECT_EQ(connection->state(), RealtimeState::Closed);
-  EXPECT_GE(m_frames.load(), 4);  // Open, two messages, Closed
+  EXPECT_TRUE(wait_for_frames(4));  // Open, two messages, Closed
 
   auto late = connection->send_text("too late");
   ASSERT_FALSE(late);
@@ -112,10 +129,11 @@ TEST_F(RealtimeServiceTest, FailedOpeningsReportOneRejectionThenClosed) {
   struct Case {
     std::string url;
     std::string rejection;
+    std::chrono::milliseconds timeout = 10s;
   };
   const Case cases[] = {
       {m_fake.ws_url("/locked"), "rejected HTTP error: 401 Unauthorized"},
-      {m_fake.ws_url("/stalled"), "rejected QIM realtime websocket connect timed out"},
+      {m_fake.ws_url("/stalled"), "rejected QIM realtime websocket connect timed out", 300ms},
       {"ws://example.com/realtime?token=abc",
        "rejected plain ws:// is refused for hosts other than loopback: ws://example.com/realtime"},
       {"https://127.0.0.1/realtime", "rejected QIM realtime URL is not a ws:// or wss:// URL: https://127.0.0.1/realtime"},
@@ -123,7 +141,7 @@ TEST_F(RealtimeServiceTest, FailedOpeningsReportOneRejectionThenClosed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     m_handler = std::make_shared<RecordingHandler>();
-    auto connection = connect({.url = c.url, .connect_timeout = 300ms});
+    auto connection = connect({.url = c.url, .connect_timeout = c.timeout});
     ASSERT_TRUE(m_handler->wait_for("state Closed"));
     EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", c.rejection, "state Closed"}));
     EXPECT_EQ(connection->state(), RealtimeState::Closed);
@@ -154,7 +172,7 @@ TEST_F(RealtimeServiceTest, ClosingFromThisSideEndsWithoutPeerCloseOrError) {
 }
 
 TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
-  m_fake.websocket("/slow", WebSocketOptions{.upgrade_delay = 200ms});
+  m_fake.websocket("/slow", WebSocketOptions{.upgrade_delay = 500ms});
   auto connection = connect({.url = m_fake.ws_url("/slow")});
   ASSERT_TRUE(connection->send_text("dropped with the opening"));
   connection->close();
@@ -211,7 +229,7 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
 
 TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {
   auto connection = connect({.url = m_fake.ws_url("/realtime")});
-  ASSERT_TRUE(m_handler->wait_for("state Open"));
+  wait_until_open(1);
   m_fake.ws_push_binary("\xff\xfe not text");
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   EXPECT_EQ(m_handler->events(), (Lines{"state Connecting", "state Open",
@@ -220,7 +238,7 @@ TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {
 
   m_handler = std::make_shared<RecordingHandler>();
   auto second = connect({.url = m_fake.ws_url("/realtime")});
-  ASSERT_TRUE(m_handler->wait_for("state Open"));
+  wait_until_open(2);
   m_fake.ws_drop();
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   EXPECT_EQ(m_handler->events(), (Lines{"state Connecting", "state Open", "close none ", "state Closed"}));
