@@ -33,12 +33,14 @@ class NetworkServiceTest : public ::testing::Test {
 
 TEST_F(NetworkServiceTest, JsonRequestSendsMethodBodyAndCleanedHeaders) {
   m_fake.route("/api/echo", [](const HttpRequestRecord& r) { return HttpReply::json("{\"got\":\"" + r.body + "\"}", 201); });
-  auto reply = wait(m_net->json_request(HttpRequest{
+  auto pending = m_net->json_request(HttpRequest{
       .method = "POST ",
       .url = url("/api/echo"),
       .headers = {{" Authorization ", "\nBearer abc\n"}, {"   ", "dropped"}, {"X-Empty", " \t"}, {"X-Trace", "1"}},
       .body = "{}",
-  }));
+  });
+  EXPECT_EQ(m_fake.request_count(), 0u) << "nothing is sent before the future is started";
+  auto reply = wait(std::move(pending));
   ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
   EXPECT_EQ(reply->status, 201);
   EXPECT_EQ(reply->body, "{\"got\":\"{}\"}");

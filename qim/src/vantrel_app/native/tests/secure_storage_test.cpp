@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,26 @@ TEST_F(SecureStorageTest, AFailedWriteLeavesNoTemporaryFile) {
   auto removed = m_made->remove("ledger");
   ASSERT_FALSE(removed);
   EXPECT_EQ(removed.error().message, "failed to remove QIM secure storage file " + file_of("ledger").string());
+}
+
+TEST_F(SecureStorageTest, ConcurrentWritersLeaveOneCompleteValue) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 8; ++i) values.push_back("value " + std::to_string(i) + std::string(4096, 'a' + i));
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (const auto& value : values) {
+    writers.emplace_back([&, value] {
+      for (int round = 0; round < 10; ++round) {
+        if (!m_made->write("shared", value)) ++failures;
+        auto seen = m_made->read("shared");
+        if (!seen || !*seen || std::find(values.begin(), values.end(), **seen) == values.end()) ++failures;
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_NE(std::find(values.begin(), values.end(), *m_made->read("shared").value()), values.end());
+  EXPECT_EQ(folder_entries(), std::vector<std::string>{file_of("shared").filename().string()});
 }
 
 TEST_F(SecureStorageTest, StaleTemporaryFilesOfDeadWritersAreSwept) {
