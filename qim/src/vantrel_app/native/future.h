@@ -2,7 +2,7 @@
 // Future<T>: a deferred asynchronous computation that the native services hand
 // out (an HTTP request, a timer, a coroutine of the caller's). Nothing runs
 // until it is started, by `NativeServices::spawn` or `post_future`, by
-// `co_await` inside another Future coroutine, or by `wait`; it then completes
+// `co_await` inside another Future coroutine, or by `block_on`; it then completes
 // exactly once, handing its output to the continuation on the thread that
 // finished the work (a "qim-runtime-worker" thread for network and timers).
 //
@@ -188,7 +188,7 @@ class Future<T>::Awaiter {
 /// tests, and for threads that may block; never call it on a runtime worker
 /// for a future that needs that worker.
 template <class T>
-T wait(Future<T> future) {
+T block_on(Future<T> future) {
   struct State {
     std::mutex mutex;
     std::condition_variable done;

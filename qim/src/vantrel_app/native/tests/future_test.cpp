@@ -32,7 +32,7 @@ TEST(FutureTest, CoroutinesAwaitSynchronousAndAsynchronousCompletions) {
   parts.push_back(later(20));
   parts.push_back(Future<int>::ready(300));
   parts.push_back(later(4000));
-  EXPECT_EQ(wait(add_up(std::move(parts))), 4321);
+  EXPECT_EQ(block_on(add_up(std::move(parts))), 4321);
 }
 
 TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
@@ -53,7 +53,7 @@ TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
     EXPECT_FALSE(ran);
   }
   EXPECT_EQ(alive, 0);
-  wait(make());
+  block_on(make());
   EXPECT_TRUE(ran);
   EXPECT_EQ(alive, 0);
 }
