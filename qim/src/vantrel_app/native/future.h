@@ -4,7 +4,7 @@
 // until it is started, by `NativeServices::spawn` or `post_future`, by
 // `co_await` inside another Future coroutine, or by `block_on`; it then completes
 // exactly once, handing its output to the continuation on the thread that
-// finished the work (a "qim-runtime-worker" thread for network and timers).
+// finished the work (a runtime worker for network and timers).
 //
 //   Future<Result<int>> count_events(NetworkService& net) {
 //     HttpRequest request{.method = "POST", .url = url, .body = "{}"};

@@ -242,6 +242,14 @@ TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {
   m_fake.ws_drop();
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   EXPECT_EQ(m_handler->events(), (Lines{"state Connecting", "state Open", "close none ", "state Closed"}));
+
+  m_handler = std::make_shared<RecordingHandler>();
+  auto third = connect({.url = m_fake.ws_url("/realtime")});
+  wait_until_open(3);
+  m_fake.ws_push_text(std::string(kMaxRealtimeMessage + 1, 'x'));
+  ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  EXPECT_EQ(m_handler->events(), (Lines{"state Connecting", "state Open",
+                                        "rejected QIM realtime message exceeds the 16 MiB limit", "state Closed"}));
 }
 
 }  // namespace

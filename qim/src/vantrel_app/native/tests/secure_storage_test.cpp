@@ -247,6 +247,7 @@ TEST_F(SecureStorageTest, MissingBaseFolderOrUnusableKeysFailClearly) {
   ASSERT_FALSE(too_long);
   EXPECT_EQ(too_long.error().message, "QIM secure storage key is too long for a file name");
   EXPECT_TRUE(m_made->write(std::string(150, 'k'), "v"));
+  EXPECT_EQ(m_made->write("", "v").error().message, "QIM secure storage key is empty");
 }
 
 TEST_F(SecureStorageTest, AKeyFileOthersCanReadIsRefused) {
