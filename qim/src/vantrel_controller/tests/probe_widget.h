@@ -179,6 +179,7 @@ struct Fixture {
 
   Fixture() {
     c->clock = [this] { return now; };
+    c->activity.started = now;
   }
 
   /// Mounts a probe; `configure` adjusts it before mounting (mounting asks some answers).
