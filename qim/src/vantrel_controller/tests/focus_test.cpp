@@ -99,6 +99,7 @@ TEST(Focus, EnterTapsAndSpaceTypesBeforeTapping) {
       w.handles_tap = true;
       w.takes_text = k.takes_text;
     });
+    f.journal->clear();
     controller_focus_widget(*f.c, p.id);
     EXPECT_EQ(controller_key_action(*f.c, k.key), k.key != KeyAction::Escape);
     EXPECT_EQ(p.calls(), k.calls);
@@ -115,6 +116,49 @@ TEST(Focus, DeliveryToARemovedWidgetClearsTheFocus) {
   t.f.c->index.erase(t.a);
   EXPECT_FALSE(controller_key_action(*t.f.c, KeyAction::Enter));
   EXPECT_FALSE(t.f.c->focused);
+}
+
+TEST(Focus, PositiveInsetOffersTheCaretToAncestors) {
+  for (float inset : {0.0f, 120.0f}) {
+    SCOPED_TRACE(inset);
+    Fixture f;
+    Probe& page = f.mount(std::nullopt, kFull, {}, [](Probe& p) { p.reveals = true; });
+    Probe& group = f.mount(page.id, {0, -0.5f, 2, 1});
+    Probe& field = f.mount(group.id, {0, -0.25f, 1, 0.2f}, {}, [](Probe& p) {
+      p.focusable = true;
+      p.caret = Rect{0.1f, 0, 0.01f, 0.1f};
+    });
+    controller_build_scene(*f.c);
+    f.c->inset = inset;
+    controller_focus_widget(*f.c, field.id);
+    if (inset == 0.0f) {
+      EXPECT_FALSE(page.revealed);
+      EXPECT_FALSE(group.revealed);
+      continue;
+    }
+    ASSERT_TRUE(page.revealed);
+    EXPECT_EQ(*page.revealed, (Rect{0.1f, -0.75f, 0.01f, 0.1f}));  // the caret in window coordinates
+    EXPECT_TRUE(group.revealed);
+    EXPECT_TRUE(f.entry(page.id).needs_layout);  // it scrolled: laid out again
+    EXPECT_FALSE(f.entry(group.id).needs_layout);
+  }
+}
+
+TEST(Focus, ResettingTheInsetRelaysOnlyWidgetsThatUsedIt) {
+  Fixture f;
+  f.c->inset = 40.0f;
+  Probe& scroll = f.mount(std::nullopt, kFull, {}, [](Probe& p) { p.uses_inset = true; });
+  Probe& label = f.mount(std::nullopt, kFull);
+  EXPECT_EQ(scroll.calls(), std::vector<std::string>{"inset40"});  // told at mount
+  controller_build_scene(*f.c);
+  controller_reset_inset(*f.c);
+  EXPECT_EQ(scroll.calls().back(), "inset0");
+  EXPECT_EQ(label.calls().back(), "inset0");
+  EXPECT_TRUE(f.entry(scroll.id).needs_layout);
+  EXPECT_FALSE(f.entry(label.id).needs_layout);
+  const auto seen = f.journal->size();
+  controller_reset_inset(*f.c);  // already zero: nobody is asked
+  EXPECT_EQ(f.journal->size(), seen);
 }
 
 TEST(Focus, LosingWindowFocusEndsPressAndHoverBeforeTellingWidgets) {
