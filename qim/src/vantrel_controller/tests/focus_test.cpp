@@ -161,6 +161,22 @@ TEST(Focus, ResettingTheInsetRelaysOnlyWidgetsThatUsedIt) {
   EXPECT_EQ(f.journal->size(), seen);
 }
 
+TEST(Focus, SelectionGeometryIsReportedInWindowCoordinates) {
+  Fixture f;
+  Probe& field = f.mount(std::nullopt, {0.5f, -0.5f, 1, 0.2f});
+  vantrel_widgets::SelectionInfo info;
+  info.has_selection = true;
+  info.rects = {Rect{-0.1f, 0, 0.2f, 0.1f}};
+  info.caret_box = Rect{0.1f, 0, 0.01f, 0.1f};
+  field.selection = info;
+  auto got = controller_text_selection_info(*f.c, field.id);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->rects[0], (Rect{0.4f, -0.5f, 0.2f, 0.1f}));
+  EXPECT_EQ(*got->caret_box, (Rect{0.6f, -0.5f, 0.01f, 0.1f}));
+  EXPECT_FALSE(got->bounds);
+  EXPECT_FALSE(controller_text_selection_info(*f.c, 99));
+}
+
 TEST(Focus, LosingWindowFocusEndsPressAndHoverBeforeTellingWidgets) {
   Fixture f;
   Probe& p = f.mount(std::nullopt, kFull, {}, [](Probe& w) { w.accepts_press = true; });

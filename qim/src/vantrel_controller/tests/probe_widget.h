@@ -149,6 +149,8 @@ class Probe : public VantrelWidget {
     return reveals;
   }
   std::optional<Rect> revealed;
+  std::optional<SelectionInfo> selection;
+  std::optional<SelectionInfo> selection_info(const Rect&, const LayoutContext&) const override { return selection; }
   bool set_inset(float v) override {
     note("inset" + std::to_string(static_cast<int>(v)));
     return uses_inset;
