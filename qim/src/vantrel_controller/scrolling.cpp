@@ -193,6 +193,15 @@ ScrollOutcome controller_scroll_at(VantrelController& c, std::array<float, 2> p,
   return {};
 }
 
+std::uint32_t scroll_outcome_bits(const ScrollOutcome& o) {
+  return std::uint32_t{o.moved} | std::uint32_t{o.stopped} << 8 | std::uint32_t{o.direct_wheel} << 16 |
+         std::uint32_t{o.result_hint} << 24;
+}
+
+std::uint32_t controller_scroll_at_point(VantrelController& c, std::array<float, 2> p, double delta) {
+  return scroll_outcome_bits(controller_scroll_at(c, p, static_cast<float>(delta)));
+}
+
 ScrollOutcome controller_scroll_widget(VantrelController& c, WidgetId id, float delta) {
   controller_ensure_layout_if_dirty(c);
   for (std::optional<WidgetId> at = id; at;) {

@@ -99,6 +99,12 @@ bool controller_take_animation_requests(VantrelController& c) {
   return any;
 }
 
+void controller_note_request(VantrelController& c, FullSceneReason reason) {
+  if (!c.metrics) return;
+  ++c.activity.full_scene;
+  ++c.activity.full_scene_reasons[static_cast<std::uint8_t>(reason)];
+}
+
 void controller_repaint_all(VantrelController& c, FullSceneReason reason) {
   if (c.metrics) {
     ++c.activity.full_scene;

@@ -168,6 +168,8 @@ MountedWidget* controller_entry(VantrelController& c, WidgetId id);
 const MountedWidget* controller_entry(const VantrelController& c, WidgetId id);
 /// The widget object of a mounted id, or null.
 VantrelWidget* controller_widget(VantrelController& c, WidgetId id);
+/// The window's physical size and scale, for converting logical lengths.
+inline const Viewport& controller_viewport(const VantrelController& c) { return c.viewport; }
 /// Whether QIM_ENABLE_METRICS switches diagnostics on ("1", "on", "yes", "true"); read once.
 bool controller_metrics_enabled();
 

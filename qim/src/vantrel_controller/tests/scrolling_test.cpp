@@ -147,6 +147,7 @@ TEST(Scrolling, TouchCaptureTakesPanDeltasEvenOffTheWidget) {
   EXPECT_EQ(c.captured, t.list->id);
   const ScrollOutcome out = controller_scroll_at(c, {5, 5}, 0.1f);  // far outside the window
   EXPECT_TRUE(out.moved && out.stopped);
+  EXPECT_EQ(controller_scroll_at_point(c, {5, 5}, 0.1), 0x101u);
   EXPECT_FALSE(controller_release_capture(c, false));
   EXPECT_FALSE(c.captured);
 }
