@@ -170,7 +170,9 @@ const MountedWidget* controller_entry(const VantrelController& c, WidgetId id);
 VantrelWidget* controller_widget(VantrelController& c, WidgetId id);
 /// The window's physical size and scale, for converting logical lengths.
 inline const Viewport& controller_viewport(const VantrelController& c) { return c.viewport; }
-/// Whether QIM_ENABLE_METRICS switches diagnostics on ("1", "on", "yes", "true"); read once.
+/// Whether QIM_ENABLE_METRICS switches diagnostics on; read once per process.
 bool controller_metrics_enabled();
+/// The switch's reading of one value: "1", "on", "yes" and "true" switch it on.
+bool metrics_switch_on(const char* value);
 
 }  // namespace qim::vantrel_controller

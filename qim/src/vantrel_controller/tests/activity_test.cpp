@@ -78,6 +78,18 @@ TEST(Activity, IdleControllerWritesNothingAndABurstIsReportedAtTheNextBuild) {
   EXPECT_NE(capture.lines[0].find("node_scene=5 "), std::string::npos);
 }
 
+TEST(Activity, MetricsSwitchValues) {
+  struct Case {
+    const char* value;
+    bool on;
+  } cases[] = {{"1", true}, {"on", true}, {"yes", true}, {"true", true}, {"0", false},
+               {"TRUE", false}, {"", false}, {nullptr, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.value ? k.value : "(unset)");
+    EXPECT_EQ(metrics_switch_on(k.value), k.on);
+  }
+}
+
 TEST(Activity, BelowInfoTheRecordStillResets) {
   Fixture f;
   log::set_max_level(log::Level::Error);

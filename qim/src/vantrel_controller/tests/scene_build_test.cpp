@@ -11,6 +11,7 @@
 #include "vantrel_controller/fragment_compile.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/timing.h"
+#include "vantrel_controller/ui_debug.h"
 #include "vantrel_controller/viewport.h"
 
 namespace qim::vantrel_controller {
@@ -258,8 +259,9 @@ TEST(SceneBuild, OpacityScalesComposedFragmentsWithoutRebuilding) {
 
 TEST(SceneBuild, UiDebugOverlayIsPushedLastAboveEverything) {
   Tree t;
-  t.f.c->ui_debug = true;
-  controller_repaint_all(*t.f.c, FullSceneReason::UiDebugChanged);
+  controller_build_scene(*t.f.c);
+  controller_set_ui_debug(*t.f.c, true);
+  EXPECT_TRUE(t.f.c->scene_dirty);
   const auto& scene = controller_build_scene(*t.f.c);
   const auto& overlay = scene.batches.back();
   EXPECT_EQ(overlay.z, std::numeric_limits<std::int32_t>::max());
