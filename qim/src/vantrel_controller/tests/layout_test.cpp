@@ -223,6 +223,37 @@ TEST(Geometry, MovingACleanRootTranslatesWithoutLayout) {
   EXPECT_TRUE(f.c->layout_dirty);
 }
 
+TEST(Geometry, HidingEndsPointerStateInsideAndShowingRepaintsTheSubtree) {
+  Fixture f;
+  Probe& root = f.mount(std::nullopt, kFull);
+  Probe& box = f.mount(root.id, {0, 0, 1, 1});
+  Probe& button = f.mount(box.id, {0, 0, 0.5f, 0.5f});
+  Probe& outside = f.mount(root.id, {0.5f, 0.5f, 0.5f, 0.5f});
+  settle(f);
+  f.c->hovered = button.id;
+  f.c->pressed = button.id;
+  f.c->press_button = 0;
+  f.c->captured = box.id;
+  f.journal->clear();
+  controller_set_visible(*f.c, box.id, false);
+  EXPECT_FALSE(f.c->hovered);
+  EXPECT_FALSE(f.c->pressed);
+  EXPECT_EQ(f.c->press_button, 255);
+  EXPECT_FALSE(f.c->captured);
+  EXPECT_EQ(button.calls(), (std::vector<std::string>{"cancel", "leave"}));
+  EXPECT_EQ(box.calls(), (std::vector<std::string>{"leave", "gesture_cancel"}));
+  EXPECT_TRUE(outside.calls().empty());
+  settle(f);
+  EXPECT_TRUE(f.entry(box.id).subtree_scene.fragments.empty());
+
+  const int renders = button.renders;
+  controller_set_visible(*f.c, box.id, true);
+  EXPECT_TRUE(f.entry(button.id).widget_scene_dirty);
+  EXPECT_TRUE(f.entry(root.id).needs_layout);
+  controller_build_scene(*f.c);
+  EXPECT_EQ(button.renders, renders + 1);
+}
+
 TEST(Geometry, BoundsFollowContentOffsetExceptForThePinnedChild) {
   Fixture f;
   Probe& scroller = f.mount(std::nullopt, kFull);
