@@ -112,10 +112,8 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
     cache.recency.push_back(glyph);
     doc = hit->second;
   } else {
-    if (auto text = emoji_svg_document_text(source, glyph)) {
-      doc = parse_document(*text);
-      ++cache.documents_parsed;
-    }
+    ++cache.document_lookups;
+    if (auto text = emoji_svg_document_text(source, glyph)) doc = parse_document(*text);
     if (cache.documents.size() >= cache.capacity && !cache.recency.empty()) {
       cache.documents.erase(cache.recency.front());
       cache.recency.pop_front();
@@ -151,7 +149,8 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
   // rendering by element avoids clipping content above the baseline (y < 0).
   const RsvgRectangle target{8 + 4 * (s * ink.x - bx0), 8 + 4 * (s * ink.y - by0), 4 * s * ink.width,
                              4 * s * ink.height};
-  const bool ok = rsvg_handle_render_element(doc->handle, cr, nullptr, &target, &error);
+  const std::string element = "#glyph" + std::to_string(glyph);
+  const bool ok = rsvg_handle_render_element(doc->handle, cr, element.c_str(), &target, &error);
   if (error) g_error_free(error);
   cairo_destroy(cr);
   cairo_surface_flush(surface);

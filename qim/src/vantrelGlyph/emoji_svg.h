@@ -51,7 +51,7 @@ struct EmojiSvgDocumentCache {
   std::size_t capacity = 64;
   std::unordered_map<std::uint16_t, std::shared_ptr<Document>> documents;  // null: no usable document
   std::list<std::uint16_t> recency;  // least recently used first
-  std::uint64_t documents_parsed = 0;
+  std::uint64_t document_lookups = 0;  // assemblies attempted (cache misses)
 };
 
 /// The assembled document text for `glyph`, or nothing when the index lacks
