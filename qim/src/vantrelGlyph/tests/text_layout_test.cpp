@@ -88,6 +88,16 @@ TEST(TextLayout, WrapModesOnBothPaths) {
       float widest = 0;
       for (const auto& l : out.lines) widest = std::max(widest, l.width);
       EXPECT_EQ(widest > c.width, c.wider_than_box);
+      // Glyphs sit on their own line's baseline and inside its width.
+      for (const auto& line : out.lines) {
+        for (auto i = line.glyph_start; i < line.glyph_end; ++i) {
+          const auto& g = out.glyphs[i];
+          EXPECT_FLOAT_EQ(g.draw_y, line.baseline);
+          if (c.text[g.text_start] == ' ') continue;
+          EXPECT_GE(g.x, line.x_offset - 0.01f);
+          EXPECT_LE(g.x + g.advance, line.x_offset + line.width + 0.01f);
+        }
+      }
       // Every character of the text is drawn exactly once.
       std::size_t covered = 0;
       for (const auto& g : out.glyphs) covered += (g.text_end > g.text_start) ? 1 : 0;
