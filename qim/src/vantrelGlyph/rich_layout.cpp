@@ -408,29 +408,31 @@ struct LineRange {
 };
 
 std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutRequest& req) {
+  constexpr std::size_t kNone = SIZE_MAX;
   std::vector<LineRange> lines;
   const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
   std::size_t first = 0;
   float width = 0;
-  std::optional<std::size_t> last_break;  // unit index after which a break is allowed
+  std::size_t last_break = kNone;  // unit index after which a break is allowed
   for (std::size_t u = 0; u < p.units.size(); ++u) {
     const Unit& unit = p.units[u];
     // White space hangs past the edge instead of forcing a break.
     if (wrapping && u > first && !unit.space && width + unit.width > req.max_width) {
-      if (req.wrap != TextWrap::Glyph && last_break && *last_break >= first && *last_break < u) {
-        lines.push_back({first, *last_break + 1});
-        first = *last_break + 1;
+      if (req.wrap != TextWrap::Glyph && last_break != kNone && last_break >= first && last_break < u) {
+        lines.push_back({first, last_break + 1});
+        first = last_break + 1;
         width = 0;
-        for (std::size_t k = first; k < u; ++k) width += p.units[k].width;
-        last_break.reset();
-        for (std::size_t k = first; k < u; ++k)
+        last_break = kNone;
+        for (std::size_t k = first; k < u; ++k) {
+          width += p.units[k].width;
           if (p.break_after[k]) last_break = k;
+        }
       }
       if (req.wrap != TextWrap::Word && u > first && width + unit.width > req.max_width) {
         lines.push_back({first, u});
         first = u;
         width = 0;
-        last_break.reset();
+        last_break = kNone;
       }
     }
     width += unit.width;
@@ -477,7 +479,7 @@ std::uint16_t quarter_px(float font_size) {
 }
 
 /// Emits one paragraph; returns false when layout stopped at the height limit.
-bool emit_paragraph(TextLayout& out, const ShapedBuffer& buf, const RichParagraph& p, const TextLayoutRequest& req,
+bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
                     float& top) {
   for (const LineRange& range : fill_lines(p, req)) {
     if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
@@ -600,7 +602,7 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
 
   float top = 0;
   for (const auto& p : buf->paragraphs)
-    if (!emit_paragraph(out, *buf, p, req, top)) break;
+    if (!emit_paragraph(out, p, req, top)) break;
   if (out.lines.empty()) {
     TextLine line;
     line.text_end = req.text.size();
