@@ -172,8 +172,14 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     g.text_offset = run_offset + info[i].cluster;
     g.glyph_id = info[i].codepoint;
     if (g.glyph_id == 0) {
+      // Ask the same file's character map: static weights may number glyphs differently.
       std::size_t p = info[i].cluster;
-      if (auto cp = utf8::decode(run, p)) g.glyph_id = engine.impl().nominal_glyph(font, *cp);
+      if (auto cp = utf8::decode(run, p)) {
+        hb_codepoint_t gid = 0;
+        if (hb_font_get_nominal_glyph(file.hb_font, *cp, &gid) ||
+            (*cp < 256 && hb_font_get_nominal_glyph(file.hb_font, 0xF000 + *cp, &gid)))
+          g.glyph_id = gid;
+      }
     }
     g.advance = float(pos[i].x_advance) * scale;
     g.offset_x = float(pos[i].x_offset) * scale;

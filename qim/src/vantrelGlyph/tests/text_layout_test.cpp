@@ -248,3 +248,52 @@ TEST(TextLayout, MixedSizesInOneLine) {
 
 }  // namespace
 }  // namespace qim::vantrel_glyph
+
+namespace qim::vantrel_glyph {
+namespace {
+
+TEST(TextLayout, MalformedTextAndSpansStillLayOut) {
+  // A deterministic spread of malformed UTF-8, stray spans and awkward sizes.
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const std::string alphabet[] = {"a", " ", "\xD8\xB3", "\xD7\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xFF",
+                                  "\xC3", "\n", "\r", "-", "\xE2\x80\x8D", "\xEF\xB8\x8F", "1"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int n = int(next() % 24);
+    for (int i = 0; i < n; ++i) text += alphabet[next() % std::size(alphabet)];
+    std::vector<TextSpan> spans;
+    for (int i = int(next() % 3); i > 0; --i) {
+      TextSpan s;
+      s.start = next() % (text.size() + 3);
+      s.end = s.start + next() % 6;
+      s.weight = FontWeight(next() % 4);
+      if (next() % 2) s.metrics = SpanMetrics{float(1 + next() % 40), float(1 + next() % 50)};
+      spans.push_back(s);
+    }
+    TextLayoutRequest r;
+    r.text = text;
+    r.spans = spans;
+    r.max_width = (next() % 4 == 0) ? INFINITY : float(1 + next() % 120);
+    r.max_height = (next() % 3 == 0) ? float(1 + next() % 60) : INFINITY;
+    r.font_size = float(1 + next() % 30);
+    r.line_height = r.font_size + float(next() % 10);
+    r.wrap = TextWrap(next() % 4);
+    r.align = TextAlign(next() % 5);
+    r.family = FontFamily(next() % 2);
+    r.rich = next() % 2;
+    TextLayout out;
+    glyph_layout_text(out, testing::shared_engine(), r);
+    ASSERT_FALSE(out.lines.empty()) << round;
+    EXPECT_GE(out.width, 0);
+    for (const auto& line : out.lines) {
+      EXPECT_LE(line.glyph_start, line.glyph_end);
+      EXPECT_LE(line.glyph_end, out.glyphs.size());
+      EXPECT_LE(line.text_end, text.size());
+    }
+    for (const auto& g : out.glyphs) EXPECT_LE(g.text_end, text.size());
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_glyph
