@@ -79,3 +79,24 @@ void BM_SingleFaceCached(benchmark::State& state) {
 BENCHMARK(BM_SingleFaceCached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A long single-script paragraph on the rich path (one shaped run).
+void BM_RichLatinCold(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "meeting ";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = font_registry_load_builtin();
+    state.ResumeTiming();
+    auto r = request(text);
+    r.rich = true;
+    TextLayout out;
+    glyph_layout_text(out, *engine, r);
+    benchmark::DoNotOptimize(out.glyphs.data());
+  }
+}
+BENCHMARK(BM_RichLatinCold)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -335,10 +335,11 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state,
   for (std::size_t r = 0; r < p.runs.size(); ++r) {
     const RichRun& run = p.runs[r];
     std::vector<std::pair<std::size_t, float>> clusters;
+    // Shaped clusters are monotone (rising, or falling right to left), so a
+    // cluster's glyphs are neighbours.
     for (const auto& g : run.glyphs) {
-      auto it = std::find_if(clusters.begin(), clusters.end(), [&](auto& c) { return c.first == g.cluster; });
-      if (it == clusters.end()) clusters.push_back({g.cluster, g.advance});
-      else it->second += g.advance;
+      if (!clusters.empty() && clusters.back().first == g.cluster) clusters.back().second += g.advance;
+      else clusters.push_back({g.cluster, g.advance});
     }
     std::sort(clusters.begin(), clusters.end());
     for (std::size_t c = 0; c < clusters.size(); ++c) {
@@ -528,7 +529,16 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       const RichRun& run = p.runs[pc.run];
       const std::span<const TextSpan> spans = req.spans;
       const bool from_span = run.attrs.metadata > 0 && run.attrs.metadata <= spans.size();
-      for (const RichGlyph& g : run.glyphs) {
+      // Glyph clusters rise (left to right) or fall (right to left) through a
+      // run, so the piece's glyphs are one contiguous stretch.
+      const bool rtl = (run.level & 1) != 0;
+      auto in_piece_or_after = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.end : g.cluster >= pc.start; };
+      auto past_piece = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.start : g.cluster >= pc.end; };
+      const auto first = std::partition_point(run.glyphs.begin(), run.glyphs.end(),
+                                              [&](const RichGlyph& g) { return !in_piece_or_after(g); });
+      const auto last = std::partition_point(first, run.glyphs.end(), [&](const RichGlyph& g) { return !past_piece(g); });
+      for (auto it = first; it != last; ++it) {
+        const RichGlyph& g = *it;
         if (g.cluster < pc.start || g.cluster >= pc.end) continue;
         // The cluster's end: the next unit start in logical order.
         std::uint64_t cend = pc.end;
