@@ -45,7 +45,7 @@ TAVIK_CARRIED_FONT(cjk_regular)
 namespace qim::vantrel_glyph {
 namespace {
 
-struct FileSpec {
+struct CarriedFile {
   std::span<const std::uint8_t> data;
   unsigned index;
   std::uint16_t weight;
@@ -53,8 +53,8 @@ struct FileSpec {
 
 // The static files each slot holds, one per weight the file set has. Debian
 // carries no variable Roboto, so the weight picks the nearest static file.
-std::vector<FileSpec> slot_files(BuiltinFont font) {
-  const auto sans = std::vector<FileSpec>{
+std::vector<CarriedFile> slot_files(BuiltinFont font) {
+  const auto sans = std::vector<CarriedFile>{
       {font_roboto_regular(), 0, 400}, {font_roboto_medium(), 0, 500}, {font_roboto_bold(), 0, 700}};
   switch (font) {
     case BuiltinFont::SansRegular:
@@ -137,12 +137,12 @@ std::unique_ptr<GlyphEngine> font_registry_load_builtin() {
   auto impl = std::make_unique<GlyphEngine::Impl>();
   for (std::size_t i = 0; i < kBuiltinFontCount; ++i) {
     const auto font = static_cast<BuiltinFont>(i);
-    for (const FileSpec& spec : slot_files(font)) {
+    for (const CarriedFile& carried : slot_files(font)) {
       // The carried bytes are wrapped, never copied.
-      hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(spec.data.data()),
-                                       static_cast<unsigned>(spec.data.size()), HB_MEMORY_MODE_READONLY,
+      hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(carried.data.data()),
+                                       static_cast<unsigned>(carried.data.size()), HB_MEMORY_MODE_READONLY,
                                        nullptr, nullptr);
-      hb_face_t* face = hb_face_create(blob, spec.index);
+      hb_face_t* face = hb_face_create(blob, carried.index);
       hb_blob_destroy(blob);
       if (hb_face_get_glyph_count(face) == 0) {
         hb_face_destroy(face);
@@ -150,9 +150,9 @@ std::unique_ptr<GlyphEngine> font_registry_load_builtin() {
               " should be embedded in the program and parseable by the shaping engine.");
       }
       auto file = std::make_unique<FaceFile>();
-      file->data = spec.data;
-      file->index = spec.index;
-      file->weight = spec.weight;
+      file->data = carried.data;
+      file->index = carried.index;
+      file->weight = carried.weight;
       file->hb_face = face;
       file->upem = hb_face_get_upem(face);
       file->hb_font = hb_font_create(face);
