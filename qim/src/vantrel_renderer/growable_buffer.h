@@ -14,7 +14,9 @@ class GrowableBuffer {
  public:
   GrowableBuffer() = default;
   /// Creates the first buffer with room for one element.
-  GrowableBuffer(gpu::Device& device, std::string label, std::uint64_t element_size, std::uint32_t usage);
+  /// Index buffers (`even` set) count in pairs, so their byte size stays a multiple of 4.
+  GrowableBuffer(gpu::Device& device, std::string label, std::uint64_t element_size, std::uint32_t usage,
+                 bool even = false);
 
   /// Makes room for `count` elements; true when the buffer was replaced (its
   /// contents are then gone). `shrink_after` consecutive builds needing less
@@ -34,6 +36,7 @@ class GrowableBuffer {
   std::uint32_t m_usage = 0;
   std::uint64_t m_capacity = 0;
   std::uint32_t m_small_runs = 0;
+  bool m_even = false;
 };
 
 }  // namespace qim::vantrel_renderer

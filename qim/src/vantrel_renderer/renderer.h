@@ -2,8 +2,10 @@
 // The per-context renderer record that initialisation assembles and every
 // per-frame step works on. Used by one thread at a time.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "gpu/gpu.h"
 #include "vantrel_renderer/glyph_atlas.h"
@@ -11,6 +13,10 @@
 #include "vantrel_renderer/image_assets.h"
 #include "vantrel_renderer/interop/context.h"
 #include "vantrel_renderer/pipeline_set.h"
+#include "vantrel_renderer/render_item.h"
+#include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/scene_batches.h"
 #include "vantrel_renderer/transform_table.h"
 
 namespace qim::vantrel_renderer {
@@ -33,6 +39,36 @@ struct RendererBuffers {
   GrowableBuffer rounded_rect_instances;
 };
 
+/// CPU copies of the plan's instance buffers; their storage is kept across frames.
+struct PlanStaging {
+  std::vector<RoundedRectInstance> rounded_rects;
+  std::vector<ImageInstance> images;
+  std::vector<FilteredImageInstance> filtered_images;
+  std::vector<GlyphInstance> glyphs;
+  std::vector<SceneVertex> vertices;
+  std::vector<std::uint16_t> indices;
+};
+
+/// The scene of the last synced frame, kept to recognise an unchanged one.
+struct SyncedScene {
+  std::shared_ptr<const PreparedItems> items;
+  std::shared_ptr<const TransformOffsetMap> offsets;
+  std::uint64_t scene_generation = 0;
+  std::uint64_t transform_sequence = 0;
+};
+
+/// Frame activity counted while metrics are on.
+struct RendererActivity {
+  std::uint64_t scene_syncs = 0;
+  std::uint64_t translation_only_syncs = 0;
+  std::uint64_t direct_transform_syncs = 0;
+  std::uint64_t reused_frame_plans = 0;
+  std::uint64_t frame_plans = 0;
+  std::uint64_t changed_mesh_batches = 0;
+  std::uint64_t render_frames = 0;
+  std::uint64_t surface_resizes = 0;
+};
+
 struct Renderer {
   std::shared_ptr<gpu::Instance> instance;
   std::shared_ptr<gpu::Surface> surface;
@@ -45,6 +81,25 @@ struct Renderer {
   RendererBuffers buffers;
   std::unique_ptr<ImageAssets> images;
   interop::RenderContextRecord context;
+
+  // Frame state.
+  SceneBatches batches;
+  RenderPlan plan;  // the retained plan, drawn again while the scene is unchanged
+  bool plan_stale = true;
+  PlanStaging staging;
+  std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::vector<ImageSource> shared_texture_images;
+  std::optional<SyncedScene> synced;
+  std::uint64_t batch_generation_synced = 0;
+  std::array<float, 3> clear_colour{};
+  bool renderable = true;
+  bool reconfigure_pending = false;
+  bool interactive = false;
+  std::uint64_t idle_generation = 0;
+  std::uint64_t scene_reset_generation = 0;
+  std::optional<SurfaceFrameKey> last_rendered;
+  std::optional<SurfaceFrameKey> last_presented;
+  RendererActivity activity;
 
   Renderer() = default;
   Renderer(const Renderer&) = delete;

@@ -62,7 +62,7 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   r->buffers.glyph_instances = GrowableBuffer(device, "qim phased glyph instances", sizeof(GlyphInstance), vertex);
   r->buffers.scene_vertices = GrowableBuffer(device, "qim scene vertices", sizeof(SceneVertex), vertex);
   r->buffers.scene_indices =
-      GrowableBuffer(device, "qim scene indices", 4, gpu::usage::kIndex | gpu::usage::kCopyDst);
+      GrowableBuffer(device, "qim scene indices", 2, gpu::usage::kIndex | gpu::usage::kCopyDst, true);
   r->buffers.rounded_rect_instances =
       GrowableBuffer(device, "qim rounded rect instances", sizeof(RoundedRectInstance), vertex);
 
