@@ -111,7 +111,7 @@ TEST(SceneBatches, SwappedItemsAreReusedByKeyButNotTranslationOnly) {
   EXPECT_EQ(f.journal->count(CallKind::WriteBuffer, "qim scene vertices"), 0u);
   EXPECT_EQ(f.r().batches.batches()[0].key, 2u);
   ASSERT_EQ(f.r().plan.meshes.size(), 2u) << "the order changed, so the plan was built again";
-  EXPECT_EQ(f.r().plan.meshes[0].batch, 0u);
+  EXPECT_EQ(f.r().plan.meshes[0].batch, 1u) << "drawn by paint order, not list position";
 }
 
 TEST(SceneBatches, RemovedItemsGoToThePoolAndNewItemsTakeTheirBuffers) {
