@@ -89,6 +89,36 @@ void ClientServicesTest::TearDown() {
   std::filesystem::remove_all(m_dir);
 }
 
+void ClientServicesTest::on_identity(const std::string& operation, IdentityHandler handler) {
+  std::lock_guard lock(m_identity_mutex);
+  m_identity[operation] = std::move(handler);
+  m_server->route("/api", [this](const HttpRequestRecord& request) {
+    auto envelope = ks::robj_decode(request.body);
+    if (!envelope) return HttpReply::json("{}", 400);
+    IdentityHandler h;
+    {
+      std::lock_guard lock(m_identity_mutex);
+      auto it = m_identity.find(envelope->req);
+      if (it != m_identity.end()) h = it->second;
+    }
+    if (!h) return HttpReply::json("{}", 404);
+    return h(*envelope);
+  });
+}
+
+std::vector<ks::RObj> ClientServicesTest::identity_requests(const std::string& operation) {
+  std::vector<ks::RObj> out;
+  for (const auto& r : m_server->requests("/api")) {
+    auto envelope = ks::robj_decode(r.body);
+    if (envelope && envelope->req == operation) out.push_back(std::move(*envelope));
+  }
+  return out;
+}
+
+HttpReply ClientServicesTest::envelope_reply(const ks::RObj& reply, int status) {
+  return HttpReply::json(ks::robj_encode(reply).value(), status);
+}
+
 void ClientServicesTest::sign_in(const std::string& user, const std::string& token) {
   auto guard = kc::client_state_lock();
   auto& s = guard.session();
