@@ -70,24 +70,23 @@ TransportErrorClass classify_transport_error(const qim::Error& failure) {
   return TransportErrorClass::Other;
 }
 
-qim::Result<RObj> kd_request(const kd_core::SessionSnapshot& snapshot, RObj request,
-                             const std::string& operation) {
-  auto config = backend_config();
-  request.req = operation;
-  request.p1 = snapshot.user_uuid;
-  request.p2 = snapshot.session_token;
-  return kd_request_send(std::move(request), *config, operation);
+namespace {
+
+tl::unexpected<RequestFailure> failure(std::string message, std::string cause = {},
+                                       bool no_reply = false) {
+  return tl::unexpected(
+      RequestFailure{qim::Error(std::move(message), std::nullopt, std::move(cause)), no_reply});
 }
 
-qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
-                                  const std::string& operation) {
+tl::expected<RObj, RequestFailure> send(RObj request, const BackendConfig& config,
+                                        const std::string& operation) {
   request.req = operation;
   const std::string sent_user = request.p1;
   const std::string sent_token = request.p2;
   auto url = kd_build_url(config.base_url, operation);
-  if (!url) return tl::unexpected(url.error());
+  if (!url) return tl::unexpected(RequestFailure{url.error(), false});
   auto body = robj_encode(request);
-  if (!body) return qim::fail("failed to encode RObj to JSON", std::nullopt, body.error().message);
+  if (!body) return failure("failed to encode RObj to JSON", body.error().message);
   if (tracing_enabled()) {
     qim::log::debug(kLog, operation + " request " + redacted_request_text(request, operation));
   }
@@ -96,7 +95,7 @@ qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
     set_reachability(classify_transport_error(reply.error()) == TransportErrorClass::Network
                          ? kd_core::BackendReachability::NetworkFailure
                          : kd_core::BackendReachability::Unreachable);
-    return qim::fail(operation + " " + reply.error().message, std::nullopt, reply.error().cause);
+    return failure(operation + " " + reply.error().message, reply.error().cause, true);
   }
   const auto status = reply->status;
   set_reachability(status >= 500 && status <= 599 ? kd_core::BackendReachability::Unreachable
@@ -104,20 +103,44 @@ qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
   const std::string http_text = operation + " HTTP " + std::to_string(status);
   auto decoded = robj_decode(reply->body);
   if (status >= 400) {
-    if (!decoded) return qim::fail(http_text);
+    if (!decoded) return failure(http_text);
     if (decoded->req.empty()) decoded->req = operation;
     note_update_required(*decoded);
     if (robj_is_session_invalid(*decoded)) kd_core::session_rejected(sent_user, sent_token);
-    return qim::fail(robj_failure_text(*decoded, http_text));
+    return failure(robj_failure_text(*decoded, http_text));
   }
   if (!decoded) {
-    return qim::fail("failed to decode " + operation + " response JSON", std::nullopt,
-                     decoded.error().cause);
+    return failure("failed to decode " + operation + " response JSON", decoded.error().cause);
   }
   if (decoded->req.empty()) decoded->req = operation;
   note_update_required(*decoded);
   if (robj_is_session_invalid(*decoded)) kd_core::session_rejected(sent_user, sent_token);
-  return decoded;
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+tl::expected<RObj, RequestFailure> kd_request_detailed(const kd_core::SessionSnapshot& snapshot,
+                                                       RObj request, const std::string& operation) {
+  auto config = backend_config();
+  request.req = operation;
+  request.p1 = snapshot.user_uuid;
+  request.p2 = snapshot.session_token;
+  return send(std::move(request), *config, operation);
+}
+
+qim::Result<RObj> kd_request(const kd_core::SessionSnapshot& snapshot, RObj request,
+                             const std::string& operation) {
+  auto reply = kd_request_detailed(snapshot, std::move(request), operation);
+  if (!reply) return tl::unexpected(std::move(reply.error().error));
+  return std::move(*reply);
+}
+
+qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
+                                  const std::string& operation) {
+  auto reply = send(std::move(request), config, operation);
+  if (!reply) return tl::unexpected(std::move(reply.error().error));
+  return std::move(*reply);
 }
 
 void profile_small_pic_refresh(std::uint64_t connection_generation,

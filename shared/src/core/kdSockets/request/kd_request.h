@@ -23,6 +23,15 @@ qim::Result<RObj> kd_request(const kd_core::SessionSnapshot& snapshot, RObj requ
 qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
                                   const std::string& operation);
 
+/// A failed request, telling whether any HTTP reply came back at all.
+struct RequestFailure {
+  qim::Error error;
+  bool no_reply = false;
+};
+/// `kd_request` keeping apart failures without any HTTP reply.
+tl::expected<RObj, RequestFailure> kd_request_detailed(const kd_core::SessionSnapshot& snapshot,
+                                                       RObj request, const std::string& operation);
+
 enum class TransportErrorClass { Network, Other };
 /// Time-outs are not network failures; "dns", "connect", "network" are.
 TransportErrorClass classify_transport_error(const qim::Error& failure);
