@@ -66,12 +66,17 @@ void ClientServicesTest::SetUp() {
 
 void ClientServicesTest::attach() {
   auto services = std::make_shared<ks::RuntimeServices>();
-  services->network = ks::make_curl_network_service();
+  services->network = ks::make_curl_network_service({.ca_file = m_ca_file});
   services->storage = m_storage;
   services->wake = [this] { ++m_wakes; };
   services->spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
   services->device_identifier = [] { return qim::Result<std::string>("machine-app-id"); };
   ks::attach_runtime_services(services);
+}
+
+void ClientServicesTest::trust_ca(const std::string& ca_file) {
+  m_ca_file = ca_file;
+  attach();
 }
 
 void ClientServicesTest::restart_storage() {

@@ -44,6 +44,8 @@ class ClientServicesTest : public ::testing::Test {
 
   /// Signs a session in directly (stage "services ready", account active).
   void sign_in(const std::string& user = "user-1", const std::string& token = "token-1");
+  /// Re-attaches the network service trusting the CA in `ca_file` too.
+  void trust_ca(const std::string& ca_file);
   /// Re-attaches services with a fresh storage object over the same folder,
   /// as a restarted process would see it.
   void restart_storage();
@@ -64,6 +66,7 @@ class ClientServicesTest : public ::testing::Test {
 
  private:
   void attach();
+  std::string m_ca_file;
   std::mutex m_identity_mutex;
   std::map<std::string, IdentityHandler> m_identity;
 };
