@@ -45,6 +45,9 @@ class UserSettings : public tavik::testing::ClientServicesTest {
     };
     return c;
   }
+  kd_core::SessionSnapshot snapshot() {
+    return kd_core::session_snapshot(kd_core::client_state_lock().session());
+  }
   std::vector<std::chrono::milliseconds> m_waits;
 };
 
@@ -154,7 +157,7 @@ TEST_F(UserSettings, ListTaskStoresTheCalendarValuesOrTheErrorText) {
   server().route_operation(kList, [](const auto&) { return envelope_reply(snapshot_reply(kList)); });
   auto slot = std::make_shared<CalendarSettingsSlot>();
   auto g = slot->start("Loading…");
-  user_settings_list(slot, *g, kd_core::session_snapshot(kd_core::client_state_lock().session()));
+  user_settings_list(slot, *g, snapshot());
   auto r = slot->result();
   ASSERT_TRUE(r);
   EXPECT_TRUE(std::get<CalendarUserSettings>(*r).allow_group_reminders);
@@ -165,7 +168,7 @@ TEST_F(UserSettings, ListTaskStoresTheCalendarValuesOrTheErrorText) {
     return envelope_reply(reply);
   });
   g = slot->start("Loading…");
-  user_settings_list(slot, *g, kd_core::session_snapshot(kd_core::client_state_lock().session()));
+  user_settings_list(slot, *g, snapshot());
   EXPECT_EQ(std::get<std::string>(*slot->result()), "User settings response has an invalid snapshot header");
 }
 
