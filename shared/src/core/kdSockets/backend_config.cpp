@@ -38,8 +38,12 @@ bool is_acceptable_service_address(const std::string& url) {
   return parsed->scheme == "http" && parsed->is_loopback();
 }
 
-const ServiceAddresses& service_addresses() {
-  static const ServiceAddresses addresses = [] {
+namespace {
+
+std::mutex g_addresses_mutex;
+
+ServiceAddresses& addresses_slot() {
+  static ServiceAddresses addresses = [] {
     ServiceAddresses a;
     a.services = setting("TAVIKCAL_SERVICE_BASE", kDefaultServices);
     bool overridden = a.services != kDefaultServices;
@@ -49,6 +53,21 @@ const ServiceAddresses& service_addresses() {
     return a;
   }();
   return addresses;
+}
+
+}  // namespace
+
+ServiceAddresses service_addresses() {
+  std::lock_guard lock(g_addresses_mutex);
+  return addresses_slot();
+}
+
+void set_service_addresses(const ServiceAddresses& a) {
+  std::lock_guard lock(g_addresses_mutex);
+  ServiceAddresses& slot = addresses_slot();
+  if (is_acceptable_service_address(a.services)) slot.services = a.services;
+  if (is_acceptable_service_address(a.identity)) slot.identity = a.identity;
+  if (is_acceptable_service_address(a.notification)) slot.notification = a.notification;
 }
 
 std::shared_ptr<const BackendConfig> backend_config() {

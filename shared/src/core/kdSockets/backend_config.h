@@ -24,7 +24,10 @@ struct ServiceAddresses {
 /// TAVIKCAL_NOTIFICATION_BASE (each defaulting to the service base when that
 /// is set). A value that is not https (or http on a loopback host) is refused
 /// with a warning and the default kept.
-const ServiceAddresses& service_addresses();
+ServiceAddresses service_addresses();
+/// Replaces the addresses (host start-up and tests); validated like the
+/// settings, a refused address keeps the current one.
+void set_service_addresses(const ServiceAddresses& addresses);
 /// True for https addresses and for http ones on a loopback host.
 bool is_acceptable_service_address(const std::string& url);
 

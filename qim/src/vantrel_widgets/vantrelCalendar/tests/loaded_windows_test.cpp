@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace {
+
+using namespace test;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+/// A clock whose monotonic reading moves 1 ms on every look, so every timed
+/// store operation is "slow" and writes its log line.
+class SteppingClock : public CalendarClock {
+ public:
+  std::chrono::steady_clock::time_point monotonic_now() const override {
+    m_now += std::chrono::milliseconds(1);
+    return m_now;
+  }
+
+ private:
+  mutable std::chrono::steady_clock::time_point m_now{};
+};
+
+class LogCapture {
+ public:
+  LogCapture() {
+    qim::log::set_max_level(qim::log::Level::Info);
+    qim::log::set_sink([this](const qim::log::Record& r) {
+      if (r.target == "qim::vantrel_widgets::vantrel_calendar_db") lines.emplace_back(r.message);
+    });
+  }
+  ~LogCapture() { qim::log::set_sink({}); }
+  std::vector<std::string> lines;
+};
+
+const UtcTime kNoon = UtcTime{} + seconds(1'700'000'000);
+
+LoadedWindow window(std::string id, DayNumber first, DayNumber last, std::string token = "t",
+                    std::string status = "current", UtcTime at = kNoon) {
+  return LoadedWindow{std::move(id), std::move(token), std::move(status), at, first, last};
+}
+
+Date day(DayNumber n) { return *date_from_day_number(n); }
+
+TEST(LoadedWindows, CoverageJoinsTouchingWindowsOnly) {
+  const DayNumber base = day_number(ymd(2024, 1, 1));
+  struct Case {
+    const char* name;
+    std::vector<LoadedWindow> windows;
+    bool want;
+  };
+  const Case cases[] = {
+      {"touching", {window("c", base + 10, base + 12), window("c", base + 13, base + 20)}, true},
+      {"gap", {window("c", base + 10, base + 12), window("c", base + 14, base + 20)}, false},
+      {"upper-case current with a blank", {window("c", base + 10, base + 20, "t", "CURRENT ")}, true},
+      {"other status", {window("c", base + 10, base + 20, "t", "stale")}, false},
+      {"blank token", {window("c", base + 10, base + 20, "  ")}, false},
+      {"window of every calendar", {window("", base + 10, base + 20)}, false},
+  };
+  const std::vector<std::string> ids{"c"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = CalendarHandle::create();
+    store.lock().state().loaded_windows = c.windows;
+    EXPECT_EQ(store.windows_cover(ids, day(base + 10), day(base + 21)), c.want);
+  }
+}
+
+TEST(LoadedWindows, RecentCoverageRejectsWindowsPastTheMaximumAge) {
+  auto store = CalendarHandle::create();
+  const DayNumber first = day_number(ymd(2024, 3, 1));
+  store.lock().state().loaded_windows = {window("c", first, first + 30)};
+  const std::vector<std::string> ids{"c"};
+  const auto max_age = seconds(600);
+  EXPECT_TRUE(store.windows_cover_recent(ids, day(first), day(first + 31), max_age, kNoon + seconds(600)));
+  EXPECT_FALSE(store.windows_cover_recent(ids, day(first), day(first + 31), max_age,
+                                          kNoon + seconds(600) + nanoseconds(1)));
+  // A window from the future has a negative age and counts.
+  EXPECT_TRUE(store.windows_cover_recent(ids, day(first), day(first + 31), max_age, kNoon - seconds(5)));
+  EXPECT_TRUE(store.windows_cover_recent({}, day(first), day(first + 31), max_age, kNoon));
+  EXPECT_FALSE(CalendarHandle::create().windows_cover_recent(ids, day(first), day(first + 1), max_age, kNoon));
+}
+
+TEST(LoadedWindows, NormalisingKeepsTheNewestWindowPerKey) {
+  std::vector<LoadedWindow> ws{window("b", 1, 2, "old", "", kNoon), window("a", 5, 6),
+                               window("b", 1, 2, "new", "", kNoon + seconds(1)),
+                               window("b", 1, 2, "older", "", kNoon - seconds(1))};
+  normalise_loaded_windows(ws);
+  ASSERT_EQ(ws.size(), 2u);
+  EXPECT_EQ(ws[0].calendar_id, "a");
+  EXPECT_EQ(ws[1].sync_token, "new");
+}
+
+class Bootstrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.set_time_zone("Europe/Paris");
+    store.set_calendar_rows(calendars);
+    store.upsert_event_row(timed_event("inside", "c", local_ms("Europe/Paris", 2024, 3, 10, 9, 0),
+                                       local_ms("Europe/Paris", 2024, 3, 10, 10, 0)));
+    store.upsert_event_row(timed_event("outside", "c", local_ms("Europe/Paris", 2024, 5, 10, 9, 0),
+                                       local_ms("Europe/Paris", 2024, 5, 10, 10, 0)));
+  }
+  void bootstrap(Date start, Date end, std::vector<EventRow> rows = {}) {
+    store.apply_bootstrap_window("Europe/Paris", calendars, std::move(rows), start, end, kNoon, "",
+                                 "current");
+  }
+
+  std::shared_ptr<SteppingClock> clock = std::make_shared<SteppingClock>();
+  CalendarHandle store = CalendarHandle::create(clock);
+  std::vector<CalendarRow> calendars{calendar("c", "owner")};
+};
+
+TEST_F(Bootstrap, ReplacesTheEventsOfItsRangeAndRecordsOneWindow) {
+  LogCapture log;
+  bootstrap(ymd(2024, 3, 1), ymd(2024, 4, 1), {timed_event("fresh", "c", 1, 2)});
+  EXPECT_FALSE(store.event_row("inside"));
+  EXPECT_TRUE(store.event_row("outside"));
+  EXPECT_TRUE(store.event_row("fresh"));
+  bootstrap(ymd(2024, 3, 1), ymd(2024, 4, 1));
+  const auto windows = store.loaded_windows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].calendar_id, "");
+  EXPECT_EQ(windows[0].first_date, ymd(2024, 3, 1));
+  EXPECT_EQ(windows[0].end_date, ymd(2024, 4, 1));
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_TRUE(log.lines[0].starts_with("calendar_db apply_bootstrap_window: total_ms="));
+  EXPECT_NE(log.lines[0].find(" rebuild_ms=1.00 "), std::string::npos);
+  EXPECT_TRUE(log.lines[0].ends_with(" calendars=1 events=2 range=window"));
+}
+
+TEST_F(Bootstrap, EndEqualToStartCoversTheStartDay) {
+  bootstrap(ymd(2024, 3, 10), ymd(2024, 3, 10));
+  EXPECT_FALSE(store.event_row("inside"));
+  const auto windows = store.loaded_windows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].end_date, ymd(2024, 3, 11));
+}
+
+TEST_F(Bootstrap, UnchangedDataLeavesTheRevisionAlone) {
+  const auto rev = store.revision();
+  bootstrap(ymd(2024, 7, 1), ymd(2024, 8, 1));
+  EXPECT_EQ(store.revision(), rev);
+  EXPECT_EQ(store.loaded_windows().size(), 1u);
+}
+
+TEST_F(Bootstrap, PendingOrFinishedMutationsWinOverTheBootstrap) {
+  LogCapture log;
+  const auto rev_before = store.revision();
+  {
+    auto token = store.begin_mutation();
+    const auto rev = store.revision();
+    bootstrap(ymd(2024, 3, 1), ymd(2024, 4, 1));
+    EXPECT_TRUE(store.event_row("inside"));
+    EXPECT_EQ(store.revision(), rev);
+    EXPECT_TRUE(store.loaded_windows().empty());
+  }
+  EXPECT_EQ(store.revision(), rev_before + 2);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(Mutations, TokensTrackPendingWorkAndTheEpoch) {
+  auto store = CalendarHandle::create();
+  auto first = std::make_optional(store.begin_mutation());
+  auto second = std::make_optional(store.begin_mutation());
+  EXPECT_NE(first->revision(), second->revision());
+  EXPECT_EQ(store.mutation_epoch(), 2u);
+  auto copy = *first;
+  first.reset();
+  EXPECT_EQ(store.mutation_epoch(), 2u) << "a copy keeps the mutation open";
+  copy = *second;  // drops the last copy of the first token
+  EXPECT_EQ(store.mutation_epoch(), 3u);
+  EXPECT_TRUE(store.has_pending_mutations());
+  second.reset();
+  EXPECT_TRUE(store.has_pending_mutations());
+  copy = store.begin_mutation();
+  EXPECT_EQ(store.mutation_epoch(), 5u);
+  store.reset_service_data();
+  EXPECT_FALSE(store.has_pending_mutations());
+  const auto epoch = store.mutation_epoch();
+  const auto rev = store.revision();
+  copy = store.begin_mutation();  // releases the token the reset forgot
+  EXPECT_EQ(store.mutation_epoch(), epoch + 1);
+  EXPECT_EQ(store.revision(), rev + 1);
+}
+
+TEST(Mutations, AppliedRowReplacesEveryCopyOfItsId) {
+  auto store = CalendarHandle::create();
+  {
+    auto locked = store.lock();
+    locked.state().events->push_back(timed_event("e", "c", 1, 2, "one"));
+    locked.state().events->push_back(timed_event("x", "c", 1, 2));
+    locked.state().events->push_back(timed_event("e", "c", 1, 2, "two"));
+  }
+  const auto rev = store.revision();
+  store.apply_mutation_row(timed_event("", "c", 1, 2));
+  EXPECT_EQ(store.revision(), rev);
+  store.apply_mutation_row(timed_event("e", "c", 1, 2, "three"));
+  store.apply_mutation_row(timed_event("e", "c", 1, 2, "three"));
+  EXPECT_EQ(store.revision(), rev + 2);
+  auto locked = store.lock();
+  ASSERT_EQ(locked.state().events->size(), 2u);
+  EXPECT_EQ(locked.state().events->back().columns[event_column::title], "three");
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,294 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace {
+
+std::optional<std::array<std::uint8_t, 3>> parse_hex_colour(std::string_view text) {
+  text = trim_text(text);
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::array<std::uint8_t, 3> rgb{};
+  for (int i = 0; i < 3; ++i) {
+    const int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    rgb[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return rgb;
+}
+
+float srgb_to_linear(std::uint8_t byte) {
+  const float v = std::min(static_cast<float>(byte) / 255.0f, 1.0f);
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+std::optional<LinearRgb> row_colour(const CalendarRow& row) {
+  auto rgb = parse_hex_colour(calendar_column_text(row, calendar_column::colour));
+  if (!rgb) return std::nullopt;
+  return LinearRgb{srgb_to_linear((*rgb)[0]), srgb_to_linear((*rgb)[1]), srgb_to_linear((*rgb)[2])};
+}
+
+bool starts_with_external(std::string_view id) { return id.starts_with("external:"); }
+
+bool interval_less(const FreeBusyInterval& a, const FreeBusyInterval& b) {
+  if (a.calendar_id != b.calendar_id) return a.calendar_id < b.calendar_id;
+  if (a.start_ms != b.start_ms) return a.start_ms < b.start_ms;
+  return a.end_ms < b.end_ms;
+}
+
+}  // namespace
+
+CalendarHandle CalendarHandle::create(std::shared_ptr<const CalendarClock> clock) {
+  auto store = std::make_shared<Store>();
+  store->clock = clock ? std::move(clock) : std::make_shared<const CalendarClock>();
+  return CalendarHandle(std::move(store));
+}
+
+LockedStore CalendarHandle::lock() const {
+  return LockedStore(std::unique_lock(m_store->mutex), &m_store->state);
+}
+
+const CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
+
+std::vector<CalendarRow> CalendarHandle::calendar_rows() const {
+  std::lock_guard lock(m_store->mutex);
+  return m_store->state.calendars;
+}
+
+ZoneRef CalendarHandle::time_zone() const {
+  std::lock_guard lock(m_store->mutex);
+  return m_store->state.time_zone;
+}
+
+std::uint64_t CalendarHandle::revision() const {
+  std::lock_guard lock(m_store->mutex);
+  return m_store->state.revision;
+}
+
+std::optional<CalendarRow> CalendarHandle::calendar_row(std::string_view calendar_id) const {
+  std::lock_guard lock(m_store->mutex);
+  if (const CalendarRow* row = m_store->state.find_calendar(calendar_id)) return *row;
+  return std::nullopt;
+}
+
+std::optional<LinearRgb> CalendarHandle::calendar_colour(std::string_view calendar_id) const {
+  auto row = calendar_row(calendar_id);
+  if (!row) return std::nullopt;
+  return row_colour(*row);
+}
+
+std::unordered_map<std::string, LinearRgb> CalendarHandle::calendar_colours() const {
+  std::lock_guard lock(m_store->mutex);
+  std::unordered_map<std::string, LinearRgb> colours;
+  auto add = [&](const std::vector<CalendarRow>& rows) {
+    for (const CalendarRow& row : rows) {
+      if (row.empty()) continue;
+      if (auto colour = row_colour(row)) colours[row[0]] = *colour;
+    }
+  };
+  add(m_store->state.calendars);
+  add(m_store->state.base->calendars);
+  return colours;
+}
+
+std::optional<EventRow> CalendarHandle::event_row(std::string_view event_id) const {
+  std::lock_guard lock(m_store->mutex);
+  const StoreState& s = m_store->state;
+  const std::string id(event_id);
+  if (auto it = s.tables->event_index.find(id); it != s.tables->event_index.end()) {
+    return s.event_rows()[it->second];
+  }
+  if (auto it = s.base->tables->event_index.find(id); it != s.base->tables->event_index.end()) {
+    return s.base->events[it->second];
+  }
+  return std::nullopt;
+}
+
+void CalendarHandle::upsert_event_row(EventRow row) {
+  fit_event_columns(row.columns);
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (row.columns[event_column::id].empty()) return;
+  row.zone = s.time_zone;
+  const auto& rows = s.event_rows();
+  auto found = std::find_if(rows.begin(), rows.end(), [&](const EventRow& r) {
+    return r.column(event_column::id) == row.columns[event_column::id];
+  });
+  const std::size_t position = static_cast<std::size_t>(found - rows.begin());
+  std::optional<EventRow> old_row;
+  if (found != rows.end()) old_row = *found;
+  apply_event_change_to_density(s, old_row ? &*old_row : nullptr, &row, Settled::No);
+  auto& writable = s.events_for_write();
+  if (old_row) {
+    writable[position] = std::move(row);
+  } else {
+    writable.push_back(std::move(row));
+  }
+  rebuild_day_index(s);
+  s.advance_revision();
+}
+
+void CalendarHandle::remove_calendar(std::string_view calendar_id) {
+  const std::string id(trim_text(calendar_id));
+  if (id.empty()) return;
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  bool removed = std::erase_if(s.calendars, [&](const CalendarRow& r) {
+                   return !r.empty() && r[0] == id;
+                 }) > 0;
+  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
+    return r.columns.size() >= 2 && r.columns[1] == id;
+  });
+  if (has_events) {
+    std::erase_if(s.events_for_write(),
+                  [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
+    removed = true;
+  }
+  removed |= std::erase_if(s.free_busy_intervals,
+                           [&](const FreeBusyInterval& i) { return i.calendar_id == id; }) > 0;
+  removed |= std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
+               const std::string_view wid = trim_text(w.calendar_id);
+               return wid.empty() || wid == id;
+             }) > 0;
+  s.hidden_calendars.erase(id);
+  if (removed) {
+    rebuild_calendar_index(s);
+    prune_density_entries(s);
+    rebuild_day_index(s);
+    s.advance_revision();
+  }
+}
+
+void CalendarHandle::drop_calendar_events(std::string_view calendar_id) {
+  const std::string id(trim_text(calendar_id));
+  if (id.empty()) return;
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (auto it = s.density_entries.find(id); it != s.density_entries.end()) {
+    it->second.token.clear();
+    for (auto& day : it->second.days) day.stale = true;
+  }
+  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
+    return r.columns.size() >= 2 && r.columns[1] == id;
+  });
+  if (!has_events) return;
+  std::erase_if(s.events_for_write(),
+                [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
+  rebuild_day_index(s);
+  s.advance_revision();
+}
+
+void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (rows == s.calendars) return;
+  s.calendars = std::move(rows);
+  rebuild_calendar_index(s);
+  prune_density_entries(s);
+  // A calendar whose role became "reader" must not keep showing the details
+  // of its private events.
+  std::vector<EventRow> probe = s.event_rows();
+  if (mask_private_details(probe, [&](std::string_view id) { return s.find_calendar(id); })) {
+    rebuild_day_index(s);
+  }
+  s.advance_revision();
+}
+
+void CalendarHandle::set_time_zone(std::string_view name) {
+  const ZoneRef zone = find_zone(trim_text(name));
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (zone == s.time_zone) return;
+  s.time_zone = zone;
+  prune_density_entries(s);
+  rebuild_day_index(s);
+  auto rebuilt = std::make_shared<CalendarDbSnapshot>(*s.base);
+  rebuilt->rebuild_indexes(zone);
+  s.base = std::move(rebuilt);
+  s.advance_revision();
+}
+
+bool CalendarHandle::set_calendar_visible(std::string_view calendar_id,
+                                          CalendarVisibility visibility) {
+  const std::string id(trim_text(calendar_id));
+  if (id.empty()) return false;
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  const bool changed = visibility == CalendarVisibility::Visible
+                           ? s.hidden_calendars.erase(id) > 0
+                           : s.hidden_calendars.insert(id).second;
+  if (changed) s.advance_revision();
+  return changed;
+}
+
+bool CalendarHandle::is_calendar_visible(std::string_view calendar_id) const {
+  const std::string id(trim_text(calendar_id));
+  if (id.empty()) return false;
+  std::lock_guard lock(m_store->mutex);
+  return m_store->state.hidden_calendars.count(id) == 0;
+}
+
+void CalendarHandle::set_free_busy_intervals(std::vector<FreeBusyInterval> intervals) {
+  std::erase_if(intervals, [](const FreeBusyInterval& i) {
+    return trim_text(i.calendar_id).empty() || i.end_ms <= i.start_ms;
+  });
+  std::sort(intervals.begin(), intervals.end(), interval_less);
+  intervals.erase(std::unique(intervals.begin(), intervals.end()), intervals.end());
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (intervals == s.free_busy_intervals) return;
+  s.free_busy_intervals = std::move(intervals);
+  s.advance_revision();
+}
+
+void CalendarHandle::reset_service_data() {
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  StoreState fresh;
+  fresh.base = s.base;
+  for (const std::string& id : s.hidden_calendars) {
+    if (starts_with_external(id)) fresh.hidden_calendars.insert(id);
+  }
+  fresh.revision = saturating_increment(s.revision);
+  fresh.mutation_epoch = saturating_increment(s.mutation_epoch);
+  s = std::move(fresh);
+}
+
+std::vector<EventRow> series_rows(const StoreState& state, std::string_view id) {
+  std::vector<EventRow> out;
+  for (const EventRow& row : state.event_rows()) {
+    if (row.column(event_column::id) == id || row.column(event_column::series_id) == id) {
+      out.push_back(row);
+    }
+  }
+  return out;
+}
+
+UtcTime CalendarClock::utc_now() const {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+std::chrono::steady_clock::time_point CalendarClock::monotonic_now() const {
+  return std::chrono::steady_clock::now();
+}
+
+std::string format_ms(std::chrono::steady_clock::duration d) {
+  const double ms = std::chrono::duration<double, std::milli>(d).count();
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", ms < 0 ? 0.0 : ms);
+  return buf;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

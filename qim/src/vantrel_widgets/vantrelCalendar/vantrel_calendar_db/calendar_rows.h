@@ -1,0 +1,97 @@
+#pragma once
+// The row types the calendar store keeps: calendars and events as lists of
+// column texts (addressed by position), busy intervals and loaded windows.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace date {
+class time_zone;
+}
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+/// A zone of the system zone database; nullptr is "no zone", which every
+/// reader treats as UTC. Zones live as long as the process.
+using ZoneRef = const date::time_zone*;
+
+/// Nanosecond UTC instant (when a window was loaded, "now").
+using UtcTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+
+/// Count of days from the common era: 0001-01-01 is day 1.
+using DayNumber = std::int32_t;
+
+/// One calendar as the listing delivers it (column 0 id, 7 colour, 15 role).
+using CalendarRow = std::vector<std::string>;
+
+/// Columns of an event row that the store and its readers look at.
+namespace event_column {
+inline constexpr std::size_t id = 0;
+inline constexpr std::size_t calendar_id = 1;
+inline constexpr std::size_t status = 4;
+inline constexpr std::size_t kind = 5;
+inline constexpr std::size_t title = 6;
+inline constexpr std::size_t description = 7;
+inline constexpr std::size_t location = 8;
+inline constexpr std::size_t start = 9;
+inline constexpr std::size_t end = 10;
+inline constexpr std::size_t all_day = 11;
+inline constexpr std::size_t transparency = 12;
+inline constexpr std::size_t visibility = 13;
+inline constexpr std::size_t repeat_rule = 17;
+inline constexpr std::size_t series_id = 19;
+inline constexpr std::size_t first_date = 30;
+inline constexpr std::size_t end_date = 31;
+}  // namespace event_column
+
+namespace calendar_column {
+inline constexpr std::size_t id = 0;
+inline constexpr std::size_t colour = 7;
+inline constexpr std::size_t role = 15;
+}  // namespace calendar_column
+
+/// Every stored event row has exactly this many columns.
+inline constexpr std::size_t kEventColumns = 32;
+
+struct EventRow {
+  std::vector<std::string> columns;
+  /// The zone in which the row's days were last worked out (none = UTC).
+  ZoneRef zone = nullptr;
+
+  bool operator==(const EventRow&) const = default;
+  /// Column `i`, or the empty text when the row is shorter.
+  const std::string& column(std::size_t i) const;
+};
+
+/// Cuts or pads the columns to exactly 32.
+void fit_event_columns(std::vector<std::string>& columns);
+EventRow make_event_row(std::vector<std::string> columns, ZoneRef zone = nullptr);
+
+/// Column `i` of a calendar row, or the empty text.
+const std::string& calendar_column_text(const CalendarRow& row, std::size_t i);
+
+/// A busy period of a calendar the user may only see as free/busy.
+struct FreeBusyInterval {
+  std::string calendar_id;
+  std::int64_t start_ms = 0;
+  std::int64_t end_ms = 0;  // exclusive
+
+  bool operator==(const FreeBusyInterval&) const = default;
+};
+
+/// One date window loaded from the calendar service.
+struct LoadedWindow {
+  std::string calendar_id;  // "" for a window of every calendar
+  std::string sync_token;
+  std::string status;  // "current" or empty: current
+  UtcTime loaded_at{};
+  DayNumber first_day = 0;
+  DayNumber last_day = 0;  // inclusive
+
+  bool operator==(const LoadedWindow&) const = default;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,74 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+const std::string& EventRow::column(std::size_t i) const {
+  static const std::string empty;
+  return i < columns.size() ? columns[i] : empty;
+}
+
+void fit_event_columns(std::vector<std::string>& columns) { columns.resize(kEventColumns); }
+
+EventRow make_event_row(std::vector<std::string> columns, ZoneRef zone) {
+  fit_event_columns(columns);
+  return EventRow{std::move(columns), zone};
+}
+
+const std::string& calendar_column_text(const CalendarRow& row, std::size_t i) {
+  static const std::string empty;
+  return i < row.size() ? row[i] : empty;
+}
+
+bool event_uses_local_dates(const EventRow& row) {
+  const std::string_view kind = trim_text(row.column(event_column::kind));
+  if (equals_ignore_ascii_case(kind, "special_day")) return true;
+  if ((kind == "recurrence_clone" || kind == "recurrence_exception") &&
+      row.columns.size() >= kEventColumns && !row.columns[event_column::first_date].empty() &&
+      !row.columns[event_column::end_date].empty()) {
+    return true;
+  }
+  return false;
+}
+
+std::int64_t event_start_ms(const EventRow& row) {
+  return parse_instant_ms(row.column(event_column::start)).value_or(0);
+}
+
+std::int64_t event_end_ms(const EventRow& row) {
+  if (auto end = parse_instant_ms(row.column(event_column::end))) return *end;
+  return event_start_ms(row);
+}
+
+std::optional<Date> event_first_day(const EventRow& row) {
+  if (event_uses_local_dates(row)) return parse_ymd(trim_text(row.column(event_column::first_date)));
+  return local_date_in_zone(row.zone, event_start_ms(row));
+}
+
+std::optional<Date> event_last_day(const EventRow& row) {
+  if (event_uses_local_dates(row)) {
+    auto first = parse_ymd(trim_text(row.column(event_column::first_date)));
+    auto end = parse_ymd(trim_text(row.column(event_column::end_date)));
+    if (!first || !end) return std::nullopt;
+    auto last = add_days(*end, -1);
+    if (!last || day_number(*last) < day_number(*first)) return std::nullopt;
+    return last;
+  }
+  const std::int64_t start = event_start_ms(row);
+  const std::int64_t end = event_end_ms(row);
+  const std::int64_t end_minus =
+      end == std::numeric_limits<std::int64_t>::min() ? end : end - 1;
+  return local_date_in_zone(row.zone, std::max(end_minus, start));
+}
+
+bool event_covers_day(const EventRow& row, const Date& day) {
+  auto first = event_first_day(row);
+  auto last = event_last_day(row);
+  if (!first || !last) return false;
+  const DayNumber d = day_number(day);
+  return day_number(*first) <= d && d <= day_number(*last);
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,23 @@
+#pragma once
+// How an event row is placed on local days: by its local dates (special days,
+// recurrence clones and exceptions) or by its instants in the row's zone.
+
+#include <cstdint>
+#include <optional>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+bool event_uses_local_dates(const EventRow& row);
+std::optional<Date> event_first_day(const EventRow& row);
+std::optional<Date> event_last_day(const EventRow& row);
+bool event_covers_day(const EventRow& row, const Date& day);
+
+/// Column 9; an empty, malformed or overflowing text reads as 0.
+std::int64_t event_start_ms(const EventRow& row);
+/// Column 10; an empty, malformed or overflowing text reads as the start.
+std::int64_t event_end_ms(const EventRow& row);
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,227 @@
+// Loaded windows, coverage tests and the bootstrap window.
+
+#include <algorithm>
+#include <string>
+
+#include "base/log.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace {
+
+bool status_is_current(std::string_view status) {
+  const std::string_view s = trim_text(status);
+  return s.empty() || equals_ignore_ascii_case(s, "current");
+}
+
+bool window_key_less(const LoadedWindow& a, const LoadedWindow& b) {
+  if (a.calendar_id != b.calendar_id) return a.calendar_id < b.calendar_id;
+  if (a.first_day != b.first_day) return a.first_day < b.first_day;
+  if (a.last_day != b.last_day) return a.last_day < b.last_day;
+  return a.loaded_at < b.loaded_at;
+}
+
+bool event_in_window(const EventRow& row, DayNumber first, DayNumber last) {
+  auto f = event_first_day(row);
+  auto l = event_last_day(row);
+  return f && l && day_number(*l) >= first && day_number(*f) <= last;
+}
+
+enum class AgeLimit { None, Bounded };
+
+bool cover(const std::vector<LoadedWindow>& windows, std::span<const std::string> ids,
+           DayNumber first, DayNumber last, AgeLimit limit, std::chrono::nanoseconds max_age,
+           UtcTime now) {
+  for (const std::string& id : ids) {
+    std::int64_t covered = static_cast<std::int64_t>(first) - 1;
+    while (covered < last) {
+      std::optional<DayNumber> best;
+      for (const LoadedWindow& w : windows) {
+        if (w.calendar_id != id || !window_is_usable(w)) continue;
+        if (limit == AgeLimit::Bounded && now - w.loaded_at > max_age) continue;
+        if (w.first_day <= covered + 1 && w.last_day > covered) {
+          if (!best || w.last_day > *best) best = w.last_day;
+        }
+      }
+      if (!best) return false;
+      covered = *best;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool window_is_usable(const LoadedWindow& window) {
+  return !trim_text(window.sync_token).empty() && status_is_current(window.status);
+}
+
+std::pair<DayNumber, DayNumber> window_day_range(const Date& start, const Date& end) {
+  const DayNumber first = day_number(start);
+  auto before_end = add_days(end, -1);
+  if (!before_end || day_number(*before_end) < first) return {first, first};
+  return {first, day_number(*before_end)};
+}
+
+void normalise_loaded_windows(std::vector<LoadedWindow>& windows) {
+  std::stable_sort(windows.begin(), windows.end(), window_key_less);
+  std::vector<LoadedWindow> kept;
+  kept.reserve(windows.size());
+  for (LoadedWindow& w : windows) {
+    if (!kept.empty() && kept.back().calendar_id == w.calendar_id &&
+        kept.back().first_day == w.first_day && kept.back().last_day == w.last_day) {
+      kept.back() = std::move(w);
+    } else {
+      kept.push_back(std::move(w));
+    }
+  }
+  windows = std::move(kept);
+}
+
+void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
+                                            std::vector<CalendarRow> calendars,
+                                            std::vector<EventRow> events, const Date& start,
+                                            const Date& end, UtcTime loaded_at,
+                                            std::string sync_token, std::string status) {
+  const CalendarClock& clock = *m_store->clock;
+  const auto t_begin = clock.monotonic_now();
+
+  StoreState copy;
+  {
+    std::lock_guard lock(m_store->mutex);
+    copy = m_store->state;
+  }
+  const auto t_copied = clock.monotonic_now();
+
+  copy.time_zone = find_zone(trim_text(zone_text));
+  copy.calendars = std::move(calendars);
+  rebuild_calendar_index(copy);
+  const auto [first_day, last_day] = window_day_range(start, end);
+  const bool any_inside = std::any_of(copy.event_rows().begin(), copy.event_rows().end(),
+                                      [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
+  if (any_inside || !events.empty()) {
+    auto& rows = copy.events_for_write();
+    if (any_inside) {
+      std::erase_if(rows, [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
+    }
+    for (EventRow& e : events) {
+      fit_event_columns(e.columns);
+      e.zone = nullptr;
+      rows.push_back(std::move(e));
+    }
+  }
+  std::erase_if(copy.loaded_windows, [&](const LoadedWindow& w) {
+    return w.first_day == first_day && w.last_day == last_day;
+  });
+  copy.loaded_windows.push_back(LoadedWindow{"", sync_token, status, loaded_at, first_day, last_day});
+  normalise_loaded_windows(copy.loaded_windows);
+
+  const auto t_rebuild_begin = clock.monotonic_now();
+  rebuild_day_index(copy);
+  const auto t_rebuild_end = clock.monotonic_now();
+  const std::size_t calendar_count = copy.calendars.size();
+  const std::size_t event_count = copy.event_rows().size();
+
+  const auto t_swap_begin = clock.monotonic_now();
+  {
+    std::lock_guard lock(m_store->mutex);
+    StoreState& live = m_store->state;
+    if (live.mutation_epoch != copy.mutation_epoch || !live.pending_mutations.empty()) return;
+    copy.unsettled_event_ids = live.unsettled_event_ids;
+    copy.density_entries = live.density_entries;
+    copy.reload_requested = live.reload_requested;
+    copy.base = live.base;
+    std::erase_if(copy.hidden_calendars, [](const std::string& id) { return id.starts_with("external:"); });
+    for (const std::string& id : live.hidden_calendars) {
+      if (id.starts_with("external:")) copy.hidden_calendars.insert(id);
+    }
+    prune_density_entries(copy);
+    if (status_is_current(status) && !sync_token.empty()) {
+      std::vector<std::string> ids;
+      ids.reserve(copy.calendars.size());
+      for (const CalendarRow& row : copy.calendars) ids.push_back(calendar_column_text(row, 0));
+      refresh_density_for_window(copy, start, end, ids);
+    }
+    const bool unchanged = copy.time_zone == live.time_zone && copy.calendars == live.calendars &&
+                           (copy.events == live.events || *copy.events == *live.events);
+    copy.revision = unchanged ? live.revision : saturating_increment(live.revision);
+    live = std::move(copy);
+  }
+  const auto t_end = clock.monotonic_now();
+
+  if (t_end - t_begin >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
+    qim::log::info(kLogTarget, "calendar_db apply_bootstrap_window: total_ms=" + format_ms(t_end - t_begin) +
+                                   " snapshot_ms=" + format_ms(t_copied - t_begin) +
+                                   " rebuild_ms=" + format_ms(t_rebuild_end - t_rebuild_begin) +
+                                   " swap_ms=" + format_ms(t_end - t_swap_begin) +
+                                   " calendars=" + std::to_string(calendar_count) +
+                                   " events=" + std::to_string(event_count) + " range=window");
+  }
+}
+
+std::vector<LoadedWindowInfo> CalendarHandle::loaded_windows() const {
+  std::lock_guard lock(m_store->mutex);
+  std::vector<LoadedWindowInfo> out;
+  for (const LoadedWindow& w : m_store->state.loaded_windows) {
+    auto first = date_from_day_number(w.first_day);
+    auto last = date_from_day_number(w.last_day);
+    if (!first || !last) continue;
+    auto end = add_days(*last, 1);
+    out.push_back(LoadedWindowInfo{w.calendar_id, w.sync_token, w.status, w.loaded_at, *first,
+                                   end ? *end : *last});
+  }
+  return out;
+}
+
+bool CalendarHandle::windows_cover(std::span<const std::string> calendar_ids, const Date& start,
+                                   const Date& end) const {
+  const auto [first, last] = window_day_range(start, end);
+  std::lock_guard lock(m_store->mutex);
+  if (m_store->state.loaded_windows.empty()) return false;
+  return cover(m_store->state.loaded_windows, calendar_ids, first, last, AgeLimit::None, {}, {});
+}
+
+bool CalendarHandle::windows_cover_recent(std::span<const std::string> calendar_ids,
+                                          const Date& start, const Date& end,
+                                          std::chrono::nanoseconds max_age, UtcTime now) const {
+  if (calendar_ids.empty()) return true;
+  const auto [first, last] = window_day_range(start, end);
+  std::lock_guard lock(m_store->mutex);
+  if (m_store->state.loaded_windows.empty()) return false;
+  return cover(m_store->state.loaded_windows, calendar_ids, first, last, AgeLimit::Bounded,
+               max_age, now);
+}
+
+void CalendarHandle::clear_loaded_windows() {
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (s.loaded_windows.empty()) return;
+  s.loaded_windows.clear();
+  s.advance_revision();
+}
+
+void CalendarHandle::record_loaded_window(std::string_view calendar_id, std::string sync_token,
+                                          UtcTime loaded_at, const Date& first_date,
+                                          const Date& end_date) {
+  const auto [first_day, last_day] = window_day_range(first_date, end_date);
+  const std::string id(calendar_id);
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
+    return w.calendar_id == id && w.first_day == first_day && w.last_day == last_day;
+  });
+  s.loaded_windows.push_back(LoadedWindow{id, std::move(sync_token), "current", loaded_at, first_day, last_day});
+  normalise_loaded_windows(s.loaded_windows);
+  const auto entries_before = s.density_entries;
+  const bool reload_before = s.reload_requested;
+  const auto unsettled_before = s.unsettled_event_ids;
+  refresh_density_for_window(s, first_date, end_date, std::span<const std::string>(&id, 1));
+  if (s.density_entries != entries_before || s.reload_requested != reload_before ||
+      s.unsettled_event_ids != unsettled_before) {
+    s.advance_revision();
+  }
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,56 @@
+#pragma once
+// Dates, zones and text helpers of the calendar store. Dates are the C++20
+// calendar types; zone arithmetic (offsets, local midnights) goes through the
+// system zone database and stays inside local_dates.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+using Date = std::chrono::year_month_day;
+
+/// Removes Unicode white space at both ends.
+std::string_view trim_text(std::string_view text);
+/// ASCII-only case folding for role and status words.
+std::string ascii_lower(std::string_view text);
+bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+
+/// Strict "%Y-%m-%d": four-digit year, two-digit month and day, a real date;
+/// nothing else around it.
+std::optional<Date> parse_ymd(std::string_view text);
+/// "%Y-%m-%d" with a four-digit year (years beyond 9999 print in full).
+std::string format_ymd(const Date& date);
+
+/// Day 1 is 0001-01-01 (proleptic Gregorian).
+DayNumber day_number(const Date& date);
+/// None outside the years -32767 to 32767.
+std::optional<Date> date_from_day_number(std::int64_t day);
+std::optional<Date> add_days(const Date& date, std::int64_t days);
+
+/// Exact zone name lookup; none for an empty or unknown name.
+ZoneRef find_zone(std::string_view name);
+/// The zone's database name; "UTC" for none.
+std::string zone_name(ZoneRef zone);
+
+/// The local date of a UTC millisecond instant in `zone` (none = UTC); none
+/// when the date leaves the supported range.
+std::optional<Date> local_date_in_zone(ZoneRef zone, std::int64_t utc_ms);
+/// The UTC instant (ms) at which local `date` begins in `zone`: the earlier of
+/// two midnights, local 01:00 when midnight is skipped, none otherwise.
+std::optional<std::int64_t> local_day_start(const Date& date, ZoneRef zone);
+/// Local wall-clock time of day "%H:%M" of an instant; none out of range.
+std::optional<std::string> local_time_hhmm(ZoneRef zone, std::int64_t utc_ms);
+/// Seconds of the local day (0 at local midnight) of an instant.
+std::optional<std::int64_t> local_seconds_of_day(ZoneRef zone, std::int64_t utc_ms);
+
+/// Reads a signed decimal 64-bit instant ("+"/"-" accepted); none when the
+/// text is empty, malformed or overflows.
+std::optional<std::int64_t> parse_instant_ms(std::string_view text);
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,69 @@
+// Mutation bookkeeping: pending mutations and the epoch that lets loads
+// started before or during a mutation be recognised and refused.
+
+#include <algorithm>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+struct MutationToken::Shared {
+  CalendarHandle store;
+  std::uint64_t revision;
+
+  ~Shared() {
+    auto locked = store.lock();
+    StoreState& s = locked.state();
+    if (s.pending_mutations.erase(revision) > 0) {
+      s.mutation_epoch = saturating_increment(s.mutation_epoch);
+      s.advance_revision();
+    }
+  }
+};
+
+std::uint64_t MutationToken::revision() const { return m_shared->revision; }
+
+MutationToken CalendarHandle::begin_mutation() {
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  s.advance_revision();
+  s.mutation_epoch = saturating_increment(s.mutation_epoch);
+  s.pending_mutations.insert(s.revision);
+  // Built in place: a copy of Shared would finish the mutation when the
+  // temporary dies.
+  return MutationToken(std::shared_ptr<MutationToken::Shared>(new MutationToken::Shared{*this, s.revision}));
+}
+
+std::uint64_t CalendarHandle::mutation_epoch() const {
+  std::lock_guard lock(m_store->mutex);
+  return m_store->state.mutation_epoch;
+}
+
+bool CalendarHandle::has_pending_mutations() const {
+  std::lock_guard lock(m_store->mutex);
+  return !m_store->state.pending_mutations.empty();
+}
+
+void CalendarHandle::apply_mutation_row(EventRow row) {
+  fit_event_columns(row.columns);
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  const std::string id = row.columns[event_column::id];
+  if (id.empty()) return;
+  row.zone = s.time_zone;
+  const auto& rows = s.event_rows();
+  auto found = std::find_if(rows.begin(), rows.end(),
+                            [&](const EventRow& r) { return r.column(event_column::id) == id; });
+  std::optional<EventRow> old_row;
+  if (found != rows.end()) old_row = *found;
+  apply_event_change_to_density(s, old_row ? &*old_row : nullptr, &row, Settled::Yes);
+  auto& writable = s.events_for_write();
+  std::erase_if(writable, [&](const EventRow& r) { return r.column(event_column::id) == id; });
+  writable.push_back(std::move(row));
+  rebuild_day_index(s);
+  s.advance_revision();
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -1,0 +1,90 @@
+#pragma once
+// The whole state behind a calendar store's one mutex. A copy shares the
+// event list, the day tables and the base snapshot with its origin (they are
+// immutable or copied before writing), so taking one to build a new state
+// outside the lock costs a walk over the small lists only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/density_state/density_types.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+
+/// Derived tables over one event list; rebuilt whole, never patched.
+struct DayTables {
+  std::unordered_map<std::string, std::size_t> event_index;  // id -> position, later rows win
+  std::unordered_map<DayNumber, std::vector<std::string>> day_index;  // day -> ids filed
+  std::unordered_map<DayNumber, std::uint64_t> day_digests;
+  std::vector<std::pair<DayNumber, std::uint64_t>> day_digest_list;  // running, by day
+};
+
+/// The external (Google) calendars and events, read-only once shared.
+struct CalendarDbSnapshot {
+  std::vector<CalendarRow> calendars;
+  std::vector<EventRow> events;
+  std::unordered_map<std::string, std::size_t> calendar_index;
+  std::shared_ptr<const DayTables> tables = std::make_shared<const DayTables>();
+
+  static std::shared_ptr<const CalendarDbSnapshot> new_empty();
+  /// Stamps every row with `zone` and rebuilds the day tables.
+  void rebuild_indexes(ZoneRef zone);
+};
+
+struct StoreState {
+  std::vector<CalendarRow> calendars;
+  std::vector<FreeBusyInterval> free_busy_intervals;
+  std::vector<LoadedWindow> loaded_windows;
+  std::unordered_set<std::string> unsettled_event_ids;
+  std::map<std::string, density_state::DensityEntry> density_entries;
+  bool reload_requested = false;
+  std::unordered_set<std::uint64_t> pending_mutations;
+  std::unordered_map<std::string, std::size_t> calendar_index;
+  std::shared_ptr<std::vector<EventRow>> events = std::make_shared<std::vector<EventRow>>();
+  std::shared_ptr<const DayTables> tables = std::make_shared<const DayTables>();
+  std::shared_ptr<const CalendarDbSnapshot> base = CalendarDbSnapshot::new_empty();
+  std::unordered_set<std::string> hidden_calendars;
+  std::uint64_t revision = 0;
+  std::uint64_t mutation_epoch = 0;
+  ZoneRef time_zone = nullptr;
+
+  const std::vector<EventRow>& event_rows() const { return *events; }
+  /// The event list, copied first when another state still shares it.
+  std::vector<EventRow>& events_for_write();
+  void advance_revision();
+
+  /// Staged calendar row by id, else the base snapshot's; nullptr when none.
+  const CalendarRow* find_calendar(std::string_view id) const;
+};
+
+std::uint64_t saturating_increment(std::uint64_t v);
+
+/// Rebuilds `calendar_index` from `calendars`.
+void rebuild_calendar_index(StoreState& state);
+/// Stamps every staged row with the display zone, hides the details of
+/// private events the user may only read, and rebuilds the day tables.
+void rebuild_day_index(StoreState& state);
+/// The tables for `events` (rows already stamped with their zone).
+std::shared_ptr<const DayTables> build_day_tables(const std::vector<EventRow>& events);
+/// The day numbers a row is filed under, as an inclusive range; none when
+/// neither end of the row can be worked out.
+std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row);
+/// Digest of one row's columns.
+std::uint64_t event_row_digest(const EventRow& row);
+
+/// Clears title, description and location of private or confidential events
+/// of calendars whose role is "reader"; true when some row changed.
+bool mask_private_details(std::vector<EventRow>& rows,
+                          const std::function<const CalendarRow*(std::string_view)>& calendar_of);
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db
