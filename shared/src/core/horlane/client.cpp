@@ -110,13 +110,13 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
                                     Texts p3, Rows p4, Tables p5) {
   const std::string op(operation);
   const bool is_feedback = op == "HAPI_SubmitFeedback";
-  if (!client.credentials.complete()) return qim::fail("Horlane client is not authenticated");
+  if (!client.credentials.signed_in()) return qim::fail("Horlane client is not authenticated");
   const auto config = client.config ? client.config : kd::backend_config();
 
   RObj request;
   request.req = op;
-  request.p1 = client.credentials.user_id;
-  request.p2 = client.credentials.token;
+  request.p1 = client.credentials.user_uuid;
+  request.p2 = client.credentials.session_token;
   request.p3 = std::move(p3);
   request.p4 = std::move(p4);
   request.p5 = std::move(p5);
@@ -134,7 +134,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
     if (!reply) return qim::fail(std::move(status_text));
     if (reply->req.empty()) reply->req = op;
     kd::note_update_required(*reply);
-    if (kd::robj_is_session_invalid(*reply)) session_invalidate();
+    if (kd::robj_is_session_invalid(*reply)) session_invalidate(client.credentials);
     return tl::unexpected(failure(*reply, kd::robj_failure_text(*reply, status_text)));
   }
 
@@ -148,7 +148,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
   // A failed name search answers "session invalid" for unknown names too, so
   // it must not sign the user out.
   if (reply->p1 != "Success" && op != "API_SearchUname" && kd::robj_is_session_invalid(*reply)) {
-    session_invalidate();
+    session_invalidate(client.credentials);
   }
   if (reply->req == op && reply->p1 == "Success") {
     if (horlane_raises_change_counter(op)) {

@@ -273,7 +273,7 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
 
   if (auto stored = store_horlane_mutation(owner, record); !stored) return pass(stored);
   if (auto account = check_mutation_account(owner, record.owner); !account) return pass(account);
-  if (client.credentials.user_id != record.owner) return qim::fail("Calendar account changed");
+  if (client.credentials.user_uuid != record.owner) return qim::fail("Calendar account changed");
 
   auto reply = horlane_call_once(client, record.api, record.fields, record.rows, {});
   if (!reply) return reply;
@@ -294,7 +294,7 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
 qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::string_view operation,
                                          Texts p3, Rows p4) {
   std::lock_guard journal(horlane_journal_lock());
-  const std::string owner = client.credentials.user_id;
+  const std::string owner = client.credentials.user_uuid;
   const std::string edit_identity = client.edit_identity.value_or(std::string());
   if (!kd::is_uuid_text(edit_identity)) {
     return qim::fail("Invalid event edit identity", std::nullopt,
