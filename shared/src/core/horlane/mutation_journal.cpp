@@ -340,6 +340,20 @@ qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::strin
   return reply;
 }
 
+qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,
+                                                     const std::string& request_uuid) {
+  std::unique_lock journal(horlane_journal_lock(), std::try_to_lock);
+  if (!journal.owns_lock()) return false;
+  auto stored = load_horlane_mutation(owner);
+  if (!stored) return pass(stored);
+  if (!*stored) return false;
+  HorlaneMutationRecord& record = **stored;
+  if (record.request_uuid != request_uuid || !record.response || record.observed) return false;
+  record.observed = true;
+  if (auto written = store_horlane_mutation(owner, record); !written) return pass(written);
+  return true;
+}
+
 void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::Error& error) {
   std::lock_guard lock(g_notice_mutex);
   g_notice = UnconfirmedChange{record, error.message};

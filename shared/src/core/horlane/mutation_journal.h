@@ -63,6 +63,12 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
 qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& record,
                                                 const RObj& reply);
 
+/// The page's hand-off after it applied a stored reply: marks the record with
+/// `request_uuid` observed. Never waits for the journal lock: while a save or
+/// recovery holds it, nothing is done and the result is false.
+qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,
+                                                     const std::string& request_uuid);
+
 /// The change whose result is unknown, with the text of the error that left
 /// it so, for the event dialogs' unconfirmed-change prompt.
 struct UnconfirmedChange {

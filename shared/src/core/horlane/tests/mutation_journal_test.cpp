@@ -156,6 +156,19 @@ TEST_F(Journal, RefusesMalformedJournaledCalls) {
   EXPECT_EQ(service.server().request_count(), 0u);
 }
 
+TEST_F(Journal, ThePageMarksAConfirmedChangeObservedWithoutWaiting) {
+  ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+  const std::string id = stored()->request_uuid;
+  {
+    std::lock_guard busy(horlane_journal_lock());
+    EXPECT_EQ(try_mark_horlane_mutation_observed("u1", id).value(), false);
+  }
+  EXPECT_FALSE(stored()->observed);
+  EXPECT_EQ(try_mark_horlane_mutation_observed("u1", "another id").value(), false);
+  EXPECT_EQ(try_mark_horlane_mutation_observed("u1", id).value(), true);
+  EXPECT_TRUE(stored()->observed);
+}
+
 TEST(JournalRecord, StoredFormIsCompactOrderedAndReadsBack) {
   HorlaneMutationRecord record{"u1", "HAPI_DeleteEvent", "0a1b2c3d-0000-8000-8000-00000000000f",
                                std::string(64, 'a'), {"ev\"1", "", "0a1b2c3d-0000-8000-8000-00000000000f"},

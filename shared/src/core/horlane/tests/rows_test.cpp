@@ -149,7 +149,7 @@ TEST(CalendarRows, MergeKeepsOwnRowsFirstAndSkipsSharedDuplicates) {
 }
 
 TEST(CalendarRows, FreeBusyCalendarsAndIntervals) {
-  std::vector<CalendarRow> shared{row_of(23, {{15, " FreeBusy "}}), row_of(23, {{15, "reader"}}),
+  std::vector<CalendarRow> shared{row_of(23, {{15, "\xC2\xA0" "FreeBusy" "\xE3\x80\x80 "}}), row_of(23, {{15, "reader"}}),
                                   CalendarRow(15, "freebusy"), row_of(16, {{0, "  "}, {15, "freebusy"}}),
                                   row_of(16, {{0, " fb2 "}, {15, "freebusy"}})};
   EXPECT_EQ(free_busy_calendar_ids(shared), (std::vector<std::string>{"cal", "fb2"}));
