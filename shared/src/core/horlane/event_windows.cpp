@@ -104,6 +104,16 @@ qim::Result<WindowReply> read_window_reply(const RObj& reply) {
   return out;
 }
 
+qim::Result<WindowReply> horlane_load_event_windows(const HorlaneClient& client,
+                                                    std::string_view sync_owner_id,
+                                                    const std::vector<EventWindowRequest>& requests) {
+  WindowsRequest request = load_windows_request(sync_owner_id, requests);
+  auto reply = horlane_call(client, "HAPI_LoadHorlaneEventWindows", std::move(request.fields),
+                            std::move(request.rows), {});
+  if (!reply) return tl::unexpected(reply.error());
+  return read_window_reply(*reply);
+}
+
 std::uint64_t effective_load_gap_ms(std::uint64_t load_gap_ms) {
   return std::clamp<std::uint64_t>(load_gap_ms, 100, 2000);
 }
