@@ -1,6 +1,7 @@
 #include "core/horlane/client.h"
 
 #include <atomic>
+#include <tuple>
 
 #include "core/horlane/mutation_journal.h"
 #include "core/kdSockets/replies.h"
@@ -104,6 +105,32 @@ qim::Result<RObj> horlane_call(const HorlaneClient& client, std::string_view ope
     return horlane_journaled_call(client, operation, std::move(p3), std::move(p4));
   }
   return horlane_call_once(client, operation, std::move(p3), std::move(p4), std::move(p5));
+}
+
+qim::vantrel_app::native::Future<qim::Result<RObj>> horlane_call_async(HorlaneClient client,
+                                                                       std::string operation,
+                                                                       Texts p3, Rows p4,
+                                                                       Tables p5) {
+  using Done = std::function<void(qim::Result<RObj>)>;
+  auto call = std::make_shared<std::tuple<HorlaneClient, std::string, Texts, Rows, Tables>>(
+      std::move(client), std::move(operation), std::move(p3), std::move(p4), std::move(p5));
+  return qim::vantrel_app::native::Future<qim::Result<RObj>>([call](Done done) {
+    auto& [c, op, fields, rows, tables] = *call;
+    if (!c.edit_identity || !horlane_is_journaled_op(op).journaled) {
+      done(horlane_call_once(c, op, std::move(fields), std::move(rows), std::move(tables)));
+      return;
+    }
+    if (!tables.empty()) {
+      done(qim::fail("Unexpected recurrence mutation payload"));
+      return;
+    }
+    acquire_horlane_journal([call, done = std::move(done)](JournalPermit permit) {
+      auto& [c2, op2, fields2, rows2, tables2] = *call;
+      auto reply = horlane_journaled_call_holding(permit, c2, op2, std::move(fields2), std::move(rows2));
+      permit.release();
+      done(std::move(reply));
+    });
+  });
 }
 
 qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_view operation,
