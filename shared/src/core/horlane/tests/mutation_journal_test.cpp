@@ -104,6 +104,30 @@ TEST_F(Journal, AnotherAccountIsNotHeldUpByAnUnconfirmedChange) {
   EXPECT_TRUE(stored("u2")->response);
 }
 
+TEST_F(Journal, TheStoredReplyCarriesNoCredentials) {
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_CreateEvent", Texts(36, "x"));
+  reply.p3[1] = "cal";
+  reply.token = "secret-session-token";
+  reply.user_id = "u1";
+  reply.email = "person@example.org";
+  reply.p6 = {FakeEnvelope::success("nested")};
+  service.queue_reply("HAPI_CreateEvent", reply);
+  auto saved = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_TRUE(saved) << saved.error().message;
+  EXPECT_FALSE(saved->token);
+  EXPECT_TRUE(saved->p6.empty());
+
+  auto bytes = storage->read(horlane_mutation_storage_key("u1"));
+  ASSERT_TRUE(bytes && *bytes);
+  EXPECT_EQ((*bytes)->find("secret-session-token"), std::string::npos);
+  EXPECT_EQ((*bytes)->find("person@example.org"), std::string::npos);
+  EXPECT_EQ((*bytes)->find("\"tok\""), std::string::npos);
+  const auto record = stored();
+  ASSERT_TRUE(record && record->response);
+  EXPECT_FALSE(record->response->user_id);
+  EXPECT_FALSE(record->response->email);
+}
+
 TEST_F(Journal, AnIncompleteReplyLeavesTheChangeUnconfirmed) {
   FakeEnvelope short_reply = FakeEnvelope::success("HAPI_CreateEvent", Texts(35, "x"));
   service.queue_reply("HAPI_CreateEvent", short_reply);
