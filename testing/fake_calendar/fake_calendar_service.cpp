@@ -1,7 +1,11 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 
+#include <date/tz.h>
+
 #include <algorithm>
 #include <deque>
+#include <cstdio>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -71,6 +75,8 @@ struct FakeCalendarService::State {
   std::map<std::string, std::uint64_t> calendar_revisions;
   std::set<std::string> stale_calendars;
   std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> busy;
+  std::map<std::string, std::string> density_roles;
+  std::set<std::string> density_forbidden;
   std::map<std::string, std::deque<HttpReply>> queues;
   std::map<std::string, Script> scripts;
   std::set<std::string> drop_next;
@@ -88,9 +94,23 @@ struct FakeCalendarService::State {
   HttpReply list_unified(const FakeEnvelope& request);
   HttpReply project(const FakeEnvelope& request);
   HttpReply free_busy(const FakeEnvelope& request);
+  HttpReply density(const FakeEnvelope& request);
 };
 
 namespace {
+
+std::optional<date::local_days> read_iso_date(const std::string& text) {
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  char tail = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &tail) != 3) {
+    return std::nullopt;
+  }
+  const date::year_month_day ymd{date::year{y}, date::month{m}, date::day{d}};
+  if (!ymd.ok()) return std::nullopt;
+  return date::local_days(ymd);
+}
 
 std::int64_t read_instant(const std::string& text) {
   try {
@@ -222,6 +242,81 @@ HttpReply FakeCalendarService::State::project(const FakeEnvelope& request) {
   return envelope_reply(reply);
 }
 
+HttpReply FakeCalendarService::State::density(const FakeEnvelope& request) {
+  const std::string& start_text = at(request.p3, 0);
+  const std::string& end_text = at(request.p3, 1);
+  const std::string& zone_name = at(request.p3, 2);
+  const auto first_date = read_iso_date(start_text);
+  const auto end_date = read_iso_date(end_text);
+  const date::time_zone* zone = nullptr;
+  try {
+    zone = date::locate_zone(zone_name);
+  } catch (const std::exception&) {
+  }
+  if (!first_date || !end_date || !zone || *end_date <= *first_date) {
+    return envelope_reply(FakeEnvelope::failure("HAPI_LoadHorlaneDensityWindows", "400001"));
+  }
+  const date::local_days first = *first_date;
+  const auto span = (*end_date - first).count();
+  auto day_start_ms = [&](date::local_days day) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               zone->to_sys(date::local_seconds(day), date::choose::earliest).time_since_epoch())
+        .count();
+  };
+
+  FakeEnvelope reply = FakeEnvelope::success(
+      "HAPI_LoadHorlaneDensityWindows",
+      {start_text, end_text, zone_name, std::to_string(span), "1", "1096", "200"});
+  for (const auto& selector : request.p4) {
+    const std::string& calendar = at(selector, 0);
+    FakeEnvelope answer = FakeEnvelope::success("");
+    if (density_forbidden.count(calendar)) {
+      answer.p3 = {calendar, "forbidden", "", ""};
+      reply.p6.push_back(answer);
+      continue;
+    }
+    auto role_found = density_roles.find(calendar);
+    const std::string role = role_found == density_roles.end() ? "owner" : role_found->second;
+    auto revision = calendar_revisions.find(calendar);
+    const std::string token = "d1:" + calendar + ":" +
+                              std::to_string(revision == calendar_revisions.end() ? 0 : revision->second) +
+                              ":" + start_text + ":" + end_text + ":" + zone_name;
+    if (at(selector, 1) == token) {
+      answer.p3 = {calendar, "reuse", token, role};
+      reply.p6.push_back(answer);
+      continue;
+    }
+    answer.p3 = {calendar, "replace", token, role};
+    // Days with equal counts and all-day flags become one run.
+    std::size_t run_start = 0;
+    std::pair<std::size_t, int> run_value{0, 0};
+    auto close_run = [&](std::size_t day) {
+      if (run_value.first > 0 && day > run_start) {
+        answer.p4.push_back({std::to_string(run_start), std::to_string(day - run_start),
+                             std::to_string(run_value.first), std::to_string(run_value.second)});
+      }
+    };
+    for (std::size_t day = 0; day < static_cast<std::size_t>(span); ++day) {
+      const auto from = day_start_ms(first + date::days(day));
+      const auto to = day_start_ms(first + date::days(day + 1));
+      const auto on_day = events_in({calendar}, from, to);
+      std::pair<std::size_t, int> value{on_day.size(), 0};
+      for (const auto& e : on_day) {
+        if (at(e, 11) == "1") value.second = 1;
+      }
+      if (role == "freebusy") value = {value.first > 0 ? 1 : 0, 0};
+      if (value != run_value) {
+        close_run(day);
+        run_start = day;
+        run_value = value;
+      }
+    }
+    close_run(static_cast<std::size_t>(span));
+    reply.p6.push_back(answer);
+  }
+  return envelope_reply(reply);
+}
+
 HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   std::set<std::string> calendars;
   for (const auto& row : request.p4) calendars.insert(at(row, 1));
@@ -310,6 +405,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
   if (op == "HAPI_ListEventsUnified") return list_unified(request);
   if (op == "HAPI_ProjectEventsUnified") return project(request);
   if (op == "HAPI_FreeBusyQuery") return free_busy(request);
+  if (op == "HAPI_LoadHorlaneDensityWindows") return density(request);
   if (request_id_positions().count(op)) return mutate(op, request);
   return envelope_reply(FakeEnvelope::failure(op, "unscripted"), 500);
 }
@@ -446,6 +542,16 @@ std::string FakeCalendarService::window_token(const std::string& calendar_id, st
                                               std::int64_t end_ms) const {
   std::lock_guard lock(m_state->mutex);
   return m_state->token_for(calendar_id, start_ms, end_ms);
+}
+
+void FakeCalendarService::set_density_role(const std::string& calendar_id, const std::string& role) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->density_roles[calendar_id] = role;
+}
+
+void FakeCalendarService::forbid_density(const std::string& calendar_id) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->density_forbidden.insert(calendar_id);
 }
 
 std::vector<FakeTexts> FakeCalendarService::acknowledged() const {

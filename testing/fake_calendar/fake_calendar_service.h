@@ -5,9 +5,10 @@
 //   zone, sync-client registration and acknowledgement, the seven journaled
 //   event mutations, which it applies at most once per request id (a repeat
 //   gets the first reply again, as the real service promises), event windows
-//   with sync tokens and paging, recurrence projection and free/busy;
+//   with sync tokens and paging, recurrence projection, free/busy, and
+//   density windows counted per day in the zone asked for;
 // - scripted: any operation can be given a queue of replies or a handler,
-//   which win over the model (density windows are scripted only);
+//   which win over the model;
 // - misbehaving: "apply, then drop the connection" for the next request of an
 //   operation, and everything the underlying FakeServer can do.
 // Requests are logged decoded. Credentials must match a signed-in pair.
@@ -58,6 +59,10 @@ class FakeCalendarService {
   /// it changes whenever an event of the calendar does.
   std::string window_token(const std::string& calendar_id, std::int64_t start_ms,
                            std::int64_t end_ms) const;
+  /// The role density answers give for a calendar ("owner" unless set).
+  void set_density_role(const std::string& calendar_id, const std::string& role);
+  /// Density requests for this calendar are answered "forbidden".
+  void forbid_density(const std::string& calendar_id);
   /// Rows of the acknowledgements received, oldest first.
   std::vector<FakeTexts> acknowledged() const;
   /// How many mutations were applied (repeats of a request id are not).
