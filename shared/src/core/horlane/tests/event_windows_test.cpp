@@ -192,6 +192,12 @@ TEST(EventWindows, OnlyFullyRequestedGroupsWithATokenAreRecorded) {
   EventWindow stray;
   stray.start_ms = 3;
   EXPECT_FALSE(window_coverage(stray, tables));
+
+  // A current window without a token is applied by the caller but never recorded.
+  WindowTables fresh = WindowTables::build(requests, {"a", "b"});
+  window.sync_token = " ";
+  EXPECT_FALSE(note_applied_window(window, *coverage, fresh));
+  EXPECT_TRUE(current_window_records(fresh).empty());
 }
 
 using WindowPaging = testing::ClientFixture;
