@@ -19,13 +19,13 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/day_query.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-struct DayEventRow;
-class MutationToken;
+class MutationToken;  // mutation_token.h
 
 /// A calendar colour in linear light.
 struct LinearRgb {
