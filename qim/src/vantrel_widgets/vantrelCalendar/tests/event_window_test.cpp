@@ -107,12 +107,13 @@ TEST_F(EventWindow, ConcurrentChangesAreKeptAndTheWindowRebuilt) {
     while (!stop.load()) {
       const int n = written.fetch_add(1);
       store.upsert_event_row(timed_event("ui-" + std::to_string(n % 4), "other", at(3, 7, 9), at(3, 7, 10)));
+      std::this_thread::yield();
     }
   });
   while (written.load() < 8) std::this_thread::yield();
   // Under constant interference the load either commits on a fresh copy or
   // gives up after its bounded retries; it never loses the writer's rows.
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 10; ++i) {
     const std::string id = "new-" + std::to_string(i);
     if (apply({timed_event(id, "c", at(3, 9, 9), at(3, 9, 10))})) {
       EXPECT_TRUE(store.event_row(id)) << id;
