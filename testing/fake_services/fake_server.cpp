@@ -64,6 +64,7 @@ HttpRequestRecord make_record(const http::request<http::string_body>& req) {
   rec.path = rec.target.substr(0, rec.target.find('?'));
   for (const auto& field : req) {
     rec.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+    rec.header_lines.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
   rec.body = req.body();
   return rec;

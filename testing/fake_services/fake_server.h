@@ -21,6 +21,8 @@ struct HttpRequestRecord {
   std::string target;                         // path and query as sent
   std::string path;                           // target without the query
   std::map<std::string, std::string> headers;  // names lower-cased
+  /// Every header line as received, in order, names as sent (repeats kept).
+  std::vector<std::pair<std::string, std::string>> header_lines;
   std::string body;
 
   std::string header(const std::string& lower_name) const;

@@ -1,0 +1,820 @@
+// OpenGL 3.3 core backend.
+//
+// Sections: EGL context · GL objects and deferred deletion · device and queue ·
+// command replay · surface · adapter and instance.
+//
+// Orientation: render targets keep GL's bottom-up rows, so a target's top row
+// (NDC y = +1, fragment y = 0 with an upper-left origin) is its last memory
+// row. Textures written from the CPU keep their top row first. Copies and
+// read-backs convert between the two so callers always speak top-left.
+
+#include "gpu/gl/gl_instance.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace qim::gpu::gl {
+
+namespace {
+
+// ---------------------------------------------------------------- EGL context
+
+using DebugCallbackFn = void(APIENTRY*)(GLDEBUGPROC, const void*);
+using ResetStatusFn = GLenum(APIENTRY*)();
+
+/// One EGL display and GL context, shared by the adapter, the device and every
+/// object they made. Objects released on another thread are queued here and
+/// deleted the next time the context is current.
+class Context {
+ public:
+  static std::shared_ptr<Context> open();
+  ~Context();
+
+  /// Makes the context current on the calling thread; false when another thread holds it.
+  bool make_current();
+  void defer_delete(void (*deleter)(GLuint), GLuint name) {
+    std::lock_guard lock(m_mutex);
+    m_pending.emplace_back(deleter, name);
+  }
+  void drain_deletions();
+
+  DebugCallbackFn debug_callback = nullptr;
+  ResetStatusFn reset_status = nullptr;
+  std::string renderer, vendor, version;
+  GLint max_texture_size = 0;
+  GLint ubo_alignment = 256;
+  GLint max_attribs = 16;
+
+ private:
+  EGLDisplay m_display = EGL_NO_DISPLAY;
+  EGLContext m_context = EGL_NO_CONTEXT;
+  std::mutex m_mutex;
+  std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
+};
+
+EGLDisplay open_display() {
+  // Mesa's surfaceless platform needs no window system; the device platform is
+  // the fallback for drivers that only expose EGL devices.
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  std::string_view ext = client ? client : "";
+  if (ext.find("EGL_MESA_platform_surfaceless") != std::string_view::npos) {
+    EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
+  }
+  if (ext.find("EGL_EXT_device_enumeration") != std::string_view::npos) {
+    auto query = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    EGLDeviceEXT devices[8];
+    EGLint count = 0;
+    if (query && query(8, devices, &count) && count > 0) {
+      for (EGLint i = 0; i < count; ++i) {
+        EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+        EGLint major = 0, minor = 0;
+        if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
+      }
+    }
+  }
+  return EGL_NO_DISPLAY;
+}
+
+std::shared_ptr<Context> Context::open() {
+  EGLDisplay display = open_display();
+  if (display == EGL_NO_DISPLAY) return nullptr;
+  if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
+  const EGLint config_attribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  eglChooseConfig(display, config_attribs, &config, 1, &configs);
+  // A robust context reports resets (device loss); the debug context reports errors.
+  const EGLint robust_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                   EGL_CONTEXT_OPENGL_ROBUST_ACCESS, EGL_TRUE,
+                                   EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET,
+                                   EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
+  const EGLint plain_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                  EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
+  EGLConfig use = configs > 0 ? config : EGL_NO_CONFIG_KHR;
+  EGLContext ctx = eglCreateContext(display, use, EGL_NO_CONTEXT, robust_attribs);
+  if (ctx == EGL_NO_CONTEXT) ctx = eglCreateContext(display, use, EGL_NO_CONTEXT, plain_attribs);
+  if (ctx == EGL_NO_CONTEXT) {
+    eglTerminate(display);
+    return nullptr;
+  }
+  auto c = std::make_shared<Context>();
+  c->m_display = display;
+  c->m_context = ctx;
+  if (!c->make_current()) return nullptr;
+  c->debug_callback = reinterpret_cast<DebugCallbackFn>(eglGetProcAddress("glDebugMessageCallback"));
+  c->reset_status = reinterpret_cast<ResetStatusFn>(eglGetProcAddress("glGetGraphicsResetStatus"));
+  if (!c->reset_status)
+    c->reset_status = reinterpret_cast<ResetStatusFn>(eglGetProcAddress("glGetGraphicsResetStatusARB"));
+  auto str = [](GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string{};
+  };
+  c->renderer = str(GL_RENDERER);
+  c->vendor = str(GL_VENDOR);
+  c->version = str(GL_VERSION);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &c->max_texture_size);
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &c->ubo_alignment);
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &c->max_attribs);
+  return c;
+}
+
+Context::~Context() {
+  if (make_current()) drain_deletions();
+  eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(m_display, m_context);
+  // The display is shared process-wide by EGL; terminating it would pull it
+  // from under other contexts, so it stays initialised.
+}
+
+bool Context::make_current() {
+  if (eglGetCurrentContext() == m_context) return true;
+  return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+}
+
+void Context::drain_deletions() {
+  std::vector<std::pair<void (*)(GLuint), GLuint>> pending;
+  {
+    std::lock_guard lock(m_mutex);
+    pending.swap(m_pending);
+  }
+  for (auto& [deleter, name] : pending) deleter(name);
+}
+
+// ------------------------------------------------ GL objects and deletion
+
+void delete_buffer(GLuint n) { glDeleteBuffers(1, &n); }
+void delete_texture(GLuint n) { glDeleteTextures(1, &n); }
+void delete_framebuffer(GLuint n) { glDeleteFramebuffers(1, &n); }
+void delete_sampler(GLuint n) { glDeleteSamplers(1, &n); }
+void delete_program(GLuint n) { glDeleteProgram(n); }
+void delete_vertex_array(GLuint n) { glDeleteVertexArrays(1, &n); }
+
+class GlBuffer final : public Buffer {
+ public:
+  GlBuffer(std::shared_ptr<Context> ctx, const BufferDescriptor& d) : Buffer(d), m_ctx(std::move(ctx)) {
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<std::uint64_t>(d.size, 4)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  ~GlBuffer() override { m_ctx->defer_delete(delete_buffer, name); }
+  GLuint name = 0;
+
+ private:
+  std::shared_ptr<Context> m_ctx;
+};
+
+struct GlFormat {
+  GLenum internal, format, type;
+};
+
+GlFormat gl_format(TextureFormat f) {
+  switch (f) {
+    case TextureFormat::R8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case TextureFormat::Rgba8Unorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::Rgba8UnormSrgb: return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::Bgra8Unorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case TextureFormat::Bgra8UnormSrgb: return {GL_SRGB8_ALPHA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case TextureFormat::Rgba16Float: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+    case TextureFormat::Rgb10a2Unorm: return {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
+  }
+  return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+class GlTexture final : public Texture {
+ public:
+  GlTexture(std::shared_ptr<Context> ctx, const TextureDescriptor& d) : Texture(d), m_ctx(std::move(ctx)) {
+    GlFormat f = gl_format(d.format);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), static_cast<GLsizei>(d.size.width),
+                 static_cast<GLsizei>(d.size.height), 0, f.format, f.type, nullptr);
+    bottom_up = (d.usage & usage::kRenderAttachment) != 0;
+  }
+  ~GlTexture() override {
+    m_ctx->defer_delete(delete_texture, name);
+    if (framebuffer) m_ctx->defer_delete(delete_framebuffer, framebuffer);
+  }
+  GLuint ensure_framebuffer() {
+    if (!framebuffer) {
+      glGenFramebuffers(1, &framebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    }
+    return framebuffer;
+  }
+  /// Memory row of a top-left y for a region of `h` rows.
+  GLint memory_y(std::uint32_t y, std::uint32_t h) const {
+    return bottom_up ? static_cast<GLint>(descriptor().size.height) - static_cast<GLint>(y + h)
+                     : static_cast<GLint>(y);
+  }
+  GLuint name = 0;
+  GLuint framebuffer = 0;
+  bool bottom_up = false;
+
+ private:
+  std::shared_ptr<Context> m_ctx;
+};
+
+class GlSampler final : public Sampler {
+ public:
+  GlSampler(std::shared_ptr<Context> ctx, const SamplerDescriptor& d) : Sampler(d), m_ctx(std::move(ctx)) {
+    glGenSamplers(1, &name);
+    GLint wrap = d.address_mode == AddressMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_R, wrap);
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, d.mag_filter == FilterMode::Linear ? GL_LINEAR : GL_NEAREST);
+    GLint min = d.min_filter == FilterMode::Linear
+                    ? (d.mipmap_filter == FilterMode::Linear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                    : (d.mipmap_filter == FilterMode::Linear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, min);
+    glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.lod_min);
+    glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.lod_max);
+  }
+  ~GlSampler() override { m_ctx->defer_delete(delete_sampler, name); }
+  GLuint name = 0;
+
+ private:
+  std::shared_ptr<Context> m_ctx;
+};
+
+class GlPipeline final : public RenderPipeline {
+ public:
+  GlPipeline(std::shared_ptr<Context> ctx, const RenderPipelineDescriptor& d)
+      : RenderPipeline(d), m_ctx(std::move(ctx)) {
+    glGenVertexArrays(1, &vertex_array);
+  }
+  ~GlPipeline() override {
+    if (program) m_ctx->defer_delete(delete_program, program);
+    m_ctx->defer_delete(delete_vertex_array, vertex_array);
+  }
+  GLuint program = 0;
+  GLuint vertex_array = 0;
+
+ private:
+  std::shared_ptr<Context> m_ctx;
+};
+
+/// Uniform blocks and texture units are numbered by bind-group slot, so one
+/// (group, binding) pair always lands on the same GL binding point.
+GLuint slot_of(std::uint32_t group, std::uint32_t binding) { return group * 4 + binding; }
+
+std::string stage_source(const std::string& source, bool vertex, const std::string& vs, const std::string& fs) {
+  // The first line is the #version directive; the stage and entry selectors go
+  // right after it, and main() calls the chosen entry point.
+  auto eol = source.find('\n');
+  std::string head = eol == std::string::npos ? source : source.substr(0, eol + 1);
+  std::string rest = eol == std::string::npos ? std::string{} : source.substr(eol + 1);
+  std::string out = head;
+  out += vertex ? "#define QIM_VERTEX_STAGE 1\n" : "#define QIM_FRAGMENT_STAGE 1\n";
+  out += "#define QIM_ENTRY_" + vs + " 1\n";
+  out += "#define QIM_ENTRY_" + fs + " 1\n";
+  out += "#line 2\n";
+  out += rest;
+  out += "\nvoid main() { " + (vertex ? vs : fs) + "(); }\n";
+  return out;
+}
+
+// ------------------------------------------------------------ device, queue
+
+class GlDevice;
+
+class GlQueue final : public Queue {
+ public:
+  explicit GlQueue(GlDevice& device) : m_device(device) {}
+  void write_buffer(Buffer& buffer, std::uint64_t offset, std::span<const std::uint8_t> data) override;
+  void write_texture(Texture& texture, Origin origin, Extent size, std::span<const std::uint8_t> data,
+                     std::uint32_t bytes_per_row) override;
+  SubmissionIndex submit(std::vector<CommandBuffer> buffers) override;
+
+ private:
+  GlDevice& m_device;  // the device owns its queue
+  SubmissionIndex m_index = 0;
+};
+
+class GlDevice final : public Device {
+ public:
+  GlDevice(std::shared_ptr<Context> ctx, Limits limits) : m_ctx(std::move(ctx)), m_limits(limits), m_queue(*this) {
+    current();
+    if (m_ctx->debug_callback) {
+      glEnable(GL_DEBUG_OUTPUT);
+      glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+      m_ctx->debug_callback(&GlDevice::on_debug_message, this);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  }
+  ~GlDevice() override {
+    if (m_ctx->make_current() && m_ctx->debug_callback) m_ctx->debug_callback(nullptr, nullptr);
+  }
+
+  const Limits& limits() const override { return m_limits; }
+  Queue& queue() override { return m_queue; }
+
+  bool current() {
+    if (!m_ctx->make_current()) {
+      report_error(ErrorKind::Internal, "the GL context is current on another thread");
+      return false;
+    }
+    m_ctx->drain_deletions();
+    return true;
+  }
+  const std::shared_ptr<Context>& context() const { return m_ctx; }
+
+  std::shared_ptr<Buffer> create_buffer(const BufferDescriptor& d) override {
+    current();
+    return std::make_shared<GlBuffer>(m_ctx, d);
+  }
+  std::shared_ptr<Texture> create_texture(const TextureDescriptor& d) override {
+    current();
+    return std::make_shared<GlTexture>(m_ctx, d);
+  }
+  std::shared_ptr<TextureView> create_view(const std::shared_ptr<Texture>& t,
+                                           const TextureViewDescriptor& d) override {
+    return std::make_shared<TextureView>(t, d);
+  }
+  std::shared_ptr<Sampler> create_sampler(const SamplerDescriptor& d) override {
+    current();
+    return std::make_shared<GlSampler>(m_ctx, d);
+  }
+  std::shared_ptr<ShaderModule> create_shader_module(const ShaderModuleDescriptor& d) override {
+    // Compiled per pipeline: each entry-point pair is its own GL program.
+    return std::make_shared<ShaderModule>(d);
+  }
+  std::shared_ptr<BindGroupLayout> create_bind_group_layout(const BindGroupLayoutDescriptor& d) override {
+    return std::make_shared<BindGroupLayout>(d);
+  }
+  std::shared_ptr<PipelineLayout> create_pipeline_layout(const PipelineLayoutDescriptor& d) override {
+    return std::make_shared<PipelineLayout>(d);
+  }
+  std::shared_ptr<BindGroup> create_bind_group(const BindGroupDescriptor& d) override {
+    return std::make_shared<BindGroup>(d);
+  }
+  std::shared_ptr<RenderPipeline> create_render_pipeline(const RenderPipelineDescriptor& d) override;
+
+  Result<void> poll(PollType type, std::optional<SubmissionIndex>) override {
+    if (!current()) return fail("GL context unavailable");
+    if (type == PollType::Wait) glFinish();
+    if (check_reset()) return fail("device lost");
+    return {};
+  }
+
+  std::optional<std::vector<std::uint8_t>> read_texture(Texture& texture) override;
+
+  /// True when the context was reset; the loss is reported once.
+  bool check_reset() {
+    if (!m_ctx->reset_status) return false;
+    GLenum status = m_ctx->reset_status();
+    if (status == GL_NO_ERROR) return false;
+    report_device_lost(DeviceLostReason::Unknown, "the GL context was reset");
+    return true;
+  }
+  void check_errors() {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+      if (e == GL_OUT_OF_MEMORY) report_error(ErrorKind::OutOfMemory, "out of memory");
+      else if (e == GL_CONTEXT_LOST) check_reset();
+      else report_error(ErrorKind::Validation, "GL error " + std::to_string(e));
+      if (e == GL_CONTEXT_LOST) break;
+    }
+  }
+
+  void execute(const CommandBuffer& cb);
+
+ private:
+  static void APIENTRY on_debug_message(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
+                                        const void* user) {
+    if (type != GL_DEBUG_TYPE_ERROR) return;
+    auto* self = static_cast<GlDevice*>(const_cast<void*>(user));
+    self->report_error(ErrorKind::Validation,
+                       std::string(message, length >= 0 ? static_cast<std::size_t>(length) : std::strlen(message)));
+  }
+
+  std::shared_ptr<Context> m_ctx;
+  Limits m_limits;
+  GlQueue m_queue;
+};
+
+GLuint compile(GlDevice& device, GLenum stage, const std::string& source, const std::string& label) {
+  GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    device.report_error(ErrorKind::Validation, "shader \"" + label + "\" failed to compile: " + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPipelineDescriptor& d) {
+  current();
+  auto pipeline = std::make_shared<GlPipeline>(m_ctx, d);
+  const ShaderModuleDescriptor& module = d.shader->descriptor();
+  GLuint vs = compile(*this, GL_VERTEX_SHADER, stage_source(module.source, true, d.vertex_entry, d.fragment_entry),
+                      d.label + " " + d.vertex_entry);
+  GLuint fs = compile(*this, GL_FRAGMENT_SHADER,
+                      stage_source(module.source, false, d.vertex_entry, d.fragment_entry),
+                      d.label + " " + d.fragment_entry);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return pipeline;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    report_error(ErrorKind::Validation, "pipeline \"" + d.label + "\" failed to link: " + log);
+    glDeleteProgram(program);
+    return pipeline;
+  }
+  glUseProgram(program);
+  for (const ShaderResource& r : module.resources) {
+    GLuint block = glGetUniformBlockIndex(program, r.name.c_str());
+    if (block != GL_INVALID_INDEX) {
+      glUniformBlockBinding(program, block, slot_of(r.group, r.binding));
+      continue;
+    }
+    GLint location = glGetUniformLocation(program, r.name.c_str());
+    if (location >= 0) glUniform1i(location, static_cast<GLint>(slot_of(r.group, r.binding)));
+  }
+  glUseProgram(0);
+  pipeline->program = program;
+  return pipeline;
+}
+
+std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture) {
+  if (!current()) return std::nullopt;
+  auto& t = static_cast<GlTexture&>(texture);
+  const Extent size = t.descriptor().size;
+  const TextureFormat format = t.descriptor().format;
+  if (format == TextureFormat::Rgba16Float || format == TextureFormat::Rgb10a2Unorm) return std::nullopt;
+  const std::uint32_t bpp = format == TextureFormat::R8Unorm ? 1 : 4;
+  std::vector<std::uint8_t> pixels(std::size_t{size.width} * size.height * bpp);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
+  glReadPixels(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height),
+               format == TextureFormat::R8Unorm ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (t.bottom_up) {
+    const std::size_t row = std::size_t{size.width} * bpp;
+    for (std::uint32_t y = 0; y < size.height / 2; ++y)
+      std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
+                       pixels.begin() + (size.height - 1 - y) * row);
+  }
+  check_errors();
+  return pixels;
+}
+
+void GlQueue::write_buffer(Buffer& buffer, std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (data.empty() || !m_device.current()) return;
+  if (offset + data.size() > buffer.descriptor().size) {
+    m_device.report_error(ErrorKind::Validation, "write beyond the end of buffer \"" + buffer.label() + "\"");
+    return;
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, static_cast<GlBuffer&>(buffer).name);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(data.size()),
+                  data.data());
+}
+
+void GlQueue::write_texture(Texture& texture, Origin origin, Extent size, std::span<const std::uint8_t> data,
+                            std::uint32_t bytes_per_row) {
+  if (!m_device.current()) return;
+  auto& t = static_cast<GlTexture&>(texture);
+  const Extent full = t.descriptor().size;
+  const std::uint32_t bpp = bytes_per_pixel(t.descriptor().format);
+  if (origin.x + size.width > full.width || origin.y + size.height > full.height ||
+      bytes_per_row < size.width * bpp || data.size() < std::size_t{bytes_per_row} * (size.height - 1) + size.width * bpp) {
+    m_device.report_error(ErrorKind::Validation, "texture write outside \"" + t.label() + "\"");
+    return;
+  }
+  GlFormat f = gl_format(t.descriptor().format);
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(bytes_per_row / bpp));
+  if (!t.bottom_up) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(origin.x), static_cast<GLint>(origin.y),
+                    static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), f.format, f.type,
+                    data.data());
+  } else {
+    for (std::uint32_t r = 0; r < size.height; ++r)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(origin.x), t.memory_y(origin.y + r, 1),
+                      static_cast<GLsizei>(size.width), 1, f.format, f.type, data.data() + std::size_t{r} * bytes_per_row);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+SubmissionIndex GlQueue::submit(std::vector<CommandBuffer> buffers) {
+  if (m_device.current()) {
+    for (const auto& cb : buffers) m_device.execute(cb);
+    glFlush();
+    m_device.check_errors();
+    m_device.check_reset();
+  }
+  return ++m_index;
+}
+
+// ------------------------------------------------------------ command replay
+
+struct PassState {
+  GlTexture* target = nullptr;
+  GlPipeline* pipeline = nullptr;
+  std::shared_ptr<Buffer> vertex_buffer;
+  std::uint64_t vertex_offset = 0;
+  std::shared_ptr<Buffer> index_buffer;
+  std::uint64_t index_offset = 0;
+};
+
+GLenum topology_of(const GlPipeline& p) {
+  return p.descriptor().topology == Topology::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+}
+
+/// Points the pipeline's attributes at the bound vertex buffer. GL 3.3 has no
+/// base instance, so the first instance moves the attribute offsets instead.
+bool bind_vertices(PassState& s, std::uint32_t first_instance) {
+  if (!s.pipeline || !s.pipeline->program || !s.vertex_buffer) return false;
+  const VertexBufferLayout& layout = s.pipeline->descriptor().vertex_buffer;
+  glUseProgram(s.pipeline->program);
+  glBindVertexArray(s.pipeline->vertex_array);
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GlBuffer&>(*s.vertex_buffer).name);
+  std::uint64_t base = s.vertex_offset;
+  if (layout.step == StepMode::Instance) base += std::uint64_t{first_instance} * layout.stride;
+  for (const VertexAttribute& a : layout.attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.format == VertexFormat::Float32x2 ? 2 : 4, GL_FLOAT, GL_FALSE,
+                          static_cast<GLsizei>(layout.stride),
+                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base + a.offset)));
+    glVertexAttribDivisor(a.location, layout.step == StepMode::Instance ? 1 : 0);
+  }
+  return true;
+}
+
+void apply_bind_group(std::uint32_t index, const BindGroup& group, std::optional<std::uint32_t> dynamic_offset) {
+  std::vector<GLuint> units;
+  const auto& layout_entries = group.descriptor().layout->descriptor().entries;
+  for (const BindGroupEntry& e : group.descriptor().entries) {
+    GLuint slot = slot_of(index, e.binding);
+    if (e.buffer) {
+      bool dynamic = std::any_of(layout_entries.begin(), layout_entries.end(), [&](const BindGroupLayoutEntry& l) {
+        return l.binding == e.binding && l.type == BindingType::UniformBufferDynamic;
+      });
+      std::uint64_t offset = e.offset + (dynamic ? dynamic_offset.value_or(0) : 0);
+      std::uint64_t size = e.size ? e.size : e.buffer->descriptor().size - e.offset;
+      glBindBufferRange(GL_UNIFORM_BUFFER, slot, static_cast<GlBuffer&>(*e.buffer).name,
+                        static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size));
+    } else if (e.view) {
+      glActiveTexture(GL_TEXTURE0 + slot);
+      glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture&>(*e.view->texture()).name);
+      units.push_back(slot);
+    }
+  }
+  // GL pairs samplers with texture units: the group's sampler serves its textures.
+  for (const BindGroupEntry& e : group.descriptor().entries)
+    if (e.sampler)
+      for (GLuint unit : units) glBindSampler(unit, static_cast<GlSampler&>(*e.sampler).name);
+}
+
+void copy_texture(const CopyTextureToTexture& c) {
+  auto& src = static_cast<GlTexture&>(*c.source);
+  auto& dst = static_cast<GlTexture&>(*c.destination);
+  GLint sy0 = src.memory_y(c.source_origin.y, c.size.height);
+  GLint dy0 = dst.memory_y(c.destination_origin.y, c.size.height);
+  GLint h = static_cast<GLint>(c.size.height), w = static_cast<GLint>(c.size.width);
+  // Creating a framebuffer binds it to both slots, so create both before binding.
+  const GLuint read = src.ensure_framebuffer();
+  const GLuint draw = dst.ensure_framebuffer();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+  glDisable(GL_SCISSOR_TEST);
+  GLint sx = static_cast<GLint>(c.source_origin.x), dx = static_cast<GLint>(c.destination_origin.x);
+  if (src.bottom_up == dst.bottom_up)
+    glBlitFramebuffer(sx, sy0, sx + w, sy0 + h, dx, dy0, dx + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  else
+    glBlitFramebuffer(sx, sy0, sx + w, sy0 + h, dx, dy0 + h, dx + w, dy0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::execute(const CommandBuffer& cb) {
+  PassState s;
+  for (const Command& cmd : cb.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using C = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<C, BeginRenderPass>) {
+            s = PassState{};
+            s.target = static_cast<GlTexture*>(c.target->texture().get());
+            const Extent size = s.target->descriptor().size;
+            glBindFramebuffer(GL_FRAMEBUFFER, s.target->ensure_framebuffer());
+            glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+            if (is_srgb(c.target->format())) glEnable(GL_FRAMEBUFFER_SRGB);
+            else glDisable(GL_FRAMEBUFFER_SRGB);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_SCISSOR_TEST);
+            if (c.clear) {
+              glClearColor(static_cast<float>((*c.clear)[0]), static_cast<float>((*c.clear)[1]),
+                           static_cast<float>((*c.clear)[2]), static_cast<float>((*c.clear)[3]));
+              glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+            glEnable(GL_BLEND);
+          } else if constexpr (std::is_same_v<C, EndRenderPass>) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindVertexArray(0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            s = PassState{};
+          } else if constexpr (std::is_same_v<C, SetPipeline>) {
+            s.pipeline = static_cast<GlPipeline*>(c.pipeline.get());
+            if (s.pipeline->descriptor().blend == BlendMode::StraightAlpha)
+              glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+              glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendEquation(GL_FUNC_ADD);
+          } else if constexpr (std::is_same_v<C, SetBindGroup>) {
+            apply_bind_group(c.index, *c.group, c.dynamic_offset);
+          } else if constexpr (std::is_same_v<C, SetVertexBuffer>) {
+            s.vertex_buffer = c.buffer;
+            s.vertex_offset = c.offset;
+          } else if constexpr (std::is_same_v<C, SetIndexBuffer>) {
+            s.index_buffer = c.buffer;
+            s.index_offset = c.offset;
+          } else if constexpr (std::is_same_v<C, SetScissor>) {
+            if (s.target)
+              glScissor(static_cast<GLint>(c.x), s.target->memory_y(c.y, c.height), static_cast<GLsizei>(c.width),
+                        static_cast<GLsizei>(c.height));
+          } else if constexpr (std::is_same_v<C, Draw>) {
+            if (!bind_vertices(s, c.first_instance)) return;
+            glDrawArraysInstanced(topology_of(*s.pipeline), static_cast<GLint>(c.first_vertex),
+                                  static_cast<GLsizei>(c.vertex_count), static_cast<GLsizei>(c.instance_count));
+          } else if constexpr (std::is_same_v<C, DrawIndexed>) {
+            if (!s.index_buffer || !bind_vertices(s, c.first_instance)) return;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GlBuffer&>(*s.index_buffer).name);
+            glDrawElementsInstancedBaseVertex(
+                topology_of(*s.pipeline), static_cast<GLsizei>(c.index_count), GL_UNSIGNED_SHORT,
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(s.index_offset + 2ull * c.first_index)),
+                static_cast<GLsizei>(c.instance_count), c.base_vertex);
+          } else if constexpr (std::is_same_v<C, CopyTextureToTexture>) {
+            copy_texture(c);
+          }
+        },
+        cmd);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+// ------------------------------------------------------------------ surface
+
+class GlSurface final : public Surface {
+ public:
+  explicit GlSurface(void* window) : m_window(static_cast<SDL_Window*>(window)) {}
+
+  void configure(Device& device, const SurfaceConfiguration& config) override {
+    std::lock_guard lock(m_mutex);
+    m_device = static_cast<GlDevice*>(&device);
+    m_config = config;
+    TextureFormat format = config.format;
+    if (!config.view_formats.empty()) format = config.view_formats.front();
+    m_texture = device.create_texture(TextureDescriptor{
+        "qim surface frame texture",
+        {std::max(config.width, 1u), std::max(config.height, 1u)},
+        format,
+        usage::kRenderAttachment | usage::kCopySrc | usage::kCopyDst | usage::kTextureBinding,
+        {}});
+  }
+
+  SurfaceTexture acquire() override {
+    std::lock_guard lock(m_mutex);
+    if (!m_config || !m_texture) return {AcquireStatus::Validation, nullptr};
+    if (m_window) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(m_window, &w, &h);
+      if (w == 0 || h == 0) return {AcquireStatus::Occluded, nullptr};
+      if (static_cast<std::uint32_t>(w) != m_config->width || static_cast<std::uint32_t>(h) != m_config->height)
+        return {AcquireStatus::Suboptimal, m_texture};
+    }
+    return {AcquireStatus::Success, m_texture};
+  }
+
+  void present() override {
+    std::lock_guard lock(m_mutex);
+    if (!m_window || !m_device || !m_texture) return;
+    // Software presentation: the frame is read back and copied into the
+    // window's own surface, which needs no GL context on the window.
+    auto pixels = m_device->read_texture(*m_texture);
+    if (!pixels) return;
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target) return;
+    const Extent size = m_texture->descriptor().size;
+    const int w = std::min<int>(static_cast<int>(size.width), target->w);
+    const int h = std::min<int>(static_cast<int>(size.height), target->h);
+    if (SDL_LockSurface(target) == 0) {
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, pixels->data(), static_cast<int>(size.width) * 4,
+                        target->format->format, target->pixels, target->pitch);
+      SDL_UnlockSurface(target);
+    }
+    SDL_UpdateWindowSurface(m_window);
+  }
+
+  void discard() override {}
+
+ private:
+  SDL_Window* m_window;  // owned by the platform layer; the render surface keeps the window alive
+  std::mutex m_mutex;
+  GlDevice* m_device = nullptr;  // the device outlives the surfaces configured with it
+  std::optional<SurfaceConfiguration> m_config;
+  std::shared_ptr<Texture> m_texture;
+};
+
+// ----------------------------------------------------- adapter and instance
+
+class GlAdapter final : public Adapter {
+ public:
+  explicit GlAdapter(std::shared_ptr<Context> ctx) : m_ctx(std::move(ctx)) {}
+
+  AdapterInfo info() const override {
+    bool software = m_ctx->renderer.find("llvmpipe") != std::string::npos ||
+                    m_ctx->renderer.find("softpipe") != std::string::npos;
+    return AdapterInfo{Backend::Gl, m_ctx->renderer, m_ctx->vendor, m_ctx->version,
+                       software ? DeviceType::Cpu : DeviceType::Other};
+  }
+  Limits limits() const override {
+    Limits l;
+    l.max_texture_dimension_2d = static_cast<std::uint32_t>(m_ctx->max_texture_size);
+    l.min_uniform_buffer_offset_alignment = static_cast<std::uint32_t>(m_ctx->ubo_alignment);
+    l.max_vertex_attributes = static_cast<std::uint32_t>(m_ctx->max_attribs);
+    return l;
+  }
+  SurfaceCapabilities capabilities(const Surface&) const override {
+    return SurfaceCapabilities{{TextureFormat::Rgba8UnormSrgb, TextureFormat::Rgba8Unorm},
+                               {PresentMode::Fifo, PresentMode::Immediate},
+                               {AlphaMode::Opaque},
+                               usage::kRenderAttachment | usage::kCopySrc | usage::kCopyDst};
+  }
+  Result<std::shared_ptr<Device>> request_device(const DeviceDescriptor& d) override {
+    const Limits have = limits();
+    std::string refused;
+    if (d.required_limits.max_texture_dimension_2d > have.max_texture_dimension_2d)
+      refused += "max_texture_dimension_2d ";
+    if (d.required_limits.min_uniform_buffer_offset_alignment < have.min_uniform_buffer_offset_alignment)
+      refused += "min_uniform_buffer_offset_alignment ";
+    if (d.required_limits.max_vertex_attributes > have.max_vertex_attributes) refused += "max_vertex_attributes ";
+    if (!refused.empty()) return fail("the adapter cannot meet the required limits", std::nullopt, refused);
+    if (!m_ctx->make_current()) return fail("the GL context is current on another thread");
+    return std::shared_ptr<Device>(std::make_shared<GlDevice>(m_ctx, d.required_limits));
+  }
+
+ private:
+  std::shared_ptr<Context> m_ctx;
+};
+
+class GlInstance final : public Instance {
+ public:
+  BackendSet backends() const override { return BackendSet::only(Backend::Gl); }
+  Result<std::shared_ptr<Surface>> create_surface(const NativeWindow& window) override {
+    std::optional<void*> handle = window.native_handle();
+    if (!handle || !*handle) return fail("window handle unavailable on this thread");
+    return std::shared_ptr<Surface>(std::make_shared<GlSurface>(*handle));
+  }
+  Result<std::shared_ptr<Surface>> create_headless_surface() override {
+    return std::shared_ptr<Surface>(std::make_shared<GlSurface>(nullptr));
+  }
+  std::shared_ptr<Adapter> request_adapter(const AdapterOptions&) override {
+    auto ctx = Context::open();
+    if (!ctx) return nullptr;
+    return std::make_shared<GlAdapter>(std::move(ctx));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Instance> create_instance() { return std::make_shared<GlInstance>(); }
+
+}  // namespace qim::gpu::gl

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gpu/gpu.h"
+
+namespace qim::gpu {
+namespace {
+
+// A minimal straight-colour shader: enough to prove the backend's passes,
+// scissors, instancing and copies; the renderer's own shaders have their own tests.
+const char* kShader = R"(#version 330 core
+#ifdef QIM_VERTEX_STAGE
+layout(location = 0) in vec4 rect_ndc;
+layout(location = 1) in vec4 color;
+out vec4 v_color;
+void vs_main() {
+  int i = gl_VertexID;
+  float x = (i == 0 || i == 2) ? rect_ndc.x : rect_ndc.z;
+  float y = (i < 2) ? rect_ndc.y : rect_ndc.w;
+  v_color = color;
+  gl_Position = vec4(x, y, 0.0, 1.0);
+}
+#else
+layout(origin_upper_left) in vec4 gl_FragCoord;
+in vec4 v_color;
+layout(location = 0) out vec4 out_color;
+layout(std140) uniform Tint { vec4 scale; } tint;
+void fs_main() { out_color = v_color * tint.scale; }
+#endif
+)";
+
+struct Gl {
+  std::shared_ptr<Instance> instance = create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl)});
+  std::shared_ptr<Adapter> adapter = instance->request_adapter({});
+  std::shared_ptr<Device> device;
+  std::vector<std::string> errors;
+  Gl() {
+    if (!adapter) return;
+    auto d = adapter->request_device({"qim device", Limits{}});
+    if (d) device = *d;
+    if (device) device->set_uncaptured_error_handler([this](ErrorKind, std::string m) { errors.push_back(m); });
+  }
+};
+
+std::array<std::uint8_t, 4> pixel(const std::vector<std::uint8_t>& p, std::uint32_t w, std::uint32_t x,
+                                  std::uint32_t y) {
+  const std::size_t i = (std::size_t{y} * w + x) * 4;
+  return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+TEST(GlBackend, AdapterReportsOpenGlAndDefaultLimitsAreMet) {
+  Gl gl;
+  ASSERT_TRUE(gl.adapter) << "EGL surfaceless with a 3.3 core context must be available";
+  ASSERT_TRUE(gl.device);
+  EXPECT_EQ(gl.adapter->info().backend, Backend::Gl);
+  EXPECT_GE(gl.adapter->limits().max_texture_dimension_2d, 8192u);
+}
+
+TEST(GlBackend, InstancedStripsScissorAndDynamicUniformOffsetLandWhereAsked) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  Device& dev = *gl.device;
+  auto target = dev.create_texture({"target", {8, 8}, TextureFormat::Rgba8Unorm,
+                                    usage::kRenderAttachment | usage::kCopySrc, {}});
+  auto module = dev.create_shader_module({"test shader", kShader, {{0, 0, "Tint"}}});
+  auto bgl = dev.create_bind_group_layout({"tint layout", {{0, BindingType::UniformBufferDynamic, 16}}});
+  auto layout = dev.create_pipeline_layout({"layout", {bgl}});
+  VertexBufferLayout vb{32, StepMode::Instance, {{0, VertexFormat::Float32x4, 0}, {1, VertexFormat::Float32x4, 16}}};
+  auto pipeline = dev.create_render_pipeline({"pipeline", layout, module, "vs_main", "fs_main", vb,
+                                              Topology::TriangleStrip, BlendMode::Premultiplied,
+                                              TextureFormat::Rgba8Unorm});
+  ASSERT_TRUE(gl.errors.empty()) << gl.errors.front();
+
+  // Two instances: left half red, right half green. The uniform holds two
+  // scales 256 bytes apart; the dynamic offset picks the second (all ones).
+  const float instances[] = {-1, 1, 0, -1, 1, 0, 0, 1,  // left half, red
+                             0,  1, 1, -1, 0, 1, 0, 1};  // right half, green
+  auto vbuf = dev.create_buffer({"instances", sizeof instances, usage::kVertex | usage::kCopyDst});
+  dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instances), sizeof instances});
+  std::vector<float> uniform(128, 0.0f);
+  for (int i = 64; i < 68; ++i) uniform[i] = 1.0f;
+  auto ubuf = dev.create_buffer({"tint", 512, usage::kUniform | usage::kCopyDst});
+  dev.queue().write_buffer(*ubuf, 0, {reinterpret_cast<const std::uint8_t*>(uniform.data()), 512});
+  auto group = dev.create_bind_group({"tint group", bgl, {{0, ubuf, 0, 16}}});
+
+  CommandEncoder enc("encoder");
+  {
+    auto pass = enc.begin_render_pass({"pass", dev.create_view(target, {}), std::array<double, 4>{0, 0, 1, 1}});
+    pass.set_pipeline(pipeline);
+    pass.set_bind_group(0, group, 256);
+    pass.set_vertex_buffer(vbuf);
+    pass.set_scissor(0, 0, 8, 6);  // the bottom two rows stay clear
+    pass.draw(4, 1, 0, 1);         // only the second instance: the right half
+    pass.draw(4, 1, 0, 0);
+  }
+  dev.queue().submit({enc.finish()});
+  auto pixels = dev.read_texture(*target);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixel(*pixels, 8, 1, 1), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(*pixels, 8, 6, 1), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(*pixels, 8, 1, 7), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+  EXPECT_TRUE(gl.errors.empty());
+}
+
+TEST(GlBackend, CopyKeepsTopLeftOriginsBetweenUploadedAndRenderedTextures) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  Device& dev = *gl.device;
+  auto uploaded = dev.create_texture({"uploaded", {2, 2}, TextureFormat::Rgba8Unorm,
+                                      usage::kCopySrc | usage::kCopyDst | usage::kTextureBinding, {}});
+  const std::uint8_t rows[] = {1, 0, 0, 255, 2, 0, 0, 255,   // top row
+                               3, 0, 0, 255, 4, 0, 0, 255};  // bottom row
+  dev.queue().write_texture(*uploaded, {0, 0}, {2, 2}, rows, 8);
+  auto rendered = dev.create_texture({"rendered", {4, 4}, TextureFormat::Rgba8Unorm,
+                                      usage::kRenderAttachment | usage::kCopyDst | usage::kCopySrc, {}});
+  CommandEncoder enc("copy");
+  enc.copy_texture_to_texture({uploaded, {0, 0}, rendered, {1, 2}, {2, 2}});
+  dev.queue().submit({enc.finish()});
+  auto pixels = dev.read_texture(*rendered);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixel(*pixels, 4, 1, 2)[0], 1);
+  EXPECT_EQ(pixel(*pixels, 4, 2, 2)[0], 2);
+  EXPECT_EQ(pixel(*pixels, 4, 1, 3)[0], 3);
+  EXPECT_EQ(pixel(*pixels, 4, 2, 3)[0], 4);
+  auto back = dev.read_texture(*uploaded);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::vector<std::uint8_t>(rows, rows + 16), *back);
+}
+
+TEST(GlBackend, BrokenShaderIsReportedAsValidationErrorNotACrash) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  std::vector<ErrorKind> kinds;
+  gl.device->set_uncaptured_error_handler([&](ErrorKind k, std::string) { kinds.push_back(k); });
+  auto module = gl.device->create_shader_module({"broken", "#version 330 core\nvoid vs_main() { nope; }\n", {}});
+  auto layout = gl.device->create_pipeline_layout({"layout", {}});
+  gl.device->create_render_pipeline({"broken pipeline", layout, module, "vs_main", "fs_main", {}});
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.front(), ErrorKind::Validation);
+}
+
+TEST(GlBackend, HeadlessSurfaceNeedsConfigurationAndThenGivesAReadableFrame) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  auto surface = gl.instance->create_headless_surface();
+  ASSERT_TRUE(surface);
+  EXPECT_EQ((*surface)->acquire().status, AcquireStatus::Validation);
+  SurfaceConfiguration config;
+  config.width = 3;
+  config.height = 2;
+  (*surface)->configure(*gl.device, config);
+  SurfaceTexture frame = (*surface)->acquire();
+  ASSERT_EQ(frame.status, AcquireStatus::Success);
+  EXPECT_EQ(frame.texture->descriptor().size, (Extent{3, 2}));
+  auto pixels = gl.device->read_texture(*frame.texture);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->size(), 3u * 2u * 4u);
+}
+
+TEST(GpuInstance, BackendsThisPlatformLacksOfferNoAdapter) {
+  auto instance = create_instance(InstanceDescriptor{BackendSet::only(Backend::Dx12)});
+  EXPECT_EQ(instance->request_adapter({}), nullptr);
+}
+
+TEST(GpuInstance, LayerVariableReplacesTheBackendSet) {
+  struct Case {
+    const char* value;
+    BackendSet want;
+  } cases[] = {
+      {"vulkan", BackendSet::only(Backend::Vulkan)},
+      {"GL", BackendSet::only(Backend::Gl)},
+      {"dx12, gl", BackendSet{BackendSet::only(Backend::Dx12).bits | BackendSet::only(Backend::Gl).bits}},
+      {"nothing-known", BackendSet::only(Backend::Dx12)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("QIM_GPU_LAYER_BACKEND", c.value, 1);
+    EXPECT_EQ(apply_environment_overrides({BackendSet::only(Backend::Dx12)}).backends, c.want);
+  }
+  unsetenv("QIM_GPU_LAYER_BACKEND");
+  EXPECT_EQ(apply_environment_overrides({BackendSet::only(Backend::Dx12)}).backends, BackendSet::only(Backend::Dx12));
+}
+
+}  // namespace
+}  // namespace qim::gpu

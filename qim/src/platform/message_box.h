@@ -1,0 +1,19 @@
+#pragma once
+// Modal error boxes for failures the user must see even when the window is
+// gone (or never existed). Without a display the text goes to standard error.
+
+#include <functional>
+#include <string_view>
+
+namespace qim::platform {
+
+using ErrorBoxFunction = std::function<void(std::string_view title, std::string_view text)>;
+
+/// Shows an error box with one OK button and returns when the user closes it.
+/// Any thread; works before the windowing layer is initialised.
+void show_error_box(std::string_view title, std::string_view text);
+
+/// Tests replace the box so that nothing blocks; an empty function restores the real one.
+void set_error_box_override(ErrorBoxFunction box);
+
+}  // namespace qim::platform

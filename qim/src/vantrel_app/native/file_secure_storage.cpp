@@ -1,0 +1,201 @@
+#include "vantrel_app/native/file_secure_storage.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/app_dirs.h"
+#include "vantrel_app/native/base64url.h"
+#include "vantrel_app/native/payload_seal.h"
+#include "vantrel_app/native/storage_key_file.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+// File names are limited to 255 bytes; the temporary suffix ".<pid>.<n>.tmp"
+// needs up to 36 more.
+constexpr std::size_t kMaxNameLength = 255 - 36;
+
+std::atomic<unsigned long long> g_temp_counter{0};
+
+// Unlike the general folders, secrets never fall back to a shared place such
+// as /tmp: without a base folder the store is unavailable.
+std::optional<std::filesystem::path> base_dir(const char* primary, const char* xdg, const char* home_suffix) {
+  if (const char* v = std::getenv(primary); v && *v) return std::filesystem::path(v);
+  if (const char* v = std::getenv(xdg); v && *v == '/') return std::filesystem::path(v);
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    return std::filesystem::path(home) / home_suffix;
+  }
+  return std::nullopt;
+}
+
+Error io_error(std::string message, int err) { return Error(std::move(message), std::nullopt, std::strerror(err)); }
+
+bool write_all(int fd, std::string_view bytes, int& err) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;  // a write of zero bytes would loop forever
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void sync_dir(const std::filesystem::path& dir) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> secure_storage_dir() {
+  auto base = base_dir("APPDATA", "XDG_DATA_HOME", ".local/share");
+  if (!base) return fail("QIM secure storage base path is unavailable");
+  return *base / "qim" / "secure";
+}
+
+Result<std::filesystem::path> secure_storage_path(std::string_view key) {
+  const std::string name = base64url_encode(key);
+  auto dir = secure_storage_dir();
+  if (!dir) return dir;
+  if (name.empty()) return fail("QIM secure storage key is empty");
+  if (name.size() > kMaxNameLength) return fail("QIM secure storage key is too long for a file name");
+  return *dir / name;
+}
+
+Result<std::filesystem::path> secure_storage_key_path() {
+  auto base = base_dir("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
+  if (!base) return fail("QIM secure storage base path is unavailable");
+  return *base / "qim" / "secure-storage.key";
+}
+
+std::size_t sweep_stale_secure_temp_files(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  std::size_t removed = 0;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // <base64url>.<pid>.<n>.tmp; base64url names hold no dot.
+    const auto first = name.find('.');
+    if (first == std::string::npos || !name.ends_with(".tmp")) continue;
+    const std::string_view rest = std::string_view(name).substr(first + 1, name.size() - first - 1 - 4);
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos) continue;
+    const std::string_view pid_text = rest.substr(0, dot);
+    if (!all_digits(pid_text) || !all_digits(rest.substr(dot + 1))) continue;
+    long pid = 0;
+    if (std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid).ec != std::errc() || pid <= 0 ||
+        pid == ::getpid()) {
+      continue;
+    }
+    // A live process (or a reused id) might still be writing: leave it.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+FileSecureStorage::FileSecureStorage() {
+  if (auto dir = secure_storage_dir()) sweep_stale_secure_temp_files(*dir);
+}
+
+Result<void> FileSecureStorage::write(std::string_view key, std::string_view value) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  const std::string name = path->filename().string();
+
+  auto key_path = secure_storage_key_path();
+  if (!key_path) return tl::unexpected(key_path.error());
+  auto storage_key = load_or_create_storage_key(*key_path);
+  if (!storage_key) return fail("failed to protect QIM secure storage payload", std::nullopt, storage_key.error().message);
+  auto blob = seal_payload(*storage_key, name, value);
+  if (!blob) return fail("failed to protect QIM secure storage payload");
+
+  const std::filesystem::path dir = path->parent_path();
+  if (auto made = base::ensure_private_dir(dir); !made) {
+    return fail("failed to create QIM secure storage directory " + dir.string(), std::nullopt,
+                made.error().message + (made.error().cause.empty() ? "" : ": " + made.error().cause));
+  }
+
+  std::filesystem::path tmp = *path;
+  tmp += "." + std::to_string(::getpid()) + "." + std::to_string(g_temp_counter.fetch_add(1)) + ".tmp";
+  const std::string write_failed = "failed to write QIM secure storage file " + path->string();
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return tl::unexpected(io_error(write_failed, errno));
+  int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+  if (err == 0) write_all(fd, *blob, err);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), path->c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error(write_failed, err));
+  }
+  sync_dir(dir);
+  return {};
+}
+
+Result<std::optional<std::string>> FileSecureStorage::read(std::string_view key) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  const std::string read_failed = "failed to read QIM secure storage file " + path->string();
+
+  int fd = ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // Only a missing file is "no value"; anything else would let a caller
+    // start afresh over a record it merely failed to read.
+    if (errno == ENOENT) return std::optional<std::string>();
+    return tl::unexpected(io_error(read_failed, errno));
+  }
+  std::string blob;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return tl::unexpected(io_error(read_failed, err));
+    }
+    if (n == 0) break;
+    blob.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+
+  auto key_path = secure_storage_key_path();
+  if (!key_path) return tl::unexpected(key_path.error());
+  auto storage_key = load_storage_key(*key_path);
+  if (!storage_key) {
+    return fail("failed to unprotect QIM secure storage payload", std::nullopt, storage_key.error().error.message);
+  }
+  auto plain = open_payload(*storage_key, path->filename().string(), blob);
+  if (!plain) return fail("failed to unprotect QIM secure storage payload");
+  return std::optional<std::string>(std::move(*plain));
+}
+
+Result<void> FileSecureStorage::remove(std::string_view key) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  if (::unlink(path->c_str()) == 0 || errno == ENOENT) return {};
+  return tl::unexpected(io_error("failed to remove QIM secure storage file " + path->string(), errno));
+}
+
+}  // namespace qim::vantrel_app::native

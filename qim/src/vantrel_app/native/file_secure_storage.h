@@ -1,0 +1,34 @@
+#pragma once
+// Secure storage as one sealed file per key under <APPDATA>/qim/secure (the
+// XDG data folder when APPDATA is not set). The sealing key lives apart from
+// the files, in <LOCALAPPDATA>/qim (the XDG state folder otherwise), so a
+// copied data folder does not carry what opens it.
+
+#include <filesystem>
+
+#include "vantrel_app/native/secure_storage.h"
+
+namespace qim::vantrel_app::native {
+
+class FileSecureStorage final : public SecureStorage {
+ public:
+  /// Sweeps temporary files left by writers that died mid-write.
+  FileSecureStorage();
+
+  Result<void> write(std::string_view key, std::string_view value) override;
+  Result<std::optional<std::string>> read(std::string_view key) override;
+  Result<void> remove(std::string_view key) override;
+};
+
+/// The folder holding the stored files; fails when no base folder is known.
+Result<std::filesystem::path> secure_storage_dir();
+/// The file of `key`: its UTF-8 bytes in unpadded base64url, no extension.
+Result<std::filesystem::path> secure_storage_path(std::string_view key);
+/// The file holding the per-user sealing key.
+Result<std::filesystem::path> secure_storage_key_path();
+
+/// Removes "<name>.<pid>.<n>.tmp" files whose writer process no longer exists;
+/// returns how many were removed. Failures are ignored: a stray file is harmless.
+std::size_t sweep_stale_secure_temp_files(const std::filesystem::path& dir);
+
+}  // namespace qim::vantrel_app::native

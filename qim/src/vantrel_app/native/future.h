@@ -1,0 +1,213 @@
+#pragma once
+// Future<T>: a deferred asynchronous computation that the native services hand
+// out (an HTTP request, a timer, a coroutine of the caller's). Nothing runs
+// until it is started, by `NativeServices::spawn` or `post_future`, by
+// `co_await` inside another Future coroutine, or by `wait`; it then completes
+// exactly once, handing its output to the continuation on the thread that
+// finished the work (a "qim-runtime-worker" thread for network and timers).
+//
+//   Future<Result<int>> count_events(NetworkService& net) {
+//     auto reply = co_await net.json_request(request);
+//     if (!reply) co_return tl::unexpected(reply.error());
+//     co_return parse_count(reply->body);
+//   }
+//
+// Exceptions never leave a Future coroutine: one that escapes ends the process.
+
+#include <atomic>
+#include <condition_variable>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qim::vantrel_app::native {
+
+namespace detail {
+
+template <class T>
+struct CallbackOf {
+  using type = std::function<void(T)>;
+};
+template <>
+struct CallbackOf<void> {
+  using type = std::function<void()>;
+};
+
+// Owns a coroutine frame that has not been started yet, so a Future dropped
+// unstarted frees its frame.
+class FrameOwner {
+ public:
+  explicit FrameOwner(std::coroutine_handle<> frame) : m_frame(frame) {}
+  FrameOwner(const FrameOwner&) = delete;
+  FrameOwner& operator=(const FrameOwner&) = delete;
+  ~FrameOwner() {
+    if (m_frame) m_frame.destroy();
+  }
+  std::coroutine_handle<> release() { return std::exchange(m_frame, {}); }
+
+ private:
+  std::coroutine_handle<> m_frame;
+};
+
+template <class T>
+struct ResultSlot {
+  std::optional<T> value;
+  template <class U>
+  void return_value(U&& v) {
+    value.emplace(std::forward<U>(v));
+  }
+};
+template <>
+struct ResultSlot<void> {
+  void return_void() {}
+};
+
+}  // namespace detail
+
+template <class T>
+class [[nodiscard]] Future {
+ public:
+  using Callback = typename detail::CallbackOf<T>::type;
+  /// Begins the computation; must call its argument exactly once, possibly
+  /// before returning (for failures found up front) or later on another thread.
+  using Starter = std::function<void(Callback)>;
+
+  Future() = default;
+  explicit Future(Starter starter) : m_starter(std::move(starter)) {}
+  Future(Future&&) noexcept = default;
+  Future& operator=(Future&&) noexcept = default;
+  Future(const Future&) = delete;
+  Future& operator=(const Future&) = delete;
+
+  /// A future that completes at once with `value` when started.
+  template <class U = T>
+    requires(!std::is_void_v<U>)
+  static Future ready(U value) {
+    auto shared = std::make_shared<U>(std::move(value));
+    return Future([shared](Callback done) { done(std::move(*shared)); });
+  }
+
+  bool valid() const { return static_cast<bool>(m_starter); }
+
+  /// Starts the computation; `done` receives its output exactly once.
+  void start(Callback done) && {
+    Starter starter = std::move(m_starter);
+    m_starter = nullptr;
+    starter(std::move(done));
+  }
+
+  struct promise_type;
+  class Awaiter;
+  Awaiter operator co_await() && { return Awaiter(std::move(*this)); }
+
+ private:
+  Starter m_starter;
+};
+
+template <class T>
+struct Future<T>::promise_type : detail::ResultSlot<T> {
+  Callback continuation;
+
+  Future get_return_object() {
+    auto owner = std::make_shared<detail::FrameOwner>(std::coroutine_handle<promise_type>::from_promise(*this));
+    return Future([owner](Callback done) {
+      auto frame = std::coroutine_handle<promise_type>::from_address(owner->release().address());
+      frame.promise().continuation = std::move(done);
+      frame.resume();
+    });
+  }
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  void unhandled_exception() noexcept { std::terminate(); }
+
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    void await_suspend(std::coroutine_handle<promise_type> frame) noexcept {
+      Callback done = std::move(frame.promise().continuation);
+      if constexpr (std::is_void_v<T>) {
+        frame.destroy();
+        if (done) done();
+      } else {
+        T value = std::move(*frame.promise().value);
+        frame.destroy();
+        if (done) done(std::move(value));
+      }
+    }
+    void await_resume() noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+};
+
+template <class T>
+class Future<T>::Awaiter {
+ public:
+  explicit Awaiter(Future future) : m_future(std::move(future)) {}
+
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> waiter) {
+    auto state = m_state;
+    state->waiter = waiter;
+    // Whichever of "the continuation ran" and "start returned" comes second
+    // continues the coroutine: a synchronous completion never suspends it.
+    if constexpr (std::is_void_v<T>) {
+      std::move(m_future).start([state] {
+        if (state->arrived.exchange(true)) state->waiter.resume();
+      });
+    } else {
+      std::move(m_future).start([state](T value) {
+        state->value.emplace(std::move(value));
+        if (state->arrived.exchange(true)) state->waiter.resume();
+      });
+    }
+    return !state->arrived.exchange(true);
+  }
+  T await_resume() {
+    if constexpr (!std::is_void_v<T>) return std::move(*m_state->value);
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> arrived{false};
+    std::coroutine_handle<> waiter;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+  };
+  Future m_future;
+  std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+/// Starts `future` and blocks the calling thread until it completes. For
+/// tests, and for threads that may block; never call it on a runtime worker
+/// for a future that needs that worker.
+template <class T>
+T wait(Future<T> future) {
+  struct State {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+  };
+  auto state = std::make_shared<State>();
+  if constexpr (std::is_void_v<T>) {
+    std::move(future).start([state] {
+      std::lock_guard lock(state->mutex);
+      state->finished = true;
+      state->done.notify_all();
+    });
+  } else {
+    std::move(future).start([state](T value) {
+      std::lock_guard lock(state->mutex);
+      state->value.emplace(std::move(value));
+      state->finished = true;
+      state->done.notify_all();
+    });
+  }
+  std::unique_lock lock(state->mutex);
+  state->done.wait(lock, [&] { return state->finished; });
+  if constexpr (!std::is_void_v<T>) return std::move(*state->value);
+}
+
+}  // namespace qim::vantrel_app::native

@@ -1,0 +1,221 @@
+#include "vantrel_app/native/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+#include "base/fatal.h"
+#include "vantrel_app/native/native_runtime.h"
+#include "vantrel_app/native/network_service.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+struct Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  HttpTransferSpec spec;
+  HttpTransferOutcome outcome;
+  std::function<void(HttpTransferOutcome)> done;
+  char errbuf[CURL_ERROR_SIZE] = {};
+  bool too_large = false;
+  long interim_status = 0;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+};
+
+bool starts_with_nocase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+std::string_view trim_ows(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new status line: interim (1xx) responses are followed by the real
+    // one, whose headers are the ones that count.
+    t->outcome.retry_after.reset();
+    const auto space = line.find(' ');
+    t->interim_status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+  } else if (trim_ows(line).empty()) {
+    if (t->interim_status >= 200) t->outcome.got_response = true;
+  } else if (starts_with_nocase(line, "retry-after:") && !t->outcome.retry_after) {
+    t->outcome.retry_after = std::string(trim_ows(line.substr(std::strlen("retry-after:"))));
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->outcome.body.size() + n > kMaxHttpResponseBody) {
+    t->too_large = true;
+    return 0;  // makes curl end the transfer with a write error
+  }
+  t->outcome.body.append(data, n);
+  return n;
+}
+
+void configure(Transfer& t) {
+  CURL* e = t.easy;
+  const auto& spec = t.spec;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  if (spec.timeout) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*spec.timeout).count();
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(ms, 1)));
+  }
+  for (const auto& line : spec.header_lines) t.headers = curl_slist_append(t.headers, line.c_str());
+  // Never wait for "100 Continue": the fakes and most servers do not send it.
+  t.headers = curl_slist_append(t.headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+  if (!spec.body) {
+    if (spec.method == "GET") curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    else if (spec.method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    else curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+    return;
+  }
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body->size()));
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, spec.body->data());
+  if (spec.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  std::shared_ptr<NativeRuntime> runtime;
+  CURLM* multi = nullptr;
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
+  bool stopping = false;                            // guarded by mutex
+  std::map<CURL*, std::unique_ptr<Transfer>> active;  // network thread only
+  std::thread thread;
+
+  void complete(std::unique_ptr<Transfer> t, CURLcode code) {
+    if (code != CURLE_OK) {
+      t->outcome.error = t->too_large ? "the response body exceeds the 64 MiB limit"
+                                      : (t->errbuf[0] ? std::string(t->errbuf) : curl_easy_strerror(code));
+    }
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->outcome.status);
+    runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable { done(std::move(outcome)); });
+  }
+
+  void run() {
+    ::pthread_setname_np(::pthread_self(), "qim-http");
+    for (;;) {
+      std::vector<std::unique_ptr<Transfer>> added;
+      bool stop = false;
+      {
+        std::lock_guard lock(mutex);
+        added.swap(incoming);
+        stop = stopping;
+      }
+      for (auto& t : added) {
+        if (stop) {
+          std::strcpy(t->errbuf, "the HTTP client was shut down");
+          complete(std::move(t), CURLE_ABORTED_BY_CALLBACK);
+          continue;
+        }
+        CURL* easy = t->easy;
+        curl_multi_add_handle(multi, easy);
+        active.emplace(easy, std::move(t));
+      }
+      if (stop) break;
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        const CURLcode code = msg->data.result;
+        curl_multi_remove_handle(multi, easy);
+        auto it = active.find(easy);
+        if (it == active.end()) continue;
+        auto t = std::move(it->second);
+        active.erase(it);
+        complete(std::move(t), code);
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, t] : active) {
+      curl_multi_remove_handle(multi, easy);
+      std::strcpy(t->errbuf, "the HTTP client was shut down");
+      complete(std::move(t), CURLE_ABORTED_BY_CALLBACK);
+    }
+    active.clear();
+  }
+};
+
+HttpClient::HttpClient(std::shared_ptr<NativeRuntime> runtime) : m_impl(std::make_unique<Impl>()) {
+  static std::once_flag global_init;
+  std::call_once(global_init, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) fatal("QIM HTTP client should initialize");
+  });
+  m_impl->runtime = std::move(runtime);
+  m_impl->multi = curl_multi_init();
+  if (!m_impl->multi) fatal("QIM HTTP client should initialize");
+  m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->stopping = true;
+  }
+  curl_multi_wakeup(m_impl->multi);
+  m_impl->thread.join();
+  curl_multi_cleanup(m_impl->multi);
+}
+
+void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferOutcome)> done) {
+  auto t = std::make_unique<Transfer>();
+  t->spec = std::move(spec);
+  t->done = std::move(done);
+  t->easy = curl_easy_init();
+  if (!t->easy) {
+    t->outcome.error = "the HTTP client could not create a transfer";
+    m_impl->runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable {
+      done(std::move(outcome));
+    });
+    return;
+  }
+  configure(*t);
+  {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->incoming.push_back(std::move(t));
+  }
+  curl_multi_wakeup(m_impl->multi);
+}
+
+}  // namespace qim::vantrel_app::native

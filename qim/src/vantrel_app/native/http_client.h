@@ -1,0 +1,52 @@
+#pragma once
+// Private to this module: one libcurl multi handle driven by its own network
+// thread. Every request shares its connection cache; completions are handed
+// to the native runtime's workers, so no runtime worker ever blocks on the
+// network and a 30-second request costs no thread.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qim::vantrel_app::native {
+
+class NativeRuntime;
+
+struct HttpTransferSpec {
+  std::string method;  // already checked
+  std::string url;
+  std::vector<std::string> header_lines;  // "Name: value", already checked
+  std::optional<std::string> body;        // nullopt: no body at all
+  std::optional<std::chrono::nanoseconds> timeout;
+};
+
+struct HttpTransferOutcome {
+  /// Empty on success; else the transport's error text.
+  std::string error;
+  /// True once the final response's status line arrived: a later failure is
+  /// a failure reading the body.
+  bool got_response = false;
+  long status = 0;
+  std::string body;
+  std::optional<std::string> retry_after;  // first Retry-After value as received
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(std::shared_ptr<NativeRuntime> runtime);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// Starts the transfer; `done` runs once on a runtime worker.
+  void perform(HttpTransferSpec spec, std::function<void(HttpTransferOutcome)> done);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace qim::vantrel_app::native

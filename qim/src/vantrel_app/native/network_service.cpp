@@ -1,0 +1,142 @@
+#include "vantrel_app/native/network_service.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "vantrel_app/native/http_client.h"
+#include "vantrel_app/native/http_headers.h"
+#include "vantrel_app/native/native_runtime.h"
+#include "vantrel_app/native/url_parts.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+struct OperationTexts {
+  const char* send_failed;  // followed by the URL
+  const char* read_failed;
+};
+constexpr OperationTexts kJson{"HTTP JSON request failed for ", "failed reading HTTP JSON response body"};
+constexpr OperationTexts kBytes{"HTTP byte request failed for ", "failed reading HTTP byte response body"};
+constexpr OperationTexts kUpload{"HTTP byte upload failed for ", "failed reading HTTP byte upload response body"};
+
+enum class DefaultContentType { Json, None };
+
+bool names_content_type(const std::pair<std::string, std::string>& header) {
+  std::string lower = header.first;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "content-type";
+}
+
+// Everything that can be refused before the request goes out. Errors here
+// mean nothing was sent.
+Result<HttpTransferSpec> prepare(const OperationTexts& texts, std::string method, const std::string& url,
+                                 const HttpHeaders& headers, std::optional<std::string> body,
+                                 std::optional<std::chrono::nanoseconds> timeout, DefaultContentType content_type) {
+  auto checked_headers = checked_http_headers(headers);
+  if (!checked_headers) return tl::unexpected(checked_headers.error());
+
+  const std::string send_failed = texts.send_failed + redact_url(url);
+  const auto parts = parse_url(url);
+  if (!parts) return fail(send_failed, std::nullopt, "the URL is not valid");
+  if (parts->scheme != "https" && parts->scheme != "http") {
+    return fail(send_failed, std::nullopt, "only http and https URLs are supported");
+  }
+  // Callers put tokens in headers and bodies: plain text may only stay on this machine.
+  if (parts->scheme == "http" && !is_loopback_host(parts->host)) {
+    return fail(send_failed, std::nullopt, "plain http is refused for hosts other than loopback");
+  }
+
+  HttpTransferSpec spec;
+  spec.method = std::move(method);
+  spec.url = url;
+  spec.timeout = timeout;
+  const bool caller_content_type = std::any_of(checked_headers->begin(), checked_headers->end(), names_content_type);
+  // A caller's Content-Type replaces the default rather than adding a second
+  // one, which servers resolve inconsistently.
+  if (content_type == DefaultContentType::Json && !caller_content_type) {
+    spec.header_lines.push_back("Content-Type: application/json; charset=UTF-8");
+  } else if (!caller_content_type && body) {
+    spec.header_lines.push_back("Content-Type:");  // keeps curl from adding a form type
+  }
+  for (const auto& [name, value] : *checked_headers) spec.header_lines.push_back(name + ": " + value);
+  if (body && (!body->empty() || (spec.method != "GET" && spec.method != "HEAD"))) spec.body = std::move(body);
+  return spec;
+}
+
+// Ends in failure when the transfer failed; which message depends on whether
+// the response had begun.
+std::optional<Error> transfer_error(const OperationTexts& texts, const std::string& url,
+                                    const HttpTransferOutcome& outcome) {
+  if (outcome.error.empty()) return std::nullopt;
+  if (outcome.got_response) return Error(texts.read_failed, std::nullopt, outcome.error);
+  return Error(texts.send_failed + redact_url(url), std::nullopt, outcome.error);
+}
+
+std::optional<std::string> visible_retry_after(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  const bool visible = std::all_of(value->begin(), value->end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == 9 || (u >= 32 && u <= 126);
+  });
+  return visible ? value : std::nullopt;
+}
+
+class CurlNetworkService final : public NetworkService {
+ public:
+  explicit CurlNetworkService(std::shared_ptr<HttpClient> client) : m_client(std::move(client)) {}
+
+  Future<Result<HttpJsonResponse>> json_request(HttpRequest request) override {
+    using Out = Result<HttpJsonResponse>;
+    return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
+      auto method = checked_http_method(request.method);
+      if (!method) return done(tl::unexpected(method.error()));
+      auto spec = prepare(kJson, std::move(*method), request.url, request.headers, std::move(request.body),
+                          request.timeout, DefaultContentType::Json);
+      if (!spec) return done(tl::unexpected(spec.error()));
+      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
+        if (auto error = transfer_error(kJson, url, outcome)) return done(tl::unexpected(*error));
+        done(HttpJsonResponse{utf8::sanitize(outcome.body), visible_retry_after(outcome.retry_after),
+                              static_cast<std::uint16_t>(outcome.status)});
+      });
+    });
+  }
+
+  Future<Result<HttpBytesResponse>> byte_request(HttpBytesRequest request) override {
+    using Out = Result<HttpBytesResponse>;
+    return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
+      auto spec = prepare(kBytes, "GET", request.url, request.headers, std::nullopt, request.timeout,
+                          DefaultContentType::None);
+      if (!spec) return done(tl::unexpected(spec.error()));
+      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
+        if (auto error = transfer_error(kBytes, url, outcome)) return done(tl::unexpected(*error));
+        done(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
+      });
+    });
+  }
+
+  Future<Result<HttpUploadResponse>> byte_upload(HttpRequest request) override {
+    using Out = Result<HttpUploadResponse>;
+    return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
+      auto method = checked_http_method(request.method);
+      if (!method) return done(tl::unexpected(method.error()));
+      auto spec = prepare(kUpload, std::move(*method), request.url, request.headers, std::move(request.body),
+                          request.timeout, DefaultContentType::None);
+      if (!spec) return done(tl::unexpected(spec.error()));
+      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
+        if (auto error = transfer_error(kUpload, url, outcome)) return done(tl::unexpected(*error));
+        done(HttpUploadResponse{utf8::sanitize(outcome.body), static_cast<std::uint16_t>(outcome.status)});
+      });
+    });
+  }
+
+ private:
+  std::shared_ptr<HttpClient> m_client;
+};
+
+}  // namespace
+
+std::shared_ptr<NetworkService> make_network_service() {
+  return std::make_shared<CurlNetworkService>(std::make_shared<HttpClient>(native_runtime()));
+}
+
+}  // namespace qim::vantrel_app::native

@@ -1,0 +1,74 @@
+#pragma once
+// Single HTTP requests for the application: the backend transport's JSON
+// POSTs, media downloads and byte uploads. Every operation returns at once a
+// Future that does the work when started; statuses other than success are not
+// errors here, the caller decides. No retries, caching or authentication.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "vantrel_app/native/future.h"
+
+namespace qim::vantrel_app::native {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method;  // "POST"; surrounding blanks are ignored
+  std::string url;
+  HttpHeaders headers;  // sent in order; blank names or values are left out
+  std::string body;     // bytes, sent as is
+  std::optional<std::chrono::nanoseconds> timeout;  // whole request; none when absent
+};
+
+struct HttpBytesRequest {
+  std::string url;
+  HttpHeaders headers;
+  std::optional<std::chrono::nanoseconds> timeout;
+};
+
+struct HttpJsonResponse {
+  std::string body;  // UTF-8, malformed bytes replaced by U+FFFD
+  std::optional<std::string> retry_after;
+  std::uint16_t status = 0;
+};
+
+struct HttpBytesResponse {
+  std::string body;  // the exact bytes
+  std::uint16_t status = 0;
+};
+
+struct HttpUploadResponse {
+  std::string body;  // UTF-8, malformed bytes replaced by U+FFFD
+  std::uint16_t status = 0;
+};
+
+class NetworkService {
+ public:
+  virtual ~NetworkService() = default;
+
+  /// Sends `request` with "Content-Type: application/json; charset=UTF-8"
+  /// unless the caller gives its own Content-Type.
+  virtual Future<Result<HttpJsonResponse>> json_request(HttpRequest request) = 0;
+  /// GETs the bytes at `request.url`.
+  virtual Future<Result<HttpBytesResponse>> byte_request(HttpBytesRequest request) = 0;
+  /// Sends `request` with no default Content-Type and returns the reply as text.
+  virtual Future<Result<HttpUploadResponse>> byte_upload(HttpRequest request) = 0;
+};
+
+/// The libcurl-backed service sharing one client (and its connections)
+/// between all requests. TLS peers and host names are always verified,
+/// redirects are never followed, and plain http is refused except for
+/// loopback hosts. Response bodies are limited to 64 MiB.
+std::shared_ptr<NetworkService> make_network_service();
+
+/// Largest response body any operation accepts.
+inline constexpr std::size_t kMaxHttpResponseBody = 64u << 20;
+
+}  // namespace qim::vantrel_app::native

@@ -1,0 +1,87 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "vantrel_app/native/future.h"
+#include "vantrel_app/native/native_runtime.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Completes on another thread, like network work does.
+Future<int> later(int value) {
+  return Future<int>([value](std::function<void(int)> done) {
+    std::thread([value, done] { done(value); }).detach();
+  });
+}
+
+Future<int> add_up(std::vector<Future<int>> parts) {
+  int sum = 0;
+  for (auto& part : parts) sum += co_await std::move(part);
+  co_return sum;
+}
+
+TEST(FutureTest, CoroutinesAwaitSynchronousAndAsynchronousCompletions) {
+  std::vector<Future<int>> parts;
+  parts.push_back(Future<int>::ready(1));
+  parts.push_back(later(20));
+  parts.push_back(Future<int>::ready(300));
+  parts.push_back(later(4000));
+  EXPECT_EQ(wait(add_up(std::move(parts))), 4321);
+}
+
+TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
+  struct Tracker {
+    std::atomic<int>* alive;
+    explicit Tracker(std::atomic<int>* a) : alive(a) { ++*alive; }
+    ~Tracker() { --*alive; }
+  };
+  std::atomic<int> alive{0};
+  std::atomic<bool> ran{false};
+  auto make = [&]() -> Future<void> {
+    Tracker tracker(&alive);
+    ran = true;
+    co_await later(0);
+  };
+  {
+    Future<void> unstarted = make();
+    EXPECT_FALSE(ran);
+  }
+  EXPECT_EQ(alive, 0);
+  wait(make());
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(alive, 0);
+}
+
+TEST(NativeRuntimeTest, SpawnedTasksRunOnWorkersAndSleepWaitsFromItsStart) {
+  auto runtime = native_runtime();
+  EXPECT_EQ(runtime.get(), native_runtime().get());
+  EXPECT_GE(runtime->worker_count(), 2u);
+  EXPECT_FALSE(runtime->on_worker_thread());
+
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  bool on_worker = false;
+  std::chrono::steady_clock::duration slept{};
+  auto task = [&]() -> Future<void> {
+    const auto before = std::chrono::steady_clock::now();
+    co_await runtime->sleep(50ms);
+    std::lock_guard lock(mutex);
+    slept = std::chrono::steady_clock::now() - before;
+    on_worker = runtime->on_worker_thread();
+    done = true;
+    cv.notify_all();
+  };
+  runtime->spawn(task());
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return done; }));
+  EXPECT_TRUE(on_worker);
+  EXPECT_GE(slept, 50ms);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_app::native

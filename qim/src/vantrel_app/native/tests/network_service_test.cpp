@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "testing/fake_services/fake_server.h"
+#include "vantrel_app/native/network_service.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+using namespace std::chrono_literals;
+using tavik::testing::FakeServer;
+using tavik::testing::HttpReply;
+using tavik::testing::HttpRequestRecord;
+using tavik::testing::RouteBehaviour;
+
+std::size_t count_named(const HttpRequestRecord& r, const std::string& lower_name) {
+  std::size_t n = 0;
+  for (const auto& [name, value] : r.header_lines) {
+    std::string l = name;
+    for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    n += l == lower_name;
+  }
+  return n;
+}
+
+class NetworkServiceTest : public ::testing::Test {
+ protected:
+  std::string url(const std::string& path) { return m_fake.base_url() + path; }
+
+  FakeServer m_fake;
+  std::shared_ptr<NetworkService> m_net = make_network_service();
+};
+
+TEST_F(NetworkServiceTest, JsonRequestSendsMethodBodyAndCleanedHeaders) {
+  m_fake.route("/api/echo", [](const HttpRequestRecord& r) { return HttpReply::json("{\"got\":\"" + r.body + "\"}", 201); });
+  auto reply = wait(m_net->json_request(HttpRequest{
+      .method = "POST ",
+      .url = url("/api/echo"),
+      .headers = {{" Authorization ", "\nBearer abc\n"}, {"   ", "dropped"}, {"X-Empty", " \t"}, {"X-Trace", "1"}},
+      .body = "{}",
+  }));
+  ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
+  EXPECT_EQ(reply->status, 201);
+  EXPECT_EQ(reply->body, "{\"got\":\"{}\"}");
+  EXPECT_EQ(reply->retry_after, std::nullopt);
+
+  const auto seen = m_fake.requests("/api/echo").at(0);
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.body, "{}");
+  EXPECT_EQ(seen.header("content-type"), "application/json; charset=UTF-8");
+  EXPECT_EQ(seen.header("authorization"), "Bearer abc");
+  EXPECT_EQ(seen.header("x-trace"), "1");
+  EXPECT_EQ(count_named(seen, "x-empty"), 0u);
+}
+
+TEST_F(NetworkServiceTest, ACallersContentTypeReplacesTheDefault) {
+  m_fake.route("/t", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
+  ASSERT_TRUE(wait(m_net->json_request(
+      HttpRequest{.method = "POST", .url = url("/t"), .headers = {{"Content-Type", "application/merge-patch+json"}}})));
+  const auto seen = m_fake.requests("/t").at(0);
+  EXPECT_EQ(count_named(seen, "content-type"), 1u);
+  EXPECT_EQ(seen.header("content-type"), "application/merge-patch+json");
+}
+
+TEST_F(NetworkServiceTest, BadInputFailsBeforeAnythingIsSent) {
+  struct Case {
+    HttpRequest request;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{.method = "POST", .url = url("/x"), .headers = {{"X-Token", "abc\ndef"}}}, "invalid HTTP header value for x-token"},
+      {{.method = "POST", .url = url("/x"), .headers = {{"X-Ctl", "a\x7f"}}}, "invalid HTTP header value for x-ctl"},
+      {{.method = "POST", .url = url("/x"), .headers = {{"Bad Name", "v"}}}, "invalid HTTP header name: Bad Name"},
+      {{.method = "", .url = url("/x")}, "invalid HTTP method: "},
+      {{.method = "PO ST", .url = url("/x")}, "invalid HTTP method: PO ST"},
+      {{.method = "POST", .url = "not a url"}, "HTTP JSON request failed for not a url"},
+      {{.method = "POST", .url = "http://example.com/api?token=secret"}, "HTTP JSON request failed for http://example.com/api"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto reply = wait(m_net->json_request(c.request));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().message, c.message);
+  }
+  EXPECT_EQ(m_fake.request_count(), 0u);
+}
+
+TEST_F(NetworkServiceTest, ErrorStatusesAreRepliesAndCarryRetryAfter) {
+  m_fake.route("/busy", [](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("{\"error\":\"busy\"}", 503);
+    r.headers = {{"Retry-After", "120"}};
+    return r;
+  });
+  m_fake.route("/moved", [](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("", 302);
+    r.headers = {{"Location", "/elsewhere"}};
+    return r;
+  });
+  auto busy = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/busy")}));
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 503);
+  EXPECT_EQ(busy->body, "{\"error\":\"busy\"}");
+  EXPECT_EQ(busy->retry_after, "120");
+
+  // A redirect is handed back, never followed.
+  auto moved = wait(m_net->byte_request(HttpBytesRequest{.url = url("/moved")}));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->status, 302);
+  EXPECT_EQ(m_fake.request_count("/elsewhere"), 0u);
+}
+
+TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem) {
+  const std::string raw = std::string("ok \xff\xfe end\0", 11);
+  m_fake.route("/blob", [&](const HttpRequestRecord&) { return HttpReply::json(raw); });
+  auto text = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/blob")}));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->body, std::string("ok \xEF\xBF\xBD\xEF\xBF\xBD end\0", 15));
+  auto upload = wait(m_net->byte_upload(HttpRequest{.method = "PUT", .url = url("/blob"), .body = "payload"}));
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->body, text->body);
+  auto bytes = wait(m_net->byte_request(HttpBytesRequest{.url = url("/blob")}));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->body, raw);
+
+  const auto seen = m_fake.requests("/blob");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].method, "PUT");
+  EXPECT_EQ(seen[1].body, "payload");
+  EXPECT_EQ(count_named(seen[1], "content-type"), 0u);
+  EXPECT_EQ(seen[2].method, "GET");
+  EXPECT_EQ(seen[2].body, "");
+}
+
+TEST_F(NetworkServiceTest, TransportFailuresNameTheUrlWithoutSecrets) {
+  m_fake.route("/slow", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
+  m_fake.set_behaviour("/slow", RouteBehaviour{.delay = 5s});
+  auto stalled = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/slow?token=abc"), .timeout = 200ms}));
+  ASSERT_FALSE(stalled);
+  EXPECT_EQ(stalled.error().message, "HTTP JSON request failed for " + url("/slow"));
+  EXPECT_FALSE(stalled.error().cause.empty());
+
+  m_fake.set_behaviour("/dropped", RouteBehaviour{.drop_connection = true});
+  auto dropped = wait(m_net->byte_upload(
+      HttpRequest{.method = "POST", .url = "http://user:pw@127.0.0.1:" + std::to_string(m_fake.port()) + "/dropped"}));
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error().message, "HTTP byte upload failed for " + url("/dropped"));
+}
+
+TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
+  m_fake.route("/huge", [](const HttpRequestRecord&) { return HttpReply::json(std::string(kMaxHttpResponseBody + 1, 'x')); });
+  auto huge = wait(m_net->byte_request(HttpBytesRequest{.url = url("/huge")}));
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.error().message, "failed reading HTTP byte response body");
+  EXPECT_EQ(huge.error().cause, "the response body exceeds the 64 MiB limit");
+}
+
+}  // namespace
+}  // namespace qim::vantrel_app::native

@@ -1,0 +1,239 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "base/atomic_file.h"
+#include "vantrel_app/native/base64url.h"
+#include "vantrel_app/native/file_secure_storage.h"
+#include "vantrel_app/native/tests/temp_env.h"
+
+namespace qim::vantrel_app::native {
+namespace {
+
+using testing::EnvOverride;
+using testing::TempDir;
+
+class SecureStorageTest : public ::testing::Test {
+ protected:
+  // The store is made only once the environment points at the temporary
+  // folder: making it sweeps its folder.
+  void SetUp() override {
+    point_at(m_home.path());
+    m_made.emplace();
+  }
+
+  void point_at(const std::filesystem::path& root) {
+    m_env.set("APPDATA", (root / "roaming").string());
+    m_env.set("LOCALAPPDATA", (root / "local").string());
+  }
+  std::filesystem::path file_of(std::string_view key) { return *secure_storage_path(key); }
+  std::vector<std::string> folder_entries() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(*secure_storage_dir(), ec)) {
+      names.push_back(e.path().filename().string());
+    }
+    return names;
+  }
+
+  TempDir m_home;
+  EnvOverride m_env;
+  std::optional<FileSecureStorage> m_made;
+};
+
+TEST(Base64UrlTest, NamesHaveNoPaddingAndUseTheUrlAlphabet) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"a", "YQ"}, {"ab", "YWI"}, {"abc", "YWJj"}, {"\xfb\xff", "-_8"}, {"session.v1", "c2Vzc2lvbi52MQ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(base64url_encode(c.in), c.want);
+  }
+}
+
+TEST_F(SecureStorageTest, WriteReadReplaceAndRemove) {
+  ASSERT_TRUE(m_made->write("session", std::string("first\0bytes", 11)));
+  auto got = m_made->read("session");
+  ASSERT_TRUE(got && *got);
+  EXPECT_EQ(**got, std::string("first\0bytes", 11));
+
+  ASSERT_TRUE(m_made->write("session", "second"));
+  EXPECT_EQ(*m_made->read("session").value(), "second");
+  ASSERT_TRUE(m_made->write("Session", "other case"));
+  EXPECT_EQ(*m_made->read("session").value(), "second");
+  EXPECT_NE(file_of("session"), file_of("Session"));
+
+  ASSERT_TRUE(m_made->remove("session"));
+  EXPECT_EQ(m_made->read("session").value(), std::nullopt);
+  EXPECT_TRUE(m_made->remove("session"));
+  EXPECT_EQ(m_made->read("never written").value(), std::nullopt);
+  EXPECT_EQ(*m_made->read("Session").value(), "other case");
+}
+
+TEST_F(SecureStorageTest, FilesArePrivateAndHoldNoPlaintext) {
+  const std::string secret = "refresh-token-4f1c9e0a77d2";
+  ASSERT_TRUE(m_made->write("refresh", secret));
+  const auto path = file_of("refresh");
+  EXPECT_EQ(path.filename(), "cmVmcmVzaA");
+  auto raw = base::read_file(path);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->find(secret), std::string::npos);
+  EXPECT_EQ(raw->find("refresh-token"), std::string::npos);
+
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(path.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(secure_storage_key_path()->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 32);
+}
+
+TEST_F(SecureStorageTest, AValueWrittenByOneProcessIsReadByTheNext) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileSecureStorage writer;
+    ::_exit(writer.write("journal", "entries of the other process") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(*m_made->read("journal").value(), "entries of the other process");
+}
+
+TEST_F(SecureStorageTest, ForeignOrTamperedFilesAreErrorsNotAbsent) {
+  const std::string unprotect = "failed to unprotect QIM secure storage payload";
+  ASSERT_TRUE(m_made->write("outbox", "queued changes"));
+  ASSERT_TRUE(m_made->write("other", "another value"));
+
+  // Flip one byte of the sealed file.
+  auto raw = *base::read_file(file_of("outbox"));
+  std::string tampered = raw;
+  tampered[tampered.size() / 2] ^= 0x01;
+  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), tampered));
+  auto bad = m_made->read("outbox");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message, unprotect);
+  EXPECT_TRUE(std::filesystem::exists(file_of("outbox"))) << "an unreadable file is left in place";
+
+  // A valid file moved under another key's name does not open either.
+  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), *base::read_file(file_of("other"))));
+  ASSERT_FALSE(m_made->read("outbox"));
+
+  // A file sealed for another user (another key) does not open.
+  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), raw));
+  ASSERT_TRUE(m_made->read("outbox"));
+  TempDir other_user;
+  m_env.set("LOCALAPPDATA", (other_user.path() / "local").string());
+  ASSERT_TRUE(FileSecureStorage().write("unrelated", "creates that user's key"));
+  auto foreign = m_made->read("outbox");
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error().message, unprotect);
+}
+
+TEST_F(SecureStorageTest, UnreadableFilesAreErrorsNotAbsent) {
+  ASSERT_TRUE(m_made->write("settings", "x"));
+  const auto path = file_of("settings");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a folder in its place",
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+      {"a symbolic link in its place",
+       [&] {
+         std::filesystem::remove_all(path);
+         std::filesystem::create_symlink(m_home.path() / "elsewhere", path);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    auto got = m_made->read("settings");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message, "failed to read QIM secure storage file " + path.string());
+  }
+  if (::geteuid() != 0) {
+    std::filesystem::remove_all(path);
+    ASSERT_TRUE(m_made->write("settings", "x"));
+    ::chmod(path.c_str(), 0);
+    EXPECT_FALSE(m_made->read("settings"));
+  }
+}
+
+TEST_F(SecureStorageTest, AFailedWriteLeavesNoTemporaryFile) {
+  ASSERT_TRUE(m_made->write("ledger", "old"));
+  std::filesystem::remove(file_of("ledger"));
+  std::filesystem::create_directory(file_of("ledger"));
+  std::ofstream(file_of("ledger") / "inside") << "keeps the folder non-empty";
+
+  auto result = m_made->write("ledger", "new");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "failed to write QIM secure storage file " + file_of("ledger").string());
+  EXPECT_FALSE(result.error().cause.empty());
+  for (const auto& name : folder_entries()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+
+  // A removal that fails for another reason than absence is an error too.
+  auto removed = m_made->remove("ledger");
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error().message, "failed to remove QIM secure storage file " + file_of("ledger").string());
+}
+
+TEST_F(SecureStorageTest, StaleTemporaryFilesOfDeadWritersAreSwept) {
+  ASSERT_TRUE(m_made->write("k", "v"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const auto dir = *secure_storage_dir();
+  const std::string dead = "aw." + std::to_string(child) + ".3.tmp";
+  const std::string live = "aw." + std::to_string(::getppid()) + ".0.tmp";
+  const std::string unrelated = "notes.txt";
+  for (const auto& name : {dead, live, unrelated}) std::ofstream(dir / name) << "partial";
+
+  FileSecureStorage restarted;
+  EXPECT_FALSE(std::filesystem::exists(dir / dead));
+  EXPECT_TRUE(std::filesystem::exists(dir / live));
+  EXPECT_TRUE(std::filesystem::exists(dir / unrelated));
+  EXPECT_EQ(*restarted.read("k").value(), "v");
+}
+
+TEST_F(SecureStorageTest, MissingBaseFolderOrUnusableKeysFailClearly) {
+  m_env.set("APPDATA", std::nullopt);
+  m_env.set("XDG_DATA_HOME", std::nullopt);
+  m_env.set("HOME", std::nullopt);
+  const std::string unavailable = "QIM secure storage base path is unavailable";
+  EXPECT_EQ(m_made->write("k", "v").error().message, unavailable);
+  EXPECT_EQ(m_made->read("k").error().message, unavailable);
+  EXPECT_EQ(m_made->remove("k").error().message, unavailable);
+
+  point_at(m_home.path());
+  auto too_long = m_made->write(std::string(200, 'k'), "v");
+  ASSERT_FALSE(too_long);
+  EXPECT_EQ(too_long.error().message, "QIM secure storage key is too long for a file name");
+  EXPECT_TRUE(m_made->write(std::string(150, 'k'), "v"));
+}
+
+TEST_F(SecureStorageTest, AKeyFileOthersCanReadIsRefused) {
+  ASSERT_TRUE(m_made->write("k", "v"));
+  ASSERT_EQ(::chmod(secure_storage_key_path()->c_str(), 0644), 0);
+  auto got = m_made->read("k");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message, "failed to unprotect QIM secure storage payload");
+  EXPECT_FALSE(m_made->write("k", "w"));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_app::native

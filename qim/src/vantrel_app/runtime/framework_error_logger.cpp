@@ -1,0 +1,75 @@
+#include "vantrel_app/runtime/framework_error_logger.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+#include "base/log.h"
+#include "vantrel_app/runtime/startup_log.h"
+
+namespace qim::vantrel_app::runtime {
+namespace {
+
+struct ErrorSlot {
+  std::mutex mutex;
+  std::optional<std::string> first;
+};
+
+ErrorSlot& error_slot() {
+  // Never destroyed: background threads may still log while the process exits.
+  static ErrorSlot* slot = new ErrorSlot;
+  return *slot;
+}
+
+std::atomic<bool> g_first_frame_presented{false};
+
+void keep_if_first(std::string text) {
+  ErrorSlot& slot = error_slot();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.first) slot.first = std::move(text);
+}
+
+}  // namespace
+
+void framework_error_log(std::string_view target, std::string_view message) {
+  std::string text(target);
+  text.append(": ");
+  text.append(message);
+  startup_log_append("Framework error: " + text);
+  if (!g_first_frame_presented.load(std::memory_order_acquire)) keep_if_first(std::move(text));
+}
+
+void install_framework_error_logger() {
+  log::set_max_level(log::Level::Error);
+  log::set_sink([](const log::Record& record) {
+    if (record.level != log::Level::Error) return;
+    framework_error_log(record.target, record.message);
+  });
+}
+
+void framework_note_first_frame_presented() {
+  g_first_frame_presented.store(true, std::memory_order_release);
+}
+
+void framework_note_loop_ending_error(std::string_view text) { keep_if_first(std::string(text)); }
+
+void log_loop_ending_error(std::string_view target, std::string_view message) {
+  log::error(target, message);
+  std::string text(target);
+  text.append(": ");
+  text.append(message);
+  framework_note_loop_ending_error(text);
+}
+
+std::optional<std::string> take_first_framework_error() {
+  ErrorSlot& slot = error_slot();
+  std::lock_guard lock(slot.mutex);
+  return std::exchange(slot.first, std::nullopt);
+}
+
+void reset_framework_error_state_for_tests() {
+  (void)take_first_framework_error();
+  g_first_frame_presented.store(false);
+}
+
+}  // namespace qim::vantrel_app::runtime

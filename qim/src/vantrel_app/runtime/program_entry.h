@@ -1,0 +1,27 @@
+#pragma once
+// The first code of the process: opens the start-up log, installs the fatal
+// error path and the process logger, reads the start-up switches, runs the
+// desktop application and turns its outcome into an exit status.
+
+#include <functional>
+
+#include "base/error.h"
+#include "vantrel_app/runtime/startup_switches.h"
+
+namespace qim::vantrel_app::runtime {
+
+/// The application's run function; returns when the event loop has ended.
+/// A failure's message and cause are printed as "<message>: <cause>".
+using RunDesktopApp = std::function<Result<void>(WindowFrameMode)>;
+
+/// Gives the process exit status: 0 after a normal run, 1 after a failure.
+int program_entry(const RunDesktopApp& run_desktop_app);
+
+/// Installs the fatal-error hook and terminate handler (part of program_entry;
+/// exposed for tests of the fatal path).
+void install_startup_fatal_hook();
+
+/// The start-up log entry written for a fatal error.
+std::string startup_fatal_entry(std::string_view thread_name, std::string_view message);
+
+}  // namespace qim::vantrel_app::runtime

@@ -1,0 +1,37 @@
+#include "vantrel_controller/siphash.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace qim::vantrel_controller {
+namespace {
+
+std::uint64_t hash_text(std::string_view s, std::uint64_t k0 = 0, std::uint64_t k1 = 0) {
+  return siphash13({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, k0, k1);
+}
+
+TEST(SipHash13, MatchesPublishedVectors) {
+  // Zero-key digests, as produced by another SipHash-1-3 (an interpreter's
+  // byte-string hash with its seed fixed to zero), covering short, exactly one
+  // block and multi-block inputs.
+  struct Case {
+    std::string_view text;
+    std::uint64_t want;
+  } cases[] = {
+      {"a", 0x407448d2b89b1813ull},
+      {"abc", 0xc03bc3a0042630f2ull},
+      {"12345678", 0x3489982430560a87ull},
+      {"hello world, long input!", 0xfc44dce878acc74full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hash_text(c.text), c.want);
+  }
+  // The reference vector for the key 00 01 .. 0f and an empty message.
+  EXPECT_EQ(siphash13({}, 0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull), 0xabac0158050fc4dcull);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller

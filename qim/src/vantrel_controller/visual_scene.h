@@ -1,0 +1,78 @@
+#pragma once
+// The controller's drawable output for one window: a flat list of batches in
+// drawing order, each one draw fragment with its translations resolved and its
+// clip intersected with its root's bounds, plus one range per batch telling the
+// renderer where the batch's primitives start in the frame's totals. Batches
+// share the retained scenes' payloads; building a scene copies no geometry.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vantrel_controller/scene_types.h"
+
+namespace qim::vantrel_controller {
+
+struct SceneBatch {
+  SharedKeys translation_keys;  // absent when the fragment moves with no key
+  std::shared_ptr<const std::vector<ImagePrimitive>> images;
+  std::shared_ptr<const std::vector<BoxPrimitive>> rounded_rects;
+  std::shared_ptr<const std::vector<TextPrimitive>> text_runs;
+  SharedClipLevels clip_levels;  // built for this batch, offsets resolved; never null once pushed
+  std::uint64_t fragment_key = 0;
+  std::uint64_t source_version = 0;
+  std::uint64_t index = 0;  // position in the batch list
+  std::uint64_t group = 0;  // consecutive batches the renderer may draw together
+  std::uint64_t range = 0;  // position of its SceneRange
+  std::array<float, 2> key_offset{};  // summed translation of its keys (window units)
+  std::array<float, 2> origin_ndc{};  // fragment origin plus the scene offset
+  Offset4 origin{};                    // ... plus the key translations, both units
+  std::shared_ptr<const Mesh> mesh;
+  std::int32_t z = 0;
+  float opacity = 1.0f;
+  ClipRecord outer_clip;
+  ClipRecord inner_clip;
+  ClipRecord clip;  // the effective clip: always Rect or Rounded
+  std::uint8_t clip_mode = 0;
+  std::uint8_t layer_flag = 0;
+
+  std::uint32_t vertex_count() const;
+  std::uint32_t index_count() const;
+  std::uint32_t image_count() const;
+  std::uint32_t rect_count() const;
+  std::uint32_t text_count() const;
+};
+
+/// Where a batch's primitives start in the frame totals, and how many it has.
+struct SceneRange {
+  struct Span {
+    std::uint32_t start = 0;
+    std::uint32_t count = 0;
+    bool operator==(const Span&) const = default;
+  };
+  std::uint64_t range = 0;
+  std::uint64_t batch = 0;
+  std::uint64_t group = 0;
+  Span vertices, indices, images, rounded_rects, text_runs;
+  std::int32_t z = 0;
+  ClipRecord clip;
+  std::uint8_t clip_mode = 0;
+  std::uint8_t layer_flag = 0;
+};
+
+struct SceneTotals {
+  std::uint32_t vertices = 0, indices = 0, images = 0, rounded_rects = 0, text_runs = 0;
+  bool operator==(const SceneTotals&) const = default;
+};
+
+struct VisualScene {
+  std::vector<SceneRange> ranges;
+  std::vector<SceneBatch> batches;
+  SceneTotals totals;  // saturating sums over the pushed batches
+};
+
+/// Appends a batch and its range; a batch that draws nothing is dropped.
+void visual_scene_push_batch(VisualScene& scene, SceneBatch batch);
+
+}  // namespace qim::vantrel_controller

@@ -1,0 +1,35 @@
+#pragma once
+// The one in-memory image every pixel producer hands to widgets and, through
+// display lists, to the renderer. Colour images are premultiplied in linear
+// light and stored sRGB-encoded; alpha-mask images carry coverage only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/error.h"
+
+namespace qim::vantrel_image {
+
+struct RgbaImage {
+  /// Process-unique identity of the pixel content; clones share it.
+  std::uint64_t id = 0;
+  /// Tightly packed RGBA8 rows, top to bottom; null for a shared-texture image.
+  std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+  /// Set instead of `pixels` when the image names a texture of the shared
+  /// texture registry; nothing here builds that form.
+  std::uint64_t shared_texture_id = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  /// Only alpha is meaningful: the renderer draws it tinted.
+  bool alpha_mask = false;
+
+  bool has_texture() const { return !pixels && shared_texture_id != 0; }
+};
+
+/// Builds an image from tightly packed RGBA8 bytes, taking a fresh id. Fails,
+/// consuming no id, when the size overflows or the byte count does not match.
+Result<RgbaImage> image_rgba8_new(std::uint32_t width, std::uint32_t height, bool alpha_mask,
+                                  std::vector<std::uint8_t> pixels);
+
+}  // namespace qim::vantrel_image

@@ -1,0 +1,24 @@
+#include "vantrel_image/srgb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qim::vantrel_image {
+
+float srgb_decode(float x) {
+  if (x <= 0.04045f) return x / 12.92f;
+  return std::pow((x + 0.055f) / 1.055f, 2.4f);
+}
+
+float srgb_encode(float p) {
+  if (p <= 0.0031308f) return p * 12.92f;
+  return 1.055f * std::pow(p, 0.41666666f) - 0.055f;
+}
+
+std::uint8_t unit_to_byte(float v) {
+  float r = std::round(v);  // std::round is half away from zero
+  r = std::clamp(r, 0.0f, 255.0f);
+  return static_cast<std::uint8_t>(r);
+}
+
+}  // namespace qim::vantrel_image

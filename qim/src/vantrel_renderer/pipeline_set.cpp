@@ -1,0 +1,127 @@
+#include "vantrel_renderer/pipeline_set.h"
+
+#include "vantrel_renderer/gpu_records.h"
+#include "vantrel_renderer/shaders/shader_sources.h"
+
+namespace qim::vantrel_renderer {
+
+using gpu::StepMode;
+using gpu::VertexAttribute;
+using gpu::VertexFormat;
+
+gpu::TextureFormat pipeline_target_format(gpu::TextureFormat surface_format) {
+  return gpu::srgb_twin(surface_format);
+}
+
+namespace {
+void add_image_common(gpu::VertexBufferLayout& l) {
+  for (std::uint32_t i = 0; i < 4; ++i) l.attributes.push_back({i, VertexFormat::Float32x2, 8 * i});
+  l.attributes.push_back({4, VertexFormat::Float32x2, 32});
+  l.attributes.push_back({5, VertexFormat::Float32x2, 40});
+  l.attributes.push_back({6, VertexFormat::Float32x4, 48});
+  l.attributes.push_back({7, VertexFormat::Float32x4, 64});
+  l.attributes.push_back({8, VertexFormat::Float32x4, 80});
+}
+}  // namespace
+
+gpu::VertexBufferLayout mesh_vertex_layout() {
+  return {sizeof(SceneVertex),
+          StepMode::Vertex,
+          {{0, VertexFormat::Float32x2, 0},
+           {1, VertexFormat::Float32x4, 8},
+           {2, VertexFormat::Float32x4, 24},
+           {3, VertexFormat::Float32x4, 40}}};
+}
+
+gpu::VertexBufferLayout image_instance_layout() {
+  gpu::VertexBufferLayout l{sizeof(ImageInstance), StepMode::Instance, {}};
+  add_image_common(l);
+  l.attributes.push_back({9, VertexFormat::Float32x4, 96});
+  l.attributes.push_back({10, VertexFormat::Float32x4, 112});
+  return l;
+}
+
+gpu::VertexBufferLayout filtered_image_instance_layout() {
+  gpu::VertexBufferLayout l{sizeof(FilteredImageInstance), StepMode::Instance, {}};
+  add_image_common(l);
+  for (std::uint32_t i = 0; i < 7; ++i) l.attributes.push_back({9 + i, VertexFormat::Float32x4, 96 + 16 * i});
+  return l;
+}
+
+gpu::VertexBufferLayout glyph_instance_layout() {
+  gpu::VertexBufferLayout l = image_instance_layout();
+  l.stride = sizeof(GlyphInstance);
+  l.attributes.push_back({11, VertexFormat::Float32x4, 128});
+  l.attributes.push_back({12, VertexFormat::Float32x4, 144});
+  return l;
+}
+
+gpu::VertexBufferLayout rounded_rect_instance_layout() {
+  gpu::VertexBufferLayout l{sizeof(RoundedRectInstance), StepMode::Instance, {}};
+  for (std::uint32_t i = 0; i < 12; ++i) l.attributes.push_back({i, VertexFormat::Float32x4, 16 * i});
+  return l;
+}
+
+PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
+  const bool srgb = gpu::is_srgb(target_format);
+  PipelineSet s;
+  auto pipeline = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
+                      const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
+                      gpu::VertexBufferLayout vertices, gpu::Topology topology, gpu::BlendMode blend) {
+    return device.create_render_pipeline(
+        {label, layout, shader, vs, fs, std::move(vertices), topology, blend, target_format});
+  };
+  using gpu::BlendMode;
+  using gpu::Topology;
+
+  s.square_shader = device.create_shader_module({"qim square shader",
+                                                 shader_source_for_target(square_shader_source(), srgb),
+                                                 {{0, 0, "MeshTransform"}}});
+  s.mesh_transform_layout = device.create_bind_group_layout(
+      {"qim mesh transform bind group layout",
+       {{0, gpu::BindingType::UniformBufferDynamic, sizeof(MeshTransform)}}});
+  s.pipeline_layout = device.create_pipeline_layout({"qim pipeline layout", {s.mesh_transform_layout}});
+  s.mesh = pipeline("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main",
+                    mesh_vertex_layout(), Topology::TriangleList, BlendMode::StraightAlpha);
+
+  s.image_shader = device.create_shader_module(
+      {"qim image shader", shader_source_for_target(image_shader_source(), srgb),
+       {{0, 0, "image_texture"}, {1, 0, "MeshTransform"}}});
+  s.rounded_rect_shader = device.create_shader_module({"qim rounded rect shader",
+                                                       shader_source_for_target(rounded_rect_shader_source(), srgb),
+                                                       {{0, 0, "MeshTransform"}}});
+  s.image_layout = device.create_bind_group_layout(
+      {"qim image bind group layout",
+       {{0, gpu::BindingType::Texture2DFloat, 0}, {1, gpu::BindingType::FilteringSampler, 0}}});
+  s.image_pipeline_layout =
+      device.create_pipeline_layout({"qim image pipeline layout", {s.image_layout, s.mesh_transform_layout}});
+
+  s.image = pipeline("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
+                     image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+  s.filtered_image = pipeline("qim filtered image render pipeline", s.image_pipeline_layout, s.image_shader,
+                              "vs_filtered_main", "fs_rgba_filtered", filtered_image_instance_layout(),
+                              Topology::TriangleList, BlendMode::Premultiplied);
+  s.alpha_mask = pipeline("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main",
+                          "fs_alpha_mask", image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+  s.glyph_rgba = pipeline("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader,
+                          "vs_glyph_main", "fs_glyph_rgba", glyph_instance_layout(), Topology::TriangleList,
+                          BlendMode::Premultiplied);
+  s.glyph_alpha_mask = pipeline("qim phased glyph alpha mask render pipeline", s.image_pipeline_layout,
+                                s.image_shader, "vs_glyph_main", "fs_glyph_alpha_mask", glyph_instance_layout(),
+                                Topology::TriangleList, BlendMode::Premultiplied);
+  s.rounded_rect = pipeline("qim rounded rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_main",
+                            "fs_main", rounded_rect_instance_layout(), Topology::TriangleStrip,
+                            BlendMode::Premultiplied);
+  s.solid_rect = pipeline("qim solid rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid",
+                          "fs_solid", rounded_rect_instance_layout(), Topology::TriangleStrip,
+                          BlendMode::Premultiplied);
+  s.rectangular_solid = pipeline("qim rectangular solid render pipeline", s.pipeline_layout, s.rounded_rect_shader,
+                                 "vs_solid", "fs_rectangular_solid", rounded_rect_instance_layout(),
+                                 Topology::TriangleStrip, BlendMode::Premultiplied);
+  s.decoration = pipeline("qim rounded decoration render pipeline", s.pipeline_layout, s.rounded_rect_shader,
+                          "vs_decoration", "fs_decoration", rounded_rect_instance_layout(), Topology::TriangleStrip,
+                          BlendMode::Premultiplied);
+  return s;
+}
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,43 @@
+#pragma once
+// Listing the user's calendars (paged), the calendars shared with the user and
+// the working time zone, and the calendar list load that does all three at once.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "core/horlane/client.h"
+#include "core/horlane/rows.h"
+
+namespace qim_app_shared::core::horlane {
+
+/// The two working-zone texts as the service holds them (zone name first).
+using WorkingZonePair = std::pair<std::string, std::string>;
+
+/// Every page of a paged calendar listing, rows without columns and repeated ids dropped.
+qim::Result<std::vector<CalendarRow>> horlane_paged_list(const HorlaneClient& client,
+                                                         std::string_view operation);
+/// The user's own calendars, widened to 23 columns.
+qim::Result<std::vector<CalendarRow>> horlane_list_calendars(const HorlaneClient& client);
+/// One page of the calendars shared with the user, widened.
+qim::Result<std::vector<CalendarRow>> horlane_list_shared_calendars(const HorlaneClient& client,
+                                                                    std::uint64_t offset,
+                                                                    std::uint64_t limit);
+qim::Result<WorkingZonePair> horlane_get_working_time_zone(const HorlaneClient& client);
+
+struct CalendarLists {
+  std::string account;
+  std::optional<WorkingZonePair> working_zone;  // absent when its call failed
+  std::vector<CalendarRow> own;
+  std::vector<CalendarRow> shared;
+};
+
+/// The three listings in flight at once. Fails with the own listing's error,
+/// else the shared listing's; a failed working-zone call only leaves the zone out.
+qim::Result<CalendarLists> load_calendar_lists(const HorlaneClient& client, std::string account);
+
+}  // namespace qim_app_shared::core::horlane

@@ -1,0 +1,361 @@
+#include "core/horlane/mutation_journal.h"
+
+#include "core/horlane/request_identity.h"
+#include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/uuid.h"
+
+namespace qim_app_shared::core::horlane {
+namespace {
+
+namespace kd = kd_sockets;
+using Kind = kd::JsonReader::Kind;
+
+constexpr std::string_view kUnconfirmedText =
+    "An earlier calendar change has an unconfirmed result. Finish or review it before saving "
+    "another change.";
+
+// --- Record reading ---------------------------------------------------------
+
+template <class T>
+tl::unexpected<qim::Error> pass(const qim::Result<T>& r) {
+  return tl::unexpected(r.error());
+}
+
+qim::Result<Texts> read_texts(kd::JsonReader& r) {
+  Texts out;
+  if (auto b = r.begin_array(); !b) return pass(b);
+  while (true) {
+    auto more = r.next_element();
+    if (!more) return pass(more);
+    if (!*more) return out;
+    auto s = r.read_string();
+    if (!s) return pass(s);
+    out.push_back(std::move(*s));
+  }
+}
+
+qim::Result<Rows> read_rows(kd::JsonReader& r) {
+  Rows out;
+  if (auto b = r.begin_array(); !b) return pass(b);
+  while (true) {
+    auto more = r.next_element();
+    if (!more) return pass(more);
+    if (!*more) return out;
+    auto row = read_texts(r);
+    if (!row) return pass(row);
+    out.push_back(std::move(*row));
+  }
+}
+
+qim::Error record_error(std::string what) {
+  return qim::Error("invalid JSON", std::nullopt, std::move(what));
+}
+
+// --- Notice -----------------------------------------------------------------
+
+std::mutex g_notice_mutex;
+std::optional<UnconfirmedChange> g_notice;
+
+qim::Result<std::shared_ptr<kd::SecureStorage>> storage() {
+  auto services = kd::runtime_services();
+  if (!services || !services->storage) return qim::fail("Calendar change storage is unavailable");
+  return services->storage;
+}
+
+const std::string& field_at(const Texts& fields, std::size_t i) { return text_at(fields, i); }
+
+}  // namespace
+
+std::string horlane_mutation_storage_key(std::string_view owner) {
+  return "tavikcal.horlane-mutation.v1." + std::string(owner);
+}
+
+std::string write_horlane_mutation_record(const HorlaneMutationRecord& record) {
+  std::string out = "{\"owner\":";
+  append_canonical_json_string(out, record.owner);
+  out += ",\"api\":";
+  append_canonical_json_string(out, record.api);
+  out += ",\"request_uuid\":";
+  append_canonical_json_string(out, record.request_uuid);
+  out += ",\"key\":";
+  append_canonical_json_string(out, record.key);
+  out += ",\"fields\":";
+  append_canonical_json_texts(out, record.fields);
+  out += ",\"rows\":";
+  append_canonical_json_rows(out, record.rows);
+  out += ",\"response\":";
+  if (record.response) {
+    record.response->write_json(out);
+  } else {
+    out += "null";
+  }
+  out += record.closed ? ",\"closed\":true" : ",\"closed\":false";
+  out += record.observed ? ",\"observed\":true}" : ",\"observed\":false}";
+  return out;
+}
+
+qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json) {
+  static constexpr std::string_view kKeys[] = {"owner",  "api",      "request_uuid",
+                                               "key",    "fields",   "rows",
+                                               "response", "closed", "observed"};
+  kd::JsonReader r(json);
+  HorlaneMutationRecord record;
+  unsigned seen = 0;
+  if (auto b = r.begin_object(); !b) return pass(b);
+  while (true) {
+    auto key = r.next_key();
+    if (!key) return pass(key);
+    if (!*key) break;
+    std::size_t index = std::size(kKeys);
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+      if (kKeys[i] == **key) index = i;
+    }
+    if (index == std::size(kKeys)) {
+      if (auto s = r.skip_value(); !s) return pass(s);
+      continue;
+    }
+    if (seen & (1u << index)) return tl::unexpected(record_error("duplicate field `" + **key + "`"));
+    seen |= 1u << index;
+    qim::Result<void> ok;
+    auto read_text_into = [&](std::string& out) -> qim::Result<void> {
+      auto s = r.read_string();
+      if (!s) return pass(s);
+      out = std::move(*s);
+      return {};
+    };
+    auto read_bool_into = [&](bool& out) -> qim::Result<void> {
+      auto b = r.read_bool();
+      if (!b) return pass(b);
+      out = *b;
+      return {};
+    };
+    switch (index) {
+      case 0: ok = read_text_into(record.owner); break;
+      case 1: ok = read_text_into(record.api); break;
+      case 2: ok = read_text_into(record.request_uuid); break;
+      case 3: ok = read_text_into(record.key); break;
+      case 4: {
+        auto t = read_texts(r);
+        if (!t) return pass(t);
+        record.fields = std::move(*t);
+        break;
+      }
+      case 5: {
+        auto t = read_rows(r);
+        if (!t) return pass(t);
+        record.rows = std::move(*t);
+        break;
+      }
+      case 6: {
+        auto kind = r.peek();
+        if (!kind) return pass(kind);
+        if (*kind == Kind::Null) {
+          ok = r.read_null();
+        } else {
+          auto envelope = kd::robj_read(r);
+          if (!envelope) return pass(envelope);
+          record.response = std::move(*envelope);
+        }
+        break;
+      }
+      case 7: ok = read_bool_into(record.closed); break;
+      case 8: ok = read_bool_into(record.observed); break;
+    }
+    if (!ok) return pass(ok);
+  }
+  if (auto end = r.expect_end(); !end) return pass(end);
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+    if (i != 6 && !(seen & (1u << i))) {
+      return tl::unexpected(record_error("missing field `" + std::string(kKeys[i]) + "`"));
+    }
+  }
+  return record;
+}
+
+std::mutex& horlane_journal_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record) {
+  const JournaledOp op = horlane_is_journaled_op(record.api);
+  if (!op.journaled) return qim::fail("Unsupported pending calendar change");
+  if (record.owner.empty() || op.request_id_position >= record.fields.size() ||
+      record.fields[op.request_id_position] != record.request_uuid) {
+    return qim::fail("Invalid pending calendar change");
+  }
+  if (!kd::is_uuid_text(record.request_uuid)) {
+    return qim::fail("invalid UUID: expected 32 hexadecimal digits in groups of 8-4-4-4-12");
+  }
+  return {};
+}
+
+qim::Result<void> check_mutation_account(const std::string& expected_owner,
+                                         const std::string& record_owner) {
+  if (expected_owner != record_owner) return qim::fail("Calendar account mismatch");
+  return require_signed_in_owner(record_owner);
+}
+
+qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner) {
+  if (auto signed_in = require_signed_in_owner(owner); !signed_in) return pass(signed_in);
+  auto store = storage();
+  if (!store) return pass(store);
+  auto bytes = (*store)->read(horlane_mutation_storage_key(owner));
+  if (!bytes) return pass(bytes);
+  if (!*bytes) return std::optional<HorlaneMutationRecord>{};
+  auto record = read_horlane_mutation_record(**bytes);
+  if (!record) return pass(record);
+  if (record->owner != owner) return qim::fail("Saved calendar change belongs to another account");
+  if (auto identity = check_horlane_mutation_identity(*record); !identity) return pass(identity);
+  return std::optional<HorlaneMutationRecord>(std::move(*record));
+}
+
+qim::Result<void> store_horlane_mutation(const std::string& owner,
+                                         const HorlaneMutationRecord& record) {
+  if (record.owner != owner) return qim::fail("Calendar account mismatch");
+  auto store = storage();
+  if (!store) return pass(store);
+  return (*store)->write(horlane_mutation_storage_key(owner), write_horlane_mutation_record(record));
+}
+
+qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& record,
+                                                const RObj& reply) {
+  if (reply.req != record.api || reply.p1 != "Success") {
+    return qim::fail("Invalid calendar mutation response");
+  }
+  const std::string& api = record.api;
+  const Texts& p3 = reply.p3;
+  const Texts& fields = record.fields;
+  if (api == "HAPI_DeleteRecurrenceException" && p3.empty()) return {};
+  if (api == "HAPI_DeleteEvent") {
+    if (p3.size() > 2 && p3[0] == field_at(fields, 0) && p3[1] == "cancelled") return {};
+    return qim::fail("Invalid event deletion response");
+  }
+  if (p3.size() != 36 || p3[0].empty()) {
+    return qim::fail("Incomplete saved event response; retry the saved change");
+  }
+  const std::string& calendar_id = field_at(fields, api == "HAPI_PatchEvent" ? 1 : 0);
+  if (calendar_id != p3[1]) return qim::fail("Saved event belongs to another calendar");
+
+  if (api == "HAPI_PatchEvent") {
+    if (p3[0] != field_at(fields, 0)) return qim::fail("Saved change belongs to another event");
+  } else if (api == "HAPI_SplitRecurringSeries" || api == "HAPI_DeleteRecurringFollowing") {
+    if (p3[0] != field_at(fields, 1)) return qim::fail("Saved change belongs to another series");
+    if (api == "HAPI_SplitRecurringSeries") {
+      if (reply.p4.empty()) return qim::fail("Missing successor response; retry the saved split");
+      const Texts& successor = reply.p4.front();
+      if (successor.size() != 36 || successor[1] != p3[1] || successor[0].empty() ||
+          successor[0] == p3[0]) {
+        return qim::fail("Invalid saved successor response");
+      }
+    }
+  } else if (api == "HAPI_CreateRecurrenceException" || api == "HAPI_DeleteRecurrenceException") {
+    if (p3[19] != field_at(fields, 1)) return qim::fail("Saved occurrence belongs to another series");
+  }
+  return {};
+}
+
+qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std::string& owner,
+                                          HorlaneMutationRecord& record) {
+  if (auto identity = check_horlane_mutation_identity(record); !identity) return pass(identity);
+  if (record.owner != owner) return qim::fail("Calendar account mismatch");
+  if (auto signed_in = require_signed_in_owner(record.owner); !signed_in) return pass(signed_in);
+  if (record.closed) {
+    return qim::fail("This saved change was closed. Reopen the current event before editing.");
+  }
+  if (record.response) {
+    if (auto checked = check_saved_mutation_response(record, *record.response); !checked) {
+      return pass(checked);
+    }
+    return *record.response;
+  }
+
+  if (auto stored = store_horlane_mutation(owner, record); !stored) return pass(stored);
+  if (auto account = check_mutation_account(owner, record.owner); !account) return pass(account);
+  if (client.credentials.user_id != record.owner) return qim::fail("Calendar account changed");
+
+  auto reply = horlane_call_once(client, record.api, record.fields, record.rows, {});
+  if (!reply) return reply;
+  if (auto checked = check_saved_mutation_response(record, *reply); !checked) return pass(checked);
+
+  // The stored reply never carries credentials.
+  reply->p6.clear();
+  reply->token.reset();
+  reply->user_id.reset();
+  reply->email.reset();
+  record.response = *reply;
+  if (auto stored = store_horlane_mutation(owner, record); !stored) return pass(stored);
+  if (record.owner != owner) return qim::fail("Calendar account mismatch");
+  if (auto signed_in = require_signed_in_owner(record.owner); !signed_in) return pass(signed_in);
+  return reply;
+}
+
+qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::string_view operation,
+                                         Texts p3, Rows p4) {
+  std::lock_guard journal(horlane_journal_lock());
+  const std::string owner = client.credentials.user_id;
+  const std::string edit_identity = client.edit_identity.value_or(std::string());
+  if (!kd::is_uuid_text(edit_identity)) {
+    return qim::fail("Invalid event edit identity", std::nullopt,
+                     "invalid UUID: expected 32 hexadecimal digits in groups of 8-4-4-4-12");
+  }
+  const JournaledOp op = horlane_is_journaled_op(operation);
+  if (!op.journaled) return qim::fail("Unsupported saved calendar mutation");
+  if (owner.empty() || op.request_id_position >= p3.size()) {
+    return qim::fail("Invalid saved calendar mutation");
+  }
+
+  // The request id is derived from everything else, so whatever the caller
+  // left at its position must not change it.
+  p3[op.request_id_position].clear();
+  const RequestIdentity identity =
+      derive_request_identity(request_identity_json(owner, edit_identity, operation, p3, p4));
+  p3[op.request_id_position] = identity.request_uuid;
+
+  HorlaneMutationRecord record{owner, std::string(operation), identity.request_uuid, identity.key,
+                               std::move(p3), std::move(p4)};
+  auto stored = load_horlane_mutation(owner);
+  if (!stored) return pass(stored);
+  if (*stored) {
+    HorlaneMutationRecord& previous = **stored;
+    if (previous.key == record.key) {
+      record = std::move(previous);
+    } else if (!previous.response && !previous.closed) {
+      const qim::Error refused{std::string(kUnconfirmedText)};
+      publish_unconfirmed_change(previous, refused);
+      return tl::unexpected(refused);
+    }
+  }
+
+  auto reply = settle_horlane_mutation(client, owner, record);
+  if (reply) {
+    clear_unconfirmed_change(record);
+    return reply;
+  }
+  if (auto again = load_horlane_mutation(owner); again && *again &&
+                                                 (*again)->request_uuid == record.request_uuid) {
+    publish_unconfirmed_change(**again, reply.error());
+  }
+  return reply;
+}
+
+void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::Error& error) {
+  std::lock_guard lock(g_notice_mutex);
+  g_notice = UnconfirmedChange{record, error.message};
+}
+
+void clear_unconfirmed_change(const HorlaneMutationRecord& record) {
+  std::lock_guard lock(g_notice_mutex);
+  if (g_notice && g_notice->record.owner == record.owner &&
+      g_notice->record.request_uuid == record.request_uuid) {
+    g_notice.reset();
+  }
+}
+
+std::optional<UnconfirmedChange> unconfirmed_change_notice() {
+  std::lock_guard lock(g_notice_mutex);
+  return g_notice;
+}
+
+}  // namespace qim_app_shared::core::horlane

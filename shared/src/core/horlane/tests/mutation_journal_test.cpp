@@ -1,0 +1,252 @@
+#include "core/horlane/mutation_journal.h"
+
+#include "core/horlane/tests/client_fixture.h"
+
+namespace qim_app_shared::core::horlane {
+namespace {
+
+using tavik::testing::FakeEnvelope;
+using testing::ClientFixture;
+
+constexpr const char* kEdit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+constexpr const char* kUnconfirmed =
+    "An earlier calendar change has an unconfirmed result. Finish or review it before saving "
+    "another change.";
+
+Texts create_fields(const std::string& title, const std::string& at_request_id = "") {
+  Texts f(15);
+  f[0] = "cal";
+  f[1] = title;
+  f[14] = at_request_id;
+  return f;
+}
+
+class Journal : public ClientFixture {
+ protected:
+  HorlaneClient editor(const char* edit = kEdit) {
+    HorlaneClient c = client();
+    c.edit_identity = edit;
+    return c;
+  }
+  std::optional<HorlaneMutationRecord> stored(const std::string& owner = "u1") {
+    auto record = load_horlane_mutation(owner);
+    EXPECT_TRUE(record) << record.error().message;
+    return record ? *record : std::nullopt;
+  }
+};
+
+TEST_F(Journal, SavingTheSameEditTwiceSendsOnceAndReturnsTheStoredReply) {
+  auto first = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_TRUE(first) << first.error().message;
+  auto record = stored();
+  ASSERT_TRUE(record);
+  ASSERT_TRUE(record->response);
+  EXPECT_EQ(record->fields[14], record->request_uuid);
+  EXPECT_EQ(record->key.size(), 64u);
+
+  // Whatever the caller left at the request id position, the identity is the same.
+  auto second = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch", "stale id"), {}, {});
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 1u);
+  EXPECT_EQ(*second, *first);
+  EXPECT_EQ(stored()->request_uuid, record->request_uuid);
+
+  // A different edit of the same content is another change.
+  auto other = horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
+                            create_fields("Lunch"), {}, {});
+  ASSERT_TRUE(other) << other.error().message;
+  EXPECT_NE(stored()->request_uuid, record->request_uuid);
+  EXPECT_EQ(service.events().size(), 2u);
+}
+
+TEST_F(Journal, ALostReplyIsResentWithTheSameRequestIdAndAppliedOnce) {
+  service.apply_then_drop_next("HAPI_CreateEvent");
+  auto lost = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_FALSE(lost);
+  auto pending = stored();
+  ASSERT_TRUE(pending);
+  EXPECT_FALSE(pending->response);
+  auto notice = unconfirmed_change_notice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->record.request_uuid, pending->request_uuid);
+
+  // Another change of the same account must wait for this one.
+  auto refused = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Dinner"), {}, {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, kUnconfirmed);
+  EXPECT_EQ(unconfirmed_change_notice()->record.request_uuid, pending->request_uuid);
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 1u);
+
+  auto retried = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_TRUE(retried) << retried.error().message;
+  const auto sent = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].p3[14], sent[0].p3[14]);
+  EXPECT_EQ(sent[1].p3[14], pending->request_uuid);
+  EXPECT_EQ(service.events().size(), 1u);
+  EXPECT_FALSE(unconfirmed_change_notice());
+
+  // Once confirmed, the next change may replace the record.
+  ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Dinner"), {}, {}));
+  EXPECT_EQ(service.events().size(), 2u);
+}
+
+TEST_F(Journal, AnotherAccountIsNotHeldUpByAnUnconfirmedChange) {
+  service.server().set_behaviour("HAPI_CreateEvent", {.drop_connection = true});
+  ASSERT_FALSE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+  service.server().clear_behaviour("HAPI_CreateEvent");
+
+  sign_in("u2", "tok2");
+  auto other = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Dinner"), {}, {});
+  ASSERT_TRUE(other) << other.error().message;
+  EXPECT_TRUE(stored("u2")->response);
+}
+
+TEST_F(Journal, AnIncompleteReplyLeavesTheChangeUnconfirmed) {
+  FakeEnvelope short_reply = FakeEnvelope::success("HAPI_CreateEvent", Texts(35, "x"));
+  service.queue_reply("HAPI_CreateEvent", short_reply);
+  auto reply = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "Incomplete saved event response; retry the saved change");
+  EXPECT_FALSE(stored()->response);
+  EXPECT_EQ(unconfirmed_change_notice()->error_text,
+            "Incomplete saved event response; retry the saved change");
+}
+
+TEST_F(Journal, ClosedAndForeignRecordsAreRefused) {
+  ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+  auto record = *stored();
+  record.closed = true;
+  ASSERT_TRUE(store_horlane_mutation("u1", record));
+  auto closed = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.error().message,
+            "This saved change was closed. Reopen the current event before editing.");
+  // A closed record does not hold up a different change.
+  EXPECT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Dinner"), {}, {}));
+
+  record.owner = "u9";
+  ASSERT_TRUE(storage->write(horlane_mutation_storage_key("u1"), write_horlane_mutation_record(record)));
+  auto foreign = load_horlane_mutation("u1");
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error().message, "Saved calendar change belongs to another account");
+
+  sign_in("u2", "tok2");
+  auto signed_out = load_horlane_mutation("u1");
+  ASSERT_FALSE(signed_out);
+  EXPECT_EQ(signed_out.error().message, "Sign in to the original account to finish this calendar change");
+}
+
+TEST_F(Journal, RefusesMalformedJournaledCalls) {
+  auto payload = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {{{"x"}}});
+  ASSERT_FALSE(payload);
+  EXPECT_EQ(payload.error().message, "Unexpected recurrence mutation payload");
+  auto bad_edit = horlane_call(editor("not-a-uuid"), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_FALSE(bad_edit);
+  EXPECT_EQ(bad_edit.error().message, "Invalid event edit identity");
+  auto short_fields = horlane_call(editor(), "HAPI_CreateEvent", Texts(14), {}, {});
+  ASSERT_FALSE(short_fields);
+  EXPECT_EQ(short_fields.error().message, "Invalid saved calendar mutation");
+  EXPECT_EQ(service.server().request_count(), 0u);
+
+  storage->set_fail_writes(true);
+  auto unstored = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_FALSE(unstored);
+  EXPECT_EQ(unstored.error().message, "storage is full");
+  EXPECT_EQ(service.server().request_count(), 0u);
+}
+
+TEST(JournalRecord, StoredFormIsCompactOrderedAndReadsBack) {
+  HorlaneMutationRecord record{"u1", "HAPI_DeleteEvent", "0a1b2c3d-0000-8000-8000-00000000000f",
+                               std::string(64, 'a'), {"ev\"1", "", "0a1b2c3d-0000-8000-8000-00000000000f"},
+                               {{"r"}}};
+  EXPECT_EQ(write_horlane_mutation_record(record),
+            R"({"owner":"u1","api":"HAPI_DeleteEvent","request_uuid":"0a1b2c3d-0000-8000-8000-00000000000f",)"
+            R"("key":")" + std::string(64, 'a') +
+            R"(","fields":["ev\"1","","0a1b2c3d-0000-8000-8000-00000000000f"],"rows":[["r"]],)"
+            R"("response":null,"closed":false,"observed":false})");
+  EXPECT_EQ(read_horlane_mutation_record(write_horlane_mutation_record(record)).value(), record);
+
+  RObj reply;
+  reply.req = "HAPI_DeleteEvent";
+  reply.p1 = "Success";
+  reply.p3 = {"ev\"1", "cancelled", "cal"};
+  record.response = reply;
+  record.observed = true;
+  EXPECT_EQ(read_horlane_mutation_record(write_horlane_mutation_record(record)).value(), record);
+
+  // Keys in another order, "response" absent.
+  auto reordered = read_horlane_mutation_record(
+      R"({"observed":true,"closed":false,"rows":[],"fields":["x"],"key":"k","request_uuid":"r","api":"a","owner":"o"})");
+  ASSERT_TRUE(reordered);
+  EXPECT_FALSE(reordered->response);
+  EXPECT_TRUE(reordered->observed);
+  EXPECT_FALSE(read_horlane_mutation_record(R"({"owner":"o","api":"a"})"));
+  EXPECT_FALSE(read_horlane_mutation_record(
+      R"({"owner":"o","owner":"o","api":"a","request_uuid":"r","key":"k","fields":[],"rows":[],"closed":false,"observed":false})"));
+}
+
+TEST(JournalRecord, SavedRepliesMustAnswerTheStoredRequest) {
+  auto row = [](std::string id, std::string cal) {
+    Texts r(36);
+    r[0] = std::move(id);
+    r[1] = std::move(cal);
+    return r;
+  };
+  auto reply = [](std::string api, Texts p3, Rows p4 = {}) {
+    RObj r;
+    r.req = std::move(api);
+    r.p1 = "Success";
+    r.p3 = std::move(p3);
+    r.p4 = std::move(p4);
+    return r;
+  };
+  Texts exception_row = row("x1", "cal");
+  exception_row[19] = "other-series";
+  struct Case {
+    const char* name;
+    std::string api;
+    Texts fields;
+    RObj reply;
+    std::string want;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"wrong operation", "HAPI_PatchEvent", {"ev", "cal"}, reply("HAPI_CreateEvent", row("ev", "cal")),
+       "Invalid calendar mutation response"},
+      {"deletion confirmed", "HAPI_DeleteEvent", {"ev"}, reply("HAPI_DeleteEvent", {"ev", "cancelled", ""}), ""},
+      {"deletion of another event", "HAPI_DeleteEvent", {"ev"},
+       reply("HAPI_DeleteEvent", {"ev2", "cancelled", ""}), "Invalid event deletion response"},
+      {"patch of another calendar", "HAPI_PatchEvent", {"ev", "cal"}, reply("HAPI_PatchEvent", row("ev", "c2")),
+       "Saved event belongs to another calendar"},
+      {"patch of another event", "HAPI_PatchEvent", {"ev", "cal"}, reply("HAPI_PatchEvent", row("e2", "cal")),
+       "Saved change belongs to another event"},
+      {"cut of another series", "HAPI_DeleteRecurringFollowing", {"cal", "s1"},
+       reply("HAPI_DeleteRecurringFollowing", row("s2", "cal")), "Saved change belongs to another series"},
+      {"split without successor", "HAPI_SplitRecurringSeries", {"cal", "s1"},
+       reply("HAPI_SplitRecurringSeries", row("s1", "cal")), "Missing successor response; retry the saved split"},
+      {"split whose successor is the series itself", "HAPI_SplitRecurringSeries", {"cal", "s1"},
+       reply("HAPI_SplitRecurringSeries", row("s1", "cal"), {row("s1", "cal")}), "Invalid saved successor response"},
+      {"split with a successor", "HAPI_SplitRecurringSeries", {"cal", "s1"},
+       reply("HAPI_SplitRecurringSeries", row("s1", "cal"), {row("s9", "cal")}), ""},
+      {"exception of another series", "HAPI_CreateRecurrenceException", {"cal", "s1"},
+       reply("HAPI_CreateRecurrenceException", exception_row), "Saved occurrence belongs to another series"},
+      {"removed exception", "HAPI_DeleteRecurrenceException", {"cal", "s1"},
+       reply("HAPI_DeleteRecurrenceException", {}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HorlaneMutationRecord record;
+    record.api = c.api;
+    record.fields = c.fields;
+    auto checked = check_saved_mutation_response(record, c.reply);
+    if (c.want.empty()) {
+      EXPECT_TRUE(checked) << checked.error().message;
+    } else {
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().message, c.want);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::horlane

@@ -1,0 +1,89 @@
+#include "core/kdCore/device_identity.h"
+
+#include <mutex>
+#include <optional>
+
+#include "base/app_dirs.h"
+#include "base/atomic_file.h"
+#include "base/log.h"
+#include "base/utf8.h"
+#include "core/kdCore/persisted_session.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "core/kdSockets/uuid.h"
+
+namespace qim_app_shared::core::kd_core {
+namespace {
+
+namespace ks = kd_sockets;
+constexpr const char* kLog = "qim_app_shared::core::kd_core";
+
+std::string compute_install_id() {
+  auto path = device_install_id_path();
+  if (auto bytes = qim::base::read_file(path)) {
+    std::string_view text = ks::trim_ascii(*bytes);
+    // Only a well-formed identifier is reused; anything else was not written
+    // by us and is replaced.
+    if (qim::utf8::is_valid(*bytes) && ks::is_uuid_text(text)) return ks::ascii_lower(text);
+  }
+  std::string id = ks::uuid_v7();
+  if (auto dir = qim::base::ensure_private_dir(path.parent_path()); !dir) {
+    qim::log::warn(kLog, "device install id folder unavailable: " + dir.error().message);
+    return id;
+  }
+  if (auto written = qim::base::write_file_atomic(path, id); !written) {
+    qim::log::warn(kLog, "device install id not stored: " + written.error().message);
+  }
+  return id;
+}
+
+std::mutex g_physical_mutex;
+std::optional<std::string> g_physical;
+
+}  // namespace
+
+std::filesystem::path device_install_id_path() {
+  return qim::base::app_data_dir() / "tavikcal" / "device_install_id";
+}
+
+std::string load_device_install_id() {
+  static const std::string id = compute_install_id();
+  return id;
+}
+
+qim::Result<std::string> load_physical_device_id() {
+  std::lock_guard lock(g_physical_mutex);
+  if (g_physical) return *g_physical;
+  auto services = ks::runtime_services();
+  if (!services || !services->device_identifier) {
+    return qim::fail("QIM could not determine the platform physical-device ID", std::nullopt,
+                     "no runtime services");
+  }
+  auto id = services->device_identifier();
+  if (!id || id->empty()) {
+    return qim::fail("QIM could not determine the platform physical-device ID", std::nullopt,
+                     id ? "platform physical-device identifier is empty" : id.error().message);
+  }
+  g_physical = *id;
+  return *id;
+}
+
+qim::Result<DeviceDescriptor> device_descriptor(std::string metadata_json) {
+  auto physical = load_physical_device_id();
+  if (!physical) return tl::unexpected(physical.error());
+  return DeviceDescriptor{std::move(metadata_json),
+                          load_device_install_id(),
+                          std::string("Desktop ") + kDeviceOs,
+                          "desktop",
+                          kDeviceOs,
+                          kClientVersion,
+                          *physical,
+                          "tavik-client-cal"};
+}
+
+ks::TextTable device_descriptor_rows(const DeviceDescriptor& d) {
+  return {{d.metadata_json, d.install_id, d.label, d.device_type, d.os, d.app_version,
+           d.physical_device_id, d.client_id}};
+}
+
+}  // namespace qim_app_shared::core::kd_core

@@ -1,0 +1,42 @@
+#pragma once
+// How this installation describes itself to the identity service: eight
+// texts sent as the first row of "p4" with every sign-in and refresh.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "base/error.h"
+#include "core/kdSockets/robj.h"
+
+namespace qim_app_shared::core::kd_core {
+
+struct DeviceDescriptor {
+  std::string metadata_json;  // "{}" when the caller has none
+  std::string install_id;
+  std::string label;          // "Desktop linux"
+  std::string device_type;    // "desktop"
+  std::string os;             // "linux"
+  std::string app_version;    // "2.4.4"
+  std::string physical_device_id;
+  std::string client_id;      // "tavik-client-cal"
+};
+
+inline constexpr const char* kDeviceOs = "linux";
+
+/// Fails when the machine identifier cannot be determined (the sign-in task
+/// reports it; the process goes on).
+qim::Result<DeviceDescriptor> device_descriptor(std::string metadata_json);
+kd_sockets::TextTable device_descriptor_rows(const DeviceDescriptor& descriptor);
+
+/// The install identifier's file: "tavikcal/device_install_id" in the
+/// user's private application-data folder.
+std::filesystem::path device_install_id_path();
+/// Read once per process; a missing or malformed file gets a new UUID,
+/// written atomically (links are not followed).
+std::string load_device_install_id();
+/// The runtime's application-specific machine identifier, cached once it
+/// has been obtained.
+qim::Result<std::string> load_physical_device_id();
+
+}  // namespace qim_app_shared::core::kd_core

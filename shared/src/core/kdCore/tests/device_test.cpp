@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/atomic_file.h"
+#include "core/kdCore/device_identity.h"
+#include "core/kdCore/device_record.h"
+#include "core/kdSockets/uuid.h"
+#include "testing/client_fixtures/client_fixture.h"
+
+namespace qim_app_shared::core::kd_core {
+namespace {
+
+TEST(DecodeDevice, ReadsLenientlyByKeyOrder) {
+  struct Case {
+    const char* json;
+    std::string device_id;
+    std::string install_id;
+    std::int64_t last_seen;
+    std::int64_t sessions;
+  };
+  Case cases[] = {
+      {R"({"UUID":"  ab  "})", "ab", "", 0, 0},
+      {R"({"device_id":"","uuid":"x"})", "x", "", 0, 0},
+      {R"({"device_id":5,"uuid":"y"})", "y", "", 0, 0},
+      {R"({"device_id":5})", "", "", 0, 0},
+      {R"({"DeviceInstallID":"pascal","device_install_id":"snake"})", "", "snake", 0, 0},
+      {R"({"last_seen_at_ms":" 42 ","active_session_count":-3})", "", "", 42, -3},
+      {R"({"last_seen_at_ms":"+12"})", "", "", 12, 0},
+      {R"({"last_seen_at_ms":"-"})", "", "", 0, 0},
+      {R"({"last_seen_at_ms":1.5,"LastSeenAtMS":7})", "", "", 7, 0},
+      {R"({"active_session_count":18446744073709551615})", "", "", 0, 0},
+      {R"([1,2])", "", "", 0, 0},
+      {R"("text")", "", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto d = decode_device(c.json);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->device_id, c.device_id);
+    EXPECT_EQ(d->device_install_id, c.install_id);
+    EXPECT_EQ(d->last_seen_at_ms, c.last_seen);
+    EXPECT_EQ(d->active_session_count, c.sessions);
+  }
+}
+
+TEST(DecodeDevice, MalformedJsonKeepsPersonalDataOutOfTheMessage) {
+  for (const char* bad : {"", "{\"device_label\":\"Jane's phone +44 7700\"", "nope"}) {
+    SCOPED_TRACE(bad);
+    auto d = decode_device(bad);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().message, "failed to decode EAAPI device JSON: ");
+  }
+  std::string long_input = "{\"device_label\":\"" + std::string(500, 'x');
+  auto d = decode_device(long_input);
+  ASSERT_FALSE(d);
+  EXPECT_LT(d.error().cause.size(), 200u);
+}
+
+using DeviceIdentity = tavik::testing::ClientServicesTest;
+
+// The install id is computed once per process, so one test covers its life.
+TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
+  auto path = device_install_id_path();
+  std::filesystem::create_directories(path.parent_path());
+  { std::ofstream(path) << "not-a-uuid\n"; }
+  auto first = device_descriptor("{}");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(kd_sockets::is_uuid_text(first->install_id));
+  EXPECT_EQ(first->install_id[14], '7');
+  auto stored = qim::base::read_file(path);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, first->install_id);
+  EXPECT_EQ(first->physical_device_id, "machine-app-id");
+  auto rows = device_descriptor_rows(*first);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (kd_sockets::TextRow{"{}", first->install_id, "Desktop linux", "desktop",
+                                          "linux", "2.4.4", "machine-app-id", "tavik-client-cal"}));
+  auto second = device_descriptor("{\"m\":1}");
+  EXPECT_EQ(second->install_id, first->install_id);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::kd_core

@@ -1,0 +1,44 @@
+#pragma once
+// Reading what a reply means for everyone: the update-required notice, the
+// user's text for a failed reply, the invalid-session test and the test for
+// calendar mutations.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/kdSockets/robj.h"
+
+namespace qim_app_shared::core::kd_sockets {
+
+/// "APP_UPDATE_REQUIRED:" + p3[0] for a "Fail" with p2 "APP_UPDATE_REQUIRED",
+/// "200014" or "210001"; nothing otherwise.
+std::optional<std::string> update_required_text(const RObj& reply);
+/// Stores the reply's notice text, if any (the last one wins), and raises frame demand.
+void note_update_required(const RObj& reply);
+/// The host's side: reads and empties the notice.
+std::optional<std::string> take_update_required_notice();
+
+/// True exactly for p1 "Fail" with p2 "200003" or "210232".
+bool robj_is_session_invalid(const RObj& reply);
+
+/// Where the user's texts for response codes come from. The application
+/// services install their table and language; until then English texts of the
+/// common codes are used.
+struct ResponseTexts {
+  std::function<int()> current_language;  // 0..23, 23 = English
+  std::function<std::optional<std::string>(std::string_view code, int language)> message;
+  std::function<std::string(int language)> default_message;
+};
+void set_response_texts(ResponseTexts texts);
+
+/// The text to show for a reply: for "Fail" with six ASCII digits in p2
+/// (trimmed), the code's message in the current language (or the generic
+/// text with the code); the fallback otherwise.
+std::string robj_failure_text(const RObj& reply, std::string_view fallback);
+
+/// True when a successful call of the operation changes calendar data.
+bool horlane_is_calendar_mutation(std::string_view operation);
+
+}  // namespace qim_app_shared::core::kd_sockets

@@ -1,0 +1,87 @@
+#pragma once
+// What the service clients need of the application runtime: the network
+// service, the secure storage, the UI waker, the task dispatcher and the
+// machine identifier. The host attaches one record at start-up; tests attach
+// their own (real HTTP to loopback fakes, storage in a temporary folder).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+
+namespace qim_app_shared::core::kd_sockets {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+/// One HTTP exchange handed to the network service.
+struct HttpExchange {
+  std::string method = "POST";
+  std::string url;
+  HeaderList headers;
+  std::string body;
+  std::chrono::milliseconds timeout{30'000};
+  /// GET only: redirects followed (each must stay on https); 0 = none.
+  int max_redirects = 0;
+  /// Reply bodies larger than this fail the exchange; 0 = no cap.
+  std::size_t max_body_bytes = 0;
+};
+
+/// Every status, 4xx and 5xx included, is a reply, not a failure.
+struct HttpResponse {
+  std::uint16_t status = 0;
+  std::string body;
+  std::optional<std::string> retry_after;
+};
+
+class NetworkService {
+ public:
+  virtual ~NetworkService() = default;
+  /// Sends the exchange with the content type "application/json; charset=UTF-8".
+  /// A failure's text names the problem (connect, dns, timed out, TLS ...).
+  virtual qim::Result<HttpResponse> post(const HttpExchange& exchange) = 0;
+  virtual qim::Result<HttpResponse> get(const HttpExchange& exchange) = 0;
+};
+
+class SecureStorage {
+ public:
+  virtual ~SecureStorage() = default;
+  virtual qim::Result<void> write(const std::string& key, const std::string& bytes) = 0;
+  /// Nothing when the key is absent; an error when the entry cannot be read
+  /// or fails its integrity check.
+  virtual qim::Result<std::optional<std::string>> read(const std::string& key) = 0;
+  virtual qim::Result<void> remove(const std::string& key) = 0;
+};
+
+struct RuntimeServices {
+  std::shared_ptr<NetworkService> network;
+  std::shared_ptr<SecureStorage> storage;
+  /// Makes the UI thread run another frame; callable from any thread.
+  std::function<void()> wake;
+  /// Runs a task on the runtime's worker threads.
+  std::function<void(std::function<void()>)> spawn;
+  /// The application-specific machine identifier (never the raw one).
+  std::function<qim::Result<std::string>()> device_identifier;
+};
+
+/// Attaches (or, with nullptr, detaches) the process's runtime services.
+void attach_runtime_services(std::shared_ptr<const RuntimeServices> services);
+/// A new reference to the attached services, or nullptr.
+std::shared_ptr<const RuntimeServices> runtime_services();
+
+/// Installs the frame-demand raiser used when no services are attached
+/// (the event loop's proxy wake-up).
+void set_frame_request_hook(std::function<void()> hook);
+/// Raises frame demand; never blocks, never fails.
+void runtime_request_frame();
+/// The services' waker when attached, else `runtime_request_frame`.
+void wake_ui();
+/// Runs `task` through the services' dispatcher, else on a thread of its own.
+void spawn_task(std::function<void()> task);
+
+}  // namespace qim_app_shared::core::kd_sockets

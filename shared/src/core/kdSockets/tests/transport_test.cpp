@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "core/kdSockets/curl_network_service.h"
+#include "core/kdSockets/routing.h"
+#include "core/kdSockets/transport.h"
+#include "testing/fake_services/fake_server.h"
+
+namespace qim_app_shared::core::kd_sockets {
+namespace {
+
+using tavik::testing::FakeServer;
+using tavik::testing::HttpReply;
+
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto services = std::make_shared<RuntimeServices>();
+    services->network = make_curl_network_service();
+    attach_runtime_services(services);
+  }
+  void TearDown() override { attach_runtime_services(nullptr); }
+  FakeServer server;
+};
+
+TEST_F(TransportTest, PostsTheBodyToTheRoutedPathAndReturnsEveryStatus) {
+  server.route_operation("HAPI_ListCalendars", [](const auto&) {
+    HttpReply r = HttpReply::json(R"({"p1":"Fail"})", 503);
+    r.headers.push_back({"Retry-After", "7"});
+    return r;
+  });
+  BackendConfig config{server.base_url() + "/ignored?x=1", std::chrono::seconds(5)};
+  auto url = kd_build_url(config.base_url, "HAPI_ListCalendars");
+  ASSERT_TRUE(url);
+  auto reply = kd_post(config, *url, R"({"req":"HAPI_ListCalendars"})");
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(reply->status, 503);
+  EXPECT_EQ(reply->body, R"({"p1":"Fail"})");
+  EXPECT_EQ(reply->retry_after, "7");
+  auto seen = server.requests("HAPI_ListCalendars");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].path, "/api/horlane/HAPI_ListCalendars");
+  EXPECT_EQ(seen[0].header("content-type"), "application/json; charset=UTF-8");
+  EXPECT_EQ(seen[0].body, R"({"req":"HAPI_ListCalendars"})");
+}
+
+TEST_F(TransportTest, TransportFailuresNameTheAddressWithoutItsQuery) {
+  server.set_behaviour("HAPI_X", {.drop_connection = true});
+  BackendConfig config{server.base_url(), std::chrono::seconds(5)};
+  auto reply = kd_post(config, server.base_url() + "/api/horlane/HAPI_X?secret=1", "{}");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "HTTP POST failed for " + server.base_url() + "/api/horlane/HAPI_X");
+  EXPECT_FALSE(reply.error().cause.empty());
+}
+
+TEST_F(TransportTest, SlowAnswersTimeOut) {
+  server.route_operation("HAPI_Slow", [](const auto&) { return HttpReply::json("{}"); });
+  server.set_behaviour("HAPI_Slow", {.delay = std::chrono::milliseconds(2000)});
+  BackendConfig config{server.base_url(), std::chrono::milliseconds(200)};
+  auto reply = kd_post(config, server.base_url() + "/api/horlane/HAPI_Slow", "{}");
+  ASSERT_FALSE(reply);
+  EXPECT_NE(reply.error().cause.find("timed out"), std::string::npos) << reply.error().cause;
+}
+
+TEST_F(TransportTest, WithoutServicesNothingIsSent) {
+  attach_runtime_services(nullptr);
+  BackendConfig config{server.base_url(), std::chrono::seconds(5)};
+  auto reply = kd_post(config, server.base_url() + "/api/HAPI_X", "{}");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "QIM runtime network service is unavailable");
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(TransportTest, PlainHttpIsRefusedForNonLoopbackHosts) {
+  auto network = make_curl_network_service();
+  HttpExchange exchange;
+  exchange.url = "http://example.org/api/x";
+  auto reply = network->post(exchange);
+  ASSERT_FALSE(reply);
+  EXPECT_NE(reply.error().message.find("loopback"), std::string::npos);
+}
+
+TEST_F(TransportTest, HeaderValuesWithLineBreaksAreRefused) {
+  auto network = make_curl_network_service();
+  HttpExchange exchange;
+  exchange.url = server.base_url() + "/api/x";
+  exchange.headers = {{"Authorization", "ZunSession a\r\nX-Evil: 1"}};
+  EXPECT_FALSE(network->post(exchange));
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::kd_sockets

@@ -1,0 +1,22 @@
+#pragma once
+// The single POST of every service call. Nothing here retries: one call is
+// one exchange. Blocking: callers run on the runtime's worker threads.
+
+#include <string>
+
+#include "base/error.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/runtime_services.h"
+
+namespace qim_app_shared::core::kd_sockets {
+
+/// Posts the exchange through the runtime network service. Every status is a
+/// reply; failures are "QIM runtime network service is unavailable" or
+/// "HTTP POST failed for {url}" (the service's failure as the cause).
+qim::Result<HttpResponse> runtime_http_post(const HttpExchange& exchange);
+
+/// `runtime_http_post` with no header of its own and the config's time-out.
+qim::Result<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
+                                  const std::string& body);
+
+}  // namespace qim_app_shared::core::kd_sockets

@@ -1,0 +1,14 @@
+#pragma once
+// Time-ordered (version 7) UUIDs for request identifiers and install ids.
+
+#include <string>
+#include <string_view>
+
+namespace qim_app_shared::core::kd_sockets {
+
+/// A new version-7 UUID, 36 lower-case characters with hyphens.
+std::string uuid_v7();
+/// True for the 36-character hyphenated form of any UUID (either case).
+bool is_uuid_text(std::string_view text);
+
+}  // namespace qim_app_shared::core::kd_sockets

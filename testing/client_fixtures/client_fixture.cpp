@@ -1,0 +1,103 @@
+#include "testing/client_fixtures/client_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/kdCore/session_commit.h"
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/curl_network_service.h"
+
+namespace tavik::testing {
+
+namespace ks = qim_app_shared::core::kd_sockets;
+namespace kc = qim_app_shared::core::kd_core;
+
+FolderSecureStorage::FolderSecureStorage(std::filesystem::path folder)
+    : m_folder(std::move(folder)) {
+  std::filesystem::create_directories(m_folder);
+}
+
+std::filesystem::path FolderSecureStorage::path_of(const std::string& key) const {
+  return m_folder / key;
+}
+
+qim::Result<void> FolderSecureStorage::write(const std::string& key, const std::string& bytes) {
+  if (fail_writes) return qim::fail("failed to write QIM secure storage file " + key);
+  std::ofstream out(path_of(key), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) return qim::fail("failed to write QIM secure storage file " + key);
+  return {};
+}
+
+qim::Result<std::optional<std::string>> FolderSecureStorage::read(const std::string& key) {
+  auto path = path_of(key);
+  if (!std::filesystem::exists(path)) return std::optional<std::string>{};
+  if (fail_reads) return qim::fail("QIM secure storage entry failed its integrity check");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return std::optional<std::string>(ss.str());
+}
+
+qim::Result<void> FolderSecureStorage::remove(const std::string& key) {
+  std::error_code ec;
+  std::filesystem::remove(path_of(key), ec);
+  if (ec) return qim::fail("failed to remove QIM secure storage file " + path_of(key).string());
+  return {};
+}
+
+void ClientServicesTest::SetUp() {
+  char tmpl[] = "/tmp/tavik-client-XXXXXX";
+  m_dir = ::mkdtemp(tmpl);
+  ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+  m_storage = std::make_shared<FolderSecureStorage>(m_dir / "secure");
+  m_server = std::make_unique<FakeServer>();
+  ks::set_service_addresses({m_server->base_url(), m_server->base_url(), m_server->base_url()});
+  ks::transport_set_backend_config(std::make_shared<const ks::BackendConfig>(
+      ks::BackendConfig{m_server->base_url(), std::chrono::seconds(10)}));
+  attach();
+  auto guard = kc::client_state_lock();
+  kc::client_sign_out_local(guard.session());
+  guard->kept_sign_in_texts = {};
+}
+
+void ClientServicesTest::attach() {
+  auto services = std::make_shared<ks::RuntimeServices>();
+  services->network = ks::make_curl_network_service();
+  services->storage = m_storage;
+  services->wake = [this] { ++m_wakes; };
+  services->spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
+  services->device_identifier = [] { return qim::Result<std::string>("machine-app-id"); };
+  ks::attach_runtime_services(services);
+}
+
+void ClientServicesTest::restart_storage() {
+  m_storage = std::make_shared<FolderSecureStorage>(m_dir / "secure");
+  attach();
+}
+
+void ClientServicesTest::TearDown() {
+  {
+    auto guard = kc::client_state_lock();
+    kc::client_sign_out_local(guard.session());
+  }
+  ks::attach_runtime_services(nullptr);
+  m_server.reset();
+  std::filesystem::remove_all(m_dir);
+}
+
+void ClientServicesTest::sign_in(const std::string& user, const std::string& token) {
+  auto guard = kc::client_state_lock();
+  auto& s = guard.session();
+  s.primary_login_identifier = "person@example.org";
+  s.email = "person@example.org";
+  s.session_token = token;
+  s.user_uuid = user;
+  s.account_state = "active";
+  s.session_stage = kc::SessionStage::ServicesReady;
+}
+
+}  // namespace tavik::testing

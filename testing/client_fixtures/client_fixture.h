@@ -1,0 +1,57 @@
+#pragma once
+// What the service clients' tests share: a secure storage in a temporary
+// folder, and a fixture that attaches real runtime services (HTTP through
+// libcurl to a loopback fake server) and empties the signed-in state.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/kdSockets/runtime_services.h"
+#include "testing/fake_services/fake_server.h"
+
+namespace tavik::testing {
+
+/// One file per key in a folder. `fail_reads` makes every read report an
+/// integrity failure, as protected storage does for a tampered entry.
+class FolderSecureStorage final : public qim_app_shared::core::kd_sockets::SecureStorage {
+ public:
+  explicit FolderSecureStorage(std::filesystem::path folder);
+  qim::Result<void> write(const std::string& key, const std::string& bytes) override;
+  qim::Result<std::optional<std::string>> read(const std::string& key) override;
+  qim::Result<void> remove(const std::string& key) override;
+
+  std::filesystem::path path_of(const std::string& key) const;
+  std::atomic<bool> fail_reads{false};
+  std::atomic<bool> fail_writes{false};
+
+ private:
+  std::filesystem::path m_folder;
+};
+
+class ClientServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Signs a session in directly (stage "services ready", account active).
+  void sign_in(const std::string& user = "user-1", const std::string& token = "token-1");
+  /// Re-attaches services with a fresh storage object over the same folder,
+  /// as a restarted process would see it.
+  void restart_storage();
+
+  std::filesystem::path m_dir;
+  std::shared_ptr<FolderSecureStorage> m_storage;
+  std::atomic<int> m_wakes{0};
+  std::unique_ptr<FakeServer> m_server;
+  FakeServer& server() { return *m_server; }
+
+ private:
+  void attach();
+};
+
+}  // namespace tavik::testing

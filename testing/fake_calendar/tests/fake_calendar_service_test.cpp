@@ -1,0 +1,114 @@
+#include "testing/fake_calendar/fake_calendar_service.h"
+
+#include <curl/curl.h>
+
+#include <gtest/gtest.h>
+
+namespace tavik::testing {
+namespace {
+
+struct Posted {
+  long status = 0;
+  std::string body;
+  CURLcode code = CURLE_OK;
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+Posted post(const FakeCalendarService& service, const FakeEnvelope& request) {
+  Posted reply;
+  const std::string url = service.base_url() + "/api/horlane/" + request.req;
+  const std::string body = request.to_json();
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+  reply.code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+FakeEnvelope request(std::string op, FakeTexts p3 = {}) {
+  FakeEnvelope e;
+  e.req = std::move(op);
+  e.p1 = "u1";
+  e.p2 = "tok";
+  e.p3 = std::move(p3);
+  return e;
+}
+
+FakeEnvelope reply_of(const Posted& posted) {
+  auto e = FakeEnvelope::from_json(posted.body);
+  EXPECT_TRUE(e) << posted.body;
+  return e.value_or(FakeEnvelope{});
+}
+
+TEST(FakeCalendarService, ListsCalendarsInPagesAndRefusesUnknownSessions) {
+  FakeCalendarService service;
+  service.sign_in("u1", "tok");
+  for (int i = 0; i < 3; ++i) service.add_calendar("u1", {"c" + std::to_string(i)});
+
+  const FakeEnvelope page = reply_of(post(service, request("HAPI_ListCalendars", {"1", "200"})));
+  EXPECT_EQ(page.p1, "Success");
+  EXPECT_EQ(page.p3, (FakeTexts{"3", "1", "200"}));
+  EXPECT_EQ(page.p4, (FakeRows{{"c1"}, {"c2"}}));
+
+  FakeEnvelope stranger = request("HAPI_ListCalendars", {"0", "200"});
+  stranger.p2 = "stale";
+  const Posted refused = post(service, stranger);
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(reply_of(refused).p2, "200003");
+  EXPECT_EQ(service.requests("HAPI_ListCalendars").size(), 2u);
+}
+
+TEST(FakeCalendarService, AppliesAMutationOncePerRequestIdEvenWhenTheConnectionDrops) {
+  FakeCalendarService service;
+  service.sign_in("u1", "tok");
+  FakeTexts fields(15);
+  fields[0] = "cal";
+  fields[1] = "Lunch";
+  fields[14] = "req-1";
+
+  service.apply_then_drop_next("HAPI_CreateEvent");
+  const Posted dropped = post(service, request("HAPI_CreateEvent", fields));
+  EXPECT_NE(dropped.code, CURLE_OK);
+  EXPECT_EQ(service.events().size(), 1u);
+
+  const FakeEnvelope retry = reply_of(post(service, request("HAPI_CreateEvent", fields)));
+  ASSERT_EQ(retry.p3.size(), 36u);
+  EXPECT_EQ(retry.p3[1], "cal");
+  EXPECT_EQ(retry.p3[6], "Lunch");
+  EXPECT_EQ(service.events().size(), 1u);
+  EXPECT_EQ(service.applied_mutations(), 1u);
+
+  fields[14] = "req-2";
+  reply_of(post(service, request("HAPI_CreateEvent", fields)));
+  EXPECT_EQ(service.events().size(), 2u);
+}
+
+TEST(FakeCalendarService, QueuedRepliesAndScriptsComeBeforeTheModel) {
+  FakeCalendarService service;
+  service.sign_in("u1", "tok");
+  service.queue_reply("HAPI_GetWorkingTimeZone", FakeEnvelope::failure("HAPI_GetWorkingTimeZone", "500001"), 500);
+  service.script("HAPI_FreeBusyQuery", [](const FakeEnvelope& r) {
+    return HttpReply::json(FakeEnvelope::success(r.req, {r.p3.empty() ? "" : r.p3[0]}).to_json());
+  });
+  service.set_working_zone("u1", {"Europe/Paris", "1"});
+
+  const Posted first = post(service, request("HAPI_GetWorkingTimeZone"));
+  EXPECT_EQ(first.status, 500);
+  EXPECT_EQ(reply_of(first).p2, "500001");
+  EXPECT_EQ(reply_of(post(service, request("HAPI_GetWorkingTimeZone"))).p3,
+            (FakeTexts{"Europe/Paris", "1"}));
+  EXPECT_EQ(reply_of(post(service, request("HAPI_FreeBusyQuery", {"42"}))).p3, (FakeTexts{"42"}));
+  EXPECT_EQ(post(service, request("HAPI_ListEventsUnified")).status, 500);
+}
+
+}  // namespace
+}  // namespace tavik::testing
