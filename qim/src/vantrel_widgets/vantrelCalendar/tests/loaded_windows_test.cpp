@@ -16,10 +16,13 @@ using std::chrono::seconds;
 /// store operation is "slow" and writes its log line.
 class SteppingClock : public CalendarClock {
  public:
+  UtcTime utc_now() const override { return utc; }
+  UtcTime utc{};
   std::chrono::steady_clock::time_point monotonic_now() const override {
-    m_now += std::chrono::milliseconds(1);
+    m_now += step;
     return m_now;
   }
+  std::chrono::milliseconds step{1};
 
  private:
   mutable std::chrono::steady_clock::time_point m_now{};
@@ -161,6 +164,25 @@ TEST_F(Bootstrap, PendingOrFinishedMutationsWinOverTheBootstrap) {
   }
   EXPECT_EQ(store.revision(), rev_before + 2);
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(StoreClock, TodayAndSlowQueriesFollowTheInjectedClock) {
+  auto clock = std::make_shared<SteppingClock>();
+  clock->utc = UtcTime{} + std::chrono::milliseconds(local_ms("Australia/Lord_Howe", 2025, 1, 1, 10, 30));
+  auto store = CalendarHandle::create(clock);
+  EXPECT_EQ(store.today(), ymd(2024, 12, 31)) << "no zone reads as UTC";
+  store.set_time_zone("Australia/Lord_Howe");
+  EXPECT_EQ(store.today(), ymd(2025, 1, 1));
+  store.set_time_zone("America/Havana");
+  EXPECT_EQ(store.today(), ymd(2024, 12, 31));
+
+  LogCapture log;
+  store.query_event_rows_by_day_key_range(ymd(2024, 1, 3), ymd(2024, 1, 1));
+  EXPECT_TRUE(log.lines.empty()) << "quick queries stay out of the log";
+  clock->step = std::chrono::milliseconds(2);
+  store.query_event_rows_by_day_key_range(ymd(2024, 1, 3), ymd(2024, 1, 1));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "calendar_db query_event_rows_by_day_key_range: total_ms=2.00 day_span=3 row_count=0");
 }
 
 TEST(Mutations, TokensTrackPendingWorkAndTheEpoch) {

@@ -62,6 +62,15 @@ LockedStore CalendarHandle::lock() const {
 
 const CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
 
+Date CalendarHandle::today() const {
+  const UtcTime now = m_store->clock->utc_now();
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const ZoneRef zone = time_zone();
+  if (auto date = local_date_in_zone(zone, ms)) return *date;
+  return Date{std::chrono::floor<std::chrono::days>(now)};
+}
+
 std::vector<CalendarRow> CalendarHandle::calendar_rows() const {
   std::lock_guard lock(m_store->mutex);
   return m_store->state.calendars;

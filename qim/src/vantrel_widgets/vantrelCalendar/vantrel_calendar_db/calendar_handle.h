@@ -146,6 +146,10 @@ class CalendarHandle {
   std::vector<DayEventRow> query_event_rows_by_day_key_range(const Date& first,
                                                              const Date& last) const;
 
+  /// The current local date in the display zone (UTC when none): the one
+  /// "today" every view and page should use.
+  Date today() const;
+
   /// Locks the store for a caller that must check and change atomically.
   LockedStore lock() const;
   const CalendarClock& clock() const;
