@@ -208,8 +208,9 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   prune_density_entries(s);
   // A calendar whose role became "reader" must not keep showing the details
   // of its private events.
-  std::vector<EventRow> probe = s.event_rows();
-  if (mask_private_details(probe, [&](std::string_view id) { return s.find_calendar(id); })) {
+  auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
+  if (std::any_of(s.event_rows().begin(), s.event_rows().end(),
+                  [&](const EventRow& row) { return row_needs_masking(row, calendar_of); })) {
     rebuild_day_index(s);
   }
   s.advance_revision();
