@@ -79,7 +79,19 @@ class EventWindowLoading : public ClientFixture {
         const FakeTexts& row = request.p4[i];
         // The service keeps one sync token per instant range.
         const std::string token = "tok-" + row[1];
-        if (row.size() > 3 && row[3] == token) {
+        if (row[0] == forbidden_) {
+          FakeTexts status(10);
+          status[0] = std::to_string(i);
+          status[1] = row[0];
+          status[2] = row[1];
+          status[3] = row[2];
+          status[5] = "forbidden";
+          reply.p4.push_back(status);
+        } else if (row[0] == stale_) {
+          FakeEnvelope w = window_object(row[0], i, requests_[i], "", 0);
+          w.p3[15] = "projection_required";
+          reply.p6.push_back(w);
+        } else if (row.size() > 3 && row[3] == token) {
           FakeTexts status(10);
           status[0] = std::to_string(i);
           status[1] = row[0];
@@ -142,6 +154,8 @@ class EventWindowLoading : public ClientFixture {
   std::vector<EventWindowRequest> requests_;
   std::vector<core::horlane::CalendarRow> shared_;
   bool paged_ = false;
+  std::string forbidden_;
+  std::string stale_;
 };
 
 TEST_F(EventWindowLoading, FirstLoadFillsTheStoreAndRecordsItsWindows) {
@@ -208,6 +222,46 @@ TEST_F(EventWindowLoading, AMutationBegunWhilePagingStopsTheLoad) {
   EXPECT_FALSE(store.event_row("a-" + std::to_string(ms(kMay)) + "-0"));
   EXPECT_TRUE(store.loaded_windows().empty());
   EXPECT_EQ(store.calendar_rows().size(), 2u) << "calendars written before the window stay";
+}
+
+TEST_F(EventWindowLoading, WindowsThatAreNotCurrentAreProjectedAndForbiddenCalendarsRemoved) {
+  store.set_calendar_rows({calendar_row("c", "owner")});
+  store.upsert_event_row(db::EventRow{{"old-c", "c", "", "", "confirmed", "default", "x", "", "",
+                                       std::to_string(ms(kMay, 9)), std::to_string(ms(kMay, 10))},
+                                      nullptr});
+  stale_ = "b";
+  forbidden_ = "c";
+  service.script("HAPI_ProjectEventsUnified", [](const FakeEnvelope& request) {
+    FakeEnvelope page = FakeEnvelope::success(request.req);
+    page.p3 = FakeTexts(9);
+    page.p3[8] = "current";
+    page.p4 = {{"b-projected-" + request.p3[0], "T", request.p3[0], request.p3[0]}};
+    FakeTexts tmpl(31);
+    tmpl[0] = "T";
+    tmpl[3] = "b";
+    tmpl[7] = "recurrence_master";
+    tmpl[1] = "master";
+    page.p5 = {{tmpl}};
+    return HttpReply::json(page.to_json());
+  });
+  auto load = make_load();
+  load.calendar_ids = {"a", "b", "c"};
+  load.requests.push_back({"c", "", ms(kMay), ms(kJun), kMay, kJun});
+  requests_ = load.requests;
+  load.projection_scope = {" ", "series"};
+  auto outcome = load_event_windows(std::move(load));
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_TRUE(outcome->incomplete);
+  EXPECT_EQ(outcome->projection_scope, (std::vector<std::string>{" ", "series"}));
+
+  EXPECT_EQ(service.requests("HAPI_ProjectEventsUnified").size(), 2u);
+  const auto projected = store.event_row("b-projected-" + std::to_string(ms(kMay)));
+  ASSERT_TRUE(projected);
+  EXPECT_EQ(projected->columns[db::event_column::kind], "recurrence_clone");
+  EXPECT_FALSE(store.event_row("old-c"));
+  const std::vector<std::string> only_a{"a"}, only_b{"b"};
+  EXPECT_TRUE(store.windows_cover(only_a, kMay, kJul));
+  EXPECT_FALSE(store.windows_cover(only_b, kMay, kJun)) << "a projection is not a current window";
 }
 
 TEST_F(EventWindowLoading, AnOvertakenLoadMakesNoCall) {
