@@ -71,8 +71,19 @@ TEST_F(EventWindow, IdenticalReloadLeavesTheRevision) {
 }
 
 TEST_F(EventWindow, NewRowTakesOverAnIdFromAnotherCalendar) {
+  {
+    auto locked = store.lock();
+    DensityEntry other = entry_for("other", ymd(2024, 3, 1), 31);
+    other.days[4].events = 1;  // the foreign row on March 5th
+    locked.state().density_entries["other"] = other;
+  }
   ASSERT_TRUE(apply({timed_event("foreign", "c", at(3, 6, 9), at(3, 6, 10))}));
   EXPECT_EQ(store.event_row("foreign")->columns[event_column::calendar_id], "c");
+  // The calendar that lost the row must not keep counting it.
+  auto locked = store.lock();
+  const DensityDay& day = locked.state().density_entries.at("other").days[4];
+  EXPECT_EQ(day.events, 0u);
+  EXPECT_FALSE(day.stale);
 }
 
 TEST_F(EventWindow, VanishedRowMarksItsDaysOutsideTheWindowStale) {
