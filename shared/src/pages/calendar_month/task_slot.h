@@ -73,7 +73,8 @@ std::optional<TaskResult<T>> take_task_result(TaskSlot<T>& slot) {
   return result;
 }
 
-/// Raises the generation so that a running task's result will be dropped.
+/// Raises the generation so that a running task's result will be dropped, and
+/// frees the slot for a new start (the old task finishes unseen).
 template <class T>
 void abandon_task(TaskSlot<T>& slot) {
   std::lock_guard lock(slot.mutex);
