@@ -103,6 +103,21 @@ TEST(DensityUpkeep, PruningFollowsZoneAndRole) {
   EXPECT_TRUE(z.density_entries.empty());
 }
 
+TEST(DensityUpkeep, WindowRefreshRecountsOnlyItsOwnDays) {
+  StoreState s = writer_state();
+  s.density_entries.at("w").days[9].events = 5;   // January 10th, wrong
+  s.density_entries.at("w").days[20].events = 5;  // January 21st, wrong
+  s.unsettled_event_ids = {"t", "a"};
+  const std::vector<std::string> ids{"w"};
+  refresh_density_for_window(s, ymd(2023, 1, 1), ymd(2023, 2, 1), ids);
+  EXPECT_EQ(s.density_entries.at("w").token, "d1:t") << "a window outside the entry changes nothing";
+  refresh_density_for_window(s, ymd(2024, 1, 5), ymd(2024, 1, 11), ids);
+  EXPECT_EQ(cell(s, 10).events, 1u);
+  EXPECT_EQ(cell(s, 21).events, 5u);
+  EXPECT_EQ(s.density_entries.at("w").token, "");
+  EXPECT_EQ(s.unsettled_event_ids, (std::unordered_set<std::string>{"a"})) << "only events inside settle";
+}
+
 TEST(DensityDays, ReaderPrivacyAndRoleSpelling) {
   StoreState s;
   EventRow day = day_event("p", "w", "2024-01-05", "2024-01-06");
