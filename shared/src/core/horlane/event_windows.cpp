@@ -67,7 +67,7 @@ qim::Result<EventWindow> parse_event_window(const RObj& object) {
   window.page_key = text_at(p3, 10);
   window.sync_token = text_at(p3, 14);
   window.status = text_at(p3, 15);
-  auto rows = join_unified_event_rows(object.p4, object.p5);
+  auto rows = join_unified_event_rows(object);
   if (!rows) return tl::unexpected(rows.error());
   window.rows = std::move(*rows);
   window.start_ms = signed_or(text_at(p3, 2), 0);
@@ -102,6 +102,16 @@ qim::Result<WindowReply> read_window_reply(const RObj& reply) {
     out.status_rows.push_back(std::move(status));
   }
   return out;
+}
+
+qim::Result<WindowReply> horlane_load_event_windows(const HorlaneClient& client,
+                                                    std::string_view sync_owner_id,
+                                                    const std::vector<EventWindowRequest>& requests) {
+  WindowsRequest request = load_windows_request(sync_owner_id, requests);
+  auto reply = horlane_call(client, "HAPI_LoadHorlaneEventWindows", std::move(request.fields),
+                            std::move(request.rows), {});
+  if (!reply) return tl::unexpected(reply.error());
+  return read_window_reply(*reply);
 }
 
 std::uint64_t effective_load_gap_ms(std::uint64_t load_gap_ms) {
@@ -218,7 +228,7 @@ qim::Result<void> page_window(const HorlaneClient& client, EventWindow& window) 
                                cursor, cursor_key},
                               calendars, {});
     if (!reply) return tl::unexpected(reply.error());
-    auto rows = join_unified_event_rows(reply->p4, reply->p5);
+    auto rows = join_unified_event_rows(*reply);
     if (!rows) return tl::unexpected(rows.error());
     for (auto& row : *rows) window.rows.push_back(std::move(row));
     window.has_more = text_at(reply->p3, 1) == "1";
@@ -276,7 +286,7 @@ qim::Result<std::vector<EventRow>> project_window(const HorlaneClient& client,
     if (p3.size() >= 9 && !p3[8].empty() && !equals_ignore_ascii_case(p3[8], "current")) {
       return qim::fail(std::string(kProjectionPending));
     }
-    auto rows = join_unified_event_rows(reply->p4, reply->p5);
+    auto rows = join_unified_event_rows(*reply);
     if (!rows) return tl::unexpected(rows.error());
     for (auto& row : *rows) result.push_back(std::move(row));
     if (text_at(p3, 1) != "1") return result;

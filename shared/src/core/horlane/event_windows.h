@@ -12,8 +12,9 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct WindowReply {
 };
 /// Any window whose rows do not join makes the whole reply an error.
 qim::Result<WindowReply> read_window_reply(const RObj& reply);
+
+/// One `HAPI_LoadHorlaneEventWindows` call for all requests, its reply read.
+qim::Result<WindowReply> horlane_load_event_windows(const HorlaneClient& client,
+                                                    std::string_view sync_owner_id,
+                                                    const std::vector<EventWindowRequest>& requests);
 
 /// The pacing the page keeps from a reply: at least 100 ms and at most 2 s
 /// between loads; 1 to 6 months around the anchor month.

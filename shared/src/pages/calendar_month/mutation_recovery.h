@@ -5,6 +5,7 @@
 // "close" marks it closed so the account's next change may go ahead.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,11 @@ struct RecoveryRequest {
   std::optional<std::string> expected_request_id;
 };
 
-/// The task body: runs on a worker, holds the journal lock while it works.
-TaskResult<RecoveryValue> recover_mutation(const RecoveryRequest& request);
+/// The task body. It waits for the journal lock without holding a thread and
+/// calls `done` with the result once it has let the lock go (at once, on this
+/// thread, when the lock is free).
+void recover_mutation(RecoveryRequest request,
+                      std::function<void(TaskResult<RecoveryValue>)> done);
 
 /// Runs the body and delivers its result to `slot` for `generation`, then
 /// wakes the UI.

@@ -151,6 +151,45 @@ TEST_F(DensityRequest, SendsTheWindowAndSelectorsAndChecksTheAnswer) {
   EXPECT_EQ(sent[0].p4, (Rows{{"a", ""}, {"b", "d1:old"}}));
 }
 
+TEST_F(DensityRequest, CountsEventsPerDayOfTheZoneAndReusesWhatTheClientHolds) {
+  const std::int64_t jan2_10h = sys_days(year{2024} / January / 2).time_since_epoch().count() * 86400000LL +
+                                10 * 3600000LL;
+  auto event = [](std::string id, std::string calendar, std::int64_t start, std::int64_t end, bool all_day) {
+    Texts row(36);
+    row[0] = std::move(id);
+    row[1] = std::move(calendar);
+    row[9] = std::to_string(start);
+    row[10] = std::to_string(end);
+    row[11] = all_day ? "1" : "0";
+    return row;
+  };
+  service.add_event(event("e1", "a", jan2_10h, jan2_10h + 3600000, false));
+  service.add_event(event("e2", "a", jan2_10h + 7200000, jan2_10h + 10800000, false));
+  // Midnight to midnight in Paris: 23:00 to 23:00 UTC in winter.
+  const std::int64_t jan3_paris = jan2_10h + 13 * 3600000LL;
+  service.add_event(event("e3", "a", jan3_paris, jan3_paris + 86400000LL, true));
+  service.add_event(event("e4", "fb", jan2_10h, jan2_10h + 3600000, false));
+  service.add_event(event("e5", "fb", jan2_10h + 3600000, jan2_10h + 7200000, false));
+  service.set_density_role("fb", "freebusy");
+  service.forbid_density("gone");
+
+  DensityChunk request = chunk();
+  request.selectors = {{"a", ""}, {"fb", ""}, {"gone", ""}};
+  auto result = horlane_load_density_chunk(client(), request);
+  ASSERT_TRUE(result) << result.error().message;
+  ASSERT_EQ(result->windows.size(), 2u);
+  EXPECT_EQ(result->windows[0].runs, (std::vector<DensityRun>{{2, 1, 1, 0}, {1, 2, 1, 1}}));
+  EXPECT_EQ(result->windows[1].role, "freebusy");
+  EXPECT_EQ(result->windows[1].runs, (std::vector<DensityRun>{{1, 1, 1, 0}}));
+  EXPECT_EQ(result->forbidden, (std::vector<std::string>{"gone"}));
+
+  request.selectors = {{"a", result->windows[0].token}};
+  auto reused = horlane_load_density_chunk(client(), request);
+  ASSERT_TRUE(reused) << reused.error().message;
+  EXPECT_TRUE(reused->windows.empty());
+  EXPECT_TRUE(reused->forbidden.empty());
+}
+
 TEST_F(DensityRequest, RefusesAmbiguousSelectorsBeforeSending) {
   struct Case {
     std::vector<DensitySelector> selectors;

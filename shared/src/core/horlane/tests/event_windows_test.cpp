@@ -192,6 +192,12 @@ TEST(EventWindows, OnlyFullyRequestedGroupsWithATokenAreRecorded) {
   EventWindow stray;
   stray.start_ms = 3;
   EXPECT_FALSE(window_coverage(stray, tables));
+
+  // A current window without a token is applied by the caller but never recorded.
+  WindowTables fresh = WindowTables::build(requests, {"a", "b"});
+  window.sync_token = " ";
+  EXPECT_FALSE(note_applied_window(window, *coverage, fresh));
+  EXPECT_TRUE(current_window_records(fresh).empty());
 }
 
 using WindowPaging = testing::ClientFixture;
@@ -293,6 +299,34 @@ TEST_F(WindowPaging, ProjectionPagesUntilDoneAndRefusesPendingOrLoopingAnswers) 
   auto looping = project_window(client(), w, requests, {"s"});
   ASSERT_FALSE(looping);
   EXPECT_EQ(looping.error().message, "ProjectEventsUnified repeated a page cursor");
+}
+
+TEST_F(WindowPaging, LoadsAllWindowsInOneCall) {
+  RObj window;
+  window.p3 = Texts(16);
+  window.p3[5] = "a";
+  window.p3[14] = "tok";
+  FakeEnvelope object = FakeEnvelope::success("");
+  object.p3 = window.p3;
+  object.p4 = {{"i1", "T"}};
+  object.p5 = {{{"T"}}};
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_LoadHorlaneEventWindows", {"ack", "", "", "0"},
+                                             {{"0", "a", "1", "2", "", "reuse", "", "t", "", "1"}});
+  reply.p6 = {object};
+  service.queue_reply("HAPI_LoadHorlaneEventWindows", reply);
+
+  auto read = horlane_load_event_windows(client(), " u1 ", three_months());
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->ack_text, "ack");
+  ASSERT_EQ(read->windows.size(), 1u);
+  EXPECT_EQ(read->windows[0].rows.size(), 1u);
+  ASSERT_EQ(read->status_rows.size(), 1u);
+  EXPECT_EQ(read->status_rows[0].status, "reuse");
+  EXPECT_TRUE(read->status_rows[0].ack_requested);
+  const auto sent = service.requests("HAPI_LoadHorlaneEventWindows");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].p3, (Texts{"u1", "120", "12"}));
+  EXPECT_EQ(sent[0].p4.size(), 3u);
 }
 
 using SyncClient = testing::ClientFixture;

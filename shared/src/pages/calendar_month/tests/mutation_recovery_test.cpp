@@ -1,6 +1,7 @@
 #include "pages/calendar_month/mutation_recovery.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "core/horlane/tests/client_fixture.h"
@@ -44,13 +45,24 @@ class Recovery : public ClientFixture {
     EXPECT_TRUE(stored && *stored);
     return (stored && *stored) ? (*stored)->request_uuid : std::string();
   }
+  /// Runs a recovery and waits (boundedly) for its result.
+  static TaskResult<RecoveryValue> recover(RecoveryRequest request) {
+    auto promise = std::make_shared<std::promise<TaskResult<RecoveryValue>>>();
+    auto result = promise->get_future();
+    recover_mutation(std::move(request), [promise](TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "recovery did not finish";
+      return tl::unexpected(std::string("timed out"));
+    }
+    return result.get();
+  }
   RecoveryRequest request(RecoveryMode mode, std::optional<std::string> expected = std::nullopt) {
     return RecoveryRequest{mode, client().credentials, "u1", std::move(expected)};
   }
 };
 
 TEST_F(Recovery, NothingStoredMeansNothingToDo) {
-  auto result = recover_mutation(request(RecoveryMode::Finish));
+  auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result);
   EXPECT_FALSE(*result);
   EXPECT_TRUE(service.requests().empty());
@@ -58,7 +70,7 @@ TEST_F(Recovery, NothingStoredMeansNothingToDo) {
 
 TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   const std::string request_id = lose_a_reply();
-  auto result = recover_mutation(request(RecoveryMode::Finish));
+  auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result) << result.error();
   ASSERT_TRUE(*result);
   ASSERT_TRUE((*result)->response);
@@ -71,7 +83,7 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
 
   // A confirmed record is delivered again from storage without sending.
-  auto again = recover_mutation(request(RecoveryMode::Finish, request_id));
+  auto again = recover(request(RecoveryMode::Finish, request_id));
   ASSERT_TRUE(again && *again);
   EXPECT_EQ((*again)->response, (*result)->response);
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
@@ -80,7 +92,7 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
 TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
   const std::string request_id = lose_a_reply();
   service.server().set_behaviour("HAPI_CreateEvent", {.drop_connection = true});
-  auto result = recover_mutation(request(RecoveryMode::Finish, request_id));
+  auto result = recover(request(RecoveryMode::Finish, request_id));
   ASSERT_FALSE(result);
   auto notice = core::horlane::unconfirmed_change_notice();
   ASSERT_TRUE(notice);
@@ -88,11 +100,11 @@ TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
 }
 
 TEST_F(Recovery, IdentityChecks) {
-  EXPECT_EQ(recover_mutation(request(RecoveryMode::Close)).error(), "Missing saved change identity");
+  EXPECT_EQ(recover(request(RecoveryMode::Close)).error(), "Missing saved change identity");
   lose_a_reply();
-  EXPECT_EQ(recover_mutation(request(RecoveryMode::Finish, "another")).error(),
+  EXPECT_EQ(recover(request(RecoveryMode::Finish, "another")).error(),
             "The saved calendar change was replaced");
-  EXPECT_EQ(recover_mutation(request(RecoveryMode::Close, "another")).error(),
+  EXPECT_EQ(recover(request(RecoveryMode::Close, "another")).error(),
             "The saved calendar change was replaced");
   auto stored = core::horlane::load_horlane_mutation("u1");
   ASSERT_TRUE(stored && *stored);
@@ -103,11 +115,11 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
   const std::string request_id = lose_a_reply();
   EXPECT_FALSE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                            create_fields("Dinner"), {}, {}));
-  auto closed = recover_mutation(request(RecoveryMode::Close, request_id));
+  auto closed = recover(request(RecoveryMode::Close, request_id));
   ASSERT_TRUE(closed && *closed);
   EXPECT_TRUE((*closed)->closed);
   EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
-  auto finish = recover_mutation(request(RecoveryMode::Finish, request_id));
+  auto finish = recover(request(RecoveryMode::Finish, request_id));
   ASSERT_TRUE(finish);
   EXPECT_FALSE(*finish) << "a closed change is never sent again";
   EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
