@@ -81,7 +81,7 @@ qim::vantrel_app::native::Future<JournalPermit> horlane_journal_lock() {
 }
 
 JournalPermit wait_for_horlane_journal() {
-  return qim::vantrel_app::native::wait(horlane_journal_lock());
+  return qim::vantrel_app::native::block_on(horlane_journal_lock());
 }
 
 }  // namespace qim_app_shared::core::horlane
