@@ -163,6 +163,44 @@ TEST(Pointer, LongPressReachesOneSelectableWidgetOnce) {
   EXPECT_EQ(f.c->focused, field.id);
 }
 
+// A selection handle hands its drag to the text widget it belongs to.
+class Handle : public Probe {
+ public:
+  using Probe::Probe;
+  WidgetId owner = 0;
+  std::optional<vantrel_widgets::DragTarget> take_drag_target() override {
+    return vantrel_widgets::DragTarget{owner, 0.25f, 0.0f, 1};
+  }
+};
+
+class Text : public Probe {
+ public:
+  using Probe::Probe;
+  std::vector<std::array<float, 3>> moves;
+  bool move_selection_handle(std::uint8_t handle, float x, float y) override {
+    moves.push_back({static_cast<float>(handle), x, y});
+    return true;
+  }
+};
+
+TEST(Pointer, HandleDragMovesTheOwnersSelectionInItsOwnCoordinates) {
+  Fixture f;
+  auto text = std::make_unique<Text>(f.journal);
+  Text& t = *text;
+  controller_insert_widget(*f.c, std::nullopt, {0.5f, 0, 1, 0.5f}, {}, std::move(text));
+  auto handle = std::make_unique<Handle>(f.journal);
+  handle->owner = t.id;
+  handle->accepts_press = true;
+  const WidgetId h = controller_insert_widget(*f.c, std::nullopt, {-0.5f, 0, 0.2f, 0.2f}, {}, std::move(handle));
+  controller_build_scene(*f.c);
+  ASSERT_TRUE(controller_pointer_down(*f.c, {-0.5f, 0}, false));
+  EXPECT_EQ(f.c->pressed, h);
+  EXPECT_TRUE(controller_pointer_drag(*f.c, {-0.45f, 0}));
+  ASSERT_EQ(t.moves.size(), 1u);
+  EXPECT_EQ(t.moves[0], (std::array<float, 3>{1, -0.25f, 0}));  // 0.25 in the window is -0.25 from its centre
+  EXPECT_TRUE(f.entry(t.id).widget_scene_dirty);
+}
+
 TEST(Pointer, ClippingParentHidesChildrenOutsideItsClip) {
   Fixture f;
   LayoutProps clip = hit(0);

@@ -88,6 +88,33 @@ TEST(Scrolling, FocusableContentTakesTheFallbackAndMovesArrangedRects) {
   EXPECT_EQ(t.renders(), renders);
 }
 
+TEST(Scrolling, FallbackCullsContentScrolledOutOfItsInnerClip) {
+  Fixture f;
+  LayoutProps clip;
+  clip.clip_children = 1;
+  Probe& list = f.mount(std::nullopt, {0, 0, 2, 1}, clip, [](Probe& p) {
+    p.translates = p.takes_scroll = true;
+    p.children_shift_after_scroll = vantrel_widgets::ContentShift{std::nullopt, 0.0f, 3.0f};
+  });
+  Probe& row = f.mount(list.id, {0, 0, 2, 0.5f}, clip, [](Probe& p) { p.focusable = true; });
+  Probe& text = f.mount(row.id, {0, 0, 1, 0.25f});
+  controller_build_scene(*f.c);
+  const auto key = f.entry(text.id).widget_scene.fragments.at(0).fragment_key;
+  const RetainedScene& scene = f.entry(list.id).subtree_scene;
+  const DrawFragment& before = scene.fragments.at(scene.fragment_index.at(key));
+  ASSERT_TRUE(before.outer_clip.present());
+  ASSERT_TRUE(before.inner_clip.present());
+
+  ASSERT_TRUE(controller_scroll_dispatch(*f.c, list.id, 3.0f).moved);
+  EXPECT_TRUE(f.c->translation_log.empty());  // focusable content: the fallback
+  const DrawFragment& after = scene.fragments.at(scene.fragment_index.at(key));
+  // Moved out of the list's clip: culled, not left without a clip.
+  EXPECT_TRUE(after.clip.present());
+  EXPECT_EQ(after.clip.size[0] * after.clip.size[1], 0.0f);
+  EXPECT_TRUE(after.outer_clip.present());
+  EXPECT_FLOAT_EQ(after.inner_clip.centre[1], 3.0f);
+}
+
 TEST(Scrolling, A257thTranslationDropsTheOldestAndAnyOtherChangeRestartsTheLog) {
   Fixture f;
   for (int i = 0; i < 257; ++i) controller_log_translation(*f.c, TranslationKey::children(1), {0, 0.01f * i});
