@@ -23,6 +23,23 @@ void rebuild_index(VantrelController& c) {
   for (std::size_t i = 0; i < c.entries.size(); ++i) c.index[c.entries[i].id] = i;
 }
 
+void recompute_focusable(VantrelController& c) {
+  for (auto& m : c.entries) m.focusable_in_subtree = m.focusable;
+  for (auto it = c.entries.rbegin(); it != c.entries.rend(); ++it) {
+    if (it->focusable_in_subtree && it->parent) controller_mark_focusable_ancestors(c, *it->parent);
+  }
+}
+
+bool is_self_or_ancestor(const VantrelController& c, WidgetId candidate, WidgetId of) {
+  for (std::optional<WidgetId> at = of; at;) {
+    if (*at == candidate) return true;
+    const MountedWidget* e = controller_entry(c, *at);
+    if (!e) return false;
+    at = e->parent;
+  }
+  return false;
+}
+
 }  // namespace
 
 WidgetId controller_insert_widget(VantrelController& c, std::optional<WidgetId> parent, Rect rect,
@@ -127,10 +144,7 @@ void controller_remove_subtree(VantrelController& c, WidgetId id) {
   std::erase_if(c.layer_cache, [&gone](const auto& kv) { return gone.count(kv.first.widget) != 0; });
   rebuild_index(c);
 
-  for (auto& m : c.entries) m.focusable_in_subtree = m.focusable;
-  for (auto it = c.entries.rbegin(); it != c.entries.rend(); ++it) {
-    if (it->focusable_in_subtree && it->parent) controller_mark_focusable_ancestors(c, *it->parent);
-  }
+  recompute_focusable(c);
 
   if (parent) {
     controller_mark_dirty(c, *parent);
@@ -160,6 +174,39 @@ void controller_reorder_children(VantrelController& c, WidgetId id, const std::v
   if (next == e->children) return;
   e->children = std::move(next);
   controller_mark_dirty(c, id);
+}
+
+void controller_set_children(VantrelController& c, WidgetId parent, const std::vector<WidgetId>& ids) {
+  MountedWidget* p = controller_entry(c, parent);
+  if (!p) return;
+  std::vector<WidgetId> next;
+  for (WidgetId id : ids) {
+    if (!controller_entry(c, id) || is_self_or_ancestor(c, id, parent)) continue;  // no cycles
+    if (std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
+  }
+  for (WidgetId id : p->children) {
+    if (std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
+  }
+  if (next == p->children) return;
+  std::vector<WidgetId> touched;
+  for (WidgetId id : next) {
+    MountedWidget* e = controller_entry(c, id);
+    if (e->parent == parent) continue;
+    if (e->parent) {
+      if (MountedWidget* old = controller_entry(c, *e->parent)) {
+        std::erase(old->children, id);
+        touched.push_back(*e->parent);
+      }
+    } else {
+      std::erase(c.roots, id);
+    }
+    e->parent = parent;
+    controller_mark_dirty(c, id);  // placed anew by its new parent
+  }
+  controller_entry(c, parent)->children = std::move(next);
+  recompute_focusable(c);
+  for (WidgetId old : touched) controller_mark_dirty(c, old);
+  controller_mark_dirty(c, parent);
 }
 
 std::vector<WidgetId> controller_children_of(const VantrelController& c, WidgetId id) {

@@ -27,6 +27,10 @@ void controller_replace_widget(VantrelController& c, WidgetId id, std::unique_pt
 void controller_remove_subtree(VantrelController& c, WidgetId id);
 /// Puts the listed children first, in the order given; never adds or removes children.
 void controller_reorder_children(VantrelController& c, WidgetId id, const std::vector<WidgetId>& order);
+/// Makes `ids` the parent's children in that order (duplicates, unknown ids and
+/// ancestors of the parent skipped; ids from elsewhere are moved here). Current
+/// children left out of `ids` follow at the end, so none is orphaned.
+void controller_set_children(VantrelController& c, WidgetId parent, const std::vector<WidgetId>& ids);
 std::vector<WidgetId> controller_children_of(const VantrelController& c, WidgetId id);
 /// Appends the focus candidates of a shown subtree in Tab order.
 void controller_collect_focusable(VantrelController& c, WidgetId id, std::vector<WidgetId>& out);
@@ -35,6 +39,25 @@ void controller_sort_roots(VantrelController& c);
 void controller_mark_focusable_ancestors(VantrelController& c, WidgetId id);
 /// Appends all descendants, depth first, each child before its own descendants.
 void controller_collect_subtree(const VantrelController& c, WidgetId id, std::vector<WidgetId>& out);
+/// The mounted widget as its concrete type `T` (which names its identity as
+/// `T::kTypeId`); null for another type or an id that is not mounted.
+template <typename T>
+T* controller_widget_as(VantrelController& c, WidgetId id) {
+  VantrelWidget* w = controller_widget(c, id);
+  if (!w || !(w->type_id() == T::kTypeId)) return nullptr;
+  return static_cast<T*>(w);
+}
+
+/// The names pages and dialogs use for the same borrow.
+template <typename T>
+T* controller_widget_mut(VantrelController& c, WidgetId id) {
+  return controller_widget_as<T>(c, id);
+}
+template <typename T>
+T* controller_find_widget_of_type(VantrelController& c, WidgetId id) {
+  return controller_widget_as<T>(c, id);
+}
+
 /// True when the widget and every ancestor are mounted, visible and laid out as shown.
 bool controller_shown_chain(const VantrelController& c, WidgetId id);
 

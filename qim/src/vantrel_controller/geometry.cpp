@@ -167,6 +167,20 @@ bool controller_clear_focus(VantrelController& c) {
   return false;
 }
 
+std::optional<vantrel_widgets::SelectionInfo> controller_text_selection_info(VantrelController& c, WidgetId id) {
+  controller_ensure_layout_if_dirty(c);
+  MountedWidget* e = controller_entry(c, id);
+  if (!e) return std::nullopt;
+  auto info = e->widget->selection_info(e->local_rect(), c.viewport);
+  if (!info) return std::nullopt;
+  const Rect b = controller_widget_bounds(c, id).value_or(e->arranged_rect);
+  for (auto& r : info->rects) r = r.moved(b.x, b.y);
+  for (auto* r : {&info->caret_box, &info->anchor_box, &info->focus_box, &info->bounds}) {
+    if (*r) **r = (*r)->moved(b.x, b.y);
+  }
+  return info;
+}
+
 bool controller_text_command(VantrelController& c, WidgetId id, std::uint8_t command) {
   VantrelWidget* w = controller_widget(c, id);
   if (!w) return false;

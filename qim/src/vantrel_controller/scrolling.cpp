@@ -1,7 +1,7 @@
 #include "vantrel_controller/scrolling.h"
 
 #include <cmath>
-#include <sstream>
+#include <fmt/format.h>
 
 #include "base/log.h"
 #include "vantrel_controller/geometry.h"
@@ -26,10 +26,10 @@ std::optional<WidgetId> nearest_scroller(VantrelController& c, std::optional<Wid
   return std::nullopt;
 }
 
+// Floats in their shortest form that reads back exactly, so two rectangles
+// that print alike are alike.
 std::string rect_text(const Rect& r) {
-  std::ostringstream s;
-  s << "LayoutRect { center: [" << r.x << ", " << r.y << "], size: [" << r.width << ", " << r.height << "] }";
-  return s.str();
+  return fmt::format("LayoutRect {{ center: [{}, {}], size: [{}, {}] }}", r.x, r.y, r.width, r.height);
 }
 
 void relayout_in_place(VantrelController& c, WidgetId id, const Rect& old_arranged) {
@@ -191,6 +191,15 @@ ScrollOutcome controller_scroll_at(VantrelController& c, std::array<float, 2> p,
     if (r.done) return r.outcome;
   }
   return {};
+}
+
+std::uint32_t scroll_outcome_bits(const ScrollOutcome& o) {
+  return std::uint32_t{o.moved} | std::uint32_t{o.stopped} << 8 | std::uint32_t{o.direct_wheel} << 16 |
+         std::uint32_t{o.result_hint} << 24;
+}
+
+std::uint32_t controller_scroll_at_point(VantrelController& c, std::array<float, 2> p, double delta) {
+  return scroll_outcome_bits(controller_scroll_at(c, p, static_cast<float>(delta)));
 }
 
 ScrollOutcome controller_scroll_widget(VantrelController& c, WidgetId id, float delta) {

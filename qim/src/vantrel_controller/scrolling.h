@@ -23,6 +23,11 @@ bool controller_release_capture(VantrelController& c, bool cancelled);
 bool controller_pointer_release_capture(VantrelController& c, std::array<float, 2> p);
 /// Routes a wheel or pan delta to the scroll container under the point.
 ScrollOutcome controller_scroll_at(VantrelController& c, std::array<float, 2> p, float delta);
+/// The outcome as four bytes in one word: moved in bits 0-7, stopped in 8-15,
+/// wants_direct_wheel in 16-23, scroll_result_hint in 24-31.
+std::uint32_t scroll_outcome_bits(const ScrollOutcome& outcome);
+/// controller_scroll_at for callers that keep deltas in f64 and read the outcome as bits.
+std::uint32_t controller_scroll_at_point(VantrelController& c, std::array<float, 2> p, double delta);
 /// Scrolls one widget when it and its ancestors are shown.
 ScrollOutcome controller_scroll_widget(VantrelController& c, WidgetId id, float delta);
 /// Hands one delta to one widget and reacts to what it reports.

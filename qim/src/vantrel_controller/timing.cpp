@@ -93,6 +93,18 @@ bool controller_refresh_dirty(VantrelController& c) {
   return !asked.empty();
 }
 
+bool controller_take_animation_requests(VantrelController& c) {
+  bool any = false;
+  for (auto& e : c.entries) any = e.widget->take_animation_request() || any;  // every request is cleared
+  return any;
+}
+
+void controller_note_request(VantrelController& c, FullSceneReason reason) {
+  if (!c.metrics) return;
+  ++c.activity.full_scene;
+  ++c.activity.full_scene_reasons[static_cast<std::uint8_t>(reason)];
+}
+
 void controller_repaint_all(VantrelController& c, FullSceneReason reason) {
   if (c.metrics) {
     ++c.activity.full_scene;

@@ -21,6 +21,10 @@ bool controller_has_animation(VantrelController& c);
 bool controller_advance_animations(VantrelController& c, Instant now);
 /// Collects redraw requests; true when any widget asked.
 bool controller_refresh_dirty(VantrelController& c);
+/// Asks every widget whether routed input started an animation; true keeps frames coming.
+bool controller_take_animation_requests(VantrelController& c);
+/// Counts a full-scene request in the activity record (metrics only); marks nothing.
+void controller_note_request(VantrelController& c, FullSceneReason reason);
 void controller_repaint_all(VantrelController& c, FullSceneReason reason);
 
 }  // namespace qim::vantrel_controller

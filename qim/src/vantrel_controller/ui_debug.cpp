@@ -7,7 +7,8 @@
 #include <string>
 
 #include "vantrel_controller/geometry.h"
-#include "vantrel_controller/siphash.h"
+#include "base/siphash.h"
+#include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim::vantrel_controller {
@@ -202,6 +203,12 @@ std::uint64_t ui_debug_overlay_key(std::uint64_t instance) {
   std::uint8_t bytes[20] = {};
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(instance >> (8 * i));
   return siphash13(bytes);
+}
+
+void controller_set_ui_debug(VantrelController& c, bool on) {
+  if (c.ui_debug == on) return;
+  c.ui_debug = on;
+  controller_repaint_all(c, FullSceneReason::UiDebugChanged);
 }
 
 void ui_debug_push_overlay(VantrelController& c, VisualScene& scene) {

@@ -14,6 +14,8 @@ namespace qim::vantrel_controller {
 
 class VantrelController;
 
+/// Switches the overlay; a change redraws the whole scene.
+void controller_set_ui_debug(VantrelController& c, bool on);
 /// Builds the overlay batch and pushes it last (nothing when nothing is drawn).
 void ui_debug_push_overlay(VantrelController& c, VisualScene& scene);
 /// The overlay batch's fragment key for a controller instance.

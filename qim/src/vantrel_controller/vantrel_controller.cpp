@@ -44,13 +44,14 @@ VantrelWidget* controller_widget(VantrelController& c, WidgetId id) {
   return e ? e->widget.get() : nullptr;
 }
 
+bool metrics_switch_on(const char* value) {
+  if (!value) return false;
+  const std::string_view s(value);
+  return s == "1" || s == "on" || s == "yes" || s == "true";
+}
+
 bool controller_metrics_enabled() {
-  static const bool enabled = [] {
-    const char* v = std::getenv("QIM_ENABLE_METRICS");
-    if (!v) return false;
-    const std::string_view s(v);
-    return s == "1" || s == "on" || s == "yes" || s == "true";
-  }();
+  static const bool enabled = metrics_switch_on(std::getenv("QIM_ENABLE_METRICS"));
   return enabled;
 }
 

@@ -168,7 +168,11 @@ MountedWidget* controller_entry(VantrelController& c, WidgetId id);
 const MountedWidget* controller_entry(const VantrelController& c, WidgetId id);
 /// The widget object of a mounted id, or null.
 VantrelWidget* controller_widget(VantrelController& c, WidgetId id);
-/// Whether QIM_ENABLE_METRICS switches diagnostics on ("1", "on", "yes", "true"); read once.
+/// The window's physical size and scale, for converting logical lengths.
+inline const Viewport& controller_viewport(const VantrelController& c) { return c.viewport; }
+/// Whether QIM_ENABLE_METRICS switches diagnostics on; read once per process.
 bool controller_metrics_enabled();
+/// The switch's reading of one value: "1", "on", "yes" and "true" switch it on.
+bool metrics_switch_on(const char* value);
 
 }  // namespace qim::vantrel_controller

@@ -216,3 +216,46 @@ TEST(Invalidation, TypeNamesAreAskedOnlyWithMetrics) {
 
 }  // namespace
 }  // namespace qim::vantrel_controller
+
+namespace qim::vantrel_controller {
+namespace {
+
+using testing::Fixture;
+using testing::Probe;
+
+TEST(ControllerTable, SetChildrenReordersAdoptsAndNeverOrphans) {
+  Fixture f;
+  const Rect r{0, 0, 1, 1};
+  const WidgetId p = f.mount(std::nullopt, r).id;
+  const WidgetId a = f.mount(p, r).id, b = f.mount(p, r).id, c = f.mount(p, r).id;
+  const WidgetId other = f.mount(std::nullopt, r).id;
+  const WidgetId stranger = f.mount(other, r, {}, [](Probe& w) { w.focusable = true; }).id;
+  controller_set_children(*f.c, p, {c, stranger, c, 999, p, a});
+  EXPECT_EQ(controller_children_of(*f.c, p), (std::vector<WidgetId>{c, stranger, a, b}));
+  EXPECT_EQ(f.entry(stranger).parent, p);
+  EXPECT_TRUE(controller_children_of(*f.c, other).empty());
+  EXPECT_TRUE(f.entry(p).focusable_in_subtree);
+  EXPECT_FALSE(f.entry(other).focusable_in_subtree);
+  // A widget cannot become a child of its own descendant.
+  controller_set_children(*f.c, a, {p});
+  EXPECT_TRUE(controller_children_of(*f.c, a).empty());
+}
+
+struct Other : Probe {
+  static constexpr vantrel_widgets::WidgetTypeId kTypeId = vantrel_widgets::widget_type_id("tests::Other");
+  vantrel_widgets::WidgetTypeId type_id() const override { return kTypeId; }
+};
+struct Plain : Probe {
+  static constexpr vantrel_widgets::WidgetTypeId kTypeId = vantrel_widgets::widget_type_id("tests::probe::Probe");
+};
+
+TEST(ControllerTable, BorrowingChecksTheTypeIdentity) {
+  Fixture f;
+  const WidgetId id = controller_insert_widget(*f.c, std::nullopt, {0, 0, 1, 1}, {}, std::make_unique<Other>());
+  EXPECT_NE(controller_widget_as<Other>(*f.c, id), nullptr);
+  EXPECT_EQ(controller_widget_as<Plain>(*f.c, id), nullptr);
+  EXPECT_EQ(controller_widget_as<Other>(*f.c, 77), nullptr);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller

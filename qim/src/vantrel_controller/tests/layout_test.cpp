@@ -158,6 +158,25 @@ TEST(Layout, ContentHeightMeasuresChildrenAndCutsCycles) {
   log::set_sink({});
 }
 
+TEST(Layout, IntrinsicMeasuresComeFromChildren) {
+  Fixture f;
+  Probe& row = f.mount(std::nullopt, kFull);
+  row.from_children = [](const std::vector<ChildLayout>& ch) {
+    float tallest = 0;
+    for (const auto& c : ch) tallest = std::max(tallest, c.intrinsic_extent.value_or(0.1f));
+    return std::optional(tallest);
+  };
+  LayoutProps wide;
+  wide.min_width = 120;
+  f.mount(row.id, {0, 0, 0.5f, 0.5f}, wide);           // min width wins over the assigned 200 px
+  f.mount(row.id, {0, 0, 0.75f, 0.25f});               // 300 px from its assigned width
+  Probe& hidden = f.mount(row.id, {0, 0, 1.9f, 0.25f});
+  controller_set_visible(*f.c, hidden.id, false);
+  EXPECT_NEAR(*controller_intrinsic_width(*f.c, row.id), 300.0f, 1e-3);
+  EXPECT_NEAR(*controller_measure_intrinsic_main_axis(*f.c, row.id), 0.1f, 1e-6);
+  EXPECT_FALSE(controller_intrinsic_width(*f.c, hidden.id));  // a leaf without children or answer
+}
+
 TEST(Layout, CallbacksRunForTwoCyclesAtMost) {
   Fixture f;
   Probe& host = f.mount(std::nullopt, kFull);
@@ -221,6 +240,52 @@ TEST(Geometry, MovingACleanRootTranslatesWithoutLayout) {
   // A size change lays it out again.
   controller_set_rect(*f.c, root.id, {0.5f, 0, 1.5f, 1});
   EXPECT_TRUE(f.c->layout_dirty);
+}
+
+TEST(Geometry, HidingEndsPointerStateInsideAndShowingRepaintsTheSubtree) {
+  Fixture f;
+  Probe& root = f.mount(std::nullopt, kFull);
+  Probe& box = f.mount(root.id, {0, 0, 1, 1});
+  Probe& button = f.mount(box.id, {0, 0, 0.5f, 0.5f});
+  Probe& outside = f.mount(root.id, {0.5f, 0.5f, 0.5f, 0.5f});
+  settle(f);
+  f.c->hovered = button.id;
+  f.c->pressed = button.id;
+  f.c->press_button = 0;
+  f.c->captured = box.id;
+  f.journal->clear();
+  controller_set_visible(*f.c, box.id, false);
+  EXPECT_FALSE(f.c->hovered);
+  EXPECT_FALSE(f.c->pressed);
+  EXPECT_EQ(f.c->press_button, 255);
+  EXPECT_FALSE(f.c->captured);
+  EXPECT_EQ(button.calls(), (std::vector<std::string>{"cancel", "leave"}));
+  EXPECT_EQ(box.calls(), (std::vector<std::string>{"leave", "gesture_cancel"}));
+  EXPECT_TRUE(outside.calls().empty());
+  settle(f);
+  EXPECT_TRUE(f.entry(box.id).subtree_scene.fragments.empty());
+
+  const int renders = button.renders;
+  controller_set_visible(*f.c, box.id, true);
+  EXPECT_TRUE(f.entry(button.id).widget_scene_dirty);
+  EXPECT_TRUE(f.entry(root.id).needs_layout);
+  controller_build_scene(*f.c);
+  EXPECT_EQ(button.renders, renders + 1);
+}
+
+TEST(Geometry, OffsetSubtreeMovesArrangedRectsAndRepaints) {
+  Fixture f;
+  Probe& root = f.mount(std::nullopt, kFull);
+  Probe& child = f.mount(root.id, {0, 0, 1, 1});
+  settle(f);
+  controller_offset_subtree(*f.c, root.id, {0, 0});
+  EXPECT_FALSE(f.c->scene_dirty);
+  controller_offset_subtree(*f.c, root.id, {0.25f, 0});
+  EXPECT_FLOAT_EQ(f.entry(child.id).arranged_rect.x, 0.25f);
+  EXPECT_FLOAT_EQ(child.last_arranged->x, 0.25f);
+  EXPECT_EQ(f.entry(child.id).assigned_rect, (Rect{0, 0, 1, 1}));
+  EXPECT_TRUE(f.entry(child.id).widget_scene_dirty);
+  EXPECT_FALSE(f.c->layout_dirty);
 }
 
 TEST(Geometry, BoundsFollowContentOffsetExceptForThePinnedChild) {

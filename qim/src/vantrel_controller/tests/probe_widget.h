@@ -45,6 +45,9 @@ class Probe : public VantrelWidget {
   std::optional<WidgetId> pinned;
   std::optional<ContentShift> children_shift_after_scroll;
   std::optional<OwnShift> own_shift_after_scroll;
+  std::optional<Rect> caret;  // local
+  bool reveals = false;
+  bool uses_inset = false;
   std::optional<Instant> deadline;
   bool animating = false, animation_changes_layout = false;
   std::optional<LayoutCallback> callback;
@@ -139,6 +142,19 @@ class Probe : public VantrelWidget {
   bool translates_children() const override { return translates; }
   std::optional<WidgetId> pinned_child() const override { return pinned; }
   std::optional<Instant> next_deadline() const override { return deadline; }
+  std::optional<Rect> caret_rect(const Rect&, const LayoutContext&) const override { return caret; }
+  bool reveal_rect(const Rect& target, const Rect&, const LayoutContext&) override {
+    note("reveal");
+    revealed = target;
+    return reveals;
+  }
+  std::optional<Rect> revealed;
+  std::optional<SelectionInfo> selection;
+  std::optional<SelectionInfo> selection_info(const Rect&, const LayoutContext&) const override { return selection; }
+  bool set_inset(float v) override {
+    note("inset" + std::to_string(static_cast<int>(v)));
+    return uses_inset;
+  }
   bool is_animating() const override { return animating; }
   void advance_animation(Instant, const LayoutContext&) override { note("animate"); }
   bool animation_affects_layout() const override { return animation_changes_layout; }
@@ -179,6 +195,7 @@ struct Fixture {
 
   Fixture() {
     c->clock = [this] { return now; };
+    c->activity.started = now;
   }
 
   /// Mounts a probe; `configure` adjusts it before mounting (mounting asks some answers).

@@ -11,6 +11,7 @@
 #include "vantrel_controller/fragment_compile.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/timing.h"
+#include "vantrel_controller/ui_debug.h"
 #include "vantrel_controller/viewport.h"
 
 namespace qim::vantrel_controller {
@@ -167,6 +168,33 @@ TEST(SceneBuild, ClippedLayerOutsideItsClipIsSkippedWithItsContent) {
   EXPECT_EQ(f.entry(p.id).widget_scene.nodes.size(), 2u);  // root and outer: the inner node was skipped
 }
 
+TEST(SceneBuild, FragmentThatItsClipsLeaveEmptyIsDroppedButKeepsItsKey) {
+  Fixture f;
+  RetainedScene scene;
+  FragmentKeySource keys{false, 0, f.c->instance, 1, 1, 1, 0};
+  CompileContext ctx;
+  ctx.clip = ClipRecord::rect(0, 0, 0.5f, 0.5f);
+  ctx.outer_clip = ClipRecord::rect(1, 1, 0.5f, 0.5f);  // does not meet the clip
+  DisplayList list;
+  push_quad(list, {0, 0, 0.5f, 0.5f}, {1, 1, 1, 1});
+  compile_display_list(*f.c, 1, "tests::Probe", 0, std::move(list), ctx, keys, scene);
+  EXPECT_TRUE(scene.fragments.empty());
+  EXPECT_EQ(scene.nodes.size(), 1u);
+  EXPECT_EQ(keys.counter, 1u);  // the next fragment keeps the key it always had
+}
+
+TEST(SceneBuild, VerticesWithoutIndicesMakeANodeButNoFragment) {
+  Fixture f;
+  RetainedScene scene;
+  FragmentKeySource keys{false, 0, f.c->instance, 1, 1, 1, 0};
+  DisplayList list;
+  list.vertices.resize(4);
+  compile_display_list(*f.c, 1, "tests::Probe", 0, std::move(list), CompileContext{}, keys, scene);
+  EXPECT_TRUE(scene.fragments.empty());
+  EXPECT_EQ(scene.nodes.size(), 1u);
+  EXPECT_EQ(keys.counter, 0u);
+}
+
 TEST(SceneBuild, RetainedLayerIsCompiledOnceAndReusedUntilTheViewportChanges) {
   Fixture f;
   auto content = std::make_shared<DisplayList>();
@@ -231,8 +259,9 @@ TEST(SceneBuild, OpacityScalesComposedFragmentsWithoutRebuilding) {
 
 TEST(SceneBuild, UiDebugOverlayIsPushedLastAboveEverything) {
   Tree t;
-  t.f.c->ui_debug = true;
-  controller_repaint_all(*t.f.c, FullSceneReason::UiDebugChanged);
+  controller_build_scene(*t.f.c);
+  controller_set_ui_debug(*t.f.c, true);
+  EXPECT_TRUE(t.f.c->scene_dirty);
   const auto& scene = controller_build_scene(*t.f.c);
   const auto& overlay = scene.batches.back();
   EXPECT_EQ(overlay.z, std::numeric_limits<std::int32_t>::max());

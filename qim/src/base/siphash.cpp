@@ -1,0 +1,78 @@
+#include "base/siphash.h"
+
+namespace qim {
+namespace {
+
+inline std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+inline void sip_round(std::uint64_t* v) {
+  v[0] += v[1]; v[1] = rotl(v[1], 13); v[1] ^= v[0]; v[0] = rotl(v[0], 32);
+  v[2] += v[3]; v[3] = rotl(v[3], 16); v[3] ^= v[2];
+  v[0] += v[3]; v[3] = rotl(v[3], 21); v[3] ^= v[0];
+  v[2] += v[1]; v[1] = rotl(v[1], 17); v[1] ^= v[2]; v[2] = rotl(v[2], 32);
+}
+
+}  // namespace
+
+SipHasher::SipHasher(std::uint64_t k0, std::uint64_t k1, int compression_rounds,
+                     int finalization_rounds)
+    : m_v{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+          k1 ^ 0x7465646279746573ULL},
+      m_c_rounds(compression_rounds),
+      m_d_rounds(finalization_rounds) {}
+
+void SipHasher::compress(std::uint64_t m) {
+  m_v[3] ^= m;
+  for (int i = 0; i < m_c_rounds; ++i) sip_round(m_v);
+  m_v[0] ^= m;
+}
+
+void SipHasher::write(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) {
+    m_tail |= static_cast<std::uint64_t>(b) << (8 * m_tail_len);
+    if (++m_tail_len == 8) {
+      compress(m_tail);
+      m_tail = 0;
+      m_tail_len = 0;
+    }
+  }
+  m_length += bytes.size();
+}
+
+void SipHasher::write(std::string_view bytes) {
+  write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()));
+}
+
+void SipHasher::write_u8(std::uint8_t v) { write(std::span<const std::uint8_t>(&v, 1)); }
+
+void SipHasher::write_u32_le(std::uint32_t v) {
+  std::uint8_t b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  write(b);
+}
+
+void SipHasher::write_u64_le(std::uint64_t v) {
+  std::uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  write(b);
+}
+
+std::uint64_t SipHasher::finish() const {
+  std::uint64_t v[4] = {m_v[0], m_v[1], m_v[2], m_v[3]};
+  const std::uint64_t last = ((m_length & 0xFF) << 56) | m_tail;
+  v[3] ^= last;
+  for (int i = 0; i < m_c_rounds; ++i) sip_round(v);
+  v[0] ^= last;
+  v[2] ^= 0xFF;
+  for (int i = 0; i < m_d_rounds; ++i) sip_round(v);
+  return v[0] ^ v[1] ^ v[2] ^ v[3];
+}
+
+std::uint64_t siphash13(std::span<const std::uint8_t> bytes, std::uint64_t k0, std::uint64_t k1) {
+  SipHasher h(k0, k1);
+  h.write(bytes);
+  return h.finish();
+}
+
+}  // namespace qim

@@ -1,0 +1,55 @@
+#include "base/siphash.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace qim {
+namespace {
+
+std::uint64_t hash_text(std::string_view s, std::uint64_t k0 = 0, std::uint64_t k1 = 0) {
+  return siphash13({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, k0, k1);
+}
+
+TEST(SipHash13, MatchesPublishedVectors) {
+  // Zero-key digests, as produced by another SipHash-1-3 (an interpreter's
+  // byte-string hash with its seed fixed to zero), covering short, exactly one
+  // block and multi-block inputs.
+  struct Case {
+    std::string_view text;
+    std::uint64_t want;
+  } cases[] = {
+      {"a", 0x407448d2b89b1813ull},
+      {"abc", 0xc03bc3a0042630f2ull},
+      {"12345678", 0x3489982430560a87ull},
+      {"hello world, long input!", 0xfc44dce878acc74full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hash_text(c.text), c.want);
+  }
+  // The reference vector for the key 00 01 .. 0f and an empty message.
+  EXPECT_EQ(siphash13({}, 0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull), 0xabac0158050fc4dcull);
+}
+
+TEST(SipHash, MatchesPublishedVectorsAndStreams) {
+  // SipHash-2-4, key 00..0f: the reference vectors for the empty message and
+  // for 00..0e check the core; 1-3 shares everything but the round counts.
+  SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
+  SipHasher fifteen(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  for (std::uint8_t i = 0; i < 15; ++i) fifteen.write_u8(i);
+  EXPECT_EQ(fifteen.finish(), 0xa129ca6149be45e5ULL);
+
+  SipHasher whole, pieces;
+  whole.write("abcdefghij");
+  pieces.write("abc");
+  const std::uint64_t midway = pieces.finish();
+  pieces.write("defghij");
+  EXPECT_EQ(whole.finish(), pieces.finish());
+  EXPECT_NE(midway, pieces.finish());
+}
+
+}  // namespace
+}  // namespace qim
