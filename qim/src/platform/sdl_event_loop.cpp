@@ -438,6 +438,7 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
 Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   // Touch and mouse stay separate: the runtime has its own touch gestures and
   // would otherwise see every touch twice.
+  x11_enable_threads();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
