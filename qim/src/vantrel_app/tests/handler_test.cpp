@@ -17,6 +17,7 @@
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/interop/context.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_app::runtime {
@@ -501,6 +502,23 @@ TEST_F(HandlerTest, InputMethodFollowsTheFocusedCaret) {
   access.update_window_ime();
   access.update_window_ime();  // the same area is not sent again
   EXPECT_EQ(loop.last_window->calls, (std::vector<std::string>{"ime_on", "ime_area 397,281,7,38"}));
+}
+
+
+TEST_F(HandlerTest, DeviceEventClearsTheContextFlagAndRepaintsAfterARecoveredRenderer) {
+  start();
+  vantrel_renderer::interop::RenderContextRecord record;
+  record.context_id = 0x7e57'0001;
+  record.second->store(true);
+  vantrel_renderer::interop::render_context_register(record);
+  handler->user_event(loop, RuntimeEvent::gpu_device(GpuDeviceReason::RendererHealthy, record.context_id));
+  EXPECT_FALSE(record.second->load());
+  vantrel_renderer::interop::render_context_unregister(record);
+
+  const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+  handler->user_event(loop, RuntimeEvent::gpu_device(GpuDeviceReason::RendererHealthy,
+                                                     handler->dispatch()->gpu.texture_registry));
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1);
 }
 
 }  // namespace
