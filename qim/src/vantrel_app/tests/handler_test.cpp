@@ -137,7 +137,7 @@ class TestHost : public Host {
   }
   HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
     ++frames;
-    return {};
+    return {.theme = nullptr, .dark = false, .rebuild_views = always_rebuild};
   }
   bool is_animating() override { return false; }
   std::optional<Instant> next_deadline() override { return deadline; }
@@ -158,6 +158,7 @@ class TestHost : public Host {
   int frames = 0;
   int syncs = 0;
   bool scroll_moves = false;
+  bool always_rebuild = false;
   std::optional<Instant> deadline;
   std::vector<float> routed;
 };
@@ -183,6 +184,23 @@ class HandlerAccess {
 
 namespace {
 
+// Open overlays that record the navigation offered to them.
+class RecordingOverlays : public OverlayHandle {
+ public:
+  void build_frame(vc::VantrelController&) override { ++builds; }
+  bool has_pending_work() override { return false; }
+  bool blocks_page_input() override { return blocking; }
+  bool route_input(vc::VantrelController&, OverlayNavigation step) override {
+    steps.push_back(static_cast<int>(step));
+    return true;
+  }
+  void dismiss_top() override { ++dismissed; }
+  bool blocking = false;
+  int builds = 0;
+  int dismissed = 0;
+  std::vector<int> steps;
+};
+
 class HandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -199,6 +217,11 @@ class HandlerTest : public ::testing::Test {
     services.tick_sequence = [] { return std::uint64_t{0}; };
     services.take_tick = [this] { return std::exchange(tick, std::nullopt); };
     services.drain_ui_callbacks = [this] { ++drains; };
+    services.create_overlays = [this] {
+      auto made = std::make_unique<RecordingOverlays>();
+      overlays = made.get();
+      return made;
+    };
     handler = std::make_unique<HostDrivenApplication>(std::move(owned), std::move(services));
   }
   void TearDown() override {
@@ -234,6 +257,7 @@ class HandlerTest : public ::testing::Test {
   bool clock_on = false;
   int drains = 0;
   std::optional<FrameTickRecord> tick;
+  RecordingOverlays* overlays = nullptr;
 };
 
 // --- Lifecycle ------------------------------------------------------------------
@@ -519,6 +543,65 @@ TEST_F(HandlerTest, DeviceEventClearsTheContextFlagAndRepaintsAfterARecoveredRen
   handler->user_event(loop, RuntimeEvent::gpu_device(GpuDeviceReason::RendererHealthy,
                                                      handler->dispatch()->gpu.texture_registry));
   EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1);
+}
+
+
+TEST_F(HandlerTest, UpdatePassRunsTheHostOnceOrTwiceWhenItRebuilds) {
+  start();
+  handler->user_event(loop, RuntimeEvent::wake());
+  int frames = host->frames;
+  const int builds = host->builds;
+  handler->user_event(loop, RuntimeEvent::wake());
+  EXPECT_EQ(host->frames, frames + 1);
+  EXPECT_EQ(host->builds, builds);
+
+  host->always_rebuild = true;
+  frames = host->frames;
+  handler->user_event(loop, RuntimeEvent::wake());
+  EXPECT_EQ(host->frames, frames + 2);
+  EXPECT_EQ(host->builds, builds + 2);
+}
+
+TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
+  start();
+  const platform::LogicalKey enter{platform::KeyKind::Named, platform::NamedKey::Enter, ""};
+  const platform::LogicalKey escape{platform::KeyKind::Named, platform::NamedKey::Escape, ""};
+  send(platform::KeyboardInput{enter, "", true, false});
+  EXPECT_TRUE(overlays->steps.empty());
+  send(platform::KeyboardInput{enter, "", false, false});
+  EXPECT_EQ(overlays->steps, (std::vector<int>{7}));
+
+  send(platform::KeyboardInput{escape, "", false, false});
+  EXPECT_EQ(overlays->dismissed, 0);
+  overlays->blocking = true;
+  send(platform::KeyboardInput{escape, "", false, false});
+  EXPECT_EQ(overlays->dismissed, 1);
+
+  // A focused widget that handles navigation keys keeps the release from the overlays.
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  send(platform::KeyboardInput{enter, "", false, false});
+  EXPECT_EQ(overlays->steps.size(), 1u);
+}
+
+TEST_F(HandlerTest, TrackpadDeltaIsRoutedAtOnceInWindowUnits) {
+  loop.next_window_size = {800, 600};
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  send(platform::MouseWheel{false, 0.0, 30.0});
+  ASSERT_EQ(host->routed.size(), 1u);
+  EXPECT_NEAR(host->routed[0], -0.1f, 1e-6);
+}
+
+TEST_F(HandlerTest, SuspendDropsWindowAndRenderingAndResumeBringsThemBack) {
+  start();
+  handler->suspended(loop);
+  EXPECT_FALSE(handler->window());
+  EXPECT_EQ(handler->dispatch(), nullptr);
+  EXPECT_FALSE(handler->first_present());
+  EXPECT_FALSE(clock_on);
+  start();
+  EXPECT_EQ(loop.created.size(), 2u);
+  EXPECT_TRUE(handler->first_present());
 }
 
 }  // namespace
