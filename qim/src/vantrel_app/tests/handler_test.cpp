@@ -108,6 +108,14 @@ class Target : public vw::VantrelWidget {
   bool is_focusable() const override { return true; }
   bool wants_navigation_keys() const override { return true; }
   std::optional<vw::Rect> caret_rect(const vw::Rect&, const vw::LayoutContext&) const override { return caret; }
+  std::optional<vw::SelectionInfo> selection_info(const vw::Rect&, const vw::LayoutContext&) const override {
+    if (!selectable) return std::nullopt;
+    vw::SelectionInfo info;
+    info.commands = {0, 1, 2, 3};
+    return info;
+  }
+  vw::TextSelectionSupport text_selection_support() const override { return {.selectable = selectable}; }
+  bool long_press(float, float, const vw::Rect&, const vw::LayoutContext&) override { return selectable; }
   bool key_action(vw::KeyAction action) override {
     actions.push_back(static_cast<int>(action));
     return true;
@@ -117,6 +125,7 @@ class Target : public vw::VantrelWidget {
     return true;
   }
   std::optional<vw::Rect> caret;
+  bool selectable = false;
   int taps = 0;
   int secondary = 0;
   std::vector<int> actions;
@@ -195,6 +204,10 @@ class RecordingOverlays : public OverlayHandle {
     return true;
   }
   void dismiss_top() override { ++dismissed; }
+  void open_text_selection_menu(std::uint64_t widget, const vw::SelectionInfo&, const SelectionMenuPlan& plan) override {
+    menus.emplace_back(widget, plan);
+  }
+  std::vector<std::pair<std::uint64_t, SelectionMenuPlan>> menus;
   bool blocking = false;
   int builds = 0;
   int dismissed = 0;
@@ -217,6 +230,7 @@ class HandlerTest : public ::testing::Test {
     services.tick_sequence = [] { return std::uint64_t{0}; };
     services.take_tick = [this] { return std::exchange(tick, std::nullopt); };
     services.drain_ui_callbacks = [this] { ++drains; };
+    services.clipboard_text = [this] { return clipboard; };
     services.create_overlays = [this] {
       auto made = std::make_unique<RecordingOverlays>();
       overlays = made.get();
@@ -258,6 +272,7 @@ class HandlerTest : public ::testing::Test {
   int drains = 0;
   std::optional<FrameTickRecord> tick;
   RecordingOverlays* overlays = nullptr;
+  std::string clipboard;
 };
 
 // --- Lifecycle ------------------------------------------------------------------
@@ -602,6 +617,22 @@ TEST_F(HandlerTest, SuspendDropsWindowAndRenderingAndResumeBringsThemBack) {
   start();
   EXPECT_EQ(loop.created.size(), 2u);
   EXPECT_TRUE(handler->first_present());
+}
+
+
+TEST_F(HandlerTest, LongPressOnATextWidgetOpensItsSelectionMenu) {
+  start();
+  host->target->selectable = true;
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+  clock += 420ms;
+  handler->about_to_wait(loop);
+  ASSERT_EQ(overlays->menus.size(), 1u);
+  EXPECT_EQ(overlays->menus[0].first, host->target_id);
+  const auto& items = overlays->menus[0].second.items;
+  ASSERT_EQ(items.size(), 3u);  // the clipboard is empty: no Paste
+  EXPECT_EQ(items[2].label, "Select All");
+  EXPECT_EQ(host->target->secondary, 0);
 }
 
 }  // namespace
