@@ -3,6 +3,7 @@
 // per-frame step works on. Used by one thread at a time.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ struct RendererActivity {
   std::uint64_t changed_mesh_batches = 0;
   std::uint64_t render_frames = 0;
   std::uint64_t surface_resizes = 0;
+  std::uint64_t gpu_glyph_evictions = 0;
+  std::uint64_t glyph_atlas_resets = 0;
 };
 
 struct Renderer {
@@ -100,6 +103,9 @@ struct Renderer {
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
   RendererActivity activity;
+  /// GPU resources were released or replaced since the last maintenance poll.
+  bool bindings_changed = false;
+  std::chrono::steady_clock::time_point last_poll{};
 
   Renderer() = default;
   Renderer(const Renderer&) = delete;

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 
 namespace qim::vantrel_renderer {
@@ -125,12 +126,13 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   if (!request.replay) {
     if (request.scene_reset_generation != r.scene_reset_generation) {
-      r.batches.reset();
-      r.synced.reset();
-      r.plan_stale = true;
+      renderer_reset_scene_caches(r);
       r.scene_reset_generation = request.scene_reset_generation;
     }
-    r.idle_generation = request.idle_generation;
+    if (request.idle_generation != r.idle_generation) {
+      renderer_settle_idle(r);
+      r.idle_generation = request.idle_generation;
+    }
     if (request.interactive != r.interactive) {
       const gpu::PresentMode mode =
           request.interactive ? r.presentation.interactive_present_mode : r.presentation.balanced_present_mode;
@@ -143,6 +145,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
         if (config.width != 0 && config.height != 0) configure(r);
       }
       r.interactive = request.interactive;
+      if (!r.interactive) renderer_release_retired(r);
     }
     renderer_resize_surface(r, viewport_to_u32(request.scene.viewport[0]), viewport_to_u32(request.scene.viewport[1]));
     sync_scene(r, request.scene);
@@ -195,6 +198,9 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   encode_frame_pass(r, encoder, view, r.plan, 0, r.plan.steps.size(), clear);
   r.device->queue().submit({encoder.finish()});
   r.surface->present();
+  if (r.batches.take_bindings_changed()) r.bindings_changed = true;
+  renderer_maybe_reset_glyph_cache(r);
+  renderer_cleanup_poll(r);
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
 }
 
