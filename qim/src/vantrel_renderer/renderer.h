@@ -16,6 +16,7 @@
 #include "vantrel_renderer/pipeline_set.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/scene_batches.h"
 #include "vantrel_renderer/transform_table.h"
@@ -84,6 +85,11 @@ struct Renderer {
   RendererBuffers buffers;
   std::unique_ptr<ImageAssets> images;
   interop::RenderContextRecord context;
+
+  // Surface binding.
+  std::shared_ptr<gpu::NativeWindow> window;
+  std::optional<std::uint64_t> bound_window;
+  std::shared_ptr<BindingState> binding_state;
 
   // Frame state.
   SceneBatches batches;

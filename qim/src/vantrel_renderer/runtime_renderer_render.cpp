@@ -116,7 +116,10 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     return report;
   };
 
-  if (!r.renderable || !(request.scene.viewport[0] > 0.0f) || !(request.scene.viewport[1] > 0.0f))
+  auto generation = [&] { return r.binding_state ? r.binding_state->surface_generation.load() : 0; };
+  if (!r.renderable || !r.bound_window || *r.bound_window != request.key.window ||
+      generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
+      !(request.scene.viewport[1] > 0.0f))
     return finish(FrameOutcome::Skipped, start, false);
 
   if (r.reconfigure_pending) {
@@ -155,6 +158,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   const Clock::time_point render_start = Clock::now();
   report.sync_time = render_start - start;
+  if (!request.replay && generation() != request.key.surface_generation)
+    return finish(FrameOutcome::Skipped, render_start, true);
   if (health->lost_reason()) return finish(FrameOutcome::Lost, render_start, true);
 
   const bool replay = request.replay;
@@ -196,7 +201,15 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
   encode_frame_pass(r, encoder, view, r.plan, 0, r.plan.steps.size(), clear);
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
   r.device->queue().submit({encoder.finish()});
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
   r.surface->present();
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
