@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/background_cache.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/growable_buffer.h"
 #include "vantrel_renderer/image_assets.h"
@@ -109,6 +110,7 @@ struct Renderer {
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
   RendererActivity activity;
+  std::optional<StationaryBackgroundCache> background;
   /// GPU resources were released or replaced since the last maintenance poll.
   bool bindings_changed = false;
   std::chrono::steady_clock::time_point last_poll{};

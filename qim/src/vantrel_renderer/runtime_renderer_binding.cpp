@@ -7,6 +7,7 @@
 namespace qim::vantrel_renderer {
 
 void renderer_detach_surface(Renderer& r) {
+  r.background.reset();
   r.surface.reset();
   r.window.reset();
   r.binding_state.reset();
@@ -33,6 +34,7 @@ tl::expected<void, std::string> set_renderable(Renderer& r, bool renderable) {
   r.renderable = false;
   interop::SubmissionGate& gate = *r.context.gate;
   if (!renderable) {
+    r.background.reset();
     gate.close();
     gate.wait_idle();
     if (!r.context.health->lost_reason()) {

@@ -9,6 +9,7 @@
 namespace qim::vantrel_renderer {
 
 void renderer_reset_scene_caches(Renderer& r) {
+  r.background.reset();
   r.synced.reset();
   r.plan_stale = true;
 }

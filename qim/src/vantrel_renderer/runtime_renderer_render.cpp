@@ -81,6 +81,7 @@ void renderer_resize_surface(Renderer& r, std::uint32_t width, std::uint32_t hei
     return;
   }
   if (width == config.width && height == config.height) return;
+  r.background.reset();
   config.width = width;
   config.height = height;
   configure(r);
@@ -182,6 +183,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
   const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
 
+  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
+
   const gpu::SurfaceTexture acquired = r.surface->acquire();
   bool suboptimal = false;
   switch (acquired.status) {
@@ -200,12 +203,16 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  encode_frame_pass(r, encoder, view, r.plan, 0, r.plan.steps.size(), clear);
+  frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
     return finish(FrameOutcome::Skipped, render_start, true);
   }
   r.device->queue().submit({encoder.finish()});
+  if (background && r.background) {
+    r.background->valid = true;
+    r.background->signature = background->signature;
+  }
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();
     return finish(FrameOutcome::Skipped, render_start, true);
