@@ -20,7 +20,12 @@
 #include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/scene_batches.h"
+#include "vantrel_renderer/text_layout_cache.h"
 #include "vantrel_renderer/transform_table.h"
+
+namespace qim::vantrel_glyph {
+class GlyphEngine;
+}
 
 namespace qim::vantrel_renderer {
 
@@ -111,11 +116,15 @@ struct Renderer {
   std::optional<SurfaceFrameKey> last_presented;
   RendererActivity activity;
   std::optional<StationaryBackgroundCache> background;
+  TextLayoutCache text_cache;
+  /// The renderer's own glyph engine, loaded on the first text it lays out.
+  std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
+  vantrel_glyph::GlyphEngine& engine();
   /// GPU resources were released or replaced since the last maintenance poll.
   bool bindings_changed = false;
   std::chrono::steady_clock::time_point last_poll{};
 
-  Renderer() = default;
+  Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
   /// Unregisters the context: later device failures are ignored.

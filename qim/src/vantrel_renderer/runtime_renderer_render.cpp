@@ -47,8 +47,9 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
     if (r.synced && r.synced->scene_generation != scene.scene_generation) r.batches.reset();
     static const PreparedItems kNoItems;
     const PreparedItems& items = scene.items ? *scene.items : kNoItems;
+    TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};
     const SceneBatchStats stats = r.batches.build(*r.device, items, r.presentation.configuration.width,
-                                                  r.presentation.configuration.height, *r.images, metrics);
+                                                  r.presentation.configuration.height, *r.images, metrics, text);
     if (!stats.translation_only || stats.image_pages_reset) r.plan_stale = true;
     r.batch_generation_synced = r.batches.generation();
     r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "vantrel_renderer/change_signature.h"
@@ -112,9 +113,10 @@ void SceneBatches::reset() {
 }
 
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
-                                    std::uint32_t height, ImageAssets& images, bool metrics) {
+                                    std::uint32_t height, ImageAssets& images, bool metrics, TextServices text) {
   SceneBatchStats stats;
   m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
+  m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
   std::unordered_set<std::uint64_t> referenced;
   auto note_images = [&](const std::shared_ptr<const std::vector<ImageDraw>>& draws) {
     if (!draws) return;
@@ -144,7 +146,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
         m_retired.pop_back();
         if (metrics) ++stats.retired_mesh_reuses;
       }
-      build_into(batch, item, width, height, false, stats, device);
+      build_into(batch, item, width, height, false, stats, device, text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -156,7 +158,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
                          !(batch.opacity == item.opacity);
     if (rebuild) {
       translation_only = false;
-      build_into(batch, item, width, height, true, stats, device);
+      build_into(batch, item, width, height, true, stats, device, text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -175,7 +177,10 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     batch.transform_refs = item.transform_refs;
     stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
                                       (batch.images && !batch.images->empty());
+    stats.unchanged_primitive_runs += !batch.text_runs.empty();
     note_images(batch.images);
+    if (text.cache)
+      for (const BatchTextRun& run : batch.text_runs) text.cache->touch(run.key, m_text_epoch);
     translation_only = translation_only && same_place && unchanged;
     m_batches.push_back(std::move(batch));
   }
@@ -192,7 +197,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
       if (metrics) ++stats.retired_mesh_drops;
       continue;
     }
-    SceneBatch emptied;
+    SceneBatch emptied;  // text runs and the plan cache are not kept
     emptied.vertex_buffer = std::move(batch.vertex_buffer);
     emptied.index_buffer = std::move(batch.index_buffer);
     emptied.vertex_capacity = batch.vertex_capacity;
@@ -207,6 +212,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     m_retired.push_back(std::move(emptied));
   }
 
+  if (text.cache) stats.text_layout_evictions = text.cache->evict(m_text_epoch, settings::text_layout_cache_soft_limit());
   const EvictionResult evicted = images.evict(referenced, m_image_epoch, settings::gpu_image_cache_retention_epochs(),
                                               settings::gpu_image_cache_soft_limit());
   if (evicted.removed > 0 || evicted.pages_reset) m_bindings_changed = true;
@@ -219,10 +225,10 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
 }
 
 void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
-                              bool rebuilt, SceneBatchStats& stats, gpu::Device& device) {
+                              bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text) {
   const float w = static_cast<float>(std::max(width, 1u)), h = static_cast<float>(std::max(height, 1u));
   const std::size_t mesh_indices = item.mesh ? item.mesh->indices.size() : 0;
-  stats.changed_primitive_runs += runs_of(mesh_indices, item);
+  stats.changed_primitive_runs += runs_of(mesh_indices, item) + (item.texts && !item.texts->empty());
 
   Vec4 clip_rect{}, clip_radius{};
   switch (item.content_clip.kind) {
@@ -251,6 +257,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
     }
     m_scratch_indices = item.mesh->indices;
   }
+  build_text_runs(batch, item, w, h, stats, text);
 
   // The signature covers everything that shapes the uploaded vertices,
   // including the content clip and build offset, so a rebuild caused by
@@ -292,6 +299,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.images = item.images;
   batch.rounded_rects = item.rounded_rects;
   batch.signature = signature;
+  batch.plan_cache.reset();
 
   if (skip_upload) {
     batch.index_count = static_cast<std::uint32_t>(m_scratch_indices.size());
@@ -315,6 +323,117 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   ++stats.changed_mesh_batches;
   stats.vertex_upload_bytes += 56 * m_scratch_vertices.size();
   stats.index_upload_bytes += 2 * m_scratch_indices.size();
+}
+
+namespace {
+
+std::int32_t to_i32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v > 2'147'483'520.0f) return 2'147'483'647;
+  if (v < -2'147'483'648.0f) return -2'147'483'647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+void SceneBatches::build_text_runs(SceneBatch& batch, const RenderItem& item, float W, float H,
+                                   SceneBatchStats& stats, TextServices& text) {
+  batch.text_runs.clear();
+  if (!item.texts || item.texts->empty() || !text.cache || !text.engine) return;
+  const float q = settings::text_layout_cache_quantum_physical();
+  const float ox = item.build_offset[0], oy = item.build_offset[1];
+  const float opacity = std::clamp(item.opacity, 0.0f, 1.0f);
+  for (const TextDraw& t : *item.texts) {
+    if (!t.text) continue;
+    const float x = t.position[0], y = t.position[1], w = t.size[0], h = t.size[1];
+    using vantrel_glyph::TextAlign;
+    using vantrel_glyph::TextWrap;
+    const bool plain = t.align == TextAlign::Left && t.wrap == TextWrap::None && !t.overflow_width && !t.rich;
+    float width = 1.0f, height = 1.0f;
+    if (!plain) {
+      width = quantise_length(std::max(1.0f, w * 0.5f * W), q);
+      height = std::max(1.0f, quantise_length(std::max(1.0f, h * 0.5f * H), q));
+    }
+    const float font_size = quarter_pixel_length(std::max(1.0f, t.font_size));
+    const float line_height = std::max(quarter_pixel_length(std::max(1.0f, t.line_height)), font_size);
+    const float layout_height = (t.wrap != TextWrap::None || t.overflow_width) ? quarter_pixel_length(height) : 1.0f;
+
+    std::int32_t x0 = to_i32(std::floor((x + ox + 1) * 0.5f * W)), y0 = to_i32(std::floor((1 - (y + oy)) * 0.5f * H));
+    std::int32_t x1 = to_i32(std::ceil((x + w + ox + 1) * 0.5f * W)), y1 = to_i32(std::ceil((1 - (y - h + oy)) * 0.5f * H));
+    x1 = std::max(x1, x0);
+    y1 = std::max(y1, y0);
+    const float box_top = (1 - (y + oy)) * 0.5f * H;
+    if (t.visible_range) {
+      y0 = std::max(y0, to_i32(std::floor(box_top + (*t.visible_range)[0])));
+      y1 = std::min(y1, to_i32(std::ceil(box_top + (*t.visible_range)[1])));
+    }
+    if (std::int64_t{x1} - x0 < 2 || std::int64_t{y1} - y0 < 2) {
+      ++stats.text_prepare_skipped;
+      continue;
+    }
+    static const std::vector<vantrel_glyph::TextSpan> kNoSpans;
+    const std::vector<vantrel_glyph::TextSpan>& spans = t.spans ? *t.spans : kNoSpans;
+    vantrel_glyph::TextLayoutRequest request;
+    request.spans = spans;
+    request.text = *t.text;
+    request.max_width = width;
+    request.max_height = layout_height;
+    request.font_size = font_size;
+    request.line_height = line_height;
+    request.align = t.align;
+    request.weight = t.weight;
+    request.wrap = t.wrap;
+    request.overflow_width = t.overflow_width;
+    request.style = t.style;
+    request.family = t.family;
+    request.rich = t.rich;
+    const TextLayoutKey key = text_layout_key(request, t.short_lived);
+    const std::uint64_t retention = t.short_lived ? 8 : settings::text_layout_cache_retention_epochs();
+    const auto found = text.cache->get_or_layout(key, request, text.engine(), m_text_epoch, retention);
+    if (found.hit) ++stats.text_layout_hits;
+    else ++stats.text_layout_misses;
+
+    const float box = quarter_pixel_length(std::max(1.0f, h * 0.5f * H));
+    const float layout_h = std::max(0.0f, found.layout->height);
+    float offset = 0.0f;
+    if (t.vertical_align == 3) offset = std::max(0.0f, box - layout_h);
+    else if (t.vertical_align == 2) offset = std::max(0.0f, box - layout_h) / 2;
+
+    BatchTextRun run;
+    run.key = key;
+    run.text_length = t.text->size();
+    run.x0 = x0;
+    run.y0 = y0;
+    run.x1 = x1;
+    run.y1 = y1;
+    run.origin_x = (x + ox + 1) * 0.5f * W;
+    run.origin_y = box_top + offset;
+    const float alpha = std::clamp(std::round(static_cast<float>(t.colour >> 24) * opacity), 0.0f, 255.0f);
+    run.colour = (t.colour & 0x00ffffffu) | (static_cast<std::uint32_t>(alpha) << 24);
+    run.opacity = item.opacity;
+    run.srgb = t.srgb_colour;
+    if (t.visible_range) {
+      // Only spans near the visible lines matter to the plan.
+      const auto& lines = found.layout->lines;
+      const float lo = static_cast<float>(y0) - line_height, hi = static_cast<float>(y1) + line_height;
+      std::optional<std::uint64_t> from, to;
+      for (const auto& line : lines) {
+        const float top = run.origin_y + line.top;
+        if (top + line.height >= lo && top <= hi) {
+          if (!from) from = line.text_start;
+          to = line.text_end;
+        }
+      }
+      if (from)
+        for (const auto& sp : spans)
+          if (sp.start < *to && sp.end > *from) run.spans.push_back(sp);
+    } else {
+      run.spans = spans;
+    }
+    batch.text_runs.push_back(std::move(run));
+  }
+  if (!batch.text_runs.empty()) ++stats.text_batches;
+  stats.text_items += batch.text_runs.size();
 }
 
 void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
