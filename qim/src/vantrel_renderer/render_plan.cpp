@@ -11,6 +11,7 @@
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
+#include "vantrel_renderer/text_geometry.h"
 
 namespace qim::vantrel_renderer {
 
@@ -57,12 +58,6 @@ bool identity_matrix(const ImageDraw& d) {
   return true;
 }
 
-float colour_channel(std::uint8_t byte, bool srgb) {
-  const float v = static_cast<float>(byte) / 255.0f;
-  if (!srgb) return v;
-  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
 /// Glyph instances of one batch's text runs, made anew (fresh rasters and
 /// atlas placements as needed) into a plan cache.
 BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h) {
@@ -83,9 +78,9 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     if (g1 > layout->glyphs.size() || g0 > g1) qim::fatal("text line glyph range out of range");
     const bool srgb = run.srgb != 0;
     const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
-    const Vec4 base{colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
-                    colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
-                    colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
+    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
                     static_cast<float>(run.colour >> 24) / 255.0f};
     for (std::uint64_t gi = g0; gi < g1; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
@@ -94,7 +89,7 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       for (auto sp = run.spans.rbegin(); sp != run.spans.rend(); ++sp)
         if (sp->start <= g.text_start && g.text_start < sp->end && sp->color) {
           const auto& c = *sp->color;
-          colour = {colour_channel(c[0], srgb), colour_channel(c[1], srgb), colour_channel(c[2], srgb),
+          colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
                     std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
           break;
         }
@@ -169,6 +164,57 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     }
   }
   return cache;
+}
+
+/// Underline quads of a batch's decorated spans, into the plan's shared mesh.
+void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uint64_t index, const Scissor& scissor,
+                    const Clip& clip, float w, float h) {
+  auto& vertices = r.staging.vertices;
+  auto& indices = r.staging.indices;
+  const std::size_t first_vertex = vertices.size(), first_index = indices.size();
+  for (const BatchTextRun& run : b.text_runs) {
+    const vantrel_glyph::TextLayout* layout = r.text_cache.find(run.key);
+    if (!layout) continue;
+    const bool srgb = run.srgb != 0;
+    const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
+    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
+                    static_cast<float>(run.colour >> 24) / 255.0f};
+    for (const auto& span : run.spans) {
+      if (!span.decorated) continue;
+      const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
+      const std::uint64_t e = std::min<std::uint64_t>(span.end, run.text_length);
+      if (a >= e) continue;
+      Vec4 colour = base;
+      if (span.decoration_color) {
+        const auto& c = *span.decoration_color;
+        colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
+                  std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+      }
+      for (const auto& line : layout->lines) {
+        const std::uint64_t from = std::max(line.text_start, a), to = std::min(line.text_end, e);
+        if (from >= to) continue;
+        const auto [start, end] = line_extent(*layout, line, from, to);
+        if (!(end - start > 0) || vertices.size() - first_vertex >= 65'532) continue;
+        const float left = run.origin_x + start, right = left + (end - start);
+        const float top = run.origin_y + line.top + line.height - 3, bottom = top + 2;
+        const auto base_index = static_cast<std::uint16_t>(vertices.size() - first_vertex);
+        auto v = [&](float x, float y) { vertices.push_back({{x / w * 2 - 1, 1 - y / h * 2}, colour, clip.rect, clip.radius}); };
+        v(left, top);
+        v(right, top);
+        v(right, bottom);
+        v(left, bottom);
+        for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(base_index + i));
+      }
+    }
+  }
+  if (indices.size() > first_index) {
+    const std::size_t index_count = indices.size() - first_index;
+    plan.underlines.push_back({scissor, index, first_vertex * sizeof(SceneVertex),
+                               (vertices.size() - first_vertex) * sizeof(SceneVertex), first_index * 2,
+                               (indices.size() - first_index) * 2, static_cast<std::uint32_t>(index_count)});
+  }
 }
 
 template <class T>
@@ -250,6 +296,8 @@ RenderPlan build_render_plan(Renderer& r) {
   image_instances.clear();
   filtered_instances.clear();
   r.staging.glyphs.clear();
+  r.staging.vertices.clear();
+  r.staging.indices.clear();
   std::vector<std::string> used_glyphs;
 
   struct Entry {
@@ -442,6 +490,7 @@ RenderPlan build_render_plan(Renderer& r) {
         else
           glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
       }
+      add_underlines(r, plan, b, index, scissor, clip, w, h);
     }
     for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
     entries.push_back(e);

@@ -9,6 +9,7 @@
 #include "vantrel_renderer/image_assets.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
+#include "vantrel_renderer/text_geometry.h"
 #include "vantrel_renderer/transform_table.h"
 
 namespace qim::vantrel_renderer {
@@ -257,7 +258,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
     }
     m_scratch_indices = item.mesh->indices;
   }
-  build_text_runs(batch, item, w, h, stats, text);
+  build_text_runs(batch, item, w, h, clip_rect, clip_radius, stats, text);
 
   // The signature covers everything that shapes the uploaded vertices,
   // including the content clip and build offset, so a rebuild caused by
@@ -334,10 +335,44 @@ std::int32_t to_i32(float v) {
   return static_cast<std::int32_t>(v);
 }
 
+/// Span background colours, as quads in the batch's own geometry under its glyphs.
+void add_span_backgrounds(const vantrel_glyph::TextLayout& layout, const std::vector<vantrel_glyph::TextSpan>& spans,
+                          const BatchTextRun& run, float W, float H, const Vec4& clip_rect, const Vec4& clip_radius,
+                          std::vector<SceneVertex>& vertices, std::vector<std::uint16_t>& indices) {
+  const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
+  for (const auto& span : spans) {
+    if (!span.background_color) continue;
+    const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
+    const std::uint64_t b = std::min<std::uint64_t>(span.end, run.text_length);
+    if (a >= b) continue;
+    const auto& c = *span.background_color;
+    const Vec4 colour{text_colour_channel(c[0], run.srgb), text_colour_channel(c[1], run.srgb), text_colour_channel(c[2], run.srgb),
+                      std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+    for (const auto& line : layout.lines) {
+      const float top = run.origin_y + line.top, bottom = top + line.height;
+      if (bottom < static_cast<float>(run.y0) || top > static_cast<float>(run.y1)) continue;  // not visible
+      if (std::max(line.text_start, a) >= std::min(line.text_end, b)) continue;
+      const auto [start, end] = line_extent(layout, line, a, b);
+      const float left = run.origin_x + start, right = left + std::max(end - start, 0.0f);
+      if (!(right > left) || !(line.height > 0) || vertices.size() >= 65'532) continue;
+      const auto base = static_cast<std::uint16_t>(vertices.size());
+      auto v = [&](float x, float y) {
+        vertices.push_back({{x / W * 2 - 1, 1 - y / H * 2}, colour, clip_rect, clip_radius});
+      };
+      v(left, top);
+      v(right, top);
+      v(right, bottom);
+      v(left, bottom);
+      for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(base + i));
+    }
+  }
+}
+
 }  // namespace
 
 void SceneBatches::build_text_runs(SceneBatch& batch, const RenderItem& item, float W, float H,
-                                   SceneBatchStats& stats, TextServices& text) {
+                                   const Vec4& clip_rect, const Vec4& clip_radius, SceneBatchStats& stats,
+                                   TextServices& text) {
   batch.text_runs.clear();
   if (!item.texts || item.texts->empty() || !text.cache || !text.engine) return;
   const float q = settings::text_layout_cache_quantum_physical();
@@ -412,6 +447,7 @@ void SceneBatches::build_text_runs(SceneBatch& batch, const RenderItem& item, fl
     run.colour = (t.colour & 0x00ffffffu) | (static_cast<std::uint32_t>(alpha) << 24);
     run.opacity = item.opacity;
     run.srgb = t.srgb_colour;
+    add_span_backgrounds(*found.layout, spans, run, W, H, clip_rect, clip_radius, m_scratch_vertices, m_scratch_indices);
     if (t.visible_range) {
       // Only spans near the visible lines matter to the plan.
       const auto& lines = found.layout->lines;

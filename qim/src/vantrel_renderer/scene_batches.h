@@ -160,8 +160,8 @@ class SceneBatches {
  private:
   void build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
                   bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text);
-  void build_text_runs(SceneBatch& batch, const RenderItem& item, float w, float h, SceneBatchStats& stats,
-                       TextServices& text);
+  void build_text_runs(SceneBatch& batch, const RenderItem& item, float w, float h, const Vec4& clip_rect,
+                       const Vec4& clip_radius, SceneBatchStats& stats, TextServices& text);
   void assign_slots(std::uint32_t width, std::uint32_t height);
 
   std::vector<SceneBatch> m_batches;

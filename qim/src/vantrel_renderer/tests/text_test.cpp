@@ -138,3 +138,40 @@ TEST(SceneText, TextIsDrawnInItsColourInsideItsBox) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
+  TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1303);
+  const testing::Surface s{96, 32};
+  vantrel_glyph::TextSpan underlined;
+  underlined.start = 0;
+  underlined.end = 5;
+  underlined.decorated = true;
+  underlined.decoration_color = vantrel_glyph::Rgba8{255, 0, 0, 255};
+  underlined.background_color = vantrel_glyph::Rgba8{0, 0, 255, 255};
+  TextDraw t;
+  t.text = std::make_shared<const std::string>("_____");
+  t.spans = std::make_shared<const std::vector<vantrel_glyph::TextSpan>>(std::vector{underlined});
+  t.position = s.centre(4, 4, 4, 4);
+  t.size = s.size(0, 0, 88, 24);
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff000000u;
+  RenderItem it = testing::item(1);
+  it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
+  ASSERT_EQ(f.r().plan.underlines.size(), 1u);
+  auto px = *f.r().device->read_texture(*f.surface->acquire().texture);
+  int red = 0, blue = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    if (px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60) ++red;
+    if (px[i] < 60 && px[i + 1] < 60 && px[i + 2] > 200) ++blue;
+  }
+  EXPECT_GT(red, 10) << "the underline";
+  EXPECT_GT(blue, 50) << "the span background";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
