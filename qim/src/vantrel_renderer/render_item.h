@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,11 +122,30 @@ struct ViewportRecord {
   bool operator==(const ViewportRecord& o) const;  // float equality: NaN never matches
 };
 
+/// One clip of an item's clip chain: it moves with its own transform references.
+struct ClipLink {
+  TransformRefs refs;
+  Vec2 translation{};  // NDC
+  std::uint8_t rounded = 0;
+  Vec2 clip_centre{};
+  Vec2 clip_size{};
+  Vec4 radii{};
+  Vec2 bounds_centre{};
+  Vec2 bounds_size{};
+};
+
+using ClipChain = std::shared_ptr<const std::vector<ClipLink>>;
+
+/// A viewport narrowed by each link of a chain, each moved by `offset_of(link)`.
+ViewportRecord clip_chain_intersect(ViewportRecord viewport, const std::vector<ClipLink>& chain,
+                                    const std::function<Vec2(const ClipLink&)>& offset_of);
+
 struct RenderItem {
   TransformRefs transform_refs;
   std::shared_ptr<const std::vector<ImageDraw>> images;
   std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
   std::shared_ptr<const std::vector<TextDraw>> texts;
+  ClipChain clips;
   std::uint64_t key = 0;
   std::uint64_t content_revision = 0;
   std::uint64_t paint_order = 0;

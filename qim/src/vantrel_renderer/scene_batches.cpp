@@ -33,6 +33,20 @@ bool same_refs(const TransformRefs& a, const TransformRefs& b) {
   return na == 0 || *a == *b;
 }
 
+bool same_chain(const ClipChain& a, const ClipChain& b) {
+  if (a == b) return true;
+  const std::size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
+  if (na != nb) return false;
+  for (std::size_t i = 0; i < na; ++i) {
+    const ClipLink &x = (*a)[i], &y = (*b)[i];
+    if (!(x.translation == y.translation && x.rounded == y.rounded && x.bounds_centre == y.bounds_centre &&
+          x.bounds_size == y.bounds_size && same_refs(x.refs, y.refs)))
+      return false;
+    if (x.rounded && !(x.clip_centre == y.clip_centre && x.clip_size == y.clip_size && x.radii == y.radii)) return false;
+  }
+  return true;
+}
+
 std::size_t runs_of(std::size_t index_count, const RenderItem& item) {
   return (index_count != 0) + (item.rounded_rects && !item.rounded_rects->empty()) +
          (item.images && !item.images->empty());
@@ -73,18 +87,24 @@ std::uint64_t gpu_bytes(const SceneBatch& b) {
 }  // namespace
 
 bool TransformKey::operator==(const TransformKey& o) const {
-  if (referenced != o.referenced) return false;
+  if (referenced != o.referenced || links.size() != o.links.size()) return false;
+  for (std::size_t i = 0; i < links.size(); ++i)
+    if (std::memcmp(links[i].floats.data(), o.links[i].floats.data(), sizeof links[i].floats) != 0 ||
+        !same_refs(links[i].refs, o.links[i].refs))
+      return false;
   if (!referenced) return std::memcmp(&entry, &o.entry, sizeof entry) == 0;
   return std::memcmp(floats.data(), o.floats.data(), sizeof floats) == 0 && same_refs(refs, o.refs);
 }
 
 std::size_t TransformKeyHash::operator()(const TransformKey& k) const {
   if (!k.referenced)
-    return static_cast<std::size_t>(siphash13({reinterpret_cast<const std::uint8_t*>(&k.entry), sizeof k.entry}));
+    return static_cast<std::size_t>(siphash13({reinterpret_cast<const std::uint8_t*>(&k.entry), sizeof k.entry})) ^
+           k.links.size();
   std::size_t h = static_cast<std::size_t>(
       siphash13({reinterpret_cast<const std::uint8_t*>(k.floats.data()), sizeof k.floats}));
   if (k.refs)
     for (const auto& r : *k.refs) h ^= RetainedNodeKeyHash{}(r) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= k.links.size() * 0x9e3779b97f4a7c15ull;
   return h;
 }
 
@@ -167,7 +187,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     const bool unchanged = batch.layer == item.layer && batch.paint_order == item.paint_order &&
                            batch.group_order == item.group_order && batch.flag == item.flag &&
                            batch.effective_viewport == item.effective_viewport() &&
-                           same_refs(batch.transform_refs, item.transform_refs);
+                           same_refs(batch.transform_refs, item.transform_refs) && same_chain(batch.clips, item.clips);
     batch.layer = item.layer;
     batch.paint_order = item.paint_order;
     batch.group_order = item.group_order;
@@ -176,6 +196,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     batch.effective_viewport = item.effective_viewport();
     batch.translation = item.translation;
     batch.transform_refs = item.transform_refs;
+    batch.clips = item.clips;
     stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
                                       (batch.images && !batch.images->empty());
     stats.unchanged_primitive_runs += !batch.text_runs.empty();
@@ -297,6 +318,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.effective_viewport = item.effective_viewport();
   batch.content_clip = item.content_clip;
   batch.transform_refs = item.transform_refs;
+  batch.clips = item.clips;
   batch.images = item.images;
   batch.rounded_rects = item.rounded_rects;
   batch.signature = signature;
@@ -479,9 +501,18 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
   m_slot_of_key.clear();
   m_base_entries.clear();
   m_slot_refs.clear();
+  m_slot_chains.clear();
   m_slots_of_ref.clear();
+  auto pixels = [&](Vec2 c, Vec2 z) {
+    return Vec4{(c[0] - z[0] / 2 + 1) * w / 2, (1 - (c[1] + z[1] / 2)) * h / 2, (c[0] + z[0] / 2 + 1) * w / 2,
+                (1 - (c[1] - z[1] / 2)) * h / 2};
+  };
   for (SceneBatch& b : m_batches) {
-    const MeshTransform entry = transform_entry(b.translation, b.effective_viewport, w, h);
+    const bool chained = b.clips && !b.clips->empty();
+    const ViewportRecord viewport =
+        chained ? clip_chain_intersect(b.effective_viewport, *b.clips, [](const ClipLink& l) { return l.translation; })
+                : b.effective_viewport;
+    const MeshTransform entry = transform_entry(b.translation, viewport, w, h);
     TransformKey key;
     key.referenced = b.transform_refs && !b.transform_refs->empty();
     if (key.referenced) {
@@ -491,14 +522,34 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
       if (rounded) std::copy(b.effective_viewport.radii.begin(), b.effective_viewport.radii.end(), key.floats.begin() + 4);
       std::copy(entry.viewport_bounds.begin(), entry.viewport_bounds.end(), key.floats.begin() + 8);
     } else {
-      key.entry = entry;
+      // The unclipped form carries the entry as if there were no chain.
+      key.entry = chained ? transform_entry(b.translation, b.effective_viewport, w, h) : entry;
     }
+    if (chained)
+      for (const ClipLink& link : *b.clips) {
+        TransformKey::Link k;
+        k.refs = link.refs;
+        const Vec4 bounds = pixels(link.bounds_centre, link.bounds_size);
+        const Vec4 clip = link.rounded ? pixels(link.clip_centre, link.clip_size) : bounds;
+        std::copy(bounds.begin(), bounds.end(), k.floats.begin());
+        std::copy(clip.begin(), clip.end(), k.floats.begin() + 4);
+        if (link.rounded) std::copy(link.radii.begin(), link.radii.end(), k.floats.begin() + 8);
+        key.links.push_back(std::move(k));
+      }
     auto [it, inserted] = m_slot_of_key.try_emplace(key, static_cast<std::uint32_t>(m_base_entries.size()));
     if (inserted) {
       m_base_entries.push_back(entry);
       m_slot_refs.push_back(key.referenced ? b.transform_refs : nullptr);
+      m_slot_chains.push_back(chained ? std::optional(std::pair(b.effective_viewport, b.clips)) : std::nullopt);
       if (key.referenced)
         for (const RetainedNodeKey& r : *b.transform_refs) m_slots_of_ref[r].push_back(it->second);
+      if (chained)
+        for (const ClipLink& link : *b.clips)
+          if (link.refs)
+            for (const RetainedNodeKey& r : *link.refs) {
+              auto& slots = m_slots_of_ref[r];
+              if (slots.empty() || slots.back() != it->second) slots.push_back(it->second);
+            }
     }
     b.transform_slot = it->second;
   }
@@ -522,6 +573,23 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     e.translation_ndc = t;
     e.geometry_translation_pixels = {t[0] * 0.5f * m_width, t[1] * -0.5f * m_height};
     e.clip_translation_pixels = e.geometry_translation_pixels;
+    if (slot < m_slot_chains.size() && m_slot_chains[slot]) {
+      const auto& [start, chain] = *m_slot_chains[slot];
+      const ViewportRecord v = clip_chain_intersect(start, *chain, [&](const ClipLink& link) {
+        Vec2 moved = link.translation;
+        if (link.refs)
+          for (const RetainedNodeKey& r : *link.refs)
+            if (auto it = offsets.find(r); it != offsets.end()) {
+              moved[0] += it->second[0];
+              moved[1] += it->second[1];
+            }
+        return moved;
+      });
+      const MeshTransform clipped = transform_entry(t, v, m_width, m_height);
+      e.viewport_clip_rect = clipped.viewport_clip_rect;
+      e.viewport_clip_radius = clipped.viewport_clip_radius;
+      e.viewport_bounds = clipped.viewport_bounds;
+    }
     return e;
   };
 

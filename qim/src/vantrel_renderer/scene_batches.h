@@ -64,6 +64,7 @@ struct SceneBatch {
   std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
   std::vector<BatchTextRun> text_runs;
   std::optional<BatchPlanCache> plan_cache;
+  ClipChain clips;
   TransformRefs transform_refs;
   std::uint64_t key = 0;
   std::uint64_t content_revision = 0;
@@ -113,6 +114,13 @@ struct TransformKey {
   MeshTransform entry;                // unreferenced form
   std::array<float, 12> floats{};     // referenced form: clip rect, radii, bounds (pixels)
   TransformRefs refs;
+  /// Clipped form: per link of the chain its references and its bounds, clip
+  /// rectangle and radii in pixels (its translation is not part of the key).
+  struct Link {
+    TransformRefs refs;
+    std::array<float, 12> floats{};
+  };
+  std::vector<Link> links;
   bool operator==(const TransformKey& o) const;  // floats compared by their bits
 };
 
@@ -177,6 +185,8 @@ class SceneBatches {
   std::unordered_map<TransformKey, std::uint32_t, TransformKeyHash> m_slot_of_key;
   std::vector<MeshTransform> m_base_entries;
   std::vector<TransformRefs> m_slot_refs;
+  /// Per slot with a clip chain: the viewport the chain starts from and the chain.
+  std::vector<std::optional<std::pair<ViewportRecord, ClipChain>>> m_slot_chains;
   std::unordered_map<RetainedNodeKey, std::vector<std::uint32_t>, RetainedNodeKeyHash> m_slots_of_ref;
   std::vector<std::uint32_t> m_dirty;
   std::vector<MeshTransform> m_final;

@@ -156,6 +156,27 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
     for (const auto& p : *b.images) images->push_back(image_of(p));
     it.images = std::move(images);
   }
+  if (b.clip_levels && !b.clip_levels->empty()) {
+    auto chain = std::make_shared<std::vector<ClipLink>>();
+    for (const auto& level : *b.clip_levels) {
+      ClipLink link;
+      if (level.keys && !level.keys->empty()) {
+        auto refs = std::make_shared<std::vector<RetainedNodeKey>>();
+        for (const auto& k : *level.keys) refs->push_back({k.kind, {k.a, k.b, k.c}});
+        link.refs = std::move(refs);
+      }
+      link.translation = level.offset;
+      const ViewportRecord v = viewport_of(level.clip);
+      link.rounded = static_cast<std::uint8_t>(v.rounded);
+      link.clip_centre = v.clip_centre;
+      link.clip_size = v.clip_size;
+      link.radii = v.radii;
+      link.bounds_centre = v.bounds_centre;
+      link.bounds_size = v.bounds_size;
+      chain->push_back(std::move(link));
+    }
+    it.clips = std::move(chain);
+  }
   if (b.text_runs && !b.text_runs->empty()) {
     auto texts = std::make_shared<std::vector<TextDraw>>();
     texts->reserve(b.text_runs->size());
