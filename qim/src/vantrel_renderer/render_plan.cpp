@@ -524,6 +524,13 @@ RenderPlan build_render_plan(Renderer& r) {
   upload(device, r.buffers.rounded_rect_instances, rounded);
 
   for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
+  if (settings::metrics_enabled()) {
+    r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
+                                              128 * image_instances.size() + 208 * filtered_instances.size() +
+                                              2 * r.staging.indices.size();
+    r.activity.rounded_rect_bytes += 192 * rounded.size();
+    renderer_activity_report(r, std::chrono::steady_clock::now());
+  }
   r.plan_stale = false;
   return plan;
 }

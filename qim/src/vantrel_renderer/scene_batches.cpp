@@ -556,8 +556,9 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
   m_slots_valid = true;
 }
 
-void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, const TransformOffsetMap& offsets,
-                                   const TransformOffsetMap* previous, bool full) {
+std::pair<std::uint64_t, std::uint64_t> SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table,
+                                                                      const TransformOffsetMap& offsets,
+                                                                      const TransformOffsetMap* previous, bool full) {
   m_dirty.clear();
   auto final_entry = [&](std::uint32_t slot) {
     MeshTransform e = m_base_entries[slot];
@@ -597,10 +598,10 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     m_final.resize(m_base_entries.size());
     for (std::uint32_t s = 0; s < m_base_entries.size(); ++s) m_final[s] = final_entry(s);
     const auto before = table.entries();
-    table.upload(device, m_final);
+    const std::uint64_t writes = table.upload(device, m_final);
     for (std::uint32_t s = 0; s < m_final.size(); ++s)
       if (s >= before.size() || std::memcmp(&before[s], &m_final[s], sizeof(MeshTransform)) != 0) m_dirty.push_back(s);
-    return;
+    return {writes, m_dirty.size() * std::uint64_t{table.stride()}};
   }
   std::vector<std::uint32_t> candidates;
   auto changed = [&](const RetainedNodeKey& r) {
@@ -622,7 +623,10 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     current = next;
     m_dirty.push_back(s);
   }
-  table.write_slots(device, m_dirty);
+  std::uint64_t writes = 0;
+  for (std::size_t i = 0; i < m_dirty.size(); ++i)
+    if (i == 0 || m_dirty[i] != m_dirty[i - 1] + 1) ++writes;
+  return {writes, table.write_slots(device, m_dirty)};
 }
 
 }  // namespace qim::vantrel_renderer

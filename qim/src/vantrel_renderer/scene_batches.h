@@ -146,8 +146,10 @@ class SceneBatches {
   /// Recomputes entries from base translations plus `offsets` and uploads the
   /// runs of changed slots. Full: every referenced slot; otherwise only the
   /// slots whose references' offsets differ from `previous`.
-  void sync_transforms(gpu::Device& device, class TransformTable& table, const TransformOffsetMap& offsets,
-                       const TransformOffsetMap* previous, bool full);
+  /// Returns the queue writes made and their bytes.
+  std::pair<std::uint64_t, std::uint64_t> sync_transforms(gpu::Device& device, class TransformTable& table,
+                                                          const TransformOffsetMap& offsets,
+                                                          const TransformOffsetMap* previous, bool full);
 
   const std::vector<SceneBatch>& batches() const { return m_batches; }
   /// For the plan, which keeps its glyph instances in the batches.
