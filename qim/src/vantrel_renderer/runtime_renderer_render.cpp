@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "vantrelGlyph/glyph_engine.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
@@ -271,6 +272,20 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     a.bind_group_changes += pass.bind_group_changes;
     a.vertex_buffer_changes += pass.vertex_buffer_changes;
     a.index_buffer_changes += pass.index_buffer_changes;
+    const Clock::duration total = Clock::now() - render_start;
+    if (log::enabled(log::Level::Info) && total >= settings::render_phase_log_threshold()) {
+      auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      const auto glyph_cache = r.glyph_engine ? r.glyph_engine->raster_cache_stats().entries : 0;
+      log::info(kTarget,
+                fmt::format("render phases: total={:.2f}ms acquire={:.2f}ms prepare={:.2f}ms encode={:.2f}ms "
+                            "submit={:.2f}ms present={:.2f}ms cleanup_poll={:.2f}ms batches={} text_batches={} "
+                            "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
+                            ms(total), ms(acquire_end - acquire_start), ms(acquire_start - prepare_start),
+                            ms(submit_start - acquire_end), ms(present_start - submit_start),
+                            ms(present_end - present_start), ms(cleanup), r.batches.batches().size(),
+                            r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
+                            gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
+    }
     renderer_activity_report(r, Clock::now());
   }
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
