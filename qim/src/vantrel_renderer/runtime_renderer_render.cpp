@@ -1,6 +1,7 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -23,6 +24,22 @@ std::uint32_t viewport_to_u32(float v) {
 }
 
 float srgb_encode(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
+
+/// One non-waiting poll, timed, with its status as the log lines print it.
+struct PollProbe {
+  Clock::duration time{};
+  std::string status;
+};
+
+PollProbe poll_probe(Renderer& r) {
+  const auto start = Clock::now();
+  auto result = r.device->poll(gpu::PollType::Poll);
+  PollProbe p{Clock::now() - start, result ? std::string("Ok") : "Err(" + result.error().message + ")"};
+  if (settings::metrics_enabled()) ++r.activity.device_polls;
+  return p;
+}
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void configure(Renderer& r) {
   if (r.surface) r.surface->configure(*r.device, r.presentation.configuration);
@@ -191,6 +208,10 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const auto& config = r.presentation.configuration;
   if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, render_start, true);
 
+  const bool new_plan = !(replay || !r.plan_stale);
+  const bool probe = new_plan && metrics && settings::render_poll_probe();
+  std::optional<PollProbe> pre_prepare, post_prepare, post_submit, post_present;
+  if (probe) pre_prepare = poll_probe(r);
   const Clock::time_point prepare_start = Clock::now();
   if (replay || !r.plan_stale) {
     // The plan is reused; shared textures are resolved again in case they moved.
@@ -199,6 +220,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   } else {
     r.plan = build_render_plan(r);
     if (metrics) ++r.activity.frame_plans;
+    if (probe) post_prepare = poll_probe(r);
   }
 
   if (!r.surface) return finish(FrameOutcome::Skipped, render_start, true);
@@ -243,8 +265,21 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     return finish(FrameOutcome::Skipped, render_start, true);
   }
   const Clock::time_point present_start = Clock::now();
+  const bool slow_submit = settings::render_slow_submit_poll() &&
+                           present_start - submit_start >= settings::render_slow_submit_poll_threshold();
+  if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
+  const Clock::time_point present_call = Clock::now();
   r.surface->present();
   const Clock::time_point present_end = Clock::now();
+  if (slow_submit) post_present = poll_probe(r);
+  if (slow_submit && log::enabled(log::Level::Info))
+    log::info(kTarget, fmt::format("slow submit poll probe: submit={:.2f}ms post_submit_poll={:.2f}ms status={} "
+                                   "present={:.2f}ms post_present_poll={:.2f}ms status={} batches={} text_batches={} "
+                                   "present_mode={} frame_latency={}",
+                                   millis(present_start - submit_start), millis(post_submit->time), post_submit->status,
+                                   millis(present_end - present_call), millis(post_present->time), post_present->status,
+                                   r.batches.batches().size(), r.plan.glyphs.empty() ? 0 : 1,
+                                   gpu::name_of(config.present_mode), config.desired_maximum_frame_latency));
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
   const auto cleanup = renderer_cleanup_poll(r);
@@ -259,7 +294,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     a.prepare_us += us(acquire_start - prepare_start);
     a.encode_us += us(submit_start - acquire_end);
     a.submit_us += us(present_start - submit_start);
-    a.present_us += us(present_end - present_start);
+    a.present_us += us(present_end - present_call);
     a.cleanup_poll_us += us(cleanup);
     if (cleanup != Clock::duration{}) ++a.device_polls;
     a.mesh_draws += pass.mesh_draws;
@@ -282,9 +317,14 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
                             "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
                             ms(total), ms(acquire_end - acquire_start), ms(acquire_start - prepare_start),
                             ms(submit_start - acquire_end), ms(present_start - submit_start),
-                            ms(present_end - present_start), ms(cleanup), r.batches.batches().size(),
+                            ms(present_end - present_call), ms(cleanup), r.batches.batches().size(),
                             r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
                             gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
+      if (probe)
+        log::info(kTarget, fmt::format("render poll probe: pre_prepare={:.2f}ms status={} post_prepare={:.2f}ms "
+                                       "status={} post_submit={:.2f}ms status={}",
+                                       millis(pre_prepare->time), pre_prepare->status, millis(post_prepare->time),
+                                       post_prepare->status, millis(post_submit->time), post_submit->status));
     }
     renderer_activity_report(r, Clock::now());
   }
