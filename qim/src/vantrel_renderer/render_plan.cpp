@@ -268,7 +268,10 @@ RenderPlan build_render_plan(Renderer& r) {
     if (b.images)
       for (const ImageDraw& d : *b.images)
         if (d.image && seen.insert(d.image->source.id).second) frame_images.push_back(d.image->source);
-  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
+  ImageMixCounters mix;
+  const bool metrics = settings::metrics_enabled();
+  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id,
+                   metrics ? &mix : nullptr);
   r.shared_texture_images.clear();
   for (const ImageSource& s : frame_images)
     if (!s.pixels) r.shared_texture_images.push_back(s);
@@ -524,11 +527,40 @@ RenderPlan build_render_plan(Renderer& r) {
   upload(device, r.buffers.rounded_rect_instances, rounded);
 
   for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
-  if (settings::metrics_enabled()) {
+  if (metrics) {
     r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
                                               128 * image_instances.size() + 208 * filtered_instances.size() +
                                               2 * r.staging.indices.size();
     r.activity.rounded_rect_bytes += 192 * rounded.size();
+    RendererActivity& a = r.activity;
+    a.page_uploads += mix.page_uploads;
+    a.page_reuses += mix.page_reuses;
+    a.page_fail_too_large += mix.page_fail_too_large;
+    a.page_fail_empty_pixels += mix.page_fail_empty_pixels;
+    a.page_fail_full += mix.page_fail_full;
+    a.direct_uploads += mix.direct_uploads;
+    for (const ImageRange& range : plan.images) {
+      if (range.source == ImageSourceKind::OwnTexture) {
+        ++a.direct_draws;
+        a.direct_instances += range.count;
+      } else {
+        ++a.page_draws;
+        a.page_instances += range.count;
+      }
+    }
+    a.glyph_run_commands += plan.glyphs.size();
+    for (const GlyphRange& range : plan.glyphs) a.glyph_run_instances += range.count;
+    for (const SceneBatch& b : batches) a.text_buffers += b.text_runs.size();
+    a.segments += plan.spans.size();
+    for (const PlanSpan& span : plan.spans) {
+      a.segment_commands += span.step_count;
+      a.segment_batch_spans += span.entry_count;
+      if (span.kind == kMesh) ++a.mesh_segments;
+      if (span.kind == kPlainRectsSlot0) ++a.solid_rect_segments;
+      if (span.kind == kShadowRects || span.kind == kDecoratedRects) ++a.rounded_rect_segments;
+      if (span.kind == kImages) ++a.image_segments;
+      if (span.kind == kGlyphs) ++a.glyph_segments;
+    }
     renderer_activity_report(r, std::chrono::steady_clock::now());
   }
   r.plan_stale = false;

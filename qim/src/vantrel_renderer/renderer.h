@@ -90,6 +90,7 @@ struct Renderer {
   bool plan_stale = true;
   PlanStaging staging;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved
   std::vector<ImageSource> shared_texture_images;
   std::optional<SyncedScene> synced;
   std::uint64_t batch_generation_synced = 0;

@@ -99,6 +99,7 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
     }
   }
   r.textures = scene.textures;
+  r.texture_generation = scene.texture_generation;
   r.synced = SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence};
 }
 }  // namespace

@@ -116,6 +116,9 @@ class GpuRenderer final : public rp::Renderer {
     return renderer_apply_surface_command(r, DetachSurface{});
   }
 
+  bool uses_shared_textures() const override { return !m_context.renderer->shared_texture_images.empty(); }
+  std::uint64_t shared_texture_generation() const override { return m_context.renderer->texture_generation; }
+
  private:
   RenderContext m_context;
   std::shared_ptr<BindingState> m_state;
