@@ -1,5 +1,6 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -104,6 +105,11 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
 }
 }  // namespace
 
+std::uint64_t next_render_id() {
+  static std::atomic<std::uint64_t> counter{1};
+  return counter.fetch_add(1);
+}
+
 std::array<double, 4> clear_colour_for_target(std::array<float, 3> colour, bool view_is_srgb) {
   std::array<double, 4> out{0, 0, 0, 1.0};
   for (int i = 0; i < 3; ++i) {
@@ -144,12 +150,27 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   auto finish = [&](FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
     const auto now = Clock::now();
     report.render_time = now > render_start ? now - render_start : Clock::duration{};
+    const bool presented = outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal;
+    if (presented) {
+      ++r.sequence.frames_presented;
+      if (!r.sequence.first_presented) r.sequence.first_presented = now;
+      r.sequence.last_presented = now;
+    }
     r.reconfigure_pending = outcome == FrameOutcome::PresentedSuboptimal || outcome == FrameOutcome::SurfaceOutdated;
     if (renderable) {
       r.last_rendered = request.key;
-      if (outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal)
-        r.last_presented = request.key;
+      if (presented) r.last_presented = request.key;
+      FrameRecord record{request.key, request.scene.scene_generation, request.scene.transform_sequence, request.replay};
+      if (request.replay) {
+        record.scene_generation = r.last_frame ? r.last_frame->scene_generation : 0;
+        record.transform_sequence = r.last_frame ? r.last_frame->transform_sequence : 0;
+      }
+      r.last_frame = record;
+      if (presented) r.last_presented_frame = record;
     }
+    report.sequence = r.sequence;
+    report.last_frame = r.last_frame;
+    report.last_presented_frame = r.last_presented_frame;
     report.last_rendered = r.last_rendered;
     report.last_presented = r.last_presented;
     report.batches = r.batches.batches().size();
@@ -162,6 +183,12 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
       generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
       !(request.scene.viewport[1] > 0.0f))
     return finish(FrameOutcome::Skipped, start, false);
+
+  const std::pair<std::uint64_t, std::uint64_t> sequence_key{request.key.window, request.key.surface_generation};
+  if (r.sequence_key != sequence_key) {
+    r.sequence = FrameSequence{next_render_id(), 0, std::nullopt, std::nullopt};
+    r.sequence_key = sequence_key;
+  }
 
   if (r.reconfigure_pending) {
     configure(r);
