@@ -6,6 +6,11 @@
 #include <unordered_set>
 
 #include "base/fatal.h"
+#include "base/log.h"
+
+#include <fmt/format.h>
+#include <mutex>
+#include <optional>
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
@@ -164,6 +169,31 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     }
   }
   return cache;
+}
+
+/// With metrics on: the preparation time, and a rate-limited line for slow ones.
+void note_text_prepare(Renderer& r, const SceneBatch& b, std::chrono::steady_clock::duration elapsed, std::uint32_t W,
+                       std::uint32_t H) {
+  r.activity.text_prepare_us += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+  if (elapsed < settings::text_prepare_batch_log_threshold() || !log::enabled(log::Level::Info)) return;
+  // Several renderers (one per window) share the limit of one line a second.
+  static std::mutex mutex;
+  static std::optional<std::chrono::steady_clock::time_point> last;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    if (last && now - *last < std::chrono::seconds(1)) return;
+    last = now;
+  }
+  std::uint64_t glyphs = 0;
+  for (const BatchTextRun& run : b.text_runs)
+    if (const auto* layout = r.text_cache.find(run.key)) glyphs += layout->glyphs.size();
+  const auto stats = r.glyph_engine ? r.glyph_engine->raster_cache_stats() : vantrel_glyph::GlyphRasterCacheStats{};
+  log::info("qim::vantrel_renderer::runtime",
+            fmt::format("text prepare batch: elapsed={:.2f}ms glyphs={} glyph_cache={} glyph_hits={} glyph_misses={} "
+                        "gpu_glyphs={} viewport={}x{}",
+                        std::chrono::duration<double, std::milli>(elapsed).count(), glyphs, stats.entries, stats.hits,
+                        stats.misses, r.glyphs->glyph_count(), W, H));
 }
 
 /// Underline quads of a batch's decorated spans, into the plan's shared mesh.
@@ -477,7 +507,11 @@ RenderPlan build_render_plan(Renderer& r) {
     if (!b.text_runs.empty()) {
       SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
       if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->generation())
+      {
+        const auto started = std::chrono::steady_clock::now();
         mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
+        if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
+      }
       const BatchPlanCache& cache = *mutable_batch.plan_cache;
       const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
       r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());

@@ -140,9 +140,11 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
       a.page_reuses, a.page_fail_external, a.page_fail_too_large, a.page_fail_empty_pixels, a.page_fail_full);
   line2 += fmt::format(
       " text_batches={} text_items={} text_layout_hits={} text_layout_misses={} text_layout_hit_rate={:.1f}% "
-      "text_layout_cache_size={} text_layout_cache_soft_limit={} text_layout_evictions={} text_prepare_skipped={}",
+      "text_layout_cache_size={} text_layout_cache_soft_limit={} text_layout_evictions={} text_prepare_skipped={} "
+      "text_prepare_ms={:.2f}",
       a.text_batches, a.text_items, a.text_layout_hits, a.text_layout_misses, hit_rate, r.text_cache.size(),
-      settings::text_layout_cache_soft_limit(), a.text_layout_evictions, a.text_prepare_skipped);
+      settings::text_layout_cache_soft_limit(), a.text_layout_evictions, a.text_prepare_skipped,
+      static_cast<double>(a.text_prepare_us) / 1000.0);
   line2 += fmt::format(" glyph_runs(commands={} instances={} text_buffers={})", a.glyph_run_commands,
                        a.glyph_run_instances, a.text_buffers);
   line2 += fmt::format(

@@ -32,6 +32,7 @@ struct RendererActivity {
   std::uint64_t text_layout_misses = 0;
   std::uint64_t text_layout_evictions = 0;
   std::uint64_t text_prepare_skipped = 0;
+  std::uint64_t text_prepare_us = 0;
   std::uint64_t render_frames = 0;
   // Microseconds.
   std::uint64_t total_us = 0, acquire_us = 0, prepare_us = 0, encode_us = 0, submit_us = 0, present_us = 0,
