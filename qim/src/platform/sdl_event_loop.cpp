@@ -168,7 +168,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
   }
 
   Result<std::shared_ptr<Window>> create_window(const WindowAttributes& attributes) override {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+    // No OpenGL flag: the GPU layer renders off screen and presents through the
+    // window surface, which SDL would otherwise back with a GLX context of its own.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= attributes.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (!attributes.decorations) flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -434,6 +436,8 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("failed to create event loop", std::nullopt, SDL_GetError());
   }
