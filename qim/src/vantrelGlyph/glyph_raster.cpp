@@ -95,6 +95,8 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
     if (std::fabs(scale - 1.0) > 1e-6) {
       dw = std::max(1, int(std::lround(w * scale)));
       dh = std::max(1, int(std::lround(h * scale)));
+      // The same bound as SVG emoji: a huge font size must not allocate gigabytes.
+      if (dw > 4096 || dh > 4096 || std::int64_t(dw) * dh > 1048576) return nullptr;
       rgba = resample_area(rgba, w, h, dw, dh);
       left = int(std::lround(left * scale));
       top = int(std::lround(top * scale));
