@@ -220,6 +220,8 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  // A fixed language keeps shaping independent of the process locale.
+  hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buf);
   hb_shape(font, buf, nullptr, 0);
   unsigned n = 0;
