@@ -66,12 +66,17 @@ void ClientServicesTest::SetUp() {
 
 void ClientServicesTest::attach() {
   auto services = std::make_shared<ks::RuntimeServices>();
-  services->network = ks::make_curl_network_service();
+  services->network = ks::make_curl_network_service({.ca_file = m_ca_file});
   services->storage = m_storage;
   services->wake = [this] { ++m_wakes; };
   services->spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
   services->device_identifier = [] { return qim::Result<std::string>("machine-app-id"); };
   ks::attach_runtime_services(services);
+}
+
+void ClientServicesTest::trust_ca(const std::string& ca_file) {
+  m_ca_file = ca_file;
+  attach();
 }
 
 void ClientServicesTest::restart_storage() {
@@ -87,6 +92,36 @@ void ClientServicesTest::TearDown() {
   ks::attach_runtime_services(nullptr);
   m_server.reset();
   std::filesystem::remove_all(m_dir);
+}
+
+void ClientServicesTest::on_identity(const std::string& operation, IdentityHandler handler) {
+  std::lock_guard lock(m_identity_mutex);
+  m_identity[operation] = std::move(handler);
+  m_server->route("/api", [this](const HttpRequestRecord& request) {
+    auto envelope = ks::robj_decode(request.body);
+    if (!envelope) return HttpReply::json("{}", 400);
+    IdentityHandler h;
+    {
+      std::lock_guard lock(m_identity_mutex);
+      auto it = m_identity.find(envelope->req);
+      if (it != m_identity.end()) h = it->second;
+    }
+    if (!h) return HttpReply::json("{}", 404);
+    return h(*envelope);
+  });
+}
+
+std::vector<ks::RObj> ClientServicesTest::identity_requests(const std::string& operation) {
+  std::vector<ks::RObj> out;
+  for (const auto& r : m_server->requests("/api")) {
+    auto envelope = ks::robj_decode(r.body);
+    if (envelope && envelope->req == operation) out.push_back(std::move(*envelope));
+  }
+  return out;
+}
+
+HttpReply ClientServicesTest::envelope_reply(const ks::RObj& reply, int status) {
+  return HttpReply::json(ks::robj_encode(reply).value(), status);
 }
 
 void ClientServicesTest::sign_in(const std::string& user, const std::string& token) {

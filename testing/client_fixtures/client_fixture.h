@@ -5,12 +5,16 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/kdSockets/robj.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_services/fake_server.h"
 
@@ -40,9 +44,19 @@ class ClientServicesTest : public ::testing::Test {
 
   /// Signs a session in directly (stage "services ready", account active).
   void sign_in(const std::string& user = "user-1", const std::string& token = "token-1");
+  /// Re-attaches the network service trusting the CA in `ca_file` too.
+  void trust_ca(const std::string& ca_file);
   /// Re-attaches services with a fresh storage object over the same folder,
   /// as a restarted process would see it.
   void restart_storage();
+
+  /// Answers identity operations posted to "/api" by the envelope's req;
+  /// an operation without a handler gets 404.
+  using IdentityHandler = std::function<HttpReply(const qim_app_shared::core::kd_sockets::RObj&)>;
+  void on_identity(const std::string& operation, IdentityHandler handler);
+  /// The decoded envelopes posted to "/api" for `operation`, oldest first.
+  std::vector<qim_app_shared::core::kd_sockets::RObj> identity_requests(const std::string& operation);
+  static HttpReply envelope_reply(const qim_app_shared::core::kd_sockets::RObj& reply, int status = 200);
 
   std::filesystem::path m_dir;
   std::shared_ptr<FolderSecureStorage> m_storage;
@@ -52,6 +66,9 @@ class ClientServicesTest : public ::testing::Test {
 
  private:
   void attach();
+  std::string m_ca_file;
+  std::mutex m_identity_mutex;
+  std::map<std::string, IdentityHandler> m_identity;
 };
 
 }  // namespace tavik::testing

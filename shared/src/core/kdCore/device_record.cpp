@@ -63,6 +63,22 @@ std::optional<std::int64_t> JsonDocument::int_field(
   return std::nullopt;
 }
 
+bool JsonDocument::is_object() const { return m_impl->value.is_object(); }
+
+std::optional<std::int64_t> JsonDocument::integer_member(std::string_view key) const {
+  const auto& v = m_impl->value;
+  if (!v.is_object()) return std::nullopt;
+  auto it = v.find(std::string(key));
+  if (it == v.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    auto u = it->get<std::uint64_t>();
+    if (u <= std::uint64_t(INT64_MAX)) return std::int64_t(u);
+    return std::nullopt;
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return std::nullopt;
+}
+
 std::optional<bool> JsonDocument::bool_field(std::string_view key) const {
   const auto& v = m_impl->value;
   if (!v.is_object()) return std::nullopt;

@@ -58,6 +58,9 @@ class JsonDocument {
   /// First usable integer among the keys (a JSON integer in range, or a
   /// decimal text with optional sign and surrounding blanks).
   std::optional<std::int64_t> int_field(std::initializer_list<std::string_view> keys) const;
+  bool is_object() const;
+  /// A JSON integer member within the signed 64-bit range (no text, no fraction).
+  std::optional<std::int64_t> integer_member(std::string_view key) const;
   /// A JSON boolean, or the text "true"/"false" in any ASCII case.
   std::optional<bool> bool_field(std::string_view key) const;
 

@@ -1,0 +1,51 @@
+#pragma once
+// Calling an operation of the maker's services on behalf of the signed-in
+// user. Every call is one POST; nothing is retried. Blocking: run it on a
+// worker thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/robj.h"
+
+namespace qim_app_shared::core::kd_sockets {
+
+/// Fills req, p1 (user uuid) and p2 (session token) from the snapshot and
+/// sends through the process-wide config. A reply is returned for every
+/// status below 400 with a decodable envelope, whatever its p1.
+qim::Result<RObj> kd_request(const kd_core::SessionSnapshot& snapshot, RObj request,
+                             const std::string& operation);
+/// Same with credentials already in p1 and p2 and an explicit config.
+qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
+                                  const std::string& operation);
+
+/// A failed request, telling whether any HTTP reply came back at all.
+struct RequestFailure {
+  qim::Error error;
+  bool no_reply = false;
+};
+/// `kd_request` keeping apart failures without any HTTP reply.
+tl::expected<RObj, RequestFailure> kd_request_detailed(const kd_core::SessionSnapshot& snapshot,
+                                                       RObj request, const std::string& operation);
+
+enum class TransportErrorClass { Network, Other };
+/// Time-outs are not network failures; "dns", "connect", "network" are.
+TransportErrorClass classify_transport_error(const qim::Error& failure);
+
+/// Refreshes the cached small profile picture after the realtime connection
+/// authenticated; changes the cache only by compare-and-replace against the
+/// value it started with.
+void profile_small_pic_refresh(std::uint64_t connection_generation,
+                               const kd_core::SessionSnapshot& snapshot,
+                               std::uint64_t sign_in_generation,
+                               std::optional<RObj> started_with);
+
+/// Request tracing is off unless TAVIKCAL_TRACE_REQUESTS is "1"; the traced
+/// text hides tokens, passwords, credential rows and keys.
+std::string redacted_request_text(const RObj& request, const std::string& operation);
+
+}  // namespace qim_app_shared::core::kd_sockets

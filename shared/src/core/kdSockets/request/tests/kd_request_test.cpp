@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "core/kdCore/session_commit.h"
+#include "core/kdCore/transport_context.h"
+#include "core/kdSockets/replies.h"
+#include "core/kdSockets/request/kd_request.h"
+#include "testing/client_fixtures/client_fixture.h"
+
+namespace qim_app_shared::core::kd_sockets {
+namespace {
+
+using tavik::testing::HttpReply;
+using kd_core::BackendReachability;
+
+class KdRequest : public tavik::testing::ClientServicesTest {
+ protected:
+  kd_core::SessionSnapshot snap() { return kd_core::session_snapshot(kd_core::client_state_lock().session()); }
+  BackendReachability reachability() { return kd_core::client_state_lock()->backend_reachability; }
+  std::string envelope(const std::string& p1, const std::string& p2,
+                       std::vector<std::string> p3 = {}, const std::string& req = "") {
+    RObj r;
+    r.req = req;
+    r.p1 = p1;
+    r.p2 = p2;
+    r.p3 = std::move(p3);
+    return robj_encode(r).value();
+  }
+};
+
+TEST_F(KdRequest, SendsTheSnapshotsCredentialsAndFillsAnEmptyReq) {
+  sign_in("u-1", "tok-1");
+  server().route_operation("API_GetConfig", [&](const auto&) {
+    return HttpReply::json(envelope("Success", "200000"));
+  });
+  RObj request;
+  request.req = "X";
+  request.p1 = "a";
+  request.p2 = "b";
+  request.p3 = {"arg"};
+  auto reply = kd_request(snap(), request, "API_GetConfig");
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(reply->req, "API_GetConfig");
+  auto seen = server().requests("API_GetConfig");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].path, "/api/API_GetConfig");
+  auto sent = robj_decode(seen[0].body);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->req, "API_GetConfig");
+  EXPECT_EQ(sent->p1, "u-1");
+  EXPECT_EQ(sent->p2, "tok-1");
+  EXPECT_EQ(sent->p3, std::vector<std::string>{"arg"});
+  EXPECT_FALSE(sent->token);
+  EXPECT_EQ(reachability(), BackendReachability::Reachable);
+}
+
+TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool ok;
+    std::string error;
+    BackendReachability reach;
+  };
+  Case cases[] = {
+      {"503 empty", 503, "", false, "API_X HTTP 503", BackendReachability::Unreachable},
+      {"404 empty", 404, "", false, "API_X HTTP 404", BackendReachability::Reachable},
+      {"200 empty", 200, "", false, "failed to decode API_X response JSON",
+       BackendReachability::Reachable},
+      {"200 not json", 200, "<html>", false, "failed to decode API_X response JSON",
+       BackendReachability::Reachable},
+      {"200 fail is a reply", 200, envelope("Fail", "200009"), true, "",
+       BackendReachability::Reachable},
+      {"500 envelope with code", 500, envelope("Fail", "200002"), false,
+       "The service is temporarily unavailable. Retry shortly.", BackendReachability::Unreachable},
+      {"400 envelope without code", 400, envelope("Fail", "nope"), false, "API_X HTTP 400",
+       BackendReachability::Reachable},
+  };
+  sign_in();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().route_operation("API_X", [&](const auto&) {
+      HttpReply r = HttpReply::json(c.body, c.status);
+      return r;
+    });
+    auto reply = kd_request(snap(), RObj{}, "API_X");
+    EXPECT_EQ(bool(reply), c.ok);
+    if (!reply) EXPECT_EQ(reply.error().message, c.error);
+    EXPECT_EQ(reachability(), c.reach);
+  }
+}
+
+TEST_F(KdRequest, InvalidSessionEndsOnlyTheSessionThatSentIt) {
+  sign_in("u-1", "tok-1");
+  auto old = snap();
+  server().route_operation("API_X", [&](const auto&) {
+    return HttpReply::json(envelope("Fail", "200003"));
+  });
+  // A newer sign-in happened since the snapshot was taken: nothing changes.
+  sign_in("u-1", "tok-2");
+  auto reply = kd_request(old, RObj{}, "API_X");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->p2, "200003");
+  EXPECT_EQ(kd_core::client_state_lock()->session_token, "tok-2");
+  // The signed-in credentials themselves: signed out.
+  reply = kd_request(snap(), RObj{}, "API_X");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
+}
+
+TEST_F(KdRequest, UnauthorizedEnvelopeGivesTheCodeTextAndEndsTheSession) {
+  sign_in("u-1", "tok-1");
+  server().route_operation("API_X", [&](const auto&) {
+    return HttpReply::json(envelope("Fail", "210232"), 401);
+  });
+  auto reply = kd_request(snap(), RObj{}, "API_X");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "Your session is invalid or expired. Sign in again.");
+  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
+}
+
+TEST_F(KdRequest, UpdateRequiredIsNotedWhateverTheStatus) {
+  sign_in();
+  take_update_required_notice();
+  for (int status : {200, 426}) {
+    server().route_operation("API_X", [&](const auto&) {
+      return HttpReply::json(envelope("Fail", "200014", {"2.9.0"}), status);
+    });
+    (void)kd_request(snap(), RObj{}, "API_X");
+    EXPECT_EQ(take_update_required_notice(), "APP_UPDATE_REQUIRED:2.9.0");
+  }
+}
+
+TEST_F(KdRequest, TransportFailuresAreClassified) {
+  sign_in();
+  auto closed = std::make_shared<const BackendConfig>(BackendConfig{"http://127.0.0.1:1", std::chrono::seconds(5)});
+  RObj request;
+  request.p1 = "u";
+  request.p2 = "t";
+  auto refused = kd_request_send(request, *closed, "API_X");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "API_X HTTP POST failed for http://127.0.0.1:1/api/API_X");
+  EXPECT_EQ(reachability(), BackendReachability::NetworkFailure);
+
+  server().route_operation("API_Slow", [](const auto&) { return HttpReply::json("{}"); });
+  server().set_behaviour("API_Slow", {.delay = std::chrono::milliseconds(2000)});
+  BackendConfig quick{server().base_url(), std::chrono::milliseconds(200)};
+  ASSERT_FALSE(kd_request_send(request, quick, "API_Slow"));
+  EXPECT_EQ(reachability(), BackendReachability::Unreachable);
+
+  attach_runtime_services(nullptr);
+  auto none = kd_request(snap(), RObj{}, "API_X");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message, "API_X QIM runtime network service is unavailable");
+  EXPECT_EQ(reachability(), BackendReachability::NetworkFailure);
+}
+
+TEST(ClassifyTransportError, TimeoutsWinOverConnectWords) {
+  EXPECT_EQ(classify_transport_error(qim::Error("x", std::nullopt, "connect error: Timeout was reached")),
+            TransportErrorClass::Other);
+  EXPECT_EQ(classify_transport_error(qim::Error("x", std::nullopt, "DNS error")),
+            TransportErrorClass::Network);
+  EXPECT_EQ(classify_transport_error(qim::Error("failed to decode JSON")), TransportErrorClass::Other);
+}
+
+TEST(RequestTrace, HidesSecrets) {
+  RObj r;
+  r.p1 = "user";
+  r.p2 = "session-token";
+  r.p3 = {"person@example.org", "hunter2"};
+  r.p4 = {{"tavik-identity", "tavik-identity", "jwt-secret", "3600"}};
+  r.token = "tok";
+  std::string text = redacted_request_text(r, "EAAPI_Login");
+  for (const char* secret : {"session-token", "hunter2", "jwt-secret", "\"tok\""}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(text.find("person@example.org"), std::string::npos);
+}
+
+class PictureRefresh : public KdRequest {
+ protected:
+  RObj picture(const std::string& marker) {
+    RObj r;
+    r.req = "API_ProfileSmallPic";
+    r.p1 = "Success";
+    r.p3 = {marker};
+    return r;
+  }
+  void answer(const std::string& p1, const std::string& marker) {
+    server().route_operation("API_ProfileSmallPic", [=, this](const auto&) {
+      RObj r = picture(marker);
+      r.p1 = p1;
+      return HttpReply::json(robj_encode(r).value());
+    });
+  }
+  std::uint64_t generation() { return kd_core::transport_lock()->connection_generation; }
+};
+
+TEST_F(PictureRefresh, ComparesAndReplaces) {
+  sign_in();
+  auto s = snap();
+  // A failed refresh clears the picture it started with.
+  kd_core::client_state_lock()->profile_small_pic_reply = picture("old");
+  answer("Fail", "");
+  profile_small_pic_refresh(generation(), s, s.sign_in_generation, picture("old"));
+  EXPECT_FALSE(kd_core::client_state_lock()->profile_small_pic_reply);
+  // Filling an empty cache.
+  answer("Success", "new");
+  profile_small_pic_refresh(generation(), s, s.sign_in_generation, std::nullopt);
+  EXPECT_EQ(kd_core::client_state_lock()->profile_small_pic_reply->p3[0], "new");
+  // Another refresh replaced the picture meanwhile: left alone.
+  answer("Fail", "");
+  profile_small_pic_refresh(generation(), s, s.sign_in_generation, picture("old"));
+  EXPECT_EQ(kd_core::client_state_lock()->profile_small_pic_reply->p3[0], "new");
+  // An outdated connection changes nothing.
+  profile_small_pic_refresh(generation() + 1, s, s.sign_in_generation, picture("new"));
+  EXPECT_TRUE(kd_core::client_state_lock()->profile_small_pic_reply);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::kd_sockets

@@ -1,0 +1,55 @@
+#pragma once
+// The public handle and display name other users see, with the version that
+// guards edits; and what the profile page shows of it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/robj.h"
+#include "media_cdn/media_fetch.h"
+
+namespace qim_app_shared::core::public_identity {
+
+struct PublicIdentity {
+  std::string user_uuid;
+  std::string handle;
+  std::string display_name;
+  std::int64_t version = 0;
+  bool complete = false;
+  bool operator==(const PublicIdentity&) const = default;
+};
+
+/// Checks a reply of `operation` for `expected_user`: "Identity: {p2}" for a
+/// "Fail", "Invalid public identity response", "Invalid public identity
+/// state", "Invalid public identity version", or the integer parser's text.
+qim::Result<PublicIdentity> public_identity_parse(const kd_sockets::RObj& reply,
+                                                  const std::string& operation,
+                                                  const std::string& expected_user);
+/// Loads the signed-in user's public identity (blocking).
+qim::Result<PublicIdentity> public_identity_get(const kd_core::SessionSnapshot& snapshot);
+
+/// One entry of the profile page's header list.
+struct ProfileHeaderEntry {
+  std::string label;
+  std::string text;
+  int status = 0;
+};
+
+/// What the profile page shows of the public identity.
+struct ProfilePublicView {
+  std::string display_name_text;
+  std::string error_text;
+  std::optional<std::vector<ProfileHeaderEntry>> header;
+  std::optional<PublicIdentity> identity;
+};
+
+void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity& identity);
+
+/// A picture or banner row of a profile reply: [url, token, header name].
+std::optional<media_cdn::MediaRef> media_ref_from_row(const std::vector<std::string>& row);
+
+}  // namespace qim_app_shared::core::public_identity

@@ -1,0 +1,27 @@
+#include "core/user_profile/user_profiles.h"
+
+#include "core/kdSockets/text_util.h"
+#include "media_cdn/media_fetch.h"
+
+namespace qim_app_shared::core::user_profile {
+
+UserProfileRecord UserProfileRecord::from_row(const std::vector<std::string>& row) {
+  UserProfileRecord r;
+  for (std::size_t i = 0; i < r.texts.size() && i < row.size(); ++i) r.texts[i] = row[i];
+  return r;
+}
+
+void user_profiles_fetch(std::vector<UserProfileEntry>& entries) {
+  for (auto& entry : entries) {
+    std::string_view url = kd_sockets::trim_unicode(entry.record.picture_url());
+    if (url.empty()) {
+      entry.picture.reset();
+      continue;
+    }
+    auto media = media_cdn::cdn_request_new(
+        std::string(url), std::string(kd_sockets::trim_unicode(entry.record.media_token())));
+    entry.picture = media_cdn::profile_media_fetch_cached(media);
+  }
+}
+
+}  // namespace qim_app_shared::core::user_profile

@@ -1,0 +1,60 @@
+#include "core/zun/client/sign_out.h"
+
+#include "core/kdCore/session_commit.h"
+#include "core/kdSockets/replies.h"
+#include "core/kdSockets/request/kd_request.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/uuid.h"
+#include "core/zun/client/zun_client.h"
+
+namespace qim_app_shared::core::zun::client {
+namespace {
+
+namespace ks = kd_sockets;
+
+void sign_out_here(std::uint64_t sign_in_generation) {
+  auto guard = kd_core::client_state_lock();
+  if (guard->sign_in_generation == sign_in_generation) {
+    kd_core::client_sign_out_local(guard.session());
+  }
+}
+
+}  // namespace
+
+bool sign_out_request(const kd_core::SessionSnapshot& snapshot, std::shared_ptr<SignOutSlot> slot) {
+  auto generation = slot->start("Signing out…");
+  if (!generation) return false;
+  ks::spawn_task([snapshot, slot, g = *generation] { sign_out_task(snapshot, slot, g); });
+  return true;
+}
+
+void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlot> slot,
+                   std::uint64_t slot_generation) {
+  const auto sign_in_generation = snapshot.sign_in_generation;
+  if (auto key = zun_session_credentials()) {
+    (void)zun_call("ZUNAPI_UnregisterPush", {}, *key);
+  }
+  ks::RObj request;
+  request.p3 = {ks::uuid_v7()};
+  auto reply = ks::kd_request_detailed(snapshot, std::move(request), "HOAPI_Auth_SignOut");
+  if (!reply) {
+    if (reply.error().no_reply) {
+      // Leaving the user signed in because the network is down would keep
+      // credentials on a device they meant to leave.
+      sign_out_here(sign_in_generation);
+      slot->finish(slot_generation, SignOutDone{kServerUnreachableNote});
+      return;
+    }
+    slot->finish(slot_generation, reply.error().error.message);
+    return;
+  }
+  if (reply->req != "HOAPI_Auth_SignOut" || reply->p1 != "Success") {
+    slot->finish(slot_generation, "HOAPI_Auth_SignOut failed: " +
+                                      ks::robj_failure_text(*reply, "Sign out failed."));
+    return;
+  }
+  sign_out_here(sign_in_generation);
+  slot->finish(slot_generation, SignOutDone{});
+}
+
+}  // namespace qim_app_shared::core::zun::client

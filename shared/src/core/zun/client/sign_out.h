@@ -1,0 +1,30 @@
+#pragma once
+// Signing out: unregister push delivery, end the session at the identity
+// service, then sign out on this device.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/task_slot.h"
+
+namespace qim_app_shared::core::zun::client {
+
+struct SignOutDone {
+  /// Empty when the service confirmed; otherwise what the user should know.
+  std::string note;
+};
+using SignOutSlot = kd_core::TaskSlot<SignOutDone>;
+
+inline constexpr const char* kServerUnreachableNote =
+    "Signed out on this device. The server could not be reached, so the session may still be "
+    "open there.";
+
+/// Starts the sign-out task unless one is running; true when it started.
+bool sign_out_request(const kd_core::SessionSnapshot& snapshot, std::shared_ptr<SignOutSlot> slot);
+/// The task body (blocking).
+void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlot> slot,
+                   std::uint64_t slot_generation);
+
+}  // namespace qim_app_shared::core::zun::client

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/kdSockets/backend_config.h"
+#include "core/zun/client/sign_out.h"
+#include "core/zun/client/zun_client.h"
+#include "testing/client_fixtures/client_fixture.h"
+
+namespace qim_app_shared::core::zun::client {
+namespace {
+
+using kd_sockets::RObj;
+using tavik::testing::HttpReply;
+
+class Zun : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    sign_in("user-1", "tok-1");
+    kd_core::client_state_lock()->zun_session_key = " key-1 ";
+  }
+  kd_core::SessionSnapshot snap() { return kd_core::session_snapshot(kd_core::client_state_lock().session()); }
+  RObj reply(std::string req, std::string p1, std::string p2 = "") {
+    RObj r;
+    r.req = std::move(req);
+    r.p1 = std::move(p1);
+    r.p2 = std::move(p2);
+    return r;
+  }
+};
+
+TEST_F(Zun, SendsTheSessionKeyAndReadsReplies) {
+  auto key = zun_session_credentials();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(*key, "key-1");
+  struct Case {
+    const char* name;
+    HttpReply answer;
+    std::string error;
+  };
+  Case cases[] = {
+      {"SUCCESS in capitals", envelope_reply(reply("ZUNAPI_ListNotifications", "SUCCESS")), ""},
+      {"404 with a Fail envelope", envelope_reply(reply("", "Fail", "not here"), 404), "not here"},
+      {"401", HttpReply::json("{}", 401), "HTTP 401"},
+      {"503", HttpReply::json("{}", 503), "HTTP 503"},
+      {"not an envelope", HttpReply::json("<html>"), "Zun response was invalid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    on_identity("ZUNAPI_ListNotifications", [&](const RObj&) { return c.answer; });
+    auto r = zun_call("ZUNAPI_ListNotifications", {"0", "20"}, *key);
+    EXPECT_EQ(r ? std::string() : r.error().message, c.error);
+  }
+  auto seen = server().requests("/api").back();
+  EXPECT_EQ(seen.header("authorization"), "ZunSession key-1");
+  auto sent = kd_sockets::robj_decode(seen.body).value();
+  EXPECT_EQ(sent.p3, (std::vector<std::string>{"0", "20"}));
+  EXPECT_EQ(sent.p1, "");
+}
+
+TEST_F(Zun, KeysThatCouldForgeHeadersAreRefused) {
+  kd_core::client_state_lock()->zun_session_key = "key\r\nX-Admin: 1";
+  EXPECT_EQ(zun_session_credentials().error().message,
+            "Zun notifications require a signed-in Zun session");
+  EXPECT_FALSE(zun_call("ZUNAPI_ListNotifications", {}, "k\n"));
+  EXPECT_EQ(server().request_count(), 0u);
+}
+
+class SignOut : public Zun {
+ protected:
+  std::shared_ptr<SignOutSlot> slot = std::make_shared<SignOutSlot>();
+  std::variant<SignOutDone, std::string> run() {
+    auto g = slot->start("Signing out…");
+    sign_out_task(snap(), slot, *g);
+    return *slot->result();
+  }
+  void answer_sign_out(RObj r) {
+    server().route_operation("HOAPI_Auth_SignOut", [r](const auto&) { return envelope_reply(r); });
+  }
+};
+
+TEST_F(SignOut, UnregistersPushSignsOutAtTheServiceThenHere) {
+  on_identity("ZUNAPI_UnregisterPush", [this](const RObj&) { return envelope_reply(reply("", "Fail", "x")); });
+  answer_sign_out(reply("HOAPI_Auth_SignOut", "Success"));
+  auto outcome = run();
+  ASSERT_TRUE(std::holds_alternative<SignOutDone>(outcome));
+  EXPECT_EQ(std::get<SignOutDone>(outcome).note, "");
+  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
+  EXPECT_EQ(identity_requests("ZUNAPI_UnregisterPush").size(), 1u);
+  auto sent = kd_sockets::robj_decode(server().requests("HOAPI_Auth_SignOut")[0].body).value();
+  EXPECT_EQ(sent.p1, "user-1");
+  EXPECT_EQ(sent.p2, "tok-1");
+  EXPECT_EQ(sent.p3[0].size(), 36u);
+}
+
+TEST_F(SignOut, WithoutAKeyTheSignOutIsStillSent) {
+  kd_core::client_state_lock()->zun_session_key = "";
+  answer_sign_out(reply("HOAPI_Auth_SignOut", "Success"));
+  run();
+  EXPECT_EQ(server().request_count("HOAPI_Auth_SignOut"), 1u);
+  EXPECT_EQ(identity_requests("ZUNAPI_UnregisterPush").size(), 0u);
+}
+
+TEST_F(SignOut, RefusedSignOutKeepsTheUserSignedIn) {
+  answer_sign_out(reply("HOAPI_Auth_Other", "Success"));
+  auto outcome = run();
+  EXPECT_EQ(std::get<std::string>(outcome), "HOAPI_Auth_SignOut failed: Sign out failed.");
+  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "user-1");
+}
+
+TEST_F(SignOut, AnUnreachableServerStillSignsOutHere) {
+  kd_sockets::transport_set_backend_config(std::make_shared<const kd_sockets::BackendConfig>(
+      kd_sockets::BackendConfig{"http://127.0.0.1:1", std::chrono::seconds(5)}));
+  auto outcome = run();
+  ASSERT_TRUE(std::holds_alternative<SignOutDone>(outcome));
+  EXPECT_EQ(std::get<SignOutDone>(outcome).note, kServerUnreachableNote);
+  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
+}
+
+TEST_F(SignOut, ANewerSignInIsKept) {
+  server().route_operation("HOAPI_Auth_SignOut", [this](const auto&) {
+    auto guard = kd_core::client_state_lock();
+    ++guard->sign_in_generation;
+    guard->session_token = "tok-2";
+    return envelope_reply(reply("HOAPI_Auth_SignOut", "Success"));
+  });
+  run();
+  EXPECT_EQ(kd_core::client_state_lock()->session_token, "tok-2");
+}
+
+TEST_F(SignOut, ASecondTriggerWhileRunningStartsNothing) {
+  answer_sign_out(reply("HOAPI_Auth_SignOut", "Success"));
+  server().set_behaviour("HOAPI_Auth_SignOut", {.delay = std::chrono::milliseconds(300)});
+  EXPECT_TRUE(sign_out_request(snap(), slot));
+  EXPECT_FALSE(sign_out_request(snap(), slot));
+  for (int i = 0; i < 500 && slot->in_flight(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(slot->in_flight());
+  EXPECT_EQ(server().request_count("HOAPI_Auth_SignOut"), 1u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::zun::client

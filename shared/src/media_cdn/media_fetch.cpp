@@ -1,0 +1,125 @@
+#include "media_cdn/media_fetch.h"
+
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "core/kdSockets/url.h"
+
+namespace qim_app_shared::media_cdn {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace kc = core::kd_core;
+
+bool is_token_char(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool is_header_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!is_token_char(c)) return false;
+  }
+  return true;
+}
+
+std::string header_or_default(const std::string& header_name) {
+  std::string_view h = ks::trim_unicode(header_name);
+  return h.empty() ? std::string(kDefaultTokenHeader) : std::string(h);
+}
+
+}  // namespace
+
+MediaRef cdn_request_new(std::string url, std::string token) {
+  return MediaRef{std::move(url), std::move(token), kDefaultTokenHeader};
+}
+
+qim::Result<std::string> cdn_get(const MediaRef& media) {
+  std::string_view url_text = ks::trim_unicode(media.url);
+  if (url_text.empty()) return qim::fail("CDN URL missing");
+  auto url = ks::parse_url(url_text);
+  // Addresses come from replies: only https, never a local http service.
+  if (!url || url->scheme != "https") {
+    return qim::fail("invalid CDN URL: " + ks::url_without_query(url_text), std::nullopt,
+                     url ? "not an https address" : url.error().cause);
+  }
+  ks::HttpExchange exchange;
+  exchange.method = "GET";
+  exchange.url = url->text();
+  exchange.headers = {{"Accept", "*/*"}};
+  std::string_view token = ks::trim_unicode(media.token);
+  if (!token.empty()) {
+    std::string name = header_or_default(media.token_header);
+    if (!is_header_name(name) || ks::has_line_break_or_nul(token)) {
+      return qim::fail("invalid CDN token header", std::nullopt,
+                       "the header name must be a token and the value free of line breaks");
+    }
+    exchange.headers.emplace_back(name, std::string(token));
+    if (!ks::equals_ignore_ascii_case(name, "X-Media-Token")) {
+      exchange.headers.emplace_back("X-Media-Token", std::string(token));
+    }
+  }
+  exchange.timeout = std::chrono::seconds(600);
+  exchange.max_redirects = kMaxRedirects;
+  exchange.max_body_bytes = kMaxMediaBytes;
+  auto services = ks::runtime_services();
+  if (!services || !services->network) {
+    return qim::fail("QIM runtime network service is unavailable");
+  }
+  auto reply = services->network->get(exchange);
+  if (!reply) {
+    return qim::fail("CDN GET failed for " + url->text_without_query(), std::nullopt,
+                     reply.error().message);
+  }
+  if (reply->status < 200 || reply->status > 299) {
+    return qim::fail("CDN GET returned HTTP " + std::to_string(reply->status));
+  }
+  if (reply->body.empty()) return qim::fail("CDN GET returned no bytes");
+  return std::move(reply->body);
+}
+
+std::string media_cache_key(const std::string& url, const std::string& token,
+                            const std::string& header_name) {
+  std::string_view u = ks::trim_unicode(url);
+  if (u.empty()) return {};
+  std::string header = ks::ascii_lower(ks::trim_unicode(header_name));
+  if (header.empty()) header = kDefaultTokenHeader;
+  return std::string(u) + "|" + std::string(ks::trim_unicode(token)) + "|" + header;
+}
+
+std::optional<std::string> media_cache_lookup(const std::string& url, const std::string& token,
+                                              const std::string& header_name) {
+  std::string key = media_cache_key(url, token, header_name);
+  if (key.empty()) return std::nullopt;
+  auto guard = kc::client_state_lock();
+  for (const auto& entry : guard->media_cache) {
+    if (media_cache_key(entry.url, entry.token, entry.header_name) == key) return entry.bytes;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> profile_media_fetch_cached(const MediaRef& media) {
+  if (ks::is_blank(media.url)) return std::nullopt;
+  if (auto hit = media_cache_lookup(media.url, media.token, media.token_header)) return hit;
+  auto bytes = cdn_get(media);
+  if (!bytes) return std::nullopt;
+  std::string key = media_cache_key(media.url, media.token, media.token_header);
+  if (!bytes->empty() && !key.empty()) {
+    auto guard = kc::client_state_lock();
+    auto& cache = guard->media_cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (media_cache_key(it->url, it->token, it->header_name) == key) {
+        cache.erase(it);
+        break;
+      }
+    }
+    cache.push_front(kc::MediaCacheEntry{media.url, media.token,
+                                         ks::ascii_lower(ks::trim_unicode(media.token_header)),
+                                         *bytes});
+    while (cache.size() > kMediaCacheEntries) cache.pop_back();
+  }
+  return std::move(*bytes);
+}
+
+}  // namespace qim_app_shared::media_cdn
