@@ -92,6 +92,7 @@ Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t w
 
 RenderPlan build_render_plan(Renderer& r) {
   r.plan_stale = true;
+  r.glyphs->advance_epoch();
   gpu::Device& device = *r.device;
   const auto& batches = r.batches.batches();
   const std::uint32_t W = r.presentation.configuration.width, H = r.presentation.configuration.height;

@@ -3,11 +3,13 @@
 // per-frame step works on. Used by one thread at a time.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/background_cache.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/growable_buffer.h"
 #include "vantrel_renderer/image_assets.h"
@@ -15,6 +17,7 @@
 #include "vantrel_renderer/pipeline_set.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/scene_batches.h"
 #include "vantrel_renderer/transform_table.h"
@@ -67,6 +70,8 @@ struct RendererActivity {
   std::uint64_t changed_mesh_batches = 0;
   std::uint64_t render_frames = 0;
   std::uint64_t surface_resizes = 0;
+  std::uint64_t gpu_glyph_evictions = 0;
+  std::uint64_t glyph_atlas_resets = 0;
 };
 
 struct Renderer {
@@ -81,6 +86,11 @@ struct Renderer {
   RendererBuffers buffers;
   std::unique_ptr<ImageAssets> images;
   interop::RenderContextRecord context;
+
+  // Surface binding.
+  std::shared_ptr<gpu::NativeWindow> window;
+  std::optional<std::uint64_t> bound_window;
+  std::shared_ptr<BindingState> binding_state;
 
   // Frame state.
   SceneBatches batches;
@@ -100,6 +110,10 @@ struct Renderer {
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
   RendererActivity activity;
+  std::optional<StationaryBackgroundCache> background;
+  /// GPU resources were released or replaced since the last maintenance poll.
+  bool bindings_changed = false;
+  std::chrono::steady_clock::time_point last_poll{};
 
   Renderer() = default;
   Renderer(const Renderer&) = delete;

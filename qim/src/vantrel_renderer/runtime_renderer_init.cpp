@@ -27,7 +27,7 @@ void log_cache_config() {
 }  // namespace
 
 Renderer::~Renderer() {
-  if (context.armed) interop::render_context_unregister(context);
+  if (context.device) interop::render_context_unregister(context);  // only a registered context
 }
 
 Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input) {

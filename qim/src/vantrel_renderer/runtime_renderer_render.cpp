@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 
 namespace qim::vantrel_renderer {
@@ -80,6 +81,7 @@ void renderer_resize_surface(Renderer& r, std::uint32_t width, std::uint32_t hei
     return;
   }
   if (width == config.width && height == config.height) return;
+  r.background.reset();
   config.width = width;
   config.height = height;
   configure(r);
@@ -115,7 +117,10 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     return report;
   };
 
-  if (!r.renderable || !(request.scene.viewport[0] > 0.0f) || !(request.scene.viewport[1] > 0.0f))
+  auto generation = [&] { return r.binding_state ? r.binding_state->surface_generation.load() : 0; };
+  if (!r.renderable || !r.bound_window || *r.bound_window != request.key.window ||
+      generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
+      !(request.scene.viewport[1] > 0.0f))
     return finish(FrameOutcome::Skipped, start, false);
 
   if (r.reconfigure_pending) {
@@ -125,12 +130,13 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   if (!request.replay) {
     if (request.scene_reset_generation != r.scene_reset_generation) {
-      r.batches.reset();
-      r.synced.reset();
-      r.plan_stale = true;
+      renderer_reset_scene_caches(r);
       r.scene_reset_generation = request.scene_reset_generation;
     }
-    r.idle_generation = request.idle_generation;
+    if (request.idle_generation != r.idle_generation) {
+      renderer_settle_idle(r);
+      r.idle_generation = request.idle_generation;
+    }
     if (request.interactive != r.interactive) {
       const gpu::PresentMode mode =
           request.interactive ? r.presentation.interactive_present_mode : r.presentation.balanced_present_mode;
@@ -143,6 +149,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
         if (config.width != 0 && config.height != 0) configure(r);
       }
       r.interactive = request.interactive;
+      if (!r.interactive) renderer_release_retired(r);
     }
     renderer_resize_surface(r, viewport_to_u32(request.scene.viewport[0]), viewport_to_u32(request.scene.viewport[1]));
     sync_scene(r, request.scene);
@@ -152,6 +159,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   const Clock::time_point render_start = Clock::now();
   report.sync_time = render_start - start;
+  if (!request.replay && generation() != request.key.surface_generation)
+    return finish(FrameOutcome::Skipped, render_start, true);
   if (health->lost_reason()) return finish(FrameOutcome::Lost, render_start, true);
 
   const bool replay = request.replay;
@@ -174,6 +183,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
   const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
 
+  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
+
   const gpu::SurfaceTexture acquired = r.surface->acquire();
   bool suboptimal = false;
   switch (acquired.status) {
@@ -192,9 +203,24 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  encode_frame_pass(r, encoder, view, r.plan, 0, r.plan.steps.size(), clear);
+  frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
   r.device->queue().submit({encoder.finish()});
+  if (background && r.background) {
+    r.background->valid = true;
+    r.background->signature = background->signature;
+  }
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
   r.surface->present();
+  if (r.batches.take_bindings_changed()) r.bindings_changed = true;
+  renderer_maybe_reset_glyph_cache(r);
+  renderer_cleanup_poll(r);
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
 }
 

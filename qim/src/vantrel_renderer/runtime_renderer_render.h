@@ -24,6 +24,7 @@ struct PreparedScene {
   Clock::time_point frame_start{};
   std::shared_ptr<const PreparedItems> items;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::uint64_t texture_generation = 0;  // of the shared texture registry when resolved
   std::shared_ptr<const TransformOffsetMap> offsets;
   std::uint64_t scene_generation = 0;
   std::uint64_t transform_sequence = 0;

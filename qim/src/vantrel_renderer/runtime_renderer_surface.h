@@ -54,6 +54,10 @@ gpu::AlphaMode choose_alpha_mode(const std::vector<gpu::AlphaMode>& modes);
 struct RenderContextServices {
   std::shared_ptr<interop::DeviceHealth> health;
   std::uint64_t context_id = 0;
+  /// The window the renderer starts bound to, and its shared binding state
+  /// (a fresh one at generation 0 when absent).
+  std::uint64_t window_id = 0;
+  std::shared_ptr<struct BindingState> binding_state;
 };
 
 struct RenderContext {

@@ -104,6 +104,8 @@ class SceneBatches {
   std::uint64_t image_epoch() const { return m_image_epoch; }
   /// Slots whose entries the last transform sync changed, ascending.
   const std::vector<std::uint32_t>& dirty_slots() const { return m_dirty; }
+  /// The transform references a slot's entry moves with (null when none).
+  TransformRefs slot_refs(std::uint32_t slot) const { return slot < m_slot_refs.size() ? m_slot_refs[slot] : nullptr; }
   void reset();
 
  private:
