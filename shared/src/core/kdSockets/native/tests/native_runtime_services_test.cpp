@@ -7,6 +7,7 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/native/native_runtime_services.h"
+#include "core/kdSockets/request/kd_request.h"
 #include "core/kdSockets/transport.h"
 #include "testing/fake_services/fake_server.h"
 #include "vantrel_app/native/file_secure_storage.h"
@@ -57,6 +58,25 @@ TEST_F(NativeServices, PostsThroughTheFrameworkNetworkService) {
   EXPECT_EQ(reply->status, 429);
   EXPECT_EQ(reply->retry_after, "5");
   EXPECT_EQ(server.requests("HAPI_X")[0].header("content-type"), "application/json; charset=UTF-8");
+}
+
+TEST_F(NativeServices, TransportFailuresAreClassifiedFromTheServicesTexts) {
+  RObj request;
+  request.p1 = "u";
+  request.p2 = "t";
+  BackendConfig closed{"http://127.0.0.1:1", std::chrono::seconds(5)};
+  auto refused = kd_request_send(request, closed, "API_X");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "API_X HTTP POST failed for http://127.0.0.1:1/api/API_X");
+  EXPECT_EQ(kd_core::client_state_lock()->backend_reachability,
+            kd_core::BackendReachability::NetworkFailure);
+
+  server.route_operation("API_Slow", [](const auto&) { return HttpReply::json("{}"); });
+  server.set_behaviour("API_Slow", {.delay = std::chrono::milliseconds(2000)});
+  BackendConfig quick{server.base_url(), std::chrono::milliseconds(200)};
+  ASSERT_FALSE(kd_request_send(request, quick, "API_Slow"));
+  EXPECT_EQ(kd_core::client_state_lock()->backend_reachability,
+            kd_core::BackendReachability::Unreachable);
 }
 
 TEST_F(NativeServices, StoredSessionSurvivesARestartAndTamperingIsReported) {
