@@ -10,6 +10,7 @@
 #include "core/kdSockets/request/kd_request.h"
 #include "core/kdSockets/transport.h"
 #include "testing/fake_services/fake_server.h"
+#include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/file_secure_storage.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -77,6 +78,16 @@ TEST_F(NativeServices, TransportFailuresAreClassifiedFromTheServicesTexts) {
   ASSERT_FALSE(kd_request_send(request, quick, "API_Slow"));
   EXPECT_EQ(kd_core::client_state_lock()->backend_reachability,
             kd_core::BackendReachability::Unreachable);
+}
+
+TEST_F(NativeServices, UnknownCertificatesAreRefused) {
+  server.route("/api/x", [](const auto&) { return HttpReply::json("{}"); });
+  tavik::testing::TestCertificateAuthority ca;
+  tavik::testing::TlsFront front(server.port(), ca.issue("localhost", true));
+  BackendConfig config{front.base_url(), std::chrono::seconds(5)};
+  auto reply = kd_post(config, front.base_url() + "/api/x", "{}");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(server.request_count(), 0u);
 }
 
 TEST_F(NativeServices, StoredSessionSurvivesARestartAndTamperingIsReported) {
