@@ -113,7 +113,9 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
     });
     auto reply = kd_request(snap(), RObj{}, "API_X");
     EXPECT_EQ(bool(reply), c.ok);
-    if (!reply) EXPECT_EQ(reply.error().message, c.error);
+    if (!reply) {
+      EXPECT_EQ(reply.error().message, c.error);
+    }
     EXPECT_EQ(reachability(), c.reach);
   }
 }
