@@ -1,6 +1,11 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 
+#include <date/tz.h>
+
+#include <algorithm>
 #include <deque>
+#include <cstdio>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -66,6 +71,12 @@ struct FakeCalendarService::State {
   std::size_t applied = 0;
   std::size_t next_id = 1;
   std::vector<FakeTexts> registrations;
+  std::vector<FakeTexts> acks;
+  std::map<std::string, std::uint64_t> calendar_revisions;
+  std::set<std::string> stale_calendars;
+  std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> busy;
+  std::map<std::string, std::string> density_roles;
+  std::set<std::string> density_forbidden;
   std::map<std::string, std::deque<HttpReply>> queues;
   std::map<std::string, Script> scripts;
   std::set<std::string> drop_next;
@@ -75,7 +86,250 @@ struct FakeCalendarService::State {
   HttpReply model(const std::string& op, const FakeEnvelope& request);
   HttpReply mutate(const std::string& op, const FakeEnvelope& request);
   FakeTexts new_event_row(const std::string& calendar_id);
+  void touch(const std::string& calendar_id) { ++calendar_revisions[calendar_id]; }
+  std::string token_for(const std::string& calendar_id, std::int64_t start, std::int64_t end) const;
+  std::vector<FakeTexts> events_in(const std::set<std::string>& calendars, std::int64_t start,
+                                   std::int64_t end) const;
+  HttpReply load_windows(const FakeEnvelope& request);
+  HttpReply list_unified(const FakeEnvelope& request);
+  HttpReply project(const FakeEnvelope& request);
+  HttpReply free_busy(const FakeEnvelope& request);
+  HttpReply density(const FakeEnvelope& request);
 };
+
+namespace {
+
+std::optional<date::local_days> read_iso_date(const std::string& text) {
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  char tail = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &y, &m, &d, &tail) != 3) {
+    return std::nullopt;
+  }
+  const date::year_month_day ymd{date::year{y}, date::month{m}, date::day{d}};
+  if (!ymd.ok()) return std::nullopt;
+  return date::local_days(ymd);
+}
+
+std::int64_t read_instant(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const long long v = std::stoll(text, &used);
+    return used == text.size() ? v : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The compact form the service sends events in: a template row of what all
+// occurrences share and an instance row per occurrence.
+FakeTexts template_of(const FakeTexts& e) {
+  FakeTexts t(31);
+  t[0] = "tpl-" + at(e, 0);
+  t[1] = at(e, 0);
+  t[2] = at(e, 19);
+  for (std::size_t c = 1; c <= 8; ++c) t[c + 2] = at(e, c);
+  for (std::size_t c = 11; c <= 18; ++c) t[c] = at(e, c);
+  t[19] = at(e, 30);
+  t[20] = at(e, 31);
+  for (std::size_t c = 22; c <= 27; ++c) t[c - 1] = at(e, c);
+  for (std::size_t c = 32; c <= 35; ++c) t[c - 5] = at(e, c);
+  return t;
+}
+
+FakeTexts instance_of(const FakeTexts& e) {
+  return {at(e, 0), "tpl-" + at(e, 0), at(e, 9), at(e, 10), at(e, 20), at(e, 21)};
+}
+
+void put_unified(FakeEnvelope& out, const std::vector<FakeTexts>& events, std::size_t from,
+                 std::size_t count) {
+  FakeRows templates;
+  for (std::size_t i = from; i < events.size() && i < from + count; ++i) {
+    out.p4.push_back(instance_of(events[i]));
+    templates.push_back(template_of(events[i]));
+  }
+  out.p5 = {templates};
+}
+
+}  // namespace
+
+std::string FakeCalendarService::State::token_for(const std::string& calendar_id, std::int64_t start,
+                                                  std::int64_t end) const {
+  auto found = calendar_revisions.find(calendar_id);
+  const std::uint64_t revision = found == calendar_revisions.end() ? 0 : found->second;
+  return "s:" + calendar_id + ":" + std::to_string(start) + ":" + std::to_string(end) + ":" +
+         std::to_string(revision);
+}
+
+std::vector<FakeTexts> FakeCalendarService::State::events_in(const std::set<std::string>& calendars,
+                                                            std::int64_t start,
+                                                            std::int64_t end) const {
+  std::vector<FakeTexts> out;
+  for (const auto& [id, e] : events) {
+    if (!calendars.count(at(e, 1))) continue;
+    const std::int64_t s = read_instant(at(e, 9));
+    const std::int64_t f = std::max(s, read_instant(at(e, 10)));
+    if (s < end && (f > start || (f == s && s >= start))) out.push_back(e);
+  }
+  return out;
+}
+
+HttpReply FakeCalendarService::State::load_windows(const FakeEnvelope& request) {
+  const std::size_t page_size = read_count(at(request.p3, 1), 120);
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_LoadHorlaneEventWindows",
+                                             {"", "", "", "0", "", "", "", "", "", "", "200", "2"});
+  for (std::size_t i = 0; i < request.p4.size(); ++i) {
+    const FakeTexts& r = request.p4[i];
+    const std::string& calendar = at(r, 0);
+    const std::int64_t start = read_instant(at(r, 1));
+    const std::int64_t end = read_instant(at(r, 2));
+    const std::string token = token_for(calendar, start, end);
+    if (!at(r, 3).empty() && at(r, 3) == token) {
+      reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", "reuse", "", token, "", "1"});
+      continue;
+    }
+    const auto rows = events_in({calendar}, start, end);
+    const bool stale = stale_calendars.count(calendar) > 0;
+    FakeEnvelope window = FakeEnvelope::success("");
+    window.p3 = FakeTexts(16);
+    window.p3[2] = at(r, 1);
+    window.p3[3] = at(r, 2);
+    window.p3[5] = calendar;
+    window.p3[6] = std::to_string(i);
+    window.p3[11] = std::to_string(page_size);
+    window.p3[14] = stale ? "" : token;
+    window.p3[15] = stale ? "stale" : "current";
+    if (rows.size() > page_size) {
+      window.p3[8] = "1";
+      window.p3[9] = std::to_string(page_size);
+      window.p3[10] = "k" + std::to_string(page_size);
+    }
+    put_unified(window, rows, 0, page_size);
+    reply.p6.push_back(window);
+    reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", stale ? "stale" : "changed",
+                        "", stale ? "" : token, "", ""});
+  }
+  return envelope_reply(reply);
+}
+
+HttpReply FakeCalendarService::State::list_unified(const FakeEnvelope& request) {
+  std::set<std::string> calendars;
+  for (const auto& row : request.p4) calendars.insert(at(row, 0));
+  const auto rows = events_in(calendars, read_instant(at(request.p3, 0)), read_instant(at(request.p3, 1)));
+  const std::size_t size = std::max<std::size_t>(1, read_count(at(request.p3, 2), 120));
+  const std::size_t offset = read_count(at(request.p3, 3), 0);
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_ListEventsUnified", FakeTexts(9));
+  const bool more = offset + size < rows.size();
+  reply.p3[1] = more ? "1" : "0";
+  if (more) {
+    reply.p3[2] = std::to_string(offset + size);
+    reply.p3[3] = "k" + std::to_string(offset + size);
+  }
+  reply.p3[8] = "current";
+  put_unified(reply, rows, offset, size);
+  return envelope_reply(reply);
+}
+
+HttpReply FakeCalendarService::State::project(const FakeEnvelope& request) {
+  std::set<std::string> calendars;
+  for (const auto& row : request.p4) calendars.insert(at(row, 0));
+  const auto rows = events_in(calendars, read_instant(at(request.p3, 0)), read_instant(at(request.p3, 1)));
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_ProjectEventsUnified", FakeTexts(9));
+  reply.p3[1] = "0";
+  reply.p3[8] = "current";
+  put_unified(reply, rows, 0, rows.size());
+  return envelope_reply(reply);
+}
+
+HttpReply FakeCalendarService::State::density(const FakeEnvelope& request) {
+  const std::string& start_text = at(request.p3, 0);
+  const std::string& end_text = at(request.p3, 1);
+  const std::string& zone_name = at(request.p3, 2);
+  const auto first_date = read_iso_date(start_text);
+  const auto end_date = read_iso_date(end_text);
+  const date::time_zone* zone = nullptr;
+  try {
+    zone = date::locate_zone(zone_name);
+  } catch (const std::exception&) {
+  }
+  if (!first_date || !end_date || !zone || *end_date <= *first_date) {
+    return envelope_reply(FakeEnvelope::failure("HAPI_LoadHorlaneDensityWindows", "400001"));
+  }
+  const date::local_days first = *first_date;
+  const auto span = (*end_date - first).count();
+  auto day_start_ms = [&](date::local_days day) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               zone->to_sys(date::local_seconds(day), date::choose::earliest).time_since_epoch())
+        .count();
+  };
+
+  FakeEnvelope reply = FakeEnvelope::success(
+      "HAPI_LoadHorlaneDensityWindows",
+      {start_text, end_text, zone_name, std::to_string(span), "1", "1096", "200"});
+  for (const auto& selector : request.p4) {
+    const std::string& calendar = at(selector, 0);
+    FakeEnvelope answer = FakeEnvelope::success("");
+    if (density_forbidden.count(calendar)) {
+      answer.p3 = {calendar, "forbidden", "", ""};
+      reply.p6.push_back(answer);
+      continue;
+    }
+    auto role_found = density_roles.find(calendar);
+    const std::string role = role_found == density_roles.end() ? "owner" : role_found->second;
+    auto revision = calendar_revisions.find(calendar);
+    const std::string token = "d1:" + calendar + ":" +
+                              std::to_string(revision == calendar_revisions.end() ? 0 : revision->second) +
+                              ":" + start_text + ":" + end_text + ":" + zone_name;
+    if (at(selector, 1) == token) {
+      answer.p3 = {calendar, "reuse", token, role};
+      reply.p6.push_back(answer);
+      continue;
+    }
+    answer.p3 = {calendar, "replace", token, role};
+    // Days with equal counts and all-day flags become one run.
+    std::size_t run_start = 0;
+    std::pair<std::size_t, int> run_value{0, 0};
+    auto close_run = [&](std::size_t day) {
+      if (run_value.first > 0 && day > run_start) {
+        answer.p4.push_back({std::to_string(run_start), std::to_string(day - run_start),
+                             std::to_string(run_value.first), std::to_string(run_value.second)});
+      }
+    };
+    for (std::size_t day = 0; day < static_cast<std::size_t>(span); ++day) {
+      const auto from = day_start_ms(first + date::days(day));
+      const auto to = day_start_ms(first + date::days(day + 1));
+      const auto on_day = events_in({calendar}, from, to);
+      std::pair<std::size_t, int> value{on_day.size(), 0};
+      for (const auto& e : on_day) {
+        if (at(e, 11) == "1") value.second = 1;
+      }
+      if (role == "freebusy") value = {value.first > 0 ? 1 : 0, 0};
+      if (value != run_value) {
+        close_run(day);
+        run_start = day;
+        run_value = value;
+      }
+    }
+    close_run(static_cast<std::size_t>(span));
+    reply.p6.push_back(answer);
+  }
+  return envelope_reply(reply);
+}
+
+HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
+  std::set<std::string> calendars;
+  for (const auto& row : request.p4) calendars.insert(at(row, 1));
+  const std::int64_t start = read_instant(at(request.p3, 0));
+  const std::int64_t end = read_instant(at(request.p3, 1));
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_FreeBusyQuery");
+  for (const auto& [calendar, s, e] : busy) {
+    if (calendars.count(calendar) && s < end && e > start) {
+      reply.p4.push_back({"", "", calendar, "", std::to_string(s), std::to_string(e)});
+    }
+  }
+  return envelope_reply(reply);
+}
 
 FakeTexts FakeCalendarService::State::new_event_row(const std::string& calendar_id) {
   FakeTexts row(kEventColumns);
@@ -143,7 +397,15 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
     registrations.push_back({at(request.p3, 0), at(request.p3, 1)});
     return envelope_reply(FakeEnvelope::success(op));
   }
-  if (op == "HAPI_AckHorlaneSyncClient") return envelope_reply(FakeEnvelope::success(op));
+  if (op == "HAPI_AckHorlaneSyncClient") {
+    for (const auto& row : request.p4) acks.push_back(row);
+    return envelope_reply(FakeEnvelope::success(op));
+  }
+  if (op == "HAPI_LoadHorlaneEventWindows") return load_windows(request);
+  if (op == "HAPI_ListEventsUnified") return list_unified(request);
+  if (op == "HAPI_ProjectEventsUnified") return project(request);
+  if (op == "HAPI_FreeBusyQuery") return free_busy(request);
+  if (op == "HAPI_LoadHorlaneDensityWindows") return density(request);
   if (request_id_positions().count(op)) return mutate(op, request);
   return envelope_reply(FakeEnvelope::failure(op, "unscripted"), 500);
 }
@@ -198,6 +460,11 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     }
   }
   ++applied;
+  if (op == "HAPI_DeleteEvent") {
+    touch(reply.p3[2]);
+  } else {
+    touch(at(f, op == "HAPI_PatchEvent" ? 1 : 0));
+  }
   HttpReply http = envelope_reply(reply);
   if (!request_id.empty()) by_request_id[key] = http;
   return http;
@@ -247,6 +514,49 @@ FakeTexts FakeCalendarService::working_zone(const std::string& user_id) const {
 std::map<std::string, FakeTexts> FakeCalendarService::events() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->events;
+}
+
+void FakeCalendarService::add_event(FakeTexts row) {
+  row.resize(kEventColumns);
+  std::lock_guard lock(m_state->mutex);
+  m_state->touch(row[1]);
+  m_state->events[row[0]] = std::move(row);
+}
+
+void FakeCalendarService::set_calendar_stale(const std::string& calendar_id, bool stale) {
+  std::lock_guard lock(m_state->mutex);
+  if (stale) {
+    m_state->stale_calendars.insert(calendar_id);
+  } else {
+    m_state->stale_calendars.erase(calendar_id);
+  }
+}
+
+void FakeCalendarService::add_busy(const std::string& calendar_id, std::int64_t start_ms,
+                                   std::int64_t end_ms) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->busy.emplace_back(calendar_id, start_ms, end_ms);
+}
+
+std::string FakeCalendarService::window_token(const std::string& calendar_id, std::int64_t start_ms,
+                                              std::int64_t end_ms) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->token_for(calendar_id, start_ms, end_ms);
+}
+
+void FakeCalendarService::set_density_role(const std::string& calendar_id, const std::string& role) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->density_roles[calendar_id] = role;
+}
+
+void FakeCalendarService::forbid_density(const std::string& calendar_id) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->density_forbidden.insert(calendar_id);
+}
+
+std::vector<FakeTexts> FakeCalendarService::acknowledged() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->acks;
 }
 
 std::size_t FakeCalendarService::applied_mutations() const {

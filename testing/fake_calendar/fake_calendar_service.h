@@ -2,17 +2,19 @@
 // A loopback calendar service for client tests. It answers the calendar
 // operations over real HTTP on 127.0.0.1:
 // - modelled: calendar listings (paged), shared calendars, the working time
-//   zone, sync-client registration and acknowledgement, and the seven
-//   journaled event mutations, which it applies at most once per request id
-//   (a repeat gets the first reply again, as the real service promises);
+//   zone, sync-client registration and acknowledgement, the seven journaled
+//   event mutations, which it applies at most once per request id (a repeat
+//   gets the first reply again, as the real service promises), event windows
+//   with sync tokens and paging, recurrence projection, free/busy, and
+//   density windows counted per day in the zone asked for;
 // - scripted: any operation can be given a queue of replies or a handler,
-//   which win over the model (the event-window, paging, projection,
-//   free/busy and density operations are scripted only);
+//   which win over the model;
 // - misbehaving: "apply, then drop the connection" for the next request of an
 //   operation, and everything the underlying FakeServer can do.
 // Requests are logged decoded. Credentials must match a signed-in pair.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +49,22 @@ class FakeCalendarService {
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.
   std::map<std::string, FakeTexts> events() const;
+  /// Adds an event row (36 columns; column 1 its calendar, 9 and 10 its instants).
+  void add_event(FakeTexts row);
+  /// Windows of this calendar are answered "stale" (they need a projection).
+  void set_calendar_stale(const std::string& calendar_id, bool stale);
+  /// A busy period answered by free/busy queries.
+  void add_busy(const std::string& calendar_id, std::int64_t start_ms, std::int64_t end_ms);
+  /// The sync token a window of `calendar_id` over [start_ms, end_ms) has now;
+  /// it changes whenever an event of the calendar does.
+  std::string window_token(const std::string& calendar_id, std::int64_t start_ms,
+                           std::int64_t end_ms) const;
+  /// The role density answers give for a calendar ("owner" unless set).
+  void set_density_role(const std::string& calendar_id, const std::string& role);
+  /// Density requests for this calendar are answered "forbidden".
+  void forbid_density(const std::string& calendar_id);
+  /// Rows of the acknowledgements received, oldest first.
+  std::vector<FakeTexts> acknowledged() const;
   /// How many mutations were applied (repeats of a request id are not).
   std::size_t applied_mutations() const;
   /// (sync owner, client id) of each registration, oldest first.

@@ -72,9 +72,14 @@ HttpRequestRecord make_record(const http::request<http::string_body>& req) {
 
 }  // namespace
 
+struct WsOutgoing {
+  enum Kind { Text, Binary, Ping } kind = Text;
+  std::string payload;
+};
+
 struct WsConnection {
   ws::stream<beast::tcp_stream> stream;
-  std::deque<std::string> outbox;
+  std::deque<WsOutgoing> outbox;
   bool writing = false;
   bool open = true;
   explicit WsConnection(tcp::socket s) : stream(std::move(s)) {}
@@ -96,6 +101,9 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
   std::size_t ws_accepted = 0;
   std::optional<HttpRequestRecord> ws_last_upgrade;
   std::deque<std::string> ws_received;
+  std::size_t ws_pings = 0;
+  std::size_t ws_pongs = 0;
+  std::size_t ws_ended = 0;
 
   std::optional<RouteBehaviour> behaviour_for(const std::string& path) {
     std::lock_guard lock(mutex);
@@ -137,6 +145,10 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
         {
           std::lock_guard lock(mutex);
           if (auto it = ws_paths.find(rec.path); it != ws_paths.end()) opts = it->second;
+        }
+        if (opts && opts->upgrade_delay.count() > 0) {
+          asio::steady_timer timer(io, opts->upgrade_delay);
+          co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
         }
         if (opts && !opts->reject_status) {
           co_await accept_websocket(stream.release_socket(), std::move(req), std::move(rec));
@@ -193,6 +205,14 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
   asio::awaitable<void> accept_websocket(tcp::socket socket, http::request<http::string_body> req,
                                          HttpRequestRecord rec) {
     auto conn = std::make_shared<WsConnection>(std::move(socket));
+    conn->stream.control_callback([this](ws::frame_type kind, beast::string_view) {
+      {
+        std::lock_guard lock(mutex);
+        if (kind == ws::frame_type::ping) ++ws_pings;
+        if (kind == ws::frame_type::pong) ++ws_pongs;
+      }
+      changed.notify_all();
+    });
     auto [ec] = co_await conn->stream.async_accept(req, asio::as_tuple(asio::use_awaitable));
     if (ec) co_return;
     ws_conns.push_back(conn);
@@ -216,13 +236,27 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
     }
     conn->open = false;
     std::erase(ws_conns, conn);
+    {
+      std::lock_guard lock(mutex);
+      ++ws_ended;
+    }
+    changed.notify_all();
   }
 
   void flush(const std::shared_ptr<WsConnection>& conn) {
     if (conn->writing || conn->outbox.empty() || !conn->open) return;
     conn->writing = true;
-    conn->stream.text(true);
-    conn->stream.async_write(asio::buffer(conn->outbox.front()), [this, conn](beast::error_code ec, std::size_t) {
+    const WsOutgoing& next = conn->outbox.front();
+    if (next.kind == WsOutgoing::Ping) {
+      conn->stream.async_ping(ws::ping_data(next.payload.c_str()), [this, conn](beast::error_code ec) {
+        conn->writing = false;
+        conn->outbox.pop_front();
+        if (!ec) flush(conn);
+      });
+      return;
+    }
+    conn->stream.text(next.kind == WsOutgoing::Text);
+    conn->stream.async_write(asio::buffer(next.payload), [this, conn](beast::error_code ec, std::size_t) {
       conn->writing = false;
       conn->outbox.pop_front();
       if (!ec) flush(conn);
@@ -331,10 +365,48 @@ std::optional<HttpRequestRecord> FakeServer::last_ws_upgrade() const {
 void FakeServer::ws_push_text(const std::string& text) {
   m_impl->run_on_io([&] {
     for (auto& conn : m_impl->ws_conns) {
-      conn->outbox.push_back(text);
+      conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
       m_impl->flush(conn);
     }
   });
+}
+
+void FakeServer::ws_push_binary(const std::string& bytes) {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      conn->outbox.push_back(WsOutgoing{WsOutgoing::Binary, bytes});
+      m_impl->flush(conn);
+    }
+  });
+}
+
+void FakeServer::ws_ping(const std::string& payload) {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      conn->outbox.push_back(WsOutgoing{WsOutgoing::Ping, payload});
+      m_impl->flush(conn);
+    }
+  });
+}
+
+bool FakeServer::wait_for_ws_pings(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_pings >= count; });
+}
+
+bool FakeServer::wait_for_ws_pongs(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_pongs >= count; });
+}
+
+std::size_t FakeServer::ws_pings_received() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->ws_pings;
+}
+
+bool FakeServer::wait_for_ws_ended(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_ended >= count; });
 }
 
 std::optional<std::string> FakeServer::ws_next_received(std::chrono::milliseconds timeout) {

@@ -48,6 +48,8 @@ struct RouteBehaviour {
 struct WebSocketOptions {
   /// Refuse the upgrade with this HTTP status (401 gives "401 Unauthorized").
   std::optional<int> reject_status;
+  /// Wait this long after reading the upgrade request before answering it.
+  std::chrono::milliseconds upgrade_delay{0};
 };
 
 class FakeServer {
@@ -93,6 +95,16 @@ class FakeServer {
   void ws_push_text(const std::string& text);
   /// Next text frame received from any client, waiting up to `timeout`.
   std::optional<std::string> ws_next_received(std::chrono::milliseconds timeout);
+  /// Sends a binary frame to every open WebSocket connection.
+  void ws_push_binary(const std::string& bytes);
+  /// Sends a ping with `payload` to every open WebSocket connection.
+  void ws_ping(const std::string& payload);
+  /// Blocks until clients sent at least `count` pings (or pongs) in total.
+  bool wait_for_ws_pings(std::size_t count, std::chrono::milliseconds timeout) const;
+  bool wait_for_ws_pongs(std::size_t count, std::chrono::milliseconds timeout) const;
+  std::size_t ws_pings_received() const;
+  /// Blocks until at least `count` WebSocket connections have ended.
+  bool wait_for_ws_ended(std::size_t count, std::chrono::milliseconds timeout) const;
   /// Closes every open WebSocket with a close frame.
   void ws_close(std::uint16_t code, const std::string& reason);
   /// Drops every open WebSocket's TCP connection without a close frame.

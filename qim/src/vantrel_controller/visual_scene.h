@@ -14,6 +14,10 @@
 
 namespace qim::vantrel_controller {
 
+/// The payloads stay in the coordinates their widget drew them in (relative to
+/// the widget's centre, box shapes in pixels relative to it); `origin` says
+/// where that centre is now, in window units and in window pixels (top-left
+/// origin, y down), translations included. Clips are in window units.
 struct SceneBatch {
   SharedKeys translation_keys;  // absent when the fragment moves with no key
   std::shared_ptr<const std::vector<ImagePrimitive>> images;

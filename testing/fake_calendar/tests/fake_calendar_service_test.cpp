@@ -107,7 +107,7 @@ TEST(FakeCalendarService, QueuedRepliesAndScriptsComeBeforeTheModel) {
   EXPECT_EQ(reply_of(post(service, request("HAPI_GetWorkingTimeZone"))).p3,
             (FakeTexts{"Europe/Paris", "1"}));
   EXPECT_EQ(reply_of(post(service, request("HAPI_FreeBusyQuery", {"42"}))).p3, (FakeTexts{"42"}));
-  EXPECT_EQ(post(service, request("HAPI_ListEventsUnified")).status, 500);
+  EXPECT_EQ(post(service, request("HAPI_DeleteCalendar")).status, 500);
 }
 
 }  // namespace

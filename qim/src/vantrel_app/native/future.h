@@ -2,17 +2,22 @@
 // Future<T>: a deferred asynchronous computation that the native services hand
 // out (an HTTP request, a timer, a coroutine of the caller's). Nothing runs
 // until it is started, by `NativeServices::spawn` or `post_future`, by
-// `co_await` inside another Future coroutine, or by `wait`; it then completes
+// `co_await` inside another Future coroutine, or by `block_on`; it then completes
 // exactly once, handing its output to the continuation on the thread that
-// finished the work (a "qim-runtime-worker" thread for network and timers).
+// finished the work (a runtime worker for network and timers).
 //
 //   Future<Result<int>> count_events(NetworkService& net) {
-//     auto reply = co_await net.json_request(request);
+//     HttpRequest request{.method = "POST", .url = url, .body = "{}"};
+//     auto reply = co_await net.json_request(std::move(request));
 //     if (!reply) co_return tl::unexpected(reply.error());
 //     co_return parse_count(reply->body);
 //   }
 //
 // Exceptions never leave a Future coroutine: one that escapes ends the process.
+//
+// g++ 12 mis-handles aggregate temporaries inside a co_await expression (the
+// moved-from strings are freed twice): build request records as named locals
+// and move them in, as above, rather than `co_await f(Request{...})`.
 
 #include <atomic>
 #include <condition_variable>
@@ -183,7 +188,7 @@ class Future<T>::Awaiter {
 /// tests, and for threads that may block; never call it on a runtime worker
 /// for a future that needs that worker.
 template <class T>
-T wait(Future<T> future) {
+T block_on(Future<T> future) {
   struct State {
     std::mutex mutex;
     std::condition_variable done;

@@ -1,6 +1,7 @@
 // Frame coordinator: generations, frame demand, tickets and frames in flight.
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 #include "base/fatal.h"

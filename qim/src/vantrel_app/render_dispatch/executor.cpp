@@ -3,6 +3,7 @@
 // a frame.
 
 #include <charconv>
+#include <utility>
 #include <mutex>
 
 #include "base/log.h"

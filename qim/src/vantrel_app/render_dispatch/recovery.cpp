@@ -3,6 +3,7 @@
 // with growing delays and at most three attempts without a shown frame.
 
 #include <limits>
+#include <utility>
 
 #include "base/fatal.h"
 #include "base/log.h"

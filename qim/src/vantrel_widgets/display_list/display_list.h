@@ -16,7 +16,7 @@
 #include "vantrel_widgets/display_list/rect.h"
 
 namespace qim::vantrel_image {
-class RgbaImage;  // the shared RGBA8 image of the image pipeline; held by pointer only
+struct RgbaImage;  // the shared RGBA8 image of the image pipeline; held by pointer only
 }
 
 namespace qim::vantrel_widgets {

@@ -1,6 +1,7 @@
 #include "core/horlane/client.h"
 
 #include <atomic>
+#include <tuple>
 
 #include "core/horlane/mutation_journal.h"
 #include "core/kdSockets/replies.h"
@@ -106,17 +107,43 @@ qim::Result<RObj> horlane_call(const HorlaneClient& client, std::string_view ope
   return horlane_call_once(client, operation, std::move(p3), std::move(p4), std::move(p5));
 }
 
+qim::vantrel_app::native::Future<qim::Result<RObj>> horlane_call_async(HorlaneClient client,
+                                                                       std::string operation,
+                                                                       Texts p3, Rows p4,
+                                                                       Tables p5) {
+  using Done = std::function<void(qim::Result<RObj>)>;
+  auto call = std::make_shared<std::tuple<HorlaneClient, std::string, Texts, Rows, Tables>>(
+      std::move(client), std::move(operation), std::move(p3), std::move(p4), std::move(p5));
+  return qim::vantrel_app::native::Future<qim::Result<RObj>>([call](Done done) {
+    auto& [c, op, fields, rows, tables] = *call;
+    if (!c.edit_identity || !horlane_is_journaled_op(op).journaled) {
+      done(horlane_call_once(c, op, std::move(fields), std::move(rows), std::move(tables)));
+      return;
+    }
+    if (!tables.empty()) {
+      done(qim::fail("Unexpected recurrence mutation payload"));
+      return;
+    }
+    acquire_horlane_journal([call, done = std::move(done)](JournalPermit permit) {
+      auto& [c2, op2, fields2, rows2, tables2] = *call;
+      auto reply = horlane_journaled_call_holding(permit, c2, op2, std::move(fields2), std::move(rows2));
+      permit.release();
+      done(std::move(reply));
+    });
+  });
+}
+
 qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_view operation,
                                     Texts p3, Rows p4, Tables p5) {
   const std::string op(operation);
   const bool is_feedback = op == "HAPI_SubmitFeedback";
-  if (!client.credentials.complete()) return qim::fail("Horlane client is not authenticated");
+  if (!client.credentials.signed_in()) return qim::fail("Horlane client is not authenticated");
   const auto config = client.config ? client.config : kd::backend_config();
 
   RObj request;
   request.req = op;
-  request.p1 = client.credentials.user_id;
-  request.p2 = client.credentials.token;
+  request.p1 = client.credentials.user_uuid;
+  request.p2 = client.credentials.session_token;
   request.p3 = std::move(p3);
   request.p4 = std::move(p4);
   request.p5 = std::move(p5);
@@ -134,7 +161,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
     if (!reply) return qim::fail(std::move(status_text));
     if (reply->req.empty()) reply->req = op;
     kd::note_update_required(*reply);
-    if (kd::robj_is_session_invalid(*reply)) session_invalidate();
+    if (kd::robj_is_session_invalid(*reply)) session_invalidate(client.credentials);
     return tl::unexpected(failure(*reply, kd::robj_failure_text(*reply, status_text)));
   }
 
@@ -148,7 +175,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
   // A failed name search answers "session invalid" for unknown names too, so
   // it must not sign the user out.
   if (reply->p1 != "Success" && op != "API_SearchUname" && kd::robj_is_session_invalid(*reply)) {
-    session_invalidate();
+    session_invalidate(client.credentials);
   }
   if (reply->req == op && reply->p1 == "Success") {
     if (horlane_raises_change_counter(op)) {

@@ -5,8 +5,8 @@
 // counter after calendar-changing operations. Journaled event mutations made
 // from an event save take a detour through the mutation journal.
 //
-// Calls block the calling worker thread for the exchange (at most the
-// configured time-out); they never run on the UI thread.
+// A call blocks its thread for the exchange (at most the configured
+// time-out); calls never run on the UI thread.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "core/horlane/text.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/robj.h"
+#include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -42,6 +43,12 @@ HorlaneClient horlane_client(SessionCredentials credentials);
 /// the journal (and its lock); everything else is one plain request.
 qim::Result<RObj> horlane_call(const HorlaneClient& client, std::string_view operation,
                                Texts p3, Rows p4, Tables p5);
+/// `horlane_call` for tasks: a journaled mutation that must wait for the
+/// journal is suspended, not blocking a thread, until the lock is free.
+qim::vantrel_app::native::Future<qim::Result<RObj>> horlane_call_async(HorlaneClient client,
+                                                                       std::string operation,
+                                                                       Texts p3, Rows p4,
+                                                                       Tables p5);
 /// One request: no journal, no lock, no retry.
 qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_view operation,
                                     Texts p3, Rows p4, Tables p5);

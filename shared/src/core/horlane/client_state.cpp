@@ -1,41 +1,24 @@
 #include "core/horlane/client_state.h"
 
-#include <mutex>
+#include "core/kdCore/session_commit.h"
 
 namespace qim_app_shared::core::horlane {
-namespace {
-
-std::mutex g_mutex;
-SignedInSessionHooks g_hooks;
-
-SignedInSessionHooks current_hooks() {
-  std::lock_guard lock(g_mutex);
-  return g_hooks;
-}
-
-}  // namespace
-
-void install_signed_in_session(SignedInSessionHooks hooks) {
-  std::lock_guard lock(g_mutex);
-  g_hooks = std::move(hooks);
-}
 
 std::optional<SessionCredentials> snapshot_signed_in_session() {
-  const SignedInSessionHooks hooks = current_hooks();
-  if (!hooks.snapshot) return std::nullopt;
-  auto credentials = hooks.snapshot();
-  if (!credentials || !credentials->complete()) return std::nullopt;
+  auto guard = kd_core::client_state_lock();
+  if (guard->session_stage != kd_core::SessionStage::ServicesReady) return std::nullopt;
+  SessionCredentials credentials = kd_core::session_snapshot(guard.session());
+  if (!credentials.signed_in()) return std::nullopt;
   return credentials;
 }
 
-void session_invalidate() {
-  const SignedInSessionHooks hooks = current_hooks();
-  if (hooks.invalidate) hooks.invalidate();
+void session_invalidate(const SessionCredentials& rejected) {
+  kd_core::session_rejected(rejected.user_uuid, rejected.session_token);
 }
 
 qim::Result<void> require_signed_in_owner(const std::string& owner) {
   auto session = snapshot_signed_in_session();
-  if (!session || session->user_id != owner) {
+  if (!session || session->user_uuid != owner) {
     return qim::fail("Sign in to the original account to finish this calendar change");
   }
   return {};

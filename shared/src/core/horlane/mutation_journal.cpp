@@ -1,5 +1,7 @@
 #include "core/horlane/mutation_journal.h"
 
+#include <cassert>
+
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/runtime_services.h"
@@ -173,11 +175,6 @@ qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view
   return record;
 }
 
-std::mutex& horlane_journal_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
 qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record) {
   const JournaledOp op = horlane_is_journaled_op(record.api);
   if (!op.journaled) return qim::fail("Unsupported pending calendar change");
@@ -211,8 +208,10 @@ qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const st
   return std::optional<HorlaneMutationRecord>(std::move(*record));
 }
 
-qim::Result<void> store_horlane_mutation(const std::string& owner,
+qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
                                          const HorlaneMutationRecord& record) {
+  assert(permit.held() && "the journal is written only under its lock");
+  (void)permit;
   if (record.owner != owner) return qim::fail("Calendar account mismatch");
   auto store = storage();
   if (!store) return pass(store);
@@ -256,8 +255,8 @@ qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& rec
   return {};
 }
 
-qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std::string& owner,
-                                          HorlaneMutationRecord& record) {
+qim::Result<RObj> settle_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                          const std::string& owner, HorlaneMutationRecord& record) {
   if (auto identity = check_horlane_mutation_identity(record); !identity) return pass(identity);
   if (record.owner != owner) return qim::fail("Calendar account mismatch");
   if (auto signed_in = require_signed_in_owner(record.owner); !signed_in) return pass(signed_in);
@@ -271,9 +270,9 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
     return *record.response;
   }
 
-  if (auto stored = store_horlane_mutation(owner, record); !stored) return pass(stored);
+  if (auto stored = store_horlane_mutation(permit, owner, record); !stored) return pass(stored);
   if (auto account = check_mutation_account(owner, record.owner); !account) return pass(account);
-  if (client.credentials.user_id != record.owner) return qim::fail("Calendar account changed");
+  if (client.credentials.user_uuid != record.owner) return qim::fail("Calendar account changed");
 
   auto reply = horlane_call_once(client, record.api, record.fields, record.rows, {});
   if (!reply) return reply;
@@ -285,7 +284,7 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
   reply->user_id.reset();
   reply->email.reset();
   record.response = *reply;
-  if (auto stored = store_horlane_mutation(owner, record); !stored) return pass(stored);
+  if (auto stored = store_horlane_mutation(permit, owner, record); !stored) return pass(stored);
   if (record.owner != owner) return qim::fail("Calendar account mismatch");
   if (auto signed_in = require_signed_in_owner(record.owner); !signed_in) return pass(signed_in);
   return reply;
@@ -293,8 +292,16 @@ qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std
 
 qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::string_view operation,
                                          Texts p3, Rows p4) {
-  std::lock_guard journal(horlane_journal_lock());
-  const std::string owner = client.credentials.user_id;
+  const JournalPermit permit = wait_for_horlane_journal();
+  return horlane_journaled_call_holding(permit, client, operation, std::move(p3), std::move(p4));
+}
+
+qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
+                                                 const HorlaneClient& client,
+                                                 std::string_view operation, Texts p3, Rows p4) {
+  assert(permit.held() && "journaled calls run under the journal lock");
+  (void)permit;
+  const std::string owner = client.credentials.user_uuid;
   const std::string edit_identity = client.edit_identity.value_or(std::string());
   if (!kd::is_uuid_text(edit_identity)) {
     return qim::fail("Invalid event edit identity", std::nullopt,
@@ -328,7 +335,7 @@ qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::strin
     }
   }
 
-  auto reply = settle_horlane_mutation(client, owner, record);
+  auto reply = settle_horlane_mutation(permit, client, owner, record);
   if (reply) {
     clear_unconfirmed_change(record);
     return reply;
@@ -338,6 +345,20 @@ qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::strin
     publish_unconfirmed_change(**again, reply.error());
   }
   return reply;
+}
+
+qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,
+                                                     const std::string& request_uuid) {
+  const std::optional<JournalPermit> permit = try_acquire_horlane_journal();
+  if (!permit) return false;
+  auto stored = load_horlane_mutation(owner);
+  if (!stored) return pass(stored);
+  if (!*stored) return false;
+  HorlaneMutationRecord& record = **stored;
+  if (record.request_uuid != request_uuid || !record.response || record.observed) return false;
+  record.observed = true;
+  if (auto written = store_horlane_mutation(*permit, owner, record); !written) return pass(written);
+  return true;
 }
 
 void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::Error& error) {

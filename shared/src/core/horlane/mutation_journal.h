@@ -7,7 +7,6 @@
 // stored reply without sending; while an account has a change with an unknown
 // result, no other journaled change of that account is sent.
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "base/error.h"
 #include "core/horlane/client.h"
+#include "core/horlane/journal_lock.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -40,28 +40,36 @@ std::string write_horlane_mutation_record(const HorlaneMutationRecord& record);
 /// Keys in any order; all but "response" required.
 qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json);
 
-/// Serialises journaled calls and recovery runs of the whole process; held
-/// across the network exchange. Loads and other calls never take it.
-std::mutex& horlane_journal_lock();
-
-/// The journaled path of `horlane_call`; takes the journal lock.
+/// The journaled path of `horlane_call`: waits for the journal lock (blocking
+/// this thread), then runs `horlane_journaled_call_holding`.
 qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::string_view operation,
                                          Texts p3, Rows p4);
+/// The journaled call for a caller that already holds the journal lock.
+qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
+                                                 const HorlaneClient& client,
+                                                 std::string_view operation, Texts p3, Rows p4);
 
 /// The stored record of `owner`, nothing when none; the owner must be signed in.
 qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner);
-qim::Result<void> store_horlane_mutation(const std::string& owner,
+/// Storage is written only under the journal lock, hence the permit.
+qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
                                          const HorlaneMutationRecord& record);
 qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record);
 qim::Result<void> check_mutation_account(const std::string& expected_owner,
                                          const std::string& record_owner);
 /// Returns the stored reply, or sends the stored request and stores its checked
-/// reply in `record`. The caller holds the journal lock.
-qim::Result<RObj> settle_horlane_mutation(const HorlaneClient& client, const std::string& owner,
-                                          HorlaneMutationRecord& record);
+/// reply in `record`.
+qim::Result<RObj> settle_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                          const std::string& owner, HorlaneMutationRecord& record);
 /// Whether `reply` really answers the stored request.
 qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& record,
                                                 const RObj& reply);
+
+/// The page's hand-off after it applied a stored reply: marks the record with
+/// `request_uuid` observed. Never waits for the journal lock: while a save or
+/// recovery holds it, nothing is done and the result is false.
+qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,
+                                                     const std::string& request_uuid);
 
 /// The change whose result is unknown, with the text of the error that left
 /// it so, for the event dialogs' unconfirmed-change prompt.

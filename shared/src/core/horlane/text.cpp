@@ -1,58 +1,17 @@
 #include "core/horlane/text.h"
 
-#include "base/utf8.h"
+#include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::horlane {
-namespace {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-// Length in bytes of the white space that ends `s` (walks back over
-// continuation bytes to find each character's start).
-std::size_t trailing_space_bytes(std::string_view s) {
-  std::size_t end = s.size();
-  while (end > 0) {
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    std::size_t pos = start;
-    auto c = qim::utf8::decode(s.substr(0, end), pos);
-    if (!c || pos != end || !is_white_space(*c)) break;
-    end = start;
-  }
-  return s.size() - end;
-}
-
-}  // namespace
-
-std::string_view trim(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size()) {
-    std::size_t next = pos;
-    auto c = qim::utf8::decode(s, next);
-    if (!c || !is_white_space(*c)) break;
-    pos = next;
-  }
-  s.remove_prefix(pos);
-  s.remove_suffix(trailing_space_bytes(s));
-  return s;
-}
+std::string_view trim(std::string_view s) { return kd_sockets::trim_unicode(s); }
 
 bool is_blank(std::string_view s) { return trim(s).empty(); }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string ascii_lower(std::string_view s) { return kd_sockets::ascii_lower(s); }
 
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
+  return kd_sockets::equals_ignore_ascii_case(a, b);
 }
 
 const std::string& text_at(const Texts& texts, std::size_t i) {

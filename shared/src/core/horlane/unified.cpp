@@ -78,6 +78,10 @@ qim::Result<std::vector<EventRow>> join_unified_event_rows(const Rows& instances
   return rows;
 }
 
+qim::Result<std::vector<EventRow>> join_unified_event_rows(const kd_sockets::RObj& reply) {
+  return join_unified_event_rows(reply.p4, reply.p5);
+}
+
 std::int64_t event_row_start_ms(const EventRow& row) {
   return read_signed(text_at(row, 9)).value_or(0);
 }

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "core/horlane/text.h"
+#include "core/kdSockets/robj.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -25,6 +26,8 @@ inline constexpr std::size_t kEventRowColumns = 36;
 /// "ListEventsUnified returned instance with missing template_id: <id>".
 qim::Result<std::vector<EventRow>> join_unified_event_rows(const Rows& instances,
                                                            const std::vector<Rows>& tables);
+/// The same for a whole reply (a window of a window load, or one page).
+qim::Result<std::vector<EventRow>> join_unified_event_rows(const kd_sockets::RObj& reply);
 
 /// Sort key of a row among the rows of its series: the master first, then
 /// clones, then exceptions; then the occurrence at the series start; then by start.

@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <atomic>
 #include <thread>
 
@@ -30,7 +32,7 @@ TEST(FutureTest, CoroutinesAwaitSynchronousAndAsynchronousCompletions) {
   parts.push_back(later(20));
   parts.push_back(Future<int>::ready(300));
   parts.push_back(later(4000));
-  EXPECT_EQ(wait(add_up(std::move(parts))), 4321);
+  EXPECT_EQ(block_on(add_up(std::move(parts))), 4321);
 }
 
 TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
@@ -51,7 +53,7 @@ TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
     EXPECT_FALSE(ran);
   }
   EXPECT_EQ(alive, 0);
-  wait(make());
+  block_on(make());
   EXPECT_TRUE(ran);
   EXPECT_EQ(alive, 0);
 }
@@ -66,6 +68,7 @@ TEST(NativeRuntimeTest, SpawnedTasksRunOnWorkersAndSleepWaitsFromItsStart) {
   std::condition_variable cv;
   bool done = false;
   bool on_worker = false;
+  std::string worker_name;
   std::chrono::steady_clock::duration slept{};
   auto task = [&]() -> Future<void> {
     const auto before = std::chrono::steady_clock::now();
@@ -73,6 +76,9 @@ TEST(NativeRuntimeTest, SpawnedTasksRunOnWorkersAndSleepWaitsFromItsStart) {
     std::lock_guard lock(mutex);
     slept = std::chrono::steady_clock::now() - before;
     on_worker = runtime->on_worker_thread();
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    worker_name = name;
     done = true;
     cv.notify_all();
   };
@@ -80,6 +86,7 @@ TEST(NativeRuntimeTest, SpawnedTasksRunOnWorkersAndSleepWaitsFromItsStart) {
   std::unique_lock lock(mutex);
   ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return done; }));
   EXPECT_TRUE(on_worker);
+  EXPECT_EQ(worker_name, "qim-runtime-wkr");
   EXPECT_GE(slept, 50ms);
 }
 

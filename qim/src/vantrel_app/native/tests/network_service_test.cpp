@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
+#include "testing/fake_services/untrusted_tls_server.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace qim::vantrel_app::native {
@@ -32,12 +33,14 @@ class NetworkServiceTest : public ::testing::Test {
 
 TEST_F(NetworkServiceTest, JsonRequestSendsMethodBodyAndCleanedHeaders) {
   m_fake.route("/api/echo", [](const HttpRequestRecord& r) { return HttpReply::json("{\"got\":\"" + r.body + "\"}", 201); });
-  auto reply = wait(m_net->json_request(HttpRequest{
+  auto pending = m_net->json_request(HttpRequest{
       .method = "POST ",
       .url = url("/api/echo"),
       .headers = {{" Authorization ", "\nBearer abc\n"}, {"   ", "dropped"}, {"X-Empty", " \t"}, {"X-Trace", "1"}},
       .body = "{}",
-  }));
+  });
+  EXPECT_EQ(m_fake.request_count(), 0u) << "nothing is sent before the future is started";
+  auto reply = block_on(std::move(pending));
   ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
   EXPECT_EQ(reply->status, 201);
   EXPECT_EQ(reply->body, "{\"got\":\"{}\"}");
@@ -54,7 +57,7 @@ TEST_F(NetworkServiceTest, JsonRequestSendsMethodBodyAndCleanedHeaders) {
 
 TEST_F(NetworkServiceTest, ACallersContentTypeReplacesTheDefault) {
   m_fake.route("/t", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
-  ASSERT_TRUE(wait(m_net->json_request(
+  ASSERT_TRUE(block_on(m_net->json_request(
       HttpRequest{.method = "POST", .url = url("/t"), .headers = {{"Content-Type", "application/merge-patch+json"}}})));
   const auto seen = m_fake.requests("/t").at(0);
   EXPECT_EQ(count_named(seen, "content-type"), 1u);
@@ -77,7 +80,7 @@ TEST_F(NetworkServiceTest, BadInputFailsBeforeAnythingIsSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    auto reply = wait(m_net->json_request(c.request));
+    auto reply = block_on(m_net->json_request(c.request));
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error().message, c.message);
   }
@@ -95,14 +98,14 @@ TEST_F(NetworkServiceTest, ErrorStatusesAreRepliesAndCarryRetryAfter) {
     r.headers = {{"Location", "/elsewhere"}};
     return r;
   });
-  auto busy = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/busy")}));
+  auto busy = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = url("/busy")}));
   ASSERT_TRUE(busy);
   EXPECT_EQ(busy->status, 503);
   EXPECT_EQ(busy->body, "{\"error\":\"busy\"}");
   EXPECT_EQ(busy->retry_after, "120");
 
   // A redirect is handed back, never followed.
-  auto moved = wait(m_net->byte_request(HttpBytesRequest{.url = url("/moved")}));
+  auto moved = block_on(m_net->byte_request(HttpBytesRequest{.url = url("/moved")}));
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->status, 302);
   EXPECT_EQ(m_fake.request_count("/elsewhere"), 0u);
@@ -111,13 +114,13 @@ TEST_F(NetworkServiceTest, ErrorStatusesAreRepliesAndCarryRetryAfter) {
 TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem) {
   const std::string raw = std::string("ok \xff\xfe end\0", 11);
   m_fake.route("/blob", [&](const HttpRequestRecord&) { return HttpReply::json(raw); });
-  auto text = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/blob")}));
+  auto text = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = url("/blob")}));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->body, std::string("ok \xEF\xBF\xBD\xEF\xBF\xBD end\0", 15));
-  auto upload = wait(m_net->byte_upload(HttpRequest{.method = "PUT", .url = url("/blob"), .body = "payload"}));
+  auto upload = block_on(m_net->byte_upload(HttpRequest{.method = "PUT", .url = url("/blob"), .body = "payload"}));
   ASSERT_TRUE(upload);
   EXPECT_EQ(upload->body, text->body);
-  auto bytes = wait(m_net->byte_request(HttpBytesRequest{.url = url("/blob")}));
+  auto bytes = block_on(m_net->byte_request(HttpBytesRequest{.url = url("/blob")}));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->body, raw);
 
@@ -133,13 +136,13 @@ TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem)
 TEST_F(NetworkServiceTest, TransportFailuresNameTheUrlWithoutSecrets) {
   m_fake.route("/slow", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
   m_fake.set_behaviour("/slow", RouteBehaviour{.delay = 5s});
-  auto stalled = wait(m_net->json_request(HttpRequest{.method = "POST", .url = url("/slow?token=abc"), .timeout = 200ms}));
+  auto stalled = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = url("/slow?token=abc"), .timeout = 200ms}));
   ASSERT_FALSE(stalled);
   EXPECT_EQ(stalled.error().message, "HTTP JSON request failed for " + url("/slow"));
   EXPECT_FALSE(stalled.error().cause.empty());
 
   m_fake.set_behaviour("/dropped", RouteBehaviour{.drop_connection = true});
-  auto dropped = wait(m_net->byte_upload(
+  auto dropped = block_on(m_net->byte_upload(
       HttpRequest{.method = "POST", .url = "http://user:pw@127.0.0.1:" + std::to_string(m_fake.port()) + "/dropped"}));
   ASSERT_FALSE(dropped);
   EXPECT_EQ(dropped.error().message, "HTTP byte upload failed for " + url("/dropped"));
@@ -147,10 +150,21 @@ TEST_F(NetworkServiceTest, TransportFailuresNameTheUrlWithoutSecrets) {
 
 TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
   m_fake.route("/huge", [](const HttpRequestRecord&) { return HttpReply::json(std::string(kMaxHttpResponseBody + 1, 'x')); });
-  auto huge = wait(m_net->byte_request(HttpBytesRequest{.url = url("/huge")}));
+  auto huge = block_on(m_net->byte_request(HttpBytesRequest{.url = url("/huge")}));
   ASSERT_FALSE(huge);
   EXPECT_EQ(huge.error().message, "failed reading HTTP byte response body");
   EXPECT_EQ(huge.error().cause, "the response body exceeds the 64 MiB limit");
+}
+
+TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
+  tavik::testing::UntrustedTlsServer tls;
+  const std::string target = "https://127.0.0.1:" + std::to_string(tls.port()) + "/api";
+  auto reply = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = target, .body = "{\"token\":1}"}));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, "HTTP JSON request failed for " + target);
+  EXPECT_NE(reply.error().cause.find("certificate"), std::string::npos) << reply.error().cause;
+  EXPECT_GE(tls.handshakes_started(), 1u);
+  EXPECT_EQ(tls.handshakes_completed(), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,26 @@ TEST_F(SecureStorageTest, AFailedWriteLeavesNoTemporaryFile) {
   EXPECT_EQ(removed.error().message, "failed to remove QIM secure storage file " + file_of("ledger").string());
 }
 
+TEST_F(SecureStorageTest, ConcurrentWritersLeaveOneCompleteValue) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 8; ++i) values.push_back("value " + std::to_string(i) + std::string(4096, 'a' + i));
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (const auto& value : values) {
+    writers.emplace_back([&, value] {
+      for (int round = 0; round < 10; ++round) {
+        if (!m_made->write("shared", value)) ++failures;
+        auto seen = m_made->read("shared");
+        if (!seen || !*seen || std::find(values.begin(), values.end(), **seen) == values.end()) ++failures;
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_NE(std::find(values.begin(), values.end(), *m_made->read("shared").value()), values.end());
+  EXPECT_EQ(folder_entries(), std::vector<std::string>{file_of("shared").filename().string()});
+}
+
 TEST_F(SecureStorageTest, StaleTemporaryFilesOfDeadWritersAreSwept) {
   ASSERT_TRUE(m_made->write("k", "v"));
   const pid_t child = ::fork();
@@ -224,6 +247,7 @@ TEST_F(SecureStorageTest, MissingBaseFolderOrUnusableKeysFailClearly) {
   ASSERT_FALSE(too_long);
   EXPECT_EQ(too_long.error().message, "QIM secure storage key is too long for a file name");
   EXPECT_TRUE(m_made->write(std::string(150, 'k'), "v"));
+  EXPECT_EQ(m_made->write("", "v").error().message, "QIM secure storage key is empty");
 }
 
 TEST_F(SecureStorageTest, AKeyFileOthersCanReadIsRefused) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "base/log.h"
@@ -16,13 +18,30 @@ using std::chrono::seconds;
 /// store operation is "slow" and writes its log line.
 class SteppingClock : public CalendarClock {
  public:
+  UtcTime utc_now() const override { return utc; }
+  UtcTime utc{};
   std::chrono::steady_clock::time_point monotonic_now() const override {
-    m_now += std::chrono::milliseconds(1);
+    m_now += step;
     return m_now;
   }
+  std::chrono::milliseconds step{1};
 
  private:
   mutable std::chrono::steady_clock::time_point m_now{};
+};
+
+/// Runs `during` on one chosen monotonic reading: the bootstrap reads the
+/// clock between its copy and its swap, outside the lock.
+class InterleavingClock : public CalendarClock {
+ public:
+  std::chrono::steady_clock::time_point monotonic_now() const override {
+    if (++m_reads == 3 && during) during();
+    return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(m_reads);
+  }
+  std::function<void()> during;
+
+ private:
+  mutable int m_reads = 0;
 };
 
 class LogCapture {
@@ -160,6 +179,44 @@ TEST_F(Bootstrap, PendingOrFinishedMutationsWinOverTheBootstrap) {
     EXPECT_TRUE(store.loaded_windows().empty());
   }
   EXPECT_EQ(store.revision(), rev_before + 2);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(StoreClock, TodayAndSlowQueriesFollowTheInjectedClock) {
+  auto clock = std::make_shared<SteppingClock>();
+  clock->utc = UtcTime{} + std::chrono::milliseconds(local_ms("Australia/Lord_Howe", 2025, 1, 1, 10, 30));
+  auto store = CalendarHandle::create(clock);
+  EXPECT_EQ(store.today(), ymd(2024, 12, 31)) << "no zone reads as UTC";
+  store.set_time_zone("Australia/Lord_Howe");
+  EXPECT_EQ(store.today(), ymd(2025, 1, 1));
+  store.set_time_zone("America/Havana");
+  EXPECT_EQ(store.today(), ymd(2024, 12, 31));
+
+  LogCapture log;
+  store.query_event_rows_by_day_key_range(ymd(2024, 1, 3), ymd(2024, 1, 1));
+  EXPECT_TRUE(log.lines.empty()) << "quick queries stay out of the log";
+  clock->step = std::chrono::milliseconds(2);
+  store.query_event_rows_by_day_key_range(ymd(2024, 1, 3), ymd(2024, 1, 1));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "calendar_db query_event_rows_by_day_key_range: total_ms=2.00 day_span=3 row_count=0");
+}
+
+TEST(BootstrapRace, AMutationThatBeganAndFinishedMeanwhileWins) {
+  auto clock = std::make_shared<InterleavingClock>();
+  auto store = CalendarHandle::create(clock);
+  store.set_calendar_rows({calendar("c", "owner")});
+  store.upsert_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)));
+  clock->during = [&] {
+    auto token = store.begin_mutation();
+    store.apply_mutation_row(timed_event("saved", "c", utc_ms(2024, 3, 11, 9), utc_ms(2024, 3, 11, 10)));
+  };
+  LogCapture log;
+  store.apply_bootstrap_window("UTC", {calendar("c", "owner")}, {}, ymd(2024, 3, 1), ymd(2024, 4, 1), kNoon,
+                               "", "current");
+  EXPECT_TRUE(store.event_row("e"));
+  EXPECT_TRUE(store.event_row("saved"));
+  EXPECT_TRUE(store.loaded_windows().empty());
+  EXPECT_EQ(store.time_zone(), nullptr);
   EXPECT_TRUE(log.lines.empty());
 }
 

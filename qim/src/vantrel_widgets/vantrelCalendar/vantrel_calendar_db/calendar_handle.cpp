@@ -62,6 +62,15 @@ LockedStore CalendarHandle::lock() const {
 
 const CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
 
+Date CalendarHandle::today() const {
+  const UtcTime now = m_store->clock->utc_now();
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const ZoneRef zone = time_zone();
+  if (auto date = local_date_in_zone(zone, ms)) return *date;
+  return Date{std::chrono::floor<std::chrono::days>(now)};
+}
+
 std::vector<CalendarRow> CalendarHandle::calendar_rows() const {
   std::lock_guard lock(m_store->mutex);
   return m_store->state.calendars;
@@ -199,8 +208,9 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   prune_density_entries(s);
   // A calendar whose role became "reader" must not keep showing the details
   // of its private events.
-  std::vector<EventRow> probe = s.event_rows();
-  if (mask_private_details(probe, [&](std::string_view id) { return s.find_calendar(id); })) {
+  auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
+  if (std::any_of(s.event_rows().begin(), s.event_rows().end(),
+                  [&](const EventRow& row) { return row_needs_masking(row, calendar_of); })) {
     rebuild_day_index(s);
   }
   s.advance_revision();

@@ -19,13 +19,13 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/day_query.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-struct DayEventRow;
-class MutationToken;
+class MutationToken;  // mutation_token.h
 
 /// A calendar colour in linear light.
 struct LinearRgb {
@@ -145,6 +145,10 @@ class CalendarHandle {
   /// (inclusive, either order), in display order.
   std::vector<DayEventRow> query_event_rows_by_day_key_range(const Date& first,
                                                              const Date& last) const;
+
+  /// The current local date in the display zone (UTC when none): the one
+  /// "today" every view and page should use.
+  Date today() const;
 
   /// Locks the store for a caller that must check and change atomically.
   LockedStore lock() const;

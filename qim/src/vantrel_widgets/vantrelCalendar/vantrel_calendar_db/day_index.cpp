@@ -113,22 +113,28 @@ std::shared_ptr<const DayTables> build_day_tables(const std::vector<EventRow>& e
   return tables;
 }
 
+bool row_needs_masking(const EventRow& row,
+                       const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
+  const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
+  if (visibility != "private" && visibility != "confidential") return false;
+  if (row.column(event_column::title).empty() && row.column(event_column::description).empty() &&
+      row.column(event_column::location).empty()) {
+    return false;
+  }
+  const CalendarRow* calendar = calendar_of(row.column(event_column::calendar_id));
+  return calendar != nullptr &&
+         ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role))) == "reader";
+}
+
 bool mask_private_details(std::vector<EventRow>& rows,
                           const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
   bool changed = false;
   for (EventRow& row : rows) {
-    const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
-    if (visibility != "private" && visibility != "confidential") continue;
-    const CalendarRow* calendar = calendar_of(row.column(event_column::calendar_id));
-    if (calendar == nullptr) continue;
-    const std::string role = ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
-    if (role != "reader") continue;
+    if (!row_needs_masking(row, calendar_of)) continue;
     for (std::size_t c : {event_column::title, event_column::description, event_column::location}) {
-      if (c < row.columns.size() && !row.columns[c].empty()) {
-        row.columns[c].clear();
-        changed = true;
-      }
+      if (c < row.columns.size()) row.columns[c].clear();
     }
+    changed = true;
   }
   return changed;
 }
@@ -136,15 +142,10 @@ bool mask_private_details(std::vector<EventRow>& rows,
 namespace {
 
 bool needs_stamp_or_mask(const StoreState& state) {
-  for (const EventRow& row : state.event_rows()) {
-    if (row.zone != state.time_zone) return true;
-  }
-  std::vector<EventRow> probe;
-  for (const EventRow& row : state.event_rows()) {
-    const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
-    if (visibility == "private" || visibility == "confidential") probe.push_back(row);
-  }
-  return mask_private_details(probe, [&](std::string_view id) { return state.find_calendar(id); });
+  auto calendar_of = [&](std::string_view id) { return state.find_calendar(id); };
+  return std::any_of(state.event_rows().begin(), state.event_rows().end(), [&](const EventRow& row) {
+    return row.zone != state.time_zone || row_needs_masking(row, calendar_of);
+  });
 }
 
 }  // namespace

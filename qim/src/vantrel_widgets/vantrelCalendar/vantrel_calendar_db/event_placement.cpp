@@ -5,23 +5,6 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-const std::string& EventRow::column(std::size_t i) const {
-  static const std::string empty;
-  return i < columns.size() ? columns[i] : empty;
-}
-
-void fit_event_columns(std::vector<std::string>& columns) { columns.resize(kEventColumns); }
-
-EventRow make_event_row(std::vector<std::string> columns, ZoneRef zone) {
-  fit_event_columns(columns);
-  return EventRow{std::move(columns), zone};
-}
-
-const std::string& calendar_column_text(const CalendarRow& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
-}
-
 bool event_uses_local_dates(const EventRow& row) {
   const std::string_view kind = trim_text(row.column(event_column::kind));
   if (equals_ignore_ascii_case(kind, "special_day")) return true;

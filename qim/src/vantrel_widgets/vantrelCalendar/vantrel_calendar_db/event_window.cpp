@@ -100,6 +100,19 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
       }
     }
 
+    // A new row may take over an id held by a row of a calendar outside the
+    // window; that calendar loses the row, and its density must say so.
+    std::vector<EventRow> moved_away;
+    for (const EventRow& row : *old_events) {
+      if (new_ids.count(row.column(event_column::id)) &&
+          !window_calendars.count(row.column(event_column::calendar_id))) {
+        moved_away.push_back(row);
+      }
+    }
+    for (const EventRow& row : moved_away) {
+      apply_event_change_to_density(copy, &row, nullptr, Settled::No);
+    }
+
     auto& list = copy.events_for_write();
     std::erase_if(list, [&](const EventRow& row) {
       if (new_ids.count(row.column(event_column::id))) return true;

@@ -82,8 +82,12 @@ std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& r
 /// Digest of one row's columns.
 std::uint64_t event_row_digest(const EventRow& row);
 
-/// Clears title, description and location of private or confidential events
-/// of calendars whose role is "reader"; true when some row changed.
+/// Whether a row is a private or confidential event, with details, of a
+/// calendar the user may only read.
+bool row_needs_masking(const EventRow& row,
+                       const std::function<const CalendarRow*(std::string_view)>& calendar_of);
+/// Clears title, description and location of such rows, so that neither a
+/// label nor a tap can reveal them; true when some row changed.
 bool mask_private_details(std::vector<EventRow>& rows,
                           const std::function<const CalendarRow*(std::string_view)>& calendar_of);
 

@@ -1,14 +1,19 @@
 #pragma once
 // A calendar client wired to the loopback calendar service: real HTTP through
-// the curl network service, an in-memory secure storage, and a signed-in
-// session the test can end or switch.
+// the curl network service, an in-memory secure storage, and the real
+// signed-in client state, which tests sign in to, switch or see ended.
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "core/horlane/client.h"
+#include "core/kdCore/session_commit.h"
 #include "core/kdSockets/curl_network_service.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
@@ -54,70 +59,61 @@ class MemoryStorage : public kd_sockets::SecureStorage {
 class ClientFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("horlane-test-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
+    ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+    ::setenv("LOCALAPPDATA", (m_dir / "local").c_str(), 1);
     storage = std::make_shared<MemoryStorage>();
     auto services = std::make_shared<kd_sockets::RuntimeServices>();
     services->network = kd_sockets::make_curl_network_service();
     services->storage = storage;
-    services->wake = [this] {
-      std::lock_guard lock(m_mutex);
-      ++m_wakes;
-    };
+    services->wake = [this] { ++m_wakes; };
     kd_sockets::attach_runtime_services(services);
     sign_in("u1", "tok");
-    install_signed_in_session({
-        [this]() -> std::optional<SessionCredentials> {
-          std::lock_guard lock(m_mutex);
-          return m_session;
-        },
-        [this] {
-          std::lock_guard lock(m_mutex);
-          m_session.reset();
-          ++m_invalidations;
-        },
-    });
   }
 
   void TearDown() override {
-    install_signed_in_session({});
+    {
+      auto guard = kd_core::client_state_lock();
+      kd_core::client_sign_out_local(guard.session());
+    }
     kd_sockets::attach_runtime_services(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
   }
 
+  /// Signs `user` in, ready for the services, and lets the fake accept it.
   void sign_in(const std::string& user, const std::string& token) {
     service.sign_in(user, token);
-    std::lock_guard lock(m_mutex);
-    m_session = SessionCredentials{"account-" + user, token, user, 1, ""};
+    auto guard = kd_core::client_state_lock();
+    auto& s = guard.session();
+    s.primary_login_identifier = user + "@example.org";
+    s.session_token = token;
+    s.user_uuid = user;
+    s.account_state = "active";
+    s.session_stage = kd_core::SessionStage::ServicesReady;
   }
 
+  /// A client for whoever is signed in (empty credentials when nobody is).
   HorlaneClient client() {
-    std::lock_guard lock(m_mutex);
-    SessionCredentials credentials = m_session.value_or(SessionCredentials{});
     auto config = std::make_shared<kd_sockets::BackendConfig>();
     config->base_url = service.base_url();
     config->timeout = std::chrono::seconds(10);
-    return HorlaneClient{credentials, std::nullopt, config};
+    return HorlaneClient{snapshot_signed_in_session().value_or(SessionCredentials{}), std::nullopt,
+                         config};
   }
 
-  bool signed_in() {
-    std::lock_guard lock(m_mutex);
-    return m_session.has_value();
-  }
-  int invalidations() {
-    std::lock_guard lock(m_mutex);
-    return m_invalidations;
-  }
-  int wakes() {
-    std::lock_guard lock(m_mutex);
-    return m_wakes;
-  }
+  bool signed_in() { return snapshot_signed_in_session().has_value(); }
+  int wakes() { return m_wakes.load(); }
 
   tavik::testing::FakeCalendarService service;
   std::shared_ptr<MemoryStorage> storage;
 
  private:
-  std::mutex m_mutex;
-  std::optional<SessionCredentials> m_session;
-  int m_invalidations = 0;
-  int m_wakes = 0;
+  std::filesystem::path m_dir;
+  std::atomic<int> m_wakes{0};
 };
 
 }  // namespace qim_app_shared::core::horlane::testing

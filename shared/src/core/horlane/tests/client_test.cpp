@@ -56,7 +56,6 @@ TEST_F(CalendarCall, ClassifiesRepliesAndEndsRejectedSessions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sign_in("u1", "tok");
-    const int ended_before = invalidations();
     service.queue_http(c.op, HttpReply::json(c.body, c.status));
     auto reply = horlane_call_once(client(), c.op, {}, {}, {});
     if (c.want_error.empty()) {
@@ -69,8 +68,17 @@ TEST_F(CalendarCall, ClassifiesRepliesAndEndsRejectedSessions) {
       }
       EXPECT_FALSE(reply.error().message.empty());
     }
-    EXPECT_EQ(invalidations() - ended_before, c.session_ended ? 1 : 0);
+    EXPECT_EQ(signed_in(), !c.session_ended);
   }
+}
+
+TEST_F(CalendarCall, ARejectionOfOldCredentialsLeavesANewerSignInAlone) {
+  const HorlaneClient old = client();
+  sign_in("u1", "tok2");
+  service.queue_reply("HAPI_ListCalendars", FakeEnvelope::failure("HAPI_ListCalendars", "200003"));
+  EXPECT_FALSE(horlane_call_once(old, "HAPI_ListCalendars", {}, {}, {}));
+  ASSERT_TRUE(signed_in());
+  EXPECT_EQ(snapshot_signed_in_session()->session_token, "tok2");
 }
 
 TEST_F(CalendarCall, SixDigitFailureCodesTravelWithTheError) {
@@ -110,7 +118,7 @@ TEST_F(CalendarCall, OnlyCalendarChangingSuccessesRaiseTheChangeCounter) {
 
 TEST_F(CalendarCall, RefusesToSendWithoutCompleteCredentials) {
   HorlaneClient c = client();
-  c.credentials.account.clear();
+  c.credentials.primary_login_identifier.clear();
   auto reply = horlane_call(c, "HAPI_ListCalendars", {}, {}, {});
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().message, "Horlane client is not authenticated");

@@ -1,5 +1,7 @@
 #include "core/horlane/mutation_journal.h"
 
+#include <condition_variable>
+
 #include "core/horlane/tests/client_fixture.h"
 
 namespace qim_app_shared::core::horlane {
@@ -102,6 +104,30 @@ TEST_F(Journal, AnotherAccountIsNotHeldUpByAnUnconfirmedChange) {
   EXPECT_TRUE(stored("u2")->response);
 }
 
+TEST_F(Journal, TheStoredReplyCarriesNoCredentials) {
+  FakeEnvelope reply = FakeEnvelope::success("HAPI_CreateEvent", Texts(36, "x"));
+  reply.p3[1] = "cal";
+  reply.token = "secret-session-token";
+  reply.user_id = "u1";
+  reply.email = "person@example.org";
+  reply.p6 = {FakeEnvelope::success("nested")};
+  service.queue_reply("HAPI_CreateEvent", reply);
+  auto saved = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
+  ASSERT_TRUE(saved) << saved.error().message;
+  EXPECT_FALSE(saved->token);
+  EXPECT_TRUE(saved->p6.empty());
+
+  auto bytes = storage->read(horlane_mutation_storage_key("u1"));
+  ASSERT_TRUE(bytes && *bytes);
+  EXPECT_EQ((*bytes)->find("secret-session-token"), std::string::npos);
+  EXPECT_EQ((*bytes)->find("person@example.org"), std::string::npos);
+  EXPECT_EQ((*bytes)->find("\"tok\""), std::string::npos);
+  const auto record = stored();
+  ASSERT_TRUE(record && record->response);
+  EXPECT_FALSE(record->response->user_id);
+  EXPECT_FALSE(record->response->email);
+}
+
 TEST_F(Journal, AnIncompleteReplyLeavesTheChangeUnconfirmed) {
   FakeEnvelope short_reply = FakeEnvelope::success("HAPI_CreateEvent", Texts(35, "x"));
   service.queue_reply("HAPI_CreateEvent", short_reply);
@@ -117,7 +143,10 @@ TEST_F(Journal, ClosedAndForeignRecordsAreRefused) {
   ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
   auto record = *stored();
   record.closed = true;
-  ASSERT_TRUE(store_horlane_mutation("u1", record));
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    ASSERT_TRUE(store_horlane_mutation(permit, "u1", record));
+  }
   auto closed = horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {});
   ASSERT_FALSE(closed);
   EXPECT_EQ(closed.error().message,
@@ -154,6 +183,85 @@ TEST_F(Journal, RefusesMalformedJournaledCalls) {
   ASSERT_FALSE(unstored);
   EXPECT_EQ(unstored.error().message, "storage is full");
   EXPECT_EQ(service.server().request_count(), 0u);
+}
+
+TEST_F(Journal, ThePageMarksAConfirmedChangeObservedWithoutWaiting) {
+  ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+  const std::string id = stored()->request_uuid;
+  {
+    const auto busy = try_acquire_horlane_journal();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(try_mark_horlane_mutation_observed("u1", id).value(), false);
+  }
+  EXPECT_FALSE(stored()->observed);
+  EXPECT_EQ(try_mark_horlane_mutation_observed("u1", "another id").value(), false);
+  EXPECT_EQ(try_mark_horlane_mutation_observed("u1", id).value(), true);
+  EXPECT_TRUE(stored()->observed);
+}
+
+TEST_F(Journal, AWaitingSaveIsSuspendedWhileOtherCallsGoOn) {
+  std::optional<JournalPermit> held = try_acquire_horlane_journal();
+  ASSERT_TRUE(held);
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::optional<qim::Result<RObj>> saved;
+  HorlaneClient c = editor();
+  horlane_call_async(c, "HAPI_CreateEvent", create_fields("Lunch"), {}, {})
+      .start([&](qim::Result<RObj> reply) {
+        std::lock_guard lock(mutex);
+        saved = std::move(reply);
+        finished.notify_all();
+      });
+  // The save waits without a thread of its own; calls that are not journaled
+  // are not held up by it.
+  ASSERT_TRUE(horlane_call(client(), "HAPI_ListCalendars", {"0", "200"}, {}, {}));
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 0u);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(saved);
+  }
+
+  held->release();
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(finished.wait_for(lock, std::chrono::seconds(20), [&] { return saved.has_value(); }));
+  ASSERT_TRUE(*saved) << saved->error().message;
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 1u);
+  EXPECT_TRUE(try_acquire_horlane_journal());
+}
+
+TEST(JournalLock, WaitersAreServedInTurnAndTheLockIsHandedOver) {
+  std::optional<JournalPermit> first = try_acquire_horlane_journal();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(try_acquire_horlane_journal());
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> order;
+  std::vector<JournalPermit> permits;
+  for (int i = 0; i < 3; ++i) {
+    acquire_horlane_journal([&, i](JournalPermit permit) {
+      std::lock_guard lock(mutex);
+      order.push_back(i);
+      permits.push_back(std::move(permit));
+      changed.notify_all();
+    });
+  }
+  auto wait_for = [&](std::size_t n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return order.size() >= n; });
+  };
+  first->release();
+  for (std::size_t n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(wait_for(n));
+    // Handed straight to the waiter: nobody can take it in between.
+    EXPECT_FALSE(try_acquire_horlane_journal());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order.size(), n);
+    permits.back().release();
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(try_acquire_horlane_journal());
 }
 
 TEST(JournalRecord, StoredFormIsCompactOrderedAndReadsBack) {

@@ -31,6 +31,12 @@ TEST(CalendarRows, OwnRowsOfOlderLayoutsWidenToTwentyThreeColumns) {
       {"20 columns: a name in column 17 is kept untrimmed",
        row_of(20, {{17, " Ann"}}),
        {{17, ""}, {22, " Ann"}}},
+      {"19 columns: a user calendar's count turns the sharing flag on",
+       row_of(19, {{3, "user"}, {15, "reader"}, {16, "2"}, {17, "Zoe"}}),
+       {{15, "owner"}, {18, "1"}, {19, "1"}, {20, "1"}, {21, "2"}, {22, "Zoe"}}},
+      {"22 columns: no flag or count is read, a signed number is no name",
+       row_of(22, {{15, "owner"}, {17, "-7"}, {20, "1"}, {21, "5"}}),
+       {{17, ""}, {18, "1"}, {19, "1"}, {20, "0"}, {21, "0"}, {22, ""}}},
       {"18 columns of a user calendar count column 16",
        row_of(18, {{3, " USER "}, {15, "reader"}, {16, "+4"}}),
        {{15, "owner"}, {16, ""}, {20, "1"}, {21, "4"}}},
@@ -149,7 +155,7 @@ TEST(CalendarRows, MergeKeepsOwnRowsFirstAndSkipsSharedDuplicates) {
 }
 
 TEST(CalendarRows, FreeBusyCalendarsAndIntervals) {
-  std::vector<CalendarRow> shared{row_of(23, {{15, " FreeBusy "}}), row_of(23, {{15, "reader"}}),
+  std::vector<CalendarRow> shared{row_of(23, {{15, "\xC2\xA0" "FreeBusy" "\xE3\x80\x80 "}}), row_of(23, {{15, "reader"}}),
                                   CalendarRow(15, "freebusy"), row_of(16, {{0, "  "}, {15, "freebusy"}}),
                                   row_of(16, {{0, " fb2 "}, {15, "freebusy"}})};
   EXPECT_EQ(free_busy_calendar_ids(shared), (std::vector<std::string>{"cal", "fb2"}));

@@ -24,7 +24,7 @@ class NativeNetwork final : public NetworkService {
     request.headers = exchange.headers;
     request.body = exchange.body;
     request.timeout = exchange.timeout;
-    auto reply = native::wait(m_inner->json_request(std::move(request)));
+    auto reply = native::block_on(m_inner->json_request(std::move(request)));
     if (!reply) return tl::unexpected(reply.error());
     return HttpResponse{reply->status, std::move(reply->body), std::move(reply->retry_after)};
   }
@@ -36,7 +36,7 @@ class NativeNetwork final : public NetworkService {
     request.url = exchange.url;
     request.headers = exchange.headers;
     request.timeout = exchange.timeout;
-    auto reply = native::wait(m_inner->byte_request(std::move(request)));
+    auto reply = native::block_on(m_inner->byte_request(std::move(request)));
     if (!reply) return tl::unexpected(reply.error());
     if (exchange.max_body_bytes && reply->body.size() > exchange.max_body_bytes) {
       return qim::fail("transfer error: reply body exceeds the size limit");

@@ -1,0 +1,102 @@
+// Shaping and layout of a 1,000-word multilingual paragraph: cold (fresh
+// engine, nothing cached) and cached (the same request again).
+
+#include <cmath>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/text_layout.h"
+
+namespace {
+
+using namespace qim::vantrel_glyph;
+
+std::string multilingual_paragraph() {
+  const char* words[] = {
+      "calendar", "meeting", "tomorrow", "\xD8\xA7\xD9\x84\xD8\xA3\xD8\xB1\xD8\xA8\xD8\xB9\xD8\xA7\xD8\xA1",  // Arabic
+      "\xD7\xA9\xD7\x91\xD7\x95\xD7\xA2",                                                              // Hebrew
+      "\xE0\xA4\xAC\xE0\xA5\x88\xE0\xA4\xA0\xE0\xA4\x95",                                              // Devanagari
+      "\xE4\xBC\x9A\xE8\xAE\xAE", "\xE3\x81\x82\xE3\x81\x97\xE3\x81\x9F", "\xED\x9A\x8C\xEC\x9D\x98",  // CJK
+      "\xF0\x9F\x93\x85", "12:30", "Wellbeing"};
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    if (i) text += ' ';
+    text += words[i % (sizeof words / sizeof *words)];
+  }
+  return text;
+}
+
+TextLayoutRequest request(const std::string& text) {
+  TextLayoutRequest r;
+  r.text = text;
+  r.max_width = 480;
+  r.max_height = INFINITY;
+  r.font_size = 14;
+  r.line_height = 20;
+  r.wrap = TextWrap::WordOrGlyph;
+  return r;
+}
+
+void BM_LayoutCold(benchmark::State& state) {
+  const std::string text = multilingual_paragraph();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = font_registry_load_builtin();
+    state.ResumeTiming();
+    TextLayout out;
+    glyph_layout_text(out, *engine, request(text));
+    benchmark::DoNotOptimize(out.glyphs.data());
+  }
+}
+BENCHMARK(BM_LayoutCold)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutCached(benchmark::State& state) {
+  const std::string text = multilingual_paragraph();
+  auto engine = font_registry_load_builtin();
+  TextLayout out;
+  glyph_layout_text(out, *engine, request(text));
+  for (auto _ : state) {
+    glyph_layout_text(out, *engine, request(text));
+    benchmark::DoNotOptimize(out.glyphs.data());
+  }
+}
+BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMillisecond);
+
+// The same paragraph without right-to-left words stays on the single-face path.
+void BM_SingleFaceCached(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += (i % 3 == 0) ? "\xE4\xBC\x9A\xE8\xAE\xAE " : "meeting ";
+  auto engine = font_registry_load_builtin();
+  TextLayout out;
+  glyph_layout_text(out, *engine, request(text));
+  for (auto _ : state) {
+    glyph_layout_text(out, *engine, request(text));
+    benchmark::DoNotOptimize(out.glyphs.data());
+  }
+}
+BENCHMARK(BM_SingleFaceCached)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A long single-script paragraph on the rich path (one shaped run).
+void BM_RichLatinCold(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "meeting ";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = font_registry_load_builtin();
+    state.ResumeTiming();
+    auto r = request(text);
+    r.rich = true;
+    TextLayout out;
+    glyph_layout_text(out, *engine, r);
+    benchmark::DoNotOptimize(out.glyphs.data());
+  }
+}
+BENCHMARK(BM_RichLatinCold)->Unit(benchmark::kMillisecond);
+
+}  // namespace

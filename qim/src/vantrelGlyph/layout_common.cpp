@@ -1,0 +1,59 @@
+#include "vantrelGlyph/layout_common.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <unicode/uchar.h>
+
+#include "base/utf8.h"
+
+namespace qim::vantrel_glyph {
+
+float align_offset(TextAlign align, float max_width, float line_width) {
+  if (!std::isfinite(max_width)) return 0;
+  switch (align) {
+    case TextAlign::Right:
+    case TextAlign::End: return std::max(max_width - line_width, 0.0f);
+    case TextAlign::Center: return std::max((max_width - line_width) * 0.5f, 0.0f);
+    case TextAlign::Left:
+    case TextAlign::Justified: return 0;
+  }
+  return 0;
+}
+
+void finish_layout_size(TextLayout& out, const TextLayoutRequest& request) {
+  float width = 0;
+  for (const auto& line : out.lines) width = std::max(width, line.width);
+  if (!request.overflow_width && std::isfinite(request.max_width)) width = std::min(width, request.max_width);
+  out.width = std::max(width, 0.0f);
+  if (out.truncated && std::isfinite(request.max_height)) {
+    out.height = request.max_height;
+  } else {
+    float bottom = 0;
+    for (const auto& line : out.lines) bottom = std::max(bottom, line.top + line.height);
+    out.height = bottom;
+  }
+}
+
+bool has_right_to_left(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      ++pos;
+      continue;
+    }
+    auto cp = utf8::decode(text, pos);
+    if (!cp) {
+      ++pos;
+      continue;
+    }
+    const auto dir = u_charDirection(static_cast<UChar32>(*cp));
+    if (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC || dir == U_RIGHT_TO_LEFT_EMBEDDING ||
+        dir == U_RIGHT_TO_LEFT_OVERRIDE || dir == U_RIGHT_TO_LEFT_ISOLATE)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace qim::vantrel_glyph

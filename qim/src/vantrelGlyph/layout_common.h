@@ -1,0 +1,18 @@
+#pragma once
+// Rules both layout paths share: alignment offsets and the reported size.
+
+#include <string_view>
+
+#include "vantrelGlyph/text_layout_types.h"
+
+namespace qim::vantrel_glyph {
+
+float align_offset(TextAlign align, float max_width, float line_width);
+/// Fills width and height from the lines; `line_height` is the single line
+/// height used when no line exists.
+void finish_layout_size(TextLayout& out, const TextLayoutRequest& request);
+/// True when the text holds a strong right-to-left character (Hebrew, Arabic
+/// and the other RTL scripts), which needs bidi reordering.
+bool has_right_to_left(std::string_view text);
+
+}  // namespace qim::vantrel_glyph

@@ -1,0 +1,231 @@
+#include "vantrelGlyph/paragraph_shaping.h"
+
+#include <hb-ot.h>
+
+#include "base/utf8.h"
+#include "vantrelGlyph/engine_internal.h"
+
+namespace qim::vantrel_glyph {
+namespace {
+
+constexpr std::size_t kParagraphCacheEntries = 128;
+constexpr std::uint64_t kParagraphCacheBytes = 8388608;
+
+bool is_variation_selector(char32_t c) { return c >= 0xFE00 && c <= 0xFE0F; }
+bool is_skin_tone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+bool is_tag(char32_t c) { return c >= 0xE0020 && c <= 0xE007F; }
+bool is_keycap(char32_t c) { return c == 0x20E3; }
+bool is_zwj(char32_t c) { return c == 0x200D; }
+bool is_extender(char32_t c) { return is_variation_selector(c) || is_skin_tone(c) || is_tag(c) || is_keycap(c); }
+
+bool in_emoji_symbol_set(char32_t c) {
+  switch (c) {
+    case 0x00A9: case 0x00AE: case 0x203C: case 0x2049: case 0x2122: case 0x2139: case 0x2328:
+    case 0x23CF: case 0x24C2: case 0x25B6: case 0x25C0: case 0x3030: case 0x303D: case 0x3297:
+    case 0x3299:
+      return true;
+    default: break;
+  }
+  struct R { char32_t lo, hi; };
+  static constexpr R ranges[] = {{0x2194, 0x21AA}, {0x231A, 0x231B}, {0x23E9, 0x23F3}, {0x23F8, 0x23FA},
+                                 {0x25AA, 0x25AB}, {0x25FB, 0x25FE}, {0x2600, 0x27BF}, {0x2934, 0x2935},
+                                 {0x2B05, 0x2B55}, {0x1F000, 0x1FAFF}};
+  for (const auto& r : ranges)
+    if (c >= r.lo && c <= r.hi) return true;
+  return false;
+}
+
+struct Cluster {
+  std::size_t start, end;
+  std::vector<char32_t> cps;
+};
+
+char32_t next_cp(std::string_view s, std::size_t& pos) {
+  if (auto cp = utf8::decode(s, pos)) return *cp;
+  ++pos;  // a malformed byte stands alone
+  return 0xFFFD;
+}
+
+std::vector<Cluster> split_clusters(std::string_view text) {
+  std::vector<Cluster> out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    Cluster c{pos, pos, {}};
+    c.cps.push_back(next_cp(text, pos));
+    while (pos < text.size()) {
+      std::size_t peek = pos;
+      const char32_t cp = next_cp(text, peek);
+      if (is_extender(cp)) {
+        c.cps.push_back(cp);
+        pos = peek;
+      } else if (is_zwj(cp)) {
+        c.cps.push_back(cp);
+        pos = peek;
+        if (pos < text.size()) c.cps.push_back(next_cp(text, pos));  // the joined code point
+      } else {
+        break;
+      }
+    }
+    c.end = pos;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+BuiltinFont choose_face(const GlyphEngine::Impl& e, const Cluster& c, BuiltinFont primary) {
+  if (c.end - c.start == 1 && e.nominal_glyph(primary, c.cps[0]) != 0) return primary;
+  bool emoji_covers = false;
+  bool primary_covers = true;
+  bool emoji_presentation = false;
+  for (char32_t cp : c.cps) {
+    if (is_extender(cp) || is_zwj(cp)) {
+      emoji_presentation = true;
+      continue;
+    }
+    if (in_emoji_symbol_set(cp)) emoji_presentation = true;
+    if (!emoji_covers && e.nominal_glyph(BuiltinFont::Emoji, cp) != 0) emoji_covers = true;
+    if (primary_covers && e.nominal_glyph(primary, cp) == 0) primary_covers = false;
+  }
+  if (emoji_covers && (emoji_presentation || !primary_covers)) return BuiltinFont::Emoji;
+  if (primary_covers) return primary;
+  for (char32_t cp : c.cps) {
+    if (auto face = script_face_for(cp); face && e.nominal_glyph(*face, cp) != 0) return *face;
+  }
+  return primary;
+}
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char ch : s)
+    if (ch >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<BuiltinFont> script_face_for(char32_t c) {
+  struct R { char32_t lo, hi; BuiltinFont face; };
+  static constexpr R table[] = {
+      {0x0590, 0x05FF, BuiltinFont::Hebrew}, {0xFB1D, 0xFB4F, BuiltinFont::Hebrew},
+      {0x0600, 0x06FF, BuiltinFont::Arabic}, {0x0750, 0x077F, BuiltinFont::Arabic},
+      {0x08A0, 0x08FF, BuiltinFont::Arabic}, {0xFB50, 0xFDFF, BuiltinFont::Arabic},
+      {0xFE70, 0xFEFF, BuiltinFont::Arabic},
+      {0x0900, 0x097F, BuiltinFont::Devanagari}, {0xA8E0, 0xA8FF, BuiltinFont::Devanagari},
+      {0x0980, 0x09FF, BuiltinFont::Bengali},
+      {0x0A00, 0x0A7F, BuiltinFont::Gurmukhi},
+      {0x0A80, 0x0AFF, BuiltinFont::Gujarati},
+      {0x1100, 0x11FF, BuiltinFont::Korean}, {0x3130, 0x318F, BuiltinFont::Korean},
+      {0xA960, 0xA97F, BuiltinFont::Korean}, {0xAC00, 0xD7FF, BuiltinFont::Korean},
+      {0x3040, 0x30FF, BuiltinFont::Japanese}, {0x31F0, 0x31FF, BuiltinFont::Japanese},
+      {0xFF66, 0xFF9F, BuiltinFont::Japanese},
+      {0x3100, 0x312F, BuiltinFont::TraditionalChinese}, {0x31A0, 0x31BF, BuiltinFont::TraditionalChinese},
+      {0x3400, 0x4DBF, BuiltinFont::SimplifiedChinese}, {0x4E00, 0x9FFF, BuiltinFont::SimplifiedChinese},
+      {0xF900, 0xFAFF, BuiltinFont::SimplifiedChinese}, {0x20000, 0x2A6DF, BuiltinFont::SimplifiedChinese},
+      {0x2A700, 0x2B73F, BuiltinFont::SimplifiedChinese}, {0x2B740, 0x2B81F, BuiltinFont::SimplifiedChinese},
+      {0x2B820, 0x2CEAF, BuiltinFont::SimplifiedChinese}, {0x2CEB0, 0x2EBEF, BuiltinFont::SimplifiedChinese},
+      {0x30000, 0x323AF, BuiltinFont::SimplifiedChinese},
+  };
+  for (const auto& r : table)
+    if (c >= r.lo && c <= r.hi) return r.face;
+  return std::nullopt;
+}
+
+std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary) {
+  std::vector<FaceRun> runs;
+  if (text.empty()) return runs;
+  if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
+  for (const Cluster& c : split_clusters(text)) {
+    const BuiltinFont face = choose_face(engine.impl(), c, primary);
+    if (!runs.empty() && runs.back().font == face && runs.back().end == c.start) {
+      runs.back().end = c.end;
+    } else {
+      runs.push_back({c.start, c.end, face});
+    }
+  }
+  return runs;
+}
+
+std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont font, FontWeight weight,
+                                               float font_size, std::string_view run, std::uint64_t run_offset) {
+  std::vector<ShapedGlyph> out;
+  if (run.empty()) return out;
+  FaceFile& file = engine.impl().face(font, weight);
+  hb_font_t* hb = file.hb_font;
+  hb_font_t* varied = nullptr;
+  if (file.has_wght) {
+    varied = hb_font_create_sub_font(file.hb_font);
+    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(weight))};
+    hb_font_set_variations(varied, &v, 1);
+    hb = varied;
+  }
+  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_add_utf8(buf, run.data(), int(run.size()), 0, int(run.size()));
+  hb_buffer_guess_segment_properties(buf);
+  const bool rtl = hb_buffer_get_direction(buf) == HB_DIRECTION_RTL;
+  hb_shape(hb, buf, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  const float scale = std::max(font_size, 1.0f) / float(file.upem);
+  out.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    ShapedGlyph g;
+    g.text_offset = run_offset + info[i].cluster;
+    g.glyph_id = info[i].codepoint;
+    if (g.glyph_id == 0) {
+      // Ask the same file's character map: static weights may number glyphs differently.
+      std::size_t p = info[i].cluster;
+      if (auto cp = utf8::decode(run, p)) {
+        hb_codepoint_t gid = 0;
+        if (hb_font_get_nominal_glyph(file.hb_font, *cp, &gid) ||
+            (*cp < 256 && hb_font_get_nominal_glyph(file.hb_font, 0xF000 + *cp, &gid)))
+          g.glyph_id = gid;
+      }
+    }
+    g.advance = float(pos[i].x_advance) * scale;
+    g.offset_x = float(pos[i].x_offset) * scale;
+    g.offset_y = float(pos[i].y_offset) * scale;
+    g.font = font;
+    g.right_to_left = rtl;
+    out.push_back(g);
+  }
+  hb_buffer_destroy(buf);
+  if (varied) hb_font_destroy(varied);
+  return out;
+}
+
+ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, float font_size,
+                             BuiltinFont primary, FontWeight weight) {
+  auto& e = engine.impl();
+  {
+    std::lock_guard lock(e.paragraph_mutex);
+    for (auto it = e.paragraphs.begin(); it != e.paragraphs.end(); ++it) {
+      if (it->font_size == font_size && it->primary == primary && it->weight == weight && it->text == paragraph) {
+        ParagraphCacheEntry hit = std::move(*it);
+        e.paragraphs.erase(it);
+        e.paragraphs.push_front(std::move(hit));
+        return e.paragraphs.front().glyphs;
+      }
+    }
+  }
+  auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();
+  for (const FaceRun& run : split_face_runs(engine, paragraph, primary)) {
+    auto part = shape_run_single_face(engine, run.font, weight, font_size,
+                                      paragraph.substr(run.start, run.end - run.start), run.start);
+    glyphs->insert(glyphs->end(), part.begin(), part.end());
+  }
+  const std::uint64_t estimate = paragraph.size() + 32ull * glyphs->size();
+  ShapedGlyphs shared = std::move(glyphs);
+  if (!paragraph.empty() && estimate <= kParagraphCacheBytes) {
+    std::lock_guard lock(e.paragraph_mutex);
+    while (!e.paragraphs.empty() &&
+           (e.paragraphs.size() >= kParagraphCacheEntries || e.paragraph_bytes + estimate > kParagraphCacheBytes)) {
+      e.paragraph_bytes -= e.paragraphs.back().estimate;
+      e.paragraphs.pop_back();
+    }
+    e.paragraphs.push_front(ParagraphCacheEntry{std::string(paragraph), shared, font_size, primary, weight, estimate});
+    e.paragraph_bytes += estimate;
+  }
+  return shared;
+}
+
+}  // namespace qim::vantrel_glyph

@@ -1,0 +1,645 @@
+// Rich layout, in four steps per paragraph: itemise (attribute segments, bidi
+// level runs, fallback faces), shape each item, break lines on ICU line-break
+// opportunities (or between clusters), and reorder each line visually.
+//
+// Sections: shaped data and cache; itemisation and shaping; line filling;
+// emitting lines.
+
+#include "vantrelGlyph/rich_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <hb-ot.h>
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/utext.h>
+
+#include "base/fatal.h"
+#include "base/utf8.h"
+#include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/layout_common.h"
+#include "vantrelGlyph/paragraph_shaping.h"
+#include "vantrelGlyph/text_layout.h"
+
+namespace qim::vantrel_glyph {
+
+// ---- shaped data and cache ---------------------------------------------
+
+namespace {
+
+constexpr std::size_t kShapedBufferEntries = 256;
+constexpr std::uint64_t kShapedBufferBytes = 33554432;
+
+struct Attrs {
+  float font_size = 1;
+  float line_height = 1;
+  FontFamily family = FontFamily::Sans;
+  FontWeight weight = FontWeight::Normal;
+  FontStyle style = FontStyle::Normal;
+  std::uint32_t metadata = 0;  // span index + 1, 0 for the defaults
+};
+
+struct RichGlyph {
+  std::uint32_t glyph_id = 0;
+  std::uint64_t cluster = 0;  // absolute byte offset
+  float advance = 0;
+  float offset_x = 0;
+  float offset_y = 0;
+};
+
+/// One shaped item: a range with one face, one set of attributes and one bidi level.
+struct RichRun {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::uint8_t level = 0;
+  BuiltinFont font = BuiltinFont::SansRegular;
+  Attrs attrs;
+  float ascent = 0;
+  float descent = 0;  // positive, below the baseline
+  std::vector<RichGlyph> glyphs;  // visual order within the run, as shaped
+};
+
+/// A cluster in logical order: the unit lines are filled with.
+struct Unit {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  float width = 0;
+  bool space = false;
+  std::size_t run = 0;
+};
+
+struct RichParagraph {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::uint8_t base_level = 0;
+  Attrs first_attrs;
+  float empty_ascent = 0;
+  float empty_descent = 0;
+  std::vector<RichRun> runs;
+  std::vector<Unit> units;
+  std::vector<bool> break_after;  // per unit: a line-break opportunity follows it
+};
+
+struct ShapedBuffer {
+  std::string text;
+  std::vector<TextSpan> spans;
+  FontFamily family;
+  FontWeight weight;
+  FontStyle style;
+  TextAlign align;
+  float font_size;
+  float line_height;
+  std::vector<RichParagraph> paragraphs;
+  std::uint64_t estimate = 0;
+};
+
+bool same_layout_spans(std::span<const TextSpan> a, std::span<const TextSpan> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].start != b[i].start || a[i].end != b[i].end || a[i].family != b[i].family ||
+        a[i].weight != b[i].weight || a[i].style != b[i].style || a[i].metrics != b[i].metrics)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct RichLayoutState {
+  std::deque<std::unique_ptr<ShapedBuffer>> cache;
+  std::uint64_t total = 0;
+  std::unique_ptr<icu::BreakIterator> line_breaks;
+};
+
+void RichLayoutStateDeleter::operator()(RichLayoutState* state) const { delete state; }
+
+namespace {
+
+RichLayoutState& rich_state(GlyphEngine::Impl& e) {
+  if (!e.rich) {
+    std::unique_ptr<RichLayoutState, RichLayoutStateDeleter> state(new RichLayoutState);
+    UErrorCode status = U_ZERO_ERROR;
+    state->line_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("en", "US"), status));
+    if (U_FAILURE(status) || !state->line_breaks) fatal("the line-break rules of the text library are missing");
+    e.rich = std::move(state);
+  }
+  return *e.rich;
+}
+
+// ---- itemisation and shaping --------------------------------------------
+
+bool is_char_boundary(std::string_view text, std::uint64_t at) {
+  if (at > text.size()) return false;
+  if (at == text.size()) return true;
+  return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+struct Segment {
+  std::size_t start, end;
+  Attrs attrs;
+};
+
+std::vector<Segment> build_segments(const TextLayoutRequest& req) {
+  Attrs defaults;
+  defaults.font_size = req.font_size;
+  defaults.line_height = req.line_height;
+  defaults.family = req.family;
+  defaults.weight = req.weight;
+  defaults.style = req.style;
+  std::vector<std::size_t> bounds = {0, req.text.size()};
+  for (const auto& s : req.spans) {
+    for (std::uint64_t b : {s.start, s.end})
+      if (b > 0 && b < req.text.size() && is_char_boundary(req.text, b)) bounds.push_back(b);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  std::vector<Segment> segs;
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    Segment seg{bounds[i], bounds[i + 1], defaults};
+    for (std::size_t k = req.spans.size(); k-- > 0;) {
+      const auto& s = req.spans[k];
+      if (s.start <= seg.start && s.end >= seg.end && s.start < s.end) {
+        seg.attrs.family = s.family;
+        seg.attrs.weight = s.weight;
+        seg.attrs.style = s.style;
+        if (s.metrics) {
+          seg.attrs.font_size = std::max(s.metrics->font_size, 1.0f);
+          seg.attrs.line_height = std::max(s.metrics->line_height, seg.attrs.font_size);
+        }
+        seg.attrs.metadata = static_cast<std::uint32_t>(k + 1);
+        break;
+      }
+    }
+    segs.push_back(seg);
+  }
+  if (segs.empty()) segs.push_back(Segment{0, 0, defaults});
+  return segs;
+}
+
+BuiltinFont face_for_attrs(const Attrs& a) {
+  // Oblique is drawn with the italic face, as the rich path sets it italic.
+  if (a.family == FontFamily::Monospace) return BuiltinFont::Monospace;
+  if (a.style != FontStyle::Normal) return BuiltinFont::SansItalic;
+  return a.weight == FontWeight::Normal ? BuiltinFont::SansRegular : BuiltinFont::SansVariable;
+}
+
+void face_extents(FaceFile& face, FontWeight weight, float font_size, float& ascent, float& descent) {
+  hb_font_t* font = face.hb_font;
+  hb_font_t* varied = nullptr;
+  if (face.has_wght) {
+    varied = hb_font_create_sub_font(face.hb_font);
+    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(weight))};
+    hb_font_set_variations(varied, &v, 1);
+    font = varied;
+  }
+  hb_position_t asc = 0, desc = 0;
+  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &asc);
+  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &desc);
+  if (varied) hb_font_destroy(varied);
+  const float scale = font_size / float(face.upem);
+  ascent = float(asc) * scale;
+  descent = std::fabs(float(desc) * scale);
+}
+
+void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
+  FaceFile& face = e.face(run.font, run.attrs.weight);
+  hb_font_t* font = face.hb_font;
+  hb_font_t* varied = nullptr;
+  if (face.has_wght) {
+    varied = hb_font_create_sub_font(face.hb_font);
+    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(run.attrs.weight))};
+    hb_font_set_variations(varied, &v, 1);
+    font = varied;
+  }
+  hb_buffer_t* buf = hb_buffer_create();
+  // The whole text is context so that joining scripts join across item edges.
+  hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
+  hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(font, buf, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  const float scale = run.attrs.font_size / float(face.upem);
+  run.glyphs.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    RichGlyph g;
+    g.glyph_id = info[i].codepoint;
+    g.cluster = info[i].cluster;
+    g.advance = float(pos[i].x_advance) * scale;
+    g.offset_x = float(pos[i].x_offset) * scale;
+    g.offset_y = float(pos[i].y_offset) * scale;
+    run.glyphs.push_back(g);
+  }
+  hb_buffer_destroy(buf);
+  if (varied) hb_font_destroy(varied);
+  face_extents(face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
+}
+
+/// Bidi level of every byte of the paragraph.
+std::vector<std::uint8_t> bidi_levels(std::string_view para, std::uint8_t& base_level) {
+  std::vector<std::uint8_t> levels(para.size(), 0);
+  base_level = 0;
+  if (!has_right_to_left(para)) return levels;
+  std::u16string u16;
+  std::vector<std::size_t> byte_of;  // UTF-16 index to byte offset
+  std::size_t pos = 0;
+  while (pos < para.size()) {
+    const std::size_t at = pos;
+    auto cp = utf8::decode(para, pos);
+    char32_t c = cp ? *cp : 0xFFFD;
+    if (!cp) pos = at + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      u16.push_back(char16_t(0xD800 + (c >> 10)));
+      u16.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+      byte_of.push_back(at);
+      byte_of.push_back(at);
+    } else {
+      u16.push_back(char16_t(c));
+      byte_of.push_back(at);
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi* bidi = ubidi_openSized(int32_t(u16.size()), 0, &status);
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(u16.data()), int32_t(u16.size()), UBIDI_DEFAULT_LTR, nullptr,
+                &status);
+  if (U_SUCCESS(status)) {
+    const UBiDiLevel* lv = ubidi_getLevels(bidi, &status);
+    if (U_SUCCESS(status)) {
+      for (std::size_t i = 0; i < u16.size(); ++i) {
+        const std::size_t b = byte_of[i];
+        const std::size_t e = i + 1 < byte_of.size() ? byte_of[i + 1] : para.size();
+        for (std::size_t k = b; k < std::max(e, b + 1) && k < para.size(); ++k) levels[k] = lv[i];
+      }
+      base_level = ubidi_getParaLevel(bidi);
+    }
+  }
+  ubidi_close(bidi);
+  return levels;
+}
+
+bool is_space_cp(std::string_view text, std::size_t at) {
+  std::size_t p = at;
+  auto cp = utf8::decode(text, p);
+  return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
+}
+
+RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state, std::string_view text,
+                                   std::size_t start, std::size_t end, const std::vector<Segment>& segs,
+                                   const GlyphEngine& engine) {
+  RichParagraph p;
+  p.start = start;
+  p.end = end;
+  const std::string_view para = text.substr(start, end - start);
+  for (const auto& s : segs)
+    if (s.end > start || (s.start == start && s.end == start)) {
+      p.first_attrs = s.attrs;
+      break;
+    }
+  face_extents(e.face(face_for_attrs(p.first_attrs), p.first_attrs.weight), p.first_attrs.weight,
+               p.first_attrs.font_size, p.empty_ascent, p.empty_descent);
+  if (para.empty()) return p;
+
+  std::uint8_t base = 0;
+  const auto levels = bidi_levels(para, base);
+  p.base_level = base;
+  // Items: cut at segment edges and level changes, then by fallback face.
+  for (const auto& seg : segs) {
+    const std::size_t a = std::max(seg.start, start), b = std::min(seg.end, end);
+    if (a >= b) continue;
+    std::size_t i = a;
+    while (i < b) {
+      std::size_t j = i + 1;
+      while (j < b && levels[j - start] == levels[i - start]) ++j;
+      const std::string_view piece = text.substr(i, j - i);
+      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs))) {
+        RichRun run;
+        run.start = i + fr.start;
+        run.end = i + fr.end;
+        run.level = levels[i - start];
+        run.font = fr.font;
+        run.attrs = seg.attrs;
+        shape_run(e, text, run);
+        p.runs.push_back(std::move(run));
+      }
+      i = j;
+    }
+  }
+  // Units: clusters in logical order.
+  for (std::size_t r = 0; r < p.runs.size(); ++r) {
+    const RichRun& run = p.runs[r];
+    std::vector<std::pair<std::size_t, float>> clusters;
+    // Shaped clusters are monotone (rising, or falling right to left), so a
+    // cluster's glyphs are neighbours.
+    for (const auto& g : run.glyphs) {
+      if (!clusters.empty() && clusters.back().first == g.cluster) clusters.back().second += g.advance;
+      else clusters.push_back({g.cluster, g.advance});
+    }
+    std::sort(clusters.begin(), clusters.end());
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+      Unit u;
+      u.start = clusters[c].first;
+      u.end = c + 1 < clusters.size() ? clusters[c + 1].first : run.end;
+      u.width = clusters[c].second;
+      u.space = is_space_cp(text, u.start);
+      u.run = r;
+      p.units.push_back(u);
+    }
+  }
+  // Line-break opportunities from ICU, by byte offset.
+  std::vector<bool> opportunity(para.size() + 1, false);
+  UErrorCode status = U_ZERO_ERROR;
+  UText* ut = utext_openUTF8(nullptr, para.data(), int64_t(para.size()), &status);
+  if (U_SUCCESS(status)) {
+    state.line_breaks->setText(ut, status);
+    for (int32_t b = state.line_breaks->first(); b != icu::BreakIterator::DONE; b = state.line_breaks->next())
+      if (b >= 0 && std::size_t(b) <= para.size()) opportunity[b] = true;
+    state.line_breaks->setText(icu::UnicodeString());
+  }
+  utext_close(ut);
+  p.break_after.resize(p.units.size());
+  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = opportunity[p.units[u].end - start];
+  return p;
+}
+
+std::uint64_t estimate_bytes(const ShapedBuffer& b) {
+  std::uint64_t n = 184 + b.text.size() + b.spans.size() * sizeof(TextSpan);
+  for (const auto& p : b.paragraphs) {
+    n += sizeof(RichParagraph) + p.units.size() * (sizeof(Unit) + 1);
+    for (const auto& r : p.runs) n += sizeof(RichRun) + r.glyphs.size() * sizeof(RichGlyph);
+  }
+  return n;
+}
+
+std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, RichLayoutState& state, const TextLayoutRequest& req) {
+  auto buf = std::make_unique<ShapedBuffer>();
+  buf->text = std::string(req.text);
+  buf->spans.assign(req.spans.begin(), req.spans.end());
+  buf->family = req.family;
+  buf->weight = req.weight;
+  buf->style = req.style;
+  buf->align = req.align;
+  buf->font_size = req.font_size;
+  buf->line_height = req.line_height;
+  const auto segs = build_segments(req);
+  const std::string_view text = buf->text;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t nl = text.find('\n', start);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    while (end > start && text[end - 1] == '\r') --end;
+    buf->paragraphs.push_back(shape_paragraph_rich(engine.impl(), state, text, start, end, segs, engine));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  buf->estimate = estimate_bytes(*buf);
+  return buf;
+}
+
+// ---- line filling ----------------------------------------------------------
+
+struct LineRange {
+  std::size_t first, last;  // units [first, last)
+};
+
+std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutRequest& req) {
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::vector<LineRange> lines;
+  const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
+  std::size_t first = 0;
+  float width = 0;
+  std::size_t last_break = kNone;  // unit index after which a break is allowed
+  for (std::size_t u = 0; u < p.units.size(); ++u) {
+    const Unit& unit = p.units[u];
+    // White space hangs past the edge instead of forcing a break.
+    if (wrapping && u > first && !unit.space && width + unit.width > req.max_width) {
+      if (req.wrap != TextWrap::Glyph && last_break != kNone && last_break >= first && last_break < u) {
+        lines.push_back({first, last_break + 1});
+        first = last_break + 1;
+        width = 0;
+        last_break = kNone;
+        for (std::size_t k = first; k < u; ++k) {
+          width += p.units[k].width;
+          if (p.break_after[k]) last_break = k;
+        }
+      }
+      if (req.wrap != TextWrap::Word && u > first && width + unit.width > req.max_width) {
+        lines.push_back({first, u});
+        first = u;
+        width = 0;
+        last_break = kNone;
+      }
+    }
+    width += unit.width;
+    if (p.break_after[u]) last_break = u;
+  }
+  lines.push_back({first, p.units.size()});
+  return lines;
+}
+
+// ---- emitting lines --------------------------------------------------------
+
+struct Piece {
+  std::size_t run;
+  std::size_t start, end;  // byte range of the run inside the line
+  std::uint8_t level;
+};
+
+void reorder_visual(std::vector<Piece>& pieces) {
+  if (pieces.empty()) return;
+  std::uint8_t max_level = 0, min_odd = 255;
+  for (const auto& p : pieces) {
+    max_level = std::max(max_level, p.level);
+    if (p.level & 1) min_odd = std::min(min_odd, p.level);
+  }
+  if (min_odd == 255) return;
+  for (int lvl = max_level; lvl >= min_odd; --lvl) {
+    std::size_t i = 0;
+    while (i < pieces.size()) {
+      if (pieces[i].level < lvl) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < pieces.size() && pieces[j].level >= lvl) ++j;
+      std::reverse(pieces.begin() + std::ptrdiff_t(i), pieces.begin() + std::ptrdiff_t(j));
+      i = j;
+    }
+  }
+}
+
+std::uint16_t quarter_px(float font_size) {
+  const float q = std::round(std::max(font_size, 1.0f) * 4.0f);
+  return static_cast<std::uint16_t>(std::min(q, 65535.0f));
+}
+
+/// Emits one paragraph; returns false when layout stopped at the height limit.
+bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
+                    float& top) {
+  for (const LineRange& range : fill_lines(p, req)) {
+    if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
+      out.truncated = true;
+      return false;
+    }
+    // Line metrics from the runs it touches, or the paragraph's first style.
+    float line_h = 0, ascent = 0, descent = 0;
+    std::vector<Piece> pieces;
+    for (std::size_t u = range.first; u < range.last; ++u) {
+      const Unit& unit = p.units[u];
+      if (!pieces.empty() && pieces.back().run == unit.run) {
+        pieces.back().end = unit.end;
+      } else {
+        pieces.push_back({unit.run, unit.start, unit.end, p.runs[unit.run].level});
+      }
+    }
+    for (const auto& pc : pieces) {
+      const RichRun& run = p.runs[pc.run];
+      line_h = std::max(line_h, run.attrs.line_height);
+      ascent = std::max(ascent, run.ascent);
+      descent = std::max(descent, run.descent);
+    }
+    if (pieces.empty()) {
+      line_h = p.first_attrs.line_height;
+      ascent = p.empty_ascent;
+      descent = p.empty_descent;
+    }
+    line_h = std::max(line_h, 1.0f);
+    float content = 0, trailing = 0;
+    for (std::size_t u = range.first; u < range.last; ++u) {
+      content += p.units[u].width;
+      trailing = p.units[u].space ? trailing + p.units[u].width : 0;
+    }
+    const float line_width = content - trailing;
+    reorder_visual(pieces);
+    // "End" follows the paragraph direction; the other alignments are absolute.
+    const bool rtl_para = (p.base_level & 1) != 0;
+    const TextAlign placement = (req.align == TextAlign::End && rtl_para) ? TextAlign::Left : req.align;
+    float x = align_offset(placement, req.max_width, line_width);
+    const float baseline = top + (line_h - (ascent + descent)) / 2 + ascent;
+    TextLine line;
+    line.glyph_start = out.glyphs.size();
+    std::uint64_t text_lo = UINT64_MAX, text_hi = 0;
+    for (const auto& pc : pieces) {
+      const RichRun& run = p.runs[pc.run];
+      const std::span<const TextSpan> spans = req.spans;
+      const bool from_span = run.attrs.metadata > 0 && run.attrs.metadata <= spans.size();
+      // Glyph clusters rise (left to right) or fall (right to left) through a
+      // run, so the piece's glyphs are one contiguous stretch.
+      const bool rtl = (run.level & 1) != 0;
+      auto in_piece_or_after = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.end : g.cluster >= pc.start; };
+      auto past_piece = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.start : g.cluster >= pc.end; };
+      const auto first = std::partition_point(run.glyphs.begin(), run.glyphs.end(),
+                                              [&](const RichGlyph& g) { return !in_piece_or_after(g); });
+      const auto last = std::partition_point(first, run.glyphs.end(), [&](const RichGlyph& g) { return !past_piece(g); });
+      for (auto it = first; it != last; ++it) {
+        const RichGlyph& g = *it;
+        if (g.cluster < pc.start || g.cluster >= pc.end) continue;
+        // The cluster's end: the next unit start in logical order.
+        std::uint64_t cend = pc.end;
+        auto unit = std::lower_bound(p.units.begin(), p.units.end(), g.cluster,
+                                     [](const Unit& u, std::uint64_t c) { return u.start < c; });
+        if (unit != p.units.end() && unit->start == g.cluster) cend = unit->end;
+        GlyphPlacement gp;
+        gp.text_start = g.cluster;
+        gp.text_end = cend;
+        gp.x = x;
+        gp.draw_x = x + g.offset_x;
+        gp.draw_y = baseline - g.offset_y;
+        gp.advance = std::max(g.advance, 0.0f);
+        gp.glyph_id = g.glyph_id;
+        gp.size_quarter_px = quarter_px(run.attrs.font_size);
+        gp.font = run.font;
+        gp.weight = from_span ? spans[run.attrs.metadata - 1].weight : req.weight;
+        gp.style = from_span ? spans[run.attrs.metadata - 1].style : req.style;
+        gp.family = from_span ? spans[run.attrs.metadata - 1].family : req.family;
+        gp.right_to_left = (run.level & 1) != 0;
+        out.glyphs.push_back(gp);
+        x += g.advance;
+        text_lo = std::min<std::uint64_t>(text_lo, gp.text_start);
+        text_hi = std::max<std::uint64_t>(text_hi, gp.text_end);
+      }
+    }
+    line.glyph_end = out.glyphs.size();
+    if (line.glyph_end == line.glyph_start) {
+      line.text_start = p.start;
+      line.text_end = p.end;
+    } else {
+      line.text_start = text_lo;
+      line.text_end = text_hi;
+    }
+    line.x_offset = align_offset(req.align, req.max_width, line_width);
+    line.baseline = baseline;
+    line.top = top;
+    line.height = line_h;
+    line.width = line_width;
+    out.lines.push_back(line);
+    top += line_h;
+    if (std::isfinite(req.max_height) && top > req.max_height && out.lines.size() > 1) {
+      out.truncated = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req) {
+  out = TextLayout{};
+  auto& e = engine.impl();
+  std::lock_guard lock(e.rich_mutex);
+  RichLayoutState& state = rich_state(e);
+
+  std::unique_ptr<ShapedBuffer> buf;
+  for (auto it = state.cache.begin(); it != state.cache.end(); ++it) {
+    const ShapedBuffer& c = **it;
+    if (c.family == req.family && c.weight == req.weight && c.style == req.style && c.align == req.align &&
+        c.font_size == req.font_size && c.line_height == req.line_height && c.text == req.text &&
+        same_layout_spans(c.spans, req.spans)) {
+      buf = std::move(*it);
+      state.cache.erase(it);
+      state.total -= buf->estimate;
+      break;
+    }
+  }
+  if (!buf) buf = build_buffer(engine, state, req);
+
+  float top = 0;
+  for (const auto& p : buf->paragraphs)
+    if (!emit_paragraph(out, p, req, top)) break;
+  if (out.lines.empty()) {
+    TextLine line;
+    line.text_end = req.text.size();
+    line.baseline = line.height = std::max({req.font_size, req.line_height, 1.0f});
+    out.lines.push_back(line);
+  }
+  finish_layout_size(out, req);
+
+  if (buf->estimate <= kShapedBufferBytes) {
+    while (!state.cache.empty() && state.cache.size() >= kShapedBufferEntries) {
+      state.total -= state.cache.back()->estimate;
+      state.cache.pop_back();
+    }
+    while (!state.cache.empty() && state.total + buf->estimate > kShapedBufferBytes) {
+      state.total -= state.cache.back()->estimate;
+      state.cache.pop_back();
+    }
+    state.total += buf->estimate;
+    state.cache.push_front(std::move(buf));
+  }
+}
+
+ShapedBufferCacheStats shaped_buffer_cache_stats(GlyphEngine& engine) {
+  auto& e = engine.impl();
+  std::lock_guard lock(e.rich_mutex);
+  if (!e.rich) return {};
+  return {e.rich->cache.size(), e.rich->total};
+}
+
+}  // namespace qim::vantrel_glyph

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "vantrelGlyph/builtin_font.h"
+#include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/paragraph_shaping.h"
+#include "vantrelGlyph/tests/test_engine.h"
+
+namespace qim::vantrel_glyph {
+namespace {
+
+using testing::shared_engine;
+
+TEST(BuiltinFonts, PrintableNamesAndWeights) {
+  EXPECT_EQ(to_string(static_cast<BuiltinFont>(13)), "SimplifiedChinese");
+  EXPECT_EQ(to_string(static_cast<FontFamily>(1)), "Monospace");
+  EXPECT_EQ(display_name(BuiltinFont::Japanese), "Noto Sans JP");
+  EXPECT_EQ(weight_value(FontWeight::Semibold), 600);
+}
+
+TEST(BuiltinFonts, EnginesShareCarriedDataWithoutCopying) {
+  auto a = font_registry_load_builtin();
+  auto b = font_registry_load_builtin();
+  for (std::size_t i = 0; i < kBuiltinFontCount; ++i) {
+    const auto f = static_cast<BuiltinFont>(i);
+    SCOPED_TRACE(to_string(f));
+    EXPECT_FALSE(a->face_data(f, FontWeight::Normal).empty());
+    EXPECT_EQ(a->face_data(f, FontWeight::Normal).data(), b->face_data(f, FontWeight::Normal).data());
+  }
+  // The CJK faces are picked by index from one collection.
+  EXPECT_EQ(a->face_data(BuiltinFont::Japanese, FontWeight::Normal).data(),
+            a->face_data(BuiltinFont::Korean, FontWeight::Normal).data());
+  EXPECT_EQ(a->face_index(BuiltinFont::Japanese, FontWeight::Normal), 0u);
+  EXPECT_EQ(a->face_index(BuiltinFont::SimplifiedChinese, FontWeight::Normal), 2u);
+  // Static faces: the weight picks the nearest file.
+  EXPECT_NE(a->face_data(BuiltinFont::SansVariable, FontWeight::Bold).data(),
+            a->face_data(BuiltinFont::SansVariable, FontWeight::Normal).data());
+}
+
+TEST(ParagraphShaping, FallbackReachesTheScriptFace) {
+  struct Case {
+    const char* text;
+    BuiltinFont want;
+  } cases[] = {
+      {"\xE6\x97\xA5\xE6\x9C\xAC", BuiltinFont::SimplifiedChinese},  // U+65E5 U+672C
+      {"\xE3\x81\xB2", BuiltinFont::Japanese},                        // U+3072 hiragana
+      {"\xED\x95\x9C", BuiltinFont::Korean},                          // U+D55C hangul
+      {"\xE3\x84\x85", BuiltinFont::TraditionalChinese},              // U+3105 bopomofo
+      {"\xE0\xA4\xA8\xE0\xA4\xAE", BuiltinFont::Devanagari},          // na ma
+      {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", BuiltinFont::Arabic},      // salam
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", BuiltinFont::Hebrew},      // shalom
+      {"\xE0\xA6\x95", BuiltinFont::Bengali},
+      {"\xE0\xA8\x95", BuiltinFont::Gurmukhi},
+      {"\xE0\xAA\x95", BuiltinFont::Gujarati},
+      {"\xF0\x9F\x98\x80", BuiltinFont::Emoji},  // U+1F600
+      {"\xC2\xA9", BuiltinFont::Emoji},          // U+00A9, though Roboto has it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto glyphs = shape_paragraph(shared_engine(), c.text, 16, BuiltinFont::SansRegular, FontWeight::Normal);
+    ASSERT_FALSE(glyphs->empty());
+    for (const auto& g : *glyphs) {
+      EXPECT_EQ(g.font, c.want);
+      EXPECT_NE(g.glyph_id, 0u);
+    }
+  }
+}
+
+TEST(ParagraphShaping, ClustersKeepSelectorsAndJoinersTogether) {
+  // a + VS16: one cluster, so one face for both code points.
+  auto runs = split_face_runs(shared_engine(), "x a\xEF\xB8\x8F", BuiltinFont::SansRegular);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().end, 6u);
+  // man ZWJ woman: one emoji cluster.
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9";
+  runs = split_face_runs(shared_engine(), "ab" + family, BuiltinFont::SansRegular);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].font, BuiltinFont::Emoji);
+  EXPECT_EQ(runs[1].start, 2u);
+  EXPECT_EQ(runs[1].end, 2 + family.size());
+}
+
+TEST(ParagraphShaping, CacheSharesResultsAndSkipsEmptyParagraphs) {
+  auto& engine = shared_engine();
+  auto first = shape_paragraph(engine, "cache me", 14, BuiltinFont::SansRegular, FontWeight::Normal);
+  auto again = shape_paragraph(engine, "cache me", 14, BuiltinFont::SansRegular, FontWeight::Normal);
+  EXPECT_EQ(first.get(), again.get());
+  auto other_size = shape_paragraph(engine, "cache me", 15, BuiltinFont::SansRegular, FontWeight::Normal);
+  EXPECT_NE(first.get(), other_size.get());
+  auto e1 = shape_paragraph(engine, "", 14, BuiltinFont::SansRegular, FontWeight::Normal);
+  auto e2 = shape_paragraph(engine, "", 14, BuiltinFont::SansRegular, FontWeight::Normal);
+  EXPECT_TRUE(e1->empty());
+  EXPECT_NE(e1.get(), e2.get());
+}
+
+}  // namespace
+}  // namespace qim::vantrel_glyph

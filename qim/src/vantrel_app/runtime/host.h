@@ -1,0 +1,76 @@
+#pragma once
+// The application as the runtime drives it. The framework never includes the
+// application: the application implements Host and hands it to the run
+// function. Every operation is called on the UI thread.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vantrel_app/runtime/overlay_port.h"
+#include "vantrel_app/runtime/startup_switches.h"
+
+namespace qim::vantrel_controller {
+class VantrelController;
+struct ScrollOutcome;
+}
+namespace qim::vantrel_widgets {
+struct Theme;
+}
+
+namespace qim::vantrel_app::runtime {
+
+using Instant = std::chrono::steady_clock::time_point;
+
+/// What the handler tells the host about the window for one update.
+struct HostFrameInput {
+  float viewport_width = 1.0f;   // physical pixels
+  float viewport_height = 1.0f;  // physical pixels
+  float scale = 1.0f;
+  float reserved[4] = {0, 0, 0, 0};  // always zero
+  bool maximized = false;
+  bool always_on_top = false;
+};
+
+struct HostFrameOutput {
+  /// The theme to apply; none means the built-in default for `dark`.
+  std::shared_ptr<const vantrel_widgets::Theme> theme;
+  bool dark = false;
+  /// Rebuild the views and ask for another frame in the same update pass.
+  bool rebuild_views = false;
+};
+
+/// A point in window coordinates (-1..1, y up).
+using WindowPoint = std::pair<float, float>;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual std::string window_title() = 0;
+  /// Logical client size wanted for the first window; none for the default.
+  virtual std::optional<std::pair<double, double>> initial_window_size() = 0;
+  virtual WindowFrameMode window_frame_mode() = 0;
+  /// Asked at the start of each update pass: true runs Host::frame anyway.
+  virtual bool needs_frame() = 0;
+  virtual void on_activated() {}
+  virtual void on_deactivated() {}
+  virtual void on_resumed() {}
+  virtual void on_suspending() {}
+  virtual void build_views(vantrel_controller::VantrelController& controller, OverlayHandle* overlays) = 0;
+  virtual HostFrameOutput frame(vantrel_controller::VantrelController& controller, OverlayHandle* overlays,
+                                const HostFrameInput& input) = 0;
+  virtual bool is_animating() = 0;
+  virtual std::optional<Instant> next_deadline() = 0;
+  /// True when it changed the shell's widgets.
+  virtual bool sync_widgets(vantrel_controller::VantrelController& controller, OverlayHandle* overlays,
+                            const HostFrameInput& input) = 0;
+  /// Routes a scroll amount (window units) to the widget under `point`, or to
+  /// the current page's own scroll view.
+  virtual vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController& controller,
+                                                        float amount, std::optional<WindowPoint> point) = 0;
+};
+
+}  // namespace qim::vantrel_app::runtime

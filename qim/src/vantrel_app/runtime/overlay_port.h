@@ -1,0 +1,31 @@
+#pragma once
+// The window's overlay runtime (menus, dialogs, pickers) as the handler uses
+// it. A window may have none: then nothing is pending, nothing blocks input
+// and no navigation key is consumed.
+
+#include <cstdint>
+
+namespace qim::vantrel_controller {
+class VantrelController;
+}
+
+namespace qim::vantrel_app::runtime {
+
+/// Navigation steps offered to open overlays.
+enum class OverlayNavigation : std::uint8_t {
+  Previous = 0, Next = 1, Left = 3, Right = 4, First = 5, Last = 6, Activate = 7,
+};
+
+class OverlayHandle {
+ public:
+  virtual ~OverlayHandle() = default;
+  /// Applies queued commands and builds the open entries into the controller.
+  virtual void build_frame(vantrel_controller::VantrelController& controller) = 0;
+  virtual bool has_pending_work() = 0;
+  virtual bool blocks_page_input() = 0;
+  /// True when an open entry consumed the step.
+  virtual bool route_input(vantrel_controller::VantrelController& controller, OverlayNavigation step) = 0;
+  virtual void dismiss_top() = 0;
+};
+
+}  // namespace qim::vantrel_app::runtime

@@ -1,0 +1,369 @@
+#include "vantrel_app/runtime/host_driven_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "platform/fake_event_loop.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/tests/fake_renderer.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_app::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+namespace vc = vantrel_controller;
+namespace vw = vantrel_widgets;
+using testing::ScopedEnv;
+
+// --- Pure translations ---------------------------------------------------------
+
+TEST(InputTranslation, WindowCoordinates) {
+  struct Case { double x, y; std::uint32_t w, h; float nx, ny; };
+  const Case cases[] = {
+      {400, 300, 800, 600, 0.0f, 0.0f}, {0, 0, 800, 600, -1.0f, 1.0f}, {800, 600, 800, 600, 1.0f, -1.0f},
+      {0.5, 0.5, 800, 0, 0.0f, 0.0f},  // a zero height maps as if the client were 1 x 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const auto [nx, ny] = window_ndc({c.x, c.y}, c.w, c.h);
+    EXPECT_FLOAT_EQ(nx, c.nx);
+    EXPECT_FLOAT_EQ(ny, c.ny);
+  }
+}
+
+TEST(InputTranslation, KeyActions) {
+  using platform::NamedKey;
+  const std::uint32_t shift = platform::kShiftMask;
+  EXPECT_EQ(named_key_action(NamedKey::ArrowDown, shift), 14);
+  EXPECT_EQ(named_key_action(NamedKey::ArrowDown, 0), 8);
+  EXPECT_EQ(named_key_action(NamedKey::End, shift), 16);
+  EXPECT_EQ(named_key_action(NamedKey::Backspace, shift), 0);
+  EXPECT_EQ(named_key_action(NamedKey::Tab, 0), std::nullopt);
+  EXPECT_EQ(named_key_action(NamedKey::F12, 0), std::nullopt);
+
+  struct Case { const char* character; std::uint32_t modifiers; std::optional<std::uint8_t> action; };
+  const Case cases[] = {
+      {"a", 0, 17}, {"C", 0, 18}, {"x", 0, 19}, {"v", 0, 20}, {"z", 0, 21}, {"z", shift, 22}, {"Z", shift, 22},
+      {"y", shift, 22}, {"q", 0, std::nullopt}, {" ", 0, std::nullopt}, {"ab", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character);
+    EXPECT_EQ(control_key_action(c.character, c.modifiers), c.action);
+  }
+}
+
+TEST(WindowSize, FitsIntoNinetyPercentOfTheMonitor) {
+  struct Case {
+    std::optional<std::pair<double, double>> requested;
+    std::optional<platform::MonitorInfo> monitor;
+    double w, h;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {std::pair{1024.0, 1200.0}, platform::MonitorInfo{1920, 1080, 1.0}, 829.44, 972.0},
+      {std::pair{1024.0, 1200.0}, platform::MonitorInfo{3840, 2160, 2.0}, 829.44, 972.0},
+      {std::pair{400.0, 300.0}, platform::MonitorInfo{1920, 1080, 1.0}, 400.0, 300.0},
+      {std::nullopt, platform::MonitorInfo{1920, 1080, 1.0}, 900.0, 1200.0},
+      {std::pair{nan, 300.0}, platform::MonitorInfo{1920, 1080, 1.0}, 900.0, 1200.0},
+      {std::pair{-5.0, 300.0}, platform::MonitorInfo{1920, 1080, 1.0}, 900.0, 1200.0},
+      {std::pair{1024.0, 1200.0}, std::nullopt, 1024.0, 1200.0},
+  };
+  for (const auto& c : cases) {
+    const auto [w, h] = fit_initial_window_size(c.requested, c.monitor);
+    EXPECT_NEAR(w, c.w, 1e-9);
+    EXPECT_NEAR(h, c.h, 1e-9);
+  }
+}
+
+// --- Handler fixture -----------------------------------------------------------
+
+// A widget that covers its rect and records what reaches it.
+class Target : public vw::VantrelWidget {
+ public:
+  vw::WidgetTypeId type_id() const override { return vw::widget_type_id("tests::runtime::Target"); }
+  vw::WidgetClass widget_class() const override { return vw::WidgetClass::Leaf; }
+  std::string_view type_name() const override { return "tests::runtime::Target"; }
+  void render(vw::DisplayList&, const vw::Rect&, const vw::LayoutContext&) override {}
+  bool tap(float, float, const vw::Rect&, const vw::LayoutContext&) override {
+    ++taps;
+    return true;
+  }
+  bool secondary_tap(float, float, const vw::Rect&, const vw::LayoutContext&) override {
+    ++secondary;
+    return true;
+  }
+  bool is_focusable() const override { return true; }
+  bool wants_navigation_keys() const override { return true; }
+  bool key_action(vw::KeyAction action) override {
+    actions.push_back(static_cast<int>(action));
+    return true;
+  }
+  bool text_input(std::string_view text) override {
+    text_received += text;
+    return true;
+  }
+  int taps = 0;
+  int secondary = 0;
+  std::vector<int> actions;
+  std::string text_received;
+};
+
+class TestHost : public Host {
+ public:
+  std::string window_title() override { return "tavik.cal"; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
+  WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
+  bool needs_frame() override { return false; }
+  void build_views(vc::VantrelController& controller, OverlayHandle*) override {
+    auto widget = std::make_unique<Target>();
+    target = widget.get();
+    target_id = vc::controller_insert_widget(controller, std::nullopt, vw::Rect{0, 0, 2, 2}, {}, std::move(widget));
+    ++builds;
+  }
+  HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
+    ++frames;
+    return {};
+  }
+  bool is_animating() override { return false; }
+  std::optional<Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return false; }
+  vc::ScrollOutcome route_input(vc::VantrelController& controller, float amount,
+                                std::optional<WindowPoint> point) override {
+    routed.push_back(amount);
+    if (!point) return {};
+    return vc::controller_scroll_at(controller, {point->first, point->second}, amount);
+  }
+  Target* target = nullptr;
+  vw::WidgetId target_id = 0;
+  int builds = 0;
+  int frames = 0;
+  std::vector<float> routed;
+};
+
+class HandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_framework_error_state_for_tests();
+    set_window_drag_pending(false);
+    channel = std::make_shared<RuntimeEventChannel>(nullptr);
+    runtime_event_proxy_install(RuntimeEventProxy(channel));
+    auto owned = std::make_unique<TestHost>();
+    host = owned.get();
+    ApplicationServices services;
+    services.renderer = std::make_shared<testing::FakeRendererServices>(script);
+    services.now = [this] { return clock; };
+    services.activate_frame_clock = [this](bool on) { clock_on = on; };
+    services.tick_sequence = [] { return std::uint64_t{0}; };
+    services.take_tick = [] { return std::optional<FrameTickRecord>{}; };
+    services.drain_ui_callbacks = [this] { ++drains; };
+    handler = std::make_unique<HostDrivenApplication>(std::move(owned), std::move(services));
+  }
+  void TearDown() override {
+    handler.reset();
+    runtime_event_proxy_clear();
+    set_window_drag_pending(false);
+    wake_pending().store(false);
+    reset_framework_error_state_for_tests();
+  }
+
+  void start() {
+    ScopedEnv exec("QIM_RENDER_EXECUTOR", "inline");
+    handler->resumed(loop);
+    ASSERT_TRUE(handler->window());
+  }
+  void send(const platform::WindowEvent& event) { handler->window_event(loop, loop.last_window->id(), event); }
+  void command(WindowCommand c) { handler->user_event(loop, RuntimeEvent::window_command(c)); }
+  void click(double x, double y) {
+    send(platform::CursorMoved{x, y, false});
+    send(platform::MouseInput{platform::MouseButton::Left, true});
+    send(platform::MouseInput{platform::MouseButton::Left, false});
+  }
+  void key(platform::LogicalKey logical, std::string text = {}) {
+    send(platform::KeyboardInput{std::move(logical), std::move(text), true, false});
+  }
+
+  std::shared_ptr<testing::RendererScript> script = std::make_shared<testing::RendererScript>();
+  platform::FakeEventLoop loop;
+  std::shared_ptr<RuntimeEventChannel> channel;
+  TestHost* host = nullptr;
+  std::unique_ptr<HostDrivenApplication> handler;
+  Instant clock = Instant{} + 1000s;
+  bool clock_on = false;
+  int drains = 0;
+};
+
+// --- Lifecycle ------------------------------------------------------------------
+
+TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame) {
+  start();
+  ASSERT_EQ(loop.created.size(), 1u);
+  const auto& attributes = loop.created[0];
+  EXPECT_EQ(attributes.title, "tavik.cal");
+  EXPECT_FALSE(attributes.decorations);
+  EXPECT_FALSE(attributes.visible);
+  EXPECT_NEAR(attributes.logical_width, 829.44, 1e-9);
+  EXPECT_NEAR(attributes.logical_height, 972.0, 1e-9);
+
+  EXPECT_EQ(script->rendered_count(), 1u);
+  EXPECT_TRUE(loop.last_window->visible);
+  EXPECT_EQ(loop.last_window->show_count, 1);
+  EXPECT_TRUE(handler->first_present());
+  EXPECT_EQ(host->builds, 1);
+  EXPECT_EQ(handler->controller().viewport.width, 800.0f);
+}
+
+TEST_F(HandlerTest, WindowCreationFailureEndsTheLoopWithAnError) {
+  loop.fail_window_creation = true;
+  handler->resumed(loop);
+  EXPECT_TRUE(loop.exited);
+  EXPECT_EQ(take_first_framework_error(), "qim::vantrel_app::runtime: failed to create application window: no display");
+}
+
+TEST_F(HandlerTest, CloseCommandEndsTheLoopEvenWithoutAWindow) {
+  command({.kind = WindowCommandKind::Minimize});
+  EXPECT_FALSE(loop.exited);
+  command({.kind = WindowCommandKind::Close});
+  EXPECT_TRUE(loop.exited);
+}
+
+TEST_F(HandlerTest, WindowCommandsActOnTheMainWindow) {
+  start();
+  command({.kind = WindowCommandKind::ToggleAlwaysOnTop});
+  command({.kind = WindowCommandKind::ToggleAlwaysOnTop});
+  command({.kind = WindowCommandKind::SetMinInnerSize, .width = 0, .height = 300});
+  command({.kind = WindowCommandKind::DragResize, .edge = ResizeEdge::Bottom});
+  EXPECT_FALSE(handler->always_on_top());
+  EXPECT_EQ(loop.last_window->calls, (std::vector<std::string>{"always_on_top", "normal_level", "min_size 1x300",
+                                                               "reapply_inner_size", "drag_resize 3"}));
+  EXPECT_TRUE(window_drag_pending());
+}
+
+TEST_F(HandlerTest, WakeClearsThePendingFlagAndDrainsCallbacks) {
+  start();
+  wake_pending().store(true);
+  const int frames = host->frames;
+  handler->user_event(loop, RuntimeEvent::wake());
+  EXPECT_FALSE(wake_pending().load());
+  EXPECT_EQ(drains, 1);
+  EXPECT_EQ(host->frames, frames + 1);
+}
+
+TEST_F(HandlerTest, CompletionForAnotherDispatchIsIgnored) {
+  start();
+  const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+  handler->user_event(loop, RuntimeEvent::render_complete(handler->dispatch()->serial + 1000));
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, demand);
+  EXPECT_FALSE(loop.exited);
+}
+
+TEST_F(HandlerTest, MinimisedWindowStopsTheFrameClockAndWaitsWithoutDeadline) {
+  start();
+  loop.last_window->size = {0, 0};
+  send(platform::Resized{0, 0});
+  loop.deadline = clock + 1s;
+  clock_on = true;
+  handler->about_to_wait(loop);
+  EXPECT_FALSE(clock_on);
+  EXPECT_FALSE(loop.deadline);
+}
+
+// --- Input ----------------------------------------------------------------------
+
+TEST_F(HandlerTest, ClickReachesTheWidgetAsATap) {
+  start();
+  click(400, 300);
+  EXPECT_EQ(host->target->taps, 1);
+}
+
+TEST_F(HandlerTest, ReleaseThatEndsAWindowDragIsNoTapButTheNextClickIs) {
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  command({.kind = WindowCommandKind::DragMove});
+  ASSERT_TRUE(window_drag_pending());
+  send(platform::MouseInput{platform::MouseButton::Left, false});
+  EXPECT_FALSE(window_drag_pending());
+  EXPECT_EQ(host->target->taps, 0);
+
+  // The window manager swallowed a release: the next press still counts.
+  command({.kind = WindowCommandKind::DragMove});
+  click(400, 300);
+  EXPECT_EQ(host->target->taps, 1);
+}
+
+TEST_F(HandlerTest, KeysReachTheFocusedWidget) {
+  start();
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  ASSERT_EQ(handler->controller().focused, host->target_id);
+  using platform::KeyKind;
+  const platform::LogicalKey a{KeyKind::Character, platform::NamedKey::Other, "a"};
+  const platform::LogicalKey z{KeyKind::Character, platform::NamedKey::Other, "z"};
+  const platform::LogicalKey q{KeyKind::Character, platform::NamedKey::Other, "q"};
+  const platform::LogicalKey space{KeyKind::Character, platform::NamedKey::Other, " "};
+  const platform::LogicalKey f12{KeyKind::Named, platform::NamedKey::F12, ""};
+  const platform::LogicalKey down{KeyKind::Named, platform::NamedKey::ArrowDown, ""};
+
+  key(a, "ab");
+  key(space, " ");
+  key(f12);
+  send(platform::ModifiersChanged{platform::kShiftMask});
+  key(down);
+  send(platform::ModifiersChanged{platform::kControlMask});
+  key(z);
+  key(q);
+  key(space);
+  send(platform::ModifiersChanged{platform::kControlMask | platform::kShiftMask});
+  key(z);
+
+  EXPECT_EQ(host->target->text_received, "ab");
+  EXPECT_EQ(host->target->actions, (std::vector<int>{3, 14, 21, 22}));
+}
+
+TEST_F(HandlerTest, LineWheelOverAPlainWidgetIsSpreadOverTime) {
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  send(platform::MouseWheel{true, 0.0, -3.0});
+  EXPECT_NEAR(handler->line_wheel_remaining(), 0.36f, 1e-6);
+  EXPECT_TRUE(host->routed.empty());
+  // Steps reach the host no faster than one per 60 Hz frame and add up to the whole turn.
+  for (int i = 0; i < 12; ++i) {
+    handler->about_to_wait(loop);
+    clock += 16'666'667ns;
+  }
+  float total = 0;
+  for (float a : host->routed) total += a;
+  EXPECT_NEAR(total, 0.36f, 1e-5);
+  EXPECT_GE(host->routed.size(), 2u);
+  EXPECT_EQ(handler->line_wheel_remaining(), 0.0f);
+}
+
+TEST_F(HandlerTest, TouchTapAndLongPressAsSecondaryClick) {
+  start();
+  send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+  send(platform::Touch{platform::TouchPhase::Moved, 1, 400, 309});
+  send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 309});
+  EXPECT_EQ(host->target->taps, 1);
+
+  send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+  clock += 419ms;
+  handler->about_to_wait(loop);
+  EXPECT_EQ(host->target->secondary, 0);
+  clock += 1ms;
+  handler->about_to_wait(loop);
+  EXPECT_EQ(host->target->secondary, 1);
+  send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300});
+  EXPECT_EQ(host->target->taps, 1);  // the lift after a long press is no tap
+}
+
+}  // namespace
+}  // namespace qim::vantrel_app::runtime

@@ -1,0 +1,205 @@
+#include "vantrel_controller/focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scrolling.h"
+
+namespace qim::vantrel_controller {
+namespace {
+
+// Input proves that the window has the focus.
+void claim_window_focus(VantrelController& c) {
+  if (!c.window_focused) controller_set_window_focused(c, true);
+}
+
+VantrelWidget* focused_widget(VantrelController& c) {
+  if (!c.focused) return nullptr;
+  VantrelWidget* w = controller_widget(c, *c.focused);
+  if (!w) c.focused.reset();  // a removed widget cannot keep the focus
+  return w;
+}
+
+template <typename F>
+bool deliver(VantrelController& c, F&& call) {
+  claim_window_focus(c);
+  VantrelWidget* w = focused_widget(c);
+  if (!w) return false;
+  if (!call(*w)) return false;
+  controller_invalidate(c, *c.focused);
+  return true;
+}
+
+bool centre_tap(VantrelController& c) {
+  MountedWidget* e = controller_entry(c, *c.focused);
+  if (!e || !e->widget->tap(0.0f, 0.0f, e->local_rect(), c.viewport)) return false;
+  controller_invalidate(c, e->id);
+  return true;
+}
+
+}  // namespace
+
+bool controller_focus_widget(VantrelController& c, WidgetId id) {
+  MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->widget->is_focusable()) return false;
+  const std::optional<WidgetId> previous = c.focused;
+  c.focused = id;
+  if (previous == id) {
+    if (e->widget->set_focused(true)) {
+      controller_invalidate(c, id);
+      return true;
+    }
+    return false;
+  }
+  bool a = false;
+  if (previous) {
+    if (VantrelWidget* old = controller_widget(c, *previous)) a = old->set_focused(false);
+  }
+  const bool b = controller_widget(c, id)->set_focused(true);
+  if (!a && !b) return false;
+  if (previous) controller_invalidate(c, *previous);
+  controller_invalidate(c, id);
+  if (c.inset > 0.0f) controller_keep_focus_visible(c);
+  return true;
+}
+
+void controller_set_focused(VantrelController& c, WidgetId id, bool focus) {
+  if (focus) {
+    controller_focus_widget(c, id);
+    return;
+  }
+  if (c.focused == id) c.focused.reset();
+  if (VantrelWidget* w = controller_widget(c, id)) {
+    if (w->set_focused(false)) controller_invalidate(c, id);
+  }
+}
+
+bool controller_set_window_focused(VantrelController& c, bool focused) {
+  if (c.window_focused == focused) return false;
+  c.window_focused = focused;
+  bool result = false;
+  if (!focused) {
+    result = controller_end_scroll_gesture(c, true) || result;
+    result = controller_release_capture(c, true) || result;
+    result = controller_clear_press(c) || result;
+    result = controller_clear_hover(c) || result;
+  }
+  std::vector<WidgetId> ids;
+  for (const auto& e : c.entries) ids.push_back(e.id);
+  for (WidgetId id : ids) {
+    VantrelWidget* w = controller_widget(c, id);
+    if (w && w->window_focus_changed(focused)) {
+      controller_invalidate(c, id);
+      result = true;
+    }
+  }
+  return result;
+}
+
+bool controller_focus_next(VantrelController& c, bool reverse) {
+  claim_window_focus(c);
+  controller_ensure_layout_if_dirty(c);
+  std::vector<WidgetId> order;
+  for (WidgetId r : std::vector<WidgetId>(c.roots)) controller_collect_focusable(c, r, order);
+  if (order.empty()) return false;
+  const std::size_t n = order.size();
+  std::size_t next;
+  auto it = c.focused ? std::find(order.begin(), order.end(), *c.focused) : order.end();
+  if (it == order.end()) {
+    next = reverse ? n - 1 : 0;
+  } else {
+    const std::size_t j = static_cast<std::size_t>(it - order.begin());
+    next = reverse ? (n + j - 1) % n : (j + 1) % n;
+  }
+  return controller_focus_widget(c, order[next]);
+}
+
+bool controller_key_action(VantrelController& c, KeyAction action) {
+  claim_window_focus(c);
+  VantrelWidget* w = focused_widget(c);
+  if (!w) return false;
+  if (w->key_action(action)) {
+    controller_invalidate(c, *c.focused);
+    return true;
+  }
+  if (action == KeyAction::Enter) return centre_tap(c);
+  if (action == KeyAction::Space) {
+    VantrelWidget* again = focused_widget(c);
+    if (again && again->text_input(" ")) {
+      controller_invalidate(c, *c.focused);
+      return true;
+    }
+    return focused_widget(c) && centre_tap(c);
+  }
+  return false;
+}
+
+bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat) {
+  return deliver(c, [&](VantrelWidget& w) { return w.key_event(action, pressed, vantrel_widgets::KeyModifiers{.repeat = repeat}); });
+}
+
+bool controller_text_commit(VantrelController& c, std::string_view text) {
+  return deliver(c, [&](VantrelWidget& w) { return w.text_input(text); });
+}
+
+bool controller_ime_preedit(VantrelController& c, std::string_view text,
+                            std::optional<std::pair<std::size_t, std::size_t>> cursor) {
+  return deliver(c, [&](VantrelWidget& w) { return w.ime_preedit(text, cursor); });
+}
+
+bool controller_focus_wants_keys(VantrelController& c) {
+  controller_ensure_layout_if_dirty(c);
+  VantrelWidget* w = focused_widget(c);
+  return w && w->wants_navigation_keys();
+}
+
+void controller_reset_inset(VantrelController& c) {
+  if (std::fabs(c.inset) <= kEpsilon) return;
+  c.inset = 0.0f;
+  std::vector<WidgetId> changed;
+  for (auto& e : c.entries) {
+    if (e.widget->set_inset(0.0f)) changed.push_back(e.id);
+  }
+  for (WidgetId id : changed) controller_mark_dirty(c, id);
+}
+
+std::optional<Rect> controller_focused_caret_rect(VantrelController& c) {
+  controller_ensure_layout_if_dirty(c);
+  if (!c.focused) return std::nullopt;
+  MountedWidget* e = controller_entry(c, *c.focused);
+  if (!e) return std::nullopt;
+  const Rect b = controller_widget_bounds(c, e->id).value_or(e->arranged_rect);
+  auto caret = e->widget->caret_rect(e->local_rect(), c.viewport);
+  if (!caret) return std::nullopt;
+  return caret->moved(b.x, b.y);
+}
+
+void controller_keep_focus_visible(VantrelController& c) {
+  if (!(c.inset > 0.0f)) return;
+  controller_ensure_layout_if_dirty(c);
+  if (!c.focused) return;
+  auto caret = controller_focused_caret_rect(c);
+  if (!caret) return;
+  const MountedWidget* e = controller_entry(c, *c.focused);
+  if (!e || !e->parent) return;
+  std::vector<WidgetId> ancestors;
+  for (std::optional<WidgetId> at = e->parent; at;) {
+    const MountedWidget* a = controller_entry(c, *at);
+    if (!a) break;
+    ancestors.push_back(*at);
+    at = a->parent;
+  }
+  for (WidgetId a : ancestors) {
+    auto bounds = controller_widget_bounds(c, a);
+    VantrelWidget* w = controller_widget(c, a);
+    if (!bounds || !w) continue;
+    if (w->reveal_rect(*caret, *bounds, c.viewport)) controller_mark_dirty(c, a);
+  }
+}
+
+}  // namespace qim::vantrel_controller

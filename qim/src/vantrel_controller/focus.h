@@ -1,0 +1,37 @@
+#pragma once
+// Keyboard focus, the window's own focus, the Tab order and the delivery of
+// keys, committed text and IME composition to the focused widget.
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim::vantrel_controller {
+
+using vantrel_widgets::KeyAction;
+
+/// Moves the focus to a widget that accepts it; true when any widget reported a change.
+bool controller_focus_widget(VantrelController& c, WidgetId id);
+/// With false takes the focus away from that widget.
+void controller_set_focused(VantrelController& c, WidgetId id, bool focus);
+/// Records the window's focus and tells every widget; losing it ends all pointer activity.
+bool controller_set_window_focused(VantrelController& c, bool focused);
+/// One step along the Tab order, wrapping; false when nothing can take the focus.
+bool controller_focus_next(VantrelController& c, bool reverse);
+bool controller_key_action(VantrelController& c, KeyAction action);
+bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
+bool controller_text_commit(VantrelController& c, std::string_view text);
+bool controller_ime_preedit(VantrelController& c, std::string_view text,
+                            std::optional<std::pair<std::size_t, std::size_t>> cursor);
+/// Whether the focused widget uses the navigation keys itself.
+bool controller_focus_wants_keys(VantrelController& c);
+/// Sets the bottom inset back to 0 and relays out the widgets that used it.
+void controller_reset_inset(VantrelController& c);
+/// While the inset is positive, offers the focused caret to its ancestors to reveal.
+void controller_keep_focus_visible(VantrelController& c);
+/// The focused widget's caret in window coordinates.
+std::optional<Rect> controller_focused_caret_rect(VantrelController& c);
+
+}  // namespace qim::vantrel_controller

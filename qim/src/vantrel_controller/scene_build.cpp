@@ -1,0 +1,246 @@
+#include "vantrel_controller/scene_build.h"
+
+#include <cmath>
+
+#include "vantrel_controller/clip_math.h"
+#include "vantrel_controller/fragment_compile.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scene_merge.h"
+#include "vantrel_controller/ui_debug.h"
+
+namespace qim::vantrel_controller {
+namespace {
+
+std::uint64_t scene_bytes(const RetainedScene& s) {
+  std::uint64_t b = 0;
+  for (const auto& f : s.fragments) b += fragment_payload_bytes(f);
+  return b;
+}
+
+struct WidgetClip {
+  Rect content;  // window coordinates
+  std::array<float, 4> radii{};
+  bool rounded = false;
+  ClipRecord record() const {
+    ClipRecord c = ClipRecord::rect(content.x, content.y, content.width, content.height);
+    if (rounded) {
+      c.kind = ClipKind::Rounded;
+      c.rounded_centre = c.centre;
+      c.rounded_size = c.size;
+      c.radii = radii;
+    }
+    return c;
+  }
+};
+
+WidgetClip widget_clip(VantrelController& c, const MountedWidget& e) {
+  const Rect local = e.widget->content_rect(e.local_rect(), c.viewport);
+  WidgetClip w;
+  w.content = local.moved(e.arranged_rect.x, e.arranged_rect.y);
+  w.radii = e.widget->corner_radii(local, c.viewport);
+  for (float r : w.radii) w.rounded = w.rounded || r > 0.0f;
+  return w;
+}
+
+}  // namespace
+
+void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
+  MountedWidget* e = controller_entry(c, id);
+  if (!e) return;
+  const WidgetClip own_clip = widget_clip(c, *e);
+  const bool clips_children = e->widget->clips_children();
+  const std::vector<WidgetId> children = e->children;
+  const float opacity = e->opacity;
+  const bool translates = e->widget->translates_children();
+  const std::array<float, 2> content_offset = e->content_offset;
+  const std::optional<WidgetId> pinned = e->widget->pinned_child();
+  if (!e->subtree_scene_dirty) return;
+  if (c.metrics && !children.empty()) c.activity.traversal.add(children.size() * 8);
+
+  if (!e->visible || !e->layout_visible) {
+    if (c.metrics) {
+      if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
+    }
+    retained_scene_clear(e->subtree_scene);
+    e->subtree_scene_dirty = false;
+    return;
+  }
+
+  controller_refresh_widget_scene(c, id);
+  e = controller_entry(c, id);
+  if (!e) return;
+  if (c.metrics) {
+    if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
+  }
+  RetainedScene target = std::move(e->subtree_scene);
+  e->subtree_scene = widget_scene_cache_new();
+  retained_scene_clear(target);
+
+  MergeContext own;
+  own.opacity = opacity;
+  controller_count_merge(c, retained_scene_merge(target, e->widget_scene, own));
+
+  const bool clip_children = e->layout_props.clip_children != 0;
+  const std::int32_t z = e->layout_props.z;
+  for (WidgetId child : children) {
+    controller_refresh_subtree_scene(c, child);
+    const MountedWidget* ce = controller_entry(c, child);
+    if (!ce) continue;
+    MergeContext ctx;
+    ctx.parent = target.root;
+    ctx.z_floor = z;
+    ctx.opacity = opacity;
+    if (clip_children) ctx.clip = clips_children ? controller_child_clip(c, id, child) : own_clip.record();
+    if (translates && pinned != std::optional<WidgetId>(child)) {
+      ctx.wrapper_key = TranslationKey::children(id);
+      ctx.under_translation = true;
+    }
+    controller_count_merge(c, retained_scene_merge(target, ce->subtree_scene, ctx));
+  }
+
+  const float W = c.viewport.width, H = c.viewport.height;
+  if (std::fabs(content_offset[0]) > kEpsilon || std::fabs(content_offset[1]) > kEpsilon) {
+    retained_scene_add_translation(target, TranslationKey::children(id), content_offset[0], content_offset[1],
+                                   content_offset[0] * 0.5f * W, -content_offset[1] * 0.5f * H);
+  }
+  e = controller_entry(c, id);
+  if (!e) return;  // the composed scene is released with `target`
+  const auto t = e->own_translation;
+  if (std::fabs(t[0]) > kEpsilon || std::fabs(t[1]) > kEpsilon) {
+    target.offset[0] += t[0];
+    target.offset[1] += t[1];
+    target.offset[2] += t[0] * 0.5f * W;
+    target.offset[3] += -t[1] * 0.5f * H;
+  }
+  e->subtree_scene = std::move(target);
+  e->subtree_scene_dirty = false;
+}
+
+const VisualScene& controller_build_scene(VantrelController& c) {
+  controller_ensure_layout_if_dirty(c);
+  if (c.scene_dirty) {
+    if (c.metrics) ++c.activity.scene_rebuilds;
+    VisualScene next;
+    const std::vector<WidgetId> roots = c.roots;
+    for (WidgetId root : roots) {
+      MountedWidget* e = controller_entry(c, root);
+      if (!e) continue;
+      const WidgetClip rc = widget_clip(c, *e);
+      if (!e->visible || !e->layout_visible) continue;
+      controller_refresh_subtree_scene(c, root);
+      e = controller_entry(c, root);
+      if (!e) continue;
+      const RetainedScene& s = e->subtree_scene;
+
+      ClipRecord bounds;
+      if (e->layout_props.clip_children) {
+        bounds = rc.record();
+      } else {
+        Rect b = e->arranged_rect;
+        if (s.root && *s.root < s.nodes.size()) b = s.nodes[*s.root].rect.moved(s.offset[0], s.offset[1]);
+        bounds = ClipRecord::rect(b.x, b.y, b.width, b.height);
+      }
+      const bool root_rounded = bounds.kind == ClipKind::Rounded;
+      const float root_area = std::fabs(bounds.size[0] * bounds.size[1]);
+      if (s.fragments.empty()) continue;
+      const Offset4 T = s.offset;
+
+      // Clips are intersected with the root bounds; an empty result culls.
+      auto bound_clip = [&](const ClipRecord& in) -> std::optional<ClipRecord> {
+        auto r = intersect_corners(clip_corners(in), clip_corners(bounds));
+        if (!r) return std::nullopt;
+        ClipRecord out = in;
+        out.centre = {(r->min_x + r->max_x) * 0.5f, (r->min_y + r->max_y) * 0.5f};
+        out.size = {r->max_x - r->min_x, r->max_y - r->min_y};
+        const bool own_round = in.kind == ClipKind::Rounded;
+        if (root_rounded) {
+          const float own_area = std::fabs(in.rounded_size[0] * in.rounded_size[1]);
+          if (!(own_round && own_area < root_area)) {
+            out.rounded_centre = bounds.rounded_centre;
+            out.rounded_size = bounds.rounded_size;
+            out.radii = bounds.radii;
+          }
+          out.kind = ClipKind::Rounded;
+        } else {
+          out.kind = own_round ? ClipKind::Rounded : ClipKind::Rect;
+        }
+        return out;
+      };
+
+      for (const DrawFragment& f : s.fragments) {
+        Offset4 S{};
+        SharedKeys keys;
+        if (auto it = s.fragment_translations.find(f.fragment_key); it != s.fragment_translations.end()) {
+          keys = it->second;
+          if (!s.translations.empty()) {
+            for (const auto& k : *keys) {
+              if (auto t = s.translations.find(k); t != s.translations.end()) {
+                for (int i = 0; i < 4; ++i) S[i] += t->second[i];
+              }
+            }
+          }
+        }
+        std::vector<ClipLevel> levels;
+        if (auto it = s.fragment_clip_levels.find(f.fragment_key); it != s.fragment_clip_levels.end()) {
+          for (const ClipLevel& l : *it->second) {
+            ClipLevel r = l;
+            if (l.keys && !l.keys->empty() && !s.translations.empty()) {
+              for (const auto& k : *l.keys) {
+                if (auto t = s.translations.find(k); t != s.translations.end()) {
+                  r.offset[0] += t->second[0];
+                  r.offset[1] += t->second[1];
+                }
+              }
+            }
+            move_clip(r.clip, T[0], T[1]);
+            levels.push_back(std::move(r));
+          }
+        }
+        ClipRecord A = f.clip, B = f.outer_clip, C = f.inner_clip;
+        move_clip(A, T[0], T[1]);
+        move_clip(B, T[0], T[1]);
+        move_clip(C, T[0], T[1]);
+        for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+          if (!it->keys || it->keys->empty()) {
+            if (it->clip.present()) B = it->clip;
+            break;
+          }
+        }
+        const ClipRecord E = B.present() ? B : (A.present() ? A : bounds);
+        auto effective = bound_clip(E);
+        if (!effective) continue;
+
+        SceneBatch batch;
+        batch.translation_keys = keys;
+        batch.images = f.images;
+        batch.rounded_rects = f.rounded_rects;
+        batch.text_runs = f.text_runs;
+        batch.clip_levels = std::make_shared<const std::vector<ClipLevel>>(std::move(levels));
+        batch.fragment_key = f.fragment_key;
+        batch.source_version = f.source_version;
+        batch.key_offset = {S[0], S[1]};
+        batch.origin_ndc = {f.origin[0] + T[0], f.origin[1] + T[1]};
+        for (int i = 0; i < 4; ++i) batch.origin[i] = f.origin[i] + T[i] + S[i];
+        batch.mesh = f.mesh;
+        batch.z = f.z;
+        batch.opacity = f.opacity;
+        if (B.present()) {
+          auto ob = bound_clip(B);
+          batch.outer_clip = ob ? *ob : ClipRecord::none();
+        }
+        batch.inner_clip = C;
+        batch.clip = *effective;
+        batch.clip_mode = f.clip_mode;
+        batch.layer_flag = f.layer_flag;
+        visual_scene_push_batch(next, std::move(batch));
+      }
+    }
+    if (c.ui_debug) ui_debug_push_overlay(c, next);
+    c.scene = std::move(next);
+    c.scene_dirty = false;
+  }
+  controller_report_activity(c);
+  return c.scene;
+}
+
+}  // namespace qim::vantrel_controller

@@ -1,0 +1,227 @@
+#include "vantrel_controller/scene_translation.h"
+
+#include <cmath>
+
+#include "base/fatal.h"
+#include "vantrel_controller/clip_math.h"
+#include "vantrel_controller/controller_table.h"
+
+namespace qim::vantrel_controller {
+namespace {
+
+bool is_zero(std::array<float, 2> d) { return std::fabs(d[0]) <= kEpsilon && std::fabs(d[1]) <= kEpsilon; }
+
+Offset4 four(const VantrelController& c, std::array<float, 2> d) {
+  return {d[0], d[1], d[0] * 0.5f * c.viewport.width, -d[1] * 0.5f * c.viewport.height};
+}
+
+void add_offset(Offset4& o, const Offset4& d) {
+  for (int i = 0; i < 4; ++i) o[i] += d[i];
+}
+
+std::vector<WidgetId> ancestors_of(const VantrelController& c, WidgetId id) {
+  std::vector<WidgetId> out;
+  const MountedWidget* e = controller_entry(c, id);
+  std::optional<WidgetId> at = e ? e->parent : std::nullopt;
+  while (at) {
+    const MountedWidget* a = controller_entry(c, *at);
+    if (!a) break;
+    out.push_back(*at);
+    at = a->parent;
+  }
+  return out;
+}
+
+// Marks nodes whose fragments (directly or below) all belong to the moved set.
+// Returns per node: moved and not still.
+std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys) {
+  const std::size_t n = s.nodes.size();
+  std::vector<bool> moved(n, false), still(n, false);
+  for (std::size_t i = n; i-- > 0;) {
+    const SceneNode& node = s.nodes[i];
+    if (node.fragment_count > 0 && node.fragment_start >= s.fragments.size()) {
+      fatal("retained scene node points past its fragments");
+    }
+    const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
+    for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f) {
+      if (keys.count(s.fragments[f].fragment_key)) {
+        moved[i] = true;
+      } else {
+        still[i] = true;
+      }
+    }
+    for (std::size_t child : node.children) {
+      if (child >= n) continue;
+      moved[i] = moved[i] || moved[child];
+      still[i] = still[i] || still[child];
+    }
+  }
+  std::vector<bool> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = moved[i] && !still[i];
+  return out;
+}
+
+void move_node(SceneNode& node, std::array<float, 2> d) {
+  node.rect = node.rect.moved(d[0], d[1]);
+  move_clip(node.clip, d[0], d[1]);
+}
+
+void scene_keys(const RetainedScene& s, FragmentKeySet& out) {
+  for (const auto& f : s.fragments) out.insert(f.fragment_key);
+}
+
+}  // namespace
+
+FragmentKeySet controller_translate_subtree_layout(VantrelController& c, WidgetId id, std::array<float, 2> d) {
+  if (c.metrics) ++c.activity.cached_translate;
+  std::vector<WidgetId> list{id};
+  controller_collect_subtree(c, id, list);
+  if (c.metrics) c.activity.traversal.add(list.capacity() * 8);
+  FragmentKeySet keys;
+  for (WidgetId x : list) {
+    if (const MountedWidget* e = controller_entry(c, x)) scene_keys(e->widget_scene, keys);
+  }
+  const Offset4 d4 = four(c, d);
+  for (WidgetId x : list) {
+    MountedWidget* e = controller_entry(c, x);
+    if (!e) continue;
+    e->arranged_rect = e->arranged_rect.moved(d[0], d[1]);
+    e->widget->on_arranged(e->arranged_rect, c.viewport);
+    if (!is_zero(d)) {
+      add_offset(e->widget_scene.offset, d4);
+      add_offset(e->subtree_scene.offset, d4);
+    }
+  }
+  return keys;
+}
+
+void visual_scene_translate_subtree(VantrelController& c, WidgetId id, std::array<float, 2> d) {
+  if (is_zero(d)) return;
+  const FragmentKeySet keys = controller_translate_subtree_layout(c, id, d);
+  const Offset4 d4 = four(c, d);
+  for (WidgetId a : ancestors_of(c, id)) {
+    RetainedScene& s = controller_entry(c, a)->subtree_scene;
+    for (std::uint64_t key : keys) {
+      auto it = s.fragment_index.find(key);
+      if (it == s.fragment_index.end() || it->second >= s.fragments.size()) continue;
+      DrawFragment& f = s.fragments[it->second];
+      add_offset(f.origin, d4);
+      move_clip(f.clip, d[0], d[1]);
+      move_clip(f.outer_clip, d[0], d[1]);
+      move_clip(f.inner_clip, d[0], d[1]);
+    }
+    if (s.nodes.empty()) continue;
+    const auto moved = moved_nodes(s, keys);
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+      if (moved[i] && s.root != i) move_node(s.nodes[i], d);
+    }
+  }
+  ++c.scene_generation;
+  c.scene_dirty = true;
+}
+
+void controller_log_translation(VantrelController& c, const TranslationKey& key, std::array<float, 2> delta) {
+  if (!c.translation_log.empty() && c.translation_log.back().generation == c.scene_generation) {
+    ++c.scene_generation;
+    if (c.translation_log.size() >= kTranslationLogCapacity) c.translation_log.pop_front();
+  } else {
+    // Some other change came in between: the log no longer covers everything
+    // since the renderer's last frame, so it starts over.
+    c.translation_log.clear();
+    ++c.scene_generation;
+  }
+  c.scene_dirty = true;
+  c.translation_log.push_back(TranslationRecord{key, c.scene_generation, delta});
+}
+
+bool controller_scroll_translate(VantrelController& c, WidgetId id, const vantrel_widgets::ContentShift& shift) {
+  const std::array<float, 2> d{shift.dx, shift.dy};
+  if (is_zero(d)) return false;
+  const Offset4 d4 = four(c, d);
+  MountedWidget* w = controller_entry(c, id);
+  const TranslationKey key = TranslationKey::children(id);
+
+  if (w && !w->children.empty() && !w->focusable_in_subtree && w->widget->pinned_child() == shift.pinned_child) {
+    std::vector<WidgetId> path{id};
+    for (WidgetId a : ancestors_of(c, id)) path.push_back(a);
+    bool any = false;
+    for (WidgetId x : path) {
+      any = retained_scene_add_translation(controller_entry(c, x)->subtree_scene, key, d4[0], d4[1], d4[2], d4[3]) ||
+            any;
+    }
+    if (any) {
+      w = controller_entry(c, id);
+      w->content_offset[0] += d[0];
+      w->content_offset[1] += d[1];
+      controller_log_translation(c, key, d);
+      return true;
+    }
+  }
+
+  // Fallback: move each child on its own.
+  FragmentKeySet keys;
+  bool handled = false;
+  const std::vector<WidgetId> children = w ? w->children : std::vector<WidgetId>{};
+  for (WidgetId child : children) {
+    if (shift.pinned_child && *shift.pinned_child == child) continue;
+    MountedWidget* ce = controller_entry(c, child);
+    if (!ce) continue;
+    handled = true;
+    if (ce->focusable_in_subtree) {
+      // Focus and caret placement read arranged rectangles, so those must move.
+      auto moved = controller_translate_subtree_layout(c, child, d);
+      keys.insert(moved.begin(), moved.end());
+    } else {
+      scene_keys(ce->subtree_scene, keys);
+      ce->own_translation[0] += d[0];
+      ce->own_translation[1] += d[1];
+      add_offset(ce->subtree_scene.offset, d4);
+      const Rect r = ce->arranged_rect.moved(ce->own_translation[0], ce->own_translation[1]);
+      ce->widget->on_arranged(r, c.viewport);
+    }
+  }
+  if (!keys.empty()) {
+    std::vector<WidgetId> path{id};
+    for (WidgetId a : ancestors_of(c, id)) path.push_back(a);
+    for (WidgetId x : path) {
+      MountedWidget* e = controller_entry(c, x);
+      if (!e) continue;
+      RetainedScene& s = e->subtree_scene;
+      for (auto& f : s.fragments) {
+        if (!keys.count(f.fragment_key)) continue;
+        add_offset(f.origin, d4);
+        move_clip(f.inner_clip, d[0], d[1]);
+        if (f.outer_clip.present()) {
+          if (f.inner_clip.present()) {
+            auto both = intersect_clips(f.outer_clip, f.inner_clip);
+            // Scrolled out of its viewport: an empty clip culls it; dropping
+            // the clip would draw it over everything around the viewport.
+            f.clip = both ? *both : ClipRecord::rect(f.outer_clip.centre[0], f.outer_clip.centre[1], 0.0f, 0.0f);
+          } else {
+            f.clip = f.outer_clip;
+          }
+        }
+      }
+      if (s.nodes.empty()) continue;
+      const auto moved = moved_nodes(s, keys);
+      for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        if (!moved[i]) continue;
+        bool under_key = false;
+        for (auto p = s.nodes[i].parent; p && *p < s.nodes.size(); p = s.nodes[*p].parent) {
+          if (s.nodes[*p].translation_key == key) {
+            under_key = true;
+            break;
+          }
+        }
+        if (under_key) move_node(s.nodes[i], d);
+      }
+    }
+  }
+  if (handled) {
+    ++c.scene_generation;
+    c.scene_dirty = true;
+  }
+  return handled;
+}
+
+}  // namespace qim::vantrel_controller

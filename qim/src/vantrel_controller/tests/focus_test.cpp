@@ -1,0 +1,196 @@
+#include "vantrel_controller/focus.h"
+
+#include <gtest/gtest.h>
+
+#include "probe_widget.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scene_build.h"
+
+namespace qim::vantrel_controller {
+namespace {
+
+using testing::Fixture;
+using testing::Probe;
+using vantrel_widgets::KeyAction;
+
+const Rect kFull{0, 0, 2, 2};
+
+void focusable(Probe& p) { p.focusable = true; }
+
+struct Form {
+  Fixture f;
+  WidgetId root, a, group, b, c;
+  Form() {
+    root = f.mount(std::nullopt, kFull).id;
+    a = f.mount(root, {0, 0.5f, 1, 0.2f}, {}, focusable).id;
+    group = f.mount(root, {0, 0, 1, 0.5f}).id;
+    b = f.mount(group, {0, 0, 1, 0.2f}, {}, focusable).id;
+    c = f.mount(root, {0, -0.5f, 1, 0.2f}, {}, focusable).id;
+  }
+};
+
+TEST(Focus, TabWrapsBothWaysAndSkipsHiddenSubtrees) {
+  Form t;
+  auto& c = *t.f.c;
+  struct Step {
+    bool reverse;
+    WidgetId want;
+  };
+  const Step forward[] = {{false, t.a}, {false, t.b}, {false, t.c}, {false, t.a}, {true, t.c}, {true, t.b}};
+  for (const auto& s : forward) {
+    controller_focus_next(c, s.reverse);
+    EXPECT_EQ(c.focused, s.want);
+  }
+  controller_set_visible(c, t.group, false);  // takes the focus from b with it
+  for (WidgetId want : {t.a, t.c, t.a}) {
+    controller_focus_next(c, false);
+    EXPECT_EQ(c.focused, want);  // b is inside the hidden group
+  }
+}
+
+TEST(Focus, HidingTheFocusedFieldClearsFocus) {
+  Form t;
+  controller_focus_widget(*t.f.c, t.b);
+  ASSERT_EQ(t.f.c->focused, t.b);
+  controller_set_visible(*t.f.c, t.group, false);
+  EXPECT_FALSE(t.f.c->focused);
+  EXPECT_FALSE(t.f.probe(t.b).focused);
+  EXPECT_FALSE(controller_text_commit(*t.f.c, "x"));
+}
+
+TEST(Focus, FocusMovesEvenWhenNobodyRepaints) {
+  Form t;
+  t.f.probe(t.a).focus_change_repaints = false;
+  t.f.probe(t.b).focus_change_repaints = false;
+  EXPECT_FALSE(controller_focus_widget(*t.f.c, t.a));
+  EXPECT_EQ(t.f.c->focused, t.a);
+  EXPECT_FALSE(controller_focus_widget(*t.f.c, t.b));
+  EXPECT_EQ(t.f.c->focused, t.b);
+  EXPECT_FALSE(t.f.probe(t.a).focused);
+  EXPECT_FALSE(controller_focus_widget(*t.f.c, t.root));  // not focusable
+  EXPECT_EQ(t.f.c->focused, t.b);
+}
+
+TEST(Focus, TabWithNothingFocusableKeepsFocus) {
+  Fixture f;
+  f.mount(std::nullopt, kFull);
+  f.c->focused = 42;
+  EXPECT_FALSE(controller_focus_next(*f.c, false));
+  EXPECT_EQ(f.c->focused, 42u);
+}
+
+TEST(Focus, EnterTapsAndSpaceTypesBeforeTapping) {
+  struct Case {
+    KeyAction key;
+    bool takes_text;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {KeyAction::Enter, false, {"focus", "key2", "tap"}},
+      {KeyAction::Space, true, {"focus", "key3", "text"}},
+      {KeyAction::Space, false, {"focus", "key3", "text", "tap"}},
+      {KeyAction::Escape, false, {"focus", "key4"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.key));
+    Fixture f;
+    Probe& p = f.mount(std::nullopt, kFull, {}, [&](Probe& w) {
+      w.focusable = true;
+      w.handles_tap = true;
+      w.takes_text = k.takes_text;
+    });
+    f.journal->clear();
+    controller_focus_widget(*f.c, p.id);
+    EXPECT_EQ(controller_key_action(*f.c, k.key), k.key != KeyAction::Escape);
+    EXPECT_EQ(p.calls(), k.calls);
+    if (k.takes_text) {
+      EXPECT_EQ(p.text_received, " ");
+    }
+  }
+}
+
+TEST(Focus, DeliveryToARemovedWidgetClearsTheFocus) {
+  Form t;
+  controller_focus_widget(*t.f.c, t.a);
+  t.f.c->entries.erase(t.f.c->entries.begin() + 1);  // behind the controller's back
+  t.f.c->index.erase(t.a);
+  EXPECT_FALSE(controller_key_action(*t.f.c, KeyAction::Enter));
+  EXPECT_FALSE(t.f.c->focused);
+}
+
+TEST(Focus, PositiveInsetOffersTheCaretToAncestors) {
+  for (float inset : {0.0f, 120.0f}) {
+    SCOPED_TRACE(inset);
+    Fixture f;
+    Probe& page = f.mount(std::nullopt, kFull, {}, [](Probe& p) { p.reveals = true; });
+    Probe& group = f.mount(page.id, {0, -0.5f, 2, 1});
+    Probe& field = f.mount(group.id, {0, -0.25f, 1, 0.2f}, {}, [](Probe& p) {
+      p.focusable = true;
+      p.caret = Rect{0.1f, 0, 0.01f, 0.1f};
+    });
+    controller_build_scene(*f.c);
+    f.c->inset = inset;
+    controller_focus_widget(*f.c, field.id);
+    if (inset == 0.0f) {
+      EXPECT_FALSE(page.revealed);
+      EXPECT_FALSE(group.revealed);
+      continue;
+    }
+    ASSERT_TRUE(page.revealed);
+    EXPECT_EQ(*page.revealed, (Rect{0.1f, -0.75f, 0.01f, 0.1f}));  // the caret in window coordinates
+    EXPECT_TRUE(group.revealed);
+    EXPECT_TRUE(f.entry(page.id).needs_layout);  // it scrolled: laid out again
+    EXPECT_FALSE(f.entry(group.id).needs_layout);
+  }
+}
+
+TEST(Focus, ResettingTheInsetRelaysOnlyWidgetsThatUsedIt) {
+  Fixture f;
+  f.c->inset = 40.0f;
+  Probe& scroll = f.mount(std::nullopt, kFull, {}, [](Probe& p) { p.uses_inset = true; });
+  Probe& label = f.mount(std::nullopt, kFull);
+  EXPECT_EQ(scroll.calls(), std::vector<std::string>{"inset40"});  // told at mount
+  controller_build_scene(*f.c);
+  controller_reset_inset(*f.c);
+  EXPECT_EQ(scroll.calls().back(), "inset0");
+  EXPECT_EQ(label.calls().back(), "inset0");
+  EXPECT_TRUE(f.entry(scroll.id).needs_layout);
+  EXPECT_FALSE(f.entry(label.id).needs_layout);
+  const auto seen = f.journal->size();
+  controller_reset_inset(*f.c);  // already zero: nobody is asked
+  EXPECT_EQ(f.journal->size(), seen);
+}
+
+TEST(Focus, SelectionGeometryIsReportedInWindowCoordinates) {
+  Fixture f;
+  Probe& field = f.mount(std::nullopt, {0.5f, -0.5f, 1, 0.2f});
+  vantrel_widgets::SelectionInfo info;
+  info.has_selection = true;
+  info.rects = {Rect{-0.1f, 0, 0.2f, 0.1f}};
+  info.caret_box = Rect{0.1f, 0, 0.01f, 0.1f};
+  field.selection = info;
+  auto got = controller_text_selection_info(*f.c, field.id);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->rects[0], (Rect{0.4f, -0.5f, 0.2f, 0.1f}));
+  EXPECT_EQ(*got->caret_box, (Rect{0.6f, -0.5f, 0.01f, 0.1f}));
+  EXPECT_FALSE(got->bounds);
+  EXPECT_FALSE(controller_text_selection_info(*f.c, 99));
+}
+
+TEST(Focus, LosingWindowFocusEndsPressAndHoverBeforeTellingWidgets) {
+  Fixture f;
+  Probe& p = f.mount(std::nullopt, kFull, {}, [](Probe& w) { w.accepts_press = true; });
+  controller_build_scene(*f.c);
+  ASSERT_TRUE(controller_pointer_down(*f.c, {0, 0}, false));
+  f.journal->clear();
+  EXPECT_TRUE(controller_set_window_focused(*f.c, false));
+  EXPECT_FALSE(f.c->pressed);
+  EXPECT_EQ(p.calls(), (std::vector<std::string>{"leave", "cancel"}));
+  EXPECT_FALSE(controller_set_window_focused(*f.c, false));
+  // Typing proves the window has the focus again.
+  controller_text_commit(*f.c, "x");
+  EXPECT_TRUE(f.c->window_focused);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller

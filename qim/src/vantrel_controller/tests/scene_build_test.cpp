@@ -1,0 +1,279 @@
+#include "vantrel_controller/scene_build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "probe_widget.h"
+#include "vantrel_controller/fragment_compile.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/timing.h"
+#include "vantrel_controller/ui_debug.h"
+#include "vantrel_controller/viewport.h"
+
+namespace qim::vantrel_controller {
+namespace {
+
+using testing::Fixture;
+using testing::Probe;
+using namespace qim::vantrel_widgets;
+
+std::string dump(const VisualScene& scene) {
+  std::string out;
+  for (const auto& b : scene.batches) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%llu g%llu z%d o(%g,%g) clip%u[%g,%g %gx%g] v%u i%u img%u box%u txt%u op%g\n",
+                  static_cast<unsigned long long>(b.index), static_cast<unsigned long long>(b.group), b.z, b.origin[0],
+                  b.origin[1], static_cast<unsigned>(b.clip.kind), b.clip.centre[0], b.clip.centre[1], b.clip.size[0],
+                  b.clip.size[1], b.vertex_count(), b.index_count(), b.image_count(), b.rect_count(), b.text_count(),
+                  b.opacity);
+    out += line;
+  }
+  return out;
+}
+
+void draw_box(DisplayList& l, const Rect& r) {
+  BoxPrimitive b;
+  b.rect = r;
+  push_box(l, b);
+}
+
+void draw_text(DisplayList& l, const Rect&) { l.texts.emplace_back("Label"); }
+
+struct Tree {
+  Fixture f;
+  WidgetId root, panel, label, badge, far, far_child;
+  Tree() {
+    root = f.mount(std::nullopt, {0, 0, 2, 2}).id;
+    LayoutProps clip;
+    clip.clip_children = 1;
+    panel = f.mount(root, {-0.5f, 0, 0.8f, 0.8f}, clip, [](Probe& p) { p.draw = draw_box; }).id;
+    label = f.mount(panel, {0, 0.2f, 0.6f, 0.2f}, {}, [](Probe& p) { p.draw = draw_text; }).id;
+    LayoutProps top;
+    top.z = 1;
+    badge = f.mount(root, {0.9f, 0.9f, 0.4f, 0.4f}, top).id;
+    far = f.mount(root, {3, 3, 0.4f, 0.4f}, clip, [](Probe& p) { p.draw = nullptr; }).id;
+    far_child = f.mount(far, {0, 0, 0.2f, 0.2f}).id;
+  }
+};
+
+TEST(SceneBuild, FixtureTreeMatchesItsDump) {
+  Tree t;
+  const VisualScene& scene = controller_build_scene(*t.f.c);
+  EXPECT_EQ(dump(scene),
+            "0 g0 z0 o(0,0) clip0[0,0 2x2] v4 i6 img0 box0 txt0 op1\n"
+            "1 g0 z0 o(-0.5,0) clip0[0,0 2x2] v0 i0 img0 box1 txt0 op1\n"
+            "2 g0 z0 o(-0.5,0.2) clip0[-0.5,0 0.8x0.8] v0 i0 img0 box0 txt1 op1\n"
+            "3 g1 z1 o(0.9,0.9) clip0[0,0 2x2] v4 i6 img0 box0 txt0 op1\n");
+  // The clipped-away child of the far container produced no batch, but its widget was drawn.
+  EXPECT_EQ(t.f.probe(t.far_child).renders, 1);
+  EXPECT_EQ(scene.totals, (SceneTotals{8, 12, 0, 1, 1}));
+  EXPECT_EQ(scene.ranges[3].vertices, (SceneRange::Span{4, 4}));
+}
+
+TEST(SceneBuild, CleanSceneIsReturnedUntouched) {
+  Tree t;
+  t.f.c->metrics = true;
+  const VisualScene* first = &controller_build_scene(*t.f.c);
+  const auto batches = first->batches.size();
+  const auto rebuilds = t.f.c->activity.scene_rebuilds;
+  const VisualScene* second = &controller_build_scene(*t.f.c);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second->batches.size(), batches);
+  EXPECT_EQ(t.f.c->activity.scene_rebuilds, rebuilds);
+}
+
+TEST(SceneBuild, UnchangedWidgetsKeepTheirFragmentKeysAndAreNotRedrawn) {
+  Tree t;
+  auto keys = [&] {
+    std::vector<std::uint64_t> k;
+    for (const auto& b : controller_build_scene(*t.f.c).batches) k.push_back(b.fragment_key);
+    return k;
+  };
+  const auto before = keys();
+  const int root_renders = t.f.probe(t.root).renders, label_renders = t.f.probe(t.label).renders;
+  controller_invalidate(*t.f.c, t.label);
+  EXPECT_EQ(keys(), before);
+  EXPECT_EQ(t.f.probe(t.label).renders, label_renders + 1);
+  EXPECT_EQ(t.f.probe(t.root).renders, root_renders);
+  // All four keys differ from each other.
+  std::set<std::uint64_t> distinct(before.begin(), before.end());
+  EXPECT_EQ(distinct.size(), before.size());
+}
+
+TEST(SceneBuild, HiddenRootContributesNothingAndIsNotRefreshed) {
+  Tree t;
+  controller_build_scene(*t.f.c);
+  t.f.entry(t.root).visible = false;
+  controller_invalidate(*t.f.c, t.label);
+  const int renders = t.f.probe(t.label).renders;
+  EXPECT_TRUE(controller_build_scene(*t.f.c).batches.empty());
+  EXPECT_EQ(t.f.probe(t.label).renders, renders);
+}
+
+TEST(SceneBuild, KeysAreStableAcrossRendersAndShiftWithALeadingLayer) {
+  Fixture f;
+  bool leading = false;
+  Probe& p = f.mount(std::nullopt, {0, 0, 1, 1});
+  p.draw = [&leading](DisplayList& l, const Rect& r) {
+    if (leading) {
+      LayerPrimitive layer;
+      layer.rect = {0, 0, 0.5f, 0.5f};
+      push_quad(layer.list, {0, 0, 0.5f, 0.5f}, {1, 0, 0, 1});
+      l.layers.push_back(std::move(layer));
+    }
+    LayerPrimitive body;
+    body.rect = r;
+    push_quad(body.list, r, {1, 1, 1, 1});
+    l.layers.push_back(std::move(body));
+  };
+  auto keys = [&] {
+    std::vector<std::uint64_t> k;
+    for (const auto& b : controller_build_scene(*f.c).batches) k.push_back(b.fragment_key);
+    return k;
+  };
+  const auto first = keys();
+  ASSERT_EQ(first.size(), 1u);
+  controller_invalidate(*f.c, p.id);
+  EXPECT_EQ(keys(), first);
+  leading = true;
+  controller_invalidate(*f.c, p.id);
+  const auto shifted = keys();
+  ASSERT_EQ(shifted.size(), 2u);
+  EXPECT_EQ(shifted[0], first[0]);   // the new leading layer took the first key
+  EXPECT_NE(shifted[1], first[0]);
+}
+
+TEST(SceneBuild, ClippedLayerOutsideItsClipIsSkippedWithItsContent) {
+  Fixture f;
+  Probe& p = f.mount(std::nullopt, {0, 0, 1, 1});
+  p.draw = [](DisplayList& l, const Rect&) {
+    LayerPrimitive outer;
+    outer.rect = {0, 0, 0.4f, 0.4f};
+    outer.clip = 1;
+    LayerPrimitive inner;  // clipped, and entirely outside the outer clip
+    inner.rect = {2, 2, 0.2f, 0.2f};
+    inner.clip = 1;
+    push_quad(inner.list, {0, 0, 0.2f, 0.2f}, {1, 1, 1, 1});
+    outer.list.layers.push_back(std::move(inner));
+    push_quad(outer.list, {0, 0, 0.4f, 0.4f}, {1, 1, 1, 1});
+    l.layers.push_back(std::move(outer));
+  };
+  const auto& scene = controller_build_scene(*f.c);
+  ASSERT_EQ(scene.batches.size(), 1u);
+  EXPECT_EQ(scene.batches[0].clip.size, (std::array<float, 2>{0.4f, 0.4f}));
+  EXPECT_EQ(f.entry(p.id).widget_scene.nodes.size(), 2u);  // root and outer: the inner node was skipped
+}
+
+TEST(SceneBuild, FragmentThatItsClipsLeaveEmptyIsDroppedButKeepsItsKey) {
+  Fixture f;
+  RetainedScene scene;
+  FragmentKeySource keys{false, 0, f.c->instance, 1, 1, 1, 0};
+  CompileContext ctx;
+  ctx.clip = ClipRecord::rect(0, 0, 0.5f, 0.5f);
+  ctx.outer_clip = ClipRecord::rect(1, 1, 0.5f, 0.5f);  // does not meet the clip
+  DisplayList list;
+  push_quad(list, {0, 0, 0.5f, 0.5f}, {1, 1, 1, 1});
+  compile_display_list(*f.c, 1, "tests::Probe", 0, std::move(list), ctx, keys, scene);
+  EXPECT_TRUE(scene.fragments.empty());
+  EXPECT_EQ(scene.nodes.size(), 1u);
+  EXPECT_EQ(keys.counter, 1u);  // the next fragment keeps the key it always had
+}
+
+TEST(SceneBuild, VerticesWithoutIndicesMakeANodeButNoFragment) {
+  Fixture f;
+  RetainedScene scene;
+  FragmentKeySource keys{false, 0, f.c->instance, 1, 1, 1, 0};
+  DisplayList list;
+  list.vertices.resize(4);
+  compile_display_list(*f.c, 1, "tests::Probe", 0, std::move(list), CompileContext{}, keys, scene);
+  EXPECT_TRUE(scene.fragments.empty());
+  EXPECT_EQ(scene.nodes.size(), 1u);
+  EXPECT_EQ(keys.counter, 0u);
+}
+
+TEST(SceneBuild, RetainedLayerIsCompiledOnceAndReusedUntilTheViewportChanges) {
+  Fixture f;
+  auto content = std::make_shared<DisplayList>();
+  push_quad(*content, {0, 0, 0.2f, 0.2f}, {1, 1, 1, 1});
+  std::uint64_t identity = 7;
+  Probe& p = f.mount(std::nullopt, {0, 0, 1, 1});
+  p.draw = [&](DisplayList& l, const Rect&) {
+    for (float x : {-0.2f, 0.2f}) {  // the same layer placed twice
+      LayerPrimitive layer;
+      layer.rect = {x, 0, 0.2f, 0.2f};
+      layer.retained = RetainedSource{content, identity};
+      l.layers.push_back(std::move(layer));
+    }
+  };
+  auto keys = [&] {
+    std::vector<std::uint64_t> k;
+    for (const auto& b : controller_build_scene(*f.c).batches) k.push_back(b.fragment_key);
+    return k;
+  };
+  const auto first = keys();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], first[1]);  // one compile, merged twice
+  EXPECT_EQ(f.c->layer_cache.size(), 1u);
+  const RetainedScene* cached = &f.c->layer_cache.begin()->second.scene;
+  const auto cached_key = cached->fragments.at(0).fragment_key;
+
+  controller_invalidate(*f.c, p.id);
+  EXPECT_EQ(keys(), first);
+  EXPECT_EQ(f.c->layer_cache.begin()->second.scene.fragments.at(0).fragment_key, cached_key);
+
+  // The layer's translation carries its placement.
+  const auto& scene = controller_build_scene(*f.c);
+  EXPECT_FLOAT_EQ(scene.batches[0].key_offset[0], 0.2f);  // the last placement wins the shared key
+
+  // Without the layer, the cache entry goes at the end of the next render.
+  identity = 8;
+  controller_invalidate(*f.c, p.id);
+  controller_build_scene(*f.c);
+  ASSERT_EQ(f.c->layer_cache.size(), 1u);
+  EXPECT_EQ(f.c->layer_cache.begin()->first.identity, 8u);
+}
+
+TEST(SceneBuild, OpacityScalesComposedFragmentsWithoutRebuilding) {
+  Tree t;
+  controller_build_scene(*t.f.c);
+  const int renders = t.f.probe(t.panel).renders;
+  controller_set_opacity(*t.f.c, t.panel, 0.3f);
+  EXPECT_FLOAT_EQ(controller_build_scene(*t.f.c).batches[1].opacity, 0.3f);
+  controller_set_opacity(*t.f.c, t.panel, 0.6f);
+  EXPECT_FALSE(t.f.entry(t.panel).subtree_scene_dirty);
+  const auto& scene = controller_build_scene(*t.f.c);
+  EXPECT_FLOAT_EQ(scene.batches[1].opacity, 0.6f);
+  EXPECT_FLOAT_EQ(scene.batches[2].opacity, 0.6f);
+  EXPECT_FLOAT_EQ(scene.batches[0].opacity, 1.0f);
+  controller_set_opacity(*t.f.c, t.panel, 0.0f);
+  EXPECT_FLOAT_EQ(controller_build_scene(*t.f.c).batches[1].opacity, 0.0f);
+  controller_set_opacity(*t.f.c, t.panel, 0.5f);
+  EXPECT_TRUE(t.f.entry(t.panel).subtree_scene_dirty);  // back from zero: rebuilt from the widgets
+  EXPECT_FLOAT_EQ(controller_build_scene(*t.f.c).batches[1].opacity, 0.5f);
+  EXPECT_EQ(t.f.probe(t.panel).renders, renders);
+}
+
+TEST(SceneBuild, UiDebugOverlayIsPushedLastAboveEverything) {
+  Tree t;
+  controller_build_scene(*t.f.c);
+  controller_set_ui_debug(*t.f.c, true);
+  EXPECT_TRUE(t.f.c->scene_dirty);
+  const auto& scene = controller_build_scene(*t.f.c);
+  const auto& overlay = scene.batches.back();
+  EXPECT_EQ(overlay.z, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(overlay.layer_flag, 1);
+  EXPECT_EQ(overlay.clip_mode, 3);
+  EXPECT_GT(overlay.rect_count(), 0u);
+  EXPECT_EQ(overlay.index_count(), overlay.rect_count() * 6);
+  // Every widget inside the window is large enough for a label; the far ones lie outside it.
+  ASSERT_EQ(overlay.text_count(), 4u);
+  EXPECT_EQ((*overlay.text_runs)[0].text, "Probe #1");
+  EXPECT_EQ((*overlay.text_runs)[0].style, 3u);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller

@@ -1,0 +1,178 @@
+#pragma once
+// The widget table of one window: every mounted widget with its layout
+// properties, retained scenes and dirty flags, the tree that links them, and the
+// per-window state that layout, scene building and input dispatch share.
+// Widgets are owned here and reached from outside only through WidgetIds;
+// every operation skips an id that is no longer mounted.
+//
+// The operations live beside this header, one file per concern:
+// controller_table.h (mounting), invalidation.h, layout.h, geometry.h,
+// scene_build.h, scene_translation.h, focus.h, pointer.h, scrolling.h,
+// viewport.h, timing.h.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <unordered_map>
+#include <vector>
+
+#include "vantrel_controller/activity.h"
+#include "vantrel_controller/retained_scene.h"
+#include "vantrel_controller/visual_scene.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_controller {
+
+using vantrel_widgets::Instant;
+using vantrel_widgets::Rect;
+using vantrel_widgets::VantrelWidget;
+using vantrel_widgets::WidgetId;
+/// Window size in physical pixels and the scale factor; the same record widgets receive.
+using Viewport = vantrel_widgets::LayoutContext;
+/// Where a change was asked for; a diagnostics key only.
+using CallerLocation = std::source_location;
+
+inline constexpr const char* kLogTarget = "qim::vantrel_controller";
+/// Components at or below this magnitude count as zero.
+inline constexpr float kEpsilon = 1.1920929e-7f;
+
+struct LayoutProps {
+  std::optional<float> min_width, min_height, max_width, max_height;  // logical px
+  std::int32_t z = 0;       // among siblings: ascending, later on top
+  float flex = 0.0f;
+  std::uint8_t clip_children = 0;
+  /// Below 2: never a pointer target itself; 2: a target that stops routing;
+  /// 3 and above: a target that stops routing only when it handles the event.
+  std::uint8_t hit_mode = 3;
+
+  /// NaN flex never compares equal, so such props always count as changed.
+  bool same_as(const LayoutProps& other) const;
+};
+
+struct MountedWidget {
+  std::optional<WidgetId> parent;
+  RetainedScene widget_scene;
+  RetainedScene subtree_scene;
+  std::vector<WidgetId> children;  // drawing order
+  std::optional<Instant> next_deadline;
+  std::unique_ptr<VantrelWidget> widget;
+  WidgetId id = 0;
+  Rect assigned_rect;
+  Rect arranged_rect;
+  std::array<float, 2> own_translation{};
+  std::array<float, 2> content_offset{};
+  std::uint64_t scene_version = 0;
+  LayoutProps layout_props;
+  float opacity = 1.0f;
+  bool focusable = false;
+  bool focusable_in_subtree = false;
+  bool tracks_position = false;
+  bool visible = true;
+  bool layout_visible = true;
+  bool needs_layout = true;
+  bool subtree_needs_layout = true;
+  bool widget_scene_dirty = true;
+  bool subtree_scene_dirty = true;
+
+  Rect local_rect() const { return arranged_rect.local(); }
+};
+
+enum class GestureState : std::uint8_t { Pending = 0, Dragging = 1, None = 2 };
+
+struct ScrollGesture {
+  WidgetId target = 0;
+  std::array<float, 2> start{};
+  std::array<float, 2> last{};
+  GestureState state = GestureState::None;
+};
+
+/// One scroll translation, read by the renderer to move what it already holds.
+struct TranslationRecord {
+  TranslationKey key;
+  std::uint64_t generation = 0;
+  std::array<float, 2> delta{};
+};
+
+inline constexpr std::size_t kTranslationLogCapacity = 256;
+
+/// A compiled retained layer kept between renders of its widget.
+struct RetainedLayerEntry {
+  RetainedScene scene;
+  std::uint64_t version = 0;
+  float width = 0.0f, height = 0.0f, scale = 0.0f;
+};
+
+struct LayerCacheKey {
+  WidgetId widget = 0;
+  std::uint64_t identity = 0;
+  auto operator<=>(const LayerCacheKey&) const = default;
+};
+
+/// Result of every scroll operation.
+struct ScrollOutcome {
+  bool moved = false;
+  bool stopped = false;
+  bool direct_wheel = false;  // the moved widget's wants_direct_wheel after the move
+  bool result_hint = false;   // its scroll_result_hint after the move
+  bool operator==(const ScrollOutcome&) const = default;
+};
+
+class VantrelController {
+ public:
+  explicit VantrelController(Viewport viewport);
+  VantrelController(const VantrelController&) = delete;
+  VantrelController& operator=(const VantrelController&) = delete;
+  ~VantrelController();
+
+  std::optional<WidgetId> focused;
+  std::optional<WidgetId> last_scrolled;
+  std::optional<WidgetId> captured;
+  std::optional<WidgetId> pressed;
+  std::uint8_t press_button = 255;  // 0 primary, 1 middle, 255 none
+  std::optional<WidgetId> hovered;
+  std::deque<TranslationRecord> translation_log;
+  std::vector<WidgetId> roots;
+  std::vector<MountedWidget> entries;  // mount order
+  VisualScene scene;
+  ControllerActivity activity;
+  ScrollGesture scroll_gesture;
+  std::map<LayerCacheKey, RetainedLayerEntry> layer_cache;
+  std::unordered_map<WidgetId, std::size_t> index;
+  std::uint64_t instance = 0;
+  std::uint64_t next_id = 1;
+  std::uint64_t scene_generation = 1;
+  Viewport viewport;
+  float inset = 0.0f;
+  bool layout_dirty = true;
+  bool scene_dirty = true;
+  bool wheel_scroll = false;
+  bool capture_caught_fling = false;
+  bool window_focused = true;
+  bool ui_debug = false;
+  /// Counting for the activity line; taken from QIM_ENABLE_METRICS at creation.
+  bool metrics = false;
+  /// The monotonic clock; tests install their own.
+  std::function<Instant()> clock;
+};
+
+/// Creates the controller of one window; each gets the next process-wide instance number.
+std::unique_ptr<VantrelController> controller_new(Viewport viewport);
+/// The entry of a mounted widget, or null.
+MountedWidget* controller_entry(VantrelController& c, WidgetId id);
+const MountedWidget* controller_entry(const VantrelController& c, WidgetId id);
+/// The widget object of a mounted id, or null.
+VantrelWidget* controller_widget(VantrelController& c, WidgetId id);
+/// The window's physical size and scale, for converting logical lengths.
+inline const Viewport& controller_viewport(const VantrelController& c) { return c.viewport; }
+/// Whether QIM_ENABLE_METRICS switches diagnostics on; read once per process.
+bool controller_metrics_enabled();
+/// The switch's reading of one value: "1", "on", "yes" and "true" switch it on.
+bool metrics_switch_on(const char* value);
+
+}  // namespace qim::vantrel_controller

@@ -1,0 +1,111 @@
+#include "vantrel_icon/icon_prewarm.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+#include "base/log.h"
+
+namespace qim::vantrel_icon {
+namespace {
+
+struct PrewarmRequest {
+  const IconSource* icon;
+  float width;
+  float height;
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::deque<PrewarmRequest> requests;
+};
+
+Queue& queue() {
+  static Queue q;
+  return q;
+}
+
+struct Signal {
+  std::mutex mutex;
+  std::condition_variable wake;
+  float scale = 1.0f;
+  bool pending = false;
+  std::once_flag started;
+};
+
+Signal& signal() {
+  static Signal s;
+  return s;
+}
+
+[[noreturn]] void worker_loop() {
+  Signal& s = signal();
+  for (;;) {
+    float scale;
+    {
+      std::unique_lock lock(s.mutex);
+      s.wake.wait(lock, [&] { return s.pending; });
+      s.pending = false;
+      scale = std::max(s.scale, 0.1f);
+    }
+    if (auto done = icon_prewarm_drain(scale); !done) {
+      log::error("qim::vantrel_app::runtime", "failed to process pending icon prewarm requests: " + done.error().message);
+    }
+  }
+}
+
+}  // namespace
+
+void icon_prewarm_enqueue(const IconSource& icon) {
+  Queue& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.requests.push_back({&icon, 24.0f, 24.0f});
+}
+
+std::uint32_t icon_prewarm_pixels(float logical, float scale_factor) {
+  const double px = std::round(double(std::max(logical, 0.0f)) * double(std::max(scale_factor, 0.1f)));
+  return std::uint32_t(std::clamp(px, 1.0, double(UINT32_MAX)));
+}
+
+Result<void> icon_prewarm_drain(float scale_factor, unsigned pause_ms) {
+  Queue& q = queue();
+  for (;;) {
+    PrewarmRequest request;
+    {
+      std::lock_guard lock(q.mutex);
+      if (q.requests.empty()) return {};
+      request = q.requests.front();
+      q.requests.pop_front();
+    }
+    const auto w = icon_prewarm_pixels(request.width, scale_factor);
+    const auto h = icon_prewarm_pixels(request.height, scale_factor);
+    auto image = icon_prepare_image(*request.icon, icon_size(w, h));
+    if (!image) return tl::unexpected(image.error());
+    if (pause_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+  }
+}
+
+void icon_prewarm_request(float scale_factor) {
+  Signal& s = signal();
+  std::call_once(s.started, [] {
+    std::thread worker([] {
+      pthread_setname_np(pthread_self(), "qim-prewarm-worker");
+      worker_loop();
+    });
+    worker.detach();  // lives for the whole process
+  });
+  {
+    std::lock_guard lock(s.mutex);
+    s.scale = std::max(scale_factor, 0.1f);
+    s.pending = true;
+  }
+  s.wake.notify_one();
+}
+
+}  // namespace qim::vantrel_icon

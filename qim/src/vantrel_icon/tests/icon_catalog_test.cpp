@@ -1,0 +1,74 @@
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/icon_prewarm.h"
+
+namespace qim::vantrel_icon {
+namespace {
+
+// Declared first: the catalog slot is process-wide and set once.
+TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find("menu"), nullptr); }
+
+TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
+  auto icons = builtin_icon_catalog();
+  ASSERT_EQ(icons.size(), 63u);
+  EXPECT_EQ(icons.front()->name(), "wellbeing");
+  EXPECT_EQ(icons.back()->name(), "menu");
+  ASSERT_TRUE(icon_catalog_register(icons).has_value());
+  EXPECT_TRUE(icon_catalog_register(icons).has_value());
+  auto shorter = icon_catalog_register(icons.first(62));
+  ASSERT_FALSE(shorter.has_value());
+  EXPECT_EQ(shorter.error().message, "a different icon catalog has already been registered");
+
+  for (const char* name : {"menu", "MENU", "Menu"}) {
+    const IconSource* icon = icon_catalog_find(name);
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_EQ(icon->name(), "menu");
+  }
+  EXPECT_EQ(icon_catalog_find("menu "), nullptr);
+  EXPECT_EQ(icon_catalog_find("home"), nullptr);
+}
+
+TEST(IconCatalog, EveryIconRendersAt24And36Pixels) {
+  const std::set<std::string> multicolour = {"devicecalendarpromo", "googlecalendar", "google"};
+  for (const IconSource* icon : builtin_icon_catalog()) {
+    SCOPED_TRACE(std::string(icon->name()));
+    EXPECT_EQ(icon->multicolour(), multicolour.contains(std::string(icon->name())));
+    for (std::uint32_t px : {24u, 36u}) {
+      auto image = icon_prepare_image(*icon, icon_size(px, px));
+      ASSERT_TRUE(image.has_value()) << image.error().message;
+      ASSERT_EQ((*image)->width, px);
+      const auto& bytes = *(*image)->pixels;
+      int covered = 0;
+      bool coloured = false;
+      for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        if (bytes[i + 3] > 0) ++covered;
+        if (bytes[i] != bytes[i + 1] || bytes[i + 1] != bytes[i + 2]) coloured = true;
+      }
+      EXPECT_GT(covered, int(px));  // something is drawn
+      EXPECT_EQ(coloured, icon->multicolour());
+    }
+  }
+}
+
+TEST(IconPrewarm, QueuedIconsArePreparedAtTheScaledSize) {
+  IconSource icon("prewarm-test", std::string_view(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect width="24" height="24"/></svg>)"), false);
+  icon_prewarm_enqueue(icon);
+  ASSERT_TRUE(icon_prewarm_drain(1.5f, 0).has_value());
+  EXPECT_EQ(icon.cached_sizes(), 1u);
+  auto again = icon_prepare_image(icon, icon_size(36, 36));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(icon.cached_sizes(), 1u);  // 36 x 36 was the size prepared ahead
+
+  struct Case {
+    float logical, scale;
+    std::uint32_t want;
+  } cases[] = {{24, 1.5f, 36}, {24, 0.05f, 2}, {24, 1.0f, 24}, {0, 2.0f, 1}, {-5, 1.0f, 1}};
+  for (const auto& c : cases) EXPECT_EQ(icon_prewarm_pixels(c.logical, c.scale), c.want);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_icon

@@ -1,0 +1,72 @@
+#include "vantrel_image_colour/colour_to_srgb.h"
+
+#include <string>
+
+#include <lcms2.h>
+
+#include "base/log.h"
+#include "vantrel_image_colour/decoders.h"
+
+namespace qim::vantrel_image_colour {
+namespace {
+
+constexpr const char* kLogTarget = "qim::vantrel_image_colour";
+
+void warn_invalid(const std::string& why) {
+  if (log::enabled(log::Level::Warn)) log::warn(kLogTarget, "image colour: invalid/unsupported ICC profile: " + why);
+}
+
+struct LcmsErrors {
+  std::string last;
+};
+
+void lcms_error(cmsContext ctx, cmsUInt32Number, const char* text) {
+  if (auto* errors = static_cast<LcmsErrors*>(cmsGetContextUserData(ctx))) errors->last = text ? text : "";
+}
+
+}  // namespace
+
+Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes, ImageOrigin origin) {
+  auto decoded = decode_any(bytes, DecodeLimits::for_origin(origin));
+  if (!decoded) return tl::unexpected(decoded.error());
+  DecodedPicture& picture = decoded->picture;
+  if (decoded->icc.empty()) return std::move(picture);
+
+  // A context per call keeps error texts apart between threads.
+  LcmsErrors errors;
+  cmsContext ctx = cmsCreateContext(nullptr, &errors);
+  cmsSetLogErrorHandlerTHR(ctx, lcms_error);
+  cmsHPROFILE profile = cmsOpenProfileFromMemTHR(ctx, decoded->icc.data(), cmsUInt32Number(decoded->icc.size()));
+  if (!profile) {
+    warn_invalid(errors.last.empty() ? "the profile could not be read" : errors.last);
+    cmsDeleteContext(ctx);
+    return std::move(picture);
+  }
+  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  if (space != cmsSigRgbData && space != cmsSigGrayData) {
+    if (log::enabled(log::Level::Warn))
+      log::warn(kLogTarget, "image colour: non-RGB/grey ICC profile unsupported; retaining decoder output");
+    cmsCloseProfile(profile);
+    cmsDeleteContext(ctx);
+    return std::move(picture);
+  }
+  const bool rgb = space == cmsSigRgbData;
+  std::vector<std::uint8_t> source = rgb ? picture.to_rgba8() : picture.to_grey_alpha8();
+  cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(ctx);
+  cmsHTRANSFORM transform = cmsCreateTransformTHR(ctx, profile, rgb ? TYPE_RGBA_8 : TYPE_GRAYA_8, srgb, TYPE_RGBA_8,
+                                                  INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(profile);
+  if (!transform) {
+    warn_invalid(errors.last.empty() ? "the profile cannot be converted to sRGB" : errors.last);
+    cmsDeleteContext(ctx);
+    return std::move(picture);
+  }
+  DecodedPicture out = make_picture(picture.width, picture.height, SampleLayout::Rgba8);
+  cmsDoTransform(transform, source.data(), out.data.data(), cmsUInt32Number(std::size_t(picture.width) * picture.height));
+  cmsDeleteTransform(transform);
+  cmsDeleteContext(ctx);
+  return out;
+}
+
+}  // namespace qim::vantrel_image_colour

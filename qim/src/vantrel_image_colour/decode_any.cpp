@@ -1,0 +1,46 @@
+#include "vantrel_image_colour/decoders.h"
+
+namespace qim::vantrel_image_colour {
+
+Error format_error(ImageFormat format, const std::string& detail) {
+  return Error("Format error decoding " + std::string(image_format_name(format)) + ": " + detail);
+}
+
+Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uint64_t height,
+                               std::uint64_t bytes_per_pixel, const DecodeLimits& limits) {
+  if (limits.max_side && (width > limits.max_side || height > limits.max_side))
+    return fail("The " + std::string(image_format_name(format)) + " image is too large to decode (" +
+                std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (limits.max_pixels && width * height > limits.max_pixels)
+    return fail("The " + std::string(image_format_name(format)) + " image is too large to decode (" +
+                std::to_string(width) + "x" + std::to_string(height) + ")");
+  // Widths and heights are at most 32 bits each, so this cannot overflow 128 bits;
+  // do it in two steps to stay within 64.
+  if (width && height > UINT64_MAX / width) return fail("Memory limit exceeded");
+  const std::uint64_t pixels = width * height;
+  if (bytes_per_pixel && pixels > limits.max_alloc / bytes_per_pixel) return fail("Memory limit exceeded");
+  return {};
+}
+
+Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits) {
+  const ImageFormat format = guess_image_format(bytes);
+  if (format == ImageFormat::Unknown) return fail("The image format could not be determined");
+  const bool common = format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Gif ||
+                      format == ImageFormat::WebP;
+  if (limits.common_formats_only && !common)
+    return fail("The image format " + std::string(image_format_name(format)) + " is not accepted from the network");
+  switch (format) {
+    case ImageFormat::Png: return decode_png(bytes, limits);
+    case ImageFormat::Jpeg: return decode_jpeg(bytes, limits);
+    case ImageFormat::Gif: return decode_gif(bytes, limits);
+    case ImageFormat::WebP: return decode_webp(bytes, limits);
+    case ImageFormat::Pnm: return decode_pnm(bytes, limits);
+    case ImageFormat::Farbfeld: return decode_farbfeld(bytes, limits);
+    case ImageFormat::Qoi: return decode_qoi(bytes, limits);
+    default:
+      // Recognised, but no decoder is built in for it here.
+      return fail("The image format " + std::string(image_format_name(format)) + " is not supported");
+  }
+}
+
+}  // namespace qim::vantrel_image_colour

@@ -1,0 +1,41 @@
+#pragma once
+// A decoded picture in the decoder's own sample layout, before any conversion
+// to the program's RGBA8 images.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace qim::vantrel_image_colour {
+
+enum class SampleLayout : std::uint8_t {
+  Grey8, GreyAlpha8, Rgb8, Rgba8,
+  Grey16, GreyAlpha16, Rgb16, Rgba16,
+  RgbF32, RgbaF32,
+};
+
+unsigned channel_count(SampleLayout layout);
+unsigned bytes_per_sample(SampleLayout layout);
+bool has_alpha(SampleLayout layout);
+
+struct DecodedPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  SampleLayout layout = SampleLayout::Rgba8;
+  /// Rows top to bottom, no padding; 16-bit and float samples in native byte order.
+  std::vector<std::uint8_t> data;
+
+  /// Straight-alpha sRGB-encoded RGBA8 (16-bit samples keep their high byte
+  /// rounded, floats are clamped and scaled).
+  std::vector<std::uint8_t> to_rgba8() const;
+  /// Grey with alpha, 8 bits; colour pictures are reduced by luma.
+  std::vector<std::uint8_t> to_grey_alpha8() const;
+  /// Sample `i` of the buffer as a value in 0..1.
+  double sample(std::size_t i) const;
+  void set_sample(std::size_t i, double unit);
+};
+
+/// A fresh picture of the given layout and size, zero filled.
+DecodedPicture make_picture(std::uint32_t width, std::uint32_t height, SampleLayout layout);
+
+}  // namespace qim::vantrel_image_colour

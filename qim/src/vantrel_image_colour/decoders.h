@@ -1,0 +1,38 @@
+#pragma once
+// Private to the colour module: one decoder per format, each checking the
+// header's size against the limits before allocating the picture.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "vantrel_image_colour/decoded_picture.h"
+#include "vantrel_image_colour/image_format.h"
+
+namespace qim::vantrel_image_colour {
+
+struct DecodeOutput {
+  DecodedPicture picture;
+  std::vector<std::uint8_t> icc;  // empty when the file carries no profile
+};
+
+using Bytes = std::span<const std::uint8_t>;
+
+/// Refuses sizes the limits do not allow, before anything is allocated.
+Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uint64_t height,
+                               std::uint64_t bytes_per_pixel, const DecodeLimits& limits);
+Error format_error(ImageFormat format, const std::string& detail);
+
+Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_gif(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_webp(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_farbfeld(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_qoi(Bytes bytes, const DecodeLimits& limits);
+
+/// Recognises the format and runs its decoder.
+Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits);
+
+}  // namespace qim::vantrel_image_colour

@@ -1,0 +1,119 @@
+#include "vantrel_image_processing/image_output.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/log.h"
+#include "vantrel_image_colour/colour_to_srgb.h"
+#include "vantrel_image_processing/image_encode.h"
+#include "vantrel_image_processing/resampling.h"
+
+namespace qim::vantrel_image_processing {
+namespace {
+
+constexpr const char* kLogTarget = "qim::vantrel_image_processing";
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+std::uint32_t round_side(double v) {
+  return std::uint32_t(std::clamp(std::round(v), 1.0, double(UINT32_MAX)));
+}
+
+}  // namespace
+
+Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
+  const auto t0 = Clock::now();
+  const auto t1 = Clock::now();
+  static const std::vector<std::uint8_t> kEmpty;
+  const auto& source = req.source ? *req.source : kEmpty;
+  auto decoded = vantrel_image_colour::image_colour_to_srgb(source, req.origin);
+  if (!decoded) return tl::unexpected(decoded.error());
+  const std::uint32_t W = decoded->width, H = decoded->height;
+  std::vector<std::uint8_t> rgba = decoded->to_rgba8();
+  const double decode_ms = ms_between(t1, Clock::now());
+  const auto t2 = Clock::now();
+  if (W == 0 || H == 0) return fail("cannot crop an empty image");
+
+  const std::uint32_t x = std::min(req.crop_rect.x, W - 1);
+  const std::uint32_t y = std::min(req.crop_rect.y, H - 1);
+  const std::uint32_t w = std::max(std::min(req.crop_rect.width, W - x), 1u);
+  const std::uint32_t h = std::max(std::min(req.crop_rect.height, H - y), 1u);
+
+  std::vector<std::uint8_t> image;
+  std::uint32_t out_w = 0, out_h = 0;
+  const bool usable_size = req.output_size && req.output_size->width != 0 && req.output_size->height != 0;
+  const ColourMatrix* matrix = req.filter_enabled == 1 ? &req.colour_matrix : nullptr;
+  if (req.quad_mode != 1) {
+    image.resize(std::size_t(w) * h * 4);
+    for (std::uint32_t row = 0; row < h; ++row)
+      std::copy_n(&rgba[(std::size_t(y + row) * W + x) * 4], std::size_t(w) * 4, &image[std::size_t(row) * w * 4]);
+    out_w = w, out_h = h;
+    if (matrix) apply_colour_matrix(image, *matrix);
+    if (usable_size && (req.output_size->width != w || req.output_size->height != h)) {
+      std::uint32_t nw = req.output_size->width, nh = req.output_size->height;
+      if (req.keep_aspect) {
+        const double ratio = std::min(double(nw) / w, double(nh) / h);
+        nw = round_side(w * ratio);
+        nh = round_side(h * ratio);
+      }
+      if (nw != w || nh != h) {
+        image = lanczos3_resize_rgba8(image, w, h, nw, nh);
+        out_w = nw, out_h = nh;
+      }
+    }
+  } else {
+    if (usable_size) {
+      if (req.keep_aspect) {
+        const float w0 = float(std::max(req.natural_size.width, 1u)), h0 = float(std::max(req.natural_size.height, 1u));
+        float s = std::min(float(req.output_size->width) / w0, float(req.output_size->height) / h0);
+        if (std::isnan(s)) s = float(req.output_size->width) / w0;
+        out_w = round_side(double(w0 * s));
+        out_h = round_side(double(h0 * s));
+      } else {
+        out_w = req.output_size->width, out_h = req.output_size->height;
+      }
+    } else {
+      out_w = req.natural_size.width, out_h = req.natural_size.height;
+    }
+    if (!matrix && !req.fill && quad_is_identity(W, H, req.quad, out_w, out_h)) {
+      image = std::move(rgba);
+      out_w = W, out_h = H;
+    } else if (out_w == 0 || out_h == 0) {
+      return fail("transformed crop output size must be non-zero");
+    } else {
+      image = resample_quad(rgba, W, H, req.quad, out_w, out_h, matrix, req.fill);
+    }
+  }
+  if (log::enabled(log::Level::Info))
+    log::info(kLogTarget, fmt::format("image processing: source decoded for output source={}x{} bytes={} "
+                                      "decode_ms={:.2f} crop_render_ms={:.2f}",
+                                      W, H, source.size(), decode_ms, ms_between(t2, Clock::now())));
+
+  const auto t3 = Clock::now();
+  const double render_ms = ms_between(t0, t3);
+  auto encoded = req.png ? encode_png(image, out_w, out_h)
+                         : encode_jpeg(image, out_w, out_h, std::clamp(int(req.jpeg_quality), 1, 100));
+  if (!encoded) return tl::unexpected(encoded.error());
+  ImageOutput out;
+  out.mime_type = req.png ? "image/png" : "image/jpeg";
+  out.width = out_w;
+  out.height = out_h;
+  out.bytes = std::move(*encoded);
+  const auto t4 = Clock::now();
+  if (log::enabled(log::Level::Info))
+    log::info(kLogTarget, fmt::format("image processing: output completed format={} output={}x{} bytes={} "
+                                      "render_ms={:.2f} encode_ms={:.2f} total_ms={:.2f}",
+                                      out.mime_type, out_w, out_h, out.bytes.size(), render_ms, ms_between(t3, t4),
+                                      ms_between(t0, t4)));
+  out.normalised_rect = {float(x) / float(W), float(y) / float(H), float(w) / float(W), float(h) / float(H)};
+  out.passthrough = {std::clamp(req.passthrough[0], 0.0f, 1.0f), std::clamp(req.passthrough[1], 0.0f, 1.0f)};
+  return out;
+}
+
+}  // namespace qim::vantrel_image_processing

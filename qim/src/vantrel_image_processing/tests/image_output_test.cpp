@@ -1,0 +1,160 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vantrel_image_colour/colour_to_srgb.h"
+#include "vantrel_image_processing/image_encode.h"
+#include "vantrel_image_processing/image_output.h"
+
+namespace qim::vantrel_image_processing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// An RGBA picture whose pixel (x, y) is (x, y, 7, 255) modulo 256.
+Bytes gradient(std::uint32_t w, std::uint32_t h) {
+  Bytes b(std::size_t(w) * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = &b[(std::size_t(y) * w + x) * 4];
+      p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = 7, p[3] = 255;
+    }
+  return b;
+}
+
+ImageOutputRequest request(const Bytes& rgba, std::uint32_t w, std::uint32_t h) {
+  ImageOutputRequest r;
+  r.source = std::make_shared<const Bytes>(*encode_png(rgba, w, h));
+  r.png = true;
+  return r;
+}
+
+Bytes decode(const ImageOutput& out) { return vantrel_image_colour::image_colour_to_srgb(out.bytes)->to_rgba8(); }
+
+TEST(ImageOutput, RectangleCropsAndClamps) {
+  const Bytes src = gradient(200, 160);
+  struct Case {
+    CropRect crop;
+    std::uint32_t want_w, want_h, first_x, first_y;
+    std::array<float, 4> rect;
+  } cases[] = {
+      {{50, 40, 100, 80}, 100, 80, 50, 40, {0.25f, 0.25f, 0.5f, 0.5f}},
+      {{0, 0, 0, 0}, 1, 1, 0, 0, {0, 0, 1 / 200.0f, 1 / 160.0f}},
+      {{500, 10, 30, 5}, 1, 5, 199, 10, {199 / 200.0f, 10 / 160.0f, 1 / 200.0f, 5 / 160.0f}},
+  };
+  for (const auto& c : cases) {
+    auto r = request(src, 200, 160);
+    r.crop_rect = c.crop;
+    auto out = image_process_output(r);
+    ASSERT_TRUE(out.has_value()) << out.error().message;
+    EXPECT_EQ(out->mime_type, "image/png");
+    EXPECT_EQ(out->width, c.want_w);
+    EXPECT_EQ(out->height, c.want_h);
+    EXPECT_EQ(out->normalised_rect, c.rect);
+    const Bytes px = decode(*out);
+    EXPECT_EQ(px[0], c.first_x);
+    EXPECT_EQ(px[1], c.first_y);
+  }
+}
+
+TEST(ImageOutput, RectangleResizeRules) {
+  const Bytes src = gradient(400, 300);
+  struct Case {
+    std::optional<OutputSize> size;
+    bool keep_aspect;
+    std::uint32_t want_w, want_h;
+  } cases[] = {
+      {OutputSize{100, 100}, true, 100, 75},
+      {OutputSize{100, 100}, false, 100, 100},
+      {OutputSize{0, 100}, false, 400, 300},
+      {std::nullopt, false, 400, 300},
+  };
+  for (const auto& c : cases) {
+    auto r = request(src, 400, 300);
+    r.crop_rect = {0, 0, 400, 300};
+    r.output_size = c.size;
+    r.keep_aspect = c.keep_aspect;
+    auto out = image_process_output(r);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->width, c.want_w);
+    EXPECT_EQ(out->height, c.want_h);
+  }
+}
+
+TEST(ImageOutput, QuadMode) {
+  const Bytes src = gradient(100, 80);
+  auto r = request(src, 100, 80);
+  r.quad_mode = 1;
+  r.natural_size = {0, 50};
+  r.quad = {{10, 10}, {50, 10}, {10, 50}};
+  auto err = image_process_output(r);
+  ASSERT_FALSE(err.has_value());
+  EXPECT_EQ(err.error().message, "transformed crop output size must be non-zero");
+
+  // The whole source, a pixel smaller: the source's exact pixels come back.
+  r.natural_size = {99, 79};
+  r.quad = {{0, 0}, {100, 0}, {0, 80}};
+  auto same = image_process_output(r);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->width, 100u);
+  EXPECT_EQ(same->height, 80u);
+  EXPECT_EQ(decode(*same), src);
+
+  // A fill makes it resample: half the quad lies left of the source.
+  r.natural_size = {20, 10};
+  r.quad = {{-10, 0}, {10, 0}, {-10, 10}};
+  r.fill = Pixel{1, 2, 3, 4};
+  auto filled = image_process_output(r);
+  ASSERT_TRUE(filled.has_value());
+  const Bytes px = decode(*filled);
+  EXPECT_EQ((Bytes{px[0], px[1], px[2], px[3]}), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(px[(19) * 4 + 3], 255);
+}
+
+/// The first quantisation table's entries of a baseline JPEG.
+std::vector<int> first_quant_table(const Bytes& jpeg) {
+  for (std::size_t i = 2; i + 4 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDB) return std::vector<int>(jpeg.begin() + i + 5, jpeg.begin() + i + 5 + 64);
+  return {};
+}
+
+TEST(ImageOutput, JpegQualityAndAlpha) {
+  Bytes src = gradient(16, 16);
+  src[3] = 128;  // half-transparent first pixel
+  auto r = request(src, 16, 16);
+  r.crop_rect = {0, 0, 16, 16};
+  r.png = false;
+  struct Case {
+    std::uint8_t quality;
+    int entry;
+  } cases[] = {{0, 255}, {1, 255}, {255, 1}, {100, 1}};
+  for (const auto& c : cases) {
+    r.jpeg_quality = c.quality;
+    auto out = image_process_output(r);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->mime_type, "image/jpeg");
+    auto table = first_quant_table(out->bytes);
+    ASSERT_EQ(table.size(), 64u);
+    for (int v : table) EXPECT_EQ(v, c.entry) << int(c.quality);
+  }
+  r.jpeg_quality = 100;
+  const Bytes px = decode(*image_process_output(r));
+  EXPECT_EQ(px[3], 255);
+  EXPECT_NEAR(px[2], 7, 3);  // the stored colour shows at full opacity
+
+  r.png = true;
+  EXPECT_EQ(decode(*image_process_output(r))[3], 128);
+}
+
+TEST(ImageOutput, PassthroughAndEmptySource) {
+  auto r = request(gradient(4, 4), 4, 4);
+  r.passthrough = {1.5f, -0.2f};
+  auto out = image_process_output(r);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->passthrough, (std::array<float, 2>{1.0f, 0.0f}));
+  r.source = std::make_shared<const Bytes>(Bytes{'P', '5', '\n', '0', ' ', '0', '\n', '2', '5', '5', '\n'});
+  EXPECT_FALSE(image_process_output(r).has_value());
+}
+
+}  // namespace
+}  // namespace qim::vantrel_image_processing

@@ -1,0 +1,203 @@
+#include "vantrel_renderer/frame_encode.h"
+
+#include <limits>
+
+#include "base/fatal.h"
+#include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/saturating.h"
+
+namespace qim::vantrel_renderer {
+
+EncodeStats& EncodeStats::operator+=(const EncodeStats& o) {
+  mesh_draws += o.mesh_draws;
+  solid_rect_draws += o.solid_rect_draws;
+  rounded_rect_draws += o.rounded_rect_draws;
+  image_draws += o.image_draws;
+  text_draws += o.text_draws;
+  pipeline_changes += o.pipeline_changes;
+  scissor_changes += o.scissor_changes;
+  bind_group_changes += o.bind_group_changes;
+  vertex_buffer_changes += o.vertex_buffer_changes;
+  index_buffer_changes += o.index_buffer_changes;
+  return *this;
+}
+
+namespace {
+
+enum class Bound { Unknown, RoundedRects, Glyphs, Images, FilteredImages, Mesh };
+
+struct TextureBinding {
+  int source = -1;  // -1 none, 0 own texture, 1 page
+  std::uint64_t key = 0;
+  std::uint8_t mask = 0;
+  bool operator==(const TextureBinding&) const = default;
+};
+
+template <class T>
+const T& at(const std::vector<T>& list, std::uint64_t i) {
+  if (i >= list.size()) qim::fatal("render plan index out of range");
+  return list[i];
+}
+
+}  // namespace
+
+EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
+                              const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
+                              std::optional<std::array<double, 4>> clear) {
+  EncodeStats stats;
+  if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
+  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear});
+  const PipelineSet& p = r.pipelines;
+  const std::shared_ptr<gpu::RenderPipeline>* pipelines[10] = {&p.mesh,   &p.solid_rect,     &p.rectangular_solid,
+                                                               &p.rounded_rect, &p.decoration, &p.image,
+                                                               &p.filtered_image, &p.alpha_mask, &p.glyph_rgba,
+                                                               &p.glyph_alpha_mask};
+  int pipeline = -1;
+  std::optional<Scissor> scissor;
+  Bound bound = Bound::Unknown;
+  TextureBinding texture;
+  const auto& batches = r.batches.batches();
+  const std::uint32_t stride = r.transforms->stride();
+
+  auto offset_of = [&](std::uint64_t batch) {
+    const SceneBatch& b = at(batches, batch);
+    const std::uint64_t offset = std::uint64_t{b.transform_slot} * stride;
+    if (offset > std::numeric_limits<std::uint32_t>::max())
+      qim::fatal("retained transform table offset must fit the dynamic offset");
+    return static_cast<std::uint32_t>(offset);
+  };
+  auto use_pipeline = [&](int code) {
+    if (pipeline == code) return;
+    pass.set_pipeline(*pipelines[code]);
+    ++stats.pipeline_changes;
+    pipeline = code;
+    bound = Bound::Unknown;
+    if (code < 5 || code > 7) texture = {};
+  };
+  auto use_scissor = [&](const Scissor& s) {
+    if (scissor && *scissor == s) return;
+    pass.set_scissor(s.x, s.y, s.width, s.height);
+    ++stats.scissor_changes;
+    scissor = s;
+  };
+  auto bind_instances = [&](Bound want, const GrowableBuffer& buffer) {
+    if (bound == want) return;
+    pass.set_vertex_buffer(buffer.buffer());
+    ++stats.vertex_buffer_changes;
+    bound = want;
+  };
+
+  for (const PlanSpan& span : plan.spans) {
+    const std::uint64_t from = std::max(span.first_step, first_step);
+    const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);
+    for (std::uint64_t s = from; s < to; ++s) {
+      const PlanStep& step = at(plan.steps, s);
+      switch (step.kind) {
+        case kMesh: {
+          const MeshDraw& m = at(plan.meshes, step.index);
+          const SceneBatch& b = at(batches, m.batch);
+          use_pipeline(0);
+          use_scissor(m.scissor);
+          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));
+          pass.set_vertex_buffer(b.vertex_buffer);
+          pass.set_index_buffer(b.index_buffer);
+          stats.bind_group_changes++;
+          stats.vertex_buffer_changes++;
+          stats.index_buffer_changes++;
+          bound = Bound::Mesh;
+          pass.draw_indexed(m.index_count, 1);
+          ++stats.mesh_draws;
+          break;
+        }
+        case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
+        case kPlainRectsSlot4: case kPlainRectsSlot5: case kDecoratedRects: {
+          const RectRange& range = at(plan.rects[step.kind], step.index);
+          int code = 3;
+          if (step.kind == kDecoratedRects) code = 4;
+          else if (step.kind == kGeneralRects) code = 3;
+          else if (step.kind != kShadowRects) {
+            const SceneBatch& b = at(batches, range.batch);
+            const auto& entries = r.transforms->entries();
+            if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
+            const Vec4& radius = entries[b.transform_slot].viewport_clip_radius;
+            const bool square = radius[0] == 0.0f && radius[1] == 0.0f && radius[2] == 0.0f && radius[3] == 0.0f;
+            code = range.rectangular_clip == 1 && square ? 2 : 1;
+          }
+          use_pipeline(code);
+          use_scissor(range.scissor);
+          bind_instances(Bound::RoundedRects, r.buffers.rounded_rect_instances);
+          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(range.batch));
+          ++stats.bind_group_changes;
+          pass.draw(4, range.count, 0, range.first);
+          if (step.kind == kShadowRects || step.kind == kDecoratedRects) ++stats.rounded_rect_draws;
+          else ++stats.solid_rect_draws;
+          break;
+        }
+        case kImages: {
+          const ImageRange& range = at(plan.images, step.index);
+          std::shared_ptr<gpu::BindGroup> group;
+          if (range.source == ImageSourceKind::Page) {
+            if (range.texture_key >= r.images->pages().size()) qim::fatal("image texture page should contain active scene image");
+            group = r.images->pages()[range.texture_key].bind_group;
+          } else {
+            const GpuImageEntry* entry = r.images->cached(range.texture_key);
+            if (!entry) break;  // evicted own texture: nothing to draw
+            group = entry->bind_group;
+          }
+          use_pipeline(range.alpha_mask ? 7 : range.filtered ? 6 : 5);
+          use_scissor(range.scissor);
+          const TextureBinding want{static_cast<int>(range.source), range.texture_key, range.alpha_mask};
+          if (!(texture == want)) {
+            pass.set_bind_group(0, group);
+            ++stats.bind_group_changes;
+            texture = want;
+          }
+          pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
+          ++stats.bind_group_changes;
+          if (range.filtered) bind_instances(Bound::FilteredImages, r.buffers.filtered_image_instances);
+          else bind_instances(Bound::Images, r.buffers.image_instances);
+          pass.draw(6, range.count, 0, range.first);
+          ++stats.image_draws;
+          break;
+        }
+        case kGlyphs: {
+          const GlyphRange& range = at(plan.glyphs, step.index);
+          const auto& pages = range.colour_page ? r.glyphs->colour_pages() : r.glyphs->alpha_pages();
+          if (range.page >= pages.size()) qim::fatal("glyph command should reference a live atlas page");
+          use_pipeline(range.alpha ? 9 : 8);
+          use_scissor(range.scissor);
+          pass.set_bind_group(0, pages[range.page].bind_group);
+          pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
+          stats.bind_group_changes += 2;
+          bind_instances(Bound::Glyphs, r.buffers.glyph_instances);
+          texture = {};
+          pass.draw(6, range.count, 0, range.first);
+          ++stats.text_draws;
+          break;
+        }
+        case kUnderlines: {
+          const SharedMeshDraw& m = at(plan.underlines, step.index);
+          use_pipeline(0);
+          use_scissor(m.scissor);
+          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));
+          pass.set_vertex_buffer(r.buffers.scene_vertices.buffer(), m.vertex_offset);
+          pass.set_index_buffer(r.buffers.scene_indices.buffer(), m.index_offset);
+          stats.bind_group_changes++;
+          stats.vertex_buffer_changes++;
+          stats.index_buffer_changes++;
+          bound = Bound::Mesh;
+          pass.draw_indexed(m.index_count, 1);
+          ++stats.mesh_draws;
+          break;
+        }
+        default:
+          qim::fatal("render plan step of an unknown kind");
+      }
+    }
+  }
+  pass.end();
+  return stats;
+}
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,32 @@
+#pragma once
+// Records render plan steps into one render pass, setting pipelines,
+// scissors, buffers and textures only when they change.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "gpu/gpu.h"
+
+namespace qim::vantrel_renderer {
+
+struct Renderer;
+struct RenderPlan;
+
+struct EncodeStats {
+  std::uint64_t mesh_draws = 0, solid_rect_draws = 0, rounded_rect_draws = 0, image_draws = 0, text_draws = 0;
+  std::uint64_t pipeline_changes = 0, scissor_changes = 0, bind_group_changes = 0, vertex_buffer_changes = 0,
+                index_buffer_changes = 0;
+  EncodeStats& operator+=(const EncodeStats& o);
+  bool operator==(const EncodeStats&) const = default;
+};
+
+/// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
+/// `clear` absent loads what the target holds.
+EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
+                              const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
+                              std::uint64_t first_step, std::uint64_t end_step,
+                              std::optional<std::array<double, 4>> clear);
+
+}  // namespace qim::vantrel_renderer

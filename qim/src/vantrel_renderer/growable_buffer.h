@@ -1,0 +1,42 @@
+#pragma once
+// A GPU buffer of fixed-size elements that grows by replacement to the next
+// power of two and shrinks only after a run of builds needing far less.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gpu/gpu.h"
+
+namespace qim::vantrel_renderer {
+
+class GrowableBuffer {
+ public:
+  GrowableBuffer() = default;
+  /// Creates the first buffer with room for one element.
+  /// Index buffers (`even` set) count in pairs, so their byte size stays a multiple of 4.
+  GrowableBuffer(gpu::Device& device, std::string label, std::uint64_t element_size, std::uint32_t usage,
+                 bool even = false);
+
+  /// Makes room for `count` elements; true when the buffer was replaced (its
+  /// contents are then gone). `shrink_after` consecutive builds needing less
+  /// than a quarter of a capacity above 256 shrink it.
+  bool reserve(gpu::Device& device, std::uint64_t count, std::uint32_t shrink_after);
+
+  const std::shared_ptr<gpu::Buffer>& buffer() const { return m_buffer; }
+  std::uint64_t capacity() const { return m_capacity; }
+  std::uint64_t element_size() const { return m_element_size; }
+
+ private:
+  void replace(gpu::Device& device, std::uint64_t capacity);
+
+  std::shared_ptr<gpu::Buffer> m_buffer;
+  std::string m_label;
+  std::uint64_t m_element_size = 1;
+  std::uint32_t m_usage = 0;
+  std::uint64_t m_capacity = 0;
+  std::uint32_t m_small_runs = 0;
+  bool m_even = false;
+};
+
+}  // namespace qim::vantrel_renderer

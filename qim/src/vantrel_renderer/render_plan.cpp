@@ -1,0 +1,342 @@
+#include "vantrel_renderer/render_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+#include "base/fatal.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/saturating.h"
+
+namespace qim::vantrel_renderer {
+
+namespace {
+
+constexpr std::uint32_t kPlanShrinkAfter = 60;
+constexpr std::array<std::uint8_t, 11> kKindOrder = {0, 1, 2, 8, 9, 3, 4, 10, 5, 6, 7};
+
+std::uint32_t to_u32(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v > 4'294'967'040.0f) return 0xffffffffu;
+  return static_cast<std::uint32_t>(v);
+}
+
+struct Clip {
+  Vec4 rect;
+  Vec4 radius;
+  std::uint8_t rectangular;
+};
+
+Clip batch_clip(const ContentClip& c, float w, float h) {
+  auto px = [&](Vec2 centre, Vec2 size) {
+    return Vec4{(centre[0] - size[0] / 2 + 1) * 0.5f * w, (1 - (centre[1] + size[1] / 2)) * 0.5f * h,
+                (centre[0] + size[0] / 2 + 1) * 0.5f * w, (1 - (centre[1] - size[1] / 2)) * 0.5f * h};
+  };
+  switch (c.kind) {
+    case ContentClipKind::Rounded: {
+      const bool square = c.radii[0] == 0 && c.radii[1] == 0 && c.radii[2] == 0 && c.radii[3] == 0;
+      return {px(c.rounded_centre, c.rounded_size), c.radii, static_cast<std::uint8_t>(square ? 1 : 0)};
+    }
+    case ContentClipKind::Rect: return {px(c.centre, c.size), {}, 1};
+    case ContentClipKind::None:
+      return {{-499'999.5f * w, -499'999.5f * h, 500'000.5f * w, 500'000.5f * h}, {}, 1};
+  }
+  return {{}, {}, 1};
+}
+
+bool identity_matrix(const ImageDraw& d) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!(d.color_matrix[r][c] == (r == c ? 1.0f : 0.0f))) return false;
+  for (float o : d.color_offset)
+    if (!(o == 0.0f)) return false;
+  return true;
+}
+
+template <class T>
+void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged) {
+  buffer.reserve(device, staged.size(), kPlanShrinkAfter);
+  if (!staged.empty())
+    device.queue().write_buffer(*buffer.buffer(), 0,
+                                {reinterpret_cast<const std::uint8_t*>(staged.data()), staged.size() * sizeof(T)});
+}
+
+}  // namespace
+
+void RenderPlan::clear() {
+  meshes.clear();
+  for (auto& r : rects) r.clear();
+  underlines.clear();
+  images.clear();
+  glyphs.clear();
+  spans.clear();
+  steps.clear();
+}
+
+Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t width, std::uint32_t height) {
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const float left = std::clamp((1 + cx - w / 2) * 0.5f * W, 0.0f, W);
+  const float right = std::clamp((1 + cx + w / 2) * 0.5f * W, 0.0f, W);
+  const float top = std::clamp((1 - (cy + h / 2)) * 0.5f * H, 0.0f, H);
+  const float bottom = std::clamp((1 - (cy - h / 2)) * 0.5f * H, 0.0f, H);
+  const std::uint32_t x0 = to_u32(std::floor(left)), x1 = to_u32(std::ceil(right));
+  const std::uint32_t y0 = to_u32(std::floor(top)), y1 = to_u32(std::ceil(bottom));
+  Scissor s;
+  s.x = width == 0 ? 0 : std::min(x0, width - 1);
+  s.y = height == 0 ? 0 : std::min(y0, height - 1);
+  s.width = std::max(x1 > x0 ? x1 - x0 : 0u, 1u);
+  s.height = std::max(y1 > y0 ? y1 - y0 : 0u, 1u);
+  return s;
+}
+
+RenderPlan build_render_plan(Renderer& r) {
+  r.plan_stale = true;
+  gpu::Device& device = *r.device;
+  const auto& batches = r.batches.batches();
+  const std::uint32_t W = r.presentation.configuration.width, H = r.presentation.configuration.height;
+  const float w = static_cast<float>(std::max(W, 1u)), h = static_cast<float>(std::max(H, 1u));
+
+  // Frame images: every image drawn, hidden ones included, once each.
+  std::vector<ImageSource> frame_images;
+  std::unordered_set<std::uint64_t> seen;
+  for (const SceneBatch& b : batches)
+    if (b.images)
+      for (const ImageDraw& d : *b.images)
+        if (d.image && seen.insert(d.image->source.id).second) frame_images.push_back(d.image->source);
+  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
+  r.shared_texture_images.clear();
+  for (const ImageSource& s : frame_images)
+    if (!s.pixels) r.shared_texture_images.push_back(s);
+
+  // Draw order: layer, then paint order, then position.
+  std::vector<std::size_t> order(batches.size());
+  std::iota(order.begin(), order.end(), 0);
+  bool sorted = true;
+  for (std::size_t i = 1; i < batches.size() && sorted; ++i) {
+    const SceneBatch &a = batches[i - 1], &b = batches[i];
+    sorted = a.layer < b.layer || (a.layer == b.layer && a.paint_order <= b.paint_order);
+  }
+  if (!sorted)
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (batches[a].layer != batches[b].layer) return batches[a].layer < batches[b].layer;
+      return batches[a].paint_order < batches[b].paint_order;
+    });
+
+  RenderPlan plan = std::move(r.plan);
+  plan.clear();
+  auto& rounded = r.staging.rounded_rects;
+  auto& image_instances = r.staging.images;
+  auto& filtered_instances = r.staging.filtered_images;
+  rounded.clear();
+  image_instances.clear();
+  filtered_instances.clear();
+
+  struct Entry {
+    bool has_mesh = false;
+    std::uint64_t mesh = 0;
+    std::uint64_t group_order = 0;
+    std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
+    std::int32_t layer = 0;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(batches.size());
+  std::array<std::size_t, 11> group_start{};
+  auto list_size = [&](int k) -> std::size_t {
+    if (k == kUnderlines) return plan.underlines.size();
+    if (k == kImages) return plan.images.size();
+    if (k == kGlyphs) return plan.glyphs.size();
+    return plan.rects[k].size();
+  };
+
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const std::size_t index = order[n];
+    const SceneBatch& b = batches[index];
+    if (n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order)
+      for (int k = 1; k <= 10; ++k) group_start[k] = list_size(k);
+    Entry e;
+    e.group_order = b.group_order;
+    e.layer = b.layer;
+    std::array<std::size_t, 11> before{};
+    for (int k = 1; k <= 10; ++k) before[k] = list_size(k);
+
+    const auto& bounds = b.effective_viewport;
+    const Scissor scissor =
+        scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
+    if (b.index_count != 0 && !b.vertices.empty() && !b.indices.empty()) {
+      e.has_mesh = true;
+      e.mesh = plan.meshes.size();
+      plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
+    }
+    const Clip clip = batch_clip(b.content_clip, w, h);
+    const Vec2 off = b.build_offset;
+
+    if (b.rounded_rects)
+      for (const ShapeDraw& s : *b.rounded_rects) {
+        int list;
+        std::uint8_t flag = 0;
+        const bool any_radius = s.radius[0] != 0 || s.radius[1] != 0 || s.radius[2] != 0 || s.radius[3] != 0;
+        const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 ||
+                              s.border_side_mask[2] != 0 || s.border_side_mask[3] != 0;
+        if (s.route == 2) list = kGeneralRects;
+        else if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) list = kShadowRects;
+        else if (s.route != 0 || any_radius || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
+        else {
+          flag = clip.rectangular;
+          switch (s.paint_slot) {
+            case 0: list = kPlainRectsSlot0; break;
+            case 3: list = kGeneralRects; break;
+            case 4: list = kPlainRectsSlot4; break;
+            case 5: list = kPlainRectsSlot5; break;
+            default: list = kPlainRectsSlot12; break;
+          }
+        }
+        const auto i = static_cast<std::uint32_t>(rounded.size());
+        auto& ranges = plan.rects[list];
+        if (ranges.size() > group_start[list] && batches[ranges.back().batch].transform_slot == b.transform_slot &&
+            ranges.back().scissor == scissor && ranges.back().rectangular_clip == flag &&
+            sat_add(ranges.back().first, ranges.back().count) == i)
+          ranges.back().count = sat_add(ranges.back().count, 1u);
+        else
+          ranges.push_back({index, scissor, i, 1, flag});
+
+        RoundedRectInstance inst;
+        const Vec2 c{s.centre[0] + off[0], s.centre[1] + off[1]};
+        const Vec2 half{s.size[0] / 2, s.size[1] / 2};
+        float mode = 1.0f;
+        if (s.paint_slot == 1) {
+          const float left = (c[0] - half[0] + 1) * 0.5f * w, right = (c[0] + half[0] + 1) * 0.5f * w;
+          const float top = (1 - (c[1] + half[1])) * 0.5f * h, bottom = (1 - (c[1] - half[1])) * 0.5f * h;
+          inst.rect = s.size[1] <= s.size[0] ? Vec4{left, top, right, top + 1} : Vec4{left, top, left + 1, bottom};
+          inst.rect_ndc = {2 * (inst.rect[0] - 0.5f) / w - 1, 1 - 2 * (inst.rect[3] + 0.5f) / h,
+                           2 * (inst.rect[2] + 0.5f) / w - 1, 1 - 2 * (inst.rect[1] - 0.5f) / h};
+          mode = 2.0f;
+        } else {
+          inst.rect_ndc = {c[0] - half[0], c[1] - half[1], c[0] + half[0], c[1] + half[1]};
+          const bool finite = std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); });
+          Vec4 px = finite ? s.pixel_rect
+                           : Vec4{(s.centre[0] - half[0]) * 0.5f * w, -(s.centre[1] + half[1]) * 0.5f * h,
+                                  (s.centre[0] + half[0]) * 0.5f * w, -(s.centre[1] - half[1]) * 0.5f * h};
+          const float dx = (off[0] + 1) * 0.5f * w, dy = (1 - off[1]) * 0.5f * h;
+          inst.rect = {px[0] + dx, px[1] + dy, px[2] + dx, px[3] + dy};
+        }
+        const float opacity = b.opacity;
+        inst.radius = s.radius;
+        inst.fill = {s.fill[0], s.fill[1], s.fill[2], s.fill[3] * opacity};
+        inst.border = {s.border[0], s.border[1], s.border[2], s.border[3] * opacity};
+        inst.border_width_and_padding = {s.border_width, mode, 0, 0};
+        inst.border_side_mask = s.border_side_mask;
+        inst.shadow_color = {s.shadow_color[0], s.shadow_color[1], s.shadow_color[2], s.shadow_color[3] * opacity};
+        inst.shadow_sigma_spread = {s.shadow_sigma_spread[0], s.shadow_sigma_spread[1], 0, 0};
+        inst.shadow_side_mask = s.shadow_side_mask;
+        inst.clip_rect = clip.rect;
+        inst.clip_radius = clip.radius;
+        rounded.push_back(inst);
+      }
+
+    if (b.images)
+      for (const ImageDraw& d : *b.images) {
+        if (d.hidden || !d.image) continue;
+        const bool mask = d.image->alpha_mask;
+        const bool filtered = !mask && !identity_matrix(d);
+        ImageSourceKind source = ImageSourceKind::OwnTexture;
+        std::uint64_t key = d.image->source.id;
+        Vec4 uv = d.uv_rect;
+        if (const ImageAtlasEntry* placed = r.images->atlas_entry(key)) {
+          source = ImageSourceKind::Page;
+          const auto& p = placed->rect;
+          uv = {p[0] + d.uv_rect[0] * (p[2] - p[0]), p[1] + d.uv_rect[1] * (p[3] - p[1]),
+                p[0] + d.uv_rect[2] * (p[2] - p[0]), p[1] + d.uv_rect[3] * (p[3] - p[1])};
+          key = placed->page;
+        }
+        const auto i = static_cast<std::uint32_t>(filtered ? filtered_instances.size() : image_instances.size());
+        auto& ranges = plan.images;
+        if (!(ranges.size() > group_start[kImages] && ranges.back().source == source && ranges.back().texture_key == key &&
+              ranges.back().alpha_mask == mask && ranges.back().filtered == filtered &&
+              batches[ranges.back().batch].transform_slot == b.transform_slot && ranges.back().scissor == scissor &&
+              sat_add(ranges.back().first, ranges.back().count) == i))
+          ranges.push_back({source, key, index, scissor, i, 0, static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(filtered)});
+        ranges.back().count = sat_add(ranges.back().count, 1u);
+
+        const Vec4 rr = d.clip_box_flag ? d.clip_box : d.rect;
+        const Vec2 rc{rr[0] + off[0], rr[1] + off[1]};
+        auto to_px_x = [&](float x) { return (x + 1) * 0.5f * w; };
+        auto to_px_y = [&](float y) { return (1 - y) * 0.5f * h; };
+        Vec4 rect_px{to_px_x(rc[0] - rr[2] / 2), to_px_y(rc[1] + rr[3] / 2), to_px_x(rc[0] + rr[2] / 2),
+                     to_px_y(rc[1] - rr[3] / 2)};
+        std::array<Vec2, 4> positions;
+        if (d.corners_flag & 1u) {
+          for (int k = 0; k < 4; ++k) positions[k] = {d.corners[k][0] + off[0], d.corners[k][1] + off[1]};
+          if (!d.clip_box_flag) {
+            float l = INFINITY, t = INFINITY, rgt = -INFINITY, btm = -INFINITY;
+            for (const Vec2& p : positions) {
+              l = std::min(l, to_px_x(p[0]));
+              rgt = std::max(rgt, to_px_x(p[0]));
+              t = std::min(t, to_px_y(p[1]));
+              btm = std::max(btm, to_px_y(p[1]));
+            }
+            rect_px = {l, t, rgt, btm};
+          }
+        } else {
+          const Vec2 dc{d.rect[0] + off[0], d.rect[1] + off[1]};
+          const float l = dc[0] - d.rect[2] / 2, rgt = dc[0] + d.rect[2] / 2;
+          const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
+          positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
+        }
+        const float a = d.tint[3] * b.opacity;
+        const Vec4 tint = mask ? Vec4{d.tint[0], d.tint[1], d.tint[2], a} : Vec4{d.tint[0] * a, d.tint[1] * a, d.tint[2] * a, a};
+        if (filtered) {
+          FilteredImageInstance f;
+          f.positions = positions;
+          f.uv_min = {uv[0], uv[1]};
+          f.uv_max = {uv[2], uv[3]};
+          f.tint = tint;
+          f.rect = rect_px;
+          f.radius = d.radius;
+          f.color_matrix = d.color_matrix;
+          f.color_matrix_offset = d.color_offset;
+          f.clip_rect = clip.rect;
+          f.clip_radius = clip.radius;
+          filtered_instances.push_back(f);
+        } else {
+          image_instances.push_back({positions, {uv[0], uv[1]}, {uv[2], uv[3]}, tint, rect_px, d.radius, clip.rect, clip.radius});
+        }
+      }
+
+    e.has_mesh = e.has_mesh;
+    for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
+    entries.push_back(e);
+  }
+
+  // Steps and spans: groups of equal layer and group order, kind by kind.
+  for (std::size_t g = 0; g < entries.size();) {
+    std::size_t end = g + 1;
+    while (end < entries.size() && entries[end].layer == entries[g].layer && entries[end].group_order == entries[g].group_order) ++end;
+    for (std::uint8_t kind : kKindOrder) {
+      const std::size_t first = plan.steps.size();
+      for (std::size_t n = g; n < end; ++n) {
+        if (kind == kMesh) {
+          if (entries[n].has_mesh) plan.steps.push_back({kMesh, entries[n].mesh});
+        } else {
+          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i)
+            plan.steps.push_back({kind, entries[n].ranges[kind].first + i});
+        }
+      }
+      if (plan.steps.size() > first)
+        plan.spans.push_back({entries[g].group_order, g, end - g, first, plan.steps.size() - first, entries[g].layer, kind});
+    }
+    g = end;
+  }
+
+  upload(device, r.buffers.image_instances, image_instances);
+  upload(device, r.buffers.filtered_image_instances, filtered_instances);
+  upload(device, r.buffers.glyph_instances, r.staging.glyphs);
+  upload(device, r.buffers.scene_vertices, r.staging.vertices);
+  upload(device, r.buffers.scene_indices, r.staging.indices);
+  upload(device, r.buffers.rounded_rect_instances, rounded);
+
+  r.plan_stale = false;
+  return plan;
+}
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,114 @@
+#pragma once
+// The render plan: filled instance buffers, per-kind draw ranges and one
+// ordered list of steps. The render pass walks the steps as they are; order
+// and grouping are settled here.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qim::vantrel_renderer {
+
+struct Renderer;
+
+struct Scissor {
+  std::uint32_t x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const Scissor&) const = default;
+};
+
+struct MeshDraw {
+  Scissor scissor;
+  std::uint64_t batch = 0;
+  std::uint64_t vertex_bytes = 0;
+  std::uint64_t index_bytes = 0;
+  std::uint32_t index_count = 0;
+};
+
+struct RectRange {
+  std::uint64_t batch = 0;
+  Scissor scissor;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::uint8_t rectangular_clip = 0;
+};
+
+struct SharedMeshDraw {
+  Scissor scissor;
+  std::uint64_t batch = 0;
+  std::uint64_t vertex_offset = 0, vertex_bytes = 0, index_offset = 0, index_bytes = 0;
+  std::uint32_t index_count = 0;
+};
+
+enum class ImageSourceKind : std::uint32_t { OwnTexture = 0, Page = 1 };
+
+struct ImageRange {
+  ImageSourceKind source = ImageSourceKind::OwnTexture;
+  std::uint64_t texture_key = 0;
+  std::uint64_t batch = 0;
+  Scissor scissor;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::uint8_t alpha_mask = 0;
+  std::uint8_t filtered = 0;
+};
+
+struct GlyphRange {
+  Scissor scissor;
+  std::uint64_t batch = 0;
+  std::uint64_t page = 0;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::uint8_t alpha = 1;
+  std::uint8_t colour_page = 0;
+};
+
+struct PlanSpan {
+  std::uint64_t group_order = 0;
+  std::uint64_t first_entry = 0, entry_count = 0;
+  std::uint64_t first_step = 0, step_count = 0;
+  std::int32_t layer = 0;
+  std::uint8_t kind = 0;
+};
+
+struct PlanStep {
+  std::uint64_t kind = 0;
+  std::uint64_t index = 0;
+  bool operator==(const PlanStep&) const = default;
+};
+
+/// Step kinds; lists 1 to 4 and 6 to 8 hold rect ranges.
+enum PlanKind : std::uint8_t {
+  kMesh = 0,
+  kShadowRects = 1,
+  kPlainRectsSlot0 = 2,
+  kPlainRectsSlot12 = 3,
+  kGeneralRects = 4,
+  kUnderlines = 5,
+  kPlainRectsSlot4 = 6,
+  kPlainRectsSlot5 = 7,
+  kDecoratedRects = 8,
+  kImages = 9,
+  kGlyphs = 10,
+};
+
+struct RenderPlan {
+  std::vector<MeshDraw> meshes;
+  std::array<std::vector<RectRange>, 11> rects;  // used at kinds 1-4 and 6-8
+  std::vector<SharedMeshDraw> underlines;
+  std::vector<ImageRange> images;
+  std::vector<GlyphRange> glyphs;
+  std::vector<PlanSpan> spans;
+  std::vector<PlanStep> steps;
+
+  bool empty() const { return steps.empty(); }
+  void clear();
+};
+
+/// Scissor of NDC bounds (centre, size) on a W × H surface, at least one pixel.
+Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t width, std::uint32_t height);
+
+/// Builds the plan for the renderer's current batches, uploads images and
+/// instance buffers, and clears the plan-stale flag. Cannot fail.
+RenderPlan build_render_plan(Renderer& renderer);
+
+}  // namespace qim::vantrel_renderer

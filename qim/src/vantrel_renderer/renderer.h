@@ -1,0 +1,124 @@
+#pragma once
+// The per-context renderer record that initialisation assembles and every
+// per-frame step works on. Used by one thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "gpu/gpu.h"
+#include "vantrel_renderer/glyph_atlas.h"
+#include "vantrel_renderer/growable_buffer.h"
+#include "vantrel_renderer/image_assets.h"
+#include "vantrel_renderer/interop/context.h"
+#include "vantrel_renderer/pipeline_set.h"
+#include "vantrel_renderer/render_item.h"
+#include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/scene_batches.h"
+#include "vantrel_renderer/transform_table.h"
+
+namespace qim::vantrel_renderer {
+
+struct Presentation {
+  gpu::SurfaceConfiguration configuration;
+  gpu::TextureFormat target_format = gpu::TextureFormat::Rgba8UnormSrgb;
+  gpu::PresentMode balanced_present_mode = gpu::PresentMode::Fifo;
+  std::uint32_t balanced_frame_latency = 1;
+  gpu::PresentMode interactive_present_mode = gpu::PresentMode::Fifo;
+  std::uint32_t interactive_frame_latency = 1;
+};
+
+struct RendererBuffers {
+  GrowableBuffer image_instances;
+  GrowableBuffer filtered_image_instances;
+  GrowableBuffer glyph_instances;
+  GrowableBuffer scene_vertices;
+  GrowableBuffer scene_indices;
+  GrowableBuffer rounded_rect_instances;
+};
+
+/// CPU copies of the plan's instance buffers; their storage is kept across frames.
+struct PlanStaging {
+  std::vector<RoundedRectInstance> rounded_rects;
+  std::vector<ImageInstance> images;
+  std::vector<FilteredImageInstance> filtered_images;
+  std::vector<GlyphInstance> glyphs;
+  std::vector<SceneVertex> vertices;
+  std::vector<std::uint16_t> indices;
+};
+
+/// The scene of the last synced frame, kept to recognise an unchanged one.
+struct SyncedScene {
+  std::shared_ptr<const PreparedItems> items;
+  std::shared_ptr<const TransformOffsetMap> offsets;
+  std::uint64_t scene_generation = 0;
+  std::uint64_t transform_sequence = 0;
+};
+
+/// Frame activity counted while metrics are on.
+struct RendererActivity {
+  std::uint64_t scene_syncs = 0;
+  std::uint64_t translation_only_syncs = 0;
+  std::uint64_t direct_transform_syncs = 0;
+  std::uint64_t reused_frame_plans = 0;
+  std::uint64_t frame_plans = 0;
+  std::uint64_t changed_mesh_batches = 0;
+  std::uint64_t render_frames = 0;
+  std::uint64_t surface_resizes = 0;
+};
+
+struct Renderer {
+  std::shared_ptr<gpu::Instance> instance;
+  std::shared_ptr<gpu::Surface> surface;
+  std::shared_ptr<gpu::Device> device;
+  Presentation presentation;
+  PipelineSet pipelines;
+  std::shared_ptr<gpu::Sampler> linear_sampler;
+  std::unique_ptr<GlyphAtlases> glyphs;
+  std::unique_ptr<TransformTable> transforms;
+  RendererBuffers buffers;
+  std::unique_ptr<ImageAssets> images;
+  interop::RenderContextRecord context;
+
+  // Frame state.
+  SceneBatches batches;
+  RenderPlan plan;  // the retained plan, drawn again while the scene is unchanged
+  bool plan_stale = true;
+  PlanStaging staging;
+  std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::vector<ImageSource> shared_texture_images;
+  std::optional<SyncedScene> synced;
+  std::uint64_t batch_generation_synced = 0;
+  std::array<float, 3> clear_colour{};
+  bool renderable = true;
+  bool reconfigure_pending = false;
+  bool interactive = false;
+  std::uint64_t idle_generation = 0;
+  std::uint64_t scene_reset_generation = 0;
+  std::optional<SurfaceFrameKey> last_rendered;
+  std::optional<SurfaceFrameKey> last_presented;
+  RendererActivity activity;
+
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  /// Unregisters the context: later device failures are ignored.
+  ~Renderer();
+};
+
+struct RendererInitInput {
+  std::shared_ptr<gpu::Instance> instance;
+  std::shared_ptr<gpu::Surface> surface;
+  std::shared_ptr<gpu::Device> device;
+  gpu::SurfaceConfiguration configuration;
+  gpu::PresentMode interactive_present_mode = gpu::PresentMode::Fifo;
+  interop::RenderContextRecord context;
+};
+
+/// Creates every long-lived GPU object. Fails with the recorded reason when
+/// the device is lost before or during initialisation; then nothing survives.
+Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input);
+
+}  // namespace qim::vantrel_renderer

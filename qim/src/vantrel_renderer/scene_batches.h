@@ -1,0 +1,134 @@
+#pragma once
+// Scene batches: one per render item, retained across frames by the item's
+// key. A reused batch touches neither vertices nor buffers; a rebuilt one
+// uploads only when its geometry signature changed; every batch draws
+// through a slot of the retained transform table.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "gpu/gpu.h"
+#include "vantrel_renderer/render_item.h"
+
+namespace qim::vantrel_renderer {
+
+struct SceneBatch {
+  std::vector<SceneVertex> vertices;
+  std::vector<std::uint16_t> indices;  // padded with one 0 to an even count
+  std::shared_ptr<gpu::Buffer> vertex_buffer;
+  std::shared_ptr<gpu::Buffer> index_buffer;
+  std::uint64_t vertex_capacity = 0;
+  std::uint64_t index_capacity = 0;
+  std::uint32_t vertex_shrinks = 0;
+  std::uint32_t index_shrinks = 0;
+  std::uint32_t index_count = 0;  // to draw, before padding
+
+  std::shared_ptr<const std::vector<ImageDraw>> images;
+  std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
+  TransformRefs transform_refs;
+  std::uint64_t key = 0;
+  std::uint64_t content_revision = 0;
+  std::uint64_t paint_order = 0;
+  std::uint64_t group_order = 0;
+  std::uint64_t signature = 0;
+  Vec2 translation{};
+  Vec2 build_offset{};
+  ViewportRecord viewport;
+  ViewportRecord effective_viewport;
+  ContentClip content_clip;
+  std::int32_t layer = 0;
+  float opacity = 1.0f;
+  std::uint32_t transform_slot = 0;
+  std::uint8_t flag = 0;
+};
+
+struct SceneBatchStats {
+  std::uint64_t changed_mesh_batches = 0;
+  std::uint64_t changed_primitive_runs = 0;
+  std::uint64_t unchanged_primitive_runs = 0;
+  std::uint64_t vertex_upload_bytes = 0;
+  std::uint64_t index_upload_bytes = 0;
+  bool translation_only = false;
+  std::uint64_t retired_mesh_reuses = 0;
+  std::uint64_t retired_mesh_drops = 0;
+  std::uint64_t gpu_image_evictions = 0;
+  bool image_pages_reset = false;
+};
+
+/// The identity of a transform-table entry: the full entry for batches without
+/// transform references, else their clip and bounds in pixels with the references.
+struct TransformKey {
+  bool referenced = false;
+  MeshTransform entry;                // unreferenced form
+  std::array<float, 12> floats{};     // referenced form: clip rect, radii, bounds (pixels)
+  TransformRefs refs;
+  bool operator==(const TransformKey& o) const;  // floats compared by their bits
+};
+
+struct TransformKeyHash {
+  std::size_t operator()(const TransformKey& k) const;
+};
+
+/// The entry of a translation (NDC) and an effective viewport on a W × H surface.
+MeshTransform transform_entry(Vec2 translation, const ViewportRecord& viewport, float width, float height);
+
+/// Retained state of the batches between frames (part of the renderer).
+class SceneBatches {
+ public:
+  static constexpr std::size_t kMaxRetired = 16;
+
+  /// Builds this frame's batches from `items` (in scene order), reusing,
+  /// rebuilding or retiring last frame's. Assigns transform slots and base
+  /// entries; `sync_transforms` then uploads the final entries.
+  SceneBatchStats build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
+                        std::uint32_t height, class ImageAssets& images, bool metrics);
+
+  /// Recomputes entries from base translations plus `offsets` and uploads the
+  /// runs of changed slots. Full: every referenced slot; otherwise only the
+  /// slots whose references' offsets differ from `previous`.
+  void sync_transforms(gpu::Device& device, class TransformTable& table, const TransformOffsetMap& offsets,
+                       const TransformOffsetMap* previous, bool full);
+
+  const std::vector<SceneBatch>& batches() const { return m_batches; }
+  std::size_t retired_count() const { return m_retired.size(); }
+  void release_retired() { m_retired.clear(); }
+  /// Raised by every surface resize: every batch is rebuilt on the next build.
+  void bump_generation() { ++m_generation; }
+  std::uint64_t generation() const { return m_generation; }
+  bool take_bindings_changed() { return std::exchange(m_bindings_changed, false); }
+  std::uint64_t image_epoch() const { return m_image_epoch; }
+  /// Slots whose entries the last transform sync changed, ascending.
+  const std::vector<std::uint32_t>& dirty_slots() const { return m_dirty; }
+  void reset();
+
+ private:
+  void build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
+                  bool rebuilt, SceneBatchStats& stats, gpu::Device& device);
+  void assign_slots(std::uint32_t width, std::uint32_t height);
+
+  std::vector<SceneBatch> m_batches;
+  std::vector<SceneBatch> m_retired;
+  std::uint64_t m_generation = 0;
+  std::uint64_t m_synced_generation = 0;
+  std::uint64_t m_image_epoch = 0;
+  bool m_bindings_changed = false;
+  std::vector<SceneVertex> m_scratch_vertices;
+  std::vector<std::uint16_t> m_scratch_indices;
+  // Transform slots: key → slot, base entries, and which references move which slots.
+  std::unordered_map<TransformKey, std::uint32_t, TransformKeyHash> m_slot_of_key;
+  std::vector<MeshTransform> m_base_entries;
+  std::vector<TransformRefs> m_slot_refs;
+  std::unordered_map<RetainedNodeKey, std::vector<std::uint32_t>, RetainedNodeKeyHash> m_slots_of_ref;
+  std::vector<std::uint32_t> m_dirty;
+  std::vector<MeshTransform> m_final;
+  bool m_slots_valid = false;
+  float m_width = 1.0f;
+  float m_height = 1.0f;
+};
+
+}  // namespace qim::vantrel_renderer

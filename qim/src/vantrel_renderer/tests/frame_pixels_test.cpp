@@ -1,0 +1,98 @@
+// A whole frame on the OpenGL backend: a fixture scene read back from the
+// surface's frame texture.
+
+#include <gtest/gtest.h>
+
+#include "gpu/gpu.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "scene_fixture.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+constexpr std::uint32_t kW = 64, kH = 48;
+using Pixel = std::array<int, 4>;
+
+struct GlFrame {
+  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
+  std::shared_ptr<interop::DeviceHealth> health = std::make_shared<interop::DeviceHealth>();
+  Result<RenderContext> context =
+      render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 900});
+
+  std::vector<std::uint8_t> pixels() {
+    auto frame = surface->acquire();
+    return *context->renderer->device->read_texture(*frame.texture);
+  }
+};
+
+Pixel at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
+  const std::size_t i = (std::size_t{y} * kW + x) * 4;
+  return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+}
+
+void expect_near(Pixel got, Pixel want, int tolerance = 3) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c;
+}
+
+std::shared_ptr<const PreparedItems> fixture_scene() {
+  const testing::Surface s{kW, kH};
+  auto items = std::make_shared<PreparedItems>();
+  auto mesh = std::make_shared<SceneMesh>();
+  const Vec4 blue{0, 0, 1, 1};
+  mesh->vertices = {{{-1, -1}, blue, {}, {}}, {{-0.5f, -1}, blue, {}, {}}, {{-1, -0.5f}, blue, {}, {}}};
+  mesh->indices = {0, 1, 2};
+  items->push_back(testing::item(1, {}, {}, mesh));
+
+  // The shadow's quad reaches past the card by the blur; the casting box is
+  // the card, given in pixels from the surface centre.
+  ShapeDraw shadow = testing::shape(s, {12, 0, 48, 32}, {0, 0, 0, 0});
+  shadow.pixel_rect = {20.0f - kW / 2, 8.0f - kH / 2, 40.0f - kW / 2, 24.0f - kH / 2};
+  shadow.radius = {4, 4, 4, 4};
+  shadow.shadow_color = {0, 0, 0, 0.6f};
+  shadow.shadow_sigma_spread = {2, 0};
+  ShapeDraw card = testing::shape(s, {20, 8, 40, 24}, {1, 0, 0, 1});
+  card.radius = {4, 4, 4, 4};
+  card.border = {0, 0, 1, 1};
+  card.border_width = 2;
+  items->push_back(testing::item(2, {shadow, card}));
+
+  items->push_back(testing::item(3, {}, {testing::image_draw(s, {44, 30, 56, 42}, testing::solid_image(77, 4, 4, {0, 255, 0, 255}))}));
+  return items;
+}
+
+TEST(FramePixels, FixtureSceneDrawsMeshCardShadowAndImageWhereTheyBelong) {
+  GlFrame f;
+  ASSERT_TRUE(f.context) << f.context.error().message;
+  auto report = renderer_render_frame(*f.context->renderer, testing::request(fixture_scene(), kW, kH));
+  ASSERT_EQ(std::get<RenderFrameReport>(report).outcome, FrameOutcome::Presented);
+  ASSERT_FALSE(f.health->lost_reason()) << f.health->lost_reason()->message;
+  auto px = f.pixels();
+  expect_near(at(px, 60, 2), {255, 255, 255, 255});  // clear colour
+  expect_near(at(px, 2, 45), {0, 0, 255, 255});      // mesh
+  expect_near(at(px, 30, 16), {255, 0, 0, 255});     // card fill
+  expect_near(at(px, 21, 16), {0, 0, 255, 255});
+  expect_near(at(px, 50, 36), {0, 255, 0, 255});     // image
+  const Pixel below = at(px, 30, 25);                // shadow just under the card
+  EXPECT_LT(below[0], 245);
+  EXPECT_GT(below[0], 80);
+  EXPECT_EQ(below[0], below[1]);
+  EXPECT_EQ(below[1], below[2]);
+  const Pixel corner = at(px, 20, 8);  // rounded corner: outside the card, only shadow over white
+  EXPECT_EQ(corner[0], corner[2]);
+}
+
+TEST(FramePixels, UnchangedSecondFrameDrawsTheSamePixels) {
+  GlFrame f;
+  ASSERT_TRUE(f.context);
+  auto items = fixture_scene();
+  renderer_render_frame(*f.context->renderer, testing::request(items, kW, kH));
+  auto first = f.pixels();
+  renderer_render_frame(*f.context->renderer, testing::request(items, kW, kH));
+  EXPECT_EQ(f.pixels(), first);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

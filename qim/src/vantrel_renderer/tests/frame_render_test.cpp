@@ -1,0 +1,208 @@
+// The frame path on the recording backend: what a frame asks of the device.
+
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "gpu/recording/recording_backend.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "scene_fixture.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+using gpu::recording::CallKind;
+using testing::Surface;
+
+constexpr float kW = 200, kH = 100;
+
+struct Frames {
+  std::shared_ptr<gpu::recording::RecordingInstance> instance =
+      std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  std::shared_ptr<gpu::recording::Journal> journal = instance->journal();
+  std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
+  std::shared_ptr<interop::DeviceHealth> health = std::make_shared<interop::DeviceHealth>();
+  RenderContext context;
+  Surface s{kW, kH};
+
+  explicit Frames(std::uint64_t id) {
+    auto c = render_context_create(RenderSurface{instance, surface, nullptr, 200, 100}, {health, id});
+    context = std::move(*c);
+    journal->clear();
+  }
+  Renderer& renderer() { return *context.renderer; }
+  RenderFrameReport frame(RenderFrameRequest req) {
+    auto result = renderer_render_frame(renderer(), std::move(req));
+    return std::get<RenderFrameReport>(result);
+  }
+  gpu::recording::RecordingSurface& recording_surface() { return static_cast<gpu::recording::RecordingSurface&>(*surface); }
+};
+
+std::shared_ptr<const PreparedItems> three_items(const Surface& s, float opacity_of_second = 1.0f) {
+  auto items = std::make_shared<PreparedItems>();
+  items->push_back(testing::item(1, {testing::shape(s, {10, 10, 60, 40}, {1, 0, 0, 1})}));
+  items->push_back(testing::item(2, {testing::shape(s, {70, 10, 120, 40}, {0, 1, 0, 1})}));
+  items->back().opacity = opacity_of_second;
+  auto mesh = std::make_shared<SceneMesh>();
+  mesh->vertices = {{{-1, -1}, {0, 0, 1, 1}, {}, {}}, {{0, -1}, {0, 0, 1, 1}, {}, {}}, {{0, 0}, {0, 0, 1, 1}, {}, {}}};
+  mesh->indices = {0, 1, 2};
+  items->push_back(testing::item(3, {}, {}, mesh));
+  return items;
+}
+
+TEST(FrameRender, UnchangedSecondFrameUploadsNothingAndReusesThePlan) {
+  Frames f(801);
+  auto items = three_items(f.s);
+  auto first = f.frame(testing::request(items, kW, kH));
+  EXPECT_EQ(first.outcome, FrameOutcome::Presented);
+  EXPECT_EQ(first.batches, 3u);
+  EXPECT_GT(f.journal->count(CallKind::WriteBuffer), 0u);
+  EXPECT_EQ(f.journal->count(CallKind::Present), 1u);
+  f.journal->clear();
+
+  auto second = f.frame(testing::request(items, kW, kH));
+  EXPECT_EQ(second.outcome, FrameOutcome::Presented);
+  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer), 0u);
+  EXPECT_EQ(f.journal->count(CallKind::WriteTexture), 0u);
+  EXPECT_EQ(f.journal->count(CallKind::CreateBuffer), 0u);
+  // Still drawn: one mesh draw and the two rectangles.
+  EXPECT_EQ(f.journal->count(CallKind::DrawIndexed), 1u);
+  EXPECT_EQ(f.journal->count(CallKind::Present), 1u);
+}
+
+TEST(FrameRender, ReusedFramePlanIsCountedWithMetricsOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QIM_ENABLE_METRICS", "1", 1);
+        Frames f(802);
+        auto items = three_items(f.s);
+        f.frame(testing::request(items, kW, kH));
+        f.frame(testing::request(items, kW, kH));
+        std::exit(f.renderer().activity.reused_frame_plans == 1 && f.renderer().activity.frame_plans == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FrameRender, OpacityChangeReuploadsOnlyThatBatchAndReplansInstances) {
+  Frames f(803);
+  f.frame(testing::request(three_items(f.s), kW, kH));
+  f.journal->clear();
+  f.frame(testing::request(three_items(f.s, 0.5f), kW, kH));
+  std::vector<std::string> written;
+  for (const auto& c : f.journal->calls())
+    if (c.kind == CallKind::WriteBuffer) written.push_back(c.label);
+  // The changed batch has no mesh, so its vertices stay; the plan's rect
+  // instances are written again with the new alpha. Nothing else moves.
+  EXPECT_EQ(written, std::vector<std::string>{"qim rounded rect instances"});
+}
+
+TEST(FrameRender, ChangedMeshBatchAloneIsUploaded) {
+  Frames f(804);
+  auto items = three_items(f.s);
+  f.frame(testing::request(items, kW, kH));
+  f.journal->clear();
+  auto changed = std::make_shared<PreparedItems>(*items);
+  (*changed)[2].opacity = 0.25f;
+  f.frame(testing::request(changed, kW, kH));
+  std::size_t vertex_writes = f.journal->count(CallKind::WriteBuffer, "qim scene vertices");
+  EXPECT_EQ(vertex_writes, 1u);
+  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer, "qim scene indices"), 1u);
+}
+
+TEST(FrameRender, ContentClipChangeAlwaysUploadsItsVertices) {
+  Frames f(805);
+  auto items = three_items(f.s);
+  f.frame(testing::request(items, kW, kH));
+  f.journal->clear();
+  auto clipped = std::make_shared<PreparedItems>(*items);
+  (*clipped)[2].content_clip.kind = ContentClipKind::Rect;
+  (*clipped)[2].content_clip.size = {1, 1};
+  f.frame(testing::request(clipped, kW, kH));
+  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer, "qim scene vertices"), 1u)
+      << "a rebuild for a new clip must never keep the old clip's vertices";
+}
+
+TEST(FrameRender, AcquireOutcomesMapToFrameOutcomes) {
+  struct Case {
+    gpu::AcquireStatus status;
+    FrameOutcome want;
+    std::size_t presents;
+  } cases[] = {
+      {gpu::AcquireStatus::Success, FrameOutcome::Presented, 1},
+      {gpu::AcquireStatus::Suboptimal, FrameOutcome::PresentedSuboptimal, 1},
+      {gpu::AcquireStatus::Outdated, FrameOutcome::SurfaceOutdated, 0},
+      {gpu::AcquireStatus::Lost, FrameOutcome::Lost, 0},
+      {gpu::AcquireStatus::Validation, FrameOutcome::Lost, 0},
+      {gpu::AcquireStatus::Timeout, FrameOutcome::Skipped, 0},
+      {gpu::AcquireStatus::Occluded, FrameOutcome::Skipped, 0},
+  };
+  std::uint64_t id = 810;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.status));
+    Frames f(id++);
+    f.recording_surface().script_acquire({c.status});
+    auto report = f.frame(testing::request(three_items(f.s), kW, kH));
+    EXPECT_EQ(report.outcome, c.want);
+    EXPECT_EQ(f.journal->count(CallKind::Present), c.presents);
+    EXPECT_EQ(f.renderer().reconfigure_pending,
+              c.want == FrameOutcome::PresentedSuboptimal || c.want == FrameOutcome::SurfaceOutdated);
+  }
+}
+
+TEST(FrameRender, OutdatedFrameRetainsItsPlanAndTheNextReplayDrawsAfterReconfiguring) {
+  Frames f(820);
+  f.recording_surface().script_acquire({gpu::AcquireStatus::Outdated});
+  EXPECT_EQ(f.frame(testing::request(three_items(f.s), kW, kH)).outcome, FrameOutcome::SurfaceOutdated);
+  f.journal->clear();
+  auto replay = testing::request(nullptr, kW, kH);
+  replay.replay = true;
+  EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Presented);
+  EXPECT_EQ(f.journal->count(CallKind::Configure), 1u);
+  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer), 0u);
+}
+
+TEST(FrameRender, UnrenderableFramesAreSkippedWithoutTouchingTheKeys) {
+  Frames f(821);
+  auto zero = testing::request(three_items(f.s), 0, 600);
+  auto report = f.frame(zero);
+  EXPECT_EQ(report.outcome, FrameOutcome::Skipped);
+  EXPECT_FALSE(report.last_rendered);
+  auto replay = testing::request(nullptr, kW, kH);
+  replay.replay = true;
+  EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Skipped) << "no retained plan to replay";
+  EXPECT_EQ(f.journal->count(CallKind::Acquire), 0u);
+}
+
+TEST(FrameRender, LostDeviceReturnsTheLossRecordBeforeTouchingAnything) {
+  Frames f(822);
+  f.context.renderer->device->report_error(gpu::ErrorKind::Validation, "bad bind");
+  auto result = renderer_render_frame(f.renderer(), testing::request(three_items(f.s), kW, kH));
+  ASSERT_TRUE(std::holds_alternative<interop::DeviceLossRecord>(result));
+  EXPECT_EQ(std::get<interop::DeviceLossRecord>(result).message, "GPU error: bad bind");
+  EXPECT_EQ(f.journal->count(CallKind::Acquire), 0u);
+}
+
+TEST(FrameRender, ClearColourIsClampedAndEncodedOnlyForNonSrgbViews) {
+  auto linear = clear_colour_for_target({0.5f, 1.7f, 0.0f}, false);
+  EXPECT_NEAR(linear[0], 0.7354, 1e-4);
+  EXPECT_NEAR(linear[1], 1.0, 1e-6);
+  EXPECT_EQ(linear[3], 1.0);
+  auto srgb = clear_colour_for_target({0.5f, 0.5f, 0.5f}, true);
+  EXPECT_EQ(srgb[0], 0.5);
+}
+
+TEST(FrameRender, ZeroSizedResizeWarnsAndKeepsTheSurfaceSize) {
+  Frames f(823);
+  std::vector<std::string> warnings;
+  qim::log::set_sink([&](const qim::log::Record& r) { warnings.emplace_back(r.message); });
+  renderer_resize_surface(f.renderer(), 0, 720);
+  qim::log::set_sink({});
+  EXPECT_EQ(warnings, std::vector<std::string>{"ignoring zero-sized renderer resize request; keeping 200x100"});
+  EXPECT_EQ(f.journal->count(CallKind::Configure), 0u);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

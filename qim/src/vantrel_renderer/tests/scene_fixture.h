@@ -1,0 +1,72 @@
+#pragma once
+// Small scenes for renderer tests: items built from pixel rectangles on a
+// surface of a given size.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "vantrel_renderer/render_item.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+
+namespace qim::vantrel_renderer::testing {
+
+struct Surface {
+  float width, height;
+  Vec2 centre(float l, float t, float r, float b) const {
+    return {((l + r) / 2) / width * 2 - 1, 1 - ((t + b) / 2) / height * 2};
+  }
+  Vec2 size(float l, float t, float r, float b) const { return {(r - l) / width * 2, (b - t) / height * 2}; }
+};
+
+inline ShapeDraw shape(const Surface& s, Vec4 px, Vec4 fill) {
+  ShapeDraw d;
+  d.centre = s.centre(px[0], px[1], px[2], px[3]);
+  d.size = s.size(px[0], px[1], px[2], px[3]);
+  d.pixel_rect = {NAN, NAN, NAN, NAN};
+  d.fill = fill;
+  return d;
+}
+
+inline RenderItem item(std::uint64_t key, std::vector<ShapeDraw> shapes = {}, std::vector<ImageDraw> images = {},
+                       std::shared_ptr<const SceneMesh> mesh = nullptr) {
+  RenderItem it;
+  it.key = key;
+  it.content_revision = 1;
+  it.paint_order = key;
+  if (!shapes.empty()) it.rounded_rects = std::make_shared<const std::vector<ShapeDraw>>(std::move(shapes));
+  if (!images.empty()) it.images = std::make_shared<const std::vector<ImageDraw>>(std::move(images));
+  it.mesh = std::move(mesh);
+  it.viewport.bounds_size = {2, 2};
+  it.viewport.clip_size = {2, 2};
+  return it;
+}
+
+inline std::shared_ptr<const SceneImage> solid_image(std::uint64_t id, std::uint32_t w, std::uint32_t h,
+                                                     std::array<std::uint8_t, 4> rgba) {
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>();
+  for (std::uint32_t i = 0; i < w * h; ++i) pixels->insert(pixels->end(), rgba.begin(), rgba.end());
+  return std::make_shared<const SceneImage>(SceneImage{{id, pixels, 0, w, h}, false});
+}
+
+inline ImageDraw image_draw(const Surface& s, Vec4 px, std::shared_ptr<const SceneImage> image) {
+  ImageDraw d;
+  const Vec2 c = s.centre(px[0], px[1], px[2], px[3]), z = s.size(px[0], px[1], px[2], px[3]);
+  d.rect = {c[0], c[1], z[0], z[1]};
+  d.image = std::move(image);
+  return d;
+}
+
+inline RenderFrameRequest request(std::shared_ptr<const PreparedItems> items, float w, float h,
+                                  std::uint64_t generation = 1) {
+  RenderFrameRequest r;
+  r.scene.items = std::move(items);
+  r.scene.offsets = std::make_shared<const TransformOffsetMap>();
+  r.scene.scene_generation = generation;
+  r.scene.viewport = {w, h};
+  r.scene.clear_colour = {1, 1, 1};
+  r.key = {1, 1, 1};
+  return r;
+}
+
+}  // namespace qim::vantrel_renderer::testing

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace {
+
+using namespace test;
+
+std::int64_t paris(unsigned day, int hour, int minute = 0) {
+  return local_ms("Europe/Paris", 2024, 6, day, hour, minute);
+}
+
+class DayQuery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.set_time_zone("Europe/Paris");
+    store.set_calendar_rows({calendar("w", "writer"), calendar("fb", "FreeBusy"), calendar("h", "owner"),
+                             calendar("x", "viewer")});
+    store.upsert_event_row(timed_event("long", "w", paris(3, 10), paris(5, 12), "Trip"));
+    store.upsert_event_row(timed_event("b", "w", paris(4, 9), paris(4, 10), ""));
+    store.upsert_event_row(timed_event("a", "w", paris(4, 9), paris(4, 10), "Standup"));
+    store.upsert_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05", "Holiday"));
+    store.upsert_event_row(timed_event("own", "fb", paris(4, 9), paris(4, 10)));
+    store.upsert_event_row(timed_event("hidden", "h", paris(4, 9), paris(4, 10)));
+    store.upsert_event_row(timed_event("odd-role", "x", paris(4, 9), paris(4, 10)));
+    store.set_calendar_visible("h", CalendarVisibility::Hidden);
+    store.set_free_busy_intervals({{"fb", paris(4, 22), paris(5, 2)}, {"fb", paris(6, 0), paris(8, 0)},
+                                   {"h", paris(4, 9), paris(4, 10)}});
+  }
+  std::vector<std::string> labels(Date first, Date last) {
+    std::vector<std::string> out;
+    for (const auto& r : store.query_event_rows_by_day_key_range(first, last)) {
+      out.push_back(r.calendar_id + "/" + r.event_id.value_or("-") + "/" + r.label);
+    }
+    return out;
+  }
+  CalendarHandle store = CalendarHandle::create();
+};
+
+TEST_F(DayQuery, ListsVisibleRowsOnceInDisplayOrder) {
+  // The holiday has no start instant (0), so it sorts first.
+  EXPECT_EQ(labels(ymd(2024, 6, 3), ymd(2024, 6, 5)),
+            (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/09:00 Standup",
+                                      "w/b/Untitled event", "fb/-/22:00 Busy"}));
+}
+
+TEST_F(DayQuery, BusyBlocksMatchEitherLocalDayAndWholeDaysReadBusy) {
+  EXPECT_EQ(labels(ymd(2024, 6, 5), ymd(2024, 6, 5)),
+            (std::vector<std::string>{"w/long/10:00 Trip", "fb/-/22:00 Busy"}));
+  const auto rows = store.query_event_rows_by_day_key_range(ymd(2024, 6, 7), ymd(2024, 6, 7));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].label, "Busy");
+  EXPECT_TRUE(rows[0].all_day);
+  EXPECT_FALSE(rows[0].details_visible);
+}
+
+TEST_F(DayQuery, SwappedRangeFindsEventsButBusyBlocksKeepTheGivenOrder) {
+  EXPECT_EQ(labels(ymd(2024, 6, 5), ymd(2024, 6, 3)),
+            (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/09:00 Standup",
+                                      "w/b/Untitled event"}));
+}
+
+TEST_F(DayQuery, LocalDateRowsCarryTheirDates) {
+  const auto rows = store.query_event_rows_by_day_key_range(ymd(2024, 6, 4), ymd(2024, 6, 4));
+  const auto hol = std::find_if(rows.begin(), rows.end(), [](const DayEventRow& r) { return r.event_id == "hol"; });
+  ASSERT_NE(hol, rows.end());
+  EXPECT_TRUE(hol->local_dates && hol->all_day && hol->details_visible);
+  EXPECT_EQ(hol->first_date, ymd(2024, 6, 4));
+  EXPECT_EQ(hol->end_date, ymd(2024, 6, 5));
+}
+
+TEST(ExternalSnapshot, PrepareInstallAndZoneRace) {
+  auto store = CalendarHandle::create();
+  store.set_time_zone("America/Havana");
+  const std::vector<CalendarRow> calendars{calendar("external:g", "owner"), calendar("plain", "owner")};
+  EventRow cancelled = timed_event("external:c", "external:g", 1, 2);
+  cancelled.columns[event_column::status] = "cancelled";
+  const std::vector<EventRow> events{timed_event("external:e", "external:g", utc_ms(2024, 1, 1, 12), utc_ms(2024, 1, 1, 13)),
+                                     timed_event("external:orphan", "external:gone", 1, 2),
+                                     timed_event("plain-event", "external:g", 1, 2), cancelled};
+  auto prepared = store.prepare_external_snapshot(calendars, events);
+  ASSERT_NE(prepared.candidate, prepared.current);
+  EXPECT_EQ(prepared.candidate->calendars.size(), 1u);
+  EXPECT_EQ(prepared.candidate->events.size(), 2u);
+  EXPECT_EQ(prepared.candidate->tables->event_index.count("external:c"), 0u);
+
+  store.set_calendar_visible("external:g", CalendarVisibility::Hidden);
+  store.set_calendar_visible("external:old", CalendarVisibility::Hidden);
+  store.set_calendar_visible("service", CalendarVisibility::Hidden);
+  const auto rev = store.revision();
+  ASSERT_TRUE(store.install_external_snapshot(prepared.candidate, prepared.zone));
+  EXPECT_EQ(store.revision(), rev + 1);
+  EXPECT_FALSE(store.is_calendar_visible("external:g"));
+  EXPECT_TRUE(store.is_calendar_visible("external:old"));
+  EXPECT_FALSE(store.is_calendar_visible("service"));
+  EXPECT_TRUE(store.event_row("external:e"));
+
+  auto again = store.prepare_external_snapshot(calendars, events);
+  EXPECT_EQ(again.candidate, again.current);
+  EXPECT_TRUE(store.install_external_snapshot(again.candidate, again.zone));
+  EXPECT_EQ(store.revision(), rev + 1);
+
+  auto empty = store.prepare_external_snapshot({}, {});
+  store.set_time_zone("UTC");
+  const auto rev_after_zone = store.revision();
+  EXPECT_FALSE(store.install_external_snapshot(empty.candidate, empty.zone));
+  EXPECT_EQ(store.revision(), rev_after_zone);
+  EXPECT_TRUE(store.event_row("external:e"));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar_db

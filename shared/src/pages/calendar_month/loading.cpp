@@ -1,0 +1,182 @@
+#include "pages/calendar_month/loading.h"
+
+#include <algorithm>
+
+#include "core/horlane/sync_client.h"
+#include "core/kdSockets/runtime_services.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace horlane = core::horlane;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+namespace {
+
+std::vector<db::EventRow> store_rows(std::vector<horlane::EventRow> rows) {
+  std::vector<db::EventRow> out;
+  out.reserve(rows.size());
+  for (auto& r : rows) out.push_back(db::EventRow{std::move(r), nullptr});
+  return out;
+}
+
+bool any_non_blank(const std::vector<std::string>& texts) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [](const std::string& t) { return !db::trim_text(t).empty(); });
+}
+
+}  // namespace
+
+bool load_is_superseded(const CalendarHandle& store, std::uint64_t expected_epoch,
+                        const SharedCell<std::uint64_t>& load_generation,
+                        std::uint64_t generation_at_launch) {
+  return store.has_pending_mutations() || store.mutation_epoch() != expected_epoch ||
+         load_generation.get() != generation_at_launch;
+}
+
+EventWindowOutcome superseded_outcome(const EventWindowLoad& load) {
+  EventWindowOutcome outcome;
+  outcome.window_key = load.window_key;
+  outcome.generation_at_launch = load.generation_at_launch;
+  outcome.page_revision = load.page_revision;
+  outcome.superseded = true;
+  return outcome;
+}
+
+TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load) {
+  CalendarHandle& store = load.store;
+  auto overtaken = [&] {
+    return load_is_superseded(store, load.expected_epoch, *load.load_generation, load.generation_at_launch);
+  };
+  auto error = [](const qim::Error& e) { return tl::unexpected(e.message); };
+
+  if (overtaken()) return superseded_outcome(load);
+  const horlane::HorlaneClient client = horlane::horlane_client(load.credentials);
+
+  if (load.needs_registration) {
+    auto registered = horlane::register_sync_client(client, load.sync_owner_id, load.client_id, load.sync_cursor);
+    if (!registered) return error(registered.error());
+    load.registered_key->set(load.registration_key);
+  }
+  if (overtaken()) return superseded_outcome(load);
+
+  const auto request = horlane::load_windows_request(load.sync_owner_id, load.requests);
+  auto raw = horlane::horlane_call(client, "HAPI_LoadHorlaneEventWindows", request.fields, request.rows, {});
+  if (!raw) return error(raw.error());
+  auto reply = horlane::read_window_reply(*raw);
+  if (!reply) return error(reply.error());
+
+  if (overtaken()) return superseded_outcome(load);
+  load.min_load_gap_ms->set(horlane::effective_load_gap_ms(reply->load_gap_ms));
+  load.month_radius->set(horlane::effective_month_radius(reply->month_radius));
+
+  // Calendars and zone come first: the windows below are filed in that zone.
+  store.set_time_zone(load.zone_name);
+  store.set_calendar_rows(horlane::merge_calendar_rows(load.own_calendars, load.shared_calendars));
+
+  const auto free_busy_ids = horlane::free_busy_calendar_ids(load.shared_calendars);
+  if (free_busy_ids.empty()) {
+    store.set_free_busy_intervals({});
+  } else {
+    const auto range = horlane::free_busy_range(load.requests, load.first_date, load.end_date);
+    auto intervals = horlane::horlane_free_busy_query(client, range.start_ms, range.end_ms, free_busy_ids);
+    if (!intervals) return error(intervals.error());
+    if (overtaken()) return superseded_outcome(load);
+    std::vector<db::FreeBusyInterval> busy;
+    busy.reserve(intervals->size());
+    for (auto& i : *intervals) busy.push_back({std::move(i.calendar_id), i.start_ms, i.end_ms});
+    store.apply_free_busy(range.first_day, range.end_day, free_busy_ids, std::move(busy));
+  }
+
+  horlane::WindowTables tables = horlane::WindowTables::build(load.requests, load.calendar_ids);
+  for (const std::string& id : horlane::handle_status_rows(reply->status_rows, tables)) {
+    store.remove_calendar(id);
+  }
+
+  bool store_changed = false;
+  bool projection_needed = false;
+  std::string latest_token;
+  horlane::order_windows_by_priority(reply->windows, tables, load.anchor_date, load.direction);
+  for (horlane::EventWindow& window : reply->windows) {
+    horlane::fill_window_calendar_ids(window, tables);
+    if (window.has_more) {
+      if (auto paged = horlane::page_window(client, window); !paged) return error(paged.error());
+    }
+    if (overtaken()) return superseded_outcome(load);
+    auto coverage = horlane::window_coverage(window, tables);
+    if (!coverage) continue;
+
+    if (horlane::window_is_current(window)) {
+      std::vector<std::string> ids;
+      for (const auto& r : coverage->requests) ids.push_back(r.calendar_id);
+      if (!store.apply_event_window(load.expected_epoch, coverage->first_day, coverage->end_day, ids,
+                                    store_rows(std::move(window.rows)))) {
+        return superseded_outcome(load);
+      }
+      store_changed = true;
+      if (horlane::note_applied_window(window, *coverage, tables)) latest_token = window.sync_token;
+    } else {
+      projection_needed = true;
+      if (!any_non_blank(load.projection_scope)) continue;
+      auto projected = horlane::project_window(client, window, coverage->requests, load.projection_scope);
+      if (!projected) return error(projected.error());
+      if (overtaken()) return superseded_outcome(load);
+      for (auto& row : store_rows(std::move(*projected))) {
+        store.upsert_event_row(std::move(row));
+        store_changed = true;
+      }
+    }
+  }
+
+  const db::UtcTime now = store.clock().utc_now();
+  for (const auto& record : horlane::current_window_records(tables)) {
+    store.record_loaded_window(record.calendar_id, record.sync_token, now, record.request_first_day,
+                               record.request_end_day);
+  }
+  if (store_changed) core::kd_sockets::wake_ui();
+
+  if (!tables.acks.empty()) {
+    auto acked = horlane::ack_sync_client(client, load.sync_owner_id, tables.acks, reply->ack_text);
+    if (!acked) return error(acked.error());
+  }
+
+  EventWindowOutcome outcome;
+  outcome.window_key = load.window_key;
+  outcome.sync_token = latest_token;
+  outcome.projection_scope = std::move(load.projection_scope);
+  outcome.generation_at_launch = load.generation_at_launch;
+  outcome.page_revision = load.page_revision;
+  outcome.incomplete = projection_needed || reply->outstanding != 0;
+  return outcome;
+}
+
+void event_window_task(std::shared_ptr<EventWindowSlot> slot, std::uint64_t generation,
+                       EventWindowLoad load) {
+  auto result = load_event_windows(std::move(load));
+  finish_task(*slot, generation, std::move(result));
+  core::kd_sockets::wake_ui();
+}
+
+qim::Result<void> start_event_window_load(std::shared_ptr<EventWindowSlot> slot, EventWindowLoad load) {
+  auto generation = begin_task(*slot, "Loading Horlane...");
+  if (!generation) return tl::unexpected(generation.error());
+  core::kd_sockets::wake_ui();
+  core::kd_sockets::spawn_task([slot, g = *generation, load = std::move(load)]() mutable {
+    event_window_task(std::move(slot), g, std::move(load));
+  });
+  return {};
+}
+
+std::string known_window_token(const CalendarHandle& store, const std::string& calendar_id,
+                               core::horlane::Date first_day, core::horlane::Date end_day) {
+  const auto [first, last] = db::window_day_range(first_day, end_day);
+  auto locked = store.lock();
+  for (const db::LoadedWindow& w : locked.state().loaded_windows) {
+    if (w.calendar_id == calendar_id && db::window_is_usable(w) && w.first_day <= first && w.last_day >= last) {
+      return w.sync_token;
+    }
+  }
+  return {};
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,89 @@
+#include "pages/calendar_month/mutation_recovery.h"
+
+#include <mutex>
+
+#include "core/horlane/journal_lock.h"
+
+#include "core/kdSockets/runtime_services.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace horlane = core::horlane;
+
+namespace {
+
+constexpr const char* kReplaced = "The saved calendar change was replaced";
+constexpr const char* kMissingIdentity = "Missing saved change identity";
+
+TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
+  const horlane::HorlaneClient client = horlane::horlane_client(request.credentials);
+  const std::string& owner = client.credentials.user_uuid;
+  auto loaded = horlane::load_horlane_mutation(owner);
+  if (!loaded) return tl::unexpected(loaded.error().message);
+  if (!*loaded) return RecoveryValue{};
+  HorlaneMutationRecord record = std::move(**loaded);
+  if (request.expected_request_id) {
+    if (record.request_uuid != *request.expected_request_id) return tl::unexpected(std::string(kReplaced));
+    if (record.closed) return RecoveryValue{};
+  } else if (record.closed || (record.observed && record.response)) {
+    return RecoveryValue{};
+  }
+  auto settled = horlane::settle_horlane_mutation(permit, client, owner, record);
+  if (!settled) {
+    horlane::publish_unconfirmed_change(record, settled.error());
+    return tl::unexpected(settled.error().message);
+  }
+  horlane::clear_unconfirmed_change(record);
+  return RecoveryValue{std::move(record)};
+}
+
+TaskResult<RecoveryValue> close(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
+  auto loaded = horlane::load_horlane_mutation(request.owner);
+  if (!loaded) return tl::unexpected(loaded.error().message);
+  if (!*loaded) return RecoveryValue{};
+  HorlaneMutationRecord record = std::move(**loaded);
+  if (record.request_uuid != *request.expected_request_id) return tl::unexpected(std::string(kReplaced));
+  record.closed = true;
+  if (auto stored = horlane::store_horlane_mutation(permit, request.owner, record); !stored) {
+    return tl::unexpected(stored.error().message);
+  }
+  horlane::clear_unconfirmed_change(record);
+  return RecoveryValue{std::move(record)};
+}
+
+}  // namespace
+
+void recover_mutation(RecoveryRequest request, std::function<void(TaskResult<RecoveryValue>)> done) {
+  if (request.mode == RecoveryMode::Close && !request.expected_request_id) {
+    done(tl::unexpected(std::string(kMissingIdentity)));
+    return;
+  }
+  horlane::acquire_horlane_journal(
+      [request = std::move(request), done = std::move(done)](horlane::JournalPermit permit) {
+        auto result = request.mode == RecoveryMode::Finish ? finish(permit, request) : close(permit, request);
+        // The slot lock is never held together with the journal lock.
+        permit.release();
+        done(std::move(result));
+      });
+}
+
+void mutation_recovery_task(std::shared_ptr<RecoverySlot> slot, std::uint64_t generation,
+                            RecoveryRequest request) {
+  recover_mutation(std::move(request), [slot, generation](TaskResult<RecoveryValue> result) {
+    finish_task(*slot, generation, std::move(result));
+    core::kd_sockets::wake_ui();
+  });
+}
+
+qim::Result<void> start_mutation_recovery(std::shared_ptr<RecoverySlot> slot,
+                                          RecoveryRequest request) {
+  auto generation = begin_task(*slot, "");
+  if (!generation) return tl::unexpected(generation.error());
+  core::kd_sockets::wake_ui();
+  core::kd_sockets::spawn_task([slot, g = *generation, request = std::move(request)]() mutable {
+    mutation_recovery_task(std::move(slot), g, std::move(request));
+  });
+  return {};
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

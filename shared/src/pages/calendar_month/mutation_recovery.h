@@ -1,0 +1,52 @@
+#pragma once
+// Finishing or abandoning a calendar change whose result is unknown, outside
+// the save dialog: "finish" resends the stored change with its stored request
+// id (or takes its stored reply) and hands the confirmed record to the page;
+// "close" marks it closed so the account's next change may go ahead.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/mutation_journal.h"
+#include "pages/calendar_month/task_slot.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+using core::horlane::HorlaneMutationRecord;
+using core::horlane::SessionCredentials;
+
+enum class RecoveryMode { Finish, Close };
+
+/// Nothing (no change to finish), or the record as it now stands.
+using RecoveryValue = std::optional<HorlaneMutationRecord>;
+using RecoverySlot = TaskSlot<RecoveryValue>;
+
+struct RecoveryRequest {
+  RecoveryMode mode = RecoveryMode::Finish;
+  SessionCredentials credentials;
+  /// The account whose record "close" marks.
+  std::string owner;
+  /// The request id the user saw in the unconfirmed-change dialog.
+  std::optional<std::string> expected_request_id;
+};
+
+/// The task body. It waits for the journal lock without holding a thread and
+/// calls `done` with the result once it has let the lock go (at once, on this
+/// thread, when the lock is free).
+void recover_mutation(RecoveryRequest request,
+                      std::function<void(TaskResult<RecoveryValue>)> done);
+
+/// Runs the body and delivers its result to `slot` for `generation`, then
+/// wakes the UI.
+void mutation_recovery_task(std::shared_ptr<RecoverySlot> slot, std::uint64_t generation,
+                            RecoveryRequest request);
+
+/// Starts a recovery run on a worker; "task already in progress" when one runs.
+qim::Result<void> start_mutation_recovery(std::shared_ptr<RecoverySlot> slot,
+                                          RecoveryRequest request);
+
+}  // namespace qim_app_shared::pages::calendar_month

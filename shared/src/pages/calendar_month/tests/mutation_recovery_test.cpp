@@ -1,0 +1,152 @@
+#include "pages/calendar_month/mutation_recovery.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "core/horlane/tests/client_fixture.h"
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+using core::horlane::HorlaneClient;
+using core::horlane::Texts;
+using core::horlane::testing::ClientFixture;
+
+constexpr const char* kEdit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+
+class Recovery : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    // The task builds its client from the process's backend config.
+    core::kd_sockets::transport_set_backend_config(client().config);
+  }
+  void TearDown() override {
+    core::kd_sockets::transport_set_backend_config(nullptr);
+    ClientFixture::TearDown();
+  }
+  HorlaneClient editor(const char* edit = kEdit) {
+    HorlaneClient c = client();
+    c.edit_identity = edit;
+    return c;
+  }
+  static Texts create_fields(const std::string& title) {
+    Texts f(15);
+    f[0] = "cal";
+    f[1] = title;
+    return f;
+  }
+  /// Leaves one change the service applied but whose reply was lost.
+  std::string lose_a_reply() {
+    service.apply_then_drop_next("HAPI_CreateEvent");
+    EXPECT_FALSE(core::horlane::horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+    auto stored = core::horlane::load_horlane_mutation("u1");
+    EXPECT_TRUE(stored && *stored);
+    return (stored && *stored) ? (*stored)->request_uuid : std::string();
+  }
+  /// Runs a recovery and waits (boundedly) for its result.
+  static TaskResult<RecoveryValue> recover(RecoveryRequest request) {
+    auto promise = std::make_shared<std::promise<TaskResult<RecoveryValue>>>();
+    auto result = promise->get_future();
+    recover_mutation(std::move(request), [promise](TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "recovery did not finish";
+      return tl::unexpected(std::string("timed out"));
+    }
+    return result.get();
+  }
+  RecoveryRequest request(RecoveryMode mode, std::optional<std::string> expected = std::nullopt) {
+    return RecoveryRequest{mode, client().credentials, "u1", std::move(expected)};
+  }
+};
+
+TEST_F(Recovery, NothingStoredMeansNothingToDo) {
+  auto result = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(*result);
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
+  const std::string request_id = lose_a_reply();
+  auto result = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(*result);
+  ASSERT_TRUE((*result)->response);
+  EXPECT_EQ((*result)->request_uuid, request_id);
+
+  const auto sent = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].p3[14], request_id);
+  EXPECT_EQ(service.events().size(), 1u) << "the service applied the change once";
+  EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
+
+  // A confirmed record is delivered again from storage without sending.
+  auto again = recover(request(RecoveryMode::Finish, request_id));
+  ASSERT_TRUE(again && *again);
+  EXPECT_EQ((*again)->response, (*result)->response);
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+}
+
+TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
+  const std::string request_id = lose_a_reply();
+  service.server().set_behaviour("HAPI_CreateEvent", {.drop_connection = true});
+  auto result = recover(request(RecoveryMode::Finish, request_id));
+  ASSERT_FALSE(result);
+  auto notice = core::horlane::unconfirmed_change_notice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->record.request_uuid, request_id);
+}
+
+TEST_F(Recovery, IdentityChecks) {
+  EXPECT_EQ(recover(request(RecoveryMode::Close)).error(), "Missing saved change identity");
+  lose_a_reply();
+  EXPECT_EQ(recover(request(RecoveryMode::Finish, "another")).error(),
+            "The saved calendar change was replaced");
+  EXPECT_EQ(recover(request(RecoveryMode::Close, "another")).error(),
+            "The saved calendar change was replaced");
+  auto stored = core::horlane::load_horlane_mutation("u1");
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_FALSE((*stored)->closed);
+}
+
+TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
+  const std::string request_id = lose_a_reply();
+  EXPECT_FALSE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
+                                           create_fields("Dinner"), {}, {}));
+  auto closed = recover(request(RecoveryMode::Close, request_id));
+  ASSERT_TRUE(closed && *closed);
+  EXPECT_TRUE((*closed)->closed);
+  EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
+  auto finish = recover(request(RecoveryMode::Finish, request_id));
+  ASSERT_TRUE(finish);
+  EXPECT_FALSE(*finish) << "a closed change is never sent again";
+  EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
+                                          create_fields("Dinner"), {}, {}));
+}
+
+TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
+  auto slot = std::make_shared<RecoverySlot>();
+  ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
+  EXPECT_EQ(start_mutation_recovery(slot, request(RecoveryMode::Finish)).error().message,
+            "task already in progress");
+  std::optional<TaskResult<RecoveryValue>> result;
+  for (int i = 0; i < 1000 && !result; ++i) {
+    result = take_task_result(*slot);
+    if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(*result);
+  EXPECT_GE(wakes(), 2);
+
+  // A result for a generation the page has left is dropped.
+  auto generation = begin_task(*slot, "");
+  ASSERT_TRUE(generation);
+  abandon_task(*slot);
+  mutation_recovery_task(slot, *generation, request(RecoveryMode::Finish));
+  EXPECT_FALSE(take_task_result(*slot));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,173 @@
+#include "pages/calendar_year_loading/density_load.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/horlane/tests/client_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/density_state/density_state.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
+
+namespace qim_app_shared::pages::calendar_year_loading {
+namespace {
+
+using namespace std::chrono;
+using core::horlane::testing::ClientFixture;
+using tavik::testing::FakeEnvelope;
+using tavik::testing::HttpReply;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+const DensityWindowKey kThreeYears{year{2025} / January / 1, year{2028} / January / 1};
+
+std::vector<DensitySelector> selectors(int count) {
+  std::vector<DensitySelector> out;
+  for (int i = 0; i < count; ++i) out.push_back({"cal-" + std::to_string(i), ""});
+  return out;
+}
+
+class DensityLoad : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    core::kd_sockets::transport_set_backend_config(client().config);
+    // Every calendar gets one event on the window's second day; ids listed in
+    // `forbidden` are refused.
+    service.script("HAPI_LoadHorlaneDensityWindows", [this](const FakeEnvelope& request) {
+      FakeEnvelope reply = FakeEnvelope::success(request.req);
+      reply.p3 = request.p3;
+      const auto start = *db::parse_ymd(request.p3.at(0));
+      const auto end = *db::parse_ymd(request.p3.at(1));
+      reply.p3.insert(reply.p3.end(),
+                      {std::to_string(db::day_number(end) - db::day_number(start)), "1", "1096", "200"});
+      for (const auto& selector : request.p4) {
+        FakeEnvelope answer = FakeEnvelope::success("");
+        if (std::find(forbidden.begin(), forbidden.end(), selector[0]) != forbidden.end()) {
+          answer.p3 = {selector[0], "forbidden", "", ""};
+        } else {
+          answer.p3 = {selector[0], "replace", "d1:" + selector[0], "writer"};
+          answer.p4 = {{"1", "1", "1", "0"}};
+        }
+        reply.p6.push_back(answer);
+      }
+      return HttpReply::json(reply.to_json());
+    });
+  }
+  void TearDown() override {
+    core::kd_sockets::transport_set_backend_config(nullptr);
+    ClientFixture::TearDown();
+  }
+  DensityLoadRequest request(std::map<DensityWindowKey, std::vector<DensitySelector>> windows,
+                             std::uint64_t revision = 0) {
+    return DensityLoadRequest{client().credentials, "UTC", "fp", std::move(windows), revision};
+  }
+  std::vector<std::string> forbidden;
+};
+
+TEST_F(DensityLoad, SendsWindowsInOrderAndSelectorsInChunksOf200) {
+  const DensityWindowKey early{year{2024} / March / 1, year{2024} / March / 11};
+  const DensityWindowKey early_longer{year{2024} / March / 1, year{2024} / March / 21};
+  auto result = load_density_windows(
+      request({{kThreeYears, selectors(450)}, {early_longer, selectors(1)}, {early, selectors(1)},
+               {{year{2023} / January / 1, year{2023} / January / 2}, {}}}));
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->windows.size(), 452u);
+  EXPECT_EQ(result->fingerprint, "fp");
+
+  const auto sent = service.requests("HAPI_LoadHorlaneDensityWindows");
+  ASSERT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent[0].p3[1], "2024-03-11");
+  EXPECT_EQ(sent[1].p3[1], "2024-03-21");
+  EXPECT_EQ(sent[2].p4.size(), 200u);
+  EXPECT_EQ(sent[3].p4.size(), 200u);
+  EXPECT_EQ(sent[4].p4.size(), 50u);
+  EXPECT_EQ(sent[4].p4.front()[0], "cal-400");
+  EXPECT_EQ(sent[2].p3, (core::horlane::Texts{"2025-01-01", "2028-01-01", "UTC"}));
+}
+
+TEST_F(DensityLoad, AFailedChunkLeavesOnlyTheError) {
+  // The second chunk answers with a role of the wrong case.
+  auto answered = std::make_shared<int>(0);
+  service.script("HAPI_LoadHorlaneDensityWindows", [answered](const FakeEnvelope& request) {
+    FakeEnvelope reply = FakeEnvelope::success(request.req);
+    reply.p3 = request.p3;
+    reply.p3.insert(reply.p3.end(), {"1095", "1", "1096", "200"});
+    for (const auto& selector : request.p4) {
+      FakeEnvelope answer = FakeEnvelope::success("");
+      answer.p3 = {selector[0], "replace", "d1:x", ++*answered > 250 ? "Owner" : "owner"};
+      reply.p6.push_back(answer);
+    }
+    return HttpReply::json(reply.to_json());
+  });
+  auto slot = std::make_shared<DensitySlot>();
+  auto generation = begin_task(*slot, "");
+  ASSERT_TRUE(generation);
+  density_load_task(slot, request({{kThreeYears, selectors(450)}}), *generation);
+  auto result = take_task_result(*slot);
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->error(), "invalid density authority");
+  EXPECT_EQ(service.requests("HAPI_LoadHorlaneDensityWindows").size(), 2u);
+}
+
+TEST_F(DensityLoad, SecondStartIsRefusedAndTheResultLands) {
+  auto slot = std::make_shared<DensitySlot>();
+  ASSERT_TRUE(density_windows_start_load(slot, request({{kThreeYears, selectors(3)}})));
+  const auto generation = slot->generation;
+  EXPECT_EQ(density_windows_start_load(slot, request({})).error().message, "task already in progress");
+  EXPECT_EQ(slot->generation, generation);
+  std::optional<TaskResult<DensityLoadResult>> result;
+  for (int i = 0; i < 1000 && !result; ++i) {
+    result = take_task_result(*slot);
+    if (!result) std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_TRUE(result && *result);
+  EXPECT_EQ((*result)->windows.size(), 3u);
+}
+
+TEST_F(DensityLoad, ForbiddenAnswerEmptiesTheCalendarAndAsksForAReload) {
+  auto store = db::CalendarHandle::create();
+  store.set_time_zone("UTC");
+  store.set_calendar_rows({{"cal-0", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"},
+                           {"cal-1", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"}});
+  store.upsert_event_row(db::EventRow{{"e0", "cal-0", "", "", "confirmed", "default", "T", "", "",
+                                       "1735776000000", "1735779600000"},
+                                      nullptr});
+  store.set_free_busy_intervals({{"cal-0", 1, 2}});
+  store.apply_bootstrap_window("UTC", store.calendar_rows(), {}, year{2025} / January / 1,
+                               year{2025} / February / 1, {}, "tok", "current");
+  forbidden = {"cal-0"};
+
+  auto result = load_density_windows(request({{kThreeYears, selectors(2)}}, store.revision()));
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->forbidden, (std::vector<std::string>{"cal-0"}));
+  const auto revision = store.revision();
+  DensityLoadResult stale = *result;
+  EXPECT_EQ(apply_density_load_result(store, stale, "another fingerprint"), DensityApplication::Dropped);
+  EXPECT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Applied);
+
+  EXPECT_EQ(store.revision(), revision + 1);
+  EXPECT_FALSE(store.calendar_row("cal-0"));
+  EXPECT_FALSE(store.event_row("e0"));
+  EXPECT_TRUE(store.loaded_windows().empty());
+  auto locked = store.lock();
+  EXPECT_TRUE(locked.state().reload_requested);
+  EXPECT_TRUE(locked.state().free_busy_intervals.empty());
+  EXPECT_EQ(locked.state().density_entries.count("cal-1"), 1u);
+  EXPECT_EQ(locked.state().density_entries.at("cal-1").days[1].events, 1u);
+}
+
+TEST_F(DensityLoad, ResultsForAnOlderRevisionOrDuringAMutationAreDropped) {
+  auto store = db::CalendarHandle::create();
+  auto result = load_density_windows(request({{kThreeYears, selectors(1)}}, store.revision()));
+  ASSERT_TRUE(result);
+  {
+    auto token = store.begin_mutation();
+    DensityLoadResult pending = *result;
+    pending.store_revision = store.revision();
+    EXPECT_EQ(apply_density_load_result(store, pending, "fp"), DensityApplication::Dropped);
+  }
+  EXPECT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Dropped);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_year_loading
