@@ -56,8 +56,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-Cert make_cert(EVP_PKEY* key, const std::string& common_name, X509* issuer, EVP_PKEY* issuer_key,
-               long serial) {
+// The caller signs the certificate once its extensions are in place.
+Cert make_cert(EVP_PKEY* key, const std::string& common_name, X509* issuer, long serial) {
   Cert cert(X509_new());
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
@@ -101,7 +101,7 @@ struct TestCertificateAuthority::Impl {
 
 TestCertificateAuthority::TestCertificateAuthority() : m_impl(std::make_unique<Impl>()) {
   m_impl->key = make_key();
-  m_impl->cert = make_cert(m_impl->key.get(), "tavik test CA", nullptr, nullptr, 1);
+  m_impl->cert = make_cert(m_impl->key.get(), "tavik test CA", nullptr, 1);
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_basic_constraints, "critical,CA:TRUE");
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_subject_key_identifier, "hash");
@@ -121,7 +121,7 @@ TestCertificateAuthority::Leaf TestCertificateAuthority::issue(const std::string
                                                                bool with_loopback_ip) const {
   static long serial = 100;
   Key key = make_key();
-  Cert cert = make_cert(key.get(), dns_name, m_impl->cert.get(), m_impl->key.get(), ++serial);
+  Cert cert = make_cert(key.get(), dns_name, m_impl->cert.get(), ++serial);
   std::string san = "DNS:" + dns_name + (with_loopback_ip ? ",IP:127.0.0.1" : "");
   add_extension(cert.get(), m_impl->cert.get(), NID_subject_alt_name, san.c_str());
   add_extension(cert.get(), m_impl->cert.get(), NID_ext_key_usage, "serverAuth");

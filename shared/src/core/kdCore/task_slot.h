@@ -64,6 +64,19 @@ class TaskSlot {
     std::lock_guard lock(m_mutex);
     return m_status;
   }
+  /// The task's progress counter (0 at start); tasks advance it as they go.
+  std::uint32_t step() const {
+    std::lock_guard lock(m_mutex);
+    return m_step;
+  }
+  void advance(std::string status) {
+    {
+      std::lock_guard lock(m_mutex);
+      ++m_step;
+      m_status = std::move(status);
+    }
+    kd_sockets::wake_ui();
+  }
   std::optional<Outcome> result() const {
     std::lock_guard lock(m_mutex);
     return m_result;
