@@ -154,8 +154,12 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     m_handler = &handler;
     handler.resumed(*this);
     while (!m_exit) {
+      // Only the events already queued: a handler that asks for more work
+      // while handling one must not keep the loop from reaching its redraws.
       SDL_Event event;
-      while (!m_exit && SDL_PollEvent(&event)) dispatch(event);
+      SDL_PumpEvents();
+      int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      while (!m_exit && queued-- > 0 && SDL_PollEvent(&event)) dispatch(event);
       deliver_runtime_events();
       deliver_redraws();
       if (m_exit) break;
@@ -239,11 +243,14 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     }
   }
 
+  // Delivers what was queued when the drain began; events posted meanwhile
+  // (a frame request made while handling a wake) wait for the next round, so
+  // window input is never starved.
   void deliver_runtime_events() {
-    while (!m_exit) {
-      std::optional<vantrel_app::RuntimeEvent> event = m_channel->try_receive();
-      if (!event) return;
-      m_handler->user_event(*this, std::move(*event));
+    std::deque<vantrel_app::RuntimeEvent> events = m_channel->drain();
+    for (auto& event : events) {
+      if (m_exit) return;
+      m_handler->user_event(*this, std::move(event));
     }
   }
 
