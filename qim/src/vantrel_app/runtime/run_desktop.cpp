@@ -4,6 +4,8 @@
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/frame_clock/frame_scheduler.h"
 #include "vantrel_app/icon_prewarm/icon_prewarm.h"
+#include "vantrel_app/native/runtime_services.h"
+#include "vantrel_app/native/ui_callback_queue.h"
 
 namespace qim::vantrel_app::runtime {
 
@@ -21,10 +23,14 @@ Result<void> run_desktop_app(WindowFrameMode mode, DesktopApp app) {
   if (!services.tick_sequence) services.tick_sequence = frame_clock_tick_sequence;
   if (!services.take_tick) services.take_tick = frame_clock_take_tick;
   if (!services.prewarm_wake) services.prewarm_wake = prewarm_worker_wake;
+  if (!services.drain_ui_callbacks) services.drain_ui_callbacks = [] { native::drain_ui_callbacks(); };
 
   Result<void> outcome;
   {
-    HostDrivenApplication handler(app.make_host(mode), std::move(services));
+    std::unique_ptr<Host> host = app.make_host(mode);
+    // The host keeps the only reference; the run function keeps none.
+    host->attach_services(native::make_runtime_services());
+    HostDrivenApplication handler(std::move(host), std::move(services));
     outcome = (*loop)->run(handler);
   }  // the window and its render worker go before the windowing layer does
 

@@ -17,6 +17,8 @@
 #include "platform/message_box.h"
 #include "vantrel_app/clear_renderer/clear_renderer.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/native/runtime_services.h"
+#include "vantrel_app/native/ui_callback_queue.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
@@ -88,6 +90,9 @@ struct RunObservations {
   std::atomic<int> taps{0};
   bool clicked = false;
   int frames = 0;
+  bool services_attached = false;
+  std::thread::id ui_thread;
+  std::atomic<bool> callback_ran_on_ui_thread{false};
 };
 
 class ObservingHost : public Host {
@@ -97,7 +102,11 @@ class ObservingHost : public Host {
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
   WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
   bool needs_frame() override { return false; }
+  void attach_services(std::shared_ptr<native::RuntimeServices> services) override {
+    m_seen.services_attached = services && services->waker && services->dispatcher;
+  }
   void build_views(vc::VantrelController& controller, OverlayHandle*) override {
+    m_seen.ui_thread = std::this_thread::get_id();
     if (m_seen.frames == 0) m_seen.visible_before_first_frame = !visible_window().empty();
     vc::controller_insert_widget(controller, std::nullopt, vw::Rect{0, 0, 2, 2}, {},
                                  std::make_unique<Target>(m_seen.taps));
@@ -115,8 +124,16 @@ class ObservingHost : public Host {
       }
       m_seen.clicked = true;
       std::system(("xdotool mousemove --window " + window + " 320 240 click 1").c_str());
+      // Background work hands its result to the UI thread through the callback queue.
+      std::thread([&seen = m_seen] {
+        native::post_ui_callback([&seen] {
+          seen.callback_ran_on_ui_thread = std::this_thread::get_id() == seen.ui_thread;
+        });
+      }).join();
     }
-    if (m_seen.taps.load() > 0) runtime_post_window_command({.kind = WindowCommandKind::Close});
+    if (m_seen.taps.load() > 0 && m_seen.callback_ran_on_ui_thread) {
+      runtime_post_window_command({.kind = WindowCommandKind::Close});
+    }
     runtime_request_frame();  // keep update passes coming until the click arrives
     return {};
   }
@@ -182,6 +199,8 @@ TEST_F(WindowRunTest, WindowAppearsWithItsFirstFrameTakesAClickAndClosesCleanly)
   ASSERT_TRUE(seen.pixel);
   EXPECT_EQ(*seen.pixel, (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ(seen.taps.load(), 1);
+  EXPECT_TRUE(seen.services_attached);
+  EXPECT_TRUE(seen.callback_ran_on_ui_thread);
   const auto lines = log_messages();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "Entering QIM desktop runtime");
