@@ -17,10 +17,16 @@
 #include "vantrel_renderer/pipeline_set.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/scene_batches.h"
+#include "vantrel_renderer/text_layout_cache.h"
 #include "vantrel_renderer/transform_table.h"
+
+namespace qim::vantrel_glyph {
+class GlyphEngine;
+}
 
 namespace qim::vantrel_renderer {
 
@@ -60,20 +66,6 @@ struct SyncedScene {
   std::uint64_t transform_sequence = 0;
 };
 
-/// Frame activity counted while metrics are on.
-struct RendererActivity {
-  std::uint64_t scene_syncs = 0;
-  std::uint64_t translation_only_syncs = 0;
-  std::uint64_t direct_transform_syncs = 0;
-  std::uint64_t reused_frame_plans = 0;
-  std::uint64_t frame_plans = 0;
-  std::uint64_t changed_mesh_batches = 0;
-  std::uint64_t render_frames = 0;
-  std::uint64_t surface_resizes = 0;
-  std::uint64_t gpu_glyph_evictions = 0;
-  std::uint64_t glyph_atlas_resets = 0;
-};
-
 struct Renderer {
   std::shared_ptr<gpu::Instance> instance;
   std::shared_ptr<gpu::Surface> surface;
@@ -110,12 +102,17 @@ struct Renderer {
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
   RendererActivity activity;
+  std::chrono::steady_clock::time_point last_activity_report = std::chrono::steady_clock::now();
   std::optional<StationaryBackgroundCache> background;
+  TextLayoutCache text_cache;
+  /// The renderer's own glyph engine, loaded on the first text it lays out.
+  std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
+  vantrel_glyph::GlyphEngine& engine();
   /// GPU resources were released or replaced since the last maintenance poll.
   bool bindings_changed = false;
   std::chrono::steady_clock::time_point last_poll{};
 
-  Renderer() = default;
+  Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
   /// Unregisters the context: later device failures are ignored.

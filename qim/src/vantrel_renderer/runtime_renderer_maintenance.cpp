@@ -39,6 +39,10 @@ void renderer_release_retired(Renderer& r) {
     (void)r.device->poll(gpu::PollType::Poll);
     r.bindings_changed = false;
     r.last_poll = std::chrono::steady_clock::now();
+    if (settings::metrics_enabled()) {
+      ++r.activity.device_polls;
+      ++r.activity.resource_drain_polls;
+    }
   }
 }
 

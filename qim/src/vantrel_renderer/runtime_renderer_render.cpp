@@ -36,26 +36,48 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   if (r.synced && r.synced->scene_generation == scene.scene_generation && r.synced->items == scene.items &&
       r.batch_generation_synced == r.batches.generation()) {
     if (r.synced->transform_sequence != scene.transform_sequence) {
-      r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
+      const auto [writes, bytes] =
+          r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
       if (metrics) {
         ++r.activity.scene_syncs;
         ++r.activity.translation_only_syncs;
         ++r.activity.direct_transform_syncs;
+        r.activity.transform_table_uploads += writes;
+        r.activity.transform_table_bytes += bytes;
       }
     }
   } else {
     if (r.synced && r.synced->scene_generation != scene.scene_generation) r.batches.reset();
     static const PreparedItems kNoItems;
     const PreparedItems& items = scene.items ? *scene.items : kNoItems;
+    TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};
     const SceneBatchStats stats = r.batches.build(*r.device, items, r.presentation.configuration.width,
-                                                  r.presentation.configuration.height, *r.images, metrics);
+                                                  r.presentation.configuration.height, *r.images, metrics, text);
     if (!stats.translation_only || stats.image_pages_reset) r.plan_stale = true;
     r.batch_generation_synced = r.batches.generation();
-    r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
+    const auto [writes, bytes] = r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
     if (metrics) {
-      ++r.activity.scene_syncs;
-      if (stats.translation_only) ++r.activity.translation_only_syncs;
-      r.activity.changed_mesh_batches += stats.changed_mesh_batches;
+      RendererActivity& a = r.activity;
+      ++a.scene_syncs;
+      if (stats.translation_only) ++a.translation_only_syncs;
+      a.transform_table_uploads += writes;
+      a.transform_table_bytes += bytes;
+      a.changed_mesh_batches += stats.changed_mesh_batches;
+      a.changed_primitive_runs += stats.changed_primitive_runs;
+      a.unchanged_primitive_runs += stats.unchanged_primitive_runs;
+      a.vertex_upload_bytes += stats.vertex_upload_bytes;
+      a.index_upload_bytes += stats.index_upload_bytes;
+      a.text_batches += stats.text_batches;
+      a.text_items += stats.text_items;
+      a.text_layout_hits += stats.text_layout_hits;
+      a.text_layout_misses += stats.text_layout_misses;
+      a.text_layout_evictions += stats.text_layout_evictions;
+      a.text_prepare_skipped += stats.text_prepare_skipped;
+      a.gpu_image_evictions += stats.gpu_image_evictions;
+      a.image_page_resets += stats.image_pages_reset ? 1 : 0;
+      a.retired_mesh_reuses += stats.retired_mesh_reuses;
+      a.retired_mesh_drops += stats.retired_mesh_drops;
+      renderer_activity_report(r, Clock::now());
     }
   }
   r.textures = scene.textures;
@@ -113,7 +135,6 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     report.last_presented = r.last_presented;
     report.batches = r.batches.batches().size();
     report.outcome = outcome;
-    if (metrics) ++r.activity.render_frames;
     return report;
   };
 
@@ -169,6 +190,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const auto& config = r.presentation.configuration;
   if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, render_start, true);
 
+  const Clock::time_point prepare_start = Clock::now();
   if (replay || !r.plan_stale) {
     // The plan is reused; shared textures are resolved again in case they moved.
     if (!replay && !r.shared_texture_images.empty())
@@ -184,8 +206,9 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
 
   const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
-
+  const Clock::time_point acquire_start = Clock::now();
   const gpu::SurfaceTexture acquired = r.surface->acquire();
+  const Clock::time_point acquire_end = Clock::now();
   bool suboptimal = false;
   switch (acquired.status) {
     case gpu::AcquireStatus::Success: break;
@@ -203,7 +226,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
+  const EncodeStats pass = frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
+  const Clock::time_point submit_start = Clock::now();
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
     return finish(FrameOutcome::Skipped, render_start, true);
@@ -217,10 +241,38 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     r.surface->discard();
     return finish(FrameOutcome::Skipped, render_start, true);
   }
+  const Clock::time_point present_start = Clock::now();
   r.surface->present();
+  const Clock::time_point present_end = Clock::now();
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
-  renderer_cleanup_poll(r);
+  const auto cleanup = renderer_cleanup_poll(r);
+  if (metrics) {
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    auto us = [](Clock::duration d) { return static_cast<std::uint64_t>(duration_cast<microseconds>(d).count()); };
+    RendererActivity& a = r.activity;
+    ++a.render_frames;
+    a.total_us += us(Clock::now() - render_start);
+    a.acquire_us += us(acquire_end - acquire_start);
+    a.prepare_us += us(acquire_start - prepare_start);
+    a.encode_us += us(submit_start - acquire_end);
+    a.submit_us += us(present_start - submit_start);
+    a.present_us += us(present_end - present_start);
+    a.cleanup_poll_us += us(cleanup);
+    if (cleanup != Clock::duration{}) ++a.device_polls;
+    a.mesh_draws += pass.mesh_draws;
+    a.solid_rect_draws += pass.solid_rect_draws;
+    a.rounded_rect_draws += pass.rounded_rect_draws;
+    a.image_draws += pass.image_draws;
+    a.text_draws += pass.text_draws;
+    a.pipeline_changes += pass.pipeline_changes;
+    a.scissor_changes += pass.scissor_changes;
+    a.bind_group_changes += pass.bind_group_changes;
+    a.vertex_buffer_changes += pass.vertex_buffer_changes;
+    a.index_buffer_changes += pass.index_buffer_changes;
+    renderer_activity_report(r, Clock::now());
+  }
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
 }
 

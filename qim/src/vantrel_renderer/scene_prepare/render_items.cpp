@@ -3,6 +3,8 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
 
+#include <algorithm>
+
 namespace qim::vantrel_renderer {
 
 namespace {
@@ -50,6 +52,65 @@ ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
   return d;
 }
 
+vantrel_glyph::FontWeight weight_of(unsigned v) {
+  return static_cast<vantrel_glyph::FontWeight>(std::min(v, 3u));
+}
+
+vantrel_glyph::FontWeight weight_from_numeric(std::uint16_t w) {
+  if (w >= 700) return vantrel_glyph::FontWeight::Bold;
+  if (w >= 600) return vantrel_glyph::FontWeight::Semibold;
+  if (w >= 500) return vantrel_glyph::FontWeight::Medium;
+  return vantrel_glyph::FontWeight::Normal;
+}
+
+TextDraw text_of(const vantrel_widgets::TextPrimitive& p) {
+  using vantrel_glyph::TextAlign;
+  using vantrel_glyph::TextWrap;
+  TextDraw t;
+  t.text = std::make_shared<const std::string>(p.text);
+  if (!p.spans.empty()) {
+    auto spans = std::make_shared<std::vector<vantrel_glyph::TextSpan>>();
+    for (const auto& s : p.spans) {
+      vantrel_glyph::TextSpan out;
+      out.start = s.start;
+      out.end = s.end;
+      out.weight = weight_from_numeric(s.weight);
+      out.style = (s.style_flags & 1u) ? vantrel_glyph::FontStyle::Italic : vantrel_glyph::FontStyle::Normal;
+      if (s.has_colour)
+        out.color = vantrel_glyph::Rgba8{static_cast<std::uint8_t>(s.colour), static_cast<std::uint8_t>(s.colour >> 8),
+                                         static_cast<std::uint8_t>(s.colour >> 16), static_cast<std::uint8_t>(s.colour >> 24)};
+      spans->push_back(out);
+    }
+    t.spans = std::move(spans);
+  }
+  t.position = {p.origin_x, p.origin_y};
+  t.size = {p.box_width, p.box_height};
+  t.font_size = p.font_size;
+  t.line_height = p.line_height;
+  t.colour = p.colour;
+  t.srgb_colour = 1;
+  const auto& b = p.style_bytes;
+  switch (b[0]) {
+    case 1: case 4: t.align = TextAlign::Right; break;
+    case 2: t.align = TextAlign::Center; break;
+    case 3: t.align = TextAlign::Justified; break;
+    default: t.align = TextAlign::Left; break;
+  }
+  switch (b[1]) {
+    case 1: t.wrap = TextWrap::Word; break;
+    case 2: t.wrap = TextWrap::Glyph; break;
+    case 3: t.wrap = TextWrap::WordOrGlyph; break;
+    default: t.wrap = TextWrap::None; break;
+  }
+  t.weight = weight_of(b[2]);
+  t.family = b[4] == 1 ? vantrel_glyph::FontFamily::Monospace : vantrel_glyph::FontFamily::Sans;
+  t.style = (b[5] & 1u) ? vantrel_glyph::FontStyle::Italic : vantrel_glyph::FontStyle::Normal;
+  t.overflow_width = (b[5] & 2u) != 0;
+  t.rich = (b[5] & 4u) != 0;
+  t.short_lived = (b[5] & 8u) != 0;
+  return t;
+}
+
 ContentClip content_clip_of(const ClipRecord& c) {
   ContentClip out;
   out.kind = static_cast<ContentClipKind>(static_cast<std::uint32_t>(c.kind));
@@ -94,6 +155,33 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
     images->reserve(b.images->size());
     for (const auto& p : *b.images) images->push_back(image_of(p));
     it.images = std::move(images);
+  }
+  if (b.clip_levels && !b.clip_levels->empty()) {
+    auto chain = std::make_shared<std::vector<ClipLink>>();
+    for (const auto& level : *b.clip_levels) {
+      ClipLink link;
+      if (level.keys && !level.keys->empty()) {
+        auto refs = std::make_shared<std::vector<RetainedNodeKey>>();
+        for (const auto& k : *level.keys) refs->push_back({k.kind, {k.a, k.b, k.c}});
+        link.refs = std::move(refs);
+      }
+      link.translation = level.offset;
+      const ViewportRecord v = viewport_of(level.clip);
+      link.rounded = static_cast<std::uint8_t>(v.rounded);
+      link.clip_centre = v.clip_centre;
+      link.clip_size = v.clip_size;
+      link.radii = v.radii;
+      link.bounds_centre = v.bounds_centre;
+      link.bounds_size = v.bounds_size;
+      chain->push_back(std::move(link));
+    }
+    it.clips = std::move(chain);
+  }
+  if (b.text_runs && !b.text_runs->empty()) {
+    auto texts = std::make_shared<std::vector<TextDraw>>();
+    texts->reserve(b.text_runs->size());
+    for (const auto& t : *b.text_runs) texts->push_back(text_of(t));
+    it.texts = std::move(texts);
   }
   if (b.mesh && !b.mesh->indices.empty()) {
     auto mesh = std::make_shared<SceneMesh>();

@@ -104,3 +104,39 @@ TEST(RenderItemsFromScene, RoundedEffectiveClipBecomesARoundedViewport) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
+  SceneBatch b = sample_batch();
+  vantrel_widgets::TextPrimitive t("Title");
+  t.origin_x = -0.5f;
+  t.origin_y = 0.5f;
+  t.box_width = 1;
+  t.box_height = 0.2f;
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff0000ffu;
+  t.style_bytes = {2, 1, 3, 0, 1, 1 | 4};
+  t.spans.push_back({0, 2, 700, 1, true, 0x8000ff00u});
+  b.text_runs = std::make_shared<const std::vector<vantrel_widgets::TextPrimitive>>(std::vector{t});
+  RenderItem it = render_item_from_batch(b);
+  ASSERT_TRUE(it.texts);
+  const TextDraw& d = (*it.texts)[0];
+  EXPECT_EQ(*d.text, "Title");
+  EXPECT_EQ(d.position, (Vec2{-0.5f, 0.5f}));
+  EXPECT_EQ(d.align, vantrel_glyph::TextAlign::Center);
+  EXPECT_EQ(d.wrap, vantrel_glyph::TextWrap::Word);
+  EXPECT_EQ(d.weight, vantrel_glyph::FontWeight::Bold);
+  EXPECT_EQ(d.family, vantrel_glyph::FontFamily::Monospace);
+  EXPECT_EQ(d.style, vantrel_glyph::FontStyle::Italic);
+  EXPECT_TRUE(d.rich);
+  EXPECT_FALSE(d.overflow_width);
+  ASSERT_TRUE(d.spans);
+  EXPECT_EQ((*d.spans)[0].weight, vantrel_glyph::FontWeight::Bold);
+  EXPECT_EQ((*d.spans)[0].color, (vantrel_glyph::Rgba8{0, 255, 0, 128}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
