@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
-#include "testing/fake_services/untrusted_tls_server.h"
 #include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -158,8 +157,8 @@ TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
 }
 
 TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
-  tavik::testing::UntrustedTlsServer tls;
-  const std::string target = "https://127.0.0.1:" + std::to_string(tls.port()) + "/api";
+  tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
+  const std::string target = tls.base_url() + "/api";
   auto reply = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = target, .body = "{\"token\":1}"}));
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().message, "HTTP JSON request failed for " + target);
