@@ -89,10 +89,7 @@ class TaskSlot {
   }
 
   /// The stored result, left in place.
-  std::optional<TaskResult<T>> result() const {
-    std::lock_guard lock(m_mutex);
-    return m_result;
-  }
+  std::optional<TaskResult<T>> result() const { return read(m_result); }
   /// The stored result, leaving none.
   std::optional<TaskResult<T>> take_result() {
     std::lock_guard lock(m_mutex);
@@ -101,29 +98,21 @@ class TaskSlot {
     return result;
   }
 
-  std::uint64_t generation() const {
-    std::lock_guard lock(m_mutex);
-    return m_generation;
-  }
-  bool in_flight() const {
-    std::lock_guard lock(m_mutex);
-    return m_in_flight;
-  }
-  std::string status() const {
-    std::lock_guard lock(m_mutex);
-    return m_status;
-  }
+  std::uint64_t generation() const { return read(m_generation); }
+  bool in_flight() const { return read(m_in_flight); }
+  std::string status() const { return read(m_status); }
   /// The task's step counter (0 at start).
-  std::uint32_t step() const {
-    std::lock_guard lock(m_mutex);
-    return m_step;
-  }
-  float progress() const {
-    std::lock_guard lock(m_mutex);
-    return m_progress;
-  }
+  std::uint32_t step() const { return read(m_step); }
+  float progress() const { return read(m_progress); }
 
  private:
+  // A copy of one field, taken under the lock.
+  template <class V>
+  V read(const V& field) const {
+    std::lock_guard lock(m_mutex);
+    return field;
+  }
+
   // Saturates rather than wrapping back to a generation a stale task holds.
   void raise_generation() {
     if (m_generation != std::numeric_limits<std::uint64_t>::max()) ++m_generation;
