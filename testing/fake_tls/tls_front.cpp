@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -129,12 +130,24 @@ TestCertificateAuthority::Leaf TestCertificateAuthority::issue(const std::string
   return Leaf{to_pem(cert.get()), to_pem(key.get())};
 }
 
+TestCertificateAuthority::Leaf self_signed_leaf(const std::string& dns_name) {
+  static long serial = 1000;
+  Key key = make_key();
+  Cert cert = make_cert(key.get(), dns_name, nullptr, ++serial);
+  std::string san = "DNS:" + dns_name + ",IP:127.0.0.1";
+  add_extension(cert.get(), cert.get(), NID_subject_alt_name, san.c_str());
+  check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "self signature");
+  return {to_pem(cert.get()), to_pem(key.get())};
+}
+
 struct TlsFront::Impl : std::enable_shared_from_this<TlsFront::Impl> {
   asio::io_context io;
   asio::ssl::context ssl{asio::ssl::context::tls_server};
   tcp::acceptor acceptor{io};
   std::uint16_t backend_port = 0;
   std::thread thread;
+  std::atomic<std::size_t> started{0};
+  std::atomic<std::size_t> completed{0};
 
   struct Link {
     asio::ssl::stream<tcp::socket> client;
@@ -164,12 +177,14 @@ struct TlsFront::Impl : std::enable_shared_from_this<TlsFront::Impl> {
 
   asio::awaitable<void> serve(tcp::socket socket) {
     auto link = std::make_shared<Link>(io, std::move(socket), ssl);
+    ++started;
     auto [hec] = co_await link->client.async_handshake(asio::ssl::stream_base::server,
                                                       asio::as_tuple(asio::use_awaitable));
     if (hec) {
       link->close();
       co_return;
     }
+    ++completed;
     tcp::endpoint backend(asio::ip::make_address("127.0.0.1"), backend_port);
     auto [cec] = co_await link->backend.async_connect(backend, asio::as_tuple(asio::use_awaitable));
     if (cec) {
@@ -210,5 +225,7 @@ TlsFront::~TlsFront() {
 std::uint16_t TlsFront::port() const { return m_impl->acceptor.local_endpoint().port(); }
 
 std::string TlsFront::base_url() const { return "https://127.0.0.1:" + std::to_string(port()); }
+std::size_t TlsFront::handshakes_started() const { return m_impl->started; }
+std::size_t TlsFront::handshakes_completed() const { return m_impl->completed; }
 
 }  // namespace tavik::testing

@@ -16,6 +16,10 @@ class SecureStorage;
 
 namespace qim_app_shared::core::kd_sockets {
 
+/// The service clients' network service over the framework's one.
+std::shared_ptr<NetworkService> make_native_network(
+    std::shared_ptr<qim::vantrel_app::native::NetworkService> network);
+
 /// `wake` is the UI waker (may be empty until the window exists).
 std::shared_ptr<const RuntimeServices> make_native_runtime_services(
     std::shared_ptr<qim::vantrel_app::native::NetworkService> network,
