@@ -1,7 +1,55 @@
-// Program entry. The desktop runtime is wired in here as it lands.
-#include <cstdio>
+// Program entry of tavik.cal.
+//
+// The application's own host (pages, shell, services) is wired in here as it
+// lands; until then the window opens with the application's background and
+// no views, so start-up, pacing, rendering and shutdown run for real.
+
+#include <memory>
+
+#include "vantrel_app/clear_renderer/clear_renderer.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace {
+
+using namespace qim::vantrel_app::runtime;
+
+class ShellHost : public Host {
+ public:
+  explicit ShellHost(WindowFrameMode mode) : m_mode(mode) {}
+  std::string window_title() override { return "tavik.cal"; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
+  WindowFrameMode window_frame_mode() override { return m_mode; }
+  bool needs_frame() override { return false; }
+  void build_views(qim::vantrel_controller::VantrelController&, OverlayHandle*) override {}
+  HostFrameOutput frame(qim::vantrel_controller::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
+    return {};
+  }
+  bool is_animating() override { return false; }
+  std::optional<Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(qim::vantrel_controller::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
+    return false;
+  }
+  qim::vantrel_controller::ScrollOutcome route_input(qim::vantrel_controller::VantrelController&, float,
+                                                     std::optional<WindowPoint>) override {
+    return {};
+  }
+
+ private:
+  WindowFrameMode m_mode;
+};
+
+// The dark shell background, linear RGBA.
+constexpr std::array<double, 4> kBackground{0.011, 0.012, 0.016, 1.0};
+
+}  // namespace
 
 int main() {
-  std::fputs("tavik.cal: the desktop runtime is not available in this build yet.\n", stderr);
-  return 1;
+  return program_entry([](WindowFrameMode mode) {
+    DesktopApp app;
+    app.make_host = [](WindowFrameMode m) { return std::make_unique<ShellHost>(m); };
+    app.services.renderer = qim::vantrel_app::clear_renderer::make_clear_renderer(kBackground);
+    return run_desktop_app(mode, std::move(app));
+  });
 }

@@ -154,8 +154,12 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     m_handler = &handler;
     handler.resumed(*this);
     while (!m_exit) {
+      // Only the events already queued: a handler that asks for more work
+      // while handling one must not keep the loop from reaching its redraws.
       SDL_Event event;
-      while (!m_exit && SDL_PollEvent(&event)) dispatch(event);
+      SDL_PumpEvents();
+      int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      while (!m_exit && queued-- > 0 && SDL_PollEvent(&event)) dispatch(event);
       deliver_runtime_events();
       deliver_redraws();
       if (m_exit) break;
@@ -168,7 +172,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
   }
 
   Result<std::shared_ptr<Window>> create_window(const WindowAttributes& attributes) override {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+    // No OpenGL flag: the GPU layer renders off screen and presents through the
+    // window surface, which SDL would otherwise back with a GLX context of its own.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= attributes.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (!attributes.decorations) flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -237,11 +243,14 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     }
   }
 
+  // Delivers what was queued when the drain began; events posted meanwhile
+  // (a frame request made while handling a wake) wait for the next round, so
+  // window input is never starved.
   void deliver_runtime_events() {
-    while (!m_exit) {
-      std::optional<vantrel_app::RuntimeEvent> event = m_channel->try_receive();
-      if (!event) return;
-      m_handler->user_event(*this, std::move(*event));
+    std::deque<vantrel_app::RuntimeEvent> events = m_channel->drain();
+    for (auto& event : events) {
+      if (m_exit) return;
+      m_handler->user_event(*this, std::move(event));
     }
   }
 
@@ -434,6 +443,8 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("failed to create event loop", std::nullopt, SDL_GetError());
   }

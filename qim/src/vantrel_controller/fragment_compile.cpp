@@ -7,7 +7,7 @@
 
 #include "vantrel_controller/clip_math.h"
 #include "vantrel_controller/scene_merge.h"
-#include "vantrel_controller/siphash.h"
+#include "base/siphash.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim::vantrel_controller {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vantrel_controller/geometry.h"
-#include "vantrel_controller/siphash.h"
+#include "base/siphash.h"
 #include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
 

@@ -20,6 +20,9 @@ struct ScrollOutcome;
 namespace qim::vantrel_widgets {
 struct Theme;
 }
+namespace qim::vantrel_app::native {
+struct RuntimeServices;
+}
 
 namespace qim::vantrel_app::runtime {
 
@@ -55,6 +58,9 @@ class Host {
   virtual WindowFrameMode window_frame_mode() = 0;
   /// Asked at the start of each update pass: true runs Host::frame anyway.
   virtual bool needs_frame() = 0;
+  /// Takes the process's runtime services (waker, dispatcher, network,
+  /// realtime, secure storage) and keeps them while attached.
+  virtual void attach_services(std::shared_ptr<native::RuntimeServices> services) { (void)services; }
   virtual void on_activated() {}
   virtual void on_deactivated() {}
   virtual void on_resumed() {}

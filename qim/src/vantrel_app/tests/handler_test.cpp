@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ class Target : public vw::VantrelWidget {
   }
   bool is_focusable() const override { return true; }
   bool wants_navigation_keys() const override { return true; }
+  std::optional<vw::Rect> caret_rect(const vw::Rect&, const vw::LayoutContext&) const override { return caret; }
   bool key_action(vw::KeyAction action) override {
     actions.push_back(static_cast<int>(action));
     return true;
@@ -113,6 +115,7 @@ class Target : public vw::VantrelWidget {
     text_received += text;
     return true;
   }
+  std::optional<vw::Rect> caret;
   int taps = 0;
   int secondary = 0;
   std::vector<int> actions;
@@ -136,11 +139,15 @@ class TestHost : public Host {
     return {};
   }
   bool is_animating() override { return false; }
-  std::optional<Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return false; }
+  std::optional<Instant> next_deadline() override { return deadline; }
+  bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
+    ++syncs;
+    return false;
+  }
   vc::ScrollOutcome route_input(vc::VantrelController& controller, float amount,
                                 std::optional<WindowPoint> point) override {
     routed.push_back(amount);
+    if (scroll_moves) return vc::ScrollOutcome{.moved = true};
     if (!point) return {};
     return vc::controller_scroll_at(controller, {point->first, point->second}, amount);
   }
@@ -148,8 +155,32 @@ class TestHost : public Host {
   vw::WidgetId target_id = 0;
   int builds = 0;
   int frames = 0;
+  int syncs = 0;
+  bool scroll_moves = false;
+  std::optional<Instant> deadline;
   std::vector<float> routed;
 };
+
+}  // namespace
+
+// Reaches the handler's private state where a test needs to set up a moment
+// that input alone reaches only slowly (a running fling, a settle period).
+class HandlerAccess {
+ public:
+  explicit HandlerAccess(HostDrivenApplication& h) : h(h) {}
+  float& fling_velocity() { return h.m_fling_velocity; }
+  std::optional<Instant>& fling_last_step_at() { return h.m_fling_last_step_at; }
+  bool& settle_pending() { return h.m_settle_pending; }
+  std::optional<Instant>& settle_started_at() { return h.m_settle_started_at; }
+  bool redraw_requested() const { return h.m_redraw_requested; }
+  std::optional<std::pair<std::uint32_t, std::uint32_t>>& pending_size() { return h.m_pending_size; }
+  void fling_step(Instant t) { h.fling_step(t); }
+  void redraw(platform::ActiveEventLoop& loop, bool mark) { h.redraw_main_window(loop, mark); }
+  void update_window_ime() { h.update_window_ime(); }
+  HostDrivenApplication& h;
+};
+
+namespace {
 
 class HandlerTest : public ::testing::Test {
  protected:
@@ -165,7 +196,7 @@ class HandlerTest : public ::testing::Test {
     services.now = [this] { return clock; };
     services.activate_frame_clock = [this](bool on) { clock_on = on; };
     services.tick_sequence = [] { return std::uint64_t{0}; };
-    services.take_tick = [] { return std::optional<FrameTickRecord>{}; };
+    services.take_tick = [this] { return std::exchange(tick, std::nullopt); };
     services.drain_ui_callbacks = [this] { ++drains; };
     handler = std::make_unique<HostDrivenApplication>(std::move(owned), std::move(services));
   }
@@ -201,6 +232,7 @@ class HandlerTest : public ::testing::Test {
   Instant clock = Instant{} + 1000s;
   bool clock_on = false;
   int drains = 0;
+  std::optional<FrameTickRecord> tick;
 };
 
 // --- Lifecycle ------------------------------------------------------------------
@@ -363,6 +395,112 @@ TEST_F(HandlerTest, TouchTapAndLongPressAsSecondaryClick) {
   EXPECT_EQ(host->target->secondary, 1);
   send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300});
   EXPECT_EQ(host->target->taps, 1);  // the lift after a long press is no tap
+}
+
+
+// --- Redraw, fling, pacing, IME --------------------------------------------------
+
+TEST_F(HandlerTest, FlingDecaysPerFrameAndStopsBelowTheThreshold) {
+  start();
+  host->scroll_moves = true;
+  HandlerAccess access(*handler);
+  access.fling_velocity() = 0.1f;
+  access.fling_last_step_at() = clock;
+  clock += 16'666'667ns;
+  access.fling_step(clock);
+  EXPECT_NEAR(handler->fling_velocity(), 0.092f, 1e-6);
+  EXPECT_EQ(host->routed.size(), 1u);
+
+  int frames = 1;
+  while (handler->fling_velocity() != 0.0f && frames < 1000) {
+    clock += 16'666'667ns;
+    access.fling_step(clock);
+    ++frames;
+  }
+  EXPECT_EQ(handler->fling_velocity(), 0.0f);
+  EXPECT_FALSE(access.fling_last_step_at());
+  EXPECT_GT(frames, 20);
+}
+
+TEST_F(HandlerTest, FirstFlingStepAfterALongPauseIsCappedAtAQuarterSecond) {
+  start();
+  host->scroll_moves = true;
+  HandlerAccess access(*handler);
+  access.fling_velocity() = 0.1f;
+  access.fling_last_step_at() = clock;
+  clock += 2s;
+  access.fling_step(clock);
+  // Velocity after 0.25 s at 60 steps per second of friction 0.92.
+  EXPECT_NEAR(handler->fling_velocity(), 0.1f * std::pow(0.92f, 15.0f), 1e-6);
+}
+
+TEST_F(HandlerTest, TwoResizesBeforeARedrawRaiseDemandOnce) {
+  start();
+  const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+  send(platform::Resized{900, 700});
+  send(platform::Resized{950, 720});
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1);
+}
+
+TEST_F(HandlerTest, RedrawWithAPendingSizeWaitsForFramesInFlight) {
+  start();
+  HandlerAccess access(*handler);
+  handler->dispatch()->coordinator.in_flight.push_back(99);
+  access.pending_size() = std::make_pair(900u, 700u);
+  const std::size_t rendered = script->rendered_count();
+  access.redraw(loop, false);
+  EXPECT_EQ(script->rendered_count(), rendered);
+  EXPECT_TRUE(access.redraw_requested());
+}
+
+TEST_F(HandlerTest, SettledRedrawAsksForExactlyOneMoreFrame) {
+  start();
+  HandlerAccess access(*handler);
+  access.settle_pending() = true;
+  access.settle_started_at() = clock - 20ms;
+  const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+  access.redraw(loop, true);
+  EXPECT_FALSE(access.settle_pending());
+  EXPECT_EQ(handler->dispatch()->settle_counter, 1u);
+  // The redraw's own ticket plus the one extra frame.
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 2);
+
+  const std::uint64_t after = handler->dispatch()->coordinator.demand;
+  access.redraw(loop, true);
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, after + 1);
+}
+
+TEST_F(HandlerTest, HostWidgetsAreSynchronisedOnlyOnceTheirDeadlineHasCome) {
+  start();
+  HandlerAccess access(*handler);
+  host->deadline = clock + 50ms;
+  access.redraw(loop, true);
+  clock += 30ms;
+  access.redraw(loop, true);
+  EXPECT_EQ(host->syncs, 0);
+  clock += 20ms;
+  access.redraw(loop, true);
+  EXPECT_EQ(host->syncs, 1);
+}
+
+TEST_F(HandlerTest, FrameTickAsksTheWindowForARedraw) {
+  start();
+  handler->dispatch()->animating = true;
+  const int redraws = loop.last_window->redraw_requests;
+  tick = FrameTickRecord{1, MonotonicInstant{2000, 0}};
+  handler->user_event(loop, RuntimeEvent::frame_tick({2000, 0}));
+  EXPECT_TRUE(handler->dispatch()->pacing.pending.has_value());
+  EXPECT_EQ(loop.last_window->redraw_requests, redraws + 1);
+}
+
+TEST_F(HandlerTest, InputMethodFollowsTheFocusedCaret) {
+  start();
+  host->target->caret = vw::Rect{0.0f, 0.0f, 0.015625f, 0.125f};
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  HandlerAccess access(*handler);
+  access.update_window_ime();
+  access.update_window_ime();  // the same area is not sent again
+  EXPECT_EQ(loop.last_window->calls, (std::vector<std::string>{"ime_on", "ime_area 397,281,7,38"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
-#include "testing/fake_services/untrusted_tls_server.h"
+#include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/realtime_service.h"
 
@@ -190,7 +190,7 @@ TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
 }
 
 TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
-  tavik::testing::UntrustedTlsServer tls;
+  tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
   auto connection = connect({.url = "wss://127.0.0.1:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s});
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   const auto lines = m_handler->lines();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/siphash.h"
+#include "base/siphash.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
@@ -74,23 +74,6 @@ TEST(LocalDates, InstantTexts) {
   EXPECT_EQ(trim_text("\u00A0 x y\u3000\t"), "x y");
 }
 
-TEST(SipHash, MatchesPublishedVectorsAndStreams) {
-  // SipHash-2-4, key 00..0f: the reference vectors for the empty message and
-  // for 00..0e check the core; 1-3 shares everything but the round counts.
-  SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
-  EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
-  SipHasher fifteen(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
-  for (std::uint8_t i = 0; i < 15; ++i) fifteen.write_u8(i);
-  EXPECT_EQ(fifteen.finish(), 0xa129ca6149be45e5ULL);
-
-  SipHasher whole, pieces;
-  whole.write("abcdefghij");
-  pieces.write("abc");
-  const std::uint64_t midway = pieces.finish();
-  pieces.write("defghij");
-  EXPECT_EQ(whole.finish(), pieces.finish());
-  EXPECT_NE(midway, pieces.finish());
-}
 
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/siphash.h"
+#include "base/siphash.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {

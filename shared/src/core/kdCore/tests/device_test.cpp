@@ -81,5 +81,14 @@ TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
   EXPECT_EQ(second->install_id, first->install_id);
 }
 
+TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
+  auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
+  services->device_identifier = [] { return qim::Result<std::string>(qim::fail("no machine id")); };
+  kd_sockets::attach_runtime_services(services);
+  auto descriptor = device_descriptor("{}");
+  ASSERT_FALSE(descriptor);
+  EXPECT_EQ(descriptor.error().message, "QIM could not determine the platform physical-device ID");
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::kd_core

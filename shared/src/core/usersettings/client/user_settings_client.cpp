@@ -148,7 +148,7 @@ void user_settings_list(std::shared_ptr<CalendarSettingsSlot> slot, std::uint64_
   if (outcome) {
     slot->finish(slot_generation, std::move(*outcome));
   } else {
-    slot->finish(slot_generation, outcome.error().message);
+    slot->finish(slot_generation, tl::unexpected(outcome.error().message));
   }
 }
 

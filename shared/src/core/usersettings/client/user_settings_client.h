@@ -14,7 +14,7 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/task_slot.h"
+#include "client_task/task_slot.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/robj.h"
 
@@ -48,7 +48,7 @@ struct CalendarUserSettings {
   bool allow_group_reminders = false;
   bool operator==(const CalendarUserSettings&) const = default;
 };
-using CalendarSettingsSlot = kd_core::TaskSlot<CalendarUserSettings>;
+using CalendarSettingsSlot = client_task::TaskSlot<CalendarUserSettings>;
 
 /// Sends one operation with the session's credentials. A batch set that got
 /// no HTTP answer is sent once more after 250 ms; an invalid-session reply

@@ -46,10 +46,10 @@ class Recovery : public ClientFixture {
     return (stored && *stored) ? (*stored)->request_uuid : std::string();
   }
   /// Runs a recovery and waits (boundedly) for its result.
-  static TaskResult<RecoveryValue> recover(RecoveryRequest request) {
-    auto promise = std::make_shared<std::promise<TaskResult<RecoveryValue>>>();
+  static client_task::TaskResult<RecoveryValue> recover(RecoveryRequest request) {
+    auto promise = std::make_shared<std::promise<client_task::TaskResult<RecoveryValue>>>();
     auto result = promise->get_future();
-    recover_mutation(std::move(request), [promise](TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
+    recover_mutation(std::move(request), [promise](client_task::TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
     if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "recovery did not finish";
       return tl::unexpected(std::string("timed out"));
@@ -131,9 +131,9 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
   EXPECT_EQ(start_mutation_recovery(slot, request(RecoveryMode::Finish)).error().message,
             "task already in progress");
-  std::optional<TaskResult<RecoveryValue>> result;
+  std::optional<client_task::TaskResult<RecoveryValue>> result;
   for (int i = 0; i < 1000 && !result; ++i) {
-    result = take_task_result(*slot);
+    result = slot->take_result();
     if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(result);
@@ -141,11 +141,11 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   EXPECT_GE(wakes(), 2);
 
   // A result for a generation the page has left is dropped.
-  auto generation = begin_task(*slot, "");
+  auto generation = slot->start("");
   ASSERT_TRUE(generation);
-  abandon_task(*slot);
+  slot->abandon();
   mutation_recovery_task(slot, *generation, request(RecoveryMode::Finish));
-  EXPECT_FALSE(take_task_result(*slot));
+  EXPECT_FALSE(slot->take_result());
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(UserSettings, ListTaskStoresTheCalendarValuesOrTheErrorText) {
   user_settings_list(slot, *g, snapshot());
   auto r = slot->result();
   ASSERT_TRUE(r);
-  EXPECT_TRUE(std::get<CalendarUserSettings>(*r).allow_group_reminders);
+  EXPECT_TRUE(r->value().allow_group_reminders);
 
   server().route_operation(kList, [](const auto&) {
     RObj reply = snapshot_reply(kList);
@@ -169,7 +169,7 @@ TEST_F(UserSettings, ListTaskStoresTheCalendarValuesOrTheErrorText) {
   });
   g = slot->start("Loading…");
   user_settings_list(slot, *g, snapshot());
-  EXPECT_EQ(std::get<std::string>(*slot->result()), "User settings response has an invalid snapshot header");
+  EXPECT_EQ(slot->result()->error(), "User settings response has an invalid snapshot header");
 }
 
 }  // namespace

@@ -323,6 +323,20 @@ TEST_F(IdentityScoped, LongerRefusalsAreReturnedWithoutRetry) {
   EXPECT_EQ(identity_requests("EAAPI_GetAccountIdentity").size(), 1u);
 }
 
+TEST_F(IdentityScoped, SessionRecoveryRefusesAStaleSnapshotBeforeSending) {
+  auto snapshot = current_session_snapshot();
+  {
+    auto guard = client_state_lock();
+    client_sign_out_local(guard.session());
+  }
+  sign_in("user-1", "tok-9");
+  auto reply = with_session_recovery(RObj{}, snapshot, "EAAPI_GetAccountIdentity");
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().message, kSignInChanged);
+  EXPECT_EQ(server().request_count(), 0u);
+  EXPECT_FALSE(client_state_lock()->in_flight);
+}
+
 TEST_F(IdentityScoped, NotificationCredentialIsFetchedIntoTheSession) {
   answer_refresh(active_reply());
   client_state_lock()->zun_session_key = "old-key";

@@ -1,6 +1,6 @@
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/siphash.h"
+#include "base/siphash.h"
 
-namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace qim {
 namespace {
 
 inline std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
@@ -69,4 +69,10 @@ std::uint64_t SipHasher::finish() const {
   return v[0] ^ v[1] ^ v[2] ^ v[3];
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_calendar_db
+std::uint64_t siphash13(std::span<const std::uint8_t> bytes, std::uint64_t k0, std::uint64_t k1) {
+  SipHasher h(k0, k1);
+  h.write(bytes);
+  return h.finish();
+}
+
+}  // namespace qim

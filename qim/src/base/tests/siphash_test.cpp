@@ -1,11 +1,11 @@
-#include "vantrel_controller/siphash.h"
+#include "base/siphash.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-namespace qim::vantrel_controller {
+namespace qim {
 namespace {
 
 std::uint64_t hash_text(std::string_view s, std::uint64_t k0 = 0, std::uint64_t k1 = 0) {
@@ -33,5 +33,23 @@ TEST(SipHash13, MatchesPublishedVectors) {
   EXPECT_EQ(siphash13({}, 0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull), 0xabac0158050fc4dcull);
 }
 
+TEST(SipHash, MatchesPublishedVectorsAndStreams) {
+  // SipHash-2-4, key 00..0f: the reference vectors for the empty message and
+  // for 00..0e check the core; 1-3 shares everything but the round counts.
+  SipHasher empty(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  EXPECT_EQ(empty.finish(), 0x726fdb47dd0e0e31ULL);
+  SipHasher fifteen(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, 2, 4);
+  for (std::uint8_t i = 0; i < 15; ++i) fifteen.write_u8(i);
+  EXPECT_EQ(fifteen.finish(), 0xa129ca6149be45e5ULL);
+
+  SipHasher whole, pieces;
+  whole.write("abcdefghij");
+  pieces.write("abc");
+  const std::uint64_t midway = pieces.finish();
+  pieces.write("defghij");
+  EXPECT_EQ(whole.finish(), pieces.finish());
+  EXPECT_NE(midway, pieces.finish());
+}
+
 }  // namespace
-}  // namespace qim::vantrel_controller
+}  // namespace qim

@@ -1,15 +1,15 @@
 #pragma once
-// SipHash with fixed zero keys, for digests that must be equal across
-// rebuilds and runs (day digests, week signatures). Streaming: `finish` reads
-// the value out without disturbing the state, so a running digest can be read
-// after every item.
+// SipHash, by default 1-3 with both keys zero: the digest for keys and
+// signatures that must be equal across rebuilds and runs (fragment keys, day
+// digests, cache keys). Streaming: `finish` reads the value out without
+// disturbing the state, so a running digest can be read after every item.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace qim {
 
 class SipHasher {
  public:
@@ -35,4 +35,7 @@ class SipHasher {
   int m_d_rounds;
 };
 
-}  // namespace qim::vantrel_widgets::vantrel_calendar_db
+/// One-shot SipHash-1-3 of `bytes` (zero keys unless given).
+std::uint64_t siphash13(std::span<const std::uint8_t> bytes, std::uint64_t k0 = 0, std::uint64_t k1 = 0);
+
+}  // namespace qim
