@@ -158,6 +158,8 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   }
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
+  // The finishing wake follows the stored result, so it may land just after.
+  for (int i = 0; i < 1000 && wakes() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(wakes(), 2);
 
   // A result for a generation the page has left is dropped.
