@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/glyph_raster.h"
 #include "vantrelGlyph/text_layout.h"
 
 namespace {
@@ -98,5 +99,39 @@ void BM_RichLatinCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RichLatinCold)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Creating an engine parses the carried faces (no copy of their bytes).
+void BM_EngineCreation(benchmark::State& state) {
+  for (auto _ : state) {
+    auto engine = font_registry_load_builtin();
+    benchmark::DoNotOptimize(engine.get());
+  }
+}
+BENCHMARK(BM_EngineCreation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Rasterising every glyph of the multilingual paragraph on a fresh engine.
+void BM_RasterizeCold(benchmark::State& state) {
+  const std::string text = multilingual_paragraph();
+  auto layout_engine = font_registry_load_builtin();
+  TextLayout out;
+  glyph_layout_text(out, *layout_engine, request(text));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = font_registry_load_builtin();
+    state.ResumeTiming();
+    for (const auto& g : out.glyphs)
+      benchmark::DoNotOptimize(glyph_rasterize(
+          *engine, {.glyph_id = g.glyph_id, .size_quarter_px = g.size_quarter_px, .font = g.font, .weight = g.weight}));
+  }
+}
+BENCHMARK(BM_RasterizeCold)->Unit(benchmark::kMillisecond);
 
 }  // namespace

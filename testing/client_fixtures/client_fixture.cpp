@@ -8,7 +8,8 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/curl_network_service.h"
+#include "core/kdSockets/native/native_runtime_services.h"
+#include "vantrel_app/native/network_service.h"
 
 namespace tavik::testing {
 
@@ -66,7 +67,8 @@ void ClientServicesTest::SetUp() {
 
 void ClientServicesTest::attach() {
   auto services = std::make_shared<ks::RuntimeServices>();
-  services->network = ks::make_curl_network_service({.ca_file = m_ca_file});
+  services->network =
+      ks::make_native_network(qim::vantrel_app::native::make_network_service({.extra_ca_file = m_ca_file}));
   services->storage = m_storage;
   services->wake = [this] { ++m_wakes; };
   services->spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };

@@ -1,7 +1,8 @@
 #pragma once
 // What the service clients' tests share: a secure storage in a temporary
 // folder, and a fixture that attaches real runtime services (HTTP through
-// libcurl to a loopback fake server) and empties the signed-in state.
+// the framework's network service to a loopback fake server) and empties the
+// signed-in state.
 
 #include <atomic>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -56,8 +57,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-Cert make_cert(EVP_PKEY* key, const std::string& common_name, X509* issuer, EVP_PKEY* issuer_key,
-               long serial) {
+// The caller signs the certificate once its extensions are in place.
+Cert make_cert(EVP_PKEY* key, const std::string& common_name, X509* issuer, long serial) {
   Cert cert(X509_new());
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
@@ -101,7 +102,7 @@ struct TestCertificateAuthority::Impl {
 
 TestCertificateAuthority::TestCertificateAuthority() : m_impl(std::make_unique<Impl>()) {
   m_impl->key = make_key();
-  m_impl->cert = make_cert(m_impl->key.get(), "tavik test CA", nullptr, nullptr, 1);
+  m_impl->cert = make_cert(m_impl->key.get(), "tavik test CA", nullptr, 1);
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_basic_constraints, "critical,CA:TRUE");
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
   add_extension(m_impl->cert.get(), m_impl->cert.get(), NID_subject_key_identifier, "hash");
@@ -121,12 +122,22 @@ TestCertificateAuthority::Leaf TestCertificateAuthority::issue(const std::string
                                                                bool with_loopback_ip) const {
   static long serial = 100;
   Key key = make_key();
-  Cert cert = make_cert(key.get(), dns_name, m_impl->cert.get(), m_impl->key.get(), ++serial);
+  Cert cert = make_cert(key.get(), dns_name, m_impl->cert.get(), ++serial);
   std::string san = "DNS:" + dns_name + (with_loopback_ip ? ",IP:127.0.0.1" : "");
   add_extension(cert.get(), m_impl->cert.get(), NID_subject_alt_name, san.c_str());
   add_extension(cert.get(), m_impl->cert.get(), NID_ext_key_usage, "serverAuth");
   check(X509_sign(cert.get(), m_impl->key.get(), EVP_sha256()) > 0, "leaf signature");
   return Leaf{to_pem(cert.get()), to_pem(key.get())};
+}
+
+TestCertificateAuthority::Leaf self_signed_leaf(const std::string& dns_name) {
+  static long serial = 1000;
+  Key key = make_key();
+  Cert cert = make_cert(key.get(), dns_name, nullptr, ++serial);
+  std::string san = "DNS:" + dns_name + ",IP:127.0.0.1";
+  add_extension(cert.get(), cert.get(), NID_subject_alt_name, san.c_str());
+  check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "self signature");
+  return {to_pem(cert.get()), to_pem(key.get())};
 }
 
 struct TlsFront::Impl : std::enable_shared_from_this<TlsFront::Impl> {
@@ -135,6 +146,8 @@ struct TlsFront::Impl : std::enable_shared_from_this<TlsFront::Impl> {
   tcp::acceptor acceptor{io};
   std::uint16_t backend_port = 0;
   std::thread thread;
+  std::atomic<std::size_t> started{0};
+  std::atomic<std::size_t> completed{0};
 
   struct Link {
     asio::ssl::stream<tcp::socket> client;
@@ -164,12 +177,14 @@ struct TlsFront::Impl : std::enable_shared_from_this<TlsFront::Impl> {
 
   asio::awaitable<void> serve(tcp::socket socket) {
     auto link = std::make_shared<Link>(io, std::move(socket), ssl);
+    ++started;
     auto [hec] = co_await link->client.async_handshake(asio::ssl::stream_base::server,
                                                       asio::as_tuple(asio::use_awaitable));
     if (hec) {
       link->close();
       co_return;
     }
+    ++completed;
     tcp::endpoint backend(asio::ip::make_address("127.0.0.1"), backend_port);
     auto [cec] = co_await link->backend.async_connect(backend, asio::as_tuple(asio::use_awaitable));
     if (cec) {
@@ -210,5 +225,7 @@ TlsFront::~TlsFront() {
 std::uint16_t TlsFront::port() const { return m_impl->acceptor.local_endpoint().port(); }
 
 std::string TlsFront::base_url() const { return "https://127.0.0.1:" + std::to_string(port()); }
+std::size_t TlsFront::handshakes_started() const { return m_impl->started; }
+std::size_t TlsFront::handshakes_completed() const { return m_impl->completed; }
 
 }  // namespace tavik::testing

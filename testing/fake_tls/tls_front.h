@@ -1,8 +1,9 @@
 #pragma once
 // TLS for tests: a certificate authority made at test time and a listener
-// on 127.0.0.1 that terminates TLS with a certificate it signed, forwarding
-// the plain bytes to another local port (a FakeServer). Boost and OpenSSL
-// stay out of this header.
+// on 127.0.0.1 that terminates TLS with a certificate it signed (or one
+// signed by its own key, which no client trusts), forwarding the plain bytes
+// to another local port (a FakeServer). Boost and OpenSSL stay out of this
+// header.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,10 @@ class TestCertificateAuthority {
   std::filesystem::path m_ca_file;
 };
 
+/// A certificate for `dns_name` and 127.0.0.1 signed by its own key: a
+/// verifying client refuses it whatever it trusts.
+TestCertificateAuthority::Leaf self_signed_leaf(const std::string& dns_name);
+
 class TlsFront {
  public:
   /// Listens on 127.0.0.1 (ephemeral port) and forwards to 127.0.0.1:`backend_port`.
@@ -47,6 +52,10 @@ class TlsFront {
   std::uint16_t port() const;
   /// "https://127.0.0.1:<port>"
   std::string base_url() const;
+  /// Connections that reached the TLS handshake.
+  std::size_t handshakes_started() const;
+  /// Handshakes that completed, which a client refusing the peer never lets happen.
+  std::size_t handshakes_completed() const;
 
  private:
   struct Impl;

@@ -95,6 +95,8 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
     if (std::fabs(scale - 1.0) > 1e-6) {
       dw = std::max(1, int(std::lround(w * scale)));
       dh = std::max(1, int(std::lround(h * scale)));
+      // The same bound as SVG emoji: a huge font size must not allocate gigabytes.
+      if (dw > 4096 || dh > 4096 || std::int64_t(dw) * dh > 1048576) return nullptr;
       rgba = resample_area(rgba, w, h, dw, dh);
       left = int(std::lround(left * scale));
       top = int(std::lround(top * scale));
@@ -126,11 +128,26 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
       mask[std::size_t(y) * w + x] = v;
     }
   }
+  int dw = w, dh = h;
+  int left = slot->bitmap_left, top = slot->bitmap_top;
+  if (std::fabs(scale - 1.0) > 1e-6) {
+    // A fixed-size monochrome strike, scaled like the colour ones.
+    dw = std::max(1, int(std::lround(w * scale)));
+    dh = std::max(1, int(std::lround(h * scale)));
+    if (dw > 4096 || dh > 4096 || std::int64_t(dw) * dh > 1048576) return nullptr;
+    Bytes as_rgba(mask.size() * 4, 0);
+    for (std::size_t i = 0; i < mask.size(); ++i) as_rgba[i * 4 + 3] = mask[i];
+    as_rgba = resample_area(as_rgba, w, h, dw, dh);
+    mask.assign(std::size_t(dw) * dh, 0);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = as_rgba[i * 4 + 3];
+    left = int(std::lround(left * scale));
+    top = int(std::lround(top * scale));
+  }
   r->mask = std::make_shared<const Bytes>(std::move(mask));
-  r->width = std::uint32_t(w);
-  r->height = std::uint32_t(h);
-  r->left = slot->bitmap_left;
-  r->top = -slot->bitmap_top;
+  r->width = std::uint32_t(dw);
+  r->height = std::uint32_t(dh);
+  r->left = left;
+  r->top = -top;
   return r;
 }
 

@@ -159,6 +159,8 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   }
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, run.data(), int(run.size()), 0, int(run.size()));
+  // A fixed language keeps shaping independent of the process locale.
+  hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buf);
   const bool rtl = hb_buffer_get_direction(buf) == HB_DIRECTION_RTL;
   hb_shape(hb, buf, nullptr, 0);

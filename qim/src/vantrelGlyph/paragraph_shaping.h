@@ -13,7 +13,6 @@
 namespace qim::vantrel_glyph {
 
 class GlyphEngine;
-struct FaceFile;
 
 using ShapedGlyphs = std::shared_ptr<const std::vector<ShapedGlyph>>;
 

@@ -220,6 +220,8 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  // A fixed language keeps shaping independent of the process locale.
+  hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buf);
   hb_shape(font, buf, nullptr, 0);
   unsigned n = 0;
@@ -482,7 +484,9 @@ std::uint16_t quarter_px(float font_size) {
 /// Emits one paragraph; returns false when layout stopped at the height limit.
 bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
                     float& top) {
-  for (const LineRange& range : fill_lines(p, req)) {
+  const auto ranges = fill_lines(p, req);
+  for (std::size_t line_index = 0; line_index < ranges.size(); ++line_index) {
+    const LineRange& range = ranges[line_index];
     if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
       out.truncated = true;
       return false;
@@ -521,6 +525,23 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     const bool rtl_para = (p.base_level & 1) != 0;
     const TextAlign placement = (req.align == TextAlign::End && rtl_para) ? TextAlign::Left : req.align;
     float x = align_offset(placement, req.max_width, line_width);
+    // Justified lines that wrapped stretch their inner spaces to the full
+    // width; a paragraph's last line stays at its start edge.
+    float stretch = 0;
+    std::size_t inner_end = range.last;
+    while (inner_end > range.first && p.units[inner_end - 1].space) --inner_end;
+    if (req.align == TextAlign::Justified && std::isfinite(req.max_width) && line_index + 1 < ranges.size()) {
+      std::size_t spaces = 0;
+      for (std::size_t u = range.first; u < inner_end; ++u) spaces += p.units[u].space ? 1 : 0;
+      if (spaces > 0 && req.max_width > line_width) stretch = (req.max_width - line_width) / float(spaces);
+    }
+    auto is_inner_space = [&](std::uint64_t cluster) {
+      if (stretch == 0) return false;
+      auto unit = std::lower_bound(p.units.begin() + std::ptrdiff_t(range.first),
+                                   p.units.begin() + std::ptrdiff_t(inner_end), cluster,
+                                   [](const Unit& u, std::uint64_t c) { return u.start < c; });
+      return unit != p.units.begin() + std::ptrdiff_t(inner_end) && unit->start == cluster && unit->space;
+    };
     const float baseline = top + (line_h - (ascent + descent)) / 2 + ascent;
     TextLine line;
     line.glyph_start = out.glyphs.size();
@@ -561,6 +582,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
         gp.right_to_left = (run.level & 1) != 0;
         out.glyphs.push_back(gp);
         x += g.advance;
+        if (is_inner_space(g.cluster)) x += stretch;
         text_lo = std::min<std::uint64_t>(text_lo, gp.text_start);
         text_hi = std::max<std::uint64_t>(text_hi, gp.text_end);
       }

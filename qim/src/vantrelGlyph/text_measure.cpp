@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "base/siphash.h"
 #include "vantrelGlyph/glyph_engine.h"
-#include "vantrelGlyph/siphash13.h"
 #include "vantrelGlyph/text_layout.h"
 
 namespace qim::vantrel_glyph {
@@ -36,33 +36,33 @@ MeasureState& measure_state() {
   return state;
 }
 
-void hash_colour(SipHasher13& h, const std::optional<Rgba8>& c) {
+void hash_colour(SipHasher& h, const std::optional<Rgba8>& c) {
   if (!c) {
-    h.write_u64(0);
+    h.write_u64_le(0);
     return;
   }
-  h.write_u64(1);
-  h.write_u64(4);
+  h.write_u64_le(1);
+  h.write_u64_le(4);
   h.write(*c);
 }
 
 std::uint64_t span_hash(const std::vector<TextSpan>& spans) {
-  SipHasher13 h;
-  h.write_u64(spans.size());
+  SipHasher h;
+  h.write_u64_le(spans.size());
   for (const TextSpan& s : spans) {
-    h.write_u64(s.start);
-    h.write_u64(s.end);
-    h.write_u64(std::uint64_t(s.family));
-    h.write_u64(std::uint64_t(s.weight));
-    h.write_u64(std::uint64_t(s.style));
+    h.write_u64_le(s.start);
+    h.write_u64_le(s.end);
+    h.write_u64_le(std::uint64_t(s.family));
+    h.write_u64_le(std::uint64_t(s.weight));
+    h.write_u64_le(std::uint64_t(s.style));
     hash_colour(h, s.color);
     h.write_u8(s.decorated ? 1 : 0);
     hash_colour(h, s.decoration_color);
     hash_colour(h, s.background_color);
     if (!s.metrics) {
-      h.write_u64(0);
+      h.write_u64_le(0);
     } else {
-      h.write_u64(1);
+      h.write_u64_le(1);
       for (float f : {s.metrics->font_size, s.metrics->line_height}) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
         const std::uint8_t b[4] = {std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16),
@@ -109,7 +109,7 @@ float text_quantize(float x) {
 
 TextMeasureKey text_measure_key(const TextRequest& r) {
   TextMeasureKey k;
-  SipHasher13 th;
+  SipHasher th;
   th.write(std::span(reinterpret_cast<const std::uint8_t*>(r.text.data()), r.text.size()));
   th.write_u8(0xFF);
   k.text_hash = th.finish();

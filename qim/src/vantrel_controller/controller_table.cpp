@@ -23,10 +23,26 @@ void rebuild_index(VantrelController& c) {
   for (std::size_t i = 0; i < c.entries.size(); ++i) c.index[c.entries[i].id] = i;
 }
 
+void mark_tracking_ancestors(VantrelController& c, std::optional<WidgetId> at) {
+  while (at) {
+    MountedWidget* e = controller_entry(c, *at);
+    if (!e || e->tracks_in_subtree) return;  // the rest of the path is marked already
+    e->tracks_in_subtree = true;
+    at = e->parent;
+  }
+}
+
+// The two subtree summaries follow the tree after it lost or moved widgets.
 void recompute_focusable(VantrelController& c) {
-  for (auto& m : c.entries) m.focusable_in_subtree = m.focusable;
+  for (auto& m : c.entries) {
+    m.focusable_in_subtree = m.focusable;
+    m.tracks_in_subtree = m.tracks_position;
+  }
   for (auto it = c.entries.rbegin(); it != c.entries.rend(); ++it) {
     if (it->focusable_in_subtree && it->parent) controller_mark_focusable_ancestors(c, *it->parent);
+  }
+  for (auto& m : c.entries) {
+    if (m.tracks_position) mark_tracking_ancestors(c, m.parent);
   }
 }
 
@@ -67,11 +83,13 @@ WidgetId controller_insert_widget(VantrelController& c, std::optional<WidgetId> 
   e.focusable = focusable;
   e.focusable_in_subtree = focusable;
   e.tracks_position = tracks;
+  e.tracks_in_subtree = tracks;
   c.entries.push_back(std::move(e));
   c.index[id] = c.entries.size() - 1;
 
   if (parent) {
     if (focusable) controller_mark_focusable_ancestors(c, *parent);
+    if (tracks) mark_tracking_ancestors(c, parent);
     controller_entry(c, *parent)->children.push_back(id);
     controller_sort_children(c, *parent);
     controller_mark_dirty(c, *parent);

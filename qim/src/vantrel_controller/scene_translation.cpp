@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "vantrel_controller/clip_math.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 
 namespace qim::vantrel_controller {
 namespace {
@@ -64,6 +65,27 @@ std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys
 void move_node(SceneNode& node, std::array<float, 2> d) {
   node.rect = node.rect.moved(d[0], d[1]);
   move_clip(node.clip, d[0], d[1]);
+}
+
+// Widgets that track their position hear where a move that needed no layout
+// put them; the subtree summary keeps the walk off branches without any.
+void tell_tracking(VantrelController& c, WidgetId id) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->tracks_in_subtree) return;
+  if (e->tracks_position) {
+    if (auto bounds = controller_widget_bounds(c, id)) controller_widget(c, id)->on_arranged(*bounds, c.viewport);
+  }
+  const std::vector<WidgetId> children = controller_entry(c, id)->children;
+  for (WidgetId child : children) tell_tracking(c, child);
+}
+
+void tell_tracking_below(VantrelController& c, WidgetId id, std::optional<WidgetId> except) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->tracks_in_subtree) return;
+  const std::vector<WidgetId> children = e->children;
+  for (WidgetId child : children) {
+    if (child != except) tell_tracking(c, child);
+  }
 }
 
 void scene_keys(const RetainedScene& s, FragmentKeySet& out) {
@@ -154,6 +176,7 @@ bool controller_scroll_translate(VantrelController& c, WidgetId id, const vantre
       w->content_offset[0] += d[0];
       w->content_offset[1] += d[1];
       controller_log_translation(c, key, d);
+      tell_tracking_below(c, id, shift.pinned_child);
       return true;
     }
   }
@@ -178,6 +201,7 @@ bool controller_scroll_translate(VantrelController& c, WidgetId id, const vantre
       add_offset(ce->subtree_scene.offset, d4);
       const Rect r = ce->arranged_rect.moved(ce->own_translation[0], ce->own_translation[1]);
       ce->widget->on_arranged(r, c.viewport);
+      tell_tracking_below(c, child, std::nullopt);
     }
   }
   if (!keys.empty()) {

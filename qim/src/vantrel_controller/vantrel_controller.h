@@ -72,7 +72,8 @@ struct MountedWidget {
   float opacity = 1.0f;
   bool focusable = false;
   bool focusable_in_subtree = false;
-  bool tracks_position = false;
+  bool tracks_position = false;      // asked once at mount
+  bool tracks_in_subtree = false;    // this widget or a descendant tracks its position
   bool visible = true;
   bool layout_visible = true;
   bool needs_layout = true;

@@ -54,9 +54,15 @@ struct Canvas {
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
+  bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
   cairo_surface_t* surface;
   cairo_t* cr;
 };
+
+Error canvas_error(const IconSource& icon, std::uint32_t W, std::uint32_t H) {
+  return Error("icon canvas " + std::to_string(W) + "x" + std::to_string(H) + " for '" + std::string(icon.name()) +
+               "' could not be created");
+}
 
 float fit_scale(float W, float H, float w, float h) {
   float s = std::min(W / w, H / h);
@@ -86,6 +92,10 @@ Result<Bytes> render_svg(const IconSource& icon, std::uint32_t W, std::uint32_t 
   const float tx = std::max((float(W) - s * float(dw)) / 2, 0.0f);
   const float ty = std::max((float(H) - s * float(dh)) / 2, 0.0f);
   Canvas canvas{int(W), int(H)};
+  if (!canvas.ok()) {
+    g_object_unref(handle);
+    return tl::unexpected(canvas_error(icon, W, H));
+  }
   cairo_translate(canvas.cr, tx, ty);
   cairo_scale(canvas.cr, s, s);
   const RsvgRectangle viewport{0, 0, dw, dh};
@@ -103,6 +113,7 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
   const auto [vw, vh] = icon.view_box();
   if (!(vw > 0) || !(vh > 0)) return fail("icon '" + std::string(icon.name()) + "' has a non-positive viewport");
   Canvas canvas{int(W), int(H)};
+  if (!canvas.ok()) return tl::unexpected(canvas_error(icon, W, H));
   if (icon.paths().empty()) return surface_bytes(canvas.surface, int(W), int(H));
   const float s = fit_scale(float(W), float(H), vw, vh);
   const float tx = std::max((float(W) - s * vw) / 2, 0.0f);
@@ -209,6 +220,8 @@ Result<std::shared_ptr<const RgbaImage>> icon_prepare_image(const IconSource& ic
     std::lock_guard lock(icon.m_cache_mutex);
     if (auto it = icon.m_cache.find(key); it != icon.m_cache.end()) return it->second;
   }
+  // An image this large could never be built; refuse before allocating a canvas.
+  if (std::uint64_t{w} * h > 0x3FFFFFFFull) return fail("image dimensions overflowed RGBA8 buffer length");
   // Rasterise without the lock: two threads may draw the same size at once.
   const std::uint32_t f = supersample_factor(w, h);
   Result<Bytes> canvas = icon.svg() ? render_svg(icon, w * f, h * f) : render_paths(icon, w * f, h * f);

@@ -34,6 +34,10 @@ Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits) {
     case ImageFormat::Jpeg: return decode_jpeg(bytes, limits);
     case ImageFormat::Gif: return decode_gif(bytes, limits);
     case ImageFormat::WebP: return decode_webp(bytes, limits);
+    case ImageFormat::Tiff: return decode_tiff(bytes, limits);
+    case ImageFormat::Bmp: return decode_bmp(bytes, limits);
+    case ImageFormat::Ico: return decode_ico(bytes, limits);
+    case ImageFormat::Hdr: return decode_hdr(bytes, limits);
     case ImageFormat::Pnm: return decode_pnm(bytes, limits);
     case ImageFormat::Farbfeld: return decode_farbfeld(bytes, limits);
     case ImageFormat::Qoi: return decode_qoi(bytes, limits);

@@ -90,6 +90,7 @@ class GlyphAtlases {
   /// Advanced by every reset; plan caches made before it are stale.
   std::uint64_t generation() const { return m_generation; }
   bool forced_reset() const { return m_forced_reset; }
+  void clear_forced_reset() { m_forced_reset = false; }
   /// Empties the map, keeps only the first alpha page (rewound) and drops the colour page.
   void reset();
 

@@ -1,5 +1,8 @@
 #include "vantrel_renderer/render_item.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qim::vantrel_renderer {
 
 bool RetainedNodeKey::operator==(const RetainedNodeKey& o) const {
@@ -36,6 +39,50 @@ bool ContentClip::operator==(const ContentClip& o) const {
 bool ViewportRecord::operator==(const ViewportRecord& o) const {
   return rounded == o.rounded && clip_centre == o.clip_centre && clip_size == o.clip_size && radii == o.radii &&
          bounds_centre == o.bounds_centre && bounds_size == o.bounds_size;
+}
+
+ViewportRecord clip_chain_intersect(ViewportRecord v, const std::vector<ClipLink>& chain,
+                                    const std::function<Vec2(const ClipLink&)>& offset_of) {
+  for (const ClipLink& link : chain) {
+    const Vec2 t = offset_of(link);
+    const Vec2 bc{link.bounds_centre[0] + t[0], link.bounds_centre[1] + t[1]};
+    float edges[2][2];  // per axis: lower, upper
+    for (int a = 0; a < 2; ++a) {
+      float lower = v.bounds_centre[a] - v.bounds_size[a] / 2, upper = v.bounds_centre[a] + v.bounds_size[a] / 2;
+      const float l2 = bc[a] - link.bounds_size[a] / 2, u2 = bc[a] + link.bounds_size[a] / 2;
+      // A NaN edge of the link is ignored; a NaN running edge takes the link's.
+      if (!std::isnan(u2)) upper = std::isnan(upper) ? u2 : std::min(upper, u2);
+      if (!std::isnan(l2)) lower = std::isnan(lower) ? l2 : std::max(lower, l2);
+      edges[a][0] = lower;
+      edges[a][1] = upper;
+    }
+    if (!(edges[0][0] < edges[0][1]) || !(edges[1][0] < edges[1][1])) {
+      ViewportRecord empty;
+      empty.rounded = 0;
+      empty.clip_centre = {0, 0};
+      empty.clip_size = {0, 0};
+      empty.radii = {};
+      empty.bounds_centre = {0, 0};
+      empty.bounds_size = {0, 0};
+      return empty;
+    }
+    for (int a = 0; a < 2; ++a) {
+      v.bounds_centre[a] = (edges[a][0] + edges[a][1]) / 2;
+      v.bounds_size[a] = edges[a][1] - edges[a][0];
+    }
+    if (link.rounded) {
+      const Vec2 cc{link.clip_centre[0] + t[0], link.clip_centre[1] + t[1]};
+      const bool take = !(v.rounded & 1u) || std::abs(link.clip_size[0] * link.clip_size[1]) <
+                                                  std::abs(v.clip_size[0] * v.clip_size[1]);
+      if (take) {
+        v.rounded = 1;
+        v.clip_centre = cc;
+        v.clip_size = link.clip_size;
+        v.radii = link.radii;
+      }
+    }
+  }
+  return v;
 }
 
 bool draw_order_less(const RenderItem& a, std::size_t ia, const RenderItem& b, std::size_t ib) {

@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "vantrelGlyph/text_layout_types.h"
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/image_assets.h"
 
@@ -67,6 +71,29 @@ struct ImageDraw {
   std::uint8_t hidden = 0;
 };
 
+/// One block of text of the scene, laid out by the renderer.
+struct TextDraw {
+  std::shared_ptr<const std::string> text;
+  std::shared_ptr<const std::vector<vantrel_glyph::TextSpan>> spans;
+  /// Pixels from the top of the text box that are visible, when only part is.
+  std::optional<std::array<float, 2>> visible_range;
+  Vec2 position{};  // NDC, top-left corner; the box hangs down from y
+  Vec2 size{};      // NDC
+  float font_size = 1.0f;    // physical pixels
+  float line_height = 1.0f;  // physical pixels
+  std::uint32_t colour = 0xff000000u;  // RGB in the low 24 bits, alpha in the top byte
+  std::uint8_t srgb_colour = 1;        // the colour bytes are sRGB-encoded
+  std::uint8_t vertical_align = 0;     // 0, 1 top; 2 centre; 3 bottom
+  vantrel_glyph::TextAlign align = vantrel_glyph::TextAlign::Left;
+  vantrel_glyph::FontWeight weight = vantrel_glyph::FontWeight::Normal;
+  vantrel_glyph::TextWrap wrap = vantrel_glyph::TextWrap::None;
+  bool overflow_width = false;
+  vantrel_glyph::FontStyle style = vantrel_glyph::FontStyle::Normal;
+  vantrel_glyph::FontFamily family = vantrel_glyph::FontFamily::Sans;
+  bool rich = false;
+  bool short_lived = false;
+};
+
 struct SceneMesh {
   std::vector<SceneVertex> vertices;
   std::vector<std::uint16_t> indices;
@@ -95,10 +122,30 @@ struct ViewportRecord {
   bool operator==(const ViewportRecord& o) const;  // float equality: NaN never matches
 };
 
+/// One clip of an item's clip chain: it moves with its own transform references.
+struct ClipLink {
+  TransformRefs refs;
+  Vec2 translation{};  // NDC
+  std::uint8_t rounded = 0;
+  Vec2 clip_centre{};
+  Vec2 clip_size{};
+  Vec4 radii{};
+  Vec2 bounds_centre{};
+  Vec2 bounds_size{};
+};
+
+using ClipChain = std::shared_ptr<const std::vector<ClipLink>>;
+
+/// A viewport narrowed by each link of a chain, each moved by `offset_of(link)`.
+ViewportRecord clip_chain_intersect(ViewportRecord viewport, const std::vector<ClipLink>& chain,
+                                    const std::function<Vec2(const ClipLink&)>& offset_of);
+
 struct RenderItem {
   TransformRefs transform_refs;
   std::shared_ptr<const std::vector<ImageDraw>> images;
   std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
+  std::shared_ptr<const std::vector<TextDraw>> texts;
+  ClipChain clips;
   std::uint64_t key = 0;
   std::uint64_t content_revision = 0;
   std::uint64_t paint_order = 0;

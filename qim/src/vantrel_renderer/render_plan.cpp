@@ -6,8 +6,17 @@
 #include <unordered_set>
 
 #include "base/fatal.h"
+#include "base/log.h"
+
+#include <fmt/format.h>
+#include <mutex>
+#include <optional>
+#include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
+#include "vantrel_renderer/text_geometry.h"
 
 namespace qim::vantrel_renderer {
 
@@ -54,6 +63,190 @@ bool identity_matrix(const ImageDraw& d) {
   return true;
 }
 
+/// Glyph instances of one batch's text runs, made anew (fresh rasters and
+/// atlas placements as needed) into a plan cache.
+BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h) {
+  BatchPlanCache cache;
+  cache.generation = r.glyphs->generation();
+  auto to_ndc_x = [&](float x) { return x / w * 2 - 1; };
+  auto to_ndc_y = [&](float y) { return 1 - y / h * 2; };
+  for (const BatchTextRun& run : b.text_runs) {
+    const vantrel_glyph::TextLayout* layout = r.text_cache.find(run.key);
+    if (!layout) continue;
+    const float m = std::max(run.key.font_size, run.key.line_height);
+    const float lo = (static_cast<float>(run.y0) - run.origin_y) - m, hi = (static_cast<float>(run.y1) - run.origin_y) + m;
+    const auto& lines = layout->lines;
+    auto first = std::partition_point(lines.begin(), lines.end(), [&](const auto& l) { return l.top + l.height < lo; });
+    auto last = std::partition_point(first, lines.end(), [&](const auto& l) { return l.top <= hi; });
+    if (first == last) continue;
+    const std::uint64_t g0 = first->glyph_start, g1 = std::prev(last)->glyph_end;
+    if (g1 > layout->glyphs.size() || g0 > g1) qim::fatal("text line glyph range out of range");
+    const bool srgb = run.srgb != 0;
+    const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
+    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
+                    static_cast<float>(run.colour >> 24) / 255.0f};
+    for (std::uint64_t gi = g0; gi < g1; ++gi) {
+      const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
+      // Where spans overlap, the later span's colour wins, as it does in layout.
+      Vec4 colour = base;
+      for (auto sp = run.spans.rbegin(); sp != run.spans.rend(); ++sp)
+        if (sp->start <= g.text_start && g.text_start < sp->end && sp->color) {
+          const auto& c = *sp->color;
+          colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
+                    std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+          break;
+        }
+      const float x = g.draw_x + run.origin_x, y = g.draw_y + run.origin_y;
+      if (!(x + std::max({g.advance, run.key.font_size, 1.0f}) > static_cast<float>(run.x0) &&
+            x < static_cast<float>(run.x1) && y - std::max(run.key.line_height, 1.0f) < static_cast<float>(run.y1) &&
+            y + run.key.font_size > static_cast<float>(run.y0)))
+        continue;
+      const vantrel_glyph::VantrelGlyphRasterKey raster_key{g.glyph_id, g.size_quarter_px, g.subpixel_x, g.subpixel_y,
+                                                            g.font, g.weight, g.style, g.family};
+      GlyphKey key{vantrel_glyph::debug_string(raster_key)};
+      const GpuGlyph* placed = r.glyphs->lookup(key);
+      if (!placed) {
+        auto raster = vantrel_glyph::glyph_rasterize(r.engine(), raster_key);
+        if (!raster || raster->width == 0 || raster->height == 0) continue;
+        GlyphBitmap bitmap;
+        bitmap.width = raster->width;
+        bitmap.height = raster->height;
+        bitmap.left = static_cast<float>(raster->left);
+        bitmap.top = static_cast<float>(raster->top);
+        if (raster->mask) bitmap.mask = *raster->mask;
+        if (raster->colour) bitmap.colour = *raster->colour;
+        if (!r.glyphs->place(key, bitmap)) continue;
+        placed = r.glyphs->lookup(key);
+      }
+      cache.keys.push_back(key.text);
+      float left = x + placed->offset[0];
+      const float top = y + placed->offset[1];
+      if (placed->phase_counts[0] > 1) left = std::floor(left);
+      const float right = left + placed->size[0], bottom = top + placed->size[1];
+      if (!(left < static_cast<float>(run.x1) && right > static_cast<float>(run.x0) && top < static_cast<float>(run.y1) &&
+            bottom > static_cast<float>(run.y0)))
+        continue;
+      const std::uint8_t alpha = placed->colour ? 0 : 1;
+      const auto count = static_cast<std::uint32_t>(cache.instances.size());
+      if (cache.ranges.empty() || cache.ranges.back().page != placed->page || cache.ranges.back().alpha != alpha ||
+          cache.ranges.back().colour_page != placed->colour_page ||
+          sat_add(cache.ranges.back().first, cache.ranges.back().count) != count)
+        cache.ranges.push_back({placed->page, count, 0, alpha, placed->colour_page});
+      ++cache.ranges.back().count;
+      GlyphInstance inst;
+      inst.positions = {Vec2{to_ndc_x(left), to_ndc_y(bottom)}, Vec2{to_ndc_x(right), to_ndc_y(bottom)},
+                        Vec2{to_ndc_x(right), to_ndc_y(top)}, Vec2{to_ndc_x(left), to_ndc_y(top)}};
+      inst.uv_min = {placed->uv_rect[0], placed->uv_rect[1]};
+      inst.uv_max = {placed->uv_rect[2], placed->uv_rect[3]};
+      inst.tint = alpha ? colour : Vec4{colour[3], colour[3], colour[3], colour[3]};
+      inst.rect = {left, top, right, bottom};
+      inst.clip_rect = clip.rect;
+      inst.clip_radius = clip.radius;
+      const std::uint8_t nx = placed->phase_counts[0], ny = placed->phase_counts[1];
+      if (nx >= 2 || ny >= 2) {
+        auto axis = [](float pos, std::uint8_t n, float& blend) -> std::uint32_t {
+          if (n < 2) {
+            blend = 0;
+            return 0;
+          }
+          float t = std::fmod(pos, 1.0f);
+          if (t < 0) t += 1.0f;
+          const auto i = static_cast<std::uint32_t>(std::clamp(std::floor(t * static_cast<float>(n - 1)), 0.0f,
+                                                               static_cast<float>(n - 2)));
+          blend = static_cast<float>(n - 1) * t - static_cast<float>(i);
+          return i;
+        };
+        float bx = 0, by = 0;
+        const std::uint32_t ix = axis(x, nx, bx), iy = axis(y, ny, by);
+        inst.phase_offsets = {static_cast<float>(ix) * placed->phase_step[0], static_cast<float>(iy) * placed->phase_step[1],
+                              static_cast<float>(std::min<std::uint32_t>(ix + 1, nx - 1u)) * placed->phase_step[0],
+                              static_cast<float>(std::min<std::uint32_t>(iy + 1, ny - 1u)) * placed->phase_step[1]};
+        inst.phase_blend = {bx, by, 0, 0};
+      }
+      cache.instances.push_back(inst);
+    }
+  }
+  return cache;
+}
+
+/// With metrics on: the preparation time, and a rate-limited line for slow ones.
+void note_text_prepare(Renderer& r, const SceneBatch& b, std::chrono::steady_clock::duration elapsed, std::uint32_t W,
+                       std::uint32_t H) {
+  r.activity.text_prepare_us += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+  if (elapsed < settings::text_prepare_batch_log_threshold() || !log::enabled(log::Level::Info)) return;
+  // Several renderers (one per window) share the limit of one line a second.
+  static std::mutex mutex;
+  static std::optional<std::chrono::steady_clock::time_point> last;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    if (last && now - *last < std::chrono::seconds(1)) return;
+    last = now;
+  }
+  std::uint64_t glyphs = 0;
+  for (const BatchTextRun& run : b.text_runs)
+    if (const auto* layout = r.text_cache.find(run.key)) glyphs += layout->glyphs.size();
+  const auto stats = r.glyph_engine ? r.glyph_engine->raster_cache_stats() : vantrel_glyph::GlyphRasterCacheStats{};
+  log::info("qim::vantrel_renderer::runtime",
+            fmt::format("text prepare batch: elapsed={:.2f}ms glyphs={} glyph_cache={} glyph_hits={} glyph_misses={} "
+                        "gpu_glyphs={} viewport={}x{}",
+                        std::chrono::duration<double, std::milli>(elapsed).count(), glyphs, stats.entries, stats.hits,
+                        stats.misses, r.glyphs->glyph_count(), W, H));
+}
+
+/// Underline quads of a batch's decorated spans, into the plan's shared mesh.
+void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uint64_t index, const Scissor& scissor,
+                    const Clip& clip, float w, float h) {
+  auto& vertices = r.staging.vertices;
+  auto& indices = r.staging.indices;
+  const std::size_t first_vertex = vertices.size(), first_index = indices.size();
+  for (const BatchTextRun& run : b.text_runs) {
+    const vantrel_glyph::TextLayout* layout = r.text_cache.find(run.key);
+    if (!layout) continue;
+    const bool srgb = run.srgb != 0;
+    const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
+    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
+                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
+                    static_cast<float>(run.colour >> 24) / 255.0f};
+    for (const auto& span : run.spans) {
+      if (!span.decorated) continue;
+      const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
+      const std::uint64_t e = std::min<std::uint64_t>(span.end, run.text_length);
+      if (a >= e) continue;
+      Vec4 colour = base;
+      if (span.decoration_color) {
+        const auto& c = *span.decoration_color;
+        colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
+                  std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+      }
+      for (const auto& line : layout->lines) {
+        const std::uint64_t from = std::max(line.text_start, a), to = std::min(line.text_end, e);
+        if (from >= to) continue;
+        const auto [start, end] = line_extent(*layout, line, from, to);
+        if (!(end - start > 0) || vertices.size() - first_vertex >= 65'532) continue;
+        const float left = run.origin_x + start, right = left + (end - start);
+        const float top = run.origin_y + line.top + line.height - 3, bottom = top + 2;
+        const auto base_index = static_cast<std::uint16_t>(vertices.size() - first_vertex);
+        auto v = [&](float x, float y) { vertices.push_back({{x / w * 2 - 1, 1 - y / h * 2}, colour, clip.rect, clip.radius}); };
+        v(left, top);
+        v(right, top);
+        v(right, bottom);
+        v(left, bottom);
+        for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(base_index + i));
+      }
+    }
+  }
+  if (indices.size() > first_index) {
+    const std::size_t index_count = indices.size() - first_index;
+    plan.underlines.push_back({scissor, index, first_vertex * sizeof(SceneVertex),
+                               (vertices.size() - first_vertex) * sizeof(SceneVertex), first_index * 2,
+                               (indices.size() - first_index) * 2, static_cast<std::uint32_t>(index_count)});
+  }
+}
+
 template <class T>
 void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged) {
   buffer.reserve(device, staged.size(), kPlanShrinkAfter);
@@ -92,6 +285,7 @@ Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t w
 
 RenderPlan build_render_plan(Renderer& r) {
   r.plan_stale = true;
+  r.glyphs->advance_epoch();
   gpu::Device& device = *r.device;
   const auto& batches = r.batches.batches();
   const std::uint32_t W = r.presentation.configuration.width, H = r.presentation.configuration.height;
@@ -104,7 +298,10 @@ RenderPlan build_render_plan(Renderer& r) {
     if (b.images)
       for (const ImageDraw& d : *b.images)
         if (d.image && seen.insert(d.image->source.id).second) frame_images.push_back(d.image->source);
-  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
+  ImageMixCounters mix;
+  const bool metrics = settings::metrics_enabled();
+  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id,
+                   metrics ? &mix : nullptr);
   r.shared_texture_images.clear();
   for (const ImageSource& s : frame_images)
     if (!s.pixels) r.shared_texture_images.push_back(s);
@@ -131,6 +328,10 @@ RenderPlan build_render_plan(Renderer& r) {
   rounded.clear();
   image_instances.clear();
   filtered_instances.clear();
+  r.staging.glyphs.clear();
+  r.staging.vertices.clear();
+  r.staging.indices.clear();
+  std::vector<std::string> used_glyphs;
 
   struct Entry {
     bool has_mesh = false;
@@ -303,7 +504,31 @@ RenderPlan build_render_plan(Renderer& r) {
         }
       }
 
-    e.has_mesh = e.has_mesh;
+    if (!b.text_runs.empty()) {
+      SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
+      if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->generation())
+      {
+        const auto started = std::chrono::steady_clock::now();
+        mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
+        if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
+      }
+      const BatchPlanCache& cache = *mutable_batch.plan_cache;
+      const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
+      r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
+      used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());
+      for (const BatchPlanCache::Range& range : cache.ranges) {
+        const std::uint32_t first = shift + range.first;
+        auto& glyphs = plan.glyphs;
+        if (glyphs.size() > group_start[kGlyphs] && batches[glyphs.back().batch].transform_slot == b.transform_slot &&
+            glyphs.back().scissor == scissor && glyphs.back().alpha == range.alpha &&
+            glyphs.back().colour_page == range.colour_page && glyphs.back().page == range.page &&
+            sat_add(glyphs.back().first, glyphs.back().count) == first)
+          glyphs.back().count = sat_add(glyphs.back().count, range.count);
+        else
+          glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
+      }
+      add_underlines(r, plan, b, index, scissor, clip, w, h);
+    }
     for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
     entries.push_back(e);
   }
@@ -335,6 +560,43 @@ RenderPlan build_render_plan(Renderer& r) {
   upload(device, r.buffers.scene_indices, r.staging.indices);
   upload(device, r.buffers.rounded_rect_instances, rounded);
 
+  for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
+  if (metrics) {
+    r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
+                                              128 * image_instances.size() + 208 * filtered_instances.size() +
+                                              2 * r.staging.indices.size();
+    r.activity.rounded_rect_bytes += 192 * rounded.size();
+    RendererActivity& a = r.activity;
+    a.page_uploads += mix.page_uploads;
+    a.page_reuses += mix.page_reuses;
+    a.page_fail_too_large += mix.page_fail_too_large;
+    a.page_fail_empty_pixels += mix.page_fail_empty_pixels;
+    a.page_fail_full += mix.page_fail_full;
+    a.direct_uploads += mix.direct_uploads;
+    for (const ImageRange& range : plan.images) {
+      if (range.source == ImageSourceKind::OwnTexture) {
+        ++a.direct_draws;
+        a.direct_instances += range.count;
+      } else {
+        ++a.page_draws;
+        a.page_instances += range.count;
+      }
+    }
+    a.glyph_run_commands += plan.glyphs.size();
+    for (const GlyphRange& range : plan.glyphs) a.glyph_run_instances += range.count;
+    for (const SceneBatch& b : batches) a.text_buffers += b.text_runs.size();
+    a.segments += plan.spans.size();
+    for (const PlanSpan& span : plan.spans) {
+      a.segment_commands += span.step_count;
+      a.segment_batch_spans += span.entry_count;
+      if (span.kind == kMesh) ++a.mesh_segments;
+      if (span.kind == kPlainRectsSlot0) ++a.solid_rect_segments;
+      if (span.kind == kShadowRects || span.kind == kDecoratedRects) ++a.rounded_rect_segments;
+      if (span.kind == kImages) ++a.image_segments;
+      if (span.kind == kGlyphs) ++a.glyph_segments;
+    }
+    renderer_activity_report(r, std::chrono::steady_clock::now());
+  }
   r.plan_stale = false;
   return plan;
 }

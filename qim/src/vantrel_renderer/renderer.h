@@ -3,11 +3,13 @@
 // per-frame step works on. Used by one thread at a time.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/background_cache.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/growable_buffer.h"
 #include "vantrel_renderer/image_assets.h"
@@ -15,9 +17,16 @@
 #include "vantrel_renderer/pipeline_set.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/render_plan.h"
+#include "vantrel_renderer/runtime_renderer_diagnostics.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/scene_batches.h"
+#include "vantrel_renderer/text_layout_cache.h"
 #include "vantrel_renderer/transform_table.h"
+
+namespace qim::vantrel_glyph {
+class GlyphEngine;
+}
 
 namespace qim::vantrel_renderer {
 
@@ -57,18 +66,6 @@ struct SyncedScene {
   std::uint64_t transform_sequence = 0;
 };
 
-/// Frame activity counted while metrics are on.
-struct RendererActivity {
-  std::uint64_t scene_syncs = 0;
-  std::uint64_t translation_only_syncs = 0;
-  std::uint64_t direct_transform_syncs = 0;
-  std::uint64_t reused_frame_plans = 0;
-  std::uint64_t frame_plans = 0;
-  std::uint64_t changed_mesh_batches = 0;
-  std::uint64_t render_frames = 0;
-  std::uint64_t surface_resizes = 0;
-};
-
 struct Renderer {
   std::shared_ptr<gpu::Instance> instance;
   std::shared_ptr<gpu::Surface> surface;
@@ -82,12 +79,18 @@ struct Renderer {
   std::unique_ptr<ImageAssets> images;
   interop::RenderContextRecord context;
 
+  // Surface binding.
+  std::shared_ptr<gpu::NativeWindow> window;
+  std::optional<std::uint64_t> bound_window;
+  std::shared_ptr<BindingState> binding_state;
+
   // Frame state.
   SceneBatches batches;
   RenderPlan plan;  // the retained plan, drawn again while the scene is unchanged
   bool plan_stale = true;
   PlanStaging staging;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved
   std::vector<ImageSource> shared_texture_images;
   std::optional<SyncedScene> synced;
   std::uint64_t batch_generation_synced = 0;
@@ -99,9 +102,22 @@ struct Renderer {
   std::uint64_t scene_reset_generation = 0;
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> sequence_key;  // window, surface generation
+  FrameSequence sequence;
+  std::optional<FrameRecord> last_frame;
+  std::optional<FrameRecord> last_presented_frame;
   RendererActivity activity;
+  std::chrono::steady_clock::time_point last_activity_report = std::chrono::steady_clock::now();
+  std::optional<StationaryBackgroundCache> background;
+  TextLayoutCache text_cache;
+  /// The renderer's own glyph engine, loaded on the first text it lays out.
+  std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
+  vantrel_glyph::GlyphEngine& engine();
+  /// GPU resources were released or replaced since the last maintenance poll.
+  bool bindings_changed = false;
+  std::chrono::steady_clock::time_point last_poll{};
 
-  Renderer() = default;
+  Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
   /// Unregisters the context: later device failures are ignored.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "vantrelGlyph/glyph_engine.h"
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 
@@ -26,8 +27,15 @@ void log_cache_config() {
 }
 }  // namespace
 
+vantrel_glyph::GlyphEngine& Renderer::engine() {
+  if (!glyph_engine) glyph_engine = vantrel_glyph::font_registry_load_builtin();
+  return *glyph_engine;
+}
+
+Renderer::Renderer() = default;
+
 Renderer::~Renderer() {
-  if (context.armed) interop::render_context_unregister(context);
+  if (context.device) interop::render_context_unregister(context);  // only a registered context
 }
 
 Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input) {

@@ -1,12 +1,16 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 
+#include <atomic>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "vantrelGlyph/glyph_engine.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 
 namespace qim::vantrel_renderer {
@@ -22,6 +26,22 @@ std::uint32_t viewport_to_u32(float v) {
 
 float srgb_encode(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 
+/// One non-waiting poll, timed, with its status as the log lines print it.
+struct PollProbe {
+  Clock::duration time{};
+  std::string status;
+};
+
+PollProbe poll_probe(Renderer& r) {
+  const auto start = Clock::now();
+  auto result = r.device->poll(gpu::PollType::Poll);
+  PollProbe p{Clock::now() - start, result ? std::string("Ok") : "Err(" + result.error().message + ")"};
+  if (settings::metrics_enabled()) ++r.activity.device_polls;
+  return p;
+}
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 void configure(Renderer& r) {
   if (r.surface) r.surface->configure(*r.device, r.presentation.configuration);
 }
@@ -35,32 +55,60 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   if (r.synced && r.synced->scene_generation == scene.scene_generation && r.synced->items == scene.items &&
       r.batch_generation_synced == r.batches.generation()) {
     if (r.synced->transform_sequence != scene.transform_sequence) {
-      r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
+      const auto [writes, bytes] =
+          r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
       if (metrics) {
         ++r.activity.scene_syncs;
         ++r.activity.translation_only_syncs;
         ++r.activity.direct_transform_syncs;
+        r.activity.transform_table_uploads += writes;
+        r.activity.transform_table_bytes += bytes;
       }
     }
   } else {
     if (r.synced && r.synced->scene_generation != scene.scene_generation) r.batches.reset();
     static const PreparedItems kNoItems;
     const PreparedItems& items = scene.items ? *scene.items : kNoItems;
+    TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};
     const SceneBatchStats stats = r.batches.build(*r.device, items, r.presentation.configuration.width,
-                                                  r.presentation.configuration.height, *r.images, metrics);
+                                                  r.presentation.configuration.height, *r.images, metrics, text);
     if (!stats.translation_only || stats.image_pages_reset) r.plan_stale = true;
     r.batch_generation_synced = r.batches.generation();
-    r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
+    const auto [writes, bytes] = r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
     if (metrics) {
-      ++r.activity.scene_syncs;
-      if (stats.translation_only) ++r.activity.translation_only_syncs;
-      r.activity.changed_mesh_batches += stats.changed_mesh_batches;
+      RendererActivity& a = r.activity;
+      ++a.scene_syncs;
+      if (stats.translation_only) ++a.translation_only_syncs;
+      a.transform_table_uploads += writes;
+      a.transform_table_bytes += bytes;
+      a.changed_mesh_batches += stats.changed_mesh_batches;
+      a.changed_primitive_runs += stats.changed_primitive_runs;
+      a.unchanged_primitive_runs += stats.unchanged_primitive_runs;
+      a.vertex_upload_bytes += stats.vertex_upload_bytes;
+      a.index_upload_bytes += stats.index_upload_bytes;
+      a.text_batches += stats.text_batches;
+      a.text_items += stats.text_items;
+      a.text_layout_hits += stats.text_layout_hits;
+      a.text_layout_misses += stats.text_layout_misses;
+      a.text_layout_evictions += stats.text_layout_evictions;
+      a.text_prepare_skipped += stats.text_prepare_skipped;
+      a.gpu_image_evictions += stats.gpu_image_evictions;
+      a.image_page_resets += stats.image_pages_reset ? 1 : 0;
+      a.retired_mesh_reuses += stats.retired_mesh_reuses;
+      a.retired_mesh_drops += stats.retired_mesh_drops;
+      renderer_activity_report(r, Clock::now());
     }
   }
   r.textures = scene.textures;
+  r.texture_generation = scene.texture_generation;
   r.synced = SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence};
 }
 }  // namespace
+
+std::uint64_t next_render_id() {
+  static std::atomic<std::uint64_t> counter{1};
+  return counter.fetch_add(1);
+}
 
 std::array<double, 4> clear_colour_for_target(std::array<float, 3> colour, bool view_is_srgb) {
   std::array<double, 4> out{0, 0, 0, 1.0};
@@ -80,6 +128,7 @@ void renderer_resize_surface(Renderer& r, std::uint32_t width, std::uint32_t hei
     return;
   }
   if (width == config.width && height == config.height) return;
+  r.background.reset();
   config.width = width;
   config.height = height;
   configure(r);
@@ -101,22 +150,45 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   auto finish = [&](FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
     const auto now = Clock::now();
     report.render_time = now > render_start ? now - render_start : Clock::duration{};
+    const bool presented = outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal;
+    if (presented) {
+      ++r.sequence.frames_presented;
+      if (!r.sequence.first_presented) r.sequence.first_presented = now;
+      r.sequence.last_presented = now;
+    }
     r.reconfigure_pending = outcome == FrameOutcome::PresentedSuboptimal || outcome == FrameOutcome::SurfaceOutdated;
     if (renderable) {
       r.last_rendered = request.key;
-      if (outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal)
-        r.last_presented = request.key;
+      if (presented) r.last_presented = request.key;
+      FrameRecord record{request.key, request.scene.scene_generation, request.scene.transform_sequence, request.replay};
+      if (request.replay) {
+        record.scene_generation = r.last_frame ? r.last_frame->scene_generation : 0;
+        record.transform_sequence = r.last_frame ? r.last_frame->transform_sequence : 0;
+      }
+      r.last_frame = record;
+      if (presented) r.last_presented_frame = record;
     }
+    report.sequence = r.sequence;
+    report.last_frame = r.last_frame;
+    report.last_presented_frame = r.last_presented_frame;
     report.last_rendered = r.last_rendered;
     report.last_presented = r.last_presented;
     report.batches = r.batches.batches().size();
     report.outcome = outcome;
-    if (metrics) ++r.activity.render_frames;
     return report;
   };
 
-  if (!r.renderable || !(request.scene.viewport[0] > 0.0f) || !(request.scene.viewport[1] > 0.0f))
+  auto generation = [&] { return r.binding_state ? r.binding_state->surface_generation.load() : 0; };
+  if (!r.renderable || !r.bound_window || *r.bound_window != request.key.window ||
+      generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
+      !(request.scene.viewport[1] > 0.0f))
     return finish(FrameOutcome::Skipped, start, false);
+
+  const std::pair<std::uint64_t, std::uint64_t> sequence_key{request.key.window, request.key.surface_generation};
+  if (r.sequence_key != sequence_key) {
+    r.sequence = FrameSequence{next_render_id(), 0, std::nullopt, std::nullopt};
+    r.sequence_key = sequence_key;
+  }
 
   if (r.reconfigure_pending) {
     configure(r);
@@ -125,12 +197,13 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   if (!request.replay) {
     if (request.scene_reset_generation != r.scene_reset_generation) {
-      r.batches.reset();
-      r.synced.reset();
-      r.plan_stale = true;
+      renderer_reset_scene_caches(r);
       r.scene_reset_generation = request.scene_reset_generation;
     }
-    r.idle_generation = request.idle_generation;
+    if (request.idle_generation != r.idle_generation) {
+      renderer_settle_idle(r);
+      r.idle_generation = request.idle_generation;
+    }
     if (request.interactive != r.interactive) {
       const gpu::PresentMode mode =
           request.interactive ? r.presentation.interactive_present_mode : r.presentation.balanced_present_mode;
@@ -143,6 +216,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
         if (config.width != 0 && config.height != 0) configure(r);
       }
       r.interactive = request.interactive;
+      if (!r.interactive) renderer_release_retired(r);
     }
     renderer_resize_surface(r, viewport_to_u32(request.scene.viewport[0]), viewport_to_u32(request.scene.viewport[1]));
     sync_scene(r, request.scene);
@@ -152,6 +226,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   const Clock::time_point render_start = Clock::now();
   report.sync_time = render_start - start;
+  if (!request.replay && generation() != request.key.surface_generation)
+    return finish(FrameOutcome::Skipped, render_start, true);
   if (health->lost_reason()) return finish(FrameOutcome::Lost, render_start, true);
 
   const bool replay = request.replay;
@@ -160,6 +236,11 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const auto& config = r.presentation.configuration;
   if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, render_start, true);
 
+  const bool new_plan = !(replay || !r.plan_stale);
+  const bool probe = new_plan && metrics && settings::render_poll_probe();
+  std::optional<PollProbe> pre_prepare, post_prepare, post_submit, post_present;
+  if (probe) pre_prepare = poll_probe(r);
+  const Clock::time_point prepare_start = Clock::now();
   if (replay || !r.plan_stale) {
     // The plan is reused; shared textures are resolved again in case they moved.
     if (!replay && !r.shared_texture_images.empty())
@@ -167,6 +248,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   } else {
     r.plan = build_render_plan(r);
     if (metrics) ++r.activity.frame_plans;
+    if (probe) post_prepare = poll_probe(r);
   }
 
   if (!r.surface) return finish(FrameOutcome::Skipped, render_start, true);
@@ -174,7 +256,10 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
   const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
 
+  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
+  const Clock::time_point acquire_start = Clock::now();
   const gpu::SurfaceTexture acquired = r.surface->acquire();
+  const Clock::time_point acquire_end = Clock::now();
   bool suboptimal = false;
   switch (acquired.status) {
     case gpu::AcquireStatus::Success: break;
@@ -192,9 +277,85 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  encode_frame_pass(r, encoder, view, r.plan, 0, r.plan.steps.size(), clear);
+  const EncodeStats pass = frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
+  const Clock::time_point submit_start = Clock::now();
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
   r.device->queue().submit({encoder.finish()});
+  if (background && r.background) {
+    r.background->valid = true;
+    r.background->signature = background->signature;
+  }
+  if (!replay && generation() != request.key.surface_generation) {
+    r.surface->discard();
+    return finish(FrameOutcome::Skipped, render_start, true);
+  }
+  const Clock::time_point present_start = Clock::now();
+  const bool slow_submit = settings::render_slow_submit_poll() &&
+                           present_start - submit_start >= settings::render_slow_submit_poll_threshold();
+  if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
+  const Clock::time_point present_call = Clock::now();
   r.surface->present();
+  const Clock::time_point present_end = Clock::now();
+  if (slow_submit) post_present = poll_probe(r);
+  if (slow_submit && log::enabled(log::Level::Info))
+    log::info(kTarget, fmt::format("slow submit poll probe: submit={:.2f}ms post_submit_poll={:.2f}ms status={} "
+                                   "present={:.2f}ms post_present_poll={:.2f}ms status={} batches={} text_batches={} "
+                                   "present_mode={} frame_latency={}",
+                                   millis(present_start - submit_start), millis(post_submit->time), post_submit->status,
+                                   millis(present_end - present_call), millis(post_present->time), post_present->status,
+                                   r.batches.batches().size(), r.plan.glyphs.empty() ? 0 : 1,
+                                   gpu::name_of(config.present_mode), config.desired_maximum_frame_latency));
+  if (r.batches.take_bindings_changed()) r.bindings_changed = true;
+  renderer_maybe_reset_glyph_cache(r);
+  const auto cleanup = renderer_cleanup_poll(r);
+  if (metrics) {
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    auto us = [](Clock::duration d) { return static_cast<std::uint64_t>(duration_cast<microseconds>(d).count()); };
+    RendererActivity& a = r.activity;
+    ++a.render_frames;
+    a.total_us += us(Clock::now() - render_start);
+    a.acquire_us += us(acquire_end - acquire_start);
+    a.prepare_us += us(acquire_start - prepare_start);
+    a.encode_us += us(submit_start - acquire_end);
+    a.submit_us += us(present_start - submit_start);
+    a.present_us += us(present_end - present_call);
+    a.cleanup_poll_us += us(cleanup);
+    if (cleanup != Clock::duration{}) ++a.device_polls;
+    a.mesh_draws += pass.mesh_draws;
+    a.solid_rect_draws += pass.solid_rect_draws;
+    a.rounded_rect_draws += pass.rounded_rect_draws;
+    a.image_draws += pass.image_draws;
+    a.text_draws += pass.text_draws;
+    a.pipeline_changes += pass.pipeline_changes;
+    a.scissor_changes += pass.scissor_changes;
+    a.bind_group_changes += pass.bind_group_changes;
+    a.vertex_buffer_changes += pass.vertex_buffer_changes;
+    a.index_buffer_changes += pass.index_buffer_changes;
+    const Clock::duration total = Clock::now() - render_start;
+    if (log::enabled(log::Level::Info) && total >= settings::render_phase_log_threshold()) {
+      auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      const auto glyph_cache = r.glyph_engine ? r.glyph_engine->raster_cache_stats().entries : 0;
+      log::info(kTarget,
+                fmt::format("render phases: total={:.2f}ms acquire={:.2f}ms prepare={:.2f}ms encode={:.2f}ms "
+                            "submit={:.2f}ms present={:.2f}ms cleanup_poll={:.2f}ms batches={} text_batches={} "
+                            "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
+                            ms(total), ms(acquire_end - acquire_start), ms(acquire_start - prepare_start),
+                            ms(submit_start - acquire_end), ms(present_start - submit_start),
+                            ms(present_end - present_call), ms(cleanup), r.batches.batches().size(),
+                            r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
+                            gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
+      if (probe)
+        log::info(kTarget, fmt::format("render poll probe: pre_prepare={:.2f}ms status={} post_prepare={:.2f}ms "
+                                       "status={} post_submit={:.2f}ms status={}",
+                                       millis(pre_prepare->time), pre_prepare->status, millis(post_prepare->time),
+                                       post_prepare->status, millis(post_submit->time), post_submit->status));
+    }
+    renderer_activity_report(r, Clock::now());
+  }
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
 }
 

@@ -151,6 +151,9 @@ Result<RenderContext> render_context_create(const RenderSurface& surface, const 
     interop::render_context_unregister(context);
     return tl::unexpected(renderer.error());
   }
+  (*renderer)->window = surface.window;
+  (*renderer)->bound_window = services.window_id;
+  (*renderer)->binding_state = services.binding_state ? services.binding_state : std::make_shared<BindingState>();
   return RenderContext{std::move(*renderer), surface.surface, surface.window};
 }
 

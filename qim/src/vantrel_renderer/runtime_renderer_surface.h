@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "gpu/gpu.h"
 #include "vantrel_renderer/interop/device_health.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
 
 namespace qim::vantrel_renderer {
 
@@ -54,6 +55,10 @@ gpu::AlphaMode choose_alpha_mode(const std::vector<gpu::AlphaMode>& modes);
 struct RenderContextServices {
   std::shared_ptr<interop::DeviceHealth> health;
   std::uint64_t context_id = 0;
+  /// The window the renderer starts bound to, and its shared binding state
+  /// (a fresh one at generation 0 when absent).
+  std::uint64_t window_id = 0;
+  std::shared_ptr<BindingState> binding_state;
 };
 
 struct RenderContext {

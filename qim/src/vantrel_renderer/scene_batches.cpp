@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "vantrel_renderer/change_signature.h"
 #include "vantrel_renderer/image_assets.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
+#include "vantrel_renderer/text_geometry.h"
 #include "vantrel_renderer/transform_table.h"
 
 namespace qim::vantrel_renderer {
@@ -29,6 +31,20 @@ bool same_refs(const TransformRefs& a, const TransformRefs& b) {
   const std::size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
   if (na != nb) return false;
   return na == 0 || *a == *b;
+}
+
+bool same_chain(const ClipChain& a, const ClipChain& b) {
+  if (a == b) return true;
+  const std::size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
+  if (na != nb) return false;
+  for (std::size_t i = 0; i < na; ++i) {
+    const ClipLink &x = (*a)[i], &y = (*b)[i];
+    if (!(x.translation == y.translation && x.rounded == y.rounded && x.bounds_centre == y.bounds_centre &&
+          x.bounds_size == y.bounds_size && same_refs(x.refs, y.refs)))
+      return false;
+    if (x.rounded && !(x.clip_centre == y.clip_centre && x.clip_size == y.clip_size && x.radii == y.radii)) return false;
+  }
+  return true;
 }
 
 std::size_t runs_of(std::size_t index_count, const RenderItem& item) {
@@ -71,18 +87,24 @@ std::uint64_t gpu_bytes(const SceneBatch& b) {
 }  // namespace
 
 bool TransformKey::operator==(const TransformKey& o) const {
-  if (referenced != o.referenced) return false;
+  if (referenced != o.referenced || links.size() != o.links.size()) return false;
+  for (std::size_t i = 0; i < links.size(); ++i)
+    if (std::memcmp(links[i].floats.data(), o.links[i].floats.data(), sizeof links[i].floats) != 0 ||
+        !same_refs(links[i].refs, o.links[i].refs))
+      return false;
   if (!referenced) return std::memcmp(&entry, &o.entry, sizeof entry) == 0;
   return std::memcmp(floats.data(), o.floats.data(), sizeof floats) == 0 && same_refs(refs, o.refs);
 }
 
 std::size_t TransformKeyHash::operator()(const TransformKey& k) const {
   if (!k.referenced)
-    return static_cast<std::size_t>(siphash13({reinterpret_cast<const std::uint8_t*>(&k.entry), sizeof k.entry}));
+    return static_cast<std::size_t>(siphash13({reinterpret_cast<const std::uint8_t*>(&k.entry), sizeof k.entry})) ^
+           k.links.size();
   std::size_t h = static_cast<std::size_t>(
       siphash13({reinterpret_cast<const std::uint8_t*>(k.floats.data()), sizeof k.floats}));
   if (k.refs)
     for (const auto& r : *k.refs) h ^= RetainedNodeKeyHash{}(r) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= k.links.size() * 0x9e3779b97f4a7c15ull;
   return h;
 }
 
@@ -108,13 +130,13 @@ void SceneBatches::reset() {
   m_base_entries.clear();
   m_slot_refs.clear();
   m_slots_of_ref.clear();
-  m_slots_valid = false;
 }
 
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
-                                    std::uint32_t height, ImageAssets& images, bool metrics) {
+                                    std::uint32_t height, ImageAssets& images, bool metrics, TextServices text) {
   SceneBatchStats stats;
   m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
+  m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
   std::unordered_set<std::uint64_t> referenced;
   auto note_images = [&](const std::shared_ptr<const std::vector<ImageDraw>>& draws) {
     if (!draws) return;
@@ -144,7 +166,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
         m_retired.pop_back();
         if (metrics) ++stats.retired_mesh_reuses;
       }
-      build_into(batch, item, width, height, false, stats, device);
+      build_into(batch, item, width, height, false, stats, device, text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -156,7 +178,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
                          !(batch.opacity == item.opacity);
     if (rebuild) {
       translation_only = false;
-      build_into(batch, item, width, height, true, stats, device);
+      build_into(batch, item, width, height, true, stats, device, text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -164,7 +186,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     const bool unchanged = batch.layer == item.layer && batch.paint_order == item.paint_order &&
                            batch.group_order == item.group_order && batch.flag == item.flag &&
                            batch.effective_viewport == item.effective_viewport() &&
-                           same_refs(batch.transform_refs, item.transform_refs);
+                           same_refs(batch.transform_refs, item.transform_refs) && same_chain(batch.clips, item.clips);
     batch.layer = item.layer;
     batch.paint_order = item.paint_order;
     batch.group_order = item.group_order;
@@ -173,9 +195,13 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     batch.effective_viewport = item.effective_viewport();
     batch.translation = item.translation;
     batch.transform_refs = item.transform_refs;
+    batch.clips = item.clips;
     stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
                                       (batch.images && !batch.images->empty());
+    stats.unchanged_primitive_runs += !batch.text_runs.empty();
     note_images(batch.images);
+    if (text.cache)
+      for (const BatchTextRun& run : batch.text_runs) text.cache->touch(run.key, m_text_epoch);
     translation_only = translation_only && same_place && unchanged;
     m_batches.push_back(std::move(batch));
   }
@@ -192,7 +218,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
       if (metrics) ++stats.retired_mesh_drops;
       continue;
     }
-    SceneBatch emptied;
+    SceneBatch emptied;  // text runs and the plan cache are not kept
     emptied.vertex_buffer = std::move(batch.vertex_buffer);
     emptied.index_buffer = std::move(batch.index_buffer);
     emptied.vertex_capacity = batch.vertex_capacity;
@@ -207,6 +233,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     m_retired.push_back(std::move(emptied));
   }
 
+  if (text.cache) stats.text_layout_evictions = text.cache->evict(m_text_epoch, settings::text_layout_cache_soft_limit());
   const EvictionResult evicted = images.evict(referenced, m_image_epoch, settings::gpu_image_cache_retention_epochs(),
                                               settings::gpu_image_cache_soft_limit());
   if (evicted.removed > 0 || evicted.pages_reset) m_bindings_changed = true;
@@ -219,10 +246,10 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
 }
 
 void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
-                              bool rebuilt, SceneBatchStats& stats, gpu::Device& device) {
+                              bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text) {
   const float w = static_cast<float>(std::max(width, 1u)), h = static_cast<float>(std::max(height, 1u));
   const std::size_t mesh_indices = item.mesh ? item.mesh->indices.size() : 0;
-  stats.changed_primitive_runs += runs_of(mesh_indices, item);
+  stats.changed_primitive_runs += runs_of(mesh_indices, item) + (item.texts && !item.texts->empty());
 
   Vec4 clip_rect{}, clip_radius{};
   switch (item.content_clip.kind) {
@@ -251,6 +278,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
     }
     m_scratch_indices = item.mesh->indices;
   }
+  build_text_runs(batch, item, w, h, clip_rect, clip_radius, stats, text);
 
   // The signature covers everything that shapes the uploaded vertices,
   // including the content clip and build offset, so a rebuild caused by
@@ -289,9 +317,11 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.effective_viewport = item.effective_viewport();
   batch.content_clip = item.content_clip;
   batch.transform_refs = item.transform_refs;
+  batch.clips = item.clips;
   batch.images = item.images;
   batch.rounded_rects = item.rounded_rects;
   batch.signature = signature;
+  batch.plan_cache.reset();
 
   if (skip_upload) {
     batch.index_count = static_cast<std::uint32_t>(m_scratch_indices.size());
@@ -317,6 +347,152 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   stats.index_upload_bytes += 2 * m_scratch_indices.size();
 }
 
+namespace {
+
+std::int32_t to_i32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v > 2'147'483'520.0f) return 2'147'483'647;
+  if (v < -2'147'483'648.0f) return -2'147'483'647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+/// Span background colours, as quads in the batch's own geometry under its glyphs.
+void add_span_backgrounds(const vantrel_glyph::TextLayout& layout, const std::vector<vantrel_glyph::TextSpan>& spans,
+                          const BatchTextRun& run, float W, float H, const Vec4& clip_rect, const Vec4& clip_radius,
+                          std::vector<SceneVertex>& vertices, std::vector<std::uint16_t>& indices) {
+  const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
+  for (const auto& span : spans) {
+    if (!span.background_color) continue;
+    const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
+    const std::uint64_t b = std::min<std::uint64_t>(span.end, run.text_length);
+    if (a >= b) continue;
+    const auto& c = *span.background_color;
+    const Vec4 colour{text_colour_channel(c[0], run.srgb), text_colour_channel(c[1], run.srgb), text_colour_channel(c[2], run.srgb),
+                      std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+    for (const auto& line : layout.lines) {
+      const float top = run.origin_y + line.top, bottom = top + line.height;
+      if (bottom < static_cast<float>(run.y0) || top > static_cast<float>(run.y1)) continue;  // not visible
+      if (std::max(line.text_start, a) >= std::min(line.text_end, b)) continue;
+      const auto [start, end] = line_extent(layout, line, a, b);
+      const float left = run.origin_x + start, right = left + std::max(end - start, 0.0f);
+      if (!(right > left) || !(line.height > 0) || vertices.size() >= 65'532) continue;
+      const auto base = static_cast<std::uint16_t>(vertices.size());
+      auto v = [&](float x, float y) {
+        vertices.push_back({{x / W * 2 - 1, 1 - y / H * 2}, colour, clip_rect, clip_radius});
+      };
+      v(left, top);
+      v(right, top);
+      v(right, bottom);
+      v(left, bottom);
+      for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(base + i));
+    }
+  }
+}
+
+}  // namespace
+
+void SceneBatches::build_text_runs(SceneBatch& batch, const RenderItem& item, float W, float H,
+                                   const Vec4& clip_rect, const Vec4& clip_radius, SceneBatchStats& stats,
+                                   TextServices& text) {
+  batch.text_runs.clear();
+  if (!item.texts || item.texts->empty() || !text.cache || !text.engine) return;
+  const float q = settings::text_layout_cache_quantum_physical();
+  const float ox = item.build_offset[0], oy = item.build_offset[1];
+  const float opacity = std::clamp(item.opacity, 0.0f, 1.0f);
+  for (const TextDraw& t : *item.texts) {
+    if (!t.text) continue;
+    const float x = t.position[0], y = t.position[1], w = t.size[0], h = t.size[1];
+    using vantrel_glyph::TextAlign;
+    using vantrel_glyph::TextWrap;
+    const bool plain = t.align == TextAlign::Left && t.wrap == TextWrap::None && !t.overflow_width && !t.rich;
+    float width = 1.0f, height = 1.0f;
+    if (!plain) {
+      width = quantise_length(std::max(1.0f, w * 0.5f * W), q);
+      height = std::max(1.0f, quantise_length(std::max(1.0f, h * 0.5f * H), q));
+    }
+    const float font_size = quarter_pixel_length(std::max(1.0f, t.font_size));
+    const float line_height = std::max(quarter_pixel_length(std::max(1.0f, t.line_height)), font_size);
+    const float layout_height = (t.wrap != TextWrap::None || t.overflow_width) ? quarter_pixel_length(height) : 1.0f;
+
+    std::int32_t x0 = to_i32(std::floor((x + ox + 1) * 0.5f * W)), y0 = to_i32(std::floor((1 - (y + oy)) * 0.5f * H));
+    std::int32_t x1 = to_i32(std::ceil((x + w + ox + 1) * 0.5f * W)), y1 = to_i32(std::ceil((1 - (y - h + oy)) * 0.5f * H));
+    x1 = std::max(x1, x0);
+    y1 = std::max(y1, y0);
+    const float box_top = (1 - (y + oy)) * 0.5f * H;
+    if (t.visible_range) {
+      y0 = std::max(y0, to_i32(std::floor(box_top + (*t.visible_range)[0])));
+      y1 = std::min(y1, to_i32(std::ceil(box_top + (*t.visible_range)[1])));
+    }
+    if (std::int64_t{x1} - x0 < 2 || std::int64_t{y1} - y0 < 2) {
+      ++stats.text_prepare_skipped;
+      continue;
+    }
+    static const std::vector<vantrel_glyph::TextSpan> kNoSpans;
+    const std::vector<vantrel_glyph::TextSpan>& spans = t.spans ? *t.spans : kNoSpans;
+    vantrel_glyph::TextLayoutRequest request;
+    request.spans = spans;
+    request.text = *t.text;
+    request.max_width = width;
+    request.max_height = layout_height;
+    request.font_size = font_size;
+    request.line_height = line_height;
+    request.align = t.align;
+    request.weight = t.weight;
+    request.wrap = t.wrap;
+    request.overflow_width = t.overflow_width;
+    request.style = t.style;
+    request.family = t.family;
+    request.rich = t.rich;
+    const TextLayoutKey key = text_layout_key(request, t.short_lived);
+    const std::uint64_t retention = t.short_lived ? 8 : settings::text_layout_cache_retention_epochs();
+    const auto found = text.cache->get_or_layout(key, request, text.engine(), m_text_epoch, retention);
+    if (found.hit) ++stats.text_layout_hits;
+    else ++stats.text_layout_misses;
+
+    const float box = quarter_pixel_length(std::max(1.0f, h * 0.5f * H));
+    const float layout_h = std::max(0.0f, found.layout->height);
+    float offset = 0.0f;
+    if (t.vertical_align == 3) offset = std::max(0.0f, box - layout_h);
+    else if (t.vertical_align == 2) offset = std::max(0.0f, box - layout_h) / 2;
+
+    BatchTextRun run;
+    run.key = key;
+    run.text_length = t.text->size();
+    run.x0 = x0;
+    run.y0 = y0;
+    run.x1 = x1;
+    run.y1 = y1;
+    run.origin_x = (x + ox + 1) * 0.5f * W;
+    run.origin_y = box_top + offset;
+    const float alpha = std::clamp(std::round(static_cast<float>(t.colour >> 24) * opacity), 0.0f, 255.0f);
+    run.colour = (t.colour & 0x00ffffffu) | (static_cast<std::uint32_t>(alpha) << 24);
+    run.opacity = item.opacity;
+    run.srgb = t.srgb_colour;
+    add_span_backgrounds(*found.layout, spans, run, W, H, clip_rect, clip_radius, m_scratch_vertices, m_scratch_indices);
+    if (t.visible_range) {
+      // Only spans near the visible lines matter to the plan.
+      const auto& lines = found.layout->lines;
+      const float lo = static_cast<float>(y0) - line_height, hi = static_cast<float>(y1) + line_height;
+      std::optional<std::uint64_t> from, to;
+      for (const auto& line : lines) {
+        const float top = run.origin_y + line.top;
+        if (top + line.height >= lo && top <= hi) {
+          if (!from) from = line.text_start;
+          to = line.text_end;
+        }
+      }
+      if (from)
+        for (const auto& sp : spans)
+          if (sp.start < *to && sp.end > *from) run.spans.push_back(sp);
+    } else {
+      run.spans = spans;
+    }
+    batch.text_runs.push_back(std::move(run));
+  }
+  if (!batch.text_runs.empty()) ++stats.text_batches;
+  stats.text_items += batch.text_runs.size();
+}
+
 void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
   const float w = static_cast<float>(std::max(width, 1u)), h = static_cast<float>(std::max(height, 1u));
   m_width = w;
@@ -324,9 +500,18 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
   m_slot_of_key.clear();
   m_base_entries.clear();
   m_slot_refs.clear();
+  m_slot_chains.clear();
   m_slots_of_ref.clear();
+  auto pixels = [&](Vec2 c, Vec2 z) {
+    return Vec4{(c[0] - z[0] / 2 + 1) * w / 2, (1 - (c[1] + z[1] / 2)) * h / 2, (c[0] + z[0] / 2 + 1) * w / 2,
+                (1 - (c[1] - z[1] / 2)) * h / 2};
+  };
   for (SceneBatch& b : m_batches) {
-    const MeshTransform entry = transform_entry(b.translation, b.effective_viewport, w, h);
+    const bool chained = b.clips && !b.clips->empty();
+    const ViewportRecord viewport =
+        chained ? clip_chain_intersect(b.effective_viewport, *b.clips, [](const ClipLink& l) { return l.translation; })
+                : b.effective_viewport;
+    const MeshTransform entry = transform_entry(b.translation, viewport, w, h);
     TransformKey key;
     key.referenced = b.transform_refs && !b.transform_refs->empty();
     if (key.referenced) {
@@ -336,22 +521,42 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
       if (rounded) std::copy(b.effective_viewport.radii.begin(), b.effective_viewport.radii.end(), key.floats.begin() + 4);
       std::copy(entry.viewport_bounds.begin(), entry.viewport_bounds.end(), key.floats.begin() + 8);
     } else {
-      key.entry = entry;
+      // The unclipped form carries the entry as if there were no chain.
+      key.entry = chained ? transform_entry(b.translation, b.effective_viewport, w, h) : entry;
     }
+    if (chained)
+      for (const ClipLink& link : *b.clips) {
+        TransformKey::Link k;
+        k.refs = link.refs;
+        const Vec4 bounds = pixels(link.bounds_centre, link.bounds_size);
+        const Vec4 clip = link.rounded ? pixels(link.clip_centre, link.clip_size) : bounds;
+        std::copy(bounds.begin(), bounds.end(), k.floats.begin());
+        std::copy(clip.begin(), clip.end(), k.floats.begin() + 4);
+        if (link.rounded) std::copy(link.radii.begin(), link.radii.end(), k.floats.begin() + 8);
+        key.links.push_back(std::move(k));
+      }
     auto [it, inserted] = m_slot_of_key.try_emplace(key, static_cast<std::uint32_t>(m_base_entries.size()));
     if (inserted) {
       m_base_entries.push_back(entry);
       m_slot_refs.push_back(key.referenced ? b.transform_refs : nullptr);
+      m_slot_chains.push_back(chained ? std::optional(std::pair(b.effective_viewport, b.clips)) : std::nullopt);
       if (key.referenced)
         for (const RetainedNodeKey& r : *b.transform_refs) m_slots_of_ref[r].push_back(it->second);
+      if (chained)
+        for (const ClipLink& link : *b.clips)
+          if (link.refs)
+            for (const RetainedNodeKey& r : *link.refs) {
+              auto& slots = m_slots_of_ref[r];
+              if (slots.empty() || slots.back() != it->second) slots.push_back(it->second);
+            }
     }
     b.transform_slot = it->second;
   }
-  m_slots_valid = true;
 }
 
-void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, const TransformOffsetMap& offsets,
-                                   const TransformOffsetMap* previous, bool full) {
+std::pair<std::uint64_t, std::uint64_t> SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table,
+                                                                      const TransformOffsetMap& offsets,
+                                                                      const TransformOffsetMap* previous, bool full) {
   m_dirty.clear();
   auto final_entry = [&](std::uint32_t slot) {
     MeshTransform e = m_base_entries[slot];
@@ -367,6 +572,23 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     e.translation_ndc = t;
     e.geometry_translation_pixels = {t[0] * 0.5f * m_width, t[1] * -0.5f * m_height};
     e.clip_translation_pixels = e.geometry_translation_pixels;
+    if (slot < m_slot_chains.size() && m_slot_chains[slot]) {
+      const auto& [start, chain] = *m_slot_chains[slot];
+      const ViewportRecord v = clip_chain_intersect(start, *chain, [&](const ClipLink& link) {
+        Vec2 moved = link.translation;
+        if (link.refs)
+          for (const RetainedNodeKey& r : *link.refs)
+            if (auto it = offsets.find(r); it != offsets.end()) {
+              moved[0] += it->second[0];
+              moved[1] += it->second[1];
+            }
+        return moved;
+      });
+      const MeshTransform clipped = transform_entry(t, v, m_width, m_height);
+      e.viewport_clip_rect = clipped.viewport_clip_rect;
+      e.viewport_clip_radius = clipped.viewport_clip_radius;
+      e.viewport_bounds = clipped.viewport_bounds;
+    }
     return e;
   };
 
@@ -374,10 +596,10 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     m_final.resize(m_base_entries.size());
     for (std::uint32_t s = 0; s < m_base_entries.size(); ++s) m_final[s] = final_entry(s);
     const auto before = table.entries();
-    table.upload(device, m_final);
+    const std::uint64_t writes = table.upload(device, m_final);
     for (std::uint32_t s = 0; s < m_final.size(); ++s)
       if (s >= before.size() || std::memcmp(&before[s], &m_final[s], sizeof(MeshTransform)) != 0) m_dirty.push_back(s);
-    return;
+    return {writes, m_dirty.size() * std::uint64_t{table.stride()}};
   }
   std::vector<std::uint32_t> candidates;
   auto changed = [&](const RetainedNodeKey& r) {
@@ -399,7 +621,10 @@ void SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table, c
     current = next;
     m_dirty.push_back(s);
   }
-  table.write_slots(device, m_dirty);
+  std::uint64_t writes = 0;
+  for (std::size_t i = 0; i < m_dirty.size(); ++i)
+    if (i == 0 || m_dirty[i] != m_dirty[i - 1] + 1) ++writes;
+  return {writes, table.write_slots(device, m_dirty)};
 }
 
 }  // namespace qim::vantrel_renderer

@@ -5,6 +5,9 @@
 // through a slot of the retained transform table.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -13,9 +16,38 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/render_item.h"
+#include "vantrel_renderer/text_layout_cache.h"
 
 namespace qim::vantrel_renderer {
+
+/// One laid-out text of a batch; the layout stays in the text-layout cache.
+struct BatchTextRun {
+  std::vector<vantrel_glyph::TextSpan> spans;
+  TextLayoutKey key;
+  std::uint64_t text_length = 0;
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // visible pixel box
+  float origin_x = 0, origin_y = 0;
+  std::uint32_t colour = 0;  // alpha already multiplied by the opacity
+  float opacity = 1.0f;
+  std::uint8_t srgb = 1;
+};
+
+
+/// The glyph instances a plan made for a batch, reused until the batch is
+/// rebuilt or the atlases are reset.
+struct BatchPlanCache {
+  std::vector<GlyphInstance> instances;
+  struct Range {
+    std::uint64_t page = 0;
+    std::uint32_t first = 0, count = 0;
+    std::uint8_t alpha = 1, colour_page = 0;
+  };
+  std::vector<Range> ranges;
+  std::vector<std::string> keys;  // glyphs drawn, for retention
+  std::uint64_t generation = 0;
+};
 
 struct SceneBatch {
   std::vector<SceneVertex> vertices;
@@ -30,6 +62,9 @@ struct SceneBatch {
 
   std::shared_ptr<const std::vector<ImageDraw>> images;
   std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
+  std::vector<BatchTextRun> text_runs;
+  std::optional<BatchPlanCache> plan_cache;
+  ClipChain clips;
   TransformRefs transform_refs;
   std::uint64_t key = 0;
   std::uint64_t content_revision = 0;
@@ -58,6 +93,18 @@ struct SceneBatchStats {
   std::uint64_t retired_mesh_drops = 0;
   std::uint64_t gpu_image_evictions = 0;
   bool image_pages_reset = false;
+  std::uint64_t text_batches = 0;
+  std::uint64_t text_items = 0;
+  std::uint64_t text_layout_hits = 0;
+  std::uint64_t text_layout_misses = 0;
+  std::uint64_t text_layout_evictions = 0;
+  std::uint64_t text_prepare_skipped = 0;
+};
+
+/// What text layout needs while batches are built.
+struct TextServices {
+  TextLayoutCache* cache = nullptr;
+  std::function<vantrel_glyph::GlyphEngine&()> engine;  // loaded on first use
 };
 
 /// The identity of a transform-table entry: the full entry for batches without
@@ -67,6 +114,13 @@ struct TransformKey {
   MeshTransform entry;                // unreferenced form
   std::array<float, 12> floats{};     // referenced form: clip rect, radii, bounds (pixels)
   TransformRefs refs;
+  /// Clipped form: per link of the chain its references and its bounds, clip
+  /// rectangle and radii in pixels (its translation is not part of the key).
+  struct Link {
+    TransformRefs refs;
+    std::array<float, 12> floats{};
+  };
+  std::vector<Link> links;
   bool operator==(const TransformKey& o) const;  // floats compared by their bits
 };
 
@@ -86,15 +140,20 @@ class SceneBatches {
   /// rebuilding or retiring last frame's. Assigns transform slots and base
   /// entries; `sync_transforms` then uploads the final entries.
   SceneBatchStats build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
-                        std::uint32_t height, class ImageAssets& images, bool metrics);
+                        std::uint32_t height, class ImageAssets& images, bool metrics, TextServices text = {});
+  std::uint64_t text_epoch() const { return m_text_epoch; }
 
   /// Recomputes entries from base translations plus `offsets` and uploads the
   /// runs of changed slots. Full: every referenced slot; otherwise only the
   /// slots whose references' offsets differ from `previous`.
-  void sync_transforms(gpu::Device& device, class TransformTable& table, const TransformOffsetMap& offsets,
-                       const TransformOffsetMap* previous, bool full);
+  /// Returns the queue writes made and their bytes.
+  std::pair<std::uint64_t, std::uint64_t> sync_transforms(gpu::Device& device, class TransformTable& table,
+                                                          const TransformOffsetMap& offsets,
+                                                          const TransformOffsetMap* previous, bool full);
 
   const std::vector<SceneBatch>& batches() const { return m_batches; }
+  /// For the plan, which keeps its glyph instances in the batches.
+  std::vector<SceneBatch>& batches_for_plan() { return m_batches; }
   std::size_t retired_count() const { return m_retired.size(); }
   void release_retired() { m_retired.clear(); }
   /// Raised by every surface resize: every batch is rebuilt on the next build.
@@ -104,11 +163,15 @@ class SceneBatches {
   std::uint64_t image_epoch() const { return m_image_epoch; }
   /// Slots whose entries the last transform sync changed, ascending.
   const std::vector<std::uint32_t>& dirty_slots() const { return m_dirty; }
+  /// The transform references a slot's entry moves with (null when none).
+  TransformRefs slot_refs(std::uint32_t slot) const { return slot < m_slot_refs.size() ? m_slot_refs[slot] : nullptr; }
   void reset();
 
  private:
   void build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
-                  bool rebuilt, SceneBatchStats& stats, gpu::Device& device);
+                  bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text);
+  void build_text_runs(SceneBatch& batch, const RenderItem& item, float w, float h, const Vec4& clip_rect,
+                       const Vec4& clip_radius, SceneBatchStats& stats, TextServices& text);
   void assign_slots(std::uint32_t width, std::uint32_t height);
 
   std::vector<SceneBatch> m_batches;
@@ -116,6 +179,7 @@ class SceneBatches {
   std::uint64_t m_generation = 0;
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
+  std::uint64_t m_text_epoch = 0;
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;
   std::vector<std::uint16_t> m_scratch_indices;
@@ -123,10 +187,11 @@ class SceneBatches {
   std::unordered_map<TransformKey, std::uint32_t, TransformKeyHash> m_slot_of_key;
   std::vector<MeshTransform> m_base_entries;
   std::vector<TransformRefs> m_slot_refs;
+  /// Per slot with a clip chain: the viewport the chain starts from and the chain.
+  std::vector<std::optional<std::pair<ViewportRecord, ClipChain>>> m_slot_chains;
   std::unordered_map<RetainedNodeKey, std::vector<std::uint32_t>, RetainedNodeKeyHash> m_slots_of_ref;
   std::vector<std::uint32_t> m_dirty;
   std::vector<MeshTransform> m_final;
-  bool m_slots_valid = false;
   float m_width = 1.0f;
   float m_height = 1.0f;
 };

@@ -694,7 +694,11 @@ void GlDevice::execute(const CommandBuffer& cb) {
 
 class GlSurface final : public Surface {
  public:
-  explicit GlSurface(void* window) : m_window(static_cast<SDL_Window*>(window)) {}
+  explicit GlSurface(void* window) : m_window(static_cast<SDL_Window*>(window)) {
+    // The window surface must stay a plain framebuffer: an accelerated one
+    // would make its own GL context current on the window and clash with ours.
+    if (m_window) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
 
   void configure(Device& device, const SurfaceConfiguration& config) override {
     std::lock_guard lock(m_mutex);

@@ -71,6 +71,13 @@ TEST_F(GlyphRasterTest, EmojiIsColourWithItsAlphaAsMask) {
   EXPECT_TRUE(yellowish);
 }
 
+TEST_F(GlyphRasterTest, HugeColourGlyphsAreNotScaledUp) {
+  // 16383 px per em would need a gigabyte of colour pixels.
+  auto r = glyph_rasterize(*engine, key(BuiltinFont::Emoji, "\xF0\x9F\x98\x80", 65535));
+  EXPECT_EQ(r->width, 0u);
+  EXPECT_FALSE(r->colour);
+}
+
 TEST_F(GlyphRasterTest, SpaceIsTheCachedEmptyRaster) {
   auto k = key(BuiltinFont::SansRegular, " ");
   auto r = glyph_rasterize(*engine, k);

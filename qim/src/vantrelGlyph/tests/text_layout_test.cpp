@@ -144,6 +144,23 @@ TEST(TextLayout, AlignmentOffsets) {
   }
 }
 
+TEST(TextLayout, JustifiedRichLinesFillTheWidthExceptTheLast) {
+  auto r = plain("aa bb cc dd ee ff gg", 60, TextWrap::Word);
+  r.rich = true;
+  r.align = TextAlign::Justified;
+  auto out = layout(r);
+  ASSERT_GE(out.lines.size(), 2u);
+  const auto& first = out.lines[0];
+  // The first line's last letter ends at the right edge (trailing spaces hang).
+  float right = 0;
+  for (auto i = first.glyph_start; i < first.glyph_end; ++i)
+    if (r.text[out.glyphs[i].text_start] != ' ') right = std::max(right, out.glyphs[i].x + out.glyphs[i].advance);
+  EXPECT_NEAR(right, 60, 0.01);
+  const auto& final_line = out.lines.back();
+  EXPECT_NEAR(out.glyphs[final_line.glyph_start].x, 0, 0.01);
+  EXPECT_LT(final_line.width, 60);
+}
+
 TEST(TextLayout, HeightLimitTruncates) {
   for (bool rich : {false, true}) {
     SCOPED_TRACE(rich);

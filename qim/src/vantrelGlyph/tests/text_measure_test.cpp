@@ -53,6 +53,16 @@ TEST(TextMeasure, KeysFollowQuantisationAndIgnoreIrrelevantHeight) {
   EXPECT_NE(text_measure_key(a), text_measure_key(b));
 }
 
+TEST(TextMeasure, KeyHashesStayTheSameAcrossBuilds) {
+  // SipHash-1-3 with zero keys over the text and the spans' fields: pinned so
+  // that a change of hasher cannot silently change every key.
+  auto r = request("key");
+  r.spans = {{.start = 0, .end = 3, .metrics = SpanMetrics{16, 20}, .color = Rgba8{1, 2, 3, 4}, .decorated = true}};
+  const auto key = text_measure_key(r);
+  EXPECT_EQ(key.text_hash, 0xd2be9c699e6469d0ull);
+  EXPECT_EQ(key.span_hash, 0x8f4a2a599a77dbebull);
+}
+
 TEST(TextMeasure, CachesMostRecentlyUsedAndEvictsPast128) {
   const auto start = text_measure_stats().layouts;
   const float w = text_measure(request("first text"));

@@ -1,6 +1,7 @@
 #include "vantrel_app/native/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,7 @@ struct Transfer {
   std::function<void(HttpTransferOutcome)> done;
   char errbuf[CURL_ERROR_SIZE] = {};
   bool too_large = false;
+  bool shut_down = false;
   long interim_status = 0;
 
   ~Transfer() {
@@ -76,7 +78,37 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-void configure(Transfer& t) {
+// Adds the extra trust anchors to the store curl already filled from the
+// system's, so they widen trust rather than replace it.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
+  const auto* file = static_cast<const std::string*>(user);
+  if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(ssl_ctx), file->c_str(), nullptr) != 1) {
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  return CURLE_OK;
+}
+
+// The class word leads the failure text: callers tell network trouble from
+// timeouts and refused peers by it.
+const char* failure_class(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return "dns error";
+    case CURLE_COULDNT_CONNECT: return "connect error";
+    case CURLE_OPERATION_TIMEDOUT: return "operation timed out";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return "network error";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE: return "TLS error";
+    default: return "transfer error";
+  }
+}
+
+// `extra_ca_file` outlives the transfer: the client owns both.
+void configure(Transfer& t, const std::string& extra_ca_file) {
   CURL* e = t.easy;
   const auto& spec = t.spec;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -85,6 +117,13 @@ void configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!extra_ca_file.empty()) {
+    // A fresh store per connection: the shared cached one would otherwise
+    // gain the extra anchors again on every connection.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&extra_ca_file));
+  }
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
@@ -115,6 +154,7 @@ void configure(Transfer& t) {
 
 struct HttpClient::Impl {
   std::shared_ptr<NativeRuntime> runtime;
+  std::string extra_ca_file;
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::vector<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
@@ -123,11 +163,19 @@ struct HttpClient::Impl {
   std::thread thread;
 
   void complete(std::unique_ptr<Transfer> t, CURLcode code) {
-    if (code != CURLE_OK) {
-      t->outcome.error = t->too_large ? "the response body exceeds the 64 MiB limit"
-                                      : (t->errbuf[0] ? std::string(t->errbuf) : curl_easy_strerror(code));
+    if (t->too_large) {
+      t->outcome.error = "the response body exceeds the 64 MiB limit";
+    } else if (t->shut_down) {
+      t->outcome.error = "the HTTP client was shut down";
+    } else if (code != CURLE_OK) {
+      t->outcome.error = std::string(failure_class(code)) + ": " +
+                         (t->errbuf[0] ? std::string(t->errbuf) : curl_easy_strerror(code));
     }
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->outcome.status);
+    char* redirect = nullptr;
+    if (code == CURLE_OK && curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect) {
+      t->outcome.redirect_url = std::string(redirect);
+    }
     runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable { done(std::move(outcome)); });
   }
 
@@ -143,7 +191,7 @@ struct HttpClient::Impl {
       }
       for (auto& t : added) {
         if (stop) {
-          std::strcpy(t->errbuf, "the HTTP client was shut down");
+          t->shut_down = true;
           complete(std::move(t), CURLE_ABORTED_BY_CALLBACK);
           continue;
         }
@@ -170,19 +218,21 @@ struct HttpClient::Impl {
     }
     for (auto& [easy, t] : active) {
       curl_multi_remove_handle(multi, easy);
-      std::strcpy(t->errbuf, "the HTTP client was shut down");
+      t->shut_down = true;
       complete(std::move(t), CURLE_ABORTED_BY_CALLBACK);
     }
     active.clear();
   }
 };
 
-HttpClient::HttpClient(std::shared_ptr<NativeRuntime> runtime) : m_impl(std::make_unique<Impl>()) {
+HttpClient::HttpClient(std::shared_ptr<NativeRuntime> runtime, std::string extra_ca_file)
+    : m_impl(std::make_unique<Impl>()) {
   static std::once_flag global_init;
   std::call_once(global_init, [] {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) fatal("QIM HTTP client should initialize");
   });
   m_impl->runtime = std::move(runtime);
+  m_impl->extra_ca_file = std::move(extra_ca_file);
   m_impl->multi = curl_multi_init();
   if (!m_impl->multi) fatal("QIM HTTP client should initialize");
   m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
@@ -210,7 +260,7 @@ void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferO
     });
     return;
   }
-  configure(*t);
+  configure(*t, m_impl->extra_ca_file);
   {
     std::lock_guard lock(m_impl->mutex);
     m_impl->incoming.push_back(std::move(t));

@@ -32,11 +32,14 @@ struct HttpTransferOutcome {
   long status = 0;
   std::string body;
   std::optional<std::string> retry_after;  // first Retry-After value as received
+  /// A 3xx reply's Location resolved against the request URL; never followed here.
+  std::optional<std::string> redirect_url;
 };
 
 class HttpClient {
  public:
-  explicit HttpClient(std::shared_ptr<NativeRuntime> runtime);
+  /// `extra_ca_file`: PEM trust anchors added to the system's; empty for none.
+  HttpClient(std::shared_ptr<NativeRuntime> runtime, std::string extra_ca_file);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

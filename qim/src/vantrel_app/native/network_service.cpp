@@ -81,6 +81,35 @@ std::optional<std::string> visible_retry_after(const std::optional<std::string>&
   return visible ? value : std::nullopt;
 }
 
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One GET of a byte request, then the redirects it may follow. Each hop goes
+// from https to https only, so a token header never travels in plain text
+// and a reply cannot point us at a local plain-http service. Errors name the
+// address the caller asked for.
+void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std::string first_url, int max_redirects,
+                 int followed, std::function<void(Result<HttpBytesResponse>)> done) {
+  auto hop = spec;
+  client->perform(std::move(hop), [client, spec = std::move(spec), first_url = std::move(first_url), max_redirects,
+                                   followed, done = std::move(done)](HttpTransferOutcome outcome) mutable {
+    if (auto error = transfer_error(kBytes, first_url, outcome)) return done(tl::unexpected(*error));
+    if (max_redirects == 0 || !is_redirect(outcome.status) || !outcome.redirect_url) {
+      return done(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
+    }
+    const std::string send_failed = kBytes.send_failed + redact_url(first_url);
+    const auto from = parse_url(spec.url);
+    const auto to = parse_url(*outcome.redirect_url);
+    if (!from || from->scheme != "https" || !to || to->scheme != "https") {
+      return done(fail(send_failed, std::nullopt, "refused: redirects are followed from https to https only"));
+    }
+    if (followed == max_redirects) return done(fail(send_failed, std::nullopt, "transfer error: too many redirects"));
+    spec.url = *outcome.redirect_url;
+    fetch_bytes(client, std::move(spec), std::move(first_url), max_redirects, followed + 1, std::move(done));
+  });
+}
+
 class CurlNetworkService final : public NetworkService {
  public:
   explicit CurlNetworkService(std::shared_ptr<HttpClient> client) : m_client(std::move(client)) {}
@@ -107,10 +136,7 @@ class CurlNetworkService final : public NetworkService {
       auto spec = prepare(kBytes, "GET", request.url, request.headers, std::nullopt, request.timeout,
                           DefaultContentType::None);
       if (!spec) return done(tl::unexpected(spec.error()));
-      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
-        if (auto error = transfer_error(kBytes, url, outcome)) return done(tl::unexpected(*error));
-        done(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
-      });
+      fetch_bytes(client, std::move(*spec), request.url, std::max(request.max_redirects, 0), 0, std::move(done));
     });
   }
 
@@ -135,8 +161,9 @@ class CurlNetworkService final : public NetworkService {
 
 }  // namespace
 
-std::shared_ptr<NetworkService> make_network_service() {
-  return std::make_shared<CurlNetworkService>(std::make_shared<HttpClient>(native_runtime()));
+std::shared_ptr<NetworkService> make_network_service(NetworkOptions options) {
+  return std::make_shared<CurlNetworkService>(
+      std::make_shared<HttpClient>(native_runtime(), std::move(options.extra_ca_file)));
 }
 
 }  // namespace qim::vantrel_app::native

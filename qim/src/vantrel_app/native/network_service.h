@@ -31,6 +31,9 @@ struct HttpBytesRequest {
   std::string url;
   HttpHeaders headers;
   std::optional<std::chrono::nanoseconds> timeout;
+  /// Redirects followed, each from https to https only; with 0 a redirect is
+  /// handed back as its 3xx reply. Past the limit the request fails.
+  int max_redirects = 0;
 };
 
 struct HttpJsonResponse {
@@ -62,11 +65,22 @@ class NetworkService {
   virtual Future<Result<HttpUploadResponse>> byte_upload(HttpRequest request) = 0;
 };
 
+struct NetworkOptions {
+  /// A PEM file of certificate authorities trusted besides the system's
+  /// store (a private deployment, or a CA made by a test); empty for none.
+  /// Set only by the code building the service, never from the environment,
+  /// so nobody who can set a variable can make the client trust their server.
+  std::string extra_ca_file;
+};
+
 /// The libcurl-backed service sharing one client (and its connections)
 /// between all requests. TLS peers and host names are always verified,
-/// redirects are never followed, and plain http is refused except for
-/// loopback hosts. Response bodies are limited to 64 MiB.
-std::shared_ptr<NetworkService> make_network_service();
+/// only byte requests follow redirects (when they ask to, https to https),
+/// and plain http is refused except for loopback hosts. Response bodies are
+/// limited to 64 MiB. A transport failure's cause starts with its class
+/// ("dns error", "connect error", "operation timed out", "network error",
+/// "TLS error" or "transfer error").
+std::shared_ptr<NetworkService> make_network_service(NetworkOptions options = {});
 
 /// Largest response body any operation accepts.
 inline constexpr std::size_t kMaxHttpResponseBody = 64u << 20;

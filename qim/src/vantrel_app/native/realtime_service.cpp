@@ -115,8 +115,16 @@ struct Task {
 // What the reader and the writer share once the connection is open.
 struct Loop {
   bool reader_done = false;
-  bool closing = false;  // we sent the close frame: the peer's reply is not news
+  bool closing = false;     // we sent the close frame: the peer's reply is not news
+  bool peer_ended = false;  // the peer closed or ended its stream, and was reported
   std::optional<std::string> error;
+
+  // The first failure is the cause; what fails after it is a consequence.
+  void fail(std::string message) {
+    if (!error) error = std::move(message);
+  }
+  // A peer that closed makes sends in flight fail; its close is the outcome.
+  std::optional<std::string> outcome() const { return peer_ended ? std::nullopt : error; }
 };
 
 struct OpeningDeadline {
@@ -154,20 +162,22 @@ asio::awaitable<void> read_loop(std::shared_ptr<Stream> stream, std::shared_ptr<
         const ws::close_reason& reason = stream->reason();
         std::optional<std::uint16_t> code;
         if (reason.code != ws::close_code::none) code = static_cast<std::uint16_t>(reason.code);
+        loop->peer_ended = true;
         task.handler->on_close(code, std::string(reason.reason.data(), reason.reason.size()));
       } else if (ec == asio::error::eof || ec == ssl::error::stream_truncated) {
+        loop->peer_ended = true;
         task.handler->on_close(std::nullopt, std::string());
       } else if (ec == ws::error::message_too_big) {
-        loop->error = "QIM realtime message exceeds the 16 MiB limit";
+        loop->fail("QIM realtime message exceeds the 16 MiB limit");
       } else {
-        loop->error = ec.message();
+        loop->fail(ec.message());
       }
       break;
     }
     std::string text = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
     if (stream->got_binary() && !utf8::is_valid(text)) {
-      loop->error = "failed to decode QIM websocket binary frame as UTF-8";
+      loop->fail("failed to decode QIM websocket binary frame as UTF-8");
       break;
     }
     task.handler->on_message(text);
@@ -190,7 +200,7 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
     if (Clock::now() >= next_ping) {
       auto [ec] = co_await stream.async_ping(ws::ping_data(), use_tuple);
       if (ec) {
-        loop.error = ec.message();
+        loop.fail(ec.message());
         co_return;
       }
       next_ping += *interval;
@@ -212,7 +222,7 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
       auto [ec, n] = co_await stream.async_write(asio::buffer(*text), use_tuple);
       (void)n;
       if (ec) {
-        loop.error = ec.message();
+        loop.fail(ec.message());
         co_return;
       }
       continue;
@@ -309,8 +319,10 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
   co_await write_loop(*stream, *loop, task);
 
   // The reader ends on the peer's answer to our close frame, on its own
-  // ending, or when the socket is dropped.
-  auto drop_at = loop->error ? Clock::now() : Clock::now() + kCloseGrace;
+  // ending, or when the socket is dropped. After a failed send it still gets
+  // the grace: the failure may come from a close the peer already sent, which
+  // the reader is about to report.
+  auto drop_at = Clock::now() + kCloseGrace;
   while (!loop->reader_done) {
     if (Clock::now() >= drop_at) {
       drop_socket(*stream);
@@ -319,7 +331,7 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
     signals.wake.expires_at(drop_at);
     co_await signals.wake.async_wait(use_tuple);
   }
-  co_return loop->error;
+  co_return loop->outcome();
 }
 
 asio::awaitable<std::optional<std::string>> run_connection(Task& task) {

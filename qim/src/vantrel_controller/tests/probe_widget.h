@@ -42,6 +42,7 @@ class Probe : public VantrelWidget {
   bool allows_cancel = true, drag_scroll = false, reports_metrics = false, selectable = false, handles_long_press = false;
   bool takes_text = false, takes_keys = false, takes_scroll = false, translates = false, clips = false;
   bool focus_change_repaints = true;
+  bool tracks = false;  // asks to hear of moves that need no relayout
   std::optional<WidgetId> pinned;
   std::optional<ContentShift> children_shift_after_scroll;
   std::optional<OwnShift> own_shift_after_scroll;
@@ -70,6 +71,7 @@ class Probe : public VantrelWidget {
     last_arranged = r;
   }
   bool clips_children() const override { return clips; }
+  bool tracks_position() const override { return tracks; }
   std::optional<std::vector<ChildPlacement>> arrange_children(const Rect& local, const std::vector<ChildLayout>& ch,
                                                               const LayoutContext&) override {
     note("arrange");

@@ -88,6 +88,33 @@ TEST(Scrolling, FocusableContentTakesTheFallbackAndMovesArrangedRects) {
   EXPECT_EQ(t.renders(), renders);
 }
 
+// A widget that tracks its position (to place an IME window, say) must hear
+// where a scroll moved it, however deep it sits and whichever path moved it.
+TEST(Scrolling, ScrolledDescendantsThatTrackTheirPositionHearTheirNewRect) {
+  for (bool fallback : {false, true}) {
+    SCOPED_TRACE(fallback ? "fallback" : "translation path");
+    List t(0.1f, /*focusable_row=*/fallback);
+    auto& c = *t.f.c;
+    Probe& tracker = t.f.mount(t.rows[1]->id, {0, 0, 1, 0.2f}, {}, [](Probe& p) { p.tracks = true; });
+    Probe& plain = t.f.mount(t.rows[2]->id, {0, 0, 1, 0.2f});
+    controller_build_scene(c);
+    const Rect before = *controller_widget_bounds(c, tracker.id);
+    const int plain_arranged = plain.arranged;
+    tracker.last_arranged.reset();
+
+    c.wheel_scroll = true;
+    ASSERT_TRUE(controller_scroll_at(c, {0, 0}, 0.1f).moved);
+    c.wheel_scroll = false;
+    EXPECT_EQ(c.translation_log.empty(), fallback);
+
+    const Rect after = *controller_widget_bounds(c, tracker.id);
+    EXPECT_FLOAT_EQ(after.y, before.y + 0.1f);
+    ASSERT_TRUE(tracker.last_arranged.has_value());
+    EXPECT_EQ(*tracker.last_arranged, after);
+    EXPECT_EQ(plain.arranged, plain_arranged);  // nobody else is asked
+  }
+}
+
 TEST(Scrolling, FallbackCullsContentScrolledOutOfItsInnerClip) {
   Fixture f;
   LayoutProps clip;

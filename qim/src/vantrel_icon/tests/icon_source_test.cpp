@@ -51,6 +51,18 @@ TEST(IconPrepare, ClampsSizesAndCachesPerSize) {
   EXPECT_NE((*again)->id, (*first)->id);
 }
 
+TEST(IconPrepare, OversizedRequestsFailInsteadOfCrashing) {
+  IconSource icon("square", kSquare, false);
+  auto huge = icon_prepare_image(icon, icon_size(70000, 70000));  // each side clamps to 65535
+  ASSERT_FALSE(huge.has_value());
+  EXPECT_EQ(huge.error().message, "image dimensions overflowed RGBA8 buffer length");
+  // Wider than the 2D rasteriser's largest canvas, though small in pixels.
+  auto wide = icon_prepare_image(icon, icon_size(65535, 1));
+  ASSERT_FALSE(wide.has_value());
+  EXPECT_EQ(wide.error().message, "icon canvas 262140x4 for 'square' could not be created");
+  EXPECT_EQ(icon.cached_sizes(), 0u);
+}
+
 TEST(IconPrepare, ConcurrentFirstRequestsAgreeOnOneImage) {
   IconSource icon("square", kSquare, false);
   std::uint64_t ids[2] = {0, 0};

@@ -108,7 +108,8 @@ TEST(ColourToSrgb, FormatsAndRefusals) {
   } cases[] = {
       {Bytes{0, 0, 0, 0x1c, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0}, ImageOrigin::Local,
        "The image format Avif is not supported"},
-      {Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, ImageOrigin::Local, "The image format Tiff is not supported"},
+      {Bytes{'D', 'D', 'S', ' ', 124, 0, 0, 0}, ImageOrigin::Local, "The image format Dds is not supported"},
+      {Bytes{'B', 'M', 0, 0}, ImageOrigin::Network, "The image format Bmp is not accepted from the network"},
       {Bytes{'h', 'e', 'l', 'l', 'o'}, ImageOrigin::Local, "The image format could not be determined"},
       {png_header_only(100000, 100000), ImageOrigin::Local, "Memory limit exceeded"},
       {png_header_only(20000, 10), ImageOrigin::Network, "The Png image is too large to decode (20000x10)"},
@@ -175,6 +176,66 @@ TEST(ColourToSrgb, WebpGifAndSmallFormats) {
     EXPECT_EQ(pic->layout, c.layout);
     EXPECT_EQ(pic->to_rgba8(), c.want);
   }
+}
+
+void put16le(Bytes& b, std::uint32_t v) { b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8)); }
+void put32le(Bytes& b, std::uint32_t v) { put16le(b, v & 0xFFFF), put16le(b, v >> 16); }
+
+/// A BITMAPINFOHEADER for w x h at `bpp`, with `colours` palette entries.
+Bytes info_header(std::int32_t w, std::int32_t h, std::uint16_t bpp, std::uint32_t colours = 0) {
+  Bytes b;
+  put32le(b, 40);
+  put32le(b, std::uint32_t(w));
+  put32le(b, std::uint32_t(h));
+  put16le(b, 1);
+  put16le(b, bpp);
+  put32le(b, 0);
+  for (int i = 0; i < 3; ++i) put32le(b, 0);
+  put32le(b, colours);
+  put32le(b, 0);
+  return b;
+}
+
+TEST(ColourToSrgb, TiffBmpIcoAndHdr) {
+  auto tiff = image_colour_to_srgb(fixtures::tiff(2, 1, {255, 0, 0, 0, 0, 255}));
+  ASSERT_TRUE(tiff.has_value()) << tiff.error().message;
+  EXPECT_EQ(tiff->to_rgba8(), (Bytes{255, 0, 0, 255, 0, 0, 255, 255}));
+
+  // 24-bit BMP, 2 x 2, stored bottom row first with rows padded to 4 bytes.
+  Bytes bmp = {'B', 'M'};
+  put32le(bmp, 0);
+  put32le(bmp, 0);
+  put32le(bmp, 54);
+  const Bytes dib = info_header(2, 2, 24);
+  bmp.insert(bmp.end(), dib.begin(), dib.end());
+  const Bytes rows = {0, 0, 255, 0, 255, 0, 0, 0,  /* bottom: red, green */
+                      255, 0, 0, 255, 255, 255, 0, 0 /* top: blue, white */};
+  bmp.insert(bmp.end(), rows.begin(), rows.end());
+  auto pic = image_colour_to_srgb(bmp);
+  ASSERT_TRUE(pic.has_value()) << pic.error().message;
+  EXPECT_EQ(pic->data, (Bytes{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+
+  // ICO with one 1 x 1 entry: a 32-bit DIB with its AND mask.
+  Bytes entry = info_header(1, 2, 32);
+  entry.insert(entry.end(), {10, 20, 30, 128});  // BGRA
+  entry.insert(entry.end(), {0, 0, 0, 0});       // AND mask row
+  Bytes ico = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0};
+  put32le(ico, std::uint32_t(entry.size()));
+  put32le(ico, 22);
+  ico.insert(ico.end(), entry.begin(), entry.end());
+  pic = image_colour_to_srgb(ico);
+  ASSERT_TRUE(pic.has_value()) << pic.error().message;
+  EXPECT_EQ(pic->data, (Bytes{30, 20, 10, 128}));
+
+  // Flat RGBE: (128, 64, 0) with exponent 129 is (1.0, 0.5, 0) in linear light.
+  const std::string head = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n";
+  Bytes hdr(head.begin(), head.end());
+  hdr.insert(hdr.end(), {128, 64, 0, 129});
+  pic = image_colour_to_srgb(hdr);
+  ASSERT_TRUE(pic.has_value()) << pic.error().message;
+  EXPECT_EQ(pic->layout, SampleLayout::RgbF32);
+  EXPECT_FLOAT_EQ(float(pic->sample(0)), 1.0f);
+  EXPECT_FLOAT_EQ(float(pic->sample(1)), 0.5f);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <webp/encode.h>
 
 namespace qim::vantrel_image_colour::fixtures {
@@ -85,6 +90,28 @@ Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& sample
   jpeg_destroy_compress(&c);
   Bytes out(buffer, buffer + size);
   std::free(buffer);
+  return out;
+}
+
+Bytes tiff(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const Bytes& icc) {
+  char path[] = "/tmp/tavik-tiff-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ::close(fd);
+  TIFF* t = TIFFOpen(path, "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  if (!icc.empty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
+  for (std::uint32_t y = 0; y < h; ++y)
+    TIFFWriteScanline(t, const_cast<std::uint8_t*>(rgb.data() + std::size_t(y) * w * 3), y, 0);
+  TIFFClose(t);
+  std::ifstream in(path, std::ios::binary);
+  Bytes out{std::istreambuf_iterator<char>(in), {}};
+  ::unlink(path);
   return out;
 }
 

@@ -15,6 +15,8 @@ Bytes png(std::uint32_t w, std::uint32_t h, int channels, int depth, const Bytes
 /// Baseline JPEG from RGB (3), grey (1) or CMYK (4) samples at high quality.
 Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& samples, const Bytes& icc = {},
            int exif_orientation = 0);
+/// RGB TIFF, 8 bits per sample, optional ICC profile.
+Bytes tiff(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const Bytes& icc = {});
 Bytes webp_lossless(std::uint32_t w, std::uint32_t h, const Bytes& rgba);
 /// GIF with one frame; palette index 0 transparent when `transparent0`.
 Bytes gif(std::uint32_t w, std::uint32_t h, const Bytes& indices, const Bytes& palette_rgb, bool transparent0);

@@ -245,3 +245,62 @@ TEST(FrameEncode, ConsecutivePlainRangesShareStateAndEmptyPlansStillClear) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+ClipLink link(Vec2 centre, Vec2 size, bool rounded = false, Vec4 radii = {}) {
+  ClipLink l;
+  l.bounds_centre = centre;
+  l.bounds_size = size;
+  l.rounded = rounded ? 1 : 0;
+  l.clip_centre = centre;
+  l.clip_size = size;
+  l.radii = radii;
+  return l;
+}
+
+Vec2 no_offset(const ClipLink& l) { return l.translation; }
+
+TEST(ClipChain, DisjointClipsLeaveAnEmptyViewportAtTheSurfaceCentre) {
+  ViewportRecord start;
+  start.bounds_centre = {-0.5f, 0};
+  start.bounds_size = {0.5f, 0.5f};
+  const ViewportRecord v = clip_chain_intersect(start, {link({0.5f, 0}, {0.5f, 0.5f})}, no_offset);
+  const MeshTransform e = transform_entry({0, 0}, v, 1000, 800);
+  EXPECT_EQ(e.viewport_bounds, (Vec4{500, 400, 500, 400}));
+  EXPECT_EQ(e.viewport_clip_rect, (Vec4{500, 400, 500, 400}));
+  EXPECT_EQ(e.viewport_clip_radius, (Vec4{0, 0, 0, 0}));
+}
+
+TEST(ClipChain, TheSmallerRoundedClipWins) {
+  ViewportRecord start;
+  start.rounded = 1;
+  start.clip_size = {1.0f, 1.0f};
+  start.radii = {8, 8, 8, 8};
+  const ViewportRecord v = clip_chain_intersect(start, {link({0, 0}, {0.5f, 0.5f}, true, {4, 4, 4, 4})}, no_offset);
+  EXPECT_EQ(v.clip_size, (Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(v.radii, (Vec4{4, 4, 4, 4}));
+  EXPECT_EQ(v.bounds_size, (Vec2{0.5f, 0.5f}));
+}
+
+TEST(ClipChain, ScrollingAClipLinkMovesTheClipOfItsBatch) {
+  Fixture f(910);
+  const RetainedNodeKey scroll{1, {5, 0, 0}};
+  RenderItem it = testing::item(1, {testing::shape(f.s, {0, 0, 10, 10}, {1, 1, 1, 1})});
+  ClipLink l = link({0, 0}, {1, 1});
+  l.refs = std::make_shared<const std::vector<RetainedNodeKey>>(std::vector{scroll});
+  it.clips = std::make_shared<const std::vector<ClipLink>>(std::vector{l});
+  auto items = std::make_shared<PreparedItems>(PreparedItems{it});
+  f.frame(testing::request(items, kW, kH));
+  EXPECT_EQ(f.r().transforms->entries()[0].viewport_bounds, (Vec4{250, 200, 750, 600}));
+  auto moved = testing::request(items, kW, kH);
+  moved.scene.transform_sequence = 1;
+  moved.scene.offsets = std::make_shared<const TransformOffsetMap>(TransformOffsetMap{{scroll, {0.5f, 0}}});
+  f.frame(moved);
+  EXPECT_EQ(f.r().transforms->entries()[0].viewport_bounds, (Vec4{500, 200, 1000, 600}));
+  EXPECT_EQ(f.r().transforms->entries()[0].translation_ndc, (Vec2{0, 0})) << "the content itself does not move";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

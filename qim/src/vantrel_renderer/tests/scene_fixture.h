@@ -65,7 +65,7 @@ inline RenderFrameRequest request(std::shared_ptr<const PreparedItems> items, fl
   r.scene.scene_generation = generation;
   r.scene.viewport = {w, h};
   r.scene.clear_colour = {1, 1, 1};
-  r.key = {1, 1, 1};
+  r.key = {0, 0, 1};  // the window and surface generation a fresh context is bound to
   return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/json_writer.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 
@@ -75,17 +76,17 @@ std::string horlane_mutation_storage_key(std::string_view owner) {
 
 std::string write_horlane_mutation_record(const HorlaneMutationRecord& record) {
   std::string out = "{\"owner\":";
-  append_canonical_json_string(out, record.owner);
+  kd::append_json_string(out, record.owner);
   out += ",\"api\":";
-  append_canonical_json_string(out, record.api);
+  kd::append_json_string(out, record.api);
   out += ",\"request_uuid\":";
-  append_canonical_json_string(out, record.request_uuid);
+  kd::append_json_string(out, record.request_uuid);
   out += ",\"key\":";
-  append_canonical_json_string(out, record.key);
+  kd::append_json_string(out, record.key);
   out += ",\"fields\":";
-  append_canonical_json_texts(out, record.fields);
+  kd::append_json_string_list(out, record.fields);
   out += ",\"rows\":";
-  append_canonical_json_rows(out, record.rows);
+  kd::append_json_string_table(out, record.rows);
   out += ",\"response\":";
   if (record.response) {
     record.response->write_json(out);

@@ -4,6 +4,8 @@
 
 #include <openssl/sha.h>
 
+#include "core/kdSockets/json_writer.h"
+
 namespace qim_app_shared::core::horlane {
 namespace {
 
@@ -16,63 +18,21 @@ void append_hex_byte(std::string& out, unsigned char b) {
 
 }  // namespace
 
-void append_canonical_json_string(std::string& out, std::string_view s) {
-  out.push_back('"');
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          append_hex_byte(out, c);
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-void append_canonical_json_texts(std::string& out, const Texts& texts) {
-  out.push_back('[');
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    append_canonical_json_string(out, texts[i]);
-  }
-  out.push_back(']');
-}
-
-void append_canonical_json_rows(std::string& out, const Rows& rows) {
-  out.push_back('[');
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    append_canonical_json_texts(out, rows[i]);
-  }
-  out.push_back(']');
-}
-
 std::string request_identity_json(std::string_view owner, std::string_view edit_identity,
                                   std::string_view operation, const Texts& fields,
                                   const Rows& rows) {
   std::string out;
   out.reserve(64 + owner.size() + operation.size());
   out.push_back('[');
-  append_canonical_json_string(out, owner);
+  kd_sockets::append_json_string(out, owner);
   out.push_back(',');
-  append_canonical_json_string(out, edit_identity);
+  kd_sockets::append_json_string(out, edit_identity);
   out.push_back(',');
-  append_canonical_json_string(out, operation);
+  kd_sockets::append_json_string(out, operation);
   out.push_back(',');
-  append_canonical_json_texts(out, fields);
+  kd_sockets::append_json_string_list(out, fields);
   out.push_back(',');
-  append_canonical_json_rows(out, rows);
+  kd_sockets::append_json_string_table(out, rows);
   out.push_back(']');
   return out;
 }

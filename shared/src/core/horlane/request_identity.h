@@ -1,7 +1,7 @@
 #pragma once
 // The identity of a journaled calendar change: the owner, the edit, the
-// operation and its arguments written by our own canonical JSON writer and
-// hashed. The bytes must never change between versions: a changed byte would
+// operation and its arguments written by the shared canonical JSON writer
+// and hashed. The bytes must never change between versions: a changed byte would
 // make every stored unconfirmed change look like a different one after an
 // upgrade, and the user could no longer finish it.
 
@@ -13,14 +13,6 @@
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::horlane {
-
-/// Appends `s` as a JSON string: quotation mark and backslash escaped,
-/// \b \f \n \r \t short, other controls as \u00xx (lower-case hex), every
-/// other byte as it is.
-void append_canonical_json_string(std::string& out, std::string_view s);
-/// ["a","b"] with no white space.
-void append_canonical_json_texts(std::string& out, const Texts& texts);
-void append_canonical_json_rows(std::string& out, const Rows& rows);
 
 /// The compact JSON array [owner, edit identity, operation, p3, p4]; the
 /// caller has already blanked the request id's position in `fields`.

@@ -37,6 +37,11 @@ SessionSnapshot session_snapshot(const SignedInSession& s) {
                          s.sign_in_generation};
 }
 
+SessionSnapshot current_session_snapshot() {
+  auto guard = client_state_lock();
+  return session_snapshot(guard.session());
+}
+
 void mark_client_state_changed() {
   g_changed.store(true);
   kd_sockets::wake_ui();

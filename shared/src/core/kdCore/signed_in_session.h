@@ -119,6 +119,9 @@ class ClientStateGuard {
 /// Takes the client-state lock (creating the record on first use).
 ClientStateGuard client_state_lock();
 SessionSnapshot session_snapshot(const SignedInSession& session);
+/// Copies the current session under the lock and releases it at once (use
+/// this rather than holding a guard across a call that may lock again).
+SessionSnapshot current_session_snapshot();
 
 /// Sets `client_state_changed` and wakes the UI.
 void mark_client_state_changed();

@@ -1,5 +1,7 @@
 #include "core/kdCore/transport_context.h"
 
+#include <utility>
+
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/runtime_services.h"
@@ -142,6 +144,28 @@ void set_app_active(SignedInSession& session, bool inactive) {
 bool realtime_is_current(std::uint64_t generation) {
   auto t = transport_lock();
   return t->connection_generation == generation;
+}
+
+void realtime_store_session_key(std::uint64_t generation, const std::string& session_key) {
+  auto guard = client_state_lock();
+  if (!realtime_is_current(generation)) return;
+  guard->zun_session_key = session_key;
+  PersistedSession::save(guard.session());
+}
+
+bool realtime_inbox_push(std::uint64_t generation, std::string event) {
+  {
+    auto t = transport_lock();
+    if (t->connection_generation != generation) return false;
+    t->inbox.push_back(std::move(event));
+  }
+  ks::runtime_request_frame();
+  return true;
+}
+
+std::vector<std::string> realtime_take_inbox() {
+  auto t = transport_lock();
+  return std::exchange(t->inbox, {});
 }
 
 void realtime_forced_sign_out(std::uint64_t generation, std::string_view transition) {

@@ -87,6 +87,15 @@ void realtime_apply_session(const RealtimeSnapshot& snapshot);
 /// The caller holds the client-state lock and passes its record.
 void set_app_active(SignedInSession& session, bool inactive);
 bool realtime_is_current(std::uint64_t generation);
+/// The realtime connection of `generation` received a session key: stored
+/// (and the stored session written) only while that connection is current.
+void realtime_store_session_key(std::uint64_t generation, const std::string& session_key);
+/// Appends a received event for the host when `generation` is current, then
+/// raises frame demand. False when the event was dropped.
+bool realtime_inbox_push(std::uint64_t generation, std::string event);
+/// The host's side: takes every queued event.
+std::vector<std::string> realtime_take_inbox();
+
 /// A sign-out the notification service ordered for connection `generation`.
 void realtime_forced_sign_out(std::uint64_t generation, std::string_view transition);
 /// Ends the session with the restricted or sign-in-again notice; the caller

@@ -29,6 +29,24 @@ void append_json_string(std::string& out, std::string_view s) {
   out += '"';
 }
 
+void append_json_string_list(std::string& out, const std::vector<std::string>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    append_json_string(out, list[i]);
+  }
+  out += ']';
+}
+
+void append_json_string_table(std::string& out, const std::vector<std::vector<std::string>>& table) {
+  out += '[';
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i) out += ',';
+    append_json_string_list(out, table[i]);
+  }
+  out += ']';
+}
+
 void write_json_optional_string_field(std::string& out, bool& first, std::string_view key,
                                       const std::optional<std::string>& value) {
   if (!first) out += ',';

@@ -10,24 +10,6 @@ namespace {
 
 using K = JsonReader::Kind;
 
-void write_list(std::string& out, const std::vector<std::string>& list) {
-  out += '[';
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i) out += ',';
-    append_json_string(out, list[i]);
-  }
-  out += ']';
-}
-
-void write_table(std::string& out, const TextTable& table) {
-  out += '[';
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i) out += ',';
-    write_list(out, table[i]);
-  }
-  out += ']';
-}
-
 tl::unexpected<qim::Error> invalid(std::string cause) {
   return qim::fail("invalid RObj", std::nullopt, std::move(cause));
 }
@@ -198,13 +180,13 @@ void RObj::write_json(std::string& out) const {
   out += ",\"p2\":";
   append_json_string(out, p2);
   out += ",\"p3\":";
-  write_list(out, p3);
+  append_json_string_list(out, p3);
   out += ",\"p4\":";
-  write_table(out, p4);
+  append_json_string_table(out, p4);
   out += ",\"p5\":[";
   for (std::size_t i = 0; i < p5.size(); ++i) {
     if (i) out += ',';
-    write_table(out, p5[i]);
+    append_json_string_table(out, p5[i]);
   }
   out += "],\"p6\":[";
   for (std::size_t i = 0; i < p6.size(); ++i) {

@@ -14,8 +14,9 @@ qim::Result<HttpResponse> runtime_http_post(const HttpExchange& exchange) {
   auto reply = services->network->post(copy);
   if (!reply) {
     // Addresses may carry tokens in their query; messages never show it.
+    const auto& e = reply.error();
     return qim::fail("HTTP POST failed for " + url_without_query(exchange.url), std::nullopt,
-                     reply.error().message);
+                     e.cause.empty() ? e.message : e.message + ": " + e.cause);
   }
   return reply;
 }

@@ -43,7 +43,7 @@ EventWindowOutcome superseded_outcome(const EventWindowLoad& load) {
   return outcome;
 }
 
-TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load) {
+client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load) {
   CalendarHandle& store = load.store;
   auto overtaken = [&] {
     return load_is_superseded(store, load.expected_epoch, *load.load_generation, load.generation_at_launch);
@@ -153,14 +153,12 @@ TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load) {
 void event_window_task(std::shared_ptr<EventWindowSlot> slot, std::uint64_t generation,
                        EventWindowLoad load) {
   auto result = load_event_windows(std::move(load));
-  finish_task(*slot, generation, std::move(result));
-  core::kd_sockets::wake_ui();
+  slot->finish(generation, std::move(result));
 }
 
 qim::Result<void> start_event_window_load(std::shared_ptr<EventWindowSlot> slot, EventWindowLoad load) {
-  auto generation = begin_task(*slot, "Loading Horlane...");
+  auto generation = slot->start("Loading Horlane...");
   if (!generation) return tl::unexpected(generation.error());
-  core::kd_sockets::wake_ui();
   core::kd_sockets::spawn_task([slot, g = *generation, load = std::move(load)]() mutable {
     event_window_task(std::move(slot), g, std::move(load));
   });

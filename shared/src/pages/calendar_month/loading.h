@@ -17,7 +17,7 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/event_windows.h"
 #include "core/horlane/rows.h"
-#include "pages/calendar_month/task_slot.h"
+#include "client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -83,7 +83,7 @@ struct EventWindowOutcome {
   bool superseded = false;
 };
 
-using EventWindowSlot = TaskSlot<EventWindowOutcome>;
+using EventWindowSlot = client_task::TaskSlot<EventWindowOutcome>;
 
 /// True when a mutation is pending or happened since the load was built, or
 /// the page has started a newer load.
@@ -93,7 +93,7 @@ bool load_is_superseded(const CalendarHandle& store, std::uint64_t expected_epoc
 EventWindowOutcome superseded_outcome(const EventWindowLoad& load);
 
 /// The task body; the error is the display text of what ended the run.
-TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load);
+client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad load);
 void event_window_task(std::shared_ptr<EventWindowSlot> slot, std::uint64_t generation,
                        EventWindowLoad load);
 /// Starts the load on a worker; "task already in progress" when one runs.

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kReplaced = "The saved calendar change was replaced";
 constexpr const char* kMissingIdentity = "Missing saved change identity";
 
-TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
+client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
   const horlane::HorlaneClient client = horlane::horlane_client(request.credentials);
   const std::string& owner = client.credentials.user_uuid;
   auto loaded = horlane::load_horlane_mutation(owner);
@@ -37,7 +37,7 @@ TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const Rec
   return RecoveryValue{std::move(record)};
 }
 
-TaskResult<RecoveryValue> close(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
+client_task::TaskResult<RecoveryValue> close(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
   auto loaded = horlane::load_horlane_mutation(request.owner);
   if (!loaded) return tl::unexpected(loaded.error().message);
   if (!*loaded) return RecoveryValue{};
@@ -53,7 +53,7 @@ TaskResult<RecoveryValue> close(const horlane::JournalPermit& permit, const Reco
 
 }  // namespace
 
-void recover_mutation(RecoveryRequest request, std::function<void(TaskResult<RecoveryValue>)> done) {
+void recover_mutation(RecoveryRequest request, std::function<void(client_task::TaskResult<RecoveryValue>)> done) {
   if (request.mode == RecoveryMode::Close && !request.expected_request_id) {
     done(tl::unexpected(std::string(kMissingIdentity)));
     return;
@@ -69,17 +69,15 @@ void recover_mutation(RecoveryRequest request, std::function<void(TaskResult<Rec
 
 void mutation_recovery_task(std::shared_ptr<RecoverySlot> slot, std::uint64_t generation,
                             RecoveryRequest request) {
-  recover_mutation(std::move(request), [slot, generation](TaskResult<RecoveryValue> result) {
-    finish_task(*slot, generation, std::move(result));
-    core::kd_sockets::wake_ui();
+  recover_mutation(std::move(request), [slot, generation](client_task::TaskResult<RecoveryValue> result) {
+    slot->finish(generation, std::move(result));
   });
 }
 
 qim::Result<void> start_mutation_recovery(std::shared_ptr<RecoverySlot> slot,
                                           RecoveryRequest request) {
-  auto generation = begin_task(*slot, "");
+  auto generation = slot->start("");
   if (!generation) return tl::unexpected(generation.error());
-  core::kd_sockets::wake_ui();
   core::kd_sockets::spawn_task([slot, g = *generation, request = std::move(request)]() mutable {
     mutation_recovery_task(std::move(slot), g, std::move(request));
   });

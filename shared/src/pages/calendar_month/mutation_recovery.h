@@ -12,7 +12,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
-#include "pages/calendar_month/task_slot.h"
+#include "client_task/task_slot.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -23,7 +23,7 @@ enum class RecoveryMode { Finish, Close };
 
 /// Nothing (no change to finish), or the record as it now stands.
 using RecoveryValue = std::optional<HorlaneMutationRecord>;
-using RecoverySlot = TaskSlot<RecoveryValue>;
+using RecoverySlot = client_task::TaskSlot<RecoveryValue>;
 
 struct RecoveryRequest {
   RecoveryMode mode = RecoveryMode::Finish;
@@ -38,7 +38,7 @@ struct RecoveryRequest {
 /// calls `done` with the result once it has let the lock go (at once, on this
 /// thread, when the lock is free).
 void recover_mutation(RecoveryRequest request,
-                      std::function<void(TaskResult<RecoveryValue>)> done);
+                      std::function<void(client_task::TaskResult<RecoveryValue>)> done);
 
 /// Runs the body and delivers its result to `slot` for `generation`, then
 /// wakes the UI.

@@ -10,7 +10,7 @@ namespace qim_app_shared::pages::calendar_year_loading {
 namespace horlane = core::horlane;
 namespace store_density = qim::vantrel_widgets::density_state;
 
-TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& request) {
+client_task::TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& request) {
   DensityLoadResult result{request.fingerprint, request.store_revision, {}, {}};
   if (request.windows.empty()) return result;
   const horlane::HorlaneClient client = horlane::horlane_client(request.credentials);
@@ -32,15 +32,13 @@ TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& req
 void density_load_task(std::shared_ptr<DensitySlot> slot, DensityLoadRequest request,
                        std::uint64_t generation) {
   auto result = load_density_windows(request);
-  finish_task(*slot, generation, std::move(result));
-  core::kd_sockets::wake_ui();
+  slot->finish(generation, std::move(result));
 }
 
 qim::Result<void> density_windows_start_load(std::shared_ptr<DensitySlot> slot,
                                              DensityLoadRequest request) {
-  auto generation = begin_task(*slot, "");
+  auto generation = slot->start("");
   if (!generation) return tl::unexpected(generation.error());
-  core::kd_sockets::wake_ui();
   core::kd_sockets::spawn_task([slot, g = *generation, request = std::move(request)]() mutable {
     density_load_task(std::move(slot), std::move(request), g);
   });

@@ -14,7 +14,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/density.h"
-#include "pages/calendar_month/task_slot.h"
+#include "client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
@@ -44,10 +44,10 @@ struct DensityLoadResult {
   std::vector<std::string> forbidden;
 };
 
-using DensitySlot = TaskSlot<DensityLoadResult>;
+using DensitySlot = client_task::TaskSlot<DensityLoadResult>;
 
 /// The task body: every window in key order, every chunk in selector order.
-TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& request);
+client_task::TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& request);
 void density_load_task(std::shared_ptr<DensitySlot> slot, DensityLoadRequest request,
                        std::uint64_t generation);
 /// Starts the load on a worker; "task already in progress" when one runs.

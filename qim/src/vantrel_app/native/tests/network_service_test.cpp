@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
-#include "testing/fake_services/untrusted_tls_server.h"
+#include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace qim::vantrel_app::native {
@@ -157,14 +157,81 @@ TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
 }
 
 TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
-  tavik::testing::UntrustedTlsServer tls;
-  const std::string target = "https://127.0.0.1:" + std::to_string(tls.port()) + "/api";
+  tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
+  const std::string target = tls.base_url() + "/api";
   auto reply = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = target, .body = "{\"token\":1}"}));
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().message, "HTTP JSON request failed for " + target);
   EXPECT_NE(reply.error().cause.find("certificate"), std::string::npos) << reply.error().cause;
   EXPECT_GE(tls.handshakes_started(), 1u);
   EXPECT_EQ(tls.handshakes_completed(), 0u);
+}
+
+// An https front on the fake, signed by a CA made for the test, which no
+// system store holds.
+class TlsNetworkServiceTest : public NetworkServiceTest {
+ protected:
+  std::string https(const std::string& path) { return m_front.base_url() + path; }
+
+  tavik::testing::TestCertificateAuthority m_ca;
+  tavik::testing::TlsFront m_front{m_fake.port(), m_ca.issue("localhost", true)};
+  std::shared_ptr<NetworkService> m_trusting = make_network_service({.extra_ca_file = m_ca.ca_file().string()});
+};
+
+TEST_F(TlsNetworkServiceTest, AnExtraCertificateAuthorityIsTrustedOnlyWhereConfigured) {
+  m_fake.route("/api", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
+  auto trusted = block_on(m_trusting->json_request(HttpRequest{.method = "POST", .url = https("/api")}));
+  ASSERT_TRUE(trusted) << trusted.error().cause;
+  EXPECT_EQ(trusted->status, 200);
+
+  auto untrusted = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = https("/api")}));
+  ASSERT_FALSE(untrusted);
+  EXPECT_TRUE(untrusted.error().cause.starts_with("TLS error: ")) << untrusted.error().cause;
+
+  // A file that holds no certificate fails the connection rather than
+  // falling back to trusting less or more.
+  auto broken = make_network_service({.extra_ca_file = "/nonexistent/ca.pem"});
+  auto refused = block_on(broken->json_request(HttpRequest{.method = "POST", .url = https("/api")}));
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().cause.starts_with("TLS error: ")) << refused.error().cause;
+  EXPECT_EQ(m_fake.request_count("/api"), 1u);
+}
+
+TEST_F(TlsNetworkServiceTest, ByteRequestsFollowRedirectsOnlyWithinHttpsAndUpToTheirLimit) {
+  auto redirect = [](std::string to) {
+    return [to](const HttpRequestRecord&) {
+      HttpReply r = HttpReply::json("", 302);
+      r.headers = {{"Location", to}};
+      return r;
+    };
+  };
+  m_fake.route("/pic", [](const HttpRequestRecord&) { return HttpReply::json("PNG"); });
+  m_fake.route("/two", redirect(https("/one")));
+  m_fake.route("/one", redirect("pic"));  // relative to the current address
+  m_fake.route("/plain", redirect(url("/pic")));
+  struct Case {
+    std::string url;
+    int max_redirects;
+    std::string want;  // the body, the status, or the failure's cause
+  };
+  const Case cases[] = {
+      {https("/two"), 0, "302"},
+      {https("/two"), 2, "PNG"},
+      {https("/two"), 1, "transfer error: too many redirects"},
+      {https("/plain"), 3, "refused: redirects are followed from https to https only"},
+      {url("/two"), 3, "refused: redirects are followed from https to https only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " " + std::to_string(c.max_redirects));
+    auto reply = block_on(m_trusting->byte_request(HttpBytesRequest{.url = c.url, .max_redirects = c.max_redirects}));
+    if (!reply) {
+      EXPECT_EQ(reply.error().message, "HTTP byte request failed for " + c.url);
+      EXPECT_EQ(reply.error().cause, c.want);
+    } else {
+      EXPECT_EQ(reply->status == 302 ? "302" : reply->body, c.want);
+    }
+  }
+  EXPECT_EQ(m_fake.request_count("/pic"), 1u) << "only the in-limit https chain reached the target";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A calendar client wired to the loopback calendar service: real HTTP through
-// the curl network service, an in-memory secure storage, and the real
+// the framework's network service, an in-memory secure storage, and the real
 // signed-in client state, which tests sign in to, switch or see ended.
 
 #include <unistd.h>
@@ -14,9 +14,10 @@
 
 #include "core/horlane/client.h"
 #include "core/kdCore/session_commit.h"
-#include "core/kdSockets/curl_network_service.h"
+#include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "vantrel_app/native/network_service.h"
 
 namespace qim_app_shared::core::horlane::testing {
 
@@ -67,7 +68,7 @@ class ClientFixture : public ::testing::Test {
     ::setenv("LOCALAPPDATA", (m_dir / "local").c_str(), 1);
     storage = std::make_shared<MemoryStorage>();
     auto services = std::make_shared<kd_sockets::RuntimeServices>();
-    services->network = kd_sockets::make_curl_network_service();
+    services->network = kd_sockets::make_native_network(qim::vantrel_app::native::make_network_service());
     services->storage = storage;
     services->wake = [this] { ++m_wakes; };
     kd_sockets::attach_runtime_services(services);

@@ -81,7 +81,7 @@ void account_identity_load(SessionSnapshot snapshot, std::shared_ptr<AccountSett
   if (load) {
     slot->finish(slot_generation, std::move(*load));
   } else {
-    slot->finish(slot_generation, load.error().message);
+    slot->finish(slot_generation, tl::unexpected(load.error().message));
   }
 }
 

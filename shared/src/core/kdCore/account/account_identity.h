@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "core/kdCore/device_record.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/task_slot.h"
+#include "client_task/task_slot.h"
 
 namespace qim_app_shared::core::kd_core::account {
 
@@ -38,7 +38,7 @@ struct AccountSettingsLoad {
   std::string p3_2;
   std::vector<DeviceRecord> devices;
 };
-using AccountSettingsSlot = TaskSlot<AccountSettingsLoad>;
+using AccountSettingsSlot = client_task::TaskSlot<AccountSettingsLoad>;
 
 /// Any JSON value decodes (a non-object gives defaults); malformed JSON fails
 /// with "failed to decode EAAPI account identity JSON: " (the input, which

@@ -69,7 +69,7 @@ void device_action(std::shared_ptr<DeviceActionSlot> slot, std::uint64_t slot_ge
   if (device) {
     slot->finish(slot_generation, DeviceActionSuccess{std::move(*device), std::move(marker)});
   } else {
-    slot->finish(slot_generation, device.error().message);
+    slot->finish(slot_generation, tl::unexpected(device.error().message));
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "core/kdCore/device_record.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/task_slot.h"
+#include "client_task/task_slot.h"
 
 namespace qim_app_shared::core::kd_core::account {
 
@@ -20,7 +20,7 @@ struct DeviceActionSuccess {
   DeviceRecord device;
   std::string marker;
 };
-using DeviceActionSlot = TaskSlot<DeviceActionSuccess>;
+using DeviceActionSlot = client_task::TaskSlot<DeviceActionSuccess>;
 
 /// True when `returned` is this installation's device as the session knows it.
 bool is_current_device(const DeviceRecord& session_device, const DeviceRecord& returned);

@@ -390,3 +390,28 @@ TEST_F(Realtime, ForcedSignOutEndsTheSessionWithTheRightNotice) {
 
 }  // namespace
 }  // namespace qim_app_shared::core::kd_core
+
+namespace qim_app_shared::core::kd_core {
+namespace {
+
+using RealtimeEvents = tavik::testing::ClientServicesTest;
+
+TEST_F(RealtimeEvents, OnlyTheCurrentConnectionDeliversEventsAndKeys) {
+  sign_in();
+  auto g = transport_lock()->connection_generation;
+  EXPECT_TRUE(realtime_inbox_push(g, "one"));
+  EXPECT_FALSE(realtime_inbox_push(g + 1, "stale"));
+  EXPECT_EQ(realtime_take_inbox(), std::vector<std::string>{"one"});
+  EXPECT_TRUE(realtime_take_inbox().empty());
+
+  realtime_store_session_key(g + 1, "old-key");
+  EXPECT_EQ(client_state_lock()->zun_session_key, "");
+  realtime_store_session_key(g, "new-key");
+  EXPECT_EQ(client_state_lock()->zun_session_key, "new-key");
+  auto stored = persisted_session_read();
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->zun_session_key, "new-key");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::kd_core

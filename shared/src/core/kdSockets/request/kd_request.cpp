@@ -64,7 +64,8 @@ TransportErrorClass classify_transport_error(const qim::Error& failure) {
   if (text.find("timed out") != std::string::npos || text.find("timeout") != std::string::npos) {
     return TransportErrorClass::Other;
   }
-  for (const char* word : {"dns", "connect", "connection refused", "network"}) {
+  // "resolve" covers name-resolution failures that do not say "dns".
+  for (const char* word : {"dns", "resolve", "connect", "connection refused", "network"}) {
     if (text.find(word) != std::string::npos) return TransportErrorClass::Network;
   }
   return TransportErrorClass::Other;
@@ -174,6 +175,25 @@ void profile_small_pic_refresh(std::uint64_t connection_generation,
     }
   }
   if (changed) runtime_request_frame();
+}
+
+void realtime_on_authenticated(std::uint64_t generation) {
+  kd_core::SessionSnapshot snapshot;
+  std::optional<RObj> cached;
+  {
+    auto guard = kd_core::client_state_lock();
+    guard->backend_reachability = kd_core::BackendReachability::Reachable;
+    snapshot = kd_core::session_snapshot(guard.session());
+    cached = guard->profile_small_pic_reply;
+  }
+  {
+    auto t = kd_core::transport_lock();
+    if (t->connection_generation != generation) return;
+    t->connection_status = kd_core::ConnectionStatus::Authenticated;
+  }
+  spawn_task([generation, snapshot, cached] {
+    profile_small_pic_refresh(generation, snapshot, snapshot.sign_in_generation, cached);
+  });
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

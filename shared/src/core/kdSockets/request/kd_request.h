@@ -44,6 +44,10 @@ void profile_small_pic_refresh(std::uint64_t connection_generation,
                                std::uint64_t sign_in_generation,
                                std::optional<RObj> started_with);
 
+/// The realtime connection of `generation` authenticated: the backend is
+/// reachable, the connection authenticated, and the small picture refreshed.
+void realtime_on_authenticated(std::uint64_t generation);
+
 /// Request tracing is off unless TAVIKCAL_TRACE_REQUESTS is "1"; the traced
 /// text hides tokens, passwords, credential rows and keys.
 std::string redacted_request_text(const RObj& request, const std::string& operation);

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "core/kdSockets/curl_network_service.h"
+#include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
 #include "testing/fake_services/fake_server.h"
+#include "vantrel_app/native/network_service.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
 
+namespace native = qim::vantrel_app::native;
 using tavik::testing::FakeServer;
 using tavik::testing::HttpReply;
 
@@ -15,7 +17,7 @@ class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto services = std::make_shared<RuntimeServices>();
-    services->network = make_curl_network_service();
+    services->network = make_native_network(native::make_network_service());
     attach_runtime_services(services);
   }
   void TearDown() override { attach_runtime_services(nullptr); }
@@ -72,7 +74,7 @@ TEST_F(TransportTest, WithoutServicesNothingIsSent) {
 }
 
 TEST_F(TransportTest, PlainHttpIsRefusedForNonLoopbackHosts) {
-  auto network = make_curl_network_service();
+  auto network = make_native_network(native::make_network_service());
   HttpExchange exchange;
   exchange.url = "http://example.org/api/x";
   auto reply = network->post(exchange);
@@ -81,7 +83,7 @@ TEST_F(TransportTest, PlainHttpIsRefusedForNonLoopbackHosts) {
 }
 
 TEST_F(TransportTest, HeaderValuesWithLineBreaksAreRefused) {
-  auto network = make_curl_network_service();
+  auto network = make_native_network(native::make_network_service());
   HttpExchange exchange;
   exchange.url = server.base_url() + "/api/x";
   exchange.headers = {{"Authorization", "ZunSession a\r\nX-Evil: 1"}};

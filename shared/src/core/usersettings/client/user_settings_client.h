@@ -14,7 +14,7 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/task_slot.h"
+#include "client_task/task_slot.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/robj.h"
 
@@ -48,7 +48,7 @@ struct CalendarUserSettings {
   bool allow_group_reminders = false;
   bool operator==(const CalendarUserSettings&) const = default;
 };
-using CalendarSettingsSlot = kd_core::TaskSlot<CalendarUserSettings>;
+using CalendarSettingsSlot = client_task::TaskSlot<CalendarUserSettings>;
 
 /// Sends one operation with the session's credentials. A batch set that got
 /// no HTTP answer is sent once more after 250 ms; an invalid-session reply
@@ -60,6 +60,12 @@ qim::Result<kd_sockets::RObj> user_settings_call(std::vector<std::string> p3,
 qim::Result<UserSettingsSnapshot> user_settings_parse_snapshot(kd_sockets::RObj reply,
                                                                const std::string& owner);
 qim::Result<CalendarUserSettings> user_settings_calendar_values(const UserSettingsSnapshot& snapshot);
+/// Writes `settings` in one batch set and returns the calendar values of the
+/// snapshot the service answers with; the whole snapshot is validated, so a
+/// reply that is not the eight-row snapshot fails. An empty list is refused
+/// with "at least one user setting is required" before anything is sent.
+qim::Result<CalendarUserSettings> user_settings_batch_set(const std::vector<UserSettingRow>& settings,
+                                                          const UserSettingsClient& client);
 /// Ends the local session when it still carries these credentials.
 void user_settings_end_session(const std::string& user_uuid, const std::string& session_token);
 /// The host's load task: outcome into `slot` for `slot_generation`.

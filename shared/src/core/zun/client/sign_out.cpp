@@ -45,12 +45,12 @@ void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlo
       slot->finish(slot_generation, SignOutDone{kServerUnreachableNote});
       return;
     }
-    slot->finish(slot_generation, reply.error().error.message);
+    slot->finish(slot_generation, tl::unexpected(reply.error().error.message));
     return;
   }
   if (reply->req != "HOAPI_Auth_SignOut" || reply->p1 != "Success") {
-    slot->finish(slot_generation, "HOAPI_Auth_SignOut failed: " +
-                                      ks::robj_failure_text(*reply, "Sign out failed."));
+    slot->finish(slot_generation, tl::unexpected("HOAPI_Auth_SignOut failed: " +
+                                                 ks::robj_failure_text(*reply, "Sign out failed.")));
     return;
   }
   sign_out_here(sign_in_generation);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/task_slot.h"
+#include "client_task/task_slot.h"
 
 namespace qim_app_shared::core::zun::client {
 
@@ -15,7 +15,7 @@ struct SignOutDone {
   /// Empty when the service confirmed; otherwise what the user should know.
   std::string note;
 };
-using SignOutSlot = kd_core::TaskSlot<SignOutDone>;
+using SignOutSlot = client_task::TaskSlot<SignOutDone>;
 
 inline constexpr const char* kServerUnreachableNote =
     "Signed out on this device. The server could not be reached, so the session may still be "

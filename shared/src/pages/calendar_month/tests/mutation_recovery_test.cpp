@@ -46,10 +46,10 @@ class Recovery : public ClientFixture {
     return (stored && *stored) ? (*stored)->request_uuid : std::string();
   }
   /// Runs a recovery and waits (boundedly) for its result.
-  static TaskResult<RecoveryValue> recover(RecoveryRequest request) {
-    auto promise = std::make_shared<std::promise<TaskResult<RecoveryValue>>>();
+  static client_task::TaskResult<RecoveryValue> recover(RecoveryRequest request) {
+    auto promise = std::make_shared<std::promise<client_task::TaskResult<RecoveryValue>>>();
     auto result = promise->get_future();
-    recover_mutation(std::move(request), [promise](TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
+    recover_mutation(std::move(request), [promise](client_task::TaskResult<RecoveryValue> r) { promise->set_value(std::move(r)); });
     if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "recovery did not finish";
       return tl::unexpected(std::string("timed out"));
@@ -87,6 +87,26 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   ASSERT_TRUE(again && *again);
   EXPECT_EQ((*again)->response, (*result)->response);
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+}
+
+TEST_F(Recovery, StartUpFinishHandsOverAConfirmedChangeUntilThePageHasAppliedIt) {
+  const std::string request_id = lose_a_reply();
+  ASSERT_TRUE(recover(request(RecoveryMode::Finish)));  // confirms it
+  const auto sent = service.requests("HAPI_CreateEvent").size();
+
+  // Not yet applied by the page: every start-up finish hands it over again,
+  // from storage.
+  auto pending = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(pending && *pending);
+  EXPECT_EQ((*pending)->request_uuid, request_id);
+  EXPECT_TRUE((*pending)->response);
+
+  // Once applied, a start-up finish has nothing left to do.
+  ASSERT_EQ(core::horlane::try_mark_horlane_mutation_observed("u1", request_id), true);
+  auto done = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(*done);
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), sent);
 }
 
 TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
@@ -131,21 +151,23 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
   EXPECT_EQ(start_mutation_recovery(slot, request(RecoveryMode::Finish)).error().message,
             "task already in progress");
-  std::optional<TaskResult<RecoveryValue>> result;
+  std::optional<client_task::TaskResult<RecoveryValue>> result;
   for (int i = 0; i < 1000 && !result; ++i) {
-    result = take_task_result(*slot);
+    result = slot->take_result();
     if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
+  // The finishing wake follows the stored result, so it may land just after.
+  for (int i = 0; i < 1000 && wakes() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(wakes(), 2);
 
   // A result for a generation the page has left is dropped.
-  auto generation = begin_task(*slot, "");
+  auto generation = slot->start("");
   ASSERT_TRUE(generation);
-  abandon_task(*slot);
+  slot->abandon();
   mutation_recovery_task(slot, *generation, request(RecoveryMode::Finish));
-  EXPECT_FALSE(take_task_result(*slot));
+  EXPECT_FALSE(slot->take_result());
 }
 
 }  // namespace

@@ -99,10 +99,10 @@ TEST_F(DensityLoad, AFailedChunkLeavesOnlyTheError) {
     return HttpReply::json(reply.to_json());
   });
   auto slot = std::make_shared<DensitySlot>();
-  auto generation = begin_task(*slot, "");
+  auto generation = slot->start("");
   ASSERT_TRUE(generation);
   density_load_task(slot, request({{kThreeYears, selectors(450)}}), *generation);
-  auto result = take_task_result(*slot);
+  auto result = slot->take_result();
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
   EXPECT_EQ(result->error(), "invalid density authority");
@@ -112,12 +112,12 @@ TEST_F(DensityLoad, AFailedChunkLeavesOnlyTheError) {
 TEST_F(DensityLoad, SecondStartIsRefusedAndTheResultLands) {
   auto slot = std::make_shared<DensitySlot>();
   ASSERT_TRUE(density_windows_start_load(slot, request({{kThreeYears, selectors(3)}})));
-  const auto generation = slot->generation;
+  const auto generation = slot->generation();
   EXPECT_EQ(density_windows_start_load(slot, request({})).error().message, "task already in progress");
-  EXPECT_EQ(slot->generation, generation);
-  std::optional<TaskResult<DensityLoadResult>> result;
+  EXPECT_EQ(slot->generation(), generation);
+  std::optional<client_task::TaskResult<DensityLoadResult>> result;
   for (int i = 0; i < 1000 && !result; ++i) {
-    result = take_task_result(*slot);
+    result = slot->take_result();
     if (!result) std::this_thread::sleep_for(milliseconds(10));
   }
   ASSERT_TRUE(result && *result);

@@ -38,8 +38,8 @@ class Account : public tavik::testing::ClientServicesTest {
   std::string outcome_text(const DeviceActionSlot& slot) {
     auto r = slot.result();
     if (!r) return "(none)";
-    if (auto* text = std::get_if<std::string>(&*r)) return *text;
-    return "ok:" + std::get<DeviceActionSuccess>(*r).device.device_id;
+    if (!*r) return r->error();
+    return "ok:" + (*r)->device.device_id;
   }
   std::string run(DeviceAction action, const std::string& uuid) {
     auto slot = std::make_shared<DeviceActionSlot>();
@@ -105,7 +105,7 @@ TEST_F(Account, ASupersededOutcomeIsDropped) {
   answer("EAAPI_UnblockDevice", success("EAAPI_UnblockDevice", {R"({"device_id":"d"})"}));
   auto slot = std::make_shared<DeviceActionSlot>();
   auto first = slot->start("Unblocking device...");
-  slot->finish(*first, std::string("cancelled by page"));
+  slot->finish(*first, tl::unexpected(std::string("cancelled by page")));
   auto second = slot->start("Unblocking device...");
   int wakes = m_wakes;
   device_action(slot, *first, snap(), "d", DeviceAction::Unblock, "d");
@@ -151,7 +151,7 @@ TEST_F(Account, LoadsIdentityAndDevices) {
   account_identity_load(snap(), slot, *g);
   auto r = slot->result();
   ASSERT_TRUE(r);
-  EXPECT_EQ(std::get<std::string>(*r), "failed to decode EAAPI device JSON: ");
+  EXPECT_EQ(r->error(), "failed to decode EAAPI device JSON: ");
 
   RObj refused;
   refused.p1 = "Fail";

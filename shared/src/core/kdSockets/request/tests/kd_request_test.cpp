@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
@@ -53,6 +55,32 @@ TEST_F(KdRequest, SendsTheSnapshotsCredentialsAndFillsAnEmptyReq) {
   EXPECT_EQ(reachability(), BackendReachability::Reachable);
 }
 
+TEST_F(KdRequest, EachPrefixReachesItsServicePath) {
+  sign_in();
+  const std::pair<const char*, const char*> routes[] = {
+      {"HOAPI_Auth_SignOut", "/api/auth/"},
+      {"HOAPI_Directory_ListMyWorkspaces", "/api/tdirectory/"},
+      {"HOAPI_Relationships_ListContacts", "/api/relationships/"},
+      {"HOAPI_UserSettings_ListMySettings", "/api/usersettings/"},
+      {"HOAPI_Other_Thing", "/api/"},
+      {"EAAPI_GetAccount", "/api/auth/"},
+      {"HAPI_ListCalendars", "/api/horlane/"},
+      {"TDAPI_ListGroups", "/api/tdirectory/"},
+      {"RAPI_ListRequests", "/api/relationships/"},
+      {"USAPI_Get", "/api/usersettings/"},
+      {"API_ProfileSmallPic", "/api/"},
+  };
+  for (const auto& [op, prefix] : routes) {
+    SCOPED_TRACE(op);
+    std::string path = std::string(prefix) + op;
+    server().route(path, [&](const auto&) { return HttpReply::json(envelope("Success", "")); });
+    auto reply = kd_request(snap(), RObj{}, op);
+    ASSERT_TRUE(reply) << reply.error().message;
+    ASSERT_EQ(server().requests(path).size(), 1u);
+    EXPECT_EQ(robj_decode(server().requests(path)[0].body)->req, op);
+  }
+}
+
 TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
   struct Case {
     const char* name;
@@ -85,7 +113,9 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
     });
     auto reply = kd_request(snap(), RObj{}, "API_X");
     EXPECT_EQ(bool(reply), c.ok);
-    if (!reply) EXPECT_EQ(reply.error().message, c.error);
+    if (!reply) {
+      EXPECT_EQ(reply.error().message, c.error);
+    }
     EXPECT_EQ(reachability(), c.reach);
   }
 }
@@ -215,6 +245,20 @@ TEST_F(PictureRefresh, ComparesAndReplaces) {
   // An outdated connection changes nothing.
   profile_small_pic_refresh(generation() + 1, s, s.sign_in_generation, picture("new"));
   EXPECT_TRUE(kd_core::client_state_lock()->profile_small_pic_reply);
+}
+
+TEST_F(PictureRefresh, AuthenticationMarksTheConnectionAndFetchesThePicture) {
+  sign_in();
+  answer("Success", "first");
+  auto g = generation();
+  realtime_on_authenticated(g);
+  EXPECT_EQ(kd_core::transport_lock()->connection_status, kd_core::ConnectionStatus::Authenticated);
+  EXPECT_EQ(reachability(), BackendReachability::Reachable);
+  for (int i = 0; i < 500 && !kd_core::client_state_lock()->profile_small_pic_reply; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(kd_core::client_state_lock()->profile_small_pic_reply);
+  EXPECT_EQ(kd_core::client_state_lock()->profile_small_pic_reply->p3[0], "first");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(Zun, KeysThatCouldForgeHeadersAreRefused) {
 class SignOut : public Zun {
  protected:
   std::shared_ptr<SignOutSlot> slot = std::make_shared<SignOutSlot>();
-  std::variant<SignOutDone, std::string> run() {
+  client_task::TaskResult<SignOutDone> run() {
     auto g = slot->start("Signing out…");
     sign_out_task(snap(), slot, *g);
     return *slot->result();
@@ -84,8 +84,8 @@ TEST_F(SignOut, UnregistersPushSignsOutAtTheServiceThenHere) {
   on_identity("ZUNAPI_UnregisterPush", [this](const RObj&) { return envelope_reply(reply("", "Fail", "x")); });
   answer_sign_out(reply("HOAPI_Auth_SignOut", "Success"));
   auto outcome = run();
-  ASSERT_TRUE(std::holds_alternative<SignOutDone>(outcome));
-  EXPECT_EQ(std::get<SignOutDone>(outcome).note, "");
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->note, "");
   EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
   EXPECT_EQ(identity_requests("ZUNAPI_UnregisterPush").size(), 1u);
   auto sent = kd_sockets::robj_decode(server().requests("HOAPI_Auth_SignOut")[0].body).value();
@@ -105,7 +105,7 @@ TEST_F(SignOut, WithoutAKeyTheSignOutIsStillSent) {
 TEST_F(SignOut, RefusedSignOutKeepsTheUserSignedIn) {
   answer_sign_out(reply("HOAPI_Auth_Other", "Success"));
   auto outcome = run();
-  EXPECT_EQ(std::get<std::string>(outcome), "HOAPI_Auth_SignOut failed: Sign out failed.");
+  EXPECT_EQ(outcome.error(), "HOAPI_Auth_SignOut failed: Sign out failed.");
   EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "user-1");
 }
 
@@ -113,8 +113,8 @@ TEST_F(SignOut, AnUnreachableServerStillSignsOutHere) {
   kd_sockets::transport_set_backend_config(std::make_shared<const kd_sockets::BackendConfig>(
       kd_sockets::BackendConfig{"http://127.0.0.1:1", std::chrono::seconds(5)}));
   auto outcome = run();
-  ASSERT_TRUE(std::holds_alternative<SignOutDone>(outcome));
-  EXPECT_EQ(std::get<SignOutDone>(outcome).note, kServerUnreachableNote);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->note, kServerUnreachableNote);
   EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
 }
 

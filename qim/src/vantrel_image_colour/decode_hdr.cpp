@@ -1,0 +1,74 @@
+// Radiance RGBE pictures, flat or run-length encoded, to 32-bit float RGB.
+
+#include <cmath>
+#include <string>
+
+#include "vantrel_image_colour/decoders.h"
+
+namespace qim::vantrel_image_colour {
+
+Result<DecodeOutput> decode_hdr(Bytes b, const DecodeLimits& limits) {
+  auto bad = [](const char* what) { return tl::unexpected(format_error(ImageFormat::Hdr, what)); };
+  std::size_t pos = 0;
+  auto line = [&]() -> std::optional<std::string> {
+    if (pos >= b.size()) return std::nullopt;
+    std::string s;
+    while (pos < b.size() && b[pos] != '\n') s.push_back(char(b[pos++]));
+    ++pos;
+    return s;
+  };
+  // Header lines until an empty one, then the resolution line.
+  for (;;) {
+    auto l = line();
+    if (!l) return bad("truncated header");
+    if (l->empty()) break;
+    if (l->rfind("FORMAT=", 0) == 0 && *l != "FORMAT=32-bit_rle_rgbe") return bad("unsupported pixel format");
+  }
+  auto res = line();
+  if (!res) return bad("missing resolution");
+  char ys[3] = {}, xs[3] = {};
+  unsigned long h = 0, w = 0;
+  if (std::sscanf(res->c_str(), "%2s %lu %2s %lu", ys, &h, xs, &w) != 4 || std::string(ys) != "-Y" ||
+      std::string(xs) != "+X")
+    return bad("unsupported orientation");
+  if (w == 0 || h == 0 || w > 0xFFFFFFFFul || h > 0xFFFFFFFFul) return bad("bad size");
+  if (auto ok = check_decode_size(ImageFormat::Hdr, w, h, 12, limits); !ok) return tl::unexpected(ok.error());
+  DecodeOutput out;
+  out.picture = make_picture(std::uint32_t(w), std::uint32_t(h), SampleLayout::RgbF32);
+  std::vector<std::uint8_t> scan(w * 4);
+  for (unsigned long y = 0; y < h; ++y) {
+    if (pos + 4 > b.size()) return bad("truncated pixels");
+    const bool rle = w >= 8 && w < 32768 && b[pos] == 2 && b[pos + 1] == 2 && ((b[pos + 2] << 8) | b[pos + 3]) == int(w);
+    if (rle) {
+      pos += 4;
+      for (int c = 0; c < 4; ++c) {
+        unsigned long x = 0;
+        while (x < w) {
+          if (pos >= b.size()) return bad("truncated run");
+          unsigned n = b[pos++];
+          if (n > 128) {
+            n -= 128;
+            if (pos >= b.size() || x + n > w) return bad("bad run");
+            for (unsigned k = 0; k < n; ++k) scan[(x++) * 4 + c] = b[pos];
+            ++pos;
+          } else {
+            if (n == 0 || x + n > w || pos + n > b.size()) return bad("bad run");
+            for (unsigned k = 0; k < n; ++k) scan[(x++) * 4 + c] = b[pos++];
+          }
+        }
+      }
+    } else {
+      if (pos + w * 4 > b.size()) return bad("truncated pixels");
+      std::copy_n(b.data() + pos, w * 4, scan.data());
+      pos += w * 4;
+    }
+    for (unsigned long x = 0; x < w; ++x) {
+      const std::uint8_t* p = &scan[x * 4];
+      const float f = p[3] ? std::ldexp(1.0f, int(p[3]) - 136) : 0.0f;
+      for (int c = 0; c < 3; ++c) out.picture.set_sample((y * w + x) * 3 + std::size_t(c), double(p[c] * f));
+    }
+  }
+  return out;
+}
+
+}  // namespace qim::vantrel_image_colour

@@ -1,0 +1,84 @@
+#include <cstring>
+#include <string>
+
+#include <tiffio.h>
+
+#include "vantrel_image_colour/decoders.h"
+
+namespace qim::vantrel_image_colour {
+namespace {
+
+struct Memory {
+  Bytes bytes;
+  toff_t pos = 0;
+  std::string error;
+};
+
+tsize_t read_proc(thandle_t h, tdata_t out, tsize_t n) {
+  auto* m = static_cast<Memory*>(h);
+  if (m->pos >= m->bytes.size()) return 0;
+  const auto take = std::min<toff_t>(toff_t(n), m->bytes.size() - m->pos);
+  std::memcpy(out, m->bytes.data() + m->pos, take);
+  m->pos += take;
+  return tsize_t(take);
+}
+tsize_t write_proc(thandle_t, tdata_t, tsize_t) { return -1; }
+toff_t seek_proc(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<Memory*>(h);
+  const toff_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->bytes.size();
+  m->pos = base + off;
+  return m->pos;
+}
+int close_proc(thandle_t) { return 0; }
+toff_t size_proc(thandle_t h) { return static_cast<Memory*>(h)->bytes.size(); }
+int map_proc(thandle_t, tdata_t*, toff_t*) { return 0; }
+void unmap_proc(thandle_t, tdata_t, toff_t) {}
+
+int on_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  static_cast<Memory*>(user)->error = text;
+  return 1;
+}
+int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+}  // namespace
+
+Result<DecodeOutput> decode_tiff(Bytes bytes, const DecodeLimits& limits) {
+  Memory memory{bytes};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &memory);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &memory);
+  TIFF* tif = TIFFClientOpenExt("memory", "rm", &memory, read_proc, write_proc, seek_proc, close_proc, size_proc,
+                                map_proc, unmap_proc, options);
+  TIFFOpenOptionsFree(options);
+  if (!tif) return tl::unexpected(format_error(ImageFormat::Tiff, memory.error.empty() ? "unreadable" : memory.error));
+  std::uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  if (auto ok = check_decode_size(ImageFormat::Tiff, w, h, 4, limits); !ok) {
+    TIFFClose(tif);
+    return tl::unexpected(ok.error());
+  }
+  DecodeOutput out;
+  std::uint32_t icc_len = 0;
+  void* icc = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &icc_len, &icc) && icc && icc_len)
+    out.icc.assign(static_cast<std::uint8_t*>(icc), static_cast<std::uint8_t*>(icc) + icc_len);
+  out.picture = make_picture(w, h, SampleLayout::Rgba8);
+  // libtiff's general reader handles every photometric and bit depth it knows,
+  // giving packed RGBA with red in the low byte.
+  std::vector<std::uint32_t> raster(std::size_t(w) * h);
+  const bool ok = w && h && TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0);
+  TIFFClose(tif);
+  if (!ok) return tl::unexpected(format_error(ImageFormat::Tiff, memory.error.empty() ? "unreadable" : memory.error));
+  for (std::size_t i = 0; i < raster.size(); ++i) {
+    out.picture.data[i * 4] = std::uint8_t(TIFFGetR(raster[i]));
+    out.picture.data[i * 4 + 1] = std::uint8_t(TIFFGetG(raster[i]));
+    out.picture.data[i * 4 + 2] = std::uint8_t(TIFFGetB(raster[i]));
+    out.picture.data[i * 4 + 3] = std::uint8_t(TIFFGetA(raster[i]));
+  }
+  return out;
+}
+
+}  // namespace qim::vantrel_image_colour

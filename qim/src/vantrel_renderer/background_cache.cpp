@@ -1,0 +1,198 @@
+#include "vantrel_renderer/background_cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "vantrel_renderer/change_signature.h"
+#include "vantrel_renderer/checked_index.h"
+#include "vantrel_renderer/frame_encode.h"
+#include "vantrel_renderer/renderer.h"
+
+namespace qim::vantrel_renderer {
+
+namespace {
+
+constexpr std::uint64_t kMaxBackgroundBytes = 67'108'864;
+constexpr std::uint64_t kMinPrefix = 8;
+
+bool refs_contain(const TransformRefs& refs, const RetainedNodeKey& key) {
+  return refs && std::find(refs->begin(), refs->end(), key) != refs->end();
+}
+
+template <class T>
+void feed(SignatureBuilder& sig, const std::vector<T>& records, std::uint64_t first, std::uint64_t count) {
+  sig.u64(count * sizeof(T));
+  for (std::uint64_t i = first; i < first + count && i < records.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&records[i]);
+    for (std::size_t b = 0; b < sizeof(T); b += 4) {
+      std::uint32_t word = 0;
+      for (int k = 3; k >= 0; --k) word = (word << 8) | bytes[b + static_cast<std::size_t>(k)];
+      sig.u32(word);
+    }
+  }
+}
+
+/// Everything the first `prefix` steps will draw.
+std::uint64_t background_plan_signature(const Renderer& r, const RenderPlan& plan, std::uint64_t prefix) {
+  SignatureBuilder sig;
+  const auto& batches = r.batches.batches();
+  for (std::uint64_t s = 0; s < prefix; ++s) {
+    const PlanStep& step = plan.steps[s];
+    sig.u64(step.kind);
+    switch (step.kind) {
+      case kMesh: {
+        const SceneBatch& b = checked_at(batches, checked_at(plan.meshes, step.index).batch);
+        feed(sig, b.vertices, 0, b.vertices.size());
+        feed(sig, b.indices, 0, b.indices.size());
+        break;
+      }
+      case kImages: {
+        const ImageRange& range = checked_at(plan.images, step.index);
+        if (range.filtered) feed(sig, r.staging.filtered_images, range.first, range.count);
+        else feed(sig, r.staging.images, range.first, range.count);
+        sig.u64(range.source == ImageSourceKind::OwnTexture ? (r.images->cached(range.texture_key) != nullptr) : 1);
+        sig.u64(range.texture_key);
+        break;
+      }
+      case kGlyphs: {
+        const GlyphRange& range = checked_at(plan.glyphs, step.index);
+        feed(sig, r.staging.glyphs, range.first, range.count);
+        break;
+      }
+      case kUnderlines: {
+        const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
+        sig.u64(m.vertex_offset).u64(m.vertex_bytes).u64(m.index_offset).u64(m.index_bytes);
+        feed(sig, r.staging.vertices, m.vertex_offset / sizeof(SceneVertex), m.vertex_bytes / sizeof(SceneVertex));
+        break;
+      }
+      default: {
+        const RectRange& range = checked_at(checked_at(plan.rects, step.kind), step.index);
+        feed(sig, r.staging.rounded_rects, range.first, range.count);
+        break;
+      }
+    }
+  }
+  return sig.finish();
+}
+
+bool scene_names_shared_texture(const Renderer& r) {
+  if (!r.synced || !r.synced->items) return false;
+  for (const RenderItem& it : *r.synced->items)
+    if (it.images)
+      for (const ImageDraw& d : *it.images)
+        if (d.image && !d.image->source.pixels) return true;
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step) {
+  const PlanStep& s = checked_at(plan.steps, step);
+  switch (s.kind) {
+    case kMesh: return checked_at(plan.meshes, s.index).batch;
+    case kUnderlines: return checked_at(plan.underlines, s.index).batch;
+    case kImages: return checked_at(plan.images, s.index).batch;
+    case kGlyphs: return checked_at(plan.glyphs, s.index).batch;
+    default: return checked_at(checked_at(plan.rects, s.kind), s.index).batch;
+  }
+}
+
+std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const RenderPlan& plan,
+                                                           const std::array<double, 4>& clear) {
+  const gpu::SurfaceConfiguration& config = r.presentation.configuration;
+  const std::uint64_t bytes =
+      std::uint64_t{gpu::bytes_per_pixel(config.format)} * config.width * config.height;
+  if (!(config.usage & gpu::usage::kCopyDst) || bytes > kMaxBackgroundBytes || !r.synced ||
+      scene_names_shared_texture(r)) {
+    r.background.reset();
+    return std::nullopt;
+  }
+  const auto& batches = r.batches.batches();
+  std::optional<RetainedNodeKey> key;
+  if (r.background && !batches.empty() &&
+      std::any_of(batches.begin(), batches.end(), [&](const SceneBatch& b) { return refs_contain(b.transform_refs, r.background->key); }))
+    key = r.background->key;
+  for (std::size_t i = 0; !key && i < r.batches.dirty_slots().size(); ++i)
+    if (TransformRefs refs = r.batches.slot_refs(r.batches.dirty_slots()[i]))
+      for (const RetainedNodeKey& k : *refs)
+        if (k.kind == 1) {
+          key = k;
+          break;
+        }
+  if (!key) {
+    r.background.reset();
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> prefix;
+  for (std::uint64_t s = 0; s < plan.steps.size() && !prefix; ++s)
+    if (refs_contain(checked_at(batches, plan_step_batch(plan, s)).transform_refs, *key)) prefix = s;
+  if (!prefix || *prefix < kMinPrefix) {
+    r.background.reset();
+    return std::nullopt;
+  }
+  const std::uint64_t l = *prefix;
+  const std::uint64_t plan_counter = r.glyphs->epoch();
+  std::uint64_t content;
+  if (r.background && r.background->memo_set && r.background->memo_plan == plan_counter &&
+      r.background->memo_prefix == l && r.background->key == *key)
+    content = r.background->memo_signature;
+  else
+    content = background_plan_signature(r, plan, l);
+
+  SignatureBuilder sig;
+  sig.u64(key->kind).u64(key->ids[0]).u64(key->ids[1]).u64(key->ids[2]).u64(l);
+  sig.u64(r.synced->scene_generation).u32(config.width).u32(config.height).u32(static_cast<std::uint32_t>(config.format));
+  for (double c : clear) sig.u64(std::bit_cast<std::uint64_t>(c));
+  sig.u64(content).u64(r.glyphs->generation()).u64(r.images->page_generation());
+  const auto& entries = r.transforms->entries();
+  for (std::uint64_t s = 0; s < l; ++s) {
+    const std::uint32_t slot = checked_at(batches, plan_step_batch(plan, s)).transform_slot;
+    if (slot >= entries.size()) qim::fatal("transform slot out of range");
+    sig.u64(5);
+    const auto* e = reinterpret_cast<const std::uint8_t*>(&entries[slot]);
+    for (int piece = 0; piece < 5; ++piece) {
+      sig.u64(4);
+      for (int w = 0; w < 4; ++w) {
+        std::uint32_t word;
+        std::memcpy(&word, e + piece * 16 + w * 4, 4);
+        sig.u32(word);
+      }
+    }
+  }
+  const std::uint64_t signature = sig.finish();
+
+  if (!r.background || !(r.background->key == *key)) {
+    StationaryBackgroundCache cache;
+    cache.key = *key;
+    const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
+    cache.texture = r.device->create_texture({"qim stationary scroll background",
+                                              {config.width, config.height},
+                                              config.format,
+                                              gpu::usage::kCopySrc | gpu::usage::kRenderAttachment,
+                                              {view_format}});
+    cache.view = r.device->create_view(cache.texture, {"qim stationary scroll background", view_format});
+    r.background = std::move(cache);
+  }
+  r.background->memo_plan = plan_counter;
+  r.background->memo_prefix = l;
+  r.background->memo_signature = content;
+  r.background->memo_set = true;
+  return BackgroundDecision{l, signature, !r.background->valid || r.background->signature != signature};
+}
+
+EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,
+                         const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
+                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision) {
+  if (!decision) return encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear);
+  if (!r.background) qim::fatal("stationary background cache should exist for its decision");
+  EncodeStats stats;
+  if (decision->needs_refresh) stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
+  const gpu::Extent size = r.background->texture->descriptor().size;
+  encoder.copy_texture_to_texture({r.background->texture, {0, 0}, frame_texture, {0, 0}, size});
+  stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt);
+  return stats;
+}
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,52 @@
+#pragma once
+// The stationary scroll background: while a view scrolls, the part of the
+// frame drawn before the scrolling content is kept in an off-screen texture,
+// redrawn only when its signature changes, and copied under the rest.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "gpu/gpu.h"
+#include "vantrel_renderer/render_item.h"
+
+namespace qim::vantrel_renderer {
+
+struct Renderer;
+struct RenderPlan;
+struct EncodeStats;
+
+struct StationaryBackgroundCache {
+  bool valid = false;
+  RetainedNodeKey key;
+  std::uint64_t signature = 0;
+  std::shared_ptr<gpu::Texture> texture;
+  std::shared_ptr<gpu::TextureView> view;
+  // Memo of the last content signature.
+  std::uint64_t memo_plan = 0;
+  std::uint64_t memo_prefix = 0;
+  std::uint64_t memo_signature = 0;
+  bool memo_set = false;
+};
+
+struct BackgroundDecision {
+  std::uint64_t prefix = 0;  // plan steps drawn into the background
+  std::uint64_t signature = 0;
+  bool needs_refresh = false;
+};
+
+/// Before acquiring: whether the cache applies this frame and must be redrawn.
+std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, const RenderPlan& plan,
+                                                           const std::array<double, 4>& clear);
+
+/// Records the frame: one pass, or background (when refreshed), copy and the rest on top.
+EncodeStats frame_encode(Renderer& renderer, gpu::CommandEncoder& encoder,
+                         const std::shared_ptr<gpu::TextureView>& frame_view,
+                         const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
+                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision);
+
+/// The scene batch a plan step draws.
+std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step);
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,233 @@
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+
+#include <atomic>
+
+#include "platform/window.h"
+#include "vantrel_app/events/runtime_event.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scene_build.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
+#include "vantrel_renderer/scene_prepare/render_items.h"
+
+namespace qim::vantrel_renderer {
+
+namespace rp = vantrel_app::renderer_port;
+
+namespace {
+
+std::atomic<std::uint64_t> g_next_context{1};
+
+struct PortInstance final : rp::GpuInstance {
+  std::shared_ptr<gpu::Instance> instance;
+};
+
+/// The platform window as the GPU layer needs it; the dispatch keeps the window alive.
+class PlatformWindow final : public gpu::NativeWindow {
+ public:
+  explicit PlatformWindow(platform::Window& w) : m_window(&w) {}
+  gpu::Extent client_size() const override {
+    const auto size = m_window->inner_size();
+    return {size.width, size.height};
+  }
+  std::optional<void*> native_handle() const override {
+    void* handle = m_window->native_window();
+    if (!handle) return std::nullopt;
+    return handle;
+  }
+
+ private:
+  platform::Window* m_window;
+};
+
+// The port's base classes share names with ours, so ours are spelled in full.
+struct PortSurface final : rp::RenderSurface {
+  vantrel_renderer::RenderSurface surface;
+};
+
+struct PortScene final : rp::PreparedScene {
+  vantrel_renderer::PreparedScene scene;
+};
+
+struct PortSceneCache final : rp::SceneCache {
+  std::optional<vantrel_renderer::PreparedScene> cache;
+};
+
+rp::FrameOutcome outcome_of(FrameOutcome o) { return static_cast<rp::FrameOutcome>(static_cast<std::uint8_t>(o)); }
+
+class GpuRenderer final : public rp::Renderer {
+ public:
+  GpuRenderer(RenderContext context, std::shared_ptr<BindingState> state, rp::ViewportCell viewport,
+              std::shared_ptr<rp::DeviceHealth> port_health)
+      : m_context(std::move(context)),
+        m_state(std::move(state)),
+        m_viewport(std::move(viewport)),
+        m_port_health(std::move(port_health)) {}
+
+  tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
+    const rp::FrameId id{input.surface_generation, input.viewport_generation, input.frame_sequence};
+    rp::FrameReport report;
+    report.surface_state = {id, input.frame.controller_instance, input.frame.scene_generation, rp::SurfaceState::NotShown};
+    if (m_viewport && m_viewport->load() != input.viewport_generation) {
+      report.outcome = rp::FrameOutcome::Skipped;  // a newer viewport is on its way
+      return report;
+    }
+    RenderFrameRequest request;
+    const auto* scene = dynamic_cast<const PortScene*>(input.frame.scene.get());
+    if (scene) request.scene = scene->scene;
+    request.replay = scene == nullptr;
+    request.idle_generation = input.settle_counter;
+    request.scene_reset_generation = input.view_rebuild_counter;
+    request.interactive = input.interactive_move;
+    request.key = {0, input.surface_generation, input.viewport_generation};
+    auto result = renderer_render_frame(*m_context.renderer, std::move(request));
+    if (auto* loss = std::get_if<interop::DeviceLossRecord>(&result)) {
+      m_port_health->record_loss({loss->message, loss->recoverable});
+      return tl::unexpected(loss->message);
+    }
+    const RenderFrameReport& r = std::get<RenderFrameReport>(result);
+    report.outcome = outcome_of(r.outcome);
+    report.batch_count = r.batches;
+    if (r.outcome != FrameOutcome::Skipped && r.outcome != FrameOutcome::SurfaceOutdated) report.submitted = id;
+    if (r.outcome == FrameOutcome::Presented || r.outcome == FrameOutcome::PresentedSuboptimal) {
+      report.shown = id;
+      report.surface_state.state = rp::SurfaceState::Shown;
+    }
+    if (!m_context.renderer->surface) report.surface_state.state = rp::SurfaceState::Absent;
+    if (auto loss = m_context.renderer->context.health->lost_reason()) m_port_health->record_loss({loss->message, loss->recoverable});
+    return report;
+  }
+
+  tl::expected<void, std::string> apply_surface_message(rp::SurfaceMessage message) override {
+    vantrel_renderer::Renderer& r = *m_context.renderer;
+    if (auto* attach = std::get_if<rp::AttachSurface>(&message)) {
+      auto* port = dynamic_cast<PortSurface*>(attach->surface.get());
+      if (!port) return tl::unexpected(std::string("surface attach: the surface was made by another renderer"));
+      m_state->surface_generation = attach->surface_generation;
+      SurfaceBinding binding{port->surface.surface, port->surface.window, &r, m_state, port->surface.width,
+                             port->surface.height};
+      return renderer_apply_surface_command(r, AttachSurface{0, std::move(binding)});
+    }
+    return renderer_apply_surface_command(r, DetachSurface{});
+  }
+
+  bool uses_shared_textures() const override { return !m_context.renderer->shared_texture_images.empty(); }
+  std::uint64_t shared_texture_generation() const override { return m_context.renderer->texture_generation; }
+
+ private:
+  RenderContext m_context;
+  std::shared_ptr<BindingState> m_state;
+  rp::ViewportCell m_viewport;
+  std::shared_ptr<rp::DeviceHealth> m_port_health;
+};
+
+/// The controller as frame preparation reads it. The controller keeps its
+/// translations resolved in its scene, so every new scene generation is a
+/// rebuild and the offsets stay empty.
+class ControllerSource final : public SceneSource {
+ public:
+  ControllerSource(vantrel_controller::VantrelController& c, std::array<float, 3> background)
+      : m_c(c), m_background(background) {}
+  bool layout_dirty() const override { return m_c.layout_dirty; }
+  void ensure_layout() override { vantrel_controller::controller_ensure_layout_if_dirty(m_c); }
+  bool full_rebuild_pending() const override { return m_c.scene_dirty; }
+  std::uint64_t scene_generation() const override { return m_c.scene_generation; }
+  std::uint64_t transform_sequence() const override { return 0; }
+  std::array<float, 2> viewport() const override { return {m_c.viewport.width, m_c.viewport.height}; }
+  float scale() const override { return m_c.viewport.scale; }
+  std::span<const TransformChange> transform_changes() const override { return {}; }
+  PreparedItems build_items() override {
+    return render_items_from_visual_scene(vantrel_controller::controller_build_scene(m_c));
+  }
+  std::array<float, 3> background_colour() const override { return m_background; }
+
+ private:
+  vantrel_controller::VantrelController& m_c;
+  std::array<float, 3> m_background;
+};
+
+class GpuRendererServices final : public rp::RendererServices {
+ public:
+  explicit GpuRendererServices(GpuRendererOptions options) : m_options(std::move(options)) {
+    interop::set_device_state_notifier([](std::uint64_t context, bool healthy) {
+      vantrel_app::runtime_post_event(vantrel_app::RuntimeEvent::gpu_device(
+          healthy ? vantrel_app::GpuDeviceReason::RendererHealthy : vantrel_app::GpuDeviceReason::DeviceError, context));
+    });
+  }
+
+  rp::GpuContext gpu_instance_create() override {
+    auto instance = std::make_shared<PortInstance>();
+    instance->instance = vantrel_renderer::gpu_instance_create();
+    return {std::move(instance), std::make_shared<rp::DeviceHealth>(), g_next_context.fetch_add(1)};
+  }
+
+  Result<std::unique_ptr<rp::RenderSurface>> render_surface_create(platform::Window& window,
+                                                                   const rp::GpuContext& context) override {
+    auto* instance = dynamic_cast<PortInstance*>(context.instance.get());
+    if (!instance) return fail("failed to create render surface", std::nullopt, "foreign GPU instance");
+    auto surface = vantrel_renderer::render_surface_create(instance->instance, std::make_shared<PlatformWindow>(window));
+    if (!surface) return tl::unexpected(surface.error());
+    auto port = std::make_unique<PortSurface>();
+    port->surface = std::move(*surface);
+    return std::unique_ptr<rp::RenderSurface>(std::move(port));
+  }
+
+  Result<std::unique_ptr<rp::Renderer>> render_context_create(std::unique_ptr<rp::RenderSurface> surface,
+                                                              std::uint64_t surface_generation, rp::ViewportCell viewport,
+                                                              const rp::GpuContext& context) override {
+    auto* port = dynamic_cast<PortSurface*>(surface.get());
+    if (!port) return fail("failed to create render surface", std::nullopt, "foreign render surface");
+    auto state = std::make_shared<BindingState>();
+    state->surface_generation = surface_generation;
+    // Each renderer registers under its own id; device events name it.
+    const std::uint64_t id = g_next_context.fetch_add(1);
+    auto health = std::make_shared<interop::DeviceHealth>();
+    auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state});
+    if (!created) return tl::unexpected(created.error());
+    return std::unique_ptr<rp::Renderer>(
+        std::make_unique<GpuRenderer>(std::move(*created), std::move(state), std::move(viewport), context.health));
+  }
+
+  rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
+                                        rp::Instant instant) override {
+    if (!dynamic_cast<PortSceneCache*>(cache.get())) cache = std::make_unique<PortSceneCache>();
+    auto& port_cache = static_cast<PortSceneCache&>(*cache);
+    rp::PreparedFrame frame;
+    frame.instant = instant;
+    frame.controller_instance = source.controller_instance();
+    frame.scene_generation = source.scene_generation();
+    vantrel_controller::VantrelController* c = source.controller();
+    if (!c) return frame;
+    const std::array<float, 3> background =
+        m_options.background_colour ? m_options.background_colour() : std::array<float, 3>{1, 1, 1};
+    ControllerSource scene_source(*c, background);
+    auto scene = std::make_shared<PortScene>();
+    scene->scene = vantrel_renderer::frame_prepare_scene(port_cache.cache, scene_source, instant);
+    frame.width = static_cast<std::uint32_t>(std::max(scene->scene.viewport[0], 0.0f));
+    frame.height = static_cast<std::uint32_t>(std::max(scene->scene.viewport[1], 0.0f));
+    frame.scale = scene->scene.scale;
+    frame.scene_generation = scene->scene.scene_generation;
+    frame.scene = std::move(scene);
+    return frame;
+  }
+
+  std::uint64_t shared_texture_registry_generation() const override {
+    return interop::SharedTextureRegistry::instance().generation();
+  }
+
+ private:
+  GpuRendererOptions m_options;
+};
+
+}  // namespace
+
+std::shared_ptr<rp::RendererServices> gpu_renderer_services(GpuRendererOptions options) {
+  return std::make_shared<GpuRendererServices>(std::move(options));
+}
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,225 @@
+#include "vantrel_renderer/scene_prepare/render_items.h"
+
+#include "vantrel_controller/visual_scene.h"
+#include "vantrel_image/rgba_image.h"
+
+#include <algorithm>
+
+namespace qim::vantrel_renderer {
+
+namespace {
+
+using vantrel_controller::ClipKind;
+using vantrel_controller::ClipRecord;
+
+ShapeDraw shape_of(const vantrel_widgets::BoxPrimitive& b) {
+  ShapeDraw s;
+  s.centre = {b.rect.x, b.rect.y};
+  s.size = {b.rect.width, b.rect.height};
+  s.pixel_rect = b.shape;  // all NaN for a plain box: the quad is the box
+  s.radius = b.corner_radii;
+  s.fill = b.fill;
+  s.border = b.border;
+  s.border_side_mask = b.border_sides;
+  s.shadow_color = {b.shadow_colour[0], b.shadow_colour[1], b.shadow_colour[2], b.shadow_opacity};
+  s.shadow_side_mask = b.shadow_sides;
+  s.border_width = b.border_width;
+  s.shadow_sigma_spread = {b.shadow_blur, b.shadow_spread};
+  s.paint_slot = b.kind;
+  s.route = b.flags;
+  return s;
+}
+
+ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
+  ImageDraw d;
+  d.rect = {p.rect.x, p.rect.y, p.rect.width, p.rect.height};
+  d.tint = p.tint;
+  d.radius = p.corner_radii;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) d.color_matrix[r][c] = p.colour_matrix[r * 4 + c];
+  d.color_offset = p.colour_bias;
+  // The primitive's fields line up with the draw record: the reserved word
+  // and the two scale factors are the texture rectangle (0, 0, sx, sy); the
+  // clip's two rectangles are the four corner points; the frame is the clip box.
+  d.uv_rect = {0, 0, p.scale[0], p.scale[1]};
+  if (p.clip) {
+    d.corners_flag = 1;
+    d.corners = {Vec2{p.clip->outer[0], p.clip->outer[1]}, Vec2{p.clip->outer[2], p.clip->outer[3]},
+                 Vec2{p.clip->inner[0], p.clip->inner[1]}, Vec2{p.clip->inner[2], p.clip->inner[3]}};
+  }
+  d.hidden = p.reserved_byte;
+  if (p.frame) {
+    d.clip_box_flag = 1;
+    d.clip_box = {p.frame->x, p.frame->y, p.frame->width, p.frame->height};
+  }
+  if (p.image) {
+    const vantrel_image::RgbaImage& img = *p.image;
+    d.image = std::make_shared<const SceneImage>(
+        SceneImage{{img.id, img.pixels, img.shared_texture_id, img.width, img.height}, img.alpha_mask});
+  } else {
+    d.hidden = 1;  // nothing to sample
+  }
+  return d;
+}
+
+vantrel_glyph::FontWeight weight_of(unsigned v) {
+  return static_cast<vantrel_glyph::FontWeight>(std::min(v, 3u));
+}
+
+vantrel_glyph::FontWeight weight_from_numeric(std::uint16_t w) {
+  if (w >= 700) return vantrel_glyph::FontWeight::Bold;
+  if (w >= 600) return vantrel_glyph::FontWeight::Semibold;
+  if (w >= 500) return vantrel_glyph::FontWeight::Medium;
+  return vantrel_glyph::FontWeight::Normal;
+}
+
+TextDraw text_of(const vantrel_widgets::TextPrimitive& p) {
+  using vantrel_glyph::TextAlign;
+  using vantrel_glyph::TextWrap;
+  TextDraw t;
+  t.text = std::make_shared<const std::string>(p.text);
+  if (!p.spans.empty()) {
+    auto spans = std::make_shared<std::vector<vantrel_glyph::TextSpan>>();
+    for (const auto& s : p.spans) {
+      vantrel_glyph::TextSpan out;
+      out.start = s.start;
+      out.end = s.end;
+      out.weight = weight_from_numeric(s.weight);
+      out.style = (s.style_flags & 1u) ? vantrel_glyph::FontStyle::Italic : vantrel_glyph::FontStyle::Normal;
+      if (s.has_colour)
+        out.color = vantrel_glyph::Rgba8{static_cast<std::uint8_t>(s.colour), static_cast<std::uint8_t>(s.colour >> 8),
+                                         static_cast<std::uint8_t>(s.colour >> 16), static_cast<std::uint8_t>(s.colour >> 24)};
+      spans->push_back(out);
+    }
+    t.spans = std::move(spans);
+  }
+  t.position = {p.origin_x, p.origin_y};
+  t.size = {p.box_width, p.box_height};
+  t.font_size = p.font_size;
+  t.line_height = p.line_height;
+  t.colour = p.colour;
+  t.srgb_colour = 1;
+  const auto& b = p.style_bytes;
+  switch (b[0]) {
+    case 1: case 4: t.align = TextAlign::Right; break;
+    case 2: t.align = TextAlign::Center; break;
+    case 3: t.align = TextAlign::Justified; break;
+    default: t.align = TextAlign::Left; break;
+  }
+  switch (b[1]) {
+    case 1: t.wrap = TextWrap::Word; break;
+    case 2: t.wrap = TextWrap::Glyph; break;
+    case 3: t.wrap = TextWrap::WordOrGlyph; break;
+    default: t.wrap = TextWrap::None; break;
+  }
+  t.weight = weight_of(b[2]);
+  t.family = b[4] == 1 ? vantrel_glyph::FontFamily::Monospace : vantrel_glyph::FontFamily::Sans;
+  t.style = (b[5] & 1u) ? vantrel_glyph::FontStyle::Italic : vantrel_glyph::FontStyle::Normal;
+  t.overflow_width = (b[5] & 2u) != 0;
+  t.rich = (b[5] & 4u) != 0;
+  t.short_lived = (b[5] & 8u) != 0;
+  return t;
+}
+
+ContentClip content_clip_of(const ClipRecord& c) {
+  ContentClip out;
+  out.kind = static_cast<ContentClipKind>(static_cast<std::uint32_t>(c.kind));
+  out.rounded_centre = c.rounded_centre;
+  out.rounded_size = c.rounded_size;
+  out.radii = c.radii;
+  out.centre = c.centre;
+  out.size = c.size;
+  return out;
+}
+
+/// The clip rectangle (rounded when the record is) and the bounds, from a clip record.
+ViewportRecord viewport_of(const ClipRecord& c) {
+  ViewportRecord v;
+  v.rounded = c.kind == ClipKind::Rounded ? 1u : 0u;
+  v.clip_centre = c.kind == ClipKind::Rounded ? c.rounded_centre : c.centre;
+  v.clip_size = c.kind == ClipKind::Rounded ? c.rounded_size : c.size;
+  v.radii = c.kind == ClipKind::Rounded ? c.radii : Vec4{};
+  v.bounds_centre = c.centre;
+  v.bounds_size = c.size;
+  return v;
+}
+
+}  // namespace
+
+RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
+  RenderItem it;
+  if (b.translation_keys && !b.translation_keys->empty()) {
+    auto refs = std::make_shared<std::vector<RetainedNodeKey>>();
+    refs->reserve(b.translation_keys->size());
+    for (const auto& k : *b.translation_keys) refs->push_back({k.kind, {k.a, k.b, k.c}});
+    it.transform_refs = std::move(refs);
+  }
+  if (b.rounded_rects && !b.rounded_rects->empty()) {
+    auto shapes = std::make_shared<std::vector<ShapeDraw>>();
+    shapes->reserve(b.rounded_rects->size());
+    for (const auto& box : *b.rounded_rects) shapes->push_back(shape_of(box));
+    it.rounded_rects = std::move(shapes);
+  }
+  if (b.images && !b.images->empty()) {
+    auto images = std::make_shared<std::vector<ImageDraw>>();
+    images->reserve(b.images->size());
+    for (const auto& p : *b.images) images->push_back(image_of(p));
+    it.images = std::move(images);
+  }
+  if (b.clip_levels && !b.clip_levels->empty()) {
+    auto chain = std::make_shared<std::vector<ClipLink>>();
+    for (const auto& level : *b.clip_levels) {
+      ClipLink link;
+      if (level.keys && !level.keys->empty()) {
+        auto refs = std::make_shared<std::vector<RetainedNodeKey>>();
+        for (const auto& k : *level.keys) refs->push_back({k.kind, {k.a, k.b, k.c}});
+        link.refs = std::move(refs);
+      }
+      link.translation = level.offset;
+      const ViewportRecord v = viewport_of(level.clip);
+      link.rounded = static_cast<std::uint8_t>(v.rounded);
+      link.clip_centre = v.clip_centre;
+      link.clip_size = v.clip_size;
+      link.radii = v.radii;
+      link.bounds_centre = v.bounds_centre;
+      link.bounds_size = v.bounds_size;
+      chain->push_back(std::move(link));
+    }
+    it.clips = std::move(chain);
+  }
+  if (b.text_runs && !b.text_runs->empty()) {
+    auto texts = std::make_shared<std::vector<TextDraw>>();
+    texts->reserve(b.text_runs->size());
+    for (const auto& t : *b.text_runs) texts->push_back(text_of(t));
+    it.texts = std::move(texts);
+  }
+  if (b.mesh && !b.mesh->indices.empty()) {
+    auto mesh = std::make_shared<SceneMesh>();
+    mesh->vertices.reserve(b.mesh->vertices.size());
+    for (const auto& v : b.mesh->vertices) mesh->vertices.push_back({{v.x, v.y}, v.colour, {}, {}});
+    mesh->indices = b.mesh->indices;
+    it.mesh = std::move(mesh);
+  }
+  it.key = b.fragment_key;
+  it.content_revision = b.source_version;
+  it.paint_order = b.index;
+  it.group_order = b.group;
+  it.translation = b.key_offset;
+  it.build_offset = b.origin_ndc;
+  it.layer = b.z;
+  it.opacity = b.opacity;
+  if (b.outer_clip.present()) it.viewport_override = viewport_of(b.outer_clip);
+  it.content_clip = content_clip_of(b.inner_clip);
+  it.viewport = viewport_of(b.clip);
+  it.flag = b.layer_flag;
+  return it;
+}
+
+PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualScene& scene) {
+  PreparedItems items;
+  items.reserve(scene.batches.size());
+  for (const auto& b : scene.batches) items.push_back(render_item_from_batch(b));
+  return items;
+}
+
+}  // namespace qim::vantrel_renderer

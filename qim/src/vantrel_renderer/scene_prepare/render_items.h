@@ -1,0 +1,29 @@
+#pragma once
+// The renderer's view of the controller's visual scene: one render item per
+// scene batch, sharing the batch's payloads where their layouts agree.
+
+#include <memory>
+
+#include "vantrel_renderer/render_item.h"
+
+namespace qim::vantrel_controller {
+struct VisualScene;
+struct SceneBatch;
+}  // namespace qim::vantrel_controller
+
+namespace qim::vantrel_renderer {
+
+/// Text style bytes of a text primitive, as every painter writes them:
+///   [0] alignment: 1 or 4 right, 2 centre, 3 justified, anything else left;
+///   [1] wrapping: 1 by word, 2 by glyph, 3 by word or glyph, anything else none;
+///   [2] weight: 0 normal, 1 medium, 2 semibold, 3 bold (larger values bold);
+///   [3] always 0;
+///   [4] family: 1 monospace, anything else sans;
+///   [5] flags: bit 0 italic, bit 1 overflow width, bit 2 rich text, bit 3 short-lived.
+/// Span weights are the numeric 400..700 and span style flag bit 0 is italic;
+/// colours are sRGB bytes packed with red lowest and alpha highest.
+/// One item per batch, in the scene's order.
+PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualScene& scene);
+RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& batch);
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "vantrel_controller/visual_scene.h"
+#include "vantrel_image/rgba_image.h"
+#include "vantrel_renderer/scene_prepare/render_items.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+using vantrel_controller::ClipRecord;
+using vantrel_controller::SceneBatch;
+using vantrel_controller::TranslationKey;
+
+SceneBatch sample_batch() {
+  SceneBatch b;
+  b.fragment_key = 77;
+  b.source_version = 5;
+  b.z = 2;
+  b.opacity = 0.5f;
+  b.key_offset = {0.1f, -0.2f};
+  b.origin_ndc = {0.3f, 0.4f};
+  b.layer_flag = 1;
+  b.translation_keys = std::make_shared<const std::vector<TranslationKey>>(
+      std::vector<TranslationKey>{TranslationKey::children(9), TranslationKey::retained_layer(1, 2, 3)});
+  vantrel_widgets::BoxPrimitive box;
+  box.rect = {0.0f, 0.0f, 0.5f, 0.25f};
+  box.shape = {NAN, NAN, NAN, NAN};
+  box.corner_radii = {4, 4, 4, 4};
+  box.fill = {1, 0, 0, 1};
+  box.shadow_colour = {0, 0, 0};
+  box.shadow_opacity = 0.3f;
+  box.shadow_blur = 6;
+  box.kind = 3;
+  b.rounded_rects = std::make_shared<const std::vector<vantrel_widgets::BoxPrimitive>>(std::vector{box});
+  vantrel_widgets::ImagePrimitive image;
+  image.rect = {0.5f, 0.5f, 0.2f, 0.2f};
+  auto rgba = *vantrel_image::image_rgba8_new(1, 1, true, {0, 0, 0, 255});
+  image.image = std::make_shared<const vantrel_image::RgbaImage>(rgba);
+  b.images = std::make_shared<const std::vector<vantrel_widgets::ImagePrimitive>>(std::vector{image});
+  auto mesh = std::make_shared<vantrel_controller::Mesh>();
+  mesh->vertices = {{0.1f, 0.2f, {1, 1, 1, 1}, {}, {}}};
+  mesh->indices = {0, 0, 0};
+  b.mesh = mesh;
+  b.clip = ClipRecord::rect(0, 0, 2, 2);
+  b.inner_clip.kind = vantrel_controller::ClipKind::Rounded;
+  b.inner_clip.rounded_centre = {0.1f, 0.1f};
+  b.inner_clip.rounded_size = {0.5f, 0.5f};
+  b.inner_clip.radii = {3, 3, 3, 3};
+  return b;
+}
+
+TEST(RenderItemsFromScene, BatchFieldsLandInTheirItemFields) {
+  vantrel_controller::VisualScene scene;
+  vantrel_controller::visual_scene_push_batch(scene, sample_batch());
+  PreparedItems items = render_items_from_visual_scene(scene);
+  ASSERT_EQ(items.size(), 1u);
+  const RenderItem& it = items[0];
+  EXPECT_EQ(it.key, 77u);
+  EXPECT_EQ(it.content_revision, 5u);
+  EXPECT_EQ(it.paint_order, 0u);
+  EXPECT_EQ(it.layer, 2);
+  EXPECT_EQ(it.opacity, 0.5f);
+  EXPECT_EQ(it.translation, (Vec2{0.1f, -0.2f}));
+  EXPECT_EQ(it.build_offset, (Vec2{0.3f, 0.4f}));
+  EXPECT_EQ(it.flag, 1);
+  ASSERT_TRUE(it.transform_refs);
+  EXPECT_EQ((*it.transform_refs)[0], (RetainedNodeKey{1, {9, 0, 0}}));
+  EXPECT_EQ((*it.transform_refs)[1], (RetainedNodeKey{3, {1, 2, 3}}));
+  ASSERT_TRUE(it.rounded_rects);
+  const ShapeDraw& s = (*it.rounded_rects)[0];
+  EXPECT_EQ(s.size, (Vec2{0.5f, 0.25f}));
+  EXPECT_EQ(s.shadow_color[3], 0.3f);
+  EXPECT_EQ(s.shadow_sigma_spread[0], 6.0f);
+  EXPECT_EQ(s.paint_slot, 3);
+  EXPECT_TRUE(std::isnan(s.pixel_rect[0]));
+  ASSERT_TRUE(it.images);
+  EXPECT_TRUE((*it.images)[0].image->alpha_mask);
+  ASSERT_TRUE(it.mesh);
+  EXPECT_EQ(it.mesh->vertices[0].position, (Vec2{0.1f, 0.2f}));
+  EXPECT_EQ(it.content_clip.kind, ContentClipKind::Rounded);
+  EXPECT_EQ(it.content_clip.radii, (Vec4{3, 3, 3, 3}));
+  EXPECT_FALSE(it.viewport_override);
+  EXPECT_EQ(it.viewport.rounded, 0u);
+  EXPECT_EQ(it.viewport.bounds_size, (Vec2{2, 2}));
+}
+
+TEST(RenderItemsFromScene, RoundedEffectiveClipBecomesARoundedViewport) {
+  SceneBatch b = sample_batch();
+  b.clip.kind = vantrel_controller::ClipKind::Rounded;
+  b.clip.rounded_centre = {0.2f, 0.2f};
+  b.clip.rounded_size = {1, 1};
+  b.clip.radii = {8, 8, 8, 8};
+  b.outer_clip = ClipRecord::rect(0, 0, 1, 1);
+  RenderItem it = render_item_from_batch(b);
+  EXPECT_EQ(it.viewport.rounded, 1u);
+  EXPECT_EQ(it.viewport.clip_size, (Vec2{1, 1}));
+  EXPECT_EQ(it.viewport.radii, (Vec4{8, 8, 8, 8}));
+  EXPECT_EQ(it.viewport.bounds_size, (Vec2{2, 2}));
+  ASSERT_TRUE(it.viewport_override);
+  EXPECT_EQ(it.effective_viewport().bounds_size, (Vec2{1, 1}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
+  SceneBatch b = sample_batch();
+  vantrel_widgets::TextPrimitive t("Title");
+  t.origin_x = -0.5f;
+  t.origin_y = 0.5f;
+  t.box_width = 1;
+  t.box_height = 0.2f;
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff0000ffu;
+  t.style_bytes = {2, 1, 3, 0, 1, 1 | 4};
+  t.spans.push_back({0, 2, 700, 1, true, 0x8000ff00u});
+  b.text_runs = std::make_shared<const std::vector<vantrel_widgets::TextPrimitive>>(std::vector{t});
+  RenderItem it = render_item_from_batch(b);
+  ASSERT_TRUE(it.texts);
+  const TextDraw& d = (*it.texts)[0];
+  EXPECT_EQ(*d.text, "Title");
+  EXPECT_EQ(d.position, (Vec2{-0.5f, 0.5f}));
+  EXPECT_EQ(d.align, vantrel_glyph::TextAlign::Center);
+  EXPECT_EQ(d.wrap, vantrel_glyph::TextWrap::Word);
+  EXPECT_EQ(d.weight, vantrel_glyph::FontWeight::Bold);
+  EXPECT_EQ(d.family, vantrel_glyph::FontFamily::Monospace);
+  EXPECT_EQ(d.style, vantrel_glyph::FontStyle::Italic);
+  EXPECT_TRUE(d.rich);
+  EXPECT_FALSE(d.overflow_width);
+  ASSERT_TRUE(d.spans);
+  EXPECT_EQ((*d.spans)[0].weight, vantrel_glyph::FontWeight::Bold);
+  EXPECT_EQ((*d.spans)[0].color, (vantrel_glyph::Rgba8{0, 255, 0, 128}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "gpu/recording/recording_backend.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "scene_fixture.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+using gpu::recording::CallKind;
+
+constexpr float kW = 64, kH = 48;
+const RetainedNodeKey kScroll{1, {77, 0, 0}};
+
+/// `chrome` static rectangles (each its own group, so each its own plan step),
+/// then a list that moves with the scroll node.
+std::shared_ptr<const PreparedItems> scrolling_scene(int chrome) {
+  const testing::Surface s{kW, kH};
+  auto items = std::make_shared<PreparedItems>();
+  for (int i = 0; i < chrome; ++i) {
+    RenderItem it = testing::item(static_cast<std::uint64_t>(i + 1),
+                                  {testing::shape(s, {4.0f * i, 0, 4.0f * i + 4, 8}, {0, 0, 1, 1})});
+    it.group_order = static_cast<std::uint64_t>(i);
+    items->push_back(it);
+  }
+  RenderItem list = testing::item(100, {testing::shape(s, {10, 20, 30, 30}, {1, 0, 0, 1})});
+  list.group_order = 1000;
+  list.transform_refs = std::make_shared<const std::vector<RetainedNodeKey>>(std::vector{kScroll});
+  items->push_back(list);
+  return items;
+}
+
+RenderFrameRequest scrolled(std::shared_ptr<const PreparedItems> items, float dy, std::uint64_t sequence) {
+  auto r = testing::request(std::move(items), kW, kH);
+  r.scene.transform_sequence = sequence;
+  r.scene.offsets = std::make_shared<const TransformOffsetMap>(TransformOffsetMap{{kScroll, {0, dy}}});
+  return r;
+}
+
+struct Recording {
+  std::shared_ptr<gpu::recording::RecordingInstance> instance =
+      std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  std::shared_ptr<gpu::recording::Journal> journal = instance->journal();
+  RenderContext context;
+  explicit Recording(std::uint64_t id) {
+    context = std::move(*render_context_create(
+        RenderSurface{instance, *instance->create_headless_surface(), nullptr, 64, 48},
+        {std::make_shared<interop::DeviceHealth>(), id}));
+    journal->clear();
+  }
+  Renderer& r() { return *context.renderer; }
+  std::size_t passes() const { return journal->count(CallKind::BeginRenderPass); }
+};
+
+TEST(BackgroundCache, ScrollingOverTwelveStaticEntriesRefreshesOnceThenOnlyCopies) {
+  Recording f(1201);
+  auto items = scrolling_scene(12);
+  renderer_render_frame(f.r(), scrolled(items, 0, 1));
+  EXPECT_EQ(f.passes(), 2u);
+  EXPECT_EQ(f.journal->count(CallKind::CopyTexture), 1u);
+  ASSERT_TRUE(f.r().background);
+  EXPECT_TRUE(f.r().background->valid);
+  f.journal->clear();
+  renderer_render_frame(f.r(), scrolled(items, -0.1f, 2));
+  EXPECT_EQ(f.passes(), 1u) << "the background is copied, not redrawn";
+  EXPECT_EQ(f.journal->count(CallKind::CopyTexture), 1u);
+}
+
+TEST(BackgroundCache, FewStaticEntriesDrawTheWholeFrame) {
+  Recording f(1202);
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(5), 0, 1));
+  EXPECT_EQ(f.passes(), 1u);
+  EXPECT_EQ(f.journal->count(CallKind::CopyTexture), 0u);
+  EXPECT_FALSE(f.r().background);
+}
+
+TEST(BackgroundCache, ClearColourChangeRefreshesTheBackground) {
+  Recording f(1203);
+  auto items = scrolling_scene(12);
+  renderer_render_frame(f.r(), scrolled(items, 0, 1));
+  f.journal->clear();
+  auto next = scrolled(items, -0.1f, 2);
+  next.scene.clear_colour = {0, 0, 0};
+  renderer_render_frame(f.r(), next);
+  EXPECT_EQ(f.passes(), 2u);
+}
+
+TEST(BackgroundCache, CachedFramesDrawTheSamePixelsAsFullFrames) {
+  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  auto surface = *instance->create_headless_surface();
+  auto ctx = render_context_create(RenderSurface{instance, surface, nullptr, 64, 48},
+                                   {std::make_shared<interop::DeviceHealth>(), 1204});
+  ASSERT_TRUE(ctx);
+  Renderer& r = *ctx->renderer;
+  auto items = scrolling_scene(12);
+  auto pixels = [&] { return *r.device->read_texture(*surface->acquire().texture); };
+  auto at = [](const std::vector<std::uint8_t>& px, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4;
+    return std::array<int, 3>{px[i], px[i + 1], px[i + 2]};
+  };
+  renderer_render_frame(r, scrolled(items, 0, 1));
+  ASSERT_TRUE(r.background);
+  auto first = pixels();
+  EXPECT_EQ(at(first, 2, 4), (std::array<int, 3>{0, 0, 255}));   // chrome
+  EXPECT_EQ(at(first, 20, 25), (std::array<int, 3>{255, 0, 0}));  // list
+  // Scroll the list up by 8 pixels (NDC 16/48): chrome comes from the cache.
+  renderer_render_frame(r, scrolled(items, 16.0f / 48, 2));
+  auto second = pixels();
+  EXPECT_EQ(at(second, 2, 4), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(at(second, 20, 14), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(second, 20, 27), (std::array<int, 3>{255, 255, 255})) << "the list's old place is background again";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

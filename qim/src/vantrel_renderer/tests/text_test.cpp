@@ -1,0 +1,177 @@
+// Scene text: the layout cache, text runs and glyph instances.
+
+#include <gtest/gtest.h>
+
+#include "gpu/recording/recording_backend.h"
+#include "vantrelGlyph/glyph_engine.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "vantrel_renderer/text_layout_cache.h"
+#include "scene_fixture.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+using gpu::recording::CallKind;
+
+vantrel_glyph::GlyphEngine& engine() {
+  static auto e = vantrel_glyph::font_registry_load_builtin();
+  return *e;
+}
+
+vantrel_glyph::TextLayoutRequest request(std::string_view text) {
+  vantrel_glyph::TextLayoutRequest r;
+  r.text = text;
+  r.font_size = 16;
+  r.line_height = 20;
+  return r;
+}
+
+TEST(TextLayoutCache, QuantisedWidthsShareAKeyAndHugeOnesStayExact) {
+  EXPECT_EQ(quantise_length(101.0f, 2.0f), 102.0f);
+  EXPECT_EQ(quantise_length(101.9f, 2.0f), 102.0f);
+  EXPECT_EQ(quantise_length(2'000'000.0f, 2.0f), 2'000'000.0f);
+  EXPECT_EQ(quarter_pixel_length(13.13f), 13.25f);
+}
+
+TEST(TextLayoutCache, SecondLookupHitsAndAHashCollisionNeverSharesALayout) {
+  TextLayoutCache cache;
+  auto r = request("Hello");
+  const TextLayoutKey key = text_layout_key(r, false);
+  EXPECT_FALSE(cache.get_or_layout(key, r, engine(), 1, 16).hit);
+  EXPECT_TRUE(cache.get_or_layout(key, r, engine(), 1, 16).hit);
+  // A different text forced under the same key (as a crafted collision would).
+  auto other = request("Hello, world");
+  auto result = cache.get_or_layout(key, other, engine(), 1, 16);
+  EXPECT_FALSE(result.hit);
+  EXPECT_GT(result.layout->glyphs.size(), 5u);
+}
+
+TEST(TextLayoutCache, EntriesLiveTheirRetentionAndShortLivedOnesEight) {
+  TextLayoutCache cache;
+  auto a = request("kept"), b = request("brief");
+  cache.get_or_layout(text_layout_key(a, false), a, engine(), 1, 16);
+  cache.get_or_layout(text_layout_key(b, true), b, engine(), 1, 8);
+  EXPECT_EQ(cache.evict(9, 1024), 0u);
+  EXPECT_EQ(cache.evict(10, 1024), 1u);  // the short-lived one, 9 epochs idle
+  EXPECT_EQ(cache.evict(17, 1024), 0u);
+  EXPECT_EQ(cache.evict(18, 1024), 1u);
+}
+
+TEST(TextLayoutCache, SoftLimitRemovesOnlyIdleEntriesOldestFirst) {
+  TextLayoutCache cache;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1100; ++i) texts.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 1100; ++i) {
+    auto r = request(texts[static_cast<std::size_t>(i)]);
+    cache.get_or_layout(text_layout_key(r, false), r, engine(), i < 200 ? 1 : 2, 16);
+  }
+  EXPECT_EQ(cache.evict(2, 1024), 76u);
+  EXPECT_EQ(cache.size(), 1024u);
+  EXPECT_FALSE(cache.find(text_layout_key(request(texts[0]), false)));
+  EXPECT_TRUE(cache.find(text_layout_key(request(texts[199]), false)));
+  EXPECT_EQ(cache.evict(2, 10), 124u) << "entries used in the current epoch are never removed";
+}
+
+struct TextFrames {
+  std::shared_ptr<gpu::Instance> instance;
+  std::shared_ptr<gpu::Surface> surface;
+  RenderContext context;
+  explicit TextFrames(std::shared_ptr<gpu::Instance> i, std::uint64_t id) : instance(std::move(i)) {
+    surface = *instance->create_headless_surface();
+    context = std::move(*render_context_create(RenderSurface{instance, surface, nullptr, 96, 32},
+                                               {std::make_shared<interop::DeviceHealth>(), id}));
+  }
+  Renderer& r() { return *context.renderer; }
+};
+
+std::shared_ptr<const PreparedItems> text_scene(std::uint32_t colour = 0xff000000u) {
+  const testing::Surface s{96, 32};
+  TextDraw t;
+  t.text = std::make_shared<const std::string>("Hello");
+  t.position = s.centre(4, 4, 4, 4);
+  t.size = s.size(0, 0, 88, 24);
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = colour;
+  RenderItem it = testing::item(1);
+  it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  return std::make_shared<PreparedItems>(PreparedItems{it});
+}
+
+TEST(SceneText, UnchangedSecondFrameReusesLayoutsAndGlyphInstances) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  TextFrames f(recording, 1301);
+  auto items = text_scene();
+  renderer_render_frame(f.r(), testing::request(items, 96, 32));
+  ASSERT_EQ(f.r().plan.glyphs.size(), 1u);
+  EXPECT_EQ(f.r().plan.glyphs[0].count, 5u);
+  EXPECT_GE(recording->journal()->count(CallKind::WriteTexture, "qim glyph alpha atlas texture"), 4u);
+  recording->journal()->clear();
+  auto changed = std::make_shared<PreparedItems>(*items);
+  (*changed)[0].content_revision = 2;  // rebuilt, same text: the layout comes from the cache
+  renderer_render_frame(f.r(), testing::request(changed, 96, 32));
+  EXPECT_EQ(recording->journal()->count(CallKind::WriteTexture), 0u) << "glyphs are uploaded once per atlas";
+  EXPECT_EQ(f.r().text_cache.size(), 1u);
+}
+
+TEST(SceneText, TextIsDrawnInItsColourInsideItsBox) {
+  TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1302);
+  renderer_render_frame(f.r(), testing::request(text_scene(0xff0000ffu), 96, 32));  // red, opaque
+  auto px = *f.r().device->read_texture(*f.surface->acquire().texture);
+  int inked = 0, stray = 0;
+  for (std::uint32_t y = 0; y < 32; ++y)
+    for (std::uint32_t x = 0; x < 96; ++x) {
+      const std::size_t i = (std::size_t{y} * 96 + x) * 4;
+      const bool ink = px[i + 1] < 200;  // green drops where red text covers white
+      if (!ink) continue;
+      if (x >= 4 && x < 92 && y >= 4 && y < 28) {
+        ++inked;
+        EXPECT_GT(px[i], 200) << "text pixels are red";
+      } else {
+        ++stray;
+      }
+    }
+  EXPECT_GT(inked, 40);
+  EXPECT_EQ(stray, 0);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
+  TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1303);
+  const testing::Surface s{96, 32};
+  vantrel_glyph::TextSpan underlined;
+  underlined.start = 0;
+  underlined.end = 5;
+  underlined.decorated = true;
+  underlined.decoration_color = vantrel_glyph::Rgba8{255, 0, 0, 255};
+  underlined.background_color = vantrel_glyph::Rgba8{0, 0, 255, 255};
+  TextDraw t;
+  t.text = std::make_shared<const std::string>("_____");
+  t.spans = std::make_shared<const std::vector<vantrel_glyph::TextSpan>>(std::vector{underlined});
+  t.position = s.centre(4, 4, 4, 4);
+  t.size = s.size(0, 0, 88, 24);
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff000000u;
+  RenderItem it = testing::item(1);
+  it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
+  ASSERT_EQ(f.r().plan.underlines.size(), 1u);
+  auto px = *f.r().device->read_texture(*f.surface->acquire().texture);
+  int red = 0, blue = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    if (px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60) ++red;
+    if (px[i] < 60 && px[i + 1] < 60 && px[i + 2] > 200) ++blue;
+  }
+  EXPECT_GT(red, 10) << "the underline";
+  EXPECT_GT(blue, 50) << "the span background";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
