@@ -22,6 +22,18 @@ float units_y(const Viewport& v, float px) { return px * v.scale / std::max(v.he
 
 // max/min written so that a NaN bound leaves the value as it is.
 float raise_to(float v, float bound) { return bound > v ? bound : v; }
+
+// Bounds in the frame layout works in: arranged rectangles are placed before
+// the offsets of ancestors that this pass does not lay out again (a relayout
+// in place below a list scrolled by translation), so those offsets are taken
+// out; the widget's own translation and that of laid-out ancestors stay in.
+std::optional<Rect> layout_frame_bounds(const VantrelController& c, WidgetId id) {
+  const MountedWidget* e = controller_entry(c, id);
+  auto b = controller_widget_bounds(c, id);
+  if (!e || !b || !e->parent) return b;
+  const auto above = controller_accumulated_offset(c, *e->parent);
+  return b->moved(-above[0], -above[1]);
+}
 float lower_to(float v, float bound) { return bound < v ? bound : v; }
 
 std::optional<float> intrinsic_main_axis(VantrelController& c, WidgetId id, Visited& visited);
@@ -169,7 +181,7 @@ void controller_layout_widget(VantrelController& c, WidgetId id, std::array<floa
     }
   }
 
-  const std::optional<Rect> before = controller_widget_bounds(c, id);
+  const std::optional<Rect> before = layout_frame_bounds(c, id);
   const Rect arranged{base.x + origin[0], base.y + origin[1], w, h};
   e = controller_entry(c, id);
   if (!e) return;
@@ -204,14 +216,14 @@ void controller_layout_widget(VantrelController& c, WidgetId id, std::array<floa
     }
     if (!q.shown) continue;
     const Rect target{q.rect.x + arranged.x, q.rect.y + arranged.y, q.rect.width, q.rect.height};
-    const Rect cur = controller_widget_bounds(c, child).value_or(ce->arranged_rect);
+    const Rect cur = layout_frame_bounds(c, child).value_or(ce->arranged_rect);
     const bool clean = !ce->needs_layout && !ce->subtree_needs_layout && !ce->widget_scene_dirty;
     const bool resized = std::fabs(cur.width - q.rect.width) > thr_x || std::fabs(cur.height - q.rect.height) > thr_y;
     if (clean && !resized && !(target == cur)) {
       visual_scene_translate_subtree(c, child, {target.x - cur.x, target.y - cur.y});
       continue;
     }
-    const auto bounds = controller_widget_bounds(c, child);
+    const auto bounds = layout_frame_bounds(c, child);
     if (!ce->needs_layout && !ce->subtree_needs_layout && bounds && *bounds == target) continue;
     controller_layout_widget(c, child, {arranged.x, arranged.y}, q.rect);
   }

@@ -20,16 +20,15 @@ std::uint64_t text_bytes(const std::vector<TextPrimitive>& runs) {
   return bytes;
 }
 
-// Releases one handle; when it was the last one the payload is freed now, and
-// that is what the diagnostics call a final release.
+// Releases one handle; when it was the last one, the payload is freed now and
+// its bytes join `freed`.
 template <typename T>
-void release(std::shared_ptr<const T>& handle, std::uint64_t bytes) {
-  if (!handle) return;
-  if (handle.use_count() == 1) {
-    lifetime().final_releases.fetch_add(1, std::memory_order_relaxed);
-    lifetime().final_bytes.fetch_add(bytes, std::memory_order_relaxed);
-  }
+bool release(std::shared_ptr<const T>& handle, std::uint64_t bytes, std::uint64_t& freed) {
+  if (!handle) return false;
+  const bool last = handle.use_count() == 1;
   handle.reset();
+  if (last) freed += bytes;
+  return last;
 }
 
 }  // namespace
@@ -82,10 +81,19 @@ void draw_fragment_drop(DrawFragment&& f) {
   lifetime().dropped.fetch_add(1, std::memory_order_relaxed);
   const std::uint64_t mesh_bytes =
       f.vertex_count() * vantrel_widgets::kVertexBytes + f.index_count() * vantrel_widgets::kIndexBytes;
-  release(f.mesh, mesh_bytes);
-  release(f.images, f.image_count() * vantrel_widgets::kImageBytes);
-  release(f.rounded_rects, f.rect_count() * vantrel_widgets::kBoxBytes);
-  release(f.text_runs, f.text_runs ? text_bytes(*f.text_runs) : 0);
+  const std::uint64_t image_bytes = f.image_count() * vantrel_widgets::kImageBytes;
+  const std::uint64_t rect_bytes = f.rect_count() * vantrel_widgets::kBoxBytes;
+  const std::uint64_t run_bytes = f.text_runs ? text_bytes(*f.text_runs) : 0;
+  std::uint64_t freed = 0;
+  bool any_last = release(f.mesh, mesh_bytes, freed);
+  any_last = release(f.images, image_bytes, freed) || any_last;
+  any_last = release(f.rounded_rects, rect_bytes, freed) || any_last;
+  any_last = release(f.text_runs, run_bytes, freed) || any_last;
+  // One fragment that freed anything is one final release, whatever it held.
+  if (any_last) {
+    lifetime().final_releases.fetch_add(1, std::memory_order_relaxed);
+    lifetime().final_bytes.fetch_add(freed, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace qim::vantrel_controller

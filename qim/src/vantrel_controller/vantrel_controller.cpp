@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace qim::vantrel_controller {
@@ -46,8 +47,16 @@ VantrelWidget* controller_widget(VantrelController& c, WidgetId id) {
 
 bool metrics_switch_on(const char* value) {
   if (!value) return false;
-  const std::string_view s(value);
-  return s == "1" || s == "on" || s == "yes" || s == "true";
+  // The same reading as every other user of the switch: trimmed, any case.
+  std::string_view s(value);
+  const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  std::string lower(s);
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return lower == "1" || lower == "on" || lower == "yes" || lower == "true";
 }
 
 bool controller_metrics_enabled() {

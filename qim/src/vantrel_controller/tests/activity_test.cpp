@@ -82,8 +82,8 @@ TEST(Activity, MetricsSwitchValues) {
   struct Case {
     const char* value;
     bool on;
-  } cases[] = {{"1", true}, {"on", true}, {"yes", true}, {"true", true}, {"0", false},
-               {"TRUE", false}, {"", false}, {nullptr, false}};
+  } cases[] = {{"1", true},  {"on", true},  {"yes", true},     {"true", true}, {"TRUE", true}, {" Yes\n", true},
+               {"0", false}, {"off", false}, {"true1", false}, {"", false},    {nullptr, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.value ? k.value : "(unset)");
     EXPECT_EQ(metrics_switch_on(k.value), k.on);

@@ -43,6 +43,7 @@ class Probe : public VantrelWidget {
   bool takes_text = false, takes_keys = false, takes_scroll = false, translates = false, clips = false;
   bool focus_change_repaints = true;
   bool tracks = false;  // asks to hear of moves that need no relayout
+  bool relayout_after_scroll = false;
   std::optional<WidgetId> pinned;
   std::optional<ContentShift> children_shift_after_scroll;
   std::optional<OwnShift> own_shift_after_scroll;
@@ -132,6 +133,7 @@ class Probe : public VantrelWidget {
     return reports_metrics ? std::optional<ScrollMetrics>(ScrollMetrics{}) : std::nullopt;
   }
   bool accepts_drag_scroll() const override { return drag_scroll; }
+  bool scroll_needs_layout() const override { return relayout_after_scroll; }
   void scroll_gesture_begin() override { note("gesture_begin"); }
   bool scroll_gesture_end(bool cancelled, Instant) override {
     note(cancelled ? "gesture_cancel" : "gesture_end");

@@ -109,5 +109,15 @@ TEST(RetainedScene, ClearReleasesFragmentsWithAccounting) {
   EXPECT_FALSE(s.root);
 }
 
+TEST(RetainedScene, DroppingAFragmentIsOneFinalReleaseOfAllItFrees) {
+  const auto before = scene_lifetime_counts();
+  DrawFragment f = fragment(3);
+  f.rounded_rects = std::make_shared<const std::vector<BoxPrimitive>>(2);
+  draw_fragment_drop(std::move(f));
+  const auto after = scene_lifetime_counts();
+  EXPECT_EQ(after.final_releases - before.final_releases, 1u);
+  EXPECT_EQ(after.final_release_bytes - before.final_release_bytes, 3 * 56u + 3 * 2u + 2 * 144u);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_controller

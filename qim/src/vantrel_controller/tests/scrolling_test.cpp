@@ -115,6 +115,35 @@ TEST(Scrolling, ScrolledDescendantsThatTrackTheirPositionHearTheirNewRect) {
   }
 }
 
+// A container that relays itself out after a scroll, inside a list that was
+// scrolled by translation: its clean children keep moving with the outer list.
+TEST(Scrolling, RelayoutInPlaceBelowATranslatedListKeepsChildrenWhereTheyAre) {
+  Fixture f;
+  Probe& outer = f.mount(std::nullopt, kFull, {}, [](Probe& p) {
+    p.translates = p.takes_scroll = true;
+    p.children_shift_after_scroll = vantrel_widgets::ContentShift{std::nullopt, 0.0f, 0.1f};
+  });
+  Probe& inner = f.mount(outer.id, {0, 0, 2, 1}, {}, [](Probe& p) { p.takes_scroll = p.relayout_after_scroll = true; });
+  Probe& row = f.mount(inner.id, {0, 0.2f, 1, 0.2f});
+  controller_build_scene(*f.c);
+  const auto row_key = f.entry(row.id).widget_scene.fragments.at(0).fragment_key;
+
+  ASSERT_TRUE(controller_scroll_dispatch(*f.c, outer.id, 0.1f).moved);
+  ASSERT_EQ(f.c->translation_log.size(), 1u);
+  EXPECT_FLOAT_EQ(controller_widget_bounds(*f.c, row.id)->y, 0.3f);
+
+  ASSERT_TRUE(controller_scroll_dispatch(*f.c, inner.id, 0.05f).moved);
+  EXPECT_FLOAT_EQ(f.entry(row.id).arranged_rect.y, 0.2f);
+  EXPECT_FLOAT_EQ(controller_widget_bounds(*f.c, row.id)->y, 0.3f);
+  bool drawn = false;
+  for (const auto& b : controller_build_scene(*f.c).batches) {
+    if (b.fragment_key != row_key) continue;
+    drawn = true;
+    EXPECT_FLOAT_EQ(b.origin[1], 0.3f);
+  }
+  EXPECT_TRUE(drawn);
+}
+
 TEST(Scrolling, FallbackCullsContentScrolledOutOfItsInnerClip) {
   Fixture f;
   LayoutProps clip;
