@@ -103,6 +103,8 @@ class FakeServer {
   bool wait_for_ws_pings(std::size_t count, std::chrono::milliseconds timeout) const;
   bool wait_for_ws_pongs(std::size_t count, std::chrono::milliseconds timeout) const;
   std::size_t ws_pings_received() const;
+  /// The payload of every ping clients sent, oldest first.
+  std::vector<std::string> ws_ping_payloads() const;
   /// Blocks until at least `count` WebSocket connections have ended.
   bool wait_for_ws_ended(std::size_t count, std::chrono::milliseconds timeout) const;
   /// Closes every open WebSocket with a close frame.

@@ -234,6 +234,7 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_TRUE(m_handler->wait_for("state Open"));
   // Our pings go out with the interval, and the peer's pongs come back.
   EXPECT_TRUE(m_fake.wait_for_ws_pings(2, 10s));
+  for (const auto& payload : m_fake.ws_ping_payloads()) EXPECT_EQ(payload, "");
   EXPECT_TRUE(m_handler->wait_for("heartbeat PongReceived"));
   // The peer's ping is answered.
   m_fake.ws_ping("are you there");
@@ -244,16 +245,21 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_NE(received, lines.end());
   EXPECT_EQ(*std::next(received), "heartbeat PongSent");
 
-  // Without an interval nothing is pinged.
+  // Without an interval nothing is pinged, and with one the first ping waits
+  // a whole interval after opening rather than going out at once.
   connection->close();
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   const auto pings = m_fake.ws_pings_received();
-  m_handler = std::make_shared<RecordingHandler>();
-  auto quiet = connect({.url = m_fake.ws_url("/realtime")});
-  ASSERT_TRUE(m_handler->wait_for("state Open"));
-  ASSERT_TRUE(quiet->send_text("sync"));
-  EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
-  EXPECT_EQ(m_fake.ws_pings_received(), pings);
+  for (const auto interval : {std::optional<std::chrono::nanoseconds>(), std::optional<std::chrono::nanoseconds>(1h)}) {
+    m_handler = std::make_shared<RecordingHandler>();
+    auto quiet = connect({.url = m_fake.ws_url("/realtime"), .ping_interval = interval});
+    ASSERT_TRUE(m_handler->wait_for("state Open"));
+    ASSERT_TRUE(quiet->send_text("sync"));
+    EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
+    EXPECT_EQ(m_fake.ws_pings_received(), pings);
+    quiet->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  }
 }
 
 TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {
