@@ -99,6 +99,7 @@ struct FakeServer::Impl {
   std::map<std::string, WebSocketOptions> ws_paths;
   std::vector<std::shared_ptr<WsConnection>> ws_conns;  // touched on the io thread only
   std::size_t ws_accepted = 0;
+  std::size_t ws_upgrade_requests = 0;
   std::optional<HttpRequestRecord> ws_last_upgrade;
   std::deque<std::string> ws_received;
   std::size_t ws_pings = 0;
@@ -147,7 +148,9 @@ struct FakeServer::Impl {
         {
           std::lock_guard lock(mutex);
           if (auto it = ws_paths.find(rec.path); it != ws_paths.end()) opts = it->second;
+          ++ws_upgrade_requests;
         }
+        changed.notify_all();
         if (opts && opts->upgrade_delay.count() > 0) {
           asio::steady_timer timer(io, opts->upgrade_delay);
           co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
@@ -359,6 +362,11 @@ void FakeServer::websocket(const std::string& path, WebSocketOptions options) {
 std::size_t FakeServer::ws_connection_count() const {
   std::lock_guard lock(m_impl->mutex);
   return m_impl->ws_accepted;
+}
+
+bool FakeServer::wait_for_ws_upgrade_requests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_upgrade_requests >= count; });
 }
 
 bool FakeServer::wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const {

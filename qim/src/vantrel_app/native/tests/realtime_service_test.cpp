@@ -218,6 +218,22 @@ TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
   EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
 }
 
+TEST_F(RealtimeServiceTest, ClosingAbandonsAnOpeningThePeerNeverAnswers) {
+  // Without a connect time-out nothing else would ever end these tasks.
+  m_fake.websocket("/silent", WebSocketOptions{.upgrade_delay = std::chrono::hours(1)});
+  std::size_t upgrades = 0;
+  for (const bool drop_handle : {false, true}) {
+    SCOPED_TRACE(drop_handle ? "dropping the handle" : "close()");
+    m_handler = std::make_shared<RecordingHandler>();
+    auto connection = connect({.url = m_fake.ws_url("/silent")});
+    ASSERT_TRUE(m_fake.wait_for_ws_upgrade_requests(++upgrades, 10s));
+    if (drop_handle) connection.reset();
+    else connection->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+    EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
+  }
+}
+
 TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
   tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
   auto connection = connect({.url = "wss://127.0.0.1:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s});
