@@ -218,6 +218,22 @@ TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
   EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
 }
 
+TEST_F(RealtimeServiceTest, ClosingAbandonsAnOpeningThePeerNeverAnswers) {
+  // Without a connect time-out nothing else would ever end these tasks.
+  m_fake.websocket("/silent", WebSocketOptions{.upgrade_delay = std::chrono::hours(1)});
+  std::size_t upgrades = 0;
+  for (const bool drop_handle : {false, true}) {
+    SCOPED_TRACE(drop_handle ? "dropping the handle" : "close()");
+    m_handler = std::make_shared<RecordingHandler>();
+    auto connection = connect({.url = m_fake.ws_url("/silent")});
+    ASSERT_TRUE(m_fake.wait_for_ws_upgrade_requests(++upgrades, 10s));
+    if (drop_handle) connection.reset();
+    else connection->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+    EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
+  }
+}
+
 TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
   tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
   auto connection = connect({.url = "wss://127.0.0.1:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s});
@@ -234,6 +250,7 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_TRUE(m_handler->wait_for("state Open"));
   // Our pings go out with the interval, and the peer's pongs come back.
   EXPECT_TRUE(m_fake.wait_for_ws_pings(2, 10s));
+  for (const auto& payload : m_fake.ws_ping_payloads()) EXPECT_EQ(payload, "");
   EXPECT_TRUE(m_handler->wait_for("heartbeat PongReceived"));
   // The peer's ping is answered.
   m_fake.ws_ping("are you there");
@@ -244,16 +261,21 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_NE(received, lines.end());
   EXPECT_EQ(*std::next(received), "heartbeat PongSent");
 
-  // Without an interval nothing is pinged.
+  // Without an interval nothing is pinged, and with one the first ping waits
+  // a whole interval after opening rather than going out at once.
   connection->close();
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   const auto pings = m_fake.ws_pings_received();
-  m_handler = std::make_shared<RecordingHandler>();
-  auto quiet = connect({.url = m_fake.ws_url("/realtime")});
-  ASSERT_TRUE(m_handler->wait_for("state Open"));
-  ASSERT_TRUE(quiet->send_text("sync"));
-  EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
-  EXPECT_EQ(m_fake.ws_pings_received(), pings);
+  for (const auto interval : {std::optional<std::chrono::nanoseconds>(), std::optional<std::chrono::nanoseconds>(1h)}) {
+    m_handler = std::make_shared<RecordingHandler>();
+    auto quiet = connect({.url = m_fake.ws_url("/realtime"), .ping_interval = interval});
+    ASSERT_TRUE(m_handler->wait_for("state Open"));
+    ASSERT_TRUE(quiet->send_text("sync"));
+    EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
+    EXPECT_EQ(m_fake.ws_pings_received(), pings);
+    quiet->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  }
 }
 
 TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {
