@@ -635,5 +635,34 @@ TEST_F(HandlerTest, LongPressOnATextWidgetOpensItsSelectionMenu) {
   EXPECT_EQ(host->target->secondary, 0);
 }
 
+
+TEST_F(HandlerTest, TouchPanFlingsOnlyWhenFastLongAndLiftedPromptly) {
+  struct Case {
+    const char* name;
+    double travel;                      // pixels down
+    std::chrono::milliseconds lift_after;  // since the last move
+    bool fling;
+  };
+  const Case cases[] = {
+      {"fast 30 px pan lifted at once", 30, 0ms, true},
+      {"lifted 150 ms after the last move", 30, 150ms, false},
+      {"17 px of travel", 17, 0ms, false},
+  };
+  start();
+  host->scroll_moves = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int taps = host->target->taps;
+    send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+    clock += 16ms;
+    send(platform::Touch{platform::TouchPhase::Moved, 1, 400, 300 + c.travel});
+    clock += c.lift_after;
+    send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300 + c.travel});
+    EXPECT_EQ(handler->fling_velocity() != 0.0f, c.fling);
+    if (c.fling) EXPECT_LT(handler->fling_velocity(), 0.0f);  // content follows the finger downwards
+    EXPECT_EQ(host->target->taps, taps);                      // a pan is never a tap
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_app::runtime

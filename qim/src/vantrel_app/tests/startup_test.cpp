@@ -13,6 +13,7 @@
 #include "vantrel_app/runtime/quoted_text.h"
 #include "vantrel_app/runtime/startup_log.h"
 #include "vantrel_app/runtime/startup_switches.h"
+#include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_app/tests/test_support.h"
 
 namespace qim::vantrel_app::runtime {
@@ -228,6 +229,34 @@ TEST_F(ProgramEntryTest, FatalErrorWritesTheLogAndShowsTheBoxBeforeEnding) {
   const auto lines = testing::read_lines(startup_log_path());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "frame sequence exhausted");
+}
+
+
+TEST(StartupLogPath, PerUserStateFolderNeverATemporaryOne) {
+  TempDir dir;
+  {
+    ScopedEnv local("LOCALAPPDATA", dir.path().c_str());
+    EXPECT_EQ(startup_log_path(), dir.path() / "tavik.cal" / "startup.log");
+  }
+  {
+    ScopedEnv local("LOCALAPPDATA", nullptr);
+    ScopedEnv state("XDG_STATE_HOME", (dir.path() / "state").c_str());
+    EXPECT_EQ(startup_log_path(), dir.path() / "state" / "tavik.cal" / "startup.log");
+    startup_log_begin();
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "state" / "tavik.cal").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+}
+
+TEST(MetricsSwitch, Values) {
+  struct Case { const char* value; bool on; };
+  const Case cases[] = {{"1", true}, {" On ", true}, {"YES", true}, {"true\n", true}, {"0", false},
+                        {"enabled", false}, {"", false}, {nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    EXPECT_EQ(renderer_port::metrics_switch_value(c.value), c.on);
+  }
 }
 
 }  // namespace
