@@ -216,18 +216,30 @@ TEST(SceneBuild, RetainedLayerIsCompiledOnceAndReusedUntilTheViewportChanges) {
   };
   const auto first = keys();
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0], first[1]);  // one compile, merged twice
-  EXPECT_EQ(f.c->layer_cache.size(), 1u);
-  const RetainedScene* cached = &f.c->layer_cache.begin()->second.scene;
-  const auto cached_key = cached->fragments.at(0).fragment_key;
+  EXPECT_EQ(f.c->layer_cache.size(), 1u);  // compiled once
+  const auto cached_key = f.c->layer_cache.begin()->second.scene.fragments.at(0).fragment_key;
+  EXPECT_EQ(first[0], cached_key);
+  // The second placement has fragments of its own: with shared keys it would
+  // also share the first one's placement.
+  EXPECT_NE(first[1], first[0]);
 
+  auto cached_mesh = [&] { return f.c->layer_cache.begin()->second.scene.fragments.at(0).mesh.get(); };
+  const Mesh* compiled = cached_mesh();
   controller_invalidate(*f.c, p.id);
   EXPECT_EQ(keys(), first);
+  EXPECT_EQ(cached_mesh(), compiled);  // reused, not compiled again
+
+  controller_set_viewport(*f.c, Viewport{801, 600, 1.0f});
+  EXPECT_EQ(keys(), first);
+  EXPECT_NE(cached_mesh(), compiled);  // one pixel wider: compiled afresh, same keys
   EXPECT_EQ(f.c->layer_cache.begin()->second.scene.fragments.at(0).fragment_key, cached_key);
 
-  // The layer's translation carries its placement.
+  // Each copy is drawn where it was placed; the cached one through its translation.
   const auto& scene = controller_build_scene(*f.c);
-  EXPECT_FLOAT_EQ(scene.batches[0].key_offset[0], 0.2f);  // the last placement wins the shared key
+  ASSERT_EQ(scene.batches.size(), 2u);
+  EXPECT_FLOAT_EQ(scene.batches[0].key_offset[0], -0.2f);
+  EXPECT_FLOAT_EQ(scene.batches[0].origin[0], -0.2f);
+  EXPECT_FLOAT_EQ(scene.batches[1].origin[0], 0.2f);
 
   // Without the layer, the cache entry goes at the end of the next render.
   identity = 8;
