@@ -183,6 +183,27 @@ TEST(SceneBuild, FragmentThatItsClipsLeaveEmptyIsDroppedButKeepsItsKey) {
   EXPECT_EQ(keys.counter, 1u);  // the next fragment keeps the key it always had
 }
 
+// A clip edge that is not a number gives way to the root's edge: the content
+// stays visible within its root instead of vanishing.
+TEST(SceneBuild, UndefinedClipEdgesTakeTheRootBounds) {
+  Fixture f;
+  f.mount(std::nullopt, {0, 0, 1, 1}, {}, [](Probe& p) {
+    p.draw = [](DisplayList& l, const Rect&) {
+      LayerPrimitive layer;
+      layer.rect = {0, 0, std::numeric_limits<float>::quiet_NaN(), 0.2f};
+      layer.clip = 1;
+      push_quad(layer.list, {0, 0, 0.4f, 0.4f}, {1, 1, 1, 1});
+      l.layers.push_back(std::move(layer));
+    };
+  });
+  const auto& scene = controller_build_scene(*f.c);
+  ASSERT_EQ(scene.batches.size(), 1u);
+  const ClipRecord& clip = scene.batches[0].clip;
+  EXPECT_FLOAT_EQ(clip.centre[0], 0.0f);
+  EXPECT_FLOAT_EQ(clip.size[0], 1.0f);   // the root's width
+  EXPECT_FLOAT_EQ(clip.size[1], 0.2f);   // the layer's own height
+}
+
 TEST(SceneBuild, VerticesWithoutIndicesMakeANodeButNoFragment) {
   Fixture f;
   RetainedScene scene;
