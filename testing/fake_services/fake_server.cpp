@@ -85,7 +85,7 @@ struct WsConnection {
   explicit WsConnection(tcp::socket s) : stream(std::move(s)) {}
 };
 
-struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
+struct FakeServer::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::thread thread;
@@ -99,9 +99,11 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
   std::map<std::string, WebSocketOptions> ws_paths;
   std::vector<std::shared_ptr<WsConnection>> ws_conns;  // touched on the io thread only
   std::size_t ws_accepted = 0;
+  std::size_t ws_upgrade_requests = 0;
   std::optional<HttpRequestRecord> ws_last_upgrade;
   std::deque<std::string> ws_received;
   std::size_t ws_pings = 0;
+  std::vector<std::string> ws_ping_payloads;
   std::size_t ws_pongs = 0;
   std::size_t ws_ended = 0;
 
@@ -127,8 +129,9 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
     }
   }
 
+  // The frames of these coroutines live in `io` and hold no reference to this
+  // object: destroying the server destroys them, which closes every socket.
   asio::awaitable<void> serve(tcp::socket socket) {
-    auto self = shared_from_this();
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     for (;;) {
@@ -145,7 +148,9 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
         {
           std::lock_guard lock(mutex);
           if (auto it = ws_paths.find(rec.path); it != ws_paths.end()) opts = it->second;
+          ++ws_upgrade_requests;
         }
+        changed.notify_all();
         if (opts && opts->upgrade_delay.count() > 0) {
           asio::steady_timer timer(io, opts->upgrade_delay);
           co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
@@ -205,10 +210,13 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
   asio::awaitable<void> accept_websocket(tcp::socket socket, http::request<http::string_body> req,
                                          HttpRequestRecord rec) {
     auto conn = std::make_shared<WsConnection>(std::move(socket));
-    conn->stream.control_callback([this](ws::frame_type kind, beast::string_view) {
+    conn->stream.control_callback([this](ws::frame_type kind, beast::string_view payload) {
       {
         std::lock_guard lock(mutex);
-        if (kind == ws::frame_type::ping) ++ws_pings;
+        if (kind == ws::frame_type::ping) {
+          ++ws_pings;
+          ws_ping_payloads.emplace_back(payload.data(), payload.size());
+        }
         if (kind == ws::frame_type::pong) ++ws_pongs;
       }
       changed.notify_all();
@@ -282,12 +290,16 @@ FakeServer::FakeServer() : m_impl(std::make_shared<Impl>()) {
   m_impl->acceptor.bind(ep);
   m_impl->acceptor.listen();
   asio::co_spawn(m_impl->io, m_impl->accept_loop(), asio::detached);
-  m_impl->thread = std::thread([impl = m_impl] { impl->io.run(); });
+  m_impl->thread = std::thread([impl = m_impl.get()] { impl->io.run(); });
 }
 
 FakeServer::~FakeServer() {
   m_impl->io.stop();
   if (m_impl->thread.joinable()) m_impl->thread.join();
+  // Only this handle is left: the coroutine frames still suspended in `io`,
+  // and with them the listening socket and every connection, go now, so
+  // clients see their connections end and the port stops accepting.
+  m_impl.reset();
 }
 
 std::uint16_t FakeServer::port() const { return m_impl->acceptor.local_endpoint().port(); }
@@ -352,6 +364,11 @@ std::size_t FakeServer::ws_connection_count() const {
   return m_impl->ws_accepted;
 }
 
+bool FakeServer::wait_for_ws_upgrade_requests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_upgrade_requests >= count; });
+}
+
 bool FakeServer::wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(m_impl->mutex);
   return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_accepted >= count; });
@@ -402,6 +419,11 @@ bool FakeServer::wait_for_ws_pongs(std::size_t count, std::chrono::milliseconds 
 std::size_t FakeServer::ws_pings_received() const {
   std::lock_guard lock(m_impl->mutex);
   return m_impl->ws_pings;
+}
+
+std::vector<std::string> FakeServer::ws_ping_payloads() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->ws_ping_payloads;
 }
 
 bool FakeServer::wait_for_ws_ended(std::size_t count, std::chrono::milliseconds timeout) const {

@@ -88,6 +88,9 @@ class FakeServer {
   /// Accepts WebSocket upgrades on `path`.
   void websocket(const std::string& path, WebSocketOptions options = {});
   std::size_t ws_connection_count() const;
+  /// Blocks until at least `count` upgrade requests were read (answered or
+  /// not yet: a delayed or refused upgrade counts once its request arrived).
+  bool wait_for_ws_upgrade_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   bool wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const;
   /// The upgrade request of the newest WebSocket connection (headers included).
   std::optional<HttpRequestRecord> last_ws_upgrade() const;
@@ -103,6 +106,8 @@ class FakeServer {
   bool wait_for_ws_pings(std::size_t count, std::chrono::milliseconds timeout) const;
   bool wait_for_ws_pongs(std::size_t count, std::chrono::milliseconds timeout) const;
   std::size_t ws_pings_received() const;
+  /// The payload of every ping clients sent, oldest first.
+  std::vector<std::string> ws_ping_payloads() const;
   /// Blocks until at least `count` WebSocket connections have ended.
   bool wait_for_ws_ended(std::size_t count, std::chrono::milliseconds timeout) const;
   /// Closes every open WebSocket with a close frame.

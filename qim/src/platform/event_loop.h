@@ -64,6 +64,9 @@ class EventLoop {
   virtual Result<void> run(ApplicationHandler& handler) = 0;
 };
 
+/// Text on the system clipboard; empty when none (UI thread).
+std::string system_clipboard_text();
+
 /// The SDL-backed loop; fails when no display can be opened.
 Result<std::unique_ptr<EventLoop>> create_sdl_event_loop();
 

@@ -201,12 +201,7 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     return MonitorInfo{static_cast<std::uint32_t>(bounds.w), static_cast<std::uint32_t>(bounds.h), scale};
   }
 
-  std::string clipboard_text() const override {
-    char* text = SDL_GetClipboardText();
-    std::string out = text ? text : "";
-    SDL_free(text);
-    return out;
-  }
+  std::string clipboard_text() const override { return system_clipboard_text(); }
 
  private:
   std::shared_ptr<SdlWindow> window_for(Uint32 id) {
@@ -435,9 +430,17 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
 
 }  // namespace
 
+std::string system_clipboard_text() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
 Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   // Touch and mouse stay separate: the runtime has its own touch gestures and
   // would otherwise see every touch twice.
+  x11_enable_threads();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

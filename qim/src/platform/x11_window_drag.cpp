@@ -5,6 +5,8 @@
 
 namespace qim::platform {
 
+void x11_enable_threads() { XInitThreads(); }
+
 bool x11_begin_move_resize(SDL_Window* window, X11MoveResize direction) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

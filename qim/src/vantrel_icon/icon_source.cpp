@@ -157,7 +157,11 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
     for (const Sub& sub : subs) {
       cairo_new_path(cr);
       double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+      // A point that is not a number would slip past min and max unnoticed
+      // and hand the rasteriser garbage; it makes the bounds non-finite.
+      bool all_finite = true;
       auto note = [&](std::pair<double, double> p) {
+        all_finite = all_finite && std::isfinite(p.first) && std::isfinite(p.second);
         x0 = std::min(x0, p.first), y0 = std::min(y0, p.second);
         x1 = std::max(x1, p.first), y1 = std::max(y1, p.second);
       };
@@ -184,7 +188,10 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
           case IconCommandTag::Close: cairo_close_path(cr); break;
         }
       }
-      if (!std::isfinite(x0) || !std::isfinite(y1)) continue;
+      if (!all_finite || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+        cairo_new_path(cr);
+        continue;
+      }
       cairo_fill(cr);
       any = true;
     }

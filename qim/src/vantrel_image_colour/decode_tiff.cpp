@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -72,11 +73,18 @@ Result<DecodeOutput> decode_tiff(Bytes bytes, const DecodeLimits& limits) {
   const bool ok = w && h && TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0);
   TIFFClose(tif);
   if (!ok) return tl::unexpected(format_error(ImageFormat::Tiff, memory.error.empty() ? "unreadable" : memory.error));
+  // libtiff's reader hands back premultiplied colour (it premultiplies
+  // straight alpha itself); decoded pictures carry straight alpha, so divide
+  // it out again or transparent pixels would be darkened twice downstream.
   for (std::size_t i = 0; i < raster.size(); ++i) {
-    out.picture.data[i * 4] = std::uint8_t(TIFFGetR(raster[i]));
-    out.picture.data[i * 4 + 1] = std::uint8_t(TIFFGetG(raster[i]));
-    out.picture.data[i * 4 + 2] = std::uint8_t(TIFFGetB(raster[i]));
-    out.picture.data[i * 4 + 3] = std::uint8_t(TIFFGetA(raster[i]));
+    const std::uint32_t a = TIFFGetA(raster[i]);
+    std::uint32_t rgb[3] = {TIFFGetR(raster[i]), TIFFGetG(raster[i]), TIFFGetB(raster[i])};
+    if (a != 0 && a != 255)
+      for (auto& c : rgb) c = std::min<std::uint32_t>((c * 255 + a / 2) / a, 255);
+    out.picture.data[i * 4] = std::uint8_t(rgb[0]);
+    out.picture.data[i * 4 + 1] = std::uint8_t(rgb[1]);
+    out.picture.data[i * 4 + 2] = std::uint8_t(rgb[2]);
+    out.picture.data[i * 4 + 3] = std::uint8_t(a);
   }
   return out;
 }

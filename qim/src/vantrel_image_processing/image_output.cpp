@@ -21,6 +21,15 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The same bound every RGBA8 image has: the byte count stays within 32 bits.
+// Without it a requested size like 2^31 x 2^31 wraps the buffer length to 0
+// and the resampler writes past the end of it.
+bool fits_rgba8(std::uint32_t width, std::uint32_t height) {
+  return std::uint64_t{width} * height <= 0x3FFFFFFFull;
+}
+
+constexpr const char* kTooLarge = "image dimensions overflowed RGBA8 buffer length";
+
 std::uint32_t round_side(double v) {
   return std::uint32_t(std::clamp(std::round(v), 1.0, double(UINT32_MAX)));
 }
@@ -63,6 +72,7 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
         nh = round_side(h * ratio);
       }
       if (nw != w || nh != h) {
+        if (!fits_rgba8(nw, nh)) return fail(kTooLarge);
         image = lanczos3_resize_rgba8(image, w, h, nw, nh);
         out_w = nw, out_h = nh;
       }
@@ -86,6 +96,8 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
       out_w = W, out_h = H;
     } else if (out_w == 0 || out_h == 0) {
       return fail("transformed crop output size must be non-zero");
+    } else if (!fits_rgba8(out_w, out_h)) {
+      return fail(kTooLarge);
     } else {
       image = resample_quad(rgba, W, H, req.quad, out_w, out_h, matrix, req.fill);
     }

@@ -67,7 +67,12 @@ std::vector<std::uint8_t> resample_quad(std::span<const std::uint8_t> rgba, std:
       const float fu = (float(i) + 0.5f) / float(out_w), fv = (float(j) + 0.5f) / float(out_h);
       const float px = q.p0.x + fu * u.x + fv * v.x, py = q.p0.y + fu * u.y + fv * v.y;
       std::uint8_t* o = &out[(std::size_t(j) * out_w + i) * 4];
-      if (px < 0 || py < 0 || px > float(width) || py > float(height) || width == 0 || height == 0) {
+      // A point that is not a number (a NaN or infinite corner from the
+      // caller) has no place in the source: sampling it would index far
+      // outside the pixels, so it is treated as outside.
+      const bool inside = std::isfinite(px) && std::isfinite(py) && px >= 0 && py >= 0 && px <= float(width) &&
+                          py <= float(height) && width != 0 && height != 0;
+      if (!inside) {
         if (fill) std::copy(fill->begin(), fill->end(), o);
         continue;
       }

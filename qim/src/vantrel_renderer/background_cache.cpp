@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "vantrel_renderer/change_signature.h"
+#include "vantrel_renderer/checked_index.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
 
@@ -42,13 +43,13 @@ std::uint64_t background_plan_signature(const Renderer& r, const RenderPlan& pla
     sig.u64(step.kind);
     switch (step.kind) {
       case kMesh: {
-        const SceneBatch& b = batches.at(plan.meshes.at(step.index).batch);
+        const SceneBatch& b = checked_at(batches, checked_at(plan.meshes, step.index).batch);
         feed(sig, b.vertices, 0, b.vertices.size());
         feed(sig, b.indices, 0, b.indices.size());
         break;
       }
       case kImages: {
-        const ImageRange& range = plan.images.at(step.index);
+        const ImageRange& range = checked_at(plan.images, step.index);
         if (range.filtered) feed(sig, r.staging.filtered_images, range.first, range.count);
         else feed(sig, r.staging.images, range.first, range.count);
         sig.u64(range.source == ImageSourceKind::OwnTexture ? (r.images->cached(range.texture_key) != nullptr) : 1);
@@ -56,18 +57,18 @@ std::uint64_t background_plan_signature(const Renderer& r, const RenderPlan& pla
         break;
       }
       case kGlyphs: {
-        const GlyphRange& range = plan.glyphs.at(step.index);
+        const GlyphRange& range = checked_at(plan.glyphs, step.index);
         feed(sig, r.staging.glyphs, range.first, range.count);
         break;
       }
       case kUnderlines: {
-        const SharedMeshDraw& m = plan.underlines.at(step.index);
+        const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
         sig.u64(m.vertex_offset).u64(m.vertex_bytes).u64(m.index_offset).u64(m.index_bytes);
         feed(sig, r.staging.vertices, m.vertex_offset / sizeof(SceneVertex), m.vertex_bytes / sizeof(SceneVertex));
         break;
       }
       default: {
-        const RectRange& range = plan.rects.at(step.kind).at(step.index);
+        const RectRange& range = checked_at(checked_at(plan.rects, step.kind), step.index);
         feed(sig, r.staging.rounded_rects, range.first, range.count);
         break;
       }
@@ -88,13 +89,13 @@ bool scene_names_shared_texture(const Renderer& r) {
 }  // namespace
 
 std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step) {
-  const PlanStep& s = plan.steps.at(step);
+  const PlanStep& s = checked_at(plan.steps, step);
   switch (s.kind) {
-    case kMesh: return plan.meshes.at(s.index).batch;
-    case kUnderlines: return plan.underlines.at(s.index).batch;
-    case kImages: return plan.images.at(s.index).batch;
-    case kGlyphs: return plan.glyphs.at(s.index).batch;
-    default: return plan.rects.at(s.kind).at(s.index).batch;
+    case kMesh: return checked_at(plan.meshes, s.index).batch;
+    case kUnderlines: return checked_at(plan.underlines, s.index).batch;
+    case kImages: return checked_at(plan.images, s.index).batch;
+    case kGlyphs: return checked_at(plan.glyphs, s.index).batch;
+    default: return checked_at(checked_at(plan.rects, s.kind), s.index).batch;
   }
 }
 
@@ -126,7 +127,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   }
   std::optional<std::uint64_t> prefix;
   for (std::uint64_t s = 0; s < plan.steps.size() && !prefix; ++s)
-    if (refs_contain(batches.at(plan_step_batch(plan, s)).transform_refs, *key)) prefix = s;
+    if (refs_contain(checked_at(batches, plan_step_batch(plan, s)).transform_refs, *key)) prefix = s;
   if (!prefix || *prefix < kMinPrefix) {
     r.background.reset();
     return std::nullopt;
@@ -147,7 +148,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   sig.u64(content).u64(r.glyphs->generation()).u64(r.images->page_generation());
   const auto& entries = r.transforms->entries();
   for (std::uint64_t s = 0; s < l; ++s) {
-    const std::uint32_t slot = batches.at(plan_step_batch(plan, s)).transform_slot;
+    const std::uint32_t slot = checked_at(batches, plan_step_batch(plan, s)).transform_slot;
     if (slot >= entries.size()) qim::fatal("transform slot out of range");
     sig.u64(5);
     const auto* e = reinterpret_cast<const std::uint8_t*>(&entries[slot]);

@@ -3,22 +3,27 @@
 // in a fixed order, little-endian.
 
 #include <cstdint>
-#include <span>
-#include <vector>
+
+#include "base/siphash.h"
 
 namespace qim::vantrel_renderer {
 
-std::uint64_t siphash13(std::span<const std::uint8_t> bytes);
-
 class SignatureBuilder {
  public:
-  SignatureBuilder& u64(std::uint64_t v);
-  SignatureBuilder& u32(std::uint32_t v);
+  SignatureBuilder& u64(std::uint64_t v) {
+    m_hasher.write_u64_le(v);
+    return *this;
+  }
+  SignatureBuilder& u32(std::uint32_t v) {
+    m_hasher.write_u32_le(v);
+    return *this;
+  }
+  /// The float's bits, so 0.0 and −0.0 differ and NaNs keep their payload.
   SignatureBuilder& f32(float v);
-  std::uint64_t finish() const { return siphash13(m_bytes); }
+  std::uint64_t finish() const { return m_hasher.finish(); }
 
  private:
-  std::vector<std::uint8_t> m_bytes;
+  SipHasher m_hasher;
 };
 
 }  // namespace qim::vantrel_renderer

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/fatal.h"
+#include "vantrel_renderer/checked_index.h"
 #include "vantrel_renderer/render_plan.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/saturating.h"
@@ -34,12 +35,6 @@ struct TextureBinding {
   bool operator==(const TextureBinding&) const = default;
 };
 
-template <class T>
-const T& at(const std::vector<T>& list, std::uint64_t i) {
-  if (i >= list.size()) qim::fatal("render plan index out of range");
-  return list[i];
-}
-
 }  // namespace
 
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
@@ -61,7 +56,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
   const std::uint32_t stride = r.transforms->stride();
 
   auto offset_of = [&](std::uint64_t batch) {
-    const SceneBatch& b = at(batches, batch);
+    const SceneBatch& b = checked_at(batches, batch);
     const std::uint64_t offset = std::uint64_t{b.transform_slot} * stride;
     if (offset > std::numeric_limits<std::uint32_t>::max())
       qim::fatal("retained transform table offset must fit the dynamic offset");
@@ -92,11 +87,11 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     const std::uint64_t from = std::max(span.first_step, first_step);
     const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);
     for (std::uint64_t s = from; s < to; ++s) {
-      const PlanStep& step = at(plan.steps, s);
+      const PlanStep& step = checked_at(plan.steps, s);
       switch (step.kind) {
         case kMesh: {
-          const MeshDraw& m = at(plan.meshes, step.index);
-          const SceneBatch& b = at(batches, m.batch);
+          const MeshDraw& m = checked_at(plan.meshes, step.index);
+          const SceneBatch& b = checked_at(batches, m.batch);
           use_pipeline(0);
           use_scissor(m.scissor);
           pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));
@@ -112,12 +107,12 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
         }
         case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
         case kPlainRectsSlot4: case kPlainRectsSlot5: case kDecoratedRects: {
-          const RectRange& range = at(plan.rects[step.kind], step.index);
+          const RectRange& range = checked_at(plan.rects[step.kind], step.index);
           int code = 3;
           if (step.kind == kDecoratedRects) code = 4;
           else if (step.kind == kGeneralRects) code = 3;
           else if (step.kind != kShadowRects) {
-            const SceneBatch& b = at(batches, range.batch);
+            const SceneBatch& b = checked_at(batches, range.batch);
             const auto& entries = r.transforms->entries();
             if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
             const Vec4& radius = entries[b.transform_slot].viewport_clip_radius;
@@ -135,7 +130,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
           break;
         }
         case kImages: {
-          const ImageRange& range = at(plan.images, step.index);
+          const ImageRange& range = checked_at(plan.images, step.index);
           std::shared_ptr<gpu::BindGroup> group;
           if (range.source == ImageSourceKind::Page) {
             if (range.texture_key >= r.images->pages().size()) qim::fatal("image texture page should contain active scene image");
@@ -162,7 +157,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
           break;
         }
         case kGlyphs: {
-          const GlyphRange& range = at(plan.glyphs, step.index);
+          const GlyphRange& range = checked_at(plan.glyphs, step.index);
           const auto& pages = range.colour_page ? r.glyphs->colour_pages() : r.glyphs->alpha_pages();
           if (range.page >= pages.size()) qim::fatal("glyph command should reference a live atlas page");
           use_pipeline(range.alpha ? 9 : 8);
@@ -177,7 +172,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
           break;
         }
         case kUnderlines: {
-          const SharedMeshDraw& m = at(plan.underlines, step.index);
+          const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
           use_pipeline(0);
           use_scissor(m.scissor);
           pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));

@@ -6,6 +6,11 @@
 #include <unordered_set>
 
 #include "base/fatal.h"
+#include "base/log.h"
+
+#include <fmt/format.h>
+#include <mutex>
+#include <optional>
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
@@ -166,6 +171,31 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
   return cache;
 }
 
+/// With metrics on: the preparation time, and a rate-limited line for slow ones.
+void note_text_prepare(Renderer& r, const SceneBatch& b, std::chrono::steady_clock::duration elapsed, std::uint32_t W,
+                       std::uint32_t H) {
+  r.activity.text_prepare_us += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+  if (elapsed < settings::text_prepare_batch_log_threshold() || !log::enabled(log::Level::Info)) return;
+  // Several renderers (one per window) share the limit of one line a second.
+  static std::mutex mutex;
+  static std::optional<std::chrono::steady_clock::time_point> last;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    if (last && now - *last < std::chrono::seconds(1)) return;
+    last = now;
+  }
+  std::uint64_t glyphs = 0;
+  for (const BatchTextRun& run : b.text_runs)
+    if (const auto* layout = r.text_cache.find(run.key)) glyphs += layout->glyphs.size();
+  const auto stats = r.glyph_engine ? r.glyph_engine->raster_cache_stats() : vantrel_glyph::GlyphRasterCacheStats{};
+  log::info("qim::vantrel_renderer::runtime",
+            fmt::format("text prepare batch: elapsed={:.2f}ms glyphs={} glyph_cache={} glyph_hits={} glyph_misses={} "
+                        "gpu_glyphs={} viewport={}x{}",
+                        std::chrono::duration<double, std::milli>(elapsed).count(), glyphs, stats.entries, stats.hits,
+                        stats.misses, r.glyphs->glyph_count(), W, H));
+}
+
 /// Underline quads of a batch's decorated spans, into the plan's shared mesh.
 void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uint64_t index, const Scissor& scissor,
                     const Clip& clip, float w, float h) {
@@ -268,7 +298,10 @@ RenderPlan build_render_plan(Renderer& r) {
     if (b.images)
       for (const ImageDraw& d : *b.images)
         if (d.image && seen.insert(d.image->source.id).second) frame_images.push_back(d.image->source);
-  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
+  ImageMixCounters mix;
+  const bool metrics = settings::metrics_enabled();
+  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id,
+                   metrics ? &mix : nullptr);
   r.shared_texture_images.clear();
   for (const ImageSource& s : frame_images)
     if (!s.pixels) r.shared_texture_images.push_back(s);
@@ -474,7 +507,11 @@ RenderPlan build_render_plan(Renderer& r) {
     if (!b.text_runs.empty()) {
       SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
       if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->generation())
+      {
+        const auto started = std::chrono::steady_clock::now();
         mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
+        if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
+      }
       const BatchPlanCache& cache = *mutable_batch.plan_cache;
       const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
       r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
@@ -524,11 +561,40 @@ RenderPlan build_render_plan(Renderer& r) {
   upload(device, r.buffers.rounded_rect_instances, rounded);
 
   for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
-  if (settings::metrics_enabled()) {
+  if (metrics) {
     r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
                                               128 * image_instances.size() + 208 * filtered_instances.size() +
                                               2 * r.staging.indices.size();
     r.activity.rounded_rect_bytes += 192 * rounded.size();
+    RendererActivity& a = r.activity;
+    a.page_uploads += mix.page_uploads;
+    a.page_reuses += mix.page_reuses;
+    a.page_fail_too_large += mix.page_fail_too_large;
+    a.page_fail_empty_pixels += mix.page_fail_empty_pixels;
+    a.page_fail_full += mix.page_fail_full;
+    a.direct_uploads += mix.direct_uploads;
+    for (const ImageRange& range : plan.images) {
+      if (range.source == ImageSourceKind::OwnTexture) {
+        ++a.direct_draws;
+        a.direct_instances += range.count;
+      } else {
+        ++a.page_draws;
+        a.page_instances += range.count;
+      }
+    }
+    a.glyph_run_commands += plan.glyphs.size();
+    for (const GlyphRange& range : plan.glyphs) a.glyph_run_instances += range.count;
+    for (const SceneBatch& b : batches) a.text_buffers += b.text_runs.size();
+    a.segments += plan.spans.size();
+    for (const PlanSpan& span : plan.spans) {
+      a.segment_commands += span.step_count;
+      a.segment_batch_spans += span.entry_count;
+      if (span.kind == kMesh) ++a.mesh_segments;
+      if (span.kind == kPlainRectsSlot0) ++a.solid_rect_segments;
+      if (span.kind == kShadowRects || span.kind == kDecoratedRects) ++a.rounded_rect_segments;
+      if (span.kind == kImages) ++a.image_segments;
+      if (span.kind == kGlyphs) ++a.glyph_segments;
+    }
     renderer_activity_report(r, std::chrono::steady_clock::now());
   }
   r.plan_stale = false;

@@ -90,6 +90,7 @@ struct Renderer {
   bool plan_stale = true;
   PlanStaging staging;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
+  std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved
   std::vector<ImageSource> shared_texture_images;
   std::optional<SyncedScene> synced;
   std::uint64_t batch_generation_synced = 0;
@@ -101,6 +102,10 @@ struct Renderer {
   std::uint64_t scene_reset_generation = 0;
   std::optional<SurfaceFrameKey> last_rendered;
   std::optional<SurfaceFrameKey> last_presented;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> sequence_key;  // window, surface generation
+  FrameSequence sequence;
+  std::optional<FrameRecord> last_frame;
+  std::optional<FrameRecord> last_presented_frame;
   RendererActivity activity;
   std::chrono::steady_clock::time_point last_activity_report = std::chrono::steady_clock::now();
   std::optional<StationaryBackgroundCache> background;

@@ -27,6 +27,7 @@ tl::expected<void, std::string> attach(Renderer& r, AttachSurface& a) {
   r.bound_window = a.window_id;
   r.last_rendered.reset();
   r.last_presented.reset();
+  r.last_presented_frame.reset();
   return {};
 }
 

@@ -47,7 +47,11 @@ bool RendererActivity::any() const {
                                    text_draws, pipeline_changes, scissor_changes, bind_group_changes,
                                    vertex_buffer_changes, index_buffer_changes, surface_resizes, gpu_image_evictions,
                                    image_page_resets, gpu_glyph_evictions, glyph_atlas_resets, device_polls,
-                                   resource_drain_polls, retired_mesh_reuses, retired_mesh_drops};
+                                   resource_drain_polls, retired_mesh_reuses, retired_mesh_drops, direct_draws,
+                                   page_draws, direct_instances, page_instances, direct_uploads, page_uploads,
+                                   page_reuses, page_fail_external, page_fail_too_large, page_fail_empty_pixels,
+                                   page_fail_full, glyph_run_commands, glyph_run_instances, text_buffers, segments, mesh_segments, solid_rect_segments, rounded_rect_segments,
+                                   image_segments, glyph_segments, segment_commands, segment_batch_spans};
   return std::any_of(std::begin(counted), std::end(counted), [](std::uint64_t v) { return v != 0; });
 }
 
@@ -121,14 +125,28 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
       per(a.bind_group_changes), ms(a.prepare_us), ms(a.encode_us), ms(a.submit_us), ms(a.total_us), 0.0, 0.0);
   line2 += fmt::format(" draws(mesh={} solid_rect={} rounded_rect={} image={} text={})", a.mesh_draws,
                        a.solid_rect_draws, a.rounded_rect_draws, a.image_draws, a.text_draws);
+  line2 += fmt::format(
+      " primitive_runs(segments={} mesh_segments={} solid_rect_segments={} rounded_rect_segments={} image_segments={} "
+      "glyph_segments={} segment_commands={} segment_batch_spans={})",
+      a.segments, a.mesh_segments, a.solid_rect_segments, a.rounded_rect_segments, a.image_segments, a.glyph_segments,
+      a.segment_commands, a.segment_batch_spans);
   line2 += fmt::format(" state_changes(pipeline={} scissor={} bind_group={} vertex_buffer={} index_buffer={})",
                        a.pipeline_changes, a.scissor_changes, a.bind_group_changes, a.vertex_buffer_changes,
                        a.index_buffer_changes);
   line2 += fmt::format(
+      " image_mix(direct_draws={} page_draws={} direct_instances={} page_instances={} direct_uploads={} page_uploads={} "
+      "page_reuses={} page_fail_external={} page_fail_too_large={} page_fail_empty_pixels={} page_fail_full={})",
+      a.direct_draws, a.page_draws, a.direct_instances, a.page_instances, a.direct_uploads, a.page_uploads,
+      a.page_reuses, a.page_fail_external, a.page_fail_too_large, a.page_fail_empty_pixels, a.page_fail_full);
+  line2 += fmt::format(
       " text_batches={} text_items={} text_layout_hits={} text_layout_misses={} text_layout_hit_rate={:.1f}% "
-      "text_layout_cache_size={} text_layout_cache_soft_limit={} text_layout_evictions={} text_prepare_skipped={}",
+      "text_layout_cache_size={} text_layout_cache_soft_limit={} text_layout_evictions={} text_prepare_skipped={} "
+      "text_prepare_ms={:.2f}",
       a.text_batches, a.text_items, a.text_layout_hits, a.text_layout_misses, hit_rate, r.text_cache.size(),
-      settings::text_layout_cache_soft_limit(), a.text_layout_evictions, a.text_prepare_skipped);
+      settings::text_layout_cache_soft_limit(), a.text_layout_evictions, a.text_prepare_skipped,
+      static_cast<double>(a.text_prepare_us) / 1000.0);
+  line2 += fmt::format(" glyph_runs(commands={} instances={} text_buffers={})", a.glyph_run_commands,
+                       a.glyph_run_instances, a.text_buffers);
   line2 += fmt::format(
       " vantrel_glyph_cache={} glyph_hits={} glyph_misses={} glyph_evictions={} gpu_glyphs={} gpu_glyph_evictions={} "
       "glyph_atlas_resets={}",

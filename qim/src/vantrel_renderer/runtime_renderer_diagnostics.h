@@ -32,6 +32,7 @@ struct RendererActivity {
   std::uint64_t text_layout_misses = 0;
   std::uint64_t text_layout_evictions = 0;
   std::uint64_t text_prepare_skipped = 0;
+  std::uint64_t text_prepare_us = 0;
   std::uint64_t render_frames = 0;
   // Microseconds.
   std::uint64_t total_us = 0, acquire_us = 0, prepare_us = 0, encode_us = 0, submit_us = 0, present_us = 0,
@@ -48,6 +49,14 @@ struct RendererActivity {
   std::uint64_t resource_drain_polls = 0;
   std::uint64_t retired_mesh_reuses = 0;
   std::uint64_t retired_mesh_drops = 0;
+  // image_mix
+  std::uint64_t direct_draws = 0, page_draws = 0, direct_instances = 0, page_instances = 0, direct_uploads = 0,
+                page_uploads = 0, page_reuses = 0, page_fail_external = 0, page_fail_too_large = 0,
+                page_fail_empty_pixels = 0, page_fail_full = 0;
+  std::uint64_t glyph_run_commands = 0, glyph_run_instances = 0, text_buffers = 0;
+  // primitive_runs
+  std::uint64_t segments = 0, mesh_segments = 0, solid_rect_segments = 0, rounded_rect_segments = 0,
+                image_segments = 0, glyph_segments = 0, segment_commands = 0, segment_batch_spans = 0;
 
   /// Whether anything that counts as activity happened (timings and a few totals do not).
   bool any() const;

@@ -1,10 +1,13 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 
+#include <atomic>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "vantrelGlyph/glyph_engine.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
@@ -22,6 +25,22 @@ std::uint32_t viewport_to_u32(float v) {
 }
 
 float srgb_encode(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
+
+/// One non-waiting poll, timed, with its status as the log lines print it.
+struct PollProbe {
+  Clock::duration time{};
+  std::string status;
+};
+
+PollProbe poll_probe(Renderer& r) {
+  const auto start = Clock::now();
+  auto result = r.device->poll(gpu::PollType::Poll);
+  PollProbe p{Clock::now() - start, result ? std::string("Ok") : "Err(" + result.error().message + ")"};
+  if (settings::metrics_enabled()) ++r.activity.device_polls;
+  return p;
+}
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void configure(Renderer& r) {
   if (r.surface) r.surface->configure(*r.device, r.presentation.configuration);
@@ -81,9 +100,15 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
     }
   }
   r.textures = scene.textures;
+  r.texture_generation = scene.texture_generation;
   r.synced = SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence};
 }
 }  // namespace
+
+std::uint64_t next_render_id() {
+  static std::atomic<std::uint64_t> counter{1};
+  return counter.fetch_add(1);
+}
 
 std::array<double, 4> clear_colour_for_target(std::array<float, 3> colour, bool view_is_srgb) {
   std::array<double, 4> out{0, 0, 0, 1.0};
@@ -125,12 +150,27 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   auto finish = [&](FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
     const auto now = Clock::now();
     report.render_time = now > render_start ? now - render_start : Clock::duration{};
+    const bool presented = outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal;
+    if (presented) {
+      ++r.sequence.frames_presented;
+      if (!r.sequence.first_presented) r.sequence.first_presented = now;
+      r.sequence.last_presented = now;
+    }
     r.reconfigure_pending = outcome == FrameOutcome::PresentedSuboptimal || outcome == FrameOutcome::SurfaceOutdated;
     if (renderable) {
       r.last_rendered = request.key;
-      if (outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal)
-        r.last_presented = request.key;
+      if (presented) r.last_presented = request.key;
+      FrameRecord record{request.key, request.scene.scene_generation, request.scene.transform_sequence, request.replay};
+      if (request.replay) {
+        record.scene_generation = r.last_frame ? r.last_frame->scene_generation : 0;
+        record.transform_sequence = r.last_frame ? r.last_frame->transform_sequence : 0;
+      }
+      r.last_frame = record;
+      if (presented) r.last_presented_frame = record;
     }
+    report.sequence = r.sequence;
+    report.last_frame = r.last_frame;
+    report.last_presented_frame = r.last_presented_frame;
     report.last_rendered = r.last_rendered;
     report.last_presented = r.last_presented;
     report.batches = r.batches.batches().size();
@@ -143,6 +183,12 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
       generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
       !(request.scene.viewport[1] > 0.0f))
     return finish(FrameOutcome::Skipped, start, false);
+
+  const std::pair<std::uint64_t, std::uint64_t> sequence_key{request.key.window, request.key.surface_generation};
+  if (r.sequence_key != sequence_key) {
+    r.sequence = FrameSequence{next_render_id(), 0, std::nullopt, std::nullopt};
+    r.sequence_key = sequence_key;
+  }
 
   if (r.reconfigure_pending) {
     configure(r);
@@ -190,6 +236,10 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const auto& config = r.presentation.configuration;
   if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, render_start, true);
 
+  const bool new_plan = !(replay || !r.plan_stale);
+  const bool probe = new_plan && metrics && settings::render_poll_probe();
+  std::optional<PollProbe> pre_prepare, post_prepare, post_submit, post_present;
+  if (probe) pre_prepare = poll_probe(r);
   const Clock::time_point prepare_start = Clock::now();
   if (replay || !r.plan_stale) {
     // The plan is reused; shared textures are resolved again in case they moved.
@@ -198,6 +248,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   } else {
     r.plan = build_render_plan(r);
     if (metrics) ++r.activity.frame_plans;
+    if (probe) post_prepare = poll_probe(r);
   }
 
   if (!r.surface) return finish(FrameOutcome::Skipped, render_start, true);
@@ -242,8 +293,21 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     return finish(FrameOutcome::Skipped, render_start, true);
   }
   const Clock::time_point present_start = Clock::now();
+  const bool slow_submit = settings::render_slow_submit_poll() &&
+                           present_start - submit_start >= settings::render_slow_submit_poll_threshold();
+  if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
+  const Clock::time_point present_call = Clock::now();
   r.surface->present();
   const Clock::time_point present_end = Clock::now();
+  if (slow_submit) post_present = poll_probe(r);
+  if (slow_submit && log::enabled(log::Level::Info))
+    log::info(kTarget, fmt::format("slow submit poll probe: submit={:.2f}ms post_submit_poll={:.2f}ms status={} "
+                                   "present={:.2f}ms post_present_poll={:.2f}ms status={} batches={} text_batches={} "
+                                   "present_mode={} frame_latency={}",
+                                   millis(present_start - submit_start), millis(post_submit->time), post_submit->status,
+                                   millis(present_end - present_call), millis(post_present->time), post_present->status,
+                                   r.batches.batches().size(), r.plan.glyphs.empty() ? 0 : 1,
+                                   gpu::name_of(config.present_mode), config.desired_maximum_frame_latency));
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
   const auto cleanup = renderer_cleanup_poll(r);
@@ -258,7 +322,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     a.prepare_us += us(acquire_start - prepare_start);
     a.encode_us += us(submit_start - acquire_end);
     a.submit_us += us(present_start - submit_start);
-    a.present_us += us(present_end - present_start);
+    a.present_us += us(present_end - present_call);
     a.cleanup_poll_us += us(cleanup);
     if (cleanup != Clock::duration{}) ++a.device_polls;
     a.mesh_draws += pass.mesh_draws;
@@ -271,6 +335,25 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     a.bind_group_changes += pass.bind_group_changes;
     a.vertex_buffer_changes += pass.vertex_buffer_changes;
     a.index_buffer_changes += pass.index_buffer_changes;
+    const Clock::duration total = Clock::now() - render_start;
+    if (log::enabled(log::Level::Info) && total >= settings::render_phase_log_threshold()) {
+      auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      const auto glyph_cache = r.glyph_engine ? r.glyph_engine->raster_cache_stats().entries : 0;
+      log::info(kTarget,
+                fmt::format("render phases: total={:.2f}ms acquire={:.2f}ms prepare={:.2f}ms encode={:.2f}ms "
+                            "submit={:.2f}ms present={:.2f}ms cleanup_poll={:.2f}ms batches={} text_batches={} "
+                            "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
+                            ms(total), ms(acquire_end - acquire_start), ms(acquire_start - prepare_start),
+                            ms(submit_start - acquire_end), ms(present_start - submit_start),
+                            ms(present_end - present_call), ms(cleanup), r.batches.batches().size(),
+                            r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
+                            gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
+      if (probe)
+        log::info(kTarget, fmt::format("render poll probe: pre_prepare={:.2f}ms status={} post_prepare={:.2f}ms "
+                                       "status={} post_submit={:.2f}ms status={}",
+                                       millis(pre_prepare->time), pre_prepare->status, millis(post_prepare->time),
+                                       post_prepare->status, millis(post_submit->time), post_submit->status));
+    }
     renderer_activity_report(r, Clock::now());
   }
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);

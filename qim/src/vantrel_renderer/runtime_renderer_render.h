@@ -47,6 +47,26 @@ struct RenderFrameRequest {
   SurfaceFrameKey key;
 };
 
+/// What a frame was: its key, the scene it drew and whether it replayed.
+struct FrameRecord {
+  SurfaceFrameKey key;
+  std::uint64_t scene_generation = 0;
+  std::uint64_t transform_sequence = 0;
+  bool replay = false;
+  bool operator==(const FrameRecord&) const = default;
+};
+
+/// Frames presented to one window surface in a row.
+struct FrameSequence {
+  std::uint64_t id = 0;
+  std::uint64_t frames_presented = 0;
+  std::optional<Clock::time_point> first_presented;
+  std::optional<Clock::time_point> last_presented;
+};
+
+/// The next value of the process-wide id counter (first value 1), shared with the runtime.
+std::uint64_t next_render_id();
+
 enum class FrameOutcome : std::uint8_t { Presented = 0, PresentedSuboptimal = 1, SurfaceOutdated = 2, Lost = 3, Skipped = 4 };
 
 struct RenderFrameReport {
@@ -56,6 +76,9 @@ struct RenderFrameReport {
   Clock::duration queue_wait{};
   Clock::duration sync_time{};
   Clock::duration render_time{};
+  FrameSequence sequence;
+  std::optional<FrameRecord> last_frame;
+  std::optional<FrameRecord> last_presented_frame;
   std::uint64_t batches = 0;
   FrameOutcome outcome = FrameOutcome::Skipped;
 };

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "gpu/gpu.h"
 #include "vantrel_renderer/interop/device_health.h"
+#include "vantrel_renderer/runtime_renderer_binding.h"
 
 namespace qim::vantrel_renderer {
 
@@ -57,7 +58,7 @@ struct RenderContextServices {
   /// The window the renderer starts bound to, and its shared binding state
   /// (a fresh one at generation 0 when absent).
   std::uint64_t window_id = 0;
-  std::shared_ptr<struct BindingState> binding_state;
+  std::shared_ptr<BindingState> binding_state;
 };
 
 struct RenderContext {

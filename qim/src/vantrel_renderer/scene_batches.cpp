@@ -130,7 +130,6 @@ void SceneBatches::reset() {
   m_base_entries.clear();
   m_slot_refs.clear();
   m_slots_of_ref.clear();
-  m_slots_valid = false;
 }
 
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
@@ -553,7 +552,6 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
     }
     b.transform_slot = it->second;
   }
-  m_slots_valid = true;
 }
 
 std::pair<std::uint64_t, std::uint64_t> SceneBatches::sync_transforms(gpu::Device& device, TransformTable& table,

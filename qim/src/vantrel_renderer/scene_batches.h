@@ -192,7 +192,6 @@ class SceneBatches {
   std::unordered_map<RetainedNodeKey, std::vector<std::uint32_t>, RetainedNodeKeyHash> m_slots_of_ref;
   std::vector<std::uint32_t> m_dirty;
   std::vector<MeshTransform> m_final;
-  bool m_slots_valid = false;
   float m_width = 1.0f;
   float m_height = 1.0f;
 };

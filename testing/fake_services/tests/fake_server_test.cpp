@@ -132,5 +132,35 @@ TEST(FakeServer, ExchangesWebSocketFrames) {
   EXPECT_EQ(res.result_int(), 401u);
 }
 
+TEST(FakeServer, LetsGoOfItsPortAndConnectionsWhenDestroyed) {
+  asio::io_context io;
+  asio::ip::tcp::socket http_client(io);
+  beast::websocket::stream<asio::ip::tcp::socket> ws_client(io);
+  std::uint16_t port = 0;
+  {
+    FakeServer server;
+    server.websocket("/ws");
+    port = server.port();
+    const asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
+    ws_client.next_layer().connect(at);
+    ws_client.handshake("127.0.0.1", "/ws");
+    ASSERT_TRUE(server.wait_for_ws_connections(1, 2s));
+    http_client.connect(at);  // idle keep-alive connection, no request yet
+  }
+  // Both connections end rather than stay open to a server that no longer runs;
+  // a read would otherwise block for ever.
+  beast::error_code ec;
+  beast::flat_buffer buffer;
+  ws_client.read(buffer, ec);
+  EXPECT_TRUE(ec);
+  char byte = 0;
+  http_client.read_some(asio::buffer(&byte, 1), ec);
+  EXPECT_TRUE(ec);
+  // And the port no longer accepts.
+  asio::ip::tcp::socket late(io);
+  late.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+  EXPECT_EQ(ec, asio::error::connection_refused);
+}
+
 }  // namespace
 }  // namespace tavik::testing

@@ -506,7 +506,7 @@ void GlQueue::write_buffer(Buffer& buffer, std::uint64_t offset, std::span<const
 
 void GlQueue::write_texture(Texture& texture, Origin origin, Extent size, std::span<const std::uint8_t> data,
                             std::uint32_t bytes_per_row) {
-  if (!m_device.current()) return;
+  if (size.width == 0 || size.height == 0 || !m_device.current()) return;  // nothing to write
   auto& t = static_cast<GlTexture&>(texture);
   const Extent full = t.descriptor().size;
   const std::uint32_t bpp = bytes_per_pixel(t.descriptor().format);

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "vantrelGlyph/builtin_font.h"
@@ -90,6 +92,26 @@ TEST(ParagraphShaping, CacheSharesResultsAndSkipsEmptyParagraphs) {
   auto e2 = shape_paragraph(engine, "", 14, BuiltinFont::SansRegular, FontWeight::Normal);
   EXPECT_TRUE(e1->empty());
   EXPECT_NE(e1.get(), e2.get());
+}
+
+TEST(ParagraphShaping, CacheIsBoundedByEntriesAndBytes) {
+  auto engine = font_registry_load_builtin();
+  const auto shape = [&](const std::string& text) {
+    return shape_paragraph(*engine, text, 14, BuiltinFont::SansRegular, FontWeight::Normal);
+  };
+  // 128 entries at most: the 129th paragraph pushes the first out.
+  auto first = shape("paragraph 0");
+  for (int i = 1; i < 128; ++i) shape("paragraph " + std::to_string(i));
+  EXPECT_EQ(shape("paragraph 0").get(), first.get());  // a hit moves it to the front
+  for (int i = 128; i < 256; ++i) shape("paragraph " + std::to_string(i));
+  EXPECT_NE(shape("paragraph 0").get(), first.get());
+
+  // 300,000 glyphs estimate 300,000 + 32 x 300,000 bytes, beyond 8 MiB:
+  // shaped every time, never kept.
+  const std::string huge(300000, 'a');
+  auto big = shape(huge);
+  EXPECT_EQ(big->size(), huge.size());
+  EXPECT_NE(shape(huge).get(), big.get());
 }
 
 }  // namespace

@@ -219,6 +219,26 @@ TEST(TextLayout, SpanColourChangesReuseTheShapedBuffer) {
   EXPECT_EQ(shaped_buffer_cache_stats(engine).entries, before);
 }
 
+TEST(TextLayout, ShapedBufferCacheIsBoundedByEntriesAndBytes) {
+  auto engine = font_registry_load_builtin();
+  const auto rich = [&](const std::string& text) {
+    auto r = plain(text);
+    r.rich = true;
+    TextLayout out;
+    glyph_layout_text(out, *engine, r);
+  };
+  for (int i = 0; i < 257; ++i) rich("buffer " + std::to_string(i));
+  const auto full = shaped_buffer_cache_stats(*engine);
+  EXPECT_EQ(full.entries, 256u);
+  EXPECT_LE(full.estimated_bytes, 33554432u);
+
+  // A buffer estimated above 32 MiB is laid out but never kept; the others stay.
+  rich(std::string(600000, 'a'));
+  const auto after = shaped_buffer_cache_stats(*engine);
+  EXPECT_EQ(after.entries, 256u);
+  EXPECT_EQ(after.estimated_bytes, full.estimated_bytes);
+}
+
 TEST(TextLayout, ArabicWithDigitsIsInVisualOrder) {
   // "salam 123": Arabic letters, a space and digits, right to left overall.
   const std::string text = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 123";

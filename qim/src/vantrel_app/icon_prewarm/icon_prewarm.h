@@ -1,51 +1,24 @@
 #pragma once
-// Background preparation of the catalog icons queued at start-up, one at a
-// time with a short pause, so the work is done before a frame first draws
-// them. The UI thread wakes the worker once the main window's first frame is
-// on screen and tells it the scale factor.
-//
-// The queue and the rasterisation belong to the icon pipeline; the worker
-// reaches them through IconPrewarmQueue.
+// The background thread that prepares the queued catalog icons ahead of use,
+// so the work is done before a frame first draws them. The UI thread wakes it
+// once the main window's first frame is on screen and tells it the scale
+// factor; the icon pipeline keeps the queue and prepares each icon.
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
 
 #include "base/error.h"
 
 namespace qim::vantrel_app::runtime {
 
-/// One queued icon: its logical size and the call that renders it at a pixel size.
-struct IconPrewarmRequest {
-  float logical_width = 24.0f;
-  float logical_height = 24.0f;
-  /// Renders the icon at (width, height) pixels, keeping the work in the icon
-  /// pipeline's caches; the image itself is dropped.
-  std::function<Result<void>(std::uint32_t width, std::uint32_t height)> prepare;
-};
-
-/// The icon pipeline's prewarm queue.
-class IconPrewarmQueue {
- public:
-  virtual ~IconPrewarmQueue() = default;
-  /// Takes the front request; none when empty; an error when the queue is unusable.
-  virtual Result<std::optional<IconPrewarmRequest>> take_front() = 0;
-};
-
-/// A logical size at a scale, in whole pixels: negatives as 0, halves away
-/// from zero, at least 1, saturating at the largest u32.
-std::uint32_t prewarm_pixel_size(float logical, float scale);
-
 class PrewarmWorker {
  public:
-  using Pause = std::function<void()>;
-  PrewarmWorker(std::shared_ptr<IconPrewarmQueue> queue, Pause pause_between_icons);
+  /// Prepares every queued icon at a scale, front to back, pausing between
+  /// icons; stops at the first failure and leaves the rest queued.
+  using Drain = std::function<Result<void>(float scale)>;
+  explicit PrewarmWorker(Drain drain);
   /// Stops and joins the thread (tests only; the process worker is never stopped).
   ~PrewarmWorker();
   PrewarmWorker(const PrewarmWorker&) = delete;
@@ -59,10 +32,8 @@ class PrewarmWorker {
 
  private:
   void run();
-  void drain(float scale);
 
-  std::shared_ptr<IconPrewarmQueue> m_queue;
-  Pause m_pause;
+  Drain m_drain;
   std::once_flag m_started;
   std::thread m_thread;
   std::mutex m_mutex;
@@ -73,9 +44,7 @@ class PrewarmWorker {
   bool m_stop = false;
 };
 
-/// The process-wide worker over the icon pipeline's queue; without an
-/// installed queue there is nothing to prewarm and wakes do nothing.
-void set_icon_prewarm_queue(std::shared_ptr<IconPrewarmQueue> queue);
+/// The process-wide worker over the icon pipeline's prewarm queue.
 void prewarm_worker_wake(float scale);
 
 }  // namespace qim::vantrel_app::runtime

@@ -50,6 +50,9 @@ struct Signals {
   explicit Signals(asio::io_context& io) : strand(asio::make_strand(io)), wake(strand) {}
   Strand strand;
   asio::steady_timer wake;
+  // Set while the connection is opening (strand only): abandons the opening,
+  // so a closed connection does not wait out a peer that never answers.
+  std::function<void()> abort_opening;
 };
 
 struct Shared {
@@ -65,6 +68,13 @@ struct Shared {
   void notify() {
     asio::post(signals->strand, [signals = signals] { signals->wake.cancel(); });
   }
+  // After close() or the handle's end: also stops an opening in progress.
+  void notify_closing() {
+    asio::post(signals->strand, [signals = signals] {
+      signals->wake.cancel();
+      if (signals->abort_opening) signals->abort_opening();
+    });
+  }
 };
 
 // ---- The connection handle ---------------------------------------------
@@ -77,7 +87,7 @@ class Connection final : public RealtimeConnection {
       std::lock_guard lock(m_shared->mutex);
       m_shared->handle_gone = true;
     }
-    m_shared->notify();
+    m_shared->notify_closing();
   }
 
   Result<void> send_text(std::string text) override {
@@ -93,7 +103,7 @@ class Connection final : public RealtimeConnection {
   void close() override {
     m_shared->state.store(RealtimeState::Closed);
     m_shared->close_requested.store(true);
-    m_shared->notify();
+    m_shared->notify_closing();
   }
 
   RealtimeState state() const override { return m_shared->state.load(); }
@@ -115,19 +125,33 @@ struct Task {
 // What the reader and the writer share once the connection is open.
 struct Loop {
   bool reader_done = false;
-  bool closing = false;  // we sent the close frame: the peer's reply is not news
+  bool closing = false;     // we sent the close frame: the peer's reply is not news
+  bool peer_ended = false;  // the peer closed or ended its stream, and was reported
   std::optional<std::string> error;
+
+  // The first failure is the cause; what fails after it is a consequence.
+  void fail(std::string message) {
+    if (!error) error = std::move(message);
+  }
+  // A peer that closed makes sends in flight fail; its close is the outcome.
+  std::optional<std::string> outcome() const { return peer_ended ? std::nullopt : error; }
 };
 
 struct OpeningDeadline {
   bool opened = false;
   bool expired = false;
+  bool abandoned = false;  // closed from this side while opening
 };
 
 bool is_ip_literal(const std::string& host) {
   boost::system::error_code ec;
   asio::ip::make_address(host, ec);
   return !ec;
+}
+
+bool handle_released(Shared& shared) {
+  std::lock_guard lock(shared.mutex);
+  return shared.handle_gone;
 }
 
 template <class Stream>
@@ -154,20 +178,22 @@ asio::awaitable<void> read_loop(std::shared_ptr<Stream> stream, std::shared_ptr<
         const ws::close_reason& reason = stream->reason();
         std::optional<std::uint16_t> code;
         if (reason.code != ws::close_code::none) code = static_cast<std::uint16_t>(reason.code);
+        loop->peer_ended = true;
         task.handler->on_close(code, std::string(reason.reason.data(), reason.reason.size()));
       } else if (ec == asio::error::eof || ec == ssl::error::stream_truncated) {
+        loop->peer_ended = true;
         task.handler->on_close(std::nullopt, std::string());
       } else if (ec == ws::error::message_too_big) {
-        loop->error = "QIM realtime message exceeds the 16 MiB limit";
+        loop->fail("QIM realtime message exceeds the 16 MiB limit");
       } else {
-        loop->error = ec.message();
+        loop->fail(ec.message());
       }
       break;
     }
     std::string text = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
     if (stream->got_binary() && !utf8::is_valid(text)) {
-      loop->error = "failed to decode QIM websocket binary frame as UTF-8";
+      loop->fail("failed to decode QIM websocket binary frame as UTF-8");
       break;
     }
     task.handler->on_message(text);
@@ -190,7 +216,7 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
     if (Clock::now() >= next_ping) {
       auto [ec] = co_await stream.async_ping(ws::ping_data(), use_tuple);
       if (ec) {
-        loop.error = ec.message();
+        loop.fail(ec.message());
         co_return;
       }
       next_ping += *interval;
@@ -212,7 +238,7 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
       auto [ec, n] = co_await stream.async_write(asio::buffer(*text), use_tuple);
       (void)n;
       if (ec) {
-        loop.error = ec.message();
+        loop.fail(ec.message());
         co_return;
       }
       continue;
@@ -243,12 +269,29 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
     });
   }
   const std::string timed_out = "QIM realtime websocket connect timed out";
+  signals.abort_opening = [deadline_state, weak_stream = std::weak_ptr<Stream>(stream),
+                           weak_resolver = std::weak_ptr<tcp::resolver>(resolver)] {
+    if (deadline_state->opened) return;
+    deadline_state->abandoned = true;
+    if (auto r = weak_resolver.lock()) r->cancel();
+    if (auto s = weak_stream.lock()) drop_socket(*s);
+  };
+  // Every way out of the opening stops listening for a close that would abort it.
+  struct StopAborting {
+    Signals& signals;
+    ~StopAborting() { signals.abort_opening = nullptr; }
+  } stop_aborting{signals};
+  // A close that came before the task first ran needs no connection at all.
+  if (task.shared->close_requested.load() || handle_released(*task.shared)) co_return std::nullopt;
 
+  // Closing from this side while opening is a normal end, not a failure.
   auto [resolve_ec, endpoints] = co_await resolver->async_resolve(url.host, port, use_tuple);
+  if (deadline_state->abandoned) co_return std::nullopt;
   if (deadline_state->expired) co_return timed_out;
   if (resolve_ec) co_return resolve_ec.message();
   auto [connect_ec, endpoint] = co_await beast::get_lowest_layer(*stream).async_connect(endpoints, use_tuple);
   (void)endpoint;
+  if (deadline_state->abandoned) co_return std::nullopt;
   if (deadline_state->expired) co_return timed_out;
   if (connect_ec) co_return connect_ec.message();
 
@@ -262,6 +305,7 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
     tls.set_verify_mode(ssl::verify_peer);
     tls.set_verify_callback(ssl::host_name_verification(url.host));
     auto [tls_ec] = co_await tls.async_handshake(ssl::stream_base::client, use_tuple);
+    if (deadline_state->abandoned) co_return std::nullopt;
     if (deadline_state->expired) co_return timed_out;
     if (tls_ec) co_return tls_ec.message();
   }
@@ -270,11 +314,13 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
                            (url.port.empty() ? "" : ":" + url.port);
   ws::response_type response;
   auto [handshake_ec] = co_await stream->async_handshake(response, host, url.target, use_tuple);
+  if (deadline_state->abandoned) co_return std::nullopt;
   if (deadline_state->expired) co_return timed_out;
   if (handshake_ec == ws::error::upgrade_declined) co_return declined_text(response);
   if (handshake_ec) co_return handshake_ec.message();
   deadline_state->opened = true;
   deadline.cancel();
+  signals.abort_opening = nullptr;
 
   stream->read_message_max(kMaxRealtimeMessage);
   stream->set_option(ws::stream_base::timeout{kCloseGrace, ws::stream_base::none(), false});
@@ -290,13 +336,8 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
 
   // A close that came while connecting (or a handle let go meanwhile) wins:
   // the connection never reports Open, it is closed at once.
-  bool handle_gone = false;
-  {
-    std::lock_guard lock(task.shared->mutex);
-    handle_gone = task.shared->handle_gone;
-  }
   auto expected = RealtimeState::Connecting;
-  if (handle_gone || task.shared->close_requested.load() ||
+  if (handle_released(*task.shared) || task.shared->close_requested.load() ||
       !task.shared->state.compare_exchange_strong(expected, RealtimeState::Open)) {
     co_await stream->async_close(ws::close_reason(ws::close_code::none), use_tuple);
     co_return std::nullopt;
@@ -309,8 +350,10 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
   co_await write_loop(*stream, *loop, task);
 
   // The reader ends on the peer's answer to our close frame, on its own
-  // ending, or when the socket is dropped.
-  auto drop_at = loop->error ? Clock::now() : Clock::now() + kCloseGrace;
+  // ending, or when the socket is dropped. After a failed send it still gets
+  // the grace: the failure may come from a close the peer already sent, which
+  // the reader is about to report.
+  auto drop_at = Clock::now() + kCloseGrace;
   while (!loop->reader_done) {
     if (Clock::now() >= drop_at) {
       drop_socket(*stream);
@@ -319,7 +362,7 @@ asio::awaitable<std::optional<std::string>> run_on(std::shared_ptr<Stream> strea
     signals.wake.expires_at(drop_at);
     co_await signals.wake.async_wait(use_tuple);
   }
-  co_return loop->error;
+  co_return loop->outcome();
 }
 
 asio::awaitable<std::optional<std::string>> run_connection(Task& task) {

@@ -16,6 +16,7 @@
 #include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
+#include "vantrel_renderer/interop/context.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {
@@ -260,6 +261,11 @@ void HostDrivenApplication::user_event(platform::ActiveEventLoop& loop, RuntimeE
       return;
     case RuntimeEventKind::GpuDeviceEvent: {
       const auto& device = std::get<GpuDeviceEvent>(event.payload);
+      // The renderer raises its context's event flag when it posts; the
+      // event has now been seen, whichever window it concerns.
+      if (auto context = vantrel_renderer::interop::render_context_lookup(device.context)) {
+        context->second->store(false);
+      }
       if (!m_dispatch || device.context != m_dispatch->gpu.texture_registry) return;
       if (device.reason == GpuDeviceReason::RendererHealthy) {
         m_update_pending = true;

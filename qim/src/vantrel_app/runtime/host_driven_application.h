@@ -58,6 +58,8 @@ struct ApplicationServices {
   std::function<std::uint64_t()> tick_sequence = frame_clock_tick_sequence;
   std::function<std::optional<FrameTickRecord>()> take_tick = frame_clock_take_tick;
   std::function<void(float)> prewarm_wake;
+  /// Text on the system clipboard (empty when none).
+  std::function<std::string()> clipboard_text;
 };
 
 class HostDrivenApplication : public platform::ApplicationHandler {
@@ -135,6 +137,7 @@ class HostDrivenApplication : public platform::ApplicationHandler {
 
   // long_tap.cpp
   void check_long_tap();
+  void open_text_selection_menu();
 
   std::unique_ptr<Host> m_host;
   ApplicationServices m_services;

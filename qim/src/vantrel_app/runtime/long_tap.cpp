@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
 
@@ -36,8 +38,7 @@ void HostDrivenApplication::check_long_tap() {
     }
   }
   if (taken) {
-    // The text-selection menu is opened by the overlay runtime, which this
-    // build does not have yet; the selection itself is the widget's.
+    open_text_selection_menu();
     input_follow_up();
   } else if (m_long_tap_point) {
     secondary_clicked(*m_long_tap_point);
@@ -48,6 +49,27 @@ void HostDrivenApplication::check_long_tap() {
   m_long_tap_at.reset();
   m_touch_start.reset();
   m_long_tap_point.reset();
+}
+
+void HostDrivenApplication::open_text_selection_menu() {
+  if (!m_controller->focused || !m_overlays) return;
+  const vc::WidgetId widget = *m_controller->focused;
+  const auto selection = vc::controller_text_selection_info(*m_controller, widget);
+  if (!selection) return;
+  const bool clipboard = m_services.clipboard_text && !m_services.clipboard_text().empty();
+  const float scale = std::max(m_controller->viewport.scale, 0.1f);
+  // 8 units of margin on each side.
+  const float available = std::max(1.0f, m_controller->viewport.width / scale - 16.0f);
+  const SelectionMenuPlan plan = plan_text_selection_menu(
+      selection->commands, clipboard,
+      [&](const std::vector<std::string>& labels) {
+        std::vector<float> widths = m_overlays->measure_menu_labels(labels, scale);
+        widths.resize(labels.size(), 0.0f);
+        return widths;
+      },
+      available);
+  m_overlays->open_text_selection_menu(widget, *selection, plan);
+  runtime_request_frame();
 }
 
 std::pair<double, double> fit_initial_window_size(std::optional<std::pair<double, double>> requested,

@@ -4,9 +4,16 @@
 // and no navigation key is consumed.
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vantrel_app/runtime/text_selection_menu.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;
+}
+namespace qim::vantrel_widgets {
+struct SelectionInfo;
 }
 
 namespace qim::vantrel_app::runtime {
@@ -26,6 +33,18 @@ class OverlayHandle {
   /// True when an open entry consumed the step.
   virtual bool route_input(vantrel_controller::VantrelController& controller, OverlayNavigation step) = 0;
   virtual void dismiss_top() = 0;
+  /// Widths of menu labels at `scale`, in order; none when the overlays cannot
+  /// measure text (every item then counts as fitting).
+  virtual std::vector<float> measure_menu_labels(const std::vector<std::string>& labels, float scale) {
+    (void)labels, (void)scale;
+    return {};
+  }
+  /// Opens the text-selection menu of `widget` (closing a previous one), placed
+  /// from its selection geometry. Overlays without menus ignore it.
+  virtual void open_text_selection_menu(std::uint64_t widget, const vantrel_widgets::SelectionInfo& selection,
+                                        const SelectionMenuPlan& plan) {
+    (void)widget, (void)selection, (void)plan;
+  }
 };
 
 }  // namespace qim::vantrel_app::runtime

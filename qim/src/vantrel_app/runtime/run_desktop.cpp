@@ -23,6 +23,7 @@ Result<void> run_desktop_app(WindowFrameMode mode, DesktopApp app) {
   if (!services.tick_sequence) services.tick_sequence = frame_clock_tick_sequence;
   if (!services.take_tick) services.take_tick = frame_clock_take_tick;
   if (!services.prewarm_wake) services.prewarm_wake = prewarm_worker_wake;
+  if (!services.clipboard_text) services.clipboard_text = platform::system_clipboard_text;
   if (!services.drain_ui_callbacks) services.drain_ui_callbacks = [] { native::drain_ui_callbacks(); };
 
   Result<void> outcome;

@@ -17,6 +17,7 @@
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/interop/context.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_app::runtime {
@@ -107,6 +108,14 @@ class Target : public vw::VantrelWidget {
   bool is_focusable() const override { return true; }
   bool wants_navigation_keys() const override { return true; }
   std::optional<vw::Rect> caret_rect(const vw::Rect&, const vw::LayoutContext&) const override { return caret; }
+  std::optional<vw::SelectionInfo> selection_info(const vw::Rect&, const vw::LayoutContext&) const override {
+    if (!selectable) return std::nullopt;
+    vw::SelectionInfo info;
+    info.commands = {0, 1, 2, 3};
+    return info;
+  }
+  vw::TextSelectionSupport text_selection_support() const override { return {.selectable = selectable}; }
+  bool long_press(float, float, const vw::Rect&, const vw::LayoutContext&) override { return selectable; }
   bool key_action(vw::KeyAction action) override {
     actions.push_back(static_cast<int>(action));
     return true;
@@ -116,6 +125,7 @@ class Target : public vw::VantrelWidget {
     return true;
   }
   std::optional<vw::Rect> caret;
+  bool selectable = false;
   int taps = 0;
   int secondary = 0;
   std::vector<int> actions;
@@ -136,7 +146,7 @@ class TestHost : public Host {
   }
   HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
     ++frames;
-    return {};
+    return {.theme = nullptr, .dark = false, .rebuild_views = always_rebuild};
   }
   bool is_animating() override { return false; }
   std::optional<Instant> next_deadline() override { return deadline; }
@@ -157,6 +167,7 @@ class TestHost : public Host {
   int frames = 0;
   int syncs = 0;
   bool scroll_moves = false;
+  bool always_rebuild = false;
   std::optional<Instant> deadline;
   std::vector<float> routed;
 };
@@ -182,6 +193,27 @@ class HandlerAccess {
 
 namespace {
 
+// Open overlays that record the navigation offered to them.
+class RecordingOverlays : public OverlayHandle {
+ public:
+  void build_frame(vc::VantrelController&) override { ++builds; }
+  bool has_pending_work() override { return false; }
+  bool blocks_page_input() override { return blocking; }
+  bool route_input(vc::VantrelController&, OverlayNavigation step) override {
+    steps.push_back(static_cast<int>(step));
+    return true;
+  }
+  void dismiss_top() override { ++dismissed; }
+  void open_text_selection_menu(std::uint64_t widget, const vw::SelectionInfo&, const SelectionMenuPlan& plan) override {
+    menus.emplace_back(widget, plan);
+  }
+  std::vector<std::pair<std::uint64_t, SelectionMenuPlan>> menus;
+  bool blocking = false;
+  int builds = 0;
+  int dismissed = 0;
+  std::vector<int> steps;
+};
+
 class HandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,6 +230,12 @@ class HandlerTest : public ::testing::Test {
     services.tick_sequence = [] { return std::uint64_t{0}; };
     services.take_tick = [this] { return std::exchange(tick, std::nullopt); };
     services.drain_ui_callbacks = [this] { ++drains; };
+    services.clipboard_text = [this] { return clipboard; };
+    services.create_overlays = [this] {
+      auto made = std::make_unique<RecordingOverlays>();
+      overlays = made.get();
+      return made;
+    };
     handler = std::make_unique<HostDrivenApplication>(std::move(owned), std::move(services));
   }
   void TearDown() override {
@@ -233,6 +271,8 @@ class HandlerTest : public ::testing::Test {
   bool clock_on = false;
   int drains = 0;
   std::optional<FrameTickRecord> tick;
+  RecordingOverlays* overlays = nullptr;
+  std::string clipboard;
 };
 
 // --- Lifecycle ------------------------------------------------------------------
@@ -501,6 +541,98 @@ TEST_F(HandlerTest, InputMethodFollowsTheFocusedCaret) {
   access.update_window_ime();
   access.update_window_ime();  // the same area is not sent again
   EXPECT_EQ(loop.last_window->calls, (std::vector<std::string>{"ime_on", "ime_area 397,281,7,38"}));
+}
+
+
+TEST_F(HandlerTest, DeviceEventClearsTheContextFlagAndRepaintsAfterARecoveredRenderer) {
+  start();
+  vantrel_renderer::interop::RenderContextRecord record;
+  record.context_id = 0x7e57'0001;
+  record.second->store(true);
+  vantrel_renderer::interop::render_context_register(record);
+  handler->user_event(loop, RuntimeEvent::gpu_device(GpuDeviceReason::RendererHealthy, record.context_id));
+  EXPECT_FALSE(record.second->load());
+  vantrel_renderer::interop::render_context_unregister(record);
+
+  const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+  handler->user_event(loop, RuntimeEvent::gpu_device(GpuDeviceReason::RendererHealthy,
+                                                     handler->dispatch()->gpu.texture_registry));
+  EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1);
+}
+
+
+TEST_F(HandlerTest, UpdatePassRunsTheHostOnceOrTwiceWhenItRebuilds) {
+  start();
+  handler->user_event(loop, RuntimeEvent::wake());
+  int frames = host->frames;
+  const int builds = host->builds;
+  handler->user_event(loop, RuntimeEvent::wake());
+  EXPECT_EQ(host->frames, frames + 1);
+  EXPECT_EQ(host->builds, builds);
+
+  host->always_rebuild = true;
+  frames = host->frames;
+  handler->user_event(loop, RuntimeEvent::wake());
+  EXPECT_EQ(host->frames, frames + 2);
+  EXPECT_EQ(host->builds, builds + 2);
+}
+
+TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
+  start();
+  const platform::LogicalKey enter{platform::KeyKind::Named, platform::NamedKey::Enter, ""};
+  const platform::LogicalKey escape{platform::KeyKind::Named, platform::NamedKey::Escape, ""};
+  send(platform::KeyboardInput{enter, "", true, false});
+  EXPECT_TRUE(overlays->steps.empty());
+  send(platform::KeyboardInput{enter, "", false, false});
+  EXPECT_EQ(overlays->steps, (std::vector<int>{7}));
+
+  send(platform::KeyboardInput{escape, "", false, false});
+  EXPECT_EQ(overlays->dismissed, 0);
+  overlays->blocking = true;
+  send(platform::KeyboardInput{escape, "", false, false});
+  EXPECT_EQ(overlays->dismissed, 1);
+
+  // A focused widget that handles navigation keys keeps the release from the overlays.
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  send(platform::KeyboardInput{enter, "", false, false});
+  EXPECT_EQ(overlays->steps.size(), 1u);
+}
+
+TEST_F(HandlerTest, TrackpadDeltaIsRoutedAtOnceInWindowUnits) {
+  loop.next_window_size = {800, 600};
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  send(platform::MouseWheel{false, 0.0, 30.0});
+  ASSERT_EQ(host->routed.size(), 1u);
+  EXPECT_NEAR(host->routed[0], -0.1f, 1e-6);
+}
+
+TEST_F(HandlerTest, SuspendDropsWindowAndRenderingAndResumeBringsThemBack) {
+  start();
+  handler->suspended(loop);
+  EXPECT_FALSE(handler->window());
+  EXPECT_EQ(handler->dispatch(), nullptr);
+  EXPECT_FALSE(handler->first_present());
+  EXPECT_FALSE(clock_on);
+  start();
+  EXPECT_EQ(loop.created.size(), 2u);
+  EXPECT_TRUE(handler->first_present());
+}
+
+
+TEST_F(HandlerTest, LongPressOnATextWidgetOpensItsSelectionMenu) {
+  start();
+  host->target->selectable = true;
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+  clock += 420ms;
+  handler->about_to_wait(loop);
+  ASSERT_EQ(overlays->menus.size(), 1u);
+  EXPECT_EQ(overlays->menus[0].first, host->target_id);
+  const auto& items = overlays->menus[0].second.items;
+  ASSERT_EQ(items.size(), 3u);  // the clipboard is empty: no Paste
+  EXPECT_EQ(items[2].label, "Select All");
+  EXPECT_EQ(host->target->secondary, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ TEST(IconPrepare, MulticolourKeepsColourAndErrorsAreReported) {
 
 TEST(IconPrepare, PathIcons) {
   using T = IconCommandTag;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   IconPath square = {{T::MoveTo, {0, 0}}, {T::LineTo, {10, 0}}, {T::LineTo, {10, 10}}, {T::LineTo, {0, 10}}, {T::Close}};
   IconSource filled("filled", {square}, {10, 10});
   auto image = icon_prepare_image(filled, icon_size(8, 8));
@@ -107,6 +109,12 @@ TEST(IconPrepare, PathIcons) {
       {{square}, {10, -1}, "icon 'p' has a non-positive viewport"},
       {{IconPath{}}, {10, 10}, "icon path builder finished empty"},
       {{IconPath{{T::MoveTo, {1, 1}}, {T::MoveTo, {2, 2}}}}, {10, 10}, "icon path builder finished empty"},
+      {{IconPath{{T::MoveTo, {0, 0}}, {T::LineTo, {nan, 5}}, {T::LineTo, {10, 10}}, {T::Close}}},
+       {10, 10},
+       "icon path builder finished empty"},
+      {{IconPath{{T::MoveTo, {0, 0}}, {T::CubicTo, {nan, 0, 5, 5, 10, 10}}, {T::LineTo, {0, 10}}}},
+       {10, 10},
+       "icon path builder finished empty"},
       {{}, {10, 10}, nullptr},
   };
   for (const auto& c : cases) {

@@ -201,6 +201,23 @@ TEST(ColourToSrgb, TiffBmpIcoAndHdr) {
   ASSERT_TRUE(tiff.has_value()) << tiff.error().message;
   EXPECT_EQ(tiff->to_rgba8(), (Bytes{255, 0, 0, 255, 0, 0, 255, 255}));
 
+  // Transparent TIFFs come back with straight alpha whichever way the file
+  // stores it: (200, 100, 50) at half opacity.
+  struct AlphaCase {
+    bool associated;
+    Bytes stored;
+  } alpha_cases[] = {{false, {200, 100, 50, 128, 9, 9, 9, 0}}, {true, {100, 50, 25, 128, 0, 0, 0, 0}}};
+  for (const auto& c : alpha_cases) {
+    auto pic = image_colour_to_srgb(fixtures::tiff_rgba(2, 1, c.stored, c.associated));
+    ASSERT_TRUE(pic.has_value()) << pic.error().message;
+    const Bytes px = pic->to_rgba8();
+    EXPECT_NEAR(px[0], 200, 1) << c.associated;
+    EXPECT_NEAR(px[1], 100, 1) << c.associated;
+    EXPECT_NEAR(px[2], 50, 1) << c.associated;
+    EXPECT_EQ(px[3], 128);
+    EXPECT_EQ(px[7], 0);
+  }
+
   // 24-bit BMP, 2 x 2, stored bottom row first with rows padded to 4 bytes.
   Bytes bmp = {'B', 'M'};
   put32le(bmp, 0);

@@ -93,26 +93,42 @@ Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& sample
   return out;
 }
 
-Bytes tiff(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const Bytes& icc) {
+namespace {
+
+/// `alpha`: 0 none, 1 associated, 2 unassociated.
+Bytes tiff_file(std::uint32_t w, std::uint32_t h, const Bytes& samples, int alpha, const Bytes& icc) {
+  const int channels = alpha ? 4 : 3;
   char path[] = "/tmp/tavik-tiff-XXXXXX";
   const int fd = ::mkstemp(path);
   ::close(fd);
   TIFF* t = TIFFOpen(path, "w");
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels);
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  if (alpha) {
+    const std::uint16_t kind = alpha == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
   if (!icc.empty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
   for (std::uint32_t y = 0; y < h; ++y)
-    TIFFWriteScanline(t, const_cast<std::uint8_t*>(rgb.data() + std::size_t(y) * w * 3), y, 0);
+    TIFFWriteScanline(t, const_cast<std::uint8_t*>(samples.data() + std::size_t(y) * w * channels), y, 0);
   TIFFClose(t);
   std::ifstream in(path, std::ios::binary);
   Bytes out{std::istreambuf_iterator<char>(in), {}};
   ::unlink(path);
   return out;
+}
+
+}  // namespace
+
+Bytes tiff(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const Bytes& icc) { return tiff_file(w, h, rgb, 0, icc); }
+
+Bytes tiff_rgba(std::uint32_t w, std::uint32_t h, const Bytes& rgba, bool associated) {
+  return tiff_file(w, h, rgba, associated ? 1 : 2, {});
 }
 
 Bytes webp_lossless(std::uint32_t w, std::uint32_t h, const Bytes& rgba) {

@@ -17,6 +17,9 @@ Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& sample
            int exif_orientation = 0);
 /// RGB TIFF, 8 bits per sample, optional ICC profile.
 Bytes tiff(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const Bytes& icc = {});
+/// RGBA TIFF, 8 bits per sample; the alpha is marked associated (the colour
+/// samples are stored premultiplied) or unassociated (straight).
+Bytes tiff_rgba(std::uint32_t w, std::uint32_t h, const Bytes& rgba, bool associated);
 Bytes webp_lossless(std::uint32_t w, std::uint32_t h, const Bytes& rgba);
 /// GIF with one frame; palette index 0 transparent when `transparent0`.
 Bytes gif(std::uint32_t w, std::uint32_t h, const Bytes& indices, const Bytes& palette_rgb, bool transparent0);

@@ -111,6 +111,32 @@ TEST(ImageOutput, QuadMode) {
   EXPECT_EQ(px[(19) * 4 + 3], 255);
 }
 
+TEST(ImageOutput, SizesBeyondAnRgba8ImageAreRefused) {
+  const Bytes src = gradient(8, 8);
+  struct Case {
+    std::uint32_t quad_mode;
+    OutputSize natural;
+    std::optional<OutputSize> output;
+  } cases[] = {
+      {1, {1u << 31, 1u << 31}, std::nullopt},
+      {1, {4, 4}, OutputSize{1u << 31, 1u << 31}},
+      {1, {1u << 16, 1u << 14}, std::nullopt},
+      {0, {0, 0}, OutputSize{1u << 31, 1u << 31}},
+  };
+  for (const auto& c : cases) {
+    auto r = request(src, 8, 8);
+    r.crop_rect = {0, 0, 8, 8};
+    r.quad_mode = c.quad_mode;
+    r.quad = {{0, 0}, {4, 0}, {0, 4}};
+    r.fill = Pixel{0, 0, 0, 255};
+    r.natural_size = c.natural;
+    r.output_size = c.output;
+    auto out = image_process_output(r);
+    ASSERT_FALSE(out.has_value());
+    EXPECT_EQ(out.error().message, "image dimensions overflowed RGBA8 buffer length");
+  }
+}
+
 /// The first quantisation table's entries of a baseline JPEG.
 std::vector<int> first_quant_table(const Bytes& jpeg) {
   for (std::size_t i = 2; i + 4 < jpeg.size(); ++i)

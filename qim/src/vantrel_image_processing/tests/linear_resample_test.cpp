@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,22 @@ TEST(QuadResample, IdentityRotationAndEdges) {
   EXPECT_TRUE(quad_is_identity(100, 80, {{0, 0}, {100, 0}, {0, 80}}, 99, 79));
   EXPECT_FALSE(quad_is_identity(100, 80, {{0, 0}, {100, 0}, {0, 80}}, 98, 80));
   EXPECT_FALSE(quad_is_identity(100, 80, {{2, 0}, {100, 0}, {0, 80}}, 100, 80));
+}
+
+TEST(QuadResample, CornersThatAreNotNumbersTakeTheFill) {
+  Bytes white(4 * 4 * 4, 255);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Quad broken[] = {
+      {{nan, 0}, {4, 0}, {0, 4}},
+      {{0, 0}, {4, nan}, {0, 4}},
+      {{0, 0}, {inf, 0}, {0, 4}},
+  };
+  for (const Quad& q : broken) {
+    auto out = resample_quad(white, 4, 4, q, 2, 2, nullptr, Pixel{7, 7, 7, 7});
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ((Bytes{out[0], out[1], out[2], out[3]}), (Bytes{7, 7, 7, 7}));
+  }
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ class GpuRenderer final : public rp::Renderer {
     const RenderFrameReport& r = std::get<RenderFrameReport>(result);
     report.outcome = outcome_of(r.outcome);
     report.batch_count = r.batches;
-    if (r.outcome != FrameOutcome::Skipped && r.outcome != FrameOutcome::SurfaceOutdated) report.submitted = id;
+    // Every frame the renderer handled reports its outcome, so the dispatch
+    // can reconfigure, back off or recover.
+    report.submitted = id;
     if (r.outcome == FrameOutcome::Presented || r.outcome == FrameOutcome::PresentedSuboptimal) {
       report.shown = id;
       report.surface_state.state = rp::SurfaceState::Shown;
@@ -115,6 +117,9 @@ class GpuRenderer final : public rp::Renderer {
     }
     return renderer_apply_surface_command(r, DetachSurface{});
   }
+
+  bool uses_shared_textures() const override { return !m_context.renderer->shared_texture_images.empty(); }
+  std::uint64_t shared_texture_generation() const override { return m_context.renderer->texture_generation; }
 
  private:
   RenderContext m_context;

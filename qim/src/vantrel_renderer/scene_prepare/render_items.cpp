@@ -38,6 +38,16 @@ ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) d.color_matrix[r][c] = p.colour_matrix[r * 4 + c];
   d.color_offset = p.colour_bias;
+  // The primitive's fields line up with the draw record: the reserved word
+  // and the two scale factors are the texture rectangle (0, 0, sx, sy); the
+  // clip's two rectangles are the four corner points; the frame is the clip box.
+  d.uv_rect = {0, 0, p.scale[0], p.scale[1]};
+  if (p.clip) {
+    d.corners_flag = 1;
+    d.corners = {Vec2{p.clip->outer[0], p.clip->outer[1]}, Vec2{p.clip->outer[2], p.clip->outer[3]},
+                 Vec2{p.clip->inner[0], p.clip->inner[1]}, Vec2{p.clip->inner[2], p.clip->inner[3]}};
+  }
+  d.hidden = p.reserved_byte;
   if (p.frame) {
     d.clip_box_flag = 1;
     d.clip_box = {p.frame->x, p.frame->y, p.frame->width, p.frame->height};

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <vector>
 
 #include "vantrel_renderer/change_signature.h"
 
 namespace qim::vantrel_renderer {
 namespace {
 
-TEST(ChangeSignature, ZeroKeySipHash13MatchesKnownDigests) {
-  struct Case {
-    std::string_view text;
-    std::uint64_t want;
-  } cases[] = {
-      {"a", 0x407448d2b89b1813ull},
-      {"abc", 0xc03bc3a0042630f2ull},
-      {"12345678", 0x3489982430560a87ull},
-      {"hello world, long input!", 0xfc44dce878acc74full},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(siphash13({reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}), c.want);
-  }
+TEST(ChangeSignature, FieldsAreHashedAsTheirLittleEndianBytesInOrder) {
+  const std::vector<std::uint8_t> bytes = {0x01, 0, 0, 0, 0, 0, 0, 0,   // u64 1
+                                           0x02, 0, 0, 0,               // u32 2
+                                           0x00, 0x00, 0x80, 0x3f};     // f32 1.0
+  EXPECT_EQ(SignatureBuilder().u64(1).u32(2).f32(1.0f).finish(), siphash13(bytes));
+  EXPECT_NE(SignatureBuilder().f32(0.0f).finish(), SignatureBuilder().f32(-0.0f).finish());
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
 #include "gpu/gpu.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
@@ -63,6 +68,37 @@ std::shared_ptr<const PreparedItems> fixture_scene() {
   return items;
 }
 
+/// The fixture with a line of text added under the card.
+std::shared_ptr<const PreparedItems> fixture_scene_with_text() {
+  const testing::Surface s{kW, kH};
+  auto items = std::make_shared<PreparedItems>(*fixture_scene());
+  TextDraw t;
+  t.text = std::make_shared<const std::string>("Ag");
+  t.position = s.centre(22, 26, 22, 26);
+  t.size = s.size(0, 0, 20, 16);
+  t.font_size = 12;
+  t.line_height = 14;
+  t.colour = 0xff000000u;
+  RenderItem text = testing::item(4);
+  text.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  items->push_back(text);
+  return items;
+}
+
+std::string golden_path() { return std::string(TAVIK_SOURCE_DIR) + "/qim/src/vantrel_renderer/tests/golden/fixture_scene.rgba"; }
+
+/// Raw RGBA rows behind a one-line header "qim-rgba <width> <height>".
+std::optional<std::vector<std::uint8_t>> read_golden() {
+  std::ifstream in(golden_path(), std::ios::binary);
+  std::string magic;
+  std::uint32_t w = 0, h = 0;
+  if (!(in >> magic >> w >> h) || magic != "qim-rgba" || w != kW || h != kH) return std::nullopt;
+  in.get();
+  std::vector<std::uint8_t> px(std::size_t{w} * h * 4);
+  if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()))) return std::nullopt;
+  return px;
+}
+
 TEST(FramePixels, FixtureSceneDrawsMeshCardShadowAndImageWhereTheyBelong) {
   GlFrame f;
   ASSERT_TRUE(f.context) << f.context.error().message;
@@ -82,6 +118,26 @@ TEST(FramePixels, FixtureSceneDrawsMeshCardShadowAndImageWhereTheyBelong) {
   EXPECT_EQ(below[1], below[2]);
   const Pixel corner = at(px, 20, 8);  // rounded corner: outside the card, only shadow over white
   EXPECT_EQ(corner[0], corner[2]);
+}
+
+TEST(FramePixels, FixtureSceneWithTextMatchesItsGoldenImage) {
+  GlFrame f;
+  ASSERT_TRUE(f.context);
+  renderer_render_frame(*f.context->renderer, testing::request(fixture_scene_with_text(), kW, kH));
+  auto px = f.pixels();
+  if (std::getenv("QIM_UPDATE_GOLDEN")) {
+    std::ofstream out(golden_path(), std::ios::binary);
+    out << "qim-rgba " << kW << " " << kH << "\n";
+    out.write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  }
+  auto golden = read_golden();
+  ASSERT_TRUE(golden) << "missing golden image; run with QIM_UPDATE_GOLDEN=1 to write it";
+  // Small differences from rasteriser rounding are allowed; a moved or
+  // missing shape changes far more pixels than this.
+  int differing = 0;
+  for (std::size_t i = 0; i < px.size(); ++i)
+    if (std::abs(static_cast<int>(px[i]) - static_cast<int>((*golden)[i])) > 6) ++differing;
+  EXPECT_LE(differing, 12) << "of " << px.size() << " channel values";
 }
 
 TEST(FramePixels, UnchangedSecondFrameDrawsTheSamePixels) {

@@ -206,3 +206,35 @@ TEST(FrameRender, ZeroSizedResizeWarnsAndKeepsTheSurfaceSize) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(FrameRender, FramesOfOneSurfaceFormASequenceAndReplaysKeepTheirScene) {
+  Frames f(830);
+  auto items = three_items(f.s);
+  auto first = testing::request(items, kW, kH, 7);
+  const auto a = f.frame(first);
+  const auto b = f.frame(first);
+  EXPECT_EQ(a.sequence.id, b.sequence.id);
+  EXPECT_EQ(b.sequence.frames_presented, 2u);
+  ASSERT_TRUE(b.last_presented_frame);
+  EXPECT_EQ(b.last_presented_frame->scene_generation, 7u);
+
+  auto replay = testing::request(nullptr, kW, kH);
+  replay.replay = true;
+  const auto c = f.frame(replay);
+  ASSERT_TRUE(c.last_frame);
+  EXPECT_TRUE(c.last_frame->replay);
+  EXPECT_EQ(c.last_frame->scene_generation, 7u) << "a replay draws the scene of the frame before";
+
+  f.renderer().binding_state->surface_generation = 2;
+  auto next = testing::request(items, kW, kH, 7);
+  next.key.surface_generation = 2;
+  const auto d = f.frame(next);
+  EXPECT_NE(d.sequence.id, a.sequence.id);
+  EXPECT_EQ(d.sequence.frames_presented, 1u);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

@@ -217,3 +217,38 @@ TEST(RendererInit, ReportsAHealthyDeviceAndLogsNothingWithMetricsOff) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+/// Run in a child process: the metrics switch is read once per process.
+bool initialisation_lines_logged() {
+  setenv("QIM_ENABLE_METRICS", "1", 1);
+  std::vector<std::string> lines;
+  log::set_sink([&](const log::Record& r) { lines.emplace_back(r.message); });
+  gpu::recording::Options options;
+  options.capabilities.formats = {TextureFormat::Rgba16Float, TextureFormat::Bgra8Unorm};
+  Context c(options, 750);
+  log::set_sink({});
+  bool init = false, config = false;
+  for (const auto& l : lines) {
+    init = init || (l.rfind("qim-renderer init: backend=Gl gpu=\"recording adapter\"", 0) == 0 &&
+                    l.find(" surface_format=Bgra8Unorm surface_srgb=false alpha_mode=Opaque "
+                           "present_mode(balanced=Fifo, interactive=Fifo) "
+                           "frame_latency(balanced=1, interactive=1) "
+                           "available_formats=[Rgba16Float, Bgra8Unorm]") != std::string::npos);
+    config = config || l == "renderer cache config: text_soft_limit=1024 text_retention_epochs=16 "
+                            "text_layout_quantum_physical=2.00 gpu_image_soft_limit=256 "
+                            "gpu_image_retention_epochs=1200 gpu_glyph_soft_limit=4096 "
+                            "gpu_glyph_retention_epochs=180 resource_cleanup_poll=true drain_polls=2";
+  }
+  return c.result && init && config;
+}
+
+TEST(RenderContextMetrics, WithMetricsOnInitialisationLogsItsTwoSummaryLines) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(initialisation_lines_logged() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include "core/kdSockets/runtime_services.h"
+
 namespace qim_app_shared::core::horlane {
 
 qim::Result<std::vector<CalendarRow>> horlane_paged_list(const HorlaneClient& client,
@@ -57,6 +59,27 @@ qim::Result<CalendarLists> load_calendar_lists(const HorlaneClient& client, std:
   lists.own = std::move(*own);
   lists.shared = std::move(*shared_rows);
   return lists;
+}
+
+void calendar_list_task(std::shared_ptr<CalendarListSlot> slot, std::uint64_t generation,
+                        CalendarListRequest request) {
+  const HorlaneClient client = horlane_client(std::move(request.credentials));
+  auto lists = load_calendar_lists(client, std::move(request.account));
+  if (!lists) {
+    slot->finish(generation, tl::unexpected(lists.error().message));
+    return;
+  }
+  slot->finish(generation, std::move(*lists));
+}
+
+qim::Result<void> start_calendar_list_load(std::shared_ptr<CalendarListSlot> slot,
+                                           CalendarListRequest request) {
+  auto generation = slot->start("Loading session calendars...");
+  if (!generation) return tl::unexpected(generation.error());
+  kd_sockets::spawn_task([slot, g = *generation, request = std::move(request)]() mutable {
+    calendar_list_task(std::move(slot), g, std::move(request));
+  });
+  return {};
 }
 
 }  // namespace qim_app_shared::core::horlane

@@ -3,6 +3,7 @@
 // the working time zone, and the calendar list load that does all three at once.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "client_task/task_slot.h"
 #include "core/horlane/client.h"
 #include "core/horlane/rows.h"
 
@@ -39,5 +41,23 @@ struct CalendarLists {
 /// The three listings in flight at once. Fails with the own listing's error,
 /// else the shared listing's; a failed working-zone call only leaves the zone out.
 qim::Result<CalendarLists> load_calendar_lists(const HorlaneClient& client, std::string account);
+
+using CalendarListSlot = client_task::TaskSlot<CalendarLists>;
+
+/// What the host hands the calendar list task.
+struct CalendarListRequest {
+  SessionCredentials credentials;
+  std::string account;
+};
+
+/// The task body: lists everything once for the request's account and leaves
+/// the lists, or the text of the error that ended the listing, in the slot
+/// when `generation` is still the slot's.
+void calendar_list_task(std::shared_ptr<CalendarListSlot> slot, std::uint64_t generation,
+                        CalendarListRequest request);
+/// Starts the calendar list task on a worker with the status "Loading session
+/// calendars..."; "task already in progress" while one runs.
+qim::Result<void> start_calendar_list_load(std::shared_ptr<CalendarListSlot> slot,
+                                           CalendarListRequest request);
 
 }  // namespace qim_app_shared::core::horlane

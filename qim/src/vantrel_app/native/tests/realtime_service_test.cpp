@@ -1,5 +1,6 @@
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -24,7 +25,10 @@ class RecordingHandler final : public RealtimeHandler {
     static const char* names[] = {"Closed", "Connecting", "Open"};
     add(std::string("state ") + names[static_cast<int>(state)]);
   }
-  void on_message(const std::string& text) override { add("message " + text); }
+  void on_message(const std::string& text) override {
+    add("message " + text);
+    if (on_message_hook) on_message_hook(text);
+  }
   void on_upgrade_rejected(const std::string& message) override { add("rejected " + message); }
   void on_close(std::optional<std::uint16_t> code, const std::string& reason) override {
     add("close " + (code ? std::to_string(*code) : std::string("none")) + " " + reason);
@@ -33,6 +37,9 @@ class RecordingHandler final : public RealtimeHandler {
     static const char* names[] = {"PingReceived", "PongSent", "PongReceived"};
     add(std::string("heartbeat ") + names[static_cast<int>(kind)]);
   }
+
+  /// Runs on the connection's worker after a message is recorded.
+  std::function<void(const std::string&)> on_message_hook;
 
   bool wait_for(const std::string& line, std::chrono::milliseconds timeout = 10s) {
     std::unique_lock lock(m_mutex);
@@ -123,6 +130,28 @@ TEST_F(RealtimeServiceTest, ExchangesTextsAndReportsThePeersClose) {
   EXPECT_EQ(late.error().message, "QIM realtime connection send queue is closed");
 }
 
+TEST_F(RealtimeServiceTest, ThePeersCloseWinsOverTextsStillBeingSent) {
+  // The client is busy sending when the peer closes: the writes that fail
+  // because of that close must not turn it into an error or hide its code.
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    m_handler = std::make_shared<RecordingHandler>();
+    auto connection = connect({.url = m_fake.ws_url("/realtime")});
+    wait_until_open(static_cast<std::size_t>(round) + 1);
+    std::weak_ptr<RealtimeConnection> weak = connection;
+    m_handler->on_message_hook = [weak](const std::string&) {
+      if (auto c = weak.lock()) {
+        for (int i = 0; i < 200; ++i) (void)c->send_text(std::string(4096, 'a'));
+      }
+    };
+    m_fake.ws_push_text("bye");
+    m_fake.ws_close(4003, "revoked");
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+    EXPECT_EQ(m_handler->events(),
+              (Lines{"state Connecting", "state Open", "message bye", "close 4003 revoked", "state Closed"}));
+  }
+}
+
 TEST_F(RealtimeServiceTest, FailedOpeningsReportOneRejectionThenClosed) {
   m_fake.websocket("/locked", WebSocketOptions{.reject_status = 401});
   m_fake.websocket("/stalled", WebSocketOptions{.upgrade_delay = 5s});
@@ -189,6 +218,22 @@ TEST_F(RealtimeServiceTest, CloseWhileConnectingNeverReportsOpen) {
   EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
 }
 
+TEST_F(RealtimeServiceTest, ClosingAbandonsAnOpeningThePeerNeverAnswers) {
+  // Without a connect time-out nothing else would ever end these tasks.
+  m_fake.websocket("/silent", WebSocketOptions{.upgrade_delay = std::chrono::hours(1)});
+  std::size_t upgrades = 0;
+  for (const bool drop_handle : {false, true}) {
+    SCOPED_TRACE(drop_handle ? "dropping the handle" : "close()");
+    m_handler = std::make_shared<RecordingHandler>();
+    auto connection = connect({.url = m_fake.ws_url("/silent")});
+    ASSERT_TRUE(m_fake.wait_for_ws_upgrade_requests(++upgrades, 10s));
+    if (drop_handle) connection.reset();
+    else connection->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+    EXPECT_EQ(m_handler->lines(), (Lines{"state Connecting", "state Closed"}));
+  }
+}
+
 TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
   tavik::testing::TlsFront tls(m_fake.port(), tavik::testing::self_signed_leaf("localhost"));
   auto connection = connect({.url = "wss://127.0.0.1:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s});
@@ -205,6 +250,7 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_TRUE(m_handler->wait_for("state Open"));
   // Our pings go out with the interval, and the peer's pongs come back.
   EXPECT_TRUE(m_fake.wait_for_ws_pings(2, 10s));
+  for (const auto& payload : m_fake.ws_ping_payloads()) EXPECT_EQ(payload, "");
   EXPECT_TRUE(m_handler->wait_for("heartbeat PongReceived"));
   // The peer's ping is answered.
   m_fake.ws_ping("are you there");
@@ -215,16 +261,21 @@ TEST_F(RealtimeServiceTest, PingsFlowBothWays) {
   ASSERT_NE(received, lines.end());
   EXPECT_EQ(*std::next(received), "heartbeat PongSent");
 
-  // Without an interval nothing is pinged.
+  // Without an interval nothing is pinged, and with one the first ping waits
+  // a whole interval after opening rather than going out at once.
   connection->close();
   ASSERT_TRUE(m_handler->wait_for("state Closed"));
   const auto pings = m_fake.ws_pings_received();
-  m_handler = std::make_shared<RecordingHandler>();
-  auto quiet = connect({.url = m_fake.ws_url("/realtime")});
-  ASSERT_TRUE(m_handler->wait_for("state Open"));
-  ASSERT_TRUE(quiet->send_text("sync"));
-  EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
-  EXPECT_EQ(m_fake.ws_pings_received(), pings);
+  for (const auto interval : {std::optional<std::chrono::nanoseconds>(), std::optional<std::chrono::nanoseconds>(1h)}) {
+    m_handler = std::make_shared<RecordingHandler>();
+    auto quiet = connect({.url = m_fake.ws_url("/realtime"), .ping_interval = interval});
+    ASSERT_TRUE(m_handler->wait_for("state Open"));
+    ASSERT_TRUE(quiet->send_text("sync"));
+    EXPECT_EQ(m_fake.ws_next_received(10s), "sync");
+    EXPECT_EQ(m_fake.ws_pings_received(), pings);
+    quiet->close();
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  }
 }
 
 TEST_F(RealtimeServiceTest, BadFramesAndLostStreamsEndTheConnection) {

@@ -220,6 +220,26 @@ TEST(BootstrapRace, AMutationThatBeganAndFinishedMeanwhileWins) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST(BootstrapRace, AWindowAppliedMeanwhileIsKept) {
+  auto clock = std::make_shared<InterleavingClock>();
+  auto store = CalendarHandle::create(clock);
+  store.set_calendar_rows({calendar("c", "owner")});
+  store.upsert_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)));
+  // The event-window task lands May's window while the bootstrap of March is
+  // being built.
+  clock->during = [&] {
+    const std::vector<std::string> ids{"c"};
+    ASSERT_TRUE(store.apply_event_window(store.mutation_epoch(), ymd(2024, 5, 1), ymd(2024, 6, 1), ids,
+                                         {timed_event("may", "c", utc_ms(2024, 5, 2, 9), utc_ms(2024, 5, 2, 10))}));
+  };
+  store.apply_bootstrap_window("UTC", {calendar("c", "owner")}, {}, ymd(2024, 3, 1), ymd(2024, 4, 1), kNoon,
+                               "", "current");
+  EXPECT_TRUE(store.event_row("may")) << "the window applied meanwhile is not undone";
+  EXPECT_FALSE(store.event_row("e"));
+  ASSERT_EQ(store.loaded_windows().size(), 1u);
+  EXPECT_EQ(zone_name(store.time_zone()), "UTC");
+}
+
 TEST(Mutations, TokensTrackPendingWorkAndTheEpoch) {
   auto store = CalendarHandle::create();
   auto first = std::make_optional(store.begin_mutation());

@@ -101,7 +101,8 @@ class CalendarHandle {
 
   // --- Loaded windows ----------------------------------------------------
   /// Replaces the calendars and the staged events of [start, end) in one step;
-  /// dropped silently when a mutation began, finished or is pending meanwhile.
+  /// dropped silently when a mutation began, finished or is pending meanwhile,
+  /// and built again from the new state when another change landed meanwhile.
   void apply_bootstrap_window(std::string_view zone_name, std::vector<CalendarRow> calendars,
                               std::vector<EventRow> events, const Date& start, const Date& end,
                               UtcTime loaded_at, std::string sync_token, std::string status);

@@ -11,6 +11,10 @@
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
 
+// Past this many rebuilds against a store that keeps moving, the bootstrap is
+// dropped like one overtaken by a mutation; the page loads again later.
+constexpr int kMaxBootstrapAttempts = 8;
+
 bool status_is_current(std::string_view status) {
   const std::string_view s = trim_text(status);
   return s.empty() || equals_ignore_ascii_case(s, "current");
@@ -87,77 +91,87 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
                                             std::string sync_token, std::string status) {
   const CalendarClock& clock = *m_store->clock;
   const auto t_begin = clock.monotonic_now();
-
-  StoreState copy;
-  {
-    std::lock_guard lock(m_store->mutex);
-    copy = m_store->state;
-  }
-  const auto t_copied = clock.monotonic_now();
-
-  copy.time_zone = find_zone(trim_text(zone_text));
-  copy.calendars = std::move(calendars);
-  rebuild_calendar_index(copy);
+  const ZoneRef zone = find_zone(trim_text(zone_text));
   const auto [first_day, last_day] = window_day_range(start, end);
-  const bool any_inside = std::any_of(copy.event_rows().begin(), copy.event_rows().end(),
-                                      [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
-  if (any_inside || !events.empty()) {
-    auto& rows = copy.events_for_write();
-    if (any_inside) {
-      std::erase_if(rows, [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
-    }
-    for (EventRow& e : events) {
-      fit_event_columns(e.columns);
-      e.zone = nullptr;
-      rows.push_back(std::move(e));
-    }
+  for (EventRow& e : events) {
+    fit_event_columns(e.columns);
+    e.zone = nullptr;
   }
-  std::erase_if(copy.loaded_windows, [&](const LoadedWindow& w) {
-    return w.first_day == first_day && w.last_day == last_day;
-  });
-  copy.loaded_windows.push_back(LoadedWindow{"", sync_token, status, loaded_at, first_day, last_day});
-  normalise_loaded_windows(copy.loaded_windows);
 
-  const auto t_rebuild_begin = clock.monotonic_now();
-  rebuild_day_index(copy);
-  const auto t_rebuild_end = clock.monotonic_now();
-  const std::size_t calendar_count = copy.calendars.size();
-  const std::size_t event_count = copy.event_rows().size();
-
-  const auto t_swap_begin = clock.monotonic_now();
-  {
-    std::lock_guard lock(m_store->mutex);
-    StoreState& live = m_store->state;
-    if (live.mutation_epoch != copy.mutation_epoch || !live.pending_mutations.empty()) return;
-    copy.unsettled_event_ids = live.unsettled_event_ids;
-    copy.density_entries = live.density_entries;
-    copy.reload_requested = live.reload_requested;
-    copy.base = live.base;
-    std::erase_if(copy.hidden_calendars, [](const std::string& id) { return id.starts_with("external:"); });
-    for (const std::string& id : live.hidden_calendars) {
-      if (id.starts_with("external:")) copy.hidden_calendars.insert(id);
+  // Another thread (the event-window task) may change the store while the
+  // new state is built; swapping in a state copied before that change would
+  // silently undo it. A moved revision therefore means building again from
+  // the new state, a bounded number of times.
+  for (int attempt = 0; attempt < kMaxBootstrapAttempts; ++attempt) {
+    StoreState copy;
+    {
+      std::lock_guard lock(m_store->mutex);
+      copy = m_store->state;
     }
-    prune_density_entries(copy);
-    if (status_is_current(status) && !sync_token.empty()) {
-      std::vector<std::string> ids;
-      ids.reserve(copy.calendars.size());
-      for (const CalendarRow& row : copy.calendars) ids.push_back(calendar_column_text(row, 0));
-      refresh_density_for_window(copy, start, end, ids);
-    }
-    const bool unchanged = copy.time_zone == live.time_zone && copy.calendars == live.calendars &&
-                           (copy.events == live.events || *copy.events == *live.events);
-    copy.revision = unchanged ? live.revision : saturating_increment(live.revision);
-    live = std::move(copy);
-  }
-  const auto t_end = clock.monotonic_now();
+    const auto t_copied = clock.monotonic_now();
+    const std::uint64_t noted_revision = copy.revision;
 
-  if (t_end - t_begin >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
-    qim::log::info(kLogTarget, "calendar_db apply_bootstrap_window: total_ms=" + format_ms(t_end - t_begin) +
-                                   " snapshot_ms=" + format_ms(t_copied - t_begin) +
-                                   " rebuild_ms=" + format_ms(t_rebuild_end - t_rebuild_begin) +
-                                   " swap_ms=" + format_ms(t_end - t_swap_begin) +
-                                   " calendars=" + std::to_string(calendar_count) +
-                                   " events=" + std::to_string(event_count) + " range=window");
+    copy.time_zone = zone;
+    copy.calendars = calendars;
+    rebuild_calendar_index(copy);
+    const bool any_inside = std::any_of(copy.event_rows().begin(), copy.event_rows().end(),
+                                        [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
+    if (any_inside || !events.empty()) {
+      auto& rows = copy.events_for_write();
+      if (any_inside) {
+        std::erase_if(rows, [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
+      }
+      rows.insert(rows.end(), events.begin(), events.end());
+    }
+    std::erase_if(copy.loaded_windows, [&](const LoadedWindow& w) {
+      return w.first_day == first_day && w.last_day == last_day;
+    });
+    copy.loaded_windows.push_back(LoadedWindow{"", sync_token, status, loaded_at, first_day, last_day});
+    normalise_loaded_windows(copy.loaded_windows);
+
+    const auto t_rebuild_begin = clock.monotonic_now();
+    rebuild_day_index(copy);
+    const auto t_rebuild_end = clock.monotonic_now();
+    const std::size_t calendar_count = copy.calendars.size();
+    const std::size_t event_count = copy.event_rows().size();
+
+    const auto t_swap_begin = clock.monotonic_now();
+    {
+      std::lock_guard lock(m_store->mutex);
+      StoreState& live = m_store->state;
+      if (live.mutation_epoch != copy.mutation_epoch || !live.pending_mutations.empty()) return;
+      if (live.revision != noted_revision) continue;
+      copy.unsettled_event_ids = live.unsettled_event_ids;
+      copy.density_entries = live.density_entries;
+      copy.reload_requested = live.reload_requested;
+      copy.base = live.base;
+      std::erase_if(copy.hidden_calendars, [](const std::string& id) { return id.starts_with("external:"); });
+      for (const std::string& id : live.hidden_calendars) {
+        if (id.starts_with("external:")) copy.hidden_calendars.insert(id);
+      }
+      prune_density_entries(copy);
+      if (status_is_current(status) && !sync_token.empty()) {
+        std::vector<std::string> ids;
+        ids.reserve(copy.calendars.size());
+        for (const CalendarRow& row : copy.calendars) ids.push_back(calendar_column_text(row, 0));
+        refresh_density_for_window(copy, start, end, ids);
+      }
+      const bool unchanged = copy.time_zone == live.time_zone && copy.calendars == live.calendars &&
+                             (copy.events == live.events || *copy.events == *live.events);
+      copy.revision = unchanged ? live.revision : saturating_increment(live.revision);
+      live = std::move(copy);
+    }
+    const auto t_end = clock.monotonic_now();
+
+    if (t_end - t_begin >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
+      qim::log::info(kLogTarget, "calendar_db apply_bootstrap_window: total_ms=" + format_ms(t_end - t_begin) +
+                                     " snapshot_ms=" + format_ms(t_copied - t_begin) +
+                                     " rebuild_ms=" + format_ms(t_rebuild_end - t_rebuild_begin) +
+                                     " swap_ms=" + format_ms(t_end - t_swap_begin) +
+                                     " calendars=" + std::to_string(calendar_count) +
+                                     " events=" + std::to_string(event_count) + " range=window");
+    }
+    return;
   }
 }
 

@@ -1,5 +1,8 @@
 #include "core/horlane/listing.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/horlane/tests/client_fixture.h"
 
 namespace qim_app_shared::core::horlane {
@@ -70,6 +73,45 @@ TEST_F(CalendarListing, LoadsAllListsAtOnceAndToleratesAMissingZone) {
   lists = load_calendar_lists(client(), "account-key");
   ASSERT_FALSE(lists);
   EXPECT_EQ(lists.error().message, "HAPI_ListSharedCalendars failed");
+}
+
+// Waits (bounded) for the task to leave the slot free again.
+std::optional<client_task::TaskResult<CalendarLists>> wait_for_result(CalendarListSlot& slot) {
+  for (int i = 0; i < 1000 && slot.in_flight(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return slot.take_result();
+}
+
+TEST_F(CalendarListing, TheListTaskLeavesItsListsOrErrorInTheSlotOfItsOwnGeneration) {
+  core::kd_sockets::transport_set_backend_config(client().config);
+  Texts own(23, "");
+  own[0] = "mine";
+  service.add_calendar("u1", own);
+  auto slot = std::make_shared<CalendarListSlot>();
+
+  ASSERT_TRUE(start_calendar_list_load(slot, {client().credentials, "account-key"}));
+  EXPECT_EQ(slot->status(), "Loading session calendars...");
+  auto result = wait_for_result(*slot);
+  ASSERT_TRUE(result && *result);
+  EXPECT_EQ((*result)->account, "account-key");
+  ASSERT_EQ((*result)->own.size(), 1u);
+  EXPECT_EQ((*result)->own[0][0], "mine");
+
+  service.queue_reply("HAPI_ListCalendars", FakeEnvelope::failure("HAPI_ListCalendars", "x"));
+  ASSERT_TRUE(start_calendar_list_load(slot, {client().credentials, "account-key"}));
+  result = wait_for_result(*slot);
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->error(), "HAPI_ListCalendars failed");
+
+  // A run the host gave up on (a new account, a reload) must not land.
+  const auto generation = slot->start("Loading session calendars...");
+  ASSERT_TRUE(generation);
+  slot->abandon();
+  calendar_list_task(slot, *generation, {client().credentials, "old-account"});
+  EXPECT_FALSE(slot->take_result());
+  core::kd_sockets::transport_set_backend_config(nullptr);
 }
 
 }  // namespace

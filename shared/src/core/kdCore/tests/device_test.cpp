@@ -60,6 +60,17 @@ TEST(DecodeDevice, MalformedJsonKeepsPersonalDataOutOfTheMessage) {
 
 using DeviceIdentity = tavik::testing::ClientServicesTest;
 
+// The machine id is cached once it has been obtained, so the test of a
+// missing one runs first when the whole binary runs in one process.
+TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
+  auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
+  services->device_identifier = [] { return qim::Result<std::string>(qim::fail("no machine id")); };
+  kd_sockets::attach_runtime_services(services);
+  auto descriptor = device_descriptor("{}");
+  ASSERT_FALSE(descriptor);
+  EXPECT_EQ(descriptor.error().message, "QIM could not determine the platform physical-device ID");
+}
+
 // The install id is computed once per process, so one test covers its life.
 TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
   auto path = device_install_id_path();
@@ -79,15 +90,6 @@ TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
                                           "linux", "2.4.4", "machine-app-id", "tavik-client-cal"}));
   auto second = device_descriptor("{\"m\":1}");
   EXPECT_EQ(second->install_id, first->install_id);
-}
-
-TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
-  auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
-  services->device_identifier = [] { return qim::Result<std::string>(qim::fail("no machine id")); };
-  kd_sockets::attach_runtime_services(services);
-  auto descriptor = device_descriptor("{}");
-  ASSERT_FALSE(descriptor);
-  EXPECT_EQ(descriptor.error().message, "QIM could not determine the platform physical-device ID");
 }
 
 }  // namespace

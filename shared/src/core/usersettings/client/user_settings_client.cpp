@@ -7,6 +7,7 @@
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
+#include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::usersettings::client {
 namespace {
@@ -133,6 +134,21 @@ qim::Result<CalendarUserSettings> user_settings_calendar_values(const UserSettin
   out.allow_contact_calendar_direct_share = find("allow_contact_calendar_direct_share")->value == "1";
   out.allow_group_reminders = find("allow_group_reminders")->value == "1";
   return out;
+}
+
+qim::Result<CalendarUserSettings> user_settings_batch_set(const std::vector<UserSettingRow>& settings,
+                                                          const UserSettingsClient& client) {
+  if (settings.empty()) return qim::fail("at least one user setting is required");
+  ks::TextTable rows;
+  rows.reserve(settings.size());
+  for (const auto& s : settings) rows.push_back({s.name_space, s.key, s.value});
+  auto reply = user_settings_call({ks::uuid_v7()}, std::move(rows), client, kBatchSet);
+  if (!reply) return tl::unexpected(reply.error());
+  // The reply is the settings as stored after the write: used directly, with
+  // no second load.
+  auto parsed = user_settings_parse_snapshot(std::move(*reply), client.snapshot.user_uuid);
+  if (!parsed) return tl::unexpected(parsed.error());
+  return user_settings_calendar_values(*parsed);
 }
 
 void user_settings_list(std::shared_ptr<CalendarSettingsSlot> slot, std::uint64_t slot_generation,

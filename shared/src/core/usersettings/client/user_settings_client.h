@@ -60,6 +60,12 @@ qim::Result<kd_sockets::RObj> user_settings_call(std::vector<std::string> p3,
 qim::Result<UserSettingsSnapshot> user_settings_parse_snapshot(kd_sockets::RObj reply,
                                                                const std::string& owner);
 qim::Result<CalendarUserSettings> user_settings_calendar_values(const UserSettingsSnapshot& snapshot);
+/// Writes `settings` in one batch set and returns the calendar values of the
+/// snapshot the service answers with; the whole snapshot is validated, so a
+/// reply that is not the eight-row snapshot fails. An empty list is refused
+/// with "at least one user setting is required" before anything is sent.
+qim::Result<CalendarUserSettings> user_settings_batch_set(const std::vector<UserSettingRow>& settings,
+                                                          const UserSettingsClient& client);
 /// Ends the local session when it still carries these credentials.
 void user_settings_end_session(const std::string& user_uuid, const std::string& session_token);
 /// The host's load task: outcome into `slot` for `slot_generation`.

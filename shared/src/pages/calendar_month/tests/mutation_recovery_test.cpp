@@ -89,6 +89,26 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
 }
 
+TEST_F(Recovery, StartUpFinishHandsOverAConfirmedChangeUntilThePageHasAppliedIt) {
+  const std::string request_id = lose_a_reply();
+  ASSERT_TRUE(recover(request(RecoveryMode::Finish)));  // confirms it
+  const auto sent = service.requests("HAPI_CreateEvent").size();
+
+  // Not yet applied by the page: every start-up finish hands it over again,
+  // from storage.
+  auto pending = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(pending && *pending);
+  EXPECT_EQ((*pending)->request_uuid, request_id);
+  EXPECT_TRUE((*pending)->response);
+
+  // Once applied, a start-up finish has nothing left to do.
+  ASSERT_EQ(core::horlane::try_mark_horlane_mutation_observed("u1", request_id), true);
+  auto done = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(*done);
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), sent);
+}
+
 TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
   const std::string request_id = lose_a_reply();
   service.server().set_behaviour("HAPI_CreateEvent", {.drop_connection = true});
@@ -138,6 +158,8 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   }
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
+  // The finishing wake follows the stored result, so it may land just after.
+  for (int i = 0; i < 1000 && wakes() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(wakes(), 2);
 
   // A result for a generation the page has left is dropped.

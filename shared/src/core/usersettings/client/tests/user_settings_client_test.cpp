@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/session_commit.h"
+#include "core/kdSockets/uuid.h"
 #include "core/usersettings/client/user_settings_client.h"
 #include "testing/client_fixtures/client_fixture.h"
 
@@ -67,6 +68,37 @@ TEST_F(UserSettings, ADroppedBatchSetIsSentOnceMoreAndItsSnapshotApplied) {
   auto values = user_settings_calendar_values(*parsed);
   ASSERT_TRUE(values);
   EXPECT_EQ(*values, (CalendarUserSettings{" Europe/Paris", false, true}));
+}
+
+TEST_F(UserSettings, BatchSetSendsOneRowPerSettingAndUsesTheReplySnapshot) {
+  server().route_operation(kBatch, [](const auto&) { return envelope_reply(snapshot_reply(kBatch)); });
+  auto empty = user_settings_batch_set({}, client());
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message, "at least one user setting is required");
+  EXPECT_EQ(server().request_count(kBatch), 0u);
+
+  auto values = user_settings_batch_set({{"horlane", "working_time_zone", "Europe/Paris"},
+                                         {"horlane", "allow_group_reminders", "1"}},
+                                        client());
+  ASSERT_TRUE(values) << values.error().message;
+  EXPECT_EQ(*values, (CalendarUserSettings{" Europe/Paris", false, true}));
+  ASSERT_EQ(server().request_count(kBatch), 1u);
+  auto sent = kd_sockets::robj_decode(server().requests(kBatch)[0].body);
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->p3.size(), 1u);
+  EXPECT_TRUE(kd_sockets::is_uuid_text(sent->p3[0])) << sent->p3[0];
+  EXPECT_EQ(sent->p4, (kd_sockets::TextTable{{"horlane", "working_time_zone", "Europe/Paris"},
+                                             {"horlane", "allow_group_reminders", "1"}}));
+  EXPECT_EQ(sent->p1, "user-1");
+
+  server().route_operation(kBatch, [](const auto&) {
+    RObj reply = snapshot_reply(kBatch);
+    reply.p4.pop_back();
+    return envelope_reply(reply);
+  });
+  auto seven = user_settings_batch_set({{"tavik", "theme_mode", "light"}}, client());
+  ASSERT_FALSE(seven);
+  EXPECT_EQ(seven.error().message, "User settings response has an invalid snapshot header");
 }
 
 TEST_F(UserSettings, ListFailsAtOnceAndASecondBatchFailureIsReturned) {

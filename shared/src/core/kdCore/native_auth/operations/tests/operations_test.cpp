@@ -175,10 +175,14 @@ TEST_F(Operations, RefusalsEndInTheirStates) {
     CheckpointProgress progress;
     std::string notice;
     bool signed_in;
+    std::string account_state = "active";
   };
   Case cases[] = {
       {"Account is not active", CheckpointProgress::SignInRequired,
        "Email verified. Please sign in to continue.", false},
+      {"refresh session is no longer valid", CheckpointProgress::SignInRequired,
+       "Your account is saved. Please sign in to continue where you left off.", false,
+       "pending_verification"},
       {"account is not active.", CheckpointProgress::Ready, "", true},
       {"the REFRESH TOKEN WAS ALREADY ROTATED", CheckpointProgress::SignInRequired,
        "Email verified. Please sign in to continue.", false},
@@ -197,6 +201,7 @@ TEST_F(Operations, RefusalsEndInTheirStates) {
       auto guard = client_state_lock();
       guard->checkpoint->progress = CheckpointProgress::Ready;
       guard->checkpoint->refresh_token = "r0";
+      guard->checkpoint->account_state = c.account_state;
       guard->notice.clear();
     }
     answer_refresh(refresh_reply({}, "Fail"));
