@@ -1,5 +1,6 @@
 #include "vantrel_controller/fragment_compile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -161,8 +162,30 @@ void compile_display_list(VantrelController& c, std::uint64_t widget, std::strin
     const std::array<float, 2> origin{ctx.origin[0] + layer.rect.x, ctx.origin[1] + layer.rect.y};
     const vantrel_widgets::Rect r{origin[0], origin[1], layer.rect.width, layer.rect.height};
     if (layer.retained) {
-      compile_retained_layer(c, widget, *layer.retained, keys.layer_version, type_name, klass, origin,
-                             ctx.outer_clip.present() ? ctx.outer_clip : ctx.clip, ctx.z, me, target);
+      auto& placed = keys.placed_retained;
+      const std::uint64_t identity = layer.retained->identity;
+      if (std::find(placed.begin(), placed.end(), identity) == placed.end()) {
+        placed.push_back(identity);
+        compile_retained_layer(c, widget, *layer.retained, keys.layer_version, type_name, klass, origin,
+                               ctx.outer_clip.present() ? ctx.outer_clip : ctx.clip, ctx.z, me, target);
+        continue;
+      }
+      // A second placement of the same retained content in one render would
+      // share the first one's fragment keys and placement translation, and so
+      // be drawn on top of it. It is compiled in place instead, with keys of
+      // its own and its position in its origin.
+      if (!layer.retained->list) continue;
+      CompileContext copy;
+      copy.node_rect = r;
+      copy.origin = origin;
+      copy.clip = ctx.clip;
+      copy.outer_clip = ctx.outer_clip;
+      copy.inner_clip = ctx.inner_clip;
+      copy.z = ctx.z;
+      copy.clip_mode = ctx.clip_mode;
+      copy.parent = me;
+      compile_display_list(c, widget, type_name, klass, vantrel_widgets::display_list_clone(*layer.retained->list),
+                           copy, keys, target);
       continue;
     }
     const ClipRecord R = rect_clip(r);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "vantrel_controller/retained_scene.h"
 #include "vantrel_widgets/display_list/display_list.h"
@@ -24,6 +25,8 @@ struct FragmentKeySource {
   std::uint64_t version = 0;
   std::uint64_t layer_version = 0;
   std::uint32_t counter = 0;  // saturates
+  /// Identities of the retained layers already placed by this compile.
+  std::vector<std::uint64_t> placed_retained;
 };
 
 struct CompileContext {

@@ -146,8 +146,15 @@ const VisualScene& controller_build_scene(VantrelController& c) {
       const Offset4 T = s.offset;
 
       // Clips are intersected with the root bounds; an empty result culls.
+      const Corners root_corners = clip_corners(bounds);
       auto bound_clip = [&](const ClipRecord& in) -> std::optional<ClipRecord> {
-        auto r = intersect_corners(clip_corners(in), clip_corners(bounds));
+        // An edge that is not a number takes the root's edge.
+        Corners own = clip_corners(in);
+        if (std::isnan(own.min_x)) own.min_x = root_corners.min_x;
+        if (std::isnan(own.min_y)) own.min_y = root_corners.min_y;
+        if (std::isnan(own.max_x)) own.max_x = root_corners.max_x;
+        if (std::isnan(own.max_y)) own.max_y = root_corners.max_y;
+        auto r = intersect_corners(own, root_corners);
         if (!r) return std::nullopt;
         ClipRecord out = in;
         out.centre = {(r->min_x + r->max_x) * 0.5f, (r->min_y + r->max_y) * 0.5f};

@@ -183,6 +183,27 @@ TEST(SceneBuild, FragmentThatItsClipsLeaveEmptyIsDroppedButKeepsItsKey) {
   EXPECT_EQ(keys.counter, 1u);  // the next fragment keeps the key it always had
 }
 
+// A clip edge that is not a number gives way to the root's edge: the content
+// stays visible within its root instead of vanishing.
+TEST(SceneBuild, UndefinedClipEdgesTakeTheRootBounds) {
+  Fixture f;
+  f.mount(std::nullopt, {0, 0, 1, 1}, {}, [](Probe& p) {
+    p.draw = [](DisplayList& l, const Rect&) {
+      LayerPrimitive layer;
+      layer.rect = {0, 0, std::numeric_limits<float>::quiet_NaN(), 0.2f};
+      layer.clip = 1;
+      push_quad(layer.list, {0, 0, 0.4f, 0.4f}, {1, 1, 1, 1});
+      l.layers.push_back(std::move(layer));
+    };
+  });
+  const auto& scene = controller_build_scene(*f.c);
+  ASSERT_EQ(scene.batches.size(), 1u);
+  const ClipRecord& clip = scene.batches[0].clip;
+  EXPECT_FLOAT_EQ(clip.centre[0], 0.0f);
+  EXPECT_FLOAT_EQ(clip.size[0], 1.0f);   // the root's width
+  EXPECT_FLOAT_EQ(clip.size[1], 0.2f);   // the layer's own height
+}
+
 TEST(SceneBuild, VerticesWithoutIndicesMakeANodeButNoFragment) {
   Fixture f;
   RetainedScene scene;
@@ -216,18 +237,30 @@ TEST(SceneBuild, RetainedLayerIsCompiledOnceAndReusedUntilTheViewportChanges) {
   };
   const auto first = keys();
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0], first[1]);  // one compile, merged twice
-  EXPECT_EQ(f.c->layer_cache.size(), 1u);
-  const RetainedScene* cached = &f.c->layer_cache.begin()->second.scene;
-  const auto cached_key = cached->fragments.at(0).fragment_key;
+  EXPECT_EQ(f.c->layer_cache.size(), 1u);  // compiled once
+  const auto cached_key = f.c->layer_cache.begin()->second.scene.fragments.at(0).fragment_key;
+  EXPECT_EQ(first[0], cached_key);
+  // The second placement has fragments of its own: with shared keys it would
+  // also share the first one's placement.
+  EXPECT_NE(first[1], first[0]);
 
+  auto cached_mesh = [&] { return f.c->layer_cache.begin()->second.scene.fragments.at(0).mesh.get(); };
+  const Mesh* compiled = cached_mesh();
   controller_invalidate(*f.c, p.id);
   EXPECT_EQ(keys(), first);
+  EXPECT_EQ(cached_mesh(), compiled);  // reused, not compiled again
+
+  controller_set_viewport(*f.c, Viewport{801, 600, 1.0f});
+  EXPECT_EQ(keys(), first);
+  EXPECT_NE(cached_mesh(), compiled);  // one pixel wider: compiled afresh, same keys
   EXPECT_EQ(f.c->layer_cache.begin()->second.scene.fragments.at(0).fragment_key, cached_key);
 
-  // The layer's translation carries its placement.
+  // Each copy is drawn where it was placed; the cached one through its translation.
   const auto& scene = controller_build_scene(*f.c);
-  EXPECT_FLOAT_EQ(scene.batches[0].key_offset[0], 0.2f);  // the last placement wins the shared key
+  ASSERT_EQ(scene.batches.size(), 2u);
+  EXPECT_FLOAT_EQ(scene.batches[0].key_offset[0], -0.2f);
+  EXPECT_FLOAT_EQ(scene.batches[0].origin[0], -0.2f);
+  EXPECT_FLOAT_EQ(scene.batches[1].origin[0], 0.2f);
 
   // Without the layer, the cache entry goes at the end of the next render.
   identity = 8;

@@ -131,7 +131,7 @@ TextPrimitive::~TextPrimitive() { release(); }
 void TextPrimitive::count(bool clone) {
   // The bytes counted now are the ones released later, even if the text is
   // edited in between, so live bytes return to zero exactly.
-  m_counted_bytes = kTextRunBytes + text.size();
+  m_counted_bytes = kTextRunBytes + text.size() + spans.size() * sizeof(TextSpan);
   m_counted = true;
   count_new(scene_payload_counters().text_runs, clone, m_counted_bytes);
 }

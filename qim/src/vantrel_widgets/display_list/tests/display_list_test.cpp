@@ -114,6 +114,18 @@ TEST(DisplayList, PayloadCountersFollowCreateCloneAndRelease) {
   EXPECT_EQ(snapshot(images).live_bytes, i0.live_bytes);
 }
 
+TEST(DisplayList, TextBytesIncludeTheStyleSpans) {
+  auto& texts = scene_payload_counters().text_runs;
+  TextPrimitive styled("bold");
+  styled.spans = {TextSpan{0, 2, 700}, TextSpan{2, 4, 400}};
+  const auto before = snapshot(texts);
+  {
+    TextPrimitive copy(styled);
+    EXPECT_EQ(snapshot(texts).live_bytes - before.live_bytes, kTextRunBytes + 4 + 2 * sizeof(TextSpan));
+  }
+  EXPECT_EQ(snapshot(texts).live_bytes, before.live_bytes);
+}
+
 TEST(DisplayList, QuarterPixelRounding) {
   EXPECT_FLOAT_EQ(quarter_pixel(12.3f), 12.25f);
   EXPECT_FLOAT_EQ(quarter_pixel(2e6f), 2e6f);
