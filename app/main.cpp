@@ -2,14 +2,15 @@
 //
 // The application's own host (pages, shell, services) is wired in here as it
 // lands; until then the window opens with the application's background and
-// no views, so start-up, pacing, rendering and shutdown run for real.
+// no views, drawn by the GPU renderer, so start-up, pacing, rendering and
+// shutdown run for real.
 
 #include <memory>
 
-#include "vantrel_app/clear_renderer/clear_renderer.h"
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ class ShellHost : public Host {
   WindowFrameMode m_mode;
 };
 
-// The dark shell background, linear RGBA.
-constexpr std::array<double, 4> kBackground{0.011, 0.012, 0.016, 1.0};
+// The dark shell background, linear RGB.
+constexpr std::array<float, 3> kBackground{0.011f, 0.012f, 0.016f};
 
 }  // namespace
 
@@ -49,7 +50,7 @@ int main() {
   return program_entry([](WindowFrameMode mode) {
     DesktopApp app;
     app.make_host = [](WindowFrameMode m) { return std::make_unique<ShellHost>(m); };
-    app.services.renderer = qim::vantrel_app::clear_renderer::make_clear_renderer(kBackground);
+    app.services.renderer = qim::vantrel_renderer::gpu_renderer_services({[] { return kBackground; }});
     return run_desktop_app(mode, std::move(app));
   });
 }
