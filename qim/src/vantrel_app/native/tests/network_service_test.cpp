@@ -1,3 +1,5 @@
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
@@ -165,6 +167,26 @@ TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
   EXPECT_NE(reply.error().cause.find("certificate"), std::string::npos) << reply.error().cause;
   EXPECT_GE(tls.handshakes_started(), 1u);
   EXPECT_EQ(tls.handshakes_completed(), 0u);
+}
+
+TEST_F(NetworkServiceTest, RequestsOutliveTheServiceThatMadeThem) {
+  m_fake.route("/late", [](const HttpRequestRecord&) { return HttpReply::json("{\"late\":true}"); });
+  m_fake.set_behaviour("/late", RouteBehaviour{.delay = 100ms});
+  auto service = make_network_service();
+  auto not_started = service->json_request(HttpRequest{.method = "POST", .url = url("/late")});
+  std::promise<Result<HttpJsonResponse>> in_flight;
+  service->json_request(HttpRequest{.method = "POST", .url = url("/late")})
+      .start([&](Result<HttpJsonResponse> r) { in_flight.set_value(std::move(r)); });
+  service.reset();  // while one request is on the wire and another not yet sent
+
+  auto first = in_flight.get_future();
+  ASSERT_EQ(first.wait_for(10s), std::future_status::ready);
+  auto reply = first.get();
+  ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
+  EXPECT_EQ(reply->body, "{\"late\":true}");
+  auto second = block_on(std::move(not_started));
+  ASSERT_TRUE(second) << second.error().message << ": " << second.error().cause;
+  EXPECT_EQ(second->status, 200);
 }
 
 // An https front on the fake, signed by a CA made for the test, which no

@@ -90,7 +90,7 @@ class RealtimeServiceTest : public ::testing::Test {
   // Frame demand follows a handler call, so it may lag the recorded line.
   bool wait_for_frames(int count) {
     const auto give_up = std::chrono::steady_clock::now() + 10s;
-    while (m_frames.load() < count) {
+    while (m_frames->load() < count) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(1ms);
     }
@@ -98,8 +98,11 @@ class RealtimeServiceTest : public ::testing::Test {
   }
 
   FakeServer m_fake;
-  std::atomic<int> m_frames{0};
-  std::shared_ptr<RealtimeService> m_service = make_realtime_service(native_runtime(), [this] { ++m_frames; });
+  // Shared with the service: connections still ending after the test (when
+  // the fake goes away) may raise frame demand after the fixture is gone.
+  std::shared_ptr<std::atomic<int>> m_frames = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<RealtimeService> m_service =
+      make_realtime_service(native_runtime(), [frames = m_frames] { ++*frames; });
   std::shared_ptr<RecordingHandler> m_handler = std::make_shared<RecordingHandler>();
 };
 
