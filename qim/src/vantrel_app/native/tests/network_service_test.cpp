@@ -256,5 +256,35 @@ TEST_F(TlsNetworkServiceTest, ByteRequestsFollowRedirectsOnlyWithinHttpsAndUpToT
   EXPECT_EQ(m_fake.request_count("/pic"), 1u) << "only the in-limit https chain reached the target";
 }
 
+TEST_F(TlsNetworkServiceTest, CredentialsStayWithTheirOriginAcrossRedirects) {
+  // The front answers as both 127.0.0.1 and localhost: two origins, one server.
+  const std::string other_origin = "https://localhost:" + std::to_string(m_front.port());
+  m_fake.route("/pic", [](const HttpRequestRecord&) { return HttpReply::json("PNG"); });
+  m_fake.route("/same", [&](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("", 302);
+    r.headers = {{"Location", https("/pic")}};
+    return r;
+  });
+  m_fake.route("/away", [&](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("", 307);
+    r.headers = {{"Location", other_origin + "/pic"}};
+    return r;
+  });
+  const HttpHeaders headers = {{"Authorization", "Bearer secret"}, {"Cookie", "s=1"}, {"X-Media-Token", "m"}};
+  for (const std::string path : {"/same", "/away"}) {
+    auto reply = block_on(
+        m_trusting->byte_request(HttpBytesRequest{.url = https(path), .headers = headers, .max_redirects = 1}));
+    ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
+    EXPECT_EQ(reply->body, "PNG");
+  }
+  const auto seen = m_fake.requests("/pic");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].header("authorization"), "Bearer secret");
+  EXPECT_EQ(seen[0].header("cookie"), "s=1");
+  EXPECT_EQ(count_named(seen[1], "authorization"), 0u);
+  EXPECT_EQ(count_named(seen[1], "cookie"), 0u);
+  EXPECT_EQ(seen[1].header("x-media-token"), "m") << "the caller's own headers still go along";
+}
+
 }  // namespace
 }  // namespace qim::vantrel_app::native
