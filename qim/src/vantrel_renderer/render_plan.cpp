@@ -248,9 +248,12 @@ void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uin
   }
 }
 
+/// Writes a staged list into its shared buffer; `shrinks` (metrics on) counts a buffer recreated smaller.
 template <class T>
-void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged) {
+void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged, std::uint64_t* shrinks) {
+  const std::uint64_t before = buffer.shrinks();
   buffer.reserve(device, staged.size(), kPlanShrinkAfter);
+  if (shrinks) *shrinks += buffer.shrinks() - before;
   if (!staged.empty())
     device.queue().write_buffer(*buffer.buffer(), 0,
                                 {reinterpret_cast<const std::uint8_t*>(staged.data()), staged.size() * sizeof(T)});
@@ -606,12 +609,13 @@ RenderPlan build_render_plan(Renderer& r) {
     g = end;
   }
 
-  upload(device, r.buffers.image_instances, image_instances);
-  upload(device, r.buffers.filtered_image_instances, filtered_instances);
-  upload(device, r.buffers.glyph_instances, r.staging.glyphs);
-  upload(device, r.buffers.scene_vertices, r.staging.vertices);
-  upload(device, r.buffers.scene_indices, r.staging.indices);
-  upload(device, r.buffers.rounded_rect_instances, rounded);
+  std::uint64_t* const shrinks = metrics ? &r.activity.shared_buffer_shrinks : nullptr;
+  upload(device, r.buffers.image_instances, image_instances, shrinks);
+  upload(device, r.buffers.filtered_image_instances, filtered_instances, shrinks);
+  upload(device, r.buffers.glyph_instances, r.staging.glyphs, shrinks);
+  upload(device, r.buffers.scene_vertices, r.staging.vertices, shrinks);
+  upload(device, r.buffers.scene_indices, r.staging.indices, shrinks);
+  upload(device, r.buffers.rounded_rect_instances, rounded, shrinks);
 
   for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
   if (metrics) {
