@@ -495,7 +495,8 @@ std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture
 
 void GlQueue::write_buffer(Buffer& buffer, std::uint64_t offset, std::span<const std::uint8_t> data) {
   if (data.empty() || !m_device.current()) return;
-  if (offset + data.size() > buffer.descriptor().size) {
+  const std::uint64_t size = buffer.descriptor().size;
+  if (offset > size || data.size() > size - offset) {  // written so that a huge offset cannot wrap
     m_device.report_error(ErrorKind::Validation, "write beyond the end of buffer \"" + buffer.label() + "\"");
     return;
   }
@@ -510,8 +511,10 @@ void GlQueue::write_texture(Texture& texture, Origin origin, Extent size, std::s
   auto& t = static_cast<GlTexture&>(texture);
   const Extent full = t.descriptor().size;
   const std::uint32_t bpp = bytes_per_pixel(t.descriptor().format);
-  if (origin.x + size.width > full.width || origin.y + size.height > full.height ||
-      bytes_per_row < size.width * bpp || data.size() < std::size_t{bytes_per_row} * (size.height - 1) + size.width * bpp) {
+  // In 64 bits, so that no origin, size or row length can wrap past the checks.
+  const std::uint64_t row_bytes = std::uint64_t{size.width} * bpp;
+  if (std::uint64_t{origin.x} + size.width > full.width || std::uint64_t{origin.y} + size.height > full.height ||
+      bytes_per_row < row_bytes || data.size() < std::uint64_t{bytes_per_row} * (size.height - 1) + row_bytes) {
     m_device.report_error(ErrorKind::Validation, "texture write outside \"" + t.label() + "\"");
     return;
   }

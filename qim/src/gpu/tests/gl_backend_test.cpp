@@ -130,6 +130,38 @@ TEST(GlBackend, CopyKeepsTopLeftOriginsBetweenUploadedAndRenderedTextures) {
   EXPECT_EQ(std::vector<std::uint8_t>(rows, rows + 16), *back);
 }
 
+TEST(GlBackend, WritesOutsideTheirTargetAreValidationErrorsEvenWhenTheArithmeticWouldWrap) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  auto buffer = gl.device->create_buffer({"small", 16, usage::kVertex | usage::kCopyDst});
+  auto texture = gl.device->create_texture(
+      {"tiny", {4, 4}, TextureFormat::Rgba8Unorm, usage::kTextureBinding | usage::kCopyDst});
+  const std::vector<std::uint8_t> bytes(64, 7);
+  struct BufferCase {
+    std::uint64_t offset;
+    std::size_t length;
+  };
+  for (const BufferCase& c : {BufferCase{12, 8}, BufferCase{~std::uint64_t{0} - 3, 8}, BufferCase{17, 1}}) {
+    gl.errors.clear();
+    gl.device->queue().write_buffer(*buffer, c.offset, {bytes.data(), c.length});
+    EXPECT_EQ(gl.errors, std::vector<std::string>{"write beyond the end of buffer \"small\""}) << c.offset;
+  }
+  struct TextureCase {
+    Origin origin;
+    Extent size;
+  };
+  for (const TextureCase& c : {TextureCase{{2, 0}, {4, 1}}, TextureCase{{0xffffffffu, 0}, {2, 1}},
+                               TextureCase{{0, 0xfffffffeu}, {1, 4}}}) {
+    gl.errors.clear();
+    gl.device->queue().write_texture(*texture, c.origin, c.size, bytes, 16);
+    EXPECT_EQ(gl.errors, std::vector<std::string>{"texture write outside \"tiny\""}) << c.origin.x << "," << c.origin.y;
+  }
+  gl.errors.clear();
+  gl.device->queue().write_buffer(*buffer, 8, {bytes.data(), 8});
+  gl.device->queue().write_texture(*texture, {0, 0}, {4, 4}, bytes, 16);
+  EXPECT_TRUE(gl.errors.empty());
+}
+
 TEST(GlBackend, BrokenShaderIsReportedAsValidationErrorNotACrash) {
   Gl gl;
   ASSERT_TRUE(gl.device);
