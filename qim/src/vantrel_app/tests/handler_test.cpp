@@ -437,6 +437,24 @@ TEST_F(HandlerTest, TouchTapAndLongPressAsSecondaryClick) {
   EXPECT_EQ(host->target->taps, 1);  // the lift after a long press is no tap
 }
 
+TEST_F(HandlerTest, LongPressSurvivesADriftOfEighteenPixelsButNoMore) {
+  start();
+  struct Case { double drift; bool fires; };
+  const Case cases[] = {{18.0, true}, {18.01, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drift);
+    const int before = host->target->secondary;
+    send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+    send(platform::Touch{platform::TouchPhase::Moved, 1, 400 + c.drift, 300});
+    // Coming back does not re-arm a press that went too far.
+    send(platform::Touch{platform::TouchPhase::Moved, 1, 400, 300});
+    clock += 420ms;
+    handler->about_to_wait(loop);
+    EXPECT_EQ(host->target->secondary - before, c.fires ? 1 : 0);
+    send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300});
+  }
+}
+
 
 // --- Redraw, fling, pacing, IME --------------------------------------------------
 
