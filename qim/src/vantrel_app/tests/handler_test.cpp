@@ -339,6 +339,27 @@ TEST_F(HandlerTest, CompletionForAnotherDispatchIsIgnored) {
   EXPECT_FALSE(loop.exited);
 }
 
+// A failed frame sets a not-before deadline: nothing may ask for a frame
+// before it, the loop must wake at it, and once it has passed the frame is
+// tried again even though the scene did not change.
+TEST_F(HandlerTest, NotBeforeDeadlineHoldsFrameDemandBackThenRetriesTheFrame) {
+  start();
+  handler->about_to_wait(loop);
+  auto* dispatch = handler->dispatch();
+  ASSERT_TRUE(dispatch);
+  dispatch->not_before = clock + 50ms;
+  const std::uint64_t demand = dispatch->coordinator.demand;
+
+  handler->user_event(loop, RuntimeEvent::wake());  // asks for a frame
+  handler->about_to_wait(loop);
+  EXPECT_EQ(dispatch->coordinator.demand, demand);
+  EXPECT_EQ(loop.deadline, clock + 50ms);
+
+  clock += 50ms;
+  handler->about_to_wait(loop);
+  EXPECT_GT(dispatch->coordinator.demand, demand);
+}
+
 TEST_F(HandlerTest, MinimisedWindowStopsTheFrameClockAndWaitsWithoutDeadline) {
   start();
   loop.last_window->size = {0, 0};
