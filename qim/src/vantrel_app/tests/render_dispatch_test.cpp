@@ -561,6 +561,25 @@ TEST_F(RenderWorkerTest, ReportsTheUiThreadHasNotTakenCostOneEventAndTheNewestWi
   EXPECT_EQ(events[0], RuntimeEvent::render_complete(7));
 }
 
+// A report that carries surface progress holds the worker until the UI thread
+// consumes it; shutting down must consume it too, or the join never returns.
+TEST_F(RenderWorkerTest, ProgressReportHoldsTheWorkerAndShutdownReleasesIt) {
+  RendererScript::Step progress;
+  progress.surface_progress = true;
+  script->steps.push_back(progress);
+  spawn();
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(1)));
+  ASSERT_TRUE(wait_for_event());
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(2)));
+
+  const std::shared_ptr<RenderMailbox> mailbox = backend.mailbox;
+  mailbox_shutdown(backend);
+  EXPECT_EQ(script->rendered_count(), 1u);  // the held worker never took the second frame
+  EXPECT_FALSE(mailbox->report);
+  EXPECT_FALSE(mailbox->progress_pending);
+  EXPECT_EQ(mailbox->state, WorkerState::Stopped);
+}
+
 TEST_F(RenderWorkerTest, FailedSurfaceMessageIsAnsweredAndThenStopsTheWorker) {
   script->surface_message_error = "surface is gone";
   spawn();
