@@ -451,6 +451,24 @@ TEST_F(DispatchTest, MeasuredDisplayIntervalFollowsTheMedianPastTwoPercent) {
   EXPECT_EQ(dispatch->pacing.frame_interval.count(), 6'944'444);
 }
 
+TEST_F(DispatchTest, OnlyTickSpacingsFromATenthOfAMillisecondToATenthOfASecondAreSampled) {
+  create("inline");
+  dispatch->coordinator.served = dispatch->coordinator.demand;  // measure only
+  std::uint64_t tick = 1;
+  on_frame_tick(*dispatch, tick, clock);
+  struct Case { std::int64_t spacing_ns; bool sampled; };
+  const Case cases[] = {
+      {16'666'667, true}, {99'999'999, true}, {100'000'000, false}, {100'000, true}, {99'999, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spacing_ns);
+    const std::size_t before = dispatch->pacing.samples.size();
+    clock += Nanos(c.spacing_ns);
+    on_frame_tick(*dispatch, ++tick, clock);
+    EXPECT_EQ(dispatch->pacing.samples.size(), c.sampled ? before + 1 : 0u);
+  }
+}
+
 // --- Threaded executor -------------------------------------------------------
 
 TEST_F(DispatchTest, ThreadedStartupRevealsAtOnceAndReportsThroughACompletion) {
