@@ -8,6 +8,7 @@ namespace qim::vantrel_app {
 RuntimeEventChannel::RuntimeEventChannel(WakeFunction wake) : m_wake(std::move(wake)) {}
 
 std::optional<RuntimeEvent> RuntimeEventChannel::send(RuntimeEvent event) {
+  std::shared_lock gate(m_wake_gate);
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return event;
@@ -33,6 +34,7 @@ std::optional<RuntimeEvent> RuntimeEventChannel::try_receive() {
 }
 
 void RuntimeEventChannel::close() {
+  std::unique_lock gate(m_wake_gate);
   std::lock_guard lock(m_mutex);
   m_closed = true;
   m_events.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 #include "vantrel_app/events/runtime_event.h"
 
@@ -30,11 +31,17 @@ class RuntimeEventChannel {
   std::optional<RuntimeEvent> try_receive();
 
   /// The receiver is gone: later sends fail and queued events are dropped.
+  /// Waits for wake-ups already under way, so that once it returns the wake
+  /// function is never called again and what it uses may be torn down.
   void close();
   bool is_closed() const;
 
  private:
   WakeFunction m_wake;
+  // Held shared by a sender from its check of `m_closed` until its wake-up
+  // returns, and exclusively by close(): a background thread must never wake
+  // a windowing layer that the UI thread has already shut down.
+  std::shared_mutex m_wake_gate;
   mutable std::mutex m_mutex;
   std::deque<RuntimeEvent> m_events;
   bool m_closed = false;

@@ -339,6 +339,27 @@ TEST_F(HandlerTest, CompletionForAnotherDispatchIsIgnored) {
   EXPECT_FALSE(loop.exited);
 }
 
+// A failed frame sets a not-before deadline: nothing may ask for a frame
+// before it, the loop must wake at it, and once it has passed the frame is
+// tried again even though the scene did not change.
+TEST_F(HandlerTest, NotBeforeDeadlineHoldsFrameDemandBackThenRetriesTheFrame) {
+  start();
+  handler->about_to_wait(loop);
+  auto* dispatch = handler->dispatch();
+  ASSERT_TRUE(dispatch);
+  dispatch->not_before = clock + 50ms;
+  const std::uint64_t demand = dispatch->coordinator.demand;
+
+  handler->user_event(loop, RuntimeEvent::wake());  // asks for a frame
+  handler->about_to_wait(loop);
+  EXPECT_EQ(dispatch->coordinator.demand, demand);
+  EXPECT_EQ(loop.deadline, clock + 50ms);
+
+  clock += 50ms;
+  handler->about_to_wait(loop);
+  EXPECT_GT(dispatch->coordinator.demand, demand);
+}
+
 TEST_F(HandlerTest, MinimisedWindowStopsTheFrameClockAndWaitsWithoutDeadline) {
   start();
   loop.last_window->size = {0, 0};
@@ -435,6 +456,24 @@ TEST_F(HandlerTest, TouchTapAndLongPressAsSecondaryClick) {
   EXPECT_EQ(host->target->secondary, 1);
   send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300});
   EXPECT_EQ(host->target->taps, 1);  // the lift after a long press is no tap
+}
+
+TEST_F(HandlerTest, LongPressSurvivesADriftOfEighteenPixelsButNoMore) {
+  start();
+  struct Case { double drift; bool fires; };
+  const Case cases[] = {{18.0, true}, {18.01, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drift);
+    const int before = host->target->secondary;
+    send(platform::Touch{platform::TouchPhase::Started, 1, 400, 300});
+    send(platform::Touch{platform::TouchPhase::Moved, 1, 400 + c.drift, 300});
+    // Coming back does not re-arm a press that went too far.
+    send(platform::Touch{platform::TouchPhase::Moved, 1, 400, 300});
+    clock += 420ms;
+    handler->about_to_wait(loop);
+    EXPECT_EQ(host->target->secondary - before, c.fires ? 1 : 0);
+    send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300});
+  }
 }
 
 

@@ -451,6 +451,24 @@ TEST_F(DispatchTest, MeasuredDisplayIntervalFollowsTheMedianPastTwoPercent) {
   EXPECT_EQ(dispatch->pacing.frame_interval.count(), 6'944'444);
 }
 
+TEST_F(DispatchTest, OnlyTickSpacingsFromATenthOfAMillisecondToATenthOfASecondAreSampled) {
+  create("inline");
+  dispatch->coordinator.served = dispatch->coordinator.demand;  // measure only
+  std::uint64_t tick = 1;
+  on_frame_tick(*dispatch, tick, clock);
+  struct Case { std::int64_t spacing_ns; bool sampled; };
+  const Case cases[] = {
+      {16'666'667, true}, {99'999'999, true}, {100'000'000, false}, {100'000, true}, {99'999, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spacing_ns);
+    const std::size_t before = dispatch->pacing.samples.size();
+    clock += Nanos(c.spacing_ns);
+    on_frame_tick(*dispatch, ++tick, clock);
+    EXPECT_EQ(dispatch->pacing.samples.size(), c.sampled ? before + 1 : 0u);
+  }
+}
+
 // --- Threaded executor -------------------------------------------------------
 
 TEST_F(DispatchTest, ThreadedStartupRevealsAtOnceAndReportsThroughACompletion) {
@@ -509,6 +527,92 @@ TEST_F(DispatchTest, ThreadedSurfaceRecoveryWithAStoppedWorkerFailsAndGoesFull) 
 }
 
 // --- Mailbox -----------------------------------------------------------------
+
+// The worker alone, over the scripted renderer: what the UI thread can rely
+// on when it drains late or talks to the worker about its surface.
+class RenderWorkerTest : public DispatchTest {
+ protected:
+  void spawn() {
+    auto services = std::make_shared<FakeRendererServices>(script);
+    auto spawned = render_worker_spawn(services, services->gpu_instance_create(),
+                                       std::make_unique<testing::FakeSurface>(), 1, 7,
+                                       std::make_shared<std::atomic<std::uint64_t>>(1));
+    ASSERT_TRUE(spawned) << spawned.error().message;
+    backend = std::move(*spawned);
+    std::lock_guard lock(backend.mailbox->mutex);
+    backend.mailbox->accepting = true;
+    backend.mailbox->accepted_surface = 1;
+    backend.mailbox->accepted_viewport = 1;
+  }
+  static RenderJob job(std::uint64_t sequence) {
+    RenderJob j;
+    j.surface_generation = 1;
+    j.viewport_generation = 1;
+    j.frame_sequence = sequence;
+    return j;
+  }
+  bool wait_rendered(std::size_t count) {
+    std::unique_lock lock(script->mutex);
+    return script->changed.wait_for(lock, 10s, [&] { return script->rendered.size() >= count; });
+  }
+  void TearDown() override {
+    mailbox_shutdown(backend);
+    DispatchTest::TearDown();
+  }
+  ThreadedBackend backend;
+};
+
+TEST_F(RenderWorkerTest, ReportsTheUiThreadHasNotTakenCostOneEventAndTheNewestWins) {
+  spawn();
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(1)));
+  ASSERT_TRUE(wait_for_event());
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(2)));
+  ASSERT_TRUE(wait_rendered(2));
+  // Joining lets the worker finish storing the second report.
+  const std::shared_ptr<RenderMailbox> mailbox = backend.mailbox;
+  mailbox_shutdown(backend);
+
+  ASSERT_TRUE(mailbox->report && mailbox->report->submitted);
+  EXPECT_EQ(mailbox->report->submitted->frame_sequence, 2u);
+  const auto events = channel->drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], RuntimeEvent::render_complete(7));
+}
+
+// A report that carries surface progress holds the worker until the UI thread
+// consumes it; shutting down must consume it too, or the join never returns.
+TEST_F(RenderWorkerTest, ProgressReportHoldsTheWorkerAndShutdownReleasesIt) {
+  RendererScript::Step progress;
+  progress.surface_progress = true;
+  script->steps.push_back(progress);
+  spawn();
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(1)));
+  ASSERT_TRUE(wait_for_event());
+  ASSERT_TRUE(mailbox_post_job(*backend.mailbox, job(2)));
+
+  const std::shared_ptr<RenderMailbox> mailbox = backend.mailbox;
+  mailbox_shutdown(backend);
+  EXPECT_EQ(script->rendered_count(), 1u);  // the held worker never took the second frame
+  EXPECT_FALSE(mailbox->report);
+  EXPECT_FALSE(mailbox->progress_pending);
+  EXPECT_EQ(mailbox->state, WorkerState::Stopped);
+}
+
+TEST_F(RenderWorkerTest, FailedSurfaceMessageIsAnsweredAndThenStopsTheWorker) {
+  script->surface_message_error = "surface is gone";
+  spawn();
+  auto receiver = mailbox_send_surface_message(*backend.mailbox, renderer_port::ReleaseSurface{});
+  ASSERT_TRUE(receiver);
+  const AckReply reply = receiver->wait();
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error(), "surface is gone");
+  ASSERT_TRUE(wait_for_event());  // the stop is announced as a completion
+
+  std::lock_guard lock(backend.mailbox->mutex);
+  EXPECT_EQ(backend.mailbox->state, WorkerState::StoppedWithMessage);
+  EXPECT_EQ(backend.mailbox->stop_message, "surface is gone");
+  EXPECT_FALSE(backend.mailbox->surface_message_pending);
+}
 
 TEST(RenderMailbox, KeepsOnlyTheNewestJobAndRefusesStaleOnes) {
   RenderMailbox mailbox;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -100,6 +102,34 @@ TEST_F(ProxyTest, UiWakerRaisesFrameDemand) {
   waker->wake();
   waker->request_frame();
   EXPECT_EQ(channel->drain().size(), 1u);
+}
+
+// The UI thread closes the channel and then shuts the windowing layer down; a
+// background sender that is still inside its wake-up would otherwise poke a
+// layer that no longer exists.
+TEST(RuntimeEventChannelTest, CloseWaitsForAWakeUpUnderWayAndNoneFollows) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> wakes{0};
+  auto channel = std::make_shared<RuntimeEventChannel>([&] {
+    if (++wakes == 1) {
+      entered.set_value();
+      released.wait();
+    }
+  });
+
+  std::thread sender([&] { EXPECT_FALSE(channel->send(RuntimeEvent::wake()).has_value()); });
+  entered.get_future().wait();
+  std::future<void> closed = std::async(std::launch::async, [&] { channel->close(); });
+  // Bounded wait: close() must still be held back by the wake-up in progress.
+  EXPECT_EQ(closed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  release.set_value();
+  closed.get();
+  sender.join();
+
+  EXPECT_TRUE(channel->send(RuntimeEvent::wake()).has_value());
+  EXPECT_EQ(wakes.load(), 1);
 }
 
 TEST(ResizeEdgeTest, HitTestCodes) {
