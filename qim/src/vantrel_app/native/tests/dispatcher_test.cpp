@@ -161,13 +161,15 @@ TEST_F(DispatcherTest, APostedFutureRunsOnlyOnTheUiThreadAcrossItsAwaits) {
   // Work the future spawns still runs on the runtime's workers.
   std::thread::id spawned_on;
   std::promise<void> spawned_done;
+  // Takes what it uses as arguments: its frame outlives the spawner's.
+  auto background = [](std::shared_ptr<NativeServices> dispatcher, std::thread::id* on,
+                       std::promise<void>* done) -> Future<void> {
+    co_await dispatcher->sleep(1ms);
+    *on = std::this_thread::get_id();
+    done->set_value();
+  };
   auto spawner = [&]() -> Future<void> {
-    auto background = [&]() -> Future<void> {
-      co_await m_dispatcher->sleep(1ms);
-      spawned_on = std::this_thread::get_id();
-      spawned_done.set_value();
-    };
-    m_dispatcher->spawn(background());
+    m_dispatcher->spawn(background(m_dispatcher, &spawned_on, &spawned_done));
     co_return;
   };
   m_dispatcher->post_future(spawner());
