@@ -101,6 +101,15 @@ TEST_F(DispatcherTest, CallbacksFromOtherThreadsRunOnTheDrainingThreadInQueueOrd
   EXPECT_EQ(m_wakeups, 1) << "two posts, one wake";
 }
 
+TEST_F(DispatcherTest, AnEmptyCallbackDoesNotStrandTheOnesAfterIt) {
+  bool ran = false;
+  m_dispatcher->post(nullptr);
+  m_dispatcher->post([&] { ran = true; });
+  EXPECT_EQ(handle_wake(), 1u);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(ui_callback_queue().size(), 0u);
+}
+
 TEST_F(DispatcherTest, ACallbackPostedDuringTheDrainRunsInTheSameDrain) {
   std::vector<std::string> ran;
   m_dispatcher->post([&] {
