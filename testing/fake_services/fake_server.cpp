@@ -273,6 +273,12 @@ struct FakeServer::Impl {
 
   template <class F>
   void run_on_io(F&& f) {
+    // A route handler (run on the io thread) may push frames too; waiting
+    // for the io thread there would wait for itself.
+    if (io.get_executor().running_in_this_thread()) {
+      f();
+      return;
+    }
     std::promise<void> done;
     auto fut = done.get_future();
     asio::post(io, [&] {

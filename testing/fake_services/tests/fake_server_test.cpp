@@ -132,6 +132,24 @@ TEST(FakeServer, ExchangesWebSocketFrames) {
   EXPECT_EQ(res.result_int(), 401u);
 }
 
+TEST(FakeServer, RouteHandlersMayPushWebSocketFrames) {
+  FakeServer server;
+  server.websocket("/ws");
+  server.route("/api/notify", [&](const HttpRequestRecord& r) {
+    server.ws_push_text("notified " + r.body);
+    return HttpReply::json("{}");
+  });
+  asio::io_context io;
+  beast::websocket::stream<asio::ip::tcp::socket> client(io);
+  client.next_layer().connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.port()));
+  client.handshake("127.0.0.1", "/ws");
+  ASSERT_TRUE(server.wait_for_ws_connections(1, 2s));
+  ASSERT_EQ(post(server.base_url() + "/api/notify", "1").status, 200);
+  beast::flat_buffer buffer;
+  client.read(buffer);
+  EXPECT_EQ(beast::buffers_to_string(buffer.data()), "notified 1");
+}
+
 TEST(FakeServer, LetsGoOfItsPortAndConnectionsWhenDestroyed) {
   asio::io_context io;
   asio::ip::tcp::socket http_client(io);

@@ -231,6 +231,9 @@ T block_on(Future<T> future) {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
   };
   auto state = std::make_shared<State>();
+  // This thread waits below instead of driving: coroutines started here must
+  // continue where their work completes, not queue up for this thread.
+  auto driven = std::exchange(detail::t_resume_queue, nullptr);
   if constexpr (std::is_void_v<T>) {
     std::move(future).start([state] {
       std::lock_guard lock(state->mutex);
@@ -245,6 +248,7 @@ T block_on(Future<T> future) {
       state->done.notify_all();
     });
   }
+  detail::t_resume_queue = std::move(driven);
   std::unique_lock lock(state->mutex);
   state->done.wait(lock, [&] { return state->finished; });
   if constexpr (!std::is_void_v<T>) return std::move(*state->value);

@@ -40,7 +40,9 @@ UiCallbackQueue& ui_callback_queue() {
 }
 
 void post_ui_callback(UiCallback callback) {
-  ui_callback_queue().push(std::move(callback));
+  // An empty callback would read as "queue empty" and end the drain early,
+  // stranding everything posted after it until some later wake.
+  if (callback) ui_callback_queue().push(std::move(callback));
   runtime_request_frame();
 }
 

@@ -101,6 +101,15 @@ TEST_F(DispatcherTest, CallbacksFromOtherThreadsRunOnTheDrainingThreadInQueueOrd
   EXPECT_EQ(m_wakeups, 1) << "two posts, one wake";
 }
 
+TEST_F(DispatcherTest, AnEmptyCallbackDoesNotStrandTheOnesAfterIt) {
+  bool ran = false;
+  m_dispatcher->post(nullptr);
+  m_dispatcher->post([&] { ran = true; });
+  EXPECT_EQ(handle_wake(), 1u);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(ui_callback_queue().size(), 0u);
+}
+
 TEST_F(DispatcherTest, ACallbackPostedDuringTheDrainRunsInTheSameDrain) {
   std::vector<std::string> ran;
   m_dispatcher->post([&] {
@@ -161,13 +170,15 @@ TEST_F(DispatcherTest, APostedFutureRunsOnlyOnTheUiThreadAcrossItsAwaits) {
   // Work the future spawns still runs on the runtime's workers.
   std::thread::id spawned_on;
   std::promise<void> spawned_done;
+  // Takes what it uses as arguments: its frame outlives the spawner's.
+  auto background = [](std::shared_ptr<NativeServices> dispatcher, std::thread::id* on,
+                       std::promise<void>* done) -> Future<void> {
+    co_await dispatcher->sleep(1ms);
+    *on = std::this_thread::get_id();
+    done->set_value();
+  };
   auto spawner = [&]() -> Future<void> {
-    auto background = [&]() -> Future<void> {
-      co_await m_dispatcher->sleep(1ms);
-      spawned_on = std::this_thread::get_id();
-      spawned_done.set_value();
-    };
-    m_dispatcher->spawn(background());
+    m_dispatcher->spawn(background(m_dispatcher, &spawned_on, &spawned_done));
     co_return;
   };
   m_dispatcher->post_future(spawner());

@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,40 @@ TEST(FutureTest, NothingRunsUntilStartedAndAnUnstartedFrameIsFreed) {
   block_on(make());
   EXPECT_TRUE(ran);
   EXPECT_EQ(alive, 0);
+}
+
+TEST(FutureTest, ADrivenFutureContinuesOnItsThreadAndMayStillBlockOnOthers) {
+  // Driven on a thread of its own so that a deadlock fails the test instead
+  // of hanging it.
+  struct Outcome {
+    std::promise<int> sum;
+    std::vector<std::thread::id> ran_on;
+    std::thread::id driver;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  std::thread([outcome] {
+    outcome->driver = std::this_thread::get_id();
+    auto driven = [](std::shared_ptr<Outcome> o) -> Future<void> {
+      std::vector<Future<int>> parts;
+      parts.push_back(later(20));
+      parts.push_back(later(1));
+      const int awaited = co_await add_up(std::move(parts));
+      o->ran_on.push_back(std::this_thread::get_id());
+      // Blocking here on a coroutine that awaits other threads must not wait
+      // for this thread, which is the one blocked.
+      std::vector<Future<int>> more;
+      more.push_back(later(21));
+      const int blocked = block_on(add_up(std::move(more)));
+      o->ran_on.push_back(std::this_thread::get_id());
+      o->sum.set_value(awaited + blocked);
+    };
+    run_here(driven(outcome));
+  }).detach();
+  auto sum = outcome->sum.get_future();
+  ASSERT_EQ(sum.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(sum.get(), 42);
+  ASSERT_EQ(outcome->ran_on.size(), 2u);
+  for (auto id : outcome->ran_on) EXPECT_EQ(id, outcome->driver);
 }
 
 TEST(NativeRuntimeTest, SpawnedTasksRunOnWorkersAndSleepWaitsFromItsStart) {
