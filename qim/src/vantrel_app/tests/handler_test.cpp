@@ -124,6 +124,8 @@ class Target : public vw::VantrelWidget {
     text_received += text;
     return true;
   }
+  std::uint8_t pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
+  std::uint8_t cursor_kind = 0;
   std::optional<vw::Rect> caret;
   bool selectable = false;
   int taps = 0;
@@ -377,6 +379,16 @@ TEST_F(HandlerTest, ClickReachesTheWidgetAsATap) {
   start();
   click(400, 300);
   EXPECT_EQ(host->target->taps, 1);
+}
+
+TEST_F(HandlerTest, PointerMovesShowTheCursorTheWidgetAsksFor) {
+  start();
+  host->target->cursor_kind = 2;  // over text
+  send(platform::CursorMoved{400, 300, false});
+  EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::IBeam);
+  host->target->cursor_kind = 0;
+  send(platform::CursorMoved{401, 300, false});
+  EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::Arrow);
 }
 
 TEST_F(HandlerTest, ReleaseThatEndsAWindowDragIsNoTapButTheNextClickIs) {
