@@ -137,6 +137,8 @@ class Target : public vw::VantrelWidget {
 class TestHost : public Host {
  public:
   std::string window_title() override { return "tavik.cal"; }
+  std::shared_ptr<const platform::WindowIcon> window_icon() override { return icon; }
+  std::shared_ptr<const platform::WindowIcon> icon;
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
   WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
   bool needs_frame() override { return false; }
@@ -280,10 +282,14 @@ class HandlerTest : public ::testing::Test {
 // --- Lifecycle ------------------------------------------------------------------
 
 TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame) {
+  auto icon = platform::make_window_icon(1, 1, {0, 0, 0, 255});
+  ASSERT_TRUE(icon);
+  host->icon = *icon;
   start();
   ASSERT_EQ(loop.created.size(), 1u);
   const auto& attributes = loop.created[0];
   EXPECT_EQ(attributes.title, "tavik.cal");
+  EXPECT_EQ(attributes.icon, host->icon);
   EXPECT_FALSE(attributes.decorations);
   EXPECT_FALSE(attributes.visible);
   EXPECT_NEAR(attributes.logical_width, 829.44, 1e-9);
