@@ -32,11 +32,11 @@ std::string rect_text(const Rect& r) {
   return fmt::format("LayoutRect {{ center: [{}, {}], size: [{}, {}] }}", r.x, r.y, r.width, r.height);
 }
 
-void relayout_in_place(VantrelController& c, WidgetId id, const Rect& old_arranged) {
+void relayout_in_place(VantrelController& c, WidgetId id, const Rect& old_place) {
   const MountedWidget* e = controller_entry(c, id);
   std::array<float, 2> P{0.0f, 0.0f};
   if (e && e->parent) P = controller_widget_position(c, *e->parent).value_or(P);
-  const Rect r{old_arranged.x - P[0], old_arranged.y - P[1], old_arranged.width, old_arranged.height};
+  const Rect r{old_place.x - P[0], old_place.y - P[1], old_place.width, old_place.height};
   controller_layout_widget(c, id, P, r);
 }
 
@@ -217,7 +217,10 @@ ScrollOutcome controller_scroll_dispatch(VantrelController& c, WidgetId id, floa
   MountedWidget* e = controller_entry(c, id);
   if (!e) return {};
   const Rect old_assigned = e->assigned_rect;
-  const Rect old_arranged = e->arranged_rect;
+  // Where the widget stands before the move: its arranged rectangle plus a
+  // pending own translation (a list above moved it without layout), which a
+  // relayout resets and so must take over into the rectangle.
+  const Rect old_arranged = e->arranged_rect.moved(e->own_translation[0], e->own_translation[1]);
   const bool moved = c.wheel_scroll ? e->widget->scroll_by_wheel(delta, c.viewport)
                                     : e->widget->scroll_by_drag(delta, c.viewport);
   if (!moved) return {};

@@ -105,7 +105,11 @@ void walk(VantrelController& c, WidgetId id, const Rect& clip, const std::vector
                             {vis->x, vis->min_y() + sy * 0.5f, vis->width, sy},
                             {vis->min_x() + sx * 0.5f, vis->y, sx, vis->height},
                             {vis->max_x() - sx * 0.5f, vis->y, sx, vis->height}};
-    for (const Rect& s : strips) ui_debug_add_strip(o.mesh, o.rects, s, vp.width, vp.height, colour, unpainted);
+    // Outlines go around what must stay readable: the regions that are not
+    // painted here and the labels already placed.
+    std::vector<Rect> exclusions = unpainted;
+    exclusions.insert(exclusions.end(), o.labels.begin(), o.labels.end());
+    for (const Rect& s : strips) ui_debug_add_strip(o.mesh, o.rects, s, vp.width, vp.height, colour, exclusions);
 
     const float px_x = 2.0f * vp.scale / std::max(vp.width, 1.0f);  // one logical px in units
     const float px_y = 2.0f * vp.scale / std::max(vp.height, 1.0f);

@@ -28,6 +28,7 @@ bool GrowableBuffer::reserve(gpu::Device& device, std::uint64_t count, std::uint
   if (m_capacity > 256 && m_capacity > 4 * wanted) {
     if (++m_small_runs >= shrink_after) {  // the run must be unbroken
       replace(device, wanted);
+      ++m_shrinks;
       return true;
     }
   } else {

@@ -26,6 +26,8 @@ class GrowableBuffer {
   const std::shared_ptr<gpu::Buffer>& buffer() const { return m_buffer; }
   std::uint64_t capacity() const { return m_capacity; }
   std::uint64_t element_size() const { return m_element_size; }
+  /// How many times `reserve` recreated the buffer smaller.
+  std::uint64_t shrinks() const { return m_shrinks; }
 
  private:
   void replace(gpu::Device& device, std::uint64_t capacity);
@@ -36,6 +38,7 @@ class GrowableBuffer {
   std::uint32_t m_usage = 0;
   std::uint64_t m_capacity = 0;
   std::uint32_t m_small_runs = 0;
+  std::uint64_t m_shrinks = 0;
   bool m_even = false;
 };
 

@@ -275,4 +275,10 @@ EvictionResult ImageAssets::evict(const std::unordered_set<std::uint64_t>& refer
   return result;
 }
 
+std::uint64_t ImageAssets::cached_texture_bytes() const {
+  std::uint64_t total = 0;
+  for (const auto& [id, entry] : m_cache) total += entry.texture_bytes;
+  return total;
+}
+
 }  // namespace qim::vantrel_renderer

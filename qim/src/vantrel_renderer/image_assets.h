@@ -95,6 +95,9 @@ class ImageAssets {
   std::optional<GpuImageEntry> remove(std::uint64_t id);
   const std::vector<ImageAtlasPage>& pages() const { return m_pages; }
   std::size_t cache_size() const { return m_cache.size(); }
+  /// Texture bytes of every GPU-resident image (shared textures count nothing).
+  std::uint64_t cached_texture_bytes() const;
+  std::size_t placement_count() const { return m_atlas.size(); }
   std::uint64_t page_generation() const { return m_page_generation; }
   std::uint32_t page_edge() const { return m_page_edge; }
 

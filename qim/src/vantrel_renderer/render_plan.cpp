@@ -14,6 +14,7 @@
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
 #include "vantrel_renderer/text_geometry.h"
@@ -247,9 +248,12 @@ void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uin
   }
 }
 
+/// Writes a staged list into its shared buffer; `shrinks` (metrics on) counts a buffer recreated smaller.
 template <class T>
-void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged) {
+void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& staged, std::uint64_t* shrinks) {
+  const std::uint64_t before = buffer.shrinks();
   buffer.reserve(device, staged.size(), kPlanShrinkAfter);
+  if (shrinks) *shrinks += buffer.shrinks() - before;
   if (!staged.empty())
     device.queue().write_buffer(*buffer.buffer(), 0,
                                 {reinterpret_cast<const std::uint8_t*>(staged.data()), staged.size() * sizeof(T)});
@@ -333,6 +337,58 @@ RenderPlan build_render_plan(Renderer& r) {
   r.staging.indices.clear();
   std::vector<std::string> used_glyphs;
 
+  // Reserve every list once from estimates so the build itself rarely grows
+  // one; each reservation that does enlarge an array is a transient allocation.
+  std::uint64_t visible_images = 0, shapes = 0, glyph_estimate = 0, underlined = 0;
+  for (const SceneBatch& b : batches) {
+    if (b.images)
+      for (const ImageDraw& d : *b.images) visible_images += d.hidden == 0;
+    if (b.rounded_rects) shapes += b.rounded_rects->size();
+    for (const BatchTextRun& run : b.text_runs) {
+      if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
+      for (const auto& span : run.spans) underlined += span.decorated ? 1 : 0;
+    }
+  }
+  const std::uint64_t batch_count = batches.size();
+  RendererActivity* const transient = metrics ? &r.activity : nullptr;
+  auto reserve = [&](auto& list, std::uint64_t n, bool staging) {
+    const std::uint64_t before = list.capacity();
+    list.reserve(static_cast<std::size_t>(n));
+    if (!transient || list.capacity() <= before) return;
+    const std::uint64_t bytes = sat_mul(static_cast<std::uint64_t>(list.capacity() - before),
+                                        static_cast<std::uint64_t>(sizeof(list[0])));
+    if (staging)
+      count_transient(transient->transient_staging_allocs, transient->transient_staging_bytes, bytes);
+    else
+      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes, bytes);
+  };
+  const std::uint64_t per_kind = std::min(batch_count, shapes);
+  reserve(plan.meshes, batch_count, false);
+  for (int k = 1; k <= 8; ++k)
+    if (k != kUnderlines) reserve(plan.rects[k], per_kind, false);
+  reserve(plan.underlines, std::max<std::uint64_t>(batch_count, 1), false);
+  reserve(plan.images, visible_images, false);
+  reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
+  reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
+  reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
+          false);
+  reserve(image_instances, visible_images, true);
+  reserve(filtered_instances, visible_images, true);
+  reserve(rounded, shapes, true);
+  reserve(r.staging.glyphs, glyph_estimate, true);
+  reserve(used_glyphs, glyph_estimate, true);
+  reserve(r.staging.vertices, sat_mul(underlined, std::uint64_t{4}), true);
+  reserve(r.staging.indices, sat_mul(underlined, std::uint64_t{6}), true);
+  if (transient) {
+    // The frame image list and the draw order were made above for this frame alone.
+    if (frame_images.capacity() > 0)
+      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
+                      frame_images.capacity() * sizeof(ImageSource));
+    if (order.capacity() > 0)
+      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
+                      order.capacity() * sizeof(std::size_t));
+  }
+
   struct Entry {
     bool has_mesh = false;
     std::uint64_t mesh = 0;
@@ -341,7 +397,7 @@ RenderPlan build_render_plan(Renderer& r) {
     std::int32_t layer = 0;
   };
   std::vector<Entry> entries;
-  entries.reserve(batches.size());
+  reserve(entries, batch_count, false);
   std::array<std::size_t, 11> group_start{};
   auto list_size = [&](int k) -> std::size_t {
     if (k == kUnderlines) return plan.underlines.size();
@@ -553,12 +609,13 @@ RenderPlan build_render_plan(Renderer& r) {
     g = end;
   }
 
-  upload(device, r.buffers.image_instances, image_instances);
-  upload(device, r.buffers.filtered_image_instances, filtered_instances);
-  upload(device, r.buffers.glyph_instances, r.staging.glyphs);
-  upload(device, r.buffers.scene_vertices, r.staging.vertices);
-  upload(device, r.buffers.scene_indices, r.staging.indices);
-  upload(device, r.buffers.rounded_rect_instances, rounded);
+  std::uint64_t* const shrinks = metrics ? &r.activity.shared_buffer_shrinks : nullptr;
+  upload(device, r.buffers.image_instances, image_instances, shrinks);
+  upload(device, r.buffers.filtered_image_instances, filtered_instances, shrinks);
+  upload(device, r.buffers.glyph_instances, r.staging.glyphs, shrinks);
+  upload(device, r.buffers.scene_vertices, r.staging.vertices, shrinks);
+  upload(device, r.buffers.scene_indices, r.staging.indices, shrinks);
+  upload(device, r.buffers.rounded_rect_instances, rounded, shrinks);
 
   for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
   if (metrics) {

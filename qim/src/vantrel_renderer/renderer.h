@@ -110,7 +110,7 @@ struct Renderer {
   std::chrono::steady_clock::time_point last_activity_report = std::chrono::steady_clock::now();
   std::optional<StationaryBackgroundCache> background;
   TextLayoutCache text_cache;
-  /// The renderer's own glyph engine, loaded on the first text it lays out.
+  /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
   vantrel_glyph::GlyphEngine& engine();
   /// GPU resources were released or replaced since the last maintenance poll.

@@ -34,11 +34,25 @@ std::pair<double, double> process_memory_mb() {
   return {rss, swap};
 }
 
+/// GPU buffer sizes and CPU list capacities of a list of scene batches, in bytes.
+struct MeshBytes {
+  std::uint64_t gpu = 0, cpu = 0;
+};
+MeshBytes mesh_bytes(const std::vector<SceneBatch>& batches) {
+  MeshBytes m;
+  for (const SceneBatch& b : batches) {
+    const std::uint64_t indices = std::max<std::uint64_t>(b.index_capacity, 1);
+    m.gpu += std::max<std::uint64_t>(b.vertex_capacity, 1) * 56 + (indices + (indices & 1)) * 2;
+    m.cpu += b.vertices.capacity() * 56 + b.indices.capacity() * 2 + b.text_runs.capacity() * 136;
+  }
+  return m;
+}
+
 }  // namespace
 
 bool RendererActivity::any() const {
   // Left out on purpose: direct syncs, table bytes, the index upload total,
-  // text batch and item counts and the timings.
+  // text batch and item counts, the timings and the transient byte totals.
   const std::uint64_t counted[] = {scene_syncs, translation_only_syncs, transform_table_uploads, reused_frame_plans,
                                    changed_mesh_batches, changed_primitive_runs, unchanged_primitive_runs,
                                    vertex_upload_bytes, frame_plans, image_instance_upload_bytes, rounded_rect_bytes,
@@ -51,8 +65,16 @@ bool RendererActivity::any() const {
                                    page_draws, direct_instances, page_instances, direct_uploads, page_uploads,
                                    page_reuses, page_fail_external, page_fail_too_large, page_fail_empty_pixels,
                                    page_fail_full, glyph_run_commands, glyph_run_instances, text_buffers, segments, mesh_segments, solid_rect_segments, rounded_rect_segments,
-                                   image_segments, glyph_segments, segment_commands, segment_batch_spans};
+                                   image_segments, glyph_segments, segment_commands, segment_batch_spans,
+                                   surface_pressure_recoveries, image_buffer_reuses, shared_buffer_shrinks,
+                                   transient_resource_reclaims, transient_scene_allocs, transient_frame_allocs,
+                                   transient_staging_allocs, glyph_hits_window, glyph_misses_window};
   return std::any_of(std::begin(counted), std::end(counted), [](std::uint64_t v) { return v != 0; });
+}
+
+void count_transient(std::uint64_t& count, std::uint64_t& total, std::uint64_t bytes) {
+  if (count != UINT64_MAX) ++count;
+  total = total > UINT64_MAX - bytes ? UINT64_MAX : total + bytes;
 }
 
 BudgetVerdicts renderer_budget(const RendererActivity& a) {
@@ -67,7 +89,9 @@ BudgetVerdicts renderer_budget(const RendererActivity& a) {
                            static_cast<double>(a.prepare_us) / frames / 1000.0,
                            static_cast<double>(a.encode_us) / frames / 1000.0,
                            static_cast<double>(a.submit_us) / frames / 1000.0,
-                           static_cast<double>(a.total_us) / frames / 1000.0, 0.0, 0.0};
+                           static_cast<double>(a.total_us) / frames / 1000.0,
+                           static_cast<double>(a.transient_frame_bytes) / frames / 1024.0,
+                           static_cast<double>(a.transient_staging_bytes) / frames / 1024.0};
   constexpr double limits[3][13] = {{16, 96, 48, 24, 12, 96, 64, 2, 2, 1, 8.33, 128, 256},
                                     {8, 64, 32, 16, 8, 64, 40, 2.5, 2.5, 1.25, 12, 96, 192},
                                     {4, 40, 20, 10, 6, 40, 28, 3, 3, 1.5, 16, 64, 128}};
@@ -89,11 +113,9 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
   const BudgetVerdicts budget = renderer_budget(a);
   const std::uint64_t lookups = a.text_layout_hits + a.text_layout_misses;
   const double hit_rate = lookups ? static_cast<double>(a.text_layout_hits) * 100.0 / static_cast<double>(lookups) : 0.0;
-  std::uint64_t active_mesh = 0, active_cpu = 0;
-  for (const SceneBatch& b : r.batches.batches()) {
-    active_mesh += std::max<std::uint64_t>(b.vertex_capacity, 1) * 56 + (std::max<std::uint64_t>(b.index_capacity, 1) + 1) / 2 * 2 * 2;
-    active_cpu += b.vertices.capacity() * 56 + b.indices.capacity() * 2 + b.text_runs.capacity() * 136;
-  }
+  const MeshBytes active = mesh_bytes(r.batches.batches());
+  const MeshBytes retired = mesh_bytes(r.batches.retired());
+  const std::uint64_t gpu_image_bytes = r.images->cached_texture_bytes();
   const std::uint64_t page_bytes = std::uint64_t{r.images->page_edge()} * r.images->page_edge() * 4 * r.images->pages().size();
   std::uint64_t atlas_bytes = 0;
   for (const auto& p : r.glyphs->alpha_pages()) atlas_bytes += std::uint64_t{p.size} * p.size * p.bytes_per_pixel;
@@ -122,7 +144,8 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
       budget.desktop, budget.mobile, budget.low_power,
       per(a.mesh_draws + a.solid_rect_draws + a.rounded_rect_draws + a.image_draws + a.text_draws), per(a.mesh_draws),
       per(a.solid_rect_draws), per(a.image_draws), per(a.text_draws), per(a.pipeline_changes), per(a.scissor_changes),
-      per(a.bind_group_changes), ms(a.prepare_us), ms(a.encode_us), ms(a.submit_us), ms(a.total_us), 0.0, 0.0);
+      per(a.bind_group_changes), ms(a.prepare_us), ms(a.encode_us), ms(a.submit_us), ms(a.total_us),
+      per(a.transient_frame_bytes) / 1024.0, per(a.transient_staging_bytes) / 1024.0);
   line2 += fmt::format(" draws(mesh={} solid_rect={} rounded_rect={} image={} text={})", a.mesh_draws,
                        a.solid_rect_draws, a.rounded_rect_draws, a.image_draws, a.text_draws);
   line2 += fmt::format(
@@ -153,22 +176,30 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
       glyph_stats.entries, glyph_stats.hits, glyph_stats.misses, glyph_stats.evictions, r.glyphs->glyph_count(),
       a.gpu_glyph_evictions, a.glyph_atlas_resets);
   line2 += fmt::format(
-      " surface_resizes={} gpu_images={} image_pages={}/{} gpu_image_evictions={} image_page_resets={} device_polls={} "
-      "resource_drain_polls={}",
-      a.surface_resizes, r.images->cache_size(), r.images->pages().size(), ImageAssets::kMaxPages,
-      a.gpu_image_evictions, a.image_page_resets, a.device_polls, a.resource_drain_polls);
+      " surface_resizes={} surface_pressure_recoveries={} image_buffer_reuses={} gpu_images={} image_pages={}/{} "
+      "image_page_placements={} gpu_image_evictions={} image_page_resets={} shared_buffer_shrinks={} device_polls={} "
+      "resource_drain_polls={} transient_resource_reclaims={}",
+      a.surface_resizes, a.surface_pressure_recoveries, a.image_buffer_reuses, r.images->cache_size(),
+      r.images->pages().size(), ImageAssets::kMaxPages, r.images->placement_count(), a.gpu_image_evictions,
+      a.image_page_resets, a.shared_buffer_shrinks, a.device_polls, a.resource_drain_polls,
+      a.transient_resource_reclaims);
   line2 += fmt::format(
-      " active_mesh_capacity_kb={:.1f} retired_mesh_batches={} retired_mesh_reuses={} retired_mesh_drops={} "
-      "glyph_instance_buffer_kb={:.1f} rounded_rect_buffer_kb={:.1f}",
-      kb(active_mesh), r.batches.retired_count(), a.retired_mesh_reuses, a.retired_mesh_drops,
+      " transient_allocs(scene={} frame={} staging={} scene_kb={:.1f} frame_kb={:.1f} staging_kb={:.1f}) "
+      "active_mesh_capacity_kb={:.1f} retired_mesh_batches={} retired_mesh_capacity_kb={:.1f} retired_mesh_reuses={} "
+      "retired_mesh_drops={} glyph_instance_buffer_kb={:.1f} rounded_rect_buffer_kb={:.1f}",
+      a.transient_scene_allocs, a.transient_frame_allocs, a.transient_staging_allocs, kb(a.transient_scene_bytes),
+      kb(a.transient_frame_bytes), kb(a.transient_staging_bytes), kb(active.gpu), r.batches.retired_count(),
+      kb(retired.gpu), a.retired_mesh_reuses, a.retired_mesh_drops,
       kb(r.buffers.glyph_instances.capacity() * r.buffers.glyph_instances.element_size()),
       kb(r.buffers.rounded_rect_instances.capacity() * r.buffers.rounded_rect_instances.element_size()));
   line2 += fmt::format(
-      " retained_renderer_kb(active_mesh_cpu={:.1f} image_pages_texture={:.1f} glyph_atlas_texture={:.1f})",
-      kb(active_cpu), kb(page_bytes), kb(atlas_bytes));
+      " retained_renderer_kb(active_mesh_cpu={:.1f} retired_mesh_cpu={:.1f} text_layout_cpu={:.1f} "
+      "glyph_cache_cpu={:.1f} gpu_images_texture={:.1f} image_pages_texture={:.1f} glyph_atlas_texture={:.1f})",
+      kb(active.cpu), kb(retired.cpu), kb(r.text_cache.cpu_bytes()), kb(glyph_stats.estimated_bytes),
+      kb(gpu_image_bytes), kb(page_bytes), kb(atlas_bytes));
   line2 += " heap_kb(live=0.0 peak=0.0 allocated=0.0 deallocated=0.0 allocs=0 deallocs=0 reallocs=0) heap_scopes=[]";
-  line2 += fmt::format(" process_memory_mb(ws={:.1f} pagefile={:.1f}) batch_count={}", ws, pagefile,
-                       r.batches.batches().size());
+  line2 += fmt::format(" process_memory_mb(ws={:.1f} pagefile={:.1f}) scene_version={} batch_count={}", ws,
+                       pagefile, r.synced ? r.synced->scene_generation : 0, r.batches.batches().size());
   return {line1, line2};
 }
 

@@ -41,6 +41,16 @@ struct RendererActivity {
   std::uint64_t pipeline_changes = 0, scissor_changes = 0, bind_group_changes = 0, vertex_buffer_changes = 0,
                 index_buffer_changes = 0;
   std::uint64_t surface_resizes = 0;
+  std::uint64_t surface_pressure_recoveries = 0;
+  std::uint64_t image_buffer_reuses = 0;
+  std::uint64_t shared_buffer_shrinks = 0;
+  std::uint64_t transient_resource_reclaims = 0;
+  // Growths of working arrays: scene sync, plan lists, staging arrays.
+  std::uint64_t transient_scene_allocs = 0, transient_scene_bytes = 0;
+  std::uint64_t transient_frame_allocs = 0, transient_frame_bytes = 0;
+  std::uint64_t transient_staging_allocs = 0, transient_staging_bytes = 0;
+  // Glyph raster cache hits and misses gained by plan builds in this window.
+  std::uint64_t glyph_hits_window = 0, glyph_misses_window = 0;
   std::uint64_t gpu_image_evictions = 0;
   std::uint64_t image_page_resets = 0;
   std::uint64_t gpu_glyph_evictions = 0;
@@ -61,6 +71,9 @@ struct RendererActivity {
   /// Whether anything that counts as activity happened (timings and a few totals do not).
   bool any() const;
 };
+
+/// Adds one transient allocation of `bytes` to a count and byte total, saturating.
+void count_transient(std::uint64_t& count, std::uint64_t& total, std::uint64_t bytes);
 
 /// The budget verdicts (desktop, mobile, low power) of a window's per-frame values.
 struct BudgetVerdicts {

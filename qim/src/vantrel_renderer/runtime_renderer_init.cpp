@@ -74,6 +74,8 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   r->buffers.rounded_rect_instances =
       GrowableBuffer(device, "qim rounded rect instances", sizeof(RoundedRectInstance), vertex);
 
+  // Fonts are parsed here, once, so the first frame that shows text does not pay for it.
+  r->glyph_engine = vantrel_glyph::font_registry_load_builtin();
   r->images = std::make_unique<ImageAssets>(r->device, r->pipelines.image_layout, r->linear_sampler);
   r->context = std::move(input.context);
 

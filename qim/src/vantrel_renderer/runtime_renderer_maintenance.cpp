@@ -15,6 +15,7 @@ void renderer_reset_scene_caches(Renderer& r) {
 }
 
 void renderer_settle_idle(Renderer& r) {
+  if (settings::metrics_enabled()) ++r.activity.transient_resource_reclaims;
   if (r.interactive) {
     auto& config = r.presentation.configuration;
     if (config.present_mode != r.presentation.balanced_present_mode ||
@@ -31,6 +32,7 @@ void renderer_settle_idle(Renderer& r) {
 
 void renderer_release_retired(Renderer& r) {
   if (r.batches.retired_count() > 0) {
+    if (settings::metrics_enabled()) r.activity.retired_mesh_drops += r.batches.retired_count();
     r.batches.release_retired();
     r.bindings_changed = true;
   }

@@ -96,6 +96,9 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
       a.image_page_resets += stats.image_pages_reset ? 1 : 0;
       a.retired_mesh_reuses += stats.retired_mesh_reuses;
       a.retired_mesh_drops += stats.retired_mesh_drops;
+      a.shared_buffer_shrinks += stats.shared_buffer_shrinks;
+      a.transient_scene_allocs += stats.transient_scene_allocs;
+      a.transient_scene_bytes += stats.transient_scene_bytes;
       renderer_activity_report(r, Clock::now());
     }
   }
@@ -246,8 +249,15 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     if (!replay && !r.shared_texture_images.empty())
       r.images->upload(r.shared_texture_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
   } else {
+    const auto glyphs_before = r.engine().raster_cache_stats();
     r.plan = build_render_plan(r);
-    if (metrics) ++r.activity.frame_plans;
+    if (metrics) {
+      ++r.activity.frame_plans;
+      const auto glyphs_after = r.engine().raster_cache_stats();
+      auto growth = [](std::uint64_t before, std::uint64_t after) { return after > before ? after - before : 0; };
+      r.activity.glyph_hits_window += growth(glyphs_before.hits, glyphs_after.hits);
+      r.activity.glyph_misses_window += growth(glyphs_before.misses, glyphs_after.misses);
+    }
     if (probe) post_prepare = poll_probe(r);
   }
 

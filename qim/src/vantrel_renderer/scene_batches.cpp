@@ -7,6 +7,7 @@
 
 #include "vantrel_renderer/change_signature.h"
 #include "vantrel_renderer/image_assets.h"
+#include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
 #include "vantrel_renderer/text_geometry.h"
@@ -55,9 +56,10 @@ std::size_t runs_of(std::size_t index_count, const RenderItem& item) {
 std::uint64_t even(std::uint64_t n) { return n + (n & 1); }
 
 /// Grows to the next power of two, or shrinks after a long run of far-too-large
-/// capacities; true when the buffer was replaced.
+/// capacities; true when the buffer was replaced. A replacement that shrank
+/// the buffer is added to `shrunk`.
 bool size_buffer(gpu::Device& device, std::shared_ptr<gpu::Buffer>& buffer, std::uint64_t& capacity,
-                 std::uint32_t& shrinks, std::uint64_t n, bool indices) {
+                 std::uint32_t& shrinks, std::uint64_t n, bool indices, std::uint64_t& shrunk) {
   const std::uint64_t need = indices ? std::max<std::uint64_t>(2, even(n)) : std::max<std::uint64_t>(1, n);
   const std::uint64_t target = std::bit_ceil(need);
   const std::uint64_t have = indices ? std::max<std::uint64_t>(2, even(capacity)) : capacity;
@@ -76,8 +78,9 @@ bool size_buffer(gpu::Device& device, std::shared_ptr<gpu::Buffer>& buffer, std:
     return false;
   }
   shrinks = sat_add(shrinks, 1u);
-  if (shrinks >= kBatchShrinkAfter) return replace();
-  return false;
+  if (shrinks < kBatchShrinkAfter) return false;
+  ++shrunk;
+  return replace();
 }
 
 std::uint64_t gpu_bytes(const SceneBatch& b) {
@@ -144,8 +147,17 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
       if (d.image) referenced.insert(d.image->source.id);
   };
 
+  // Working arrays that had to grow in this call are the scene's transient allocations.
+  const std::size_t scratch_vertex_capacity = m_scratch_vertices.capacity();
+  const std::size_t scratch_index_capacity = m_scratch_indices.capacity();
+  const std::size_t batch_list_capacity = m_batches.capacity();
+  auto count_growth = [&](std::size_t before, std::size_t after, std::size_t element_size) {
+    if (metrics && after > before) count_transient(stats.transient_scene_allocs, stats.transient_scene_bytes,
+                                                   (after - before) * element_size);
+  };
   std::vector<std::uint64_t> previous_keys;
   previous_keys.reserve(m_batches.size());
+  count_growth(0, previous_keys.capacity(), sizeof(std::uint64_t));
   for (const SceneBatch& b : m_batches) previous_keys.push_back(b.key);
   bool translation_only = previous_keys.size() == items.size();
   std::unordered_map<std::uint64_t, SceneBatch> old;
@@ -240,6 +252,10 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   if (metrics) stats.gpu_image_evictions = evicted.removed;
   stats.image_pages_reset = evicted.pages_reset;
 
+  count_growth(scratch_vertex_capacity, m_scratch_vertices.capacity(), sizeof(SceneVertex));
+  count_growth(scratch_index_capacity, m_scratch_indices.capacity(), sizeof(std::uint16_t));
+  count_growth(batch_list_capacity, m_batches.capacity(), sizeof(SceneBatch));
+
   m_synced_generation = m_generation;
   stats.translation_only = translation_only;
   return stats;
@@ -331,9 +347,11 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.indices = m_scratch_indices;
   batch.index_count = static_cast<std::uint32_t>(batch.indices.size());
   if (batch.indices.size() % 2 == 1) batch.indices.push_back(0);
-  if (size_buffer(device, batch.vertex_buffer, batch.vertex_capacity, batch.vertex_shrinks, batch.vertices.size(), false))
+  if (size_buffer(device, batch.vertex_buffer, batch.vertex_capacity, batch.vertex_shrinks, batch.vertices.size(), false,
+                  stats.shared_buffer_shrinks))
     m_bindings_changed = true;
-  if (size_buffer(device, batch.index_buffer, batch.index_capacity, batch.index_shrinks, batch.indices.size(), true))
+  if (size_buffer(device, batch.index_buffer, batch.index_capacity, batch.index_shrinks, batch.indices.size(), true,
+                  stats.shared_buffer_shrinks))
     m_bindings_changed = true;
   if (!batch.vertices.empty())
     device.queue().write_buffer(*batch.vertex_buffer, 0,

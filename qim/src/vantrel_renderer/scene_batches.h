@@ -99,6 +99,11 @@ struct SceneBatchStats {
   std::uint64_t text_layout_misses = 0;
   std::uint64_t text_layout_evictions = 0;
   std::uint64_t text_prepare_skipped = 0;
+  /// Growths of working arrays and their bytes (counted only with metrics on).
+  std::uint64_t transient_scene_allocs = 0;
+  std::uint64_t transient_scene_bytes = 0;
+  /// Batch buffers recreated smaller after a long run of far-too-large capacities.
+  std::uint64_t shared_buffer_shrinks = 0;
 };
 
 /// What text layout needs while batches are built.
@@ -155,6 +160,7 @@ class SceneBatches {
   /// For the plan, which keeps its glyph instances in the batches.
   std::vector<SceneBatch>& batches_for_plan() { return m_batches; }
   std::size_t retired_count() const { return m_retired.size(); }
+  const std::vector<SceneBatch>& retired() const { return m_retired; }
   void release_retired() { m_retired.clear(); }
   /// Raised by every surface resize: every batch is rebuilt on the next build.
   void bump_generation() { ++m_generation; }

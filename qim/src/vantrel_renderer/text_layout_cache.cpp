@@ -137,4 +137,11 @@ std::size_t TextLayoutCache::evict(std::uint64_t epoch, std::uint64_t soft_limit
   return before - m_entries.size();
 }
 
+std::uint64_t TextLayoutCache::cpu_bytes() const {
+  std::uint64_t total = 0;
+  for (const auto& [key, entry] : m_entries)
+    total += entry.layout.glyphs.capacity() * 48 + entry.layout.lines.capacity() * 56;
+  return total;
+}
+
 }  // namespace qim::vantrel_renderer

@@ -58,6 +58,8 @@ class TextLayoutCache {
   /// Idle entries beyond their retention go; above `soft_limit`, unused ones oldest first. Returns the count removed.
   std::size_t evict(std::uint64_t epoch, std::uint64_t soft_limit);
   std::size_t size() const { return m_entries.size(); }
+  /// Heap bytes the cached layouts hold in their glyph and line lists.
+  std::uint64_t cpu_bytes() const;
 
  private:
   struct Entry {

@@ -495,7 +495,8 @@ std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture
 
 void GlQueue::write_buffer(Buffer& buffer, std::uint64_t offset, std::span<const std::uint8_t> data) {
   if (data.empty() || !m_device.current()) return;
-  if (offset + data.size() > buffer.descriptor().size) {
+  const std::uint64_t size = buffer.descriptor().size;
+  if (offset > size || data.size() > size - offset) {  // written so that a huge offset cannot wrap
     m_device.report_error(ErrorKind::Validation, "write beyond the end of buffer \"" + buffer.label() + "\"");
     return;
   }
@@ -510,8 +511,10 @@ void GlQueue::write_texture(Texture& texture, Origin origin, Extent size, std::s
   auto& t = static_cast<GlTexture&>(texture);
   const Extent full = t.descriptor().size;
   const std::uint32_t bpp = bytes_per_pixel(t.descriptor().format);
-  if (origin.x + size.width > full.width || origin.y + size.height > full.height ||
-      bytes_per_row < size.width * bpp || data.size() < std::size_t{bytes_per_row} * (size.height - 1) + size.width * bpp) {
+  // In 64 bits, so that no origin, size or row length can wrap past the checks.
+  const std::uint64_t row_bytes = std::uint64_t{size.width} * bpp;
+  if (std::uint64_t{origin.x} + size.width > full.width || std::uint64_t{origin.y} + size.height > full.height ||
+      bytes_per_row < row_bytes || data.size() < std::uint64_t{bytes_per_row} * (size.height - 1) + row_bytes) {
     m_device.report_error(ErrorKind::Validation, "texture write outside \"" + t.label() + "\"");
     return;
   }
@@ -553,6 +556,26 @@ struct PassState {
 
 GLenum topology_of(const GlPipeline& p) {
   return p.descriptor().topology == Topology::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+}
+
+/// Whether elements [first, first + count) of `stride` bytes after `offset` lie inside `buffer`.
+/// GL does not bound-check attribute fetches, so a draw past the end must never reach it.
+bool elements_fit(const Buffer& buffer, std::uint64_t offset, std::uint64_t first, std::uint64_t count,
+                  std::uint64_t stride) {
+  if (count == 0 || stride == 0) return true;
+  const std::uint64_t size = buffer.descriptor().size;
+  if (offset > size) return false;
+  return first + count <= (size - offset) / stride;
+}
+
+/// Whether a draw of these vertices and instances reads only inside the bound vertex buffer.
+bool draw_fits(const PassState& s, std::uint64_t first_vertex, std::uint64_t vertex_count,
+               std::uint64_t first_instance, std::uint64_t instance_count) {
+  if (!s.pipeline || !s.vertex_buffer) return true;  // nothing is drawn then anyway
+  const VertexBufferLayout& layout = s.pipeline->descriptor().vertex_buffer;
+  if (layout.step == StepMode::Instance)
+    return elements_fit(*s.vertex_buffer, s.vertex_offset, first_instance, instance_count, layout.stride);
+  return elements_fit(*s.vertex_buffer, s.vertex_offset, first_vertex, vertex_count, layout.stride);
 }
 
 /// Points the pipeline's attributes at the bound vertex buffer. GL 3.3 has no
@@ -670,11 +693,22 @@ void GlDevice::execute(const CommandBuffer& cb) {
               glScissor(static_cast<GLint>(c.x), s.target->memory_y(c.y, c.height), static_cast<GLsizei>(c.width),
                         static_cast<GLsizei>(c.height));
           } else if constexpr (std::is_same_v<C, Draw>) {
+            if (!draw_fits(s, c.first_vertex, c.vertex_count, c.first_instance, c.instance_count)) {
+              report_error(ErrorKind::Validation, "draw reads beyond the end of its vertex buffer");
+              return;
+            }
             if (!bind_vertices(s, c.first_instance)) return;
             glDrawArraysInstanced(topology_of(*s.pipeline), static_cast<GLint>(c.first_vertex),
                                   static_cast<GLsizei>(c.vertex_count), static_cast<GLsizei>(c.instance_count));
           } else if constexpr (std::is_same_v<C, DrawIndexed>) {
-            if (!s.index_buffer || !bind_vertices(s, c.first_instance)) return;
+            if (!s.index_buffer) return;
+            // Indexed vertices are checked no further than their index range; instances fully.
+            if (!elements_fit(*s.index_buffer, s.index_offset, c.first_index, c.index_count, 2) ||
+                !draw_fits(s, 0, 0, c.first_instance, c.instance_count)) {
+              report_error(ErrorKind::Validation, "indexed draw reads beyond the end of its buffers");
+              return;
+            }
+            if (!bind_vertices(s, c.first_instance)) return;
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GlBuffer&>(*s.index_buffer).name);
             glDrawElementsInstancedBaseVertex(
                 topology_of(*s.pipeline), static_cast<GLsizei>(c.index_count), GL_UNSIGNED_SHORT,

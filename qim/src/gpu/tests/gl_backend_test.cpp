@@ -105,6 +105,48 @@ TEST(GlBackend, InstancedStripsScissorAndDynamicUniformOffsetLandWhereAsked) {
   EXPECT_TRUE(gl.errors.empty());
 }
 
+TEST(GlBackend, DrawsPastTheEndOfTheirBuffersAreRefusedAndDrawNothing) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  Device& dev = *gl.device;
+  auto target = dev.create_texture({"target", {8, 8}, TextureFormat::Rgba8Unorm,
+                                    usage::kRenderAttachment | usage::kCopySrc, {}});
+  auto module = dev.create_shader_module({"test shader", kShader, {{0, 0, "Tint"}}});
+  auto bgl = dev.create_bind_group_layout({"tint layout", {{0, BindingType::UniformBufferDynamic, 16}}});
+  auto layout = dev.create_pipeline_layout({"layout", {bgl}});
+  VertexBufferLayout vb{32, StepMode::Instance, {{0, VertexFormat::Float32x4, 0}, {1, VertexFormat::Float32x4, 16}}};
+  auto pipeline = dev.create_render_pipeline({"pipeline", layout, module, "vs_main", "fs_main", vb,
+                                              Topology::TriangleStrip, BlendMode::Premultiplied,
+                                              TextureFormat::Rgba8Unorm});
+  const float instance[] = {-1, 1, 1, -1, 1, 0, 0, 1};  // the whole target, red
+  auto vbuf = dev.create_buffer({"instances", sizeof instance, usage::kVertex | usage::kCopyDst});
+  dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instance), sizeof instance});
+  const std::vector<float> ones(4, 1.0f);
+  auto ubuf = dev.create_buffer({"tint", 16, usage::kUniform | usage::kCopyDst});
+  dev.queue().write_buffer(*ubuf, 0, {reinterpret_cast<const std::uint8_t*>(ones.data()), 16});
+  auto group = dev.create_bind_group({"tint group", bgl, {{0, ubuf, 0, 16}}});
+  auto index = dev.create_buffer({"indices", 8, usage::kIndex | usage::kCopyDst});
+  ASSERT_TRUE(gl.errors.empty()) << gl.errors.front();
+
+  CommandEncoder enc("encoder");
+  {
+    auto pass = enc.begin_render_pass({"pass", dev.create_view(target, {}), std::array<double, 4>{0, 0, 1, 1}});
+    pass.set_pipeline(pipeline);
+    pass.set_bind_group(0, group, 0);
+    pass.set_vertex_buffer(vbuf);
+    pass.draw(4, 1, 0, 1);           // the second instance does not exist
+    pass.draw(4, 2, 0, 0);           // nor does the second of two
+    pass.draw(4, 1, 0, 0xffffffffu);  // nor one that would wrap the offset
+    pass.set_index_buffer(index);
+    pass.draw_indexed(4, 1, 2, 0, 0);  // indices 2..5 of four
+  }
+  dev.queue().submit({enc.finish()});
+  EXPECT_EQ(gl.errors.size(), 4u);
+  auto pixels = dev.read_texture(*target);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixel(*pixels, 8, 4, 4), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << "nothing was drawn";
+}
+
 TEST(GlBackend, CopyKeepsTopLeftOriginsBetweenUploadedAndRenderedTextures) {
   Gl gl;
   ASSERT_TRUE(gl.device);
@@ -128,6 +170,38 @@ TEST(GlBackend, CopyKeepsTopLeftOriginsBetweenUploadedAndRenderedTextures) {
   auto back = dev.read_texture(*uploaded);
   ASSERT_TRUE(back);
   EXPECT_EQ(std::vector<std::uint8_t>(rows, rows + 16), *back);
+}
+
+TEST(GlBackend, WritesOutsideTheirTargetAreValidationErrorsEvenWhenTheArithmeticWouldWrap) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  auto buffer = gl.device->create_buffer({"small", 16, usage::kVertex | usage::kCopyDst});
+  auto texture = gl.device->create_texture(
+      {"tiny", {4, 4}, TextureFormat::Rgba8Unorm, usage::kTextureBinding | usage::kCopyDst});
+  const std::vector<std::uint8_t> bytes(64, 7);
+  struct BufferCase {
+    std::uint64_t offset;
+    std::size_t length;
+  };
+  for (const BufferCase& c : {BufferCase{12, 8}, BufferCase{~std::uint64_t{0} - 3, 8}, BufferCase{17, 1}}) {
+    gl.errors.clear();
+    gl.device->queue().write_buffer(*buffer, c.offset, {bytes.data(), c.length});
+    EXPECT_EQ(gl.errors, std::vector<std::string>{"write beyond the end of buffer \"small\""}) << c.offset;
+  }
+  struct TextureCase {
+    Origin origin;
+    Extent size;
+  };
+  for (const TextureCase& c : {TextureCase{{2, 0}, {4, 1}}, TextureCase{{0xffffffffu, 0}, {2, 1}},
+                               TextureCase{{0, 0xfffffffeu}, {1, 4}}}) {
+    gl.errors.clear();
+    gl.device->queue().write_texture(*texture, c.origin, c.size, bytes, 16);
+    EXPECT_EQ(gl.errors, std::vector<std::string>{"texture write outside \"tiny\""}) << c.origin.x << "," << c.origin.y;
+  }
+  gl.errors.clear();
+  gl.device->queue().write_buffer(*buffer, 8, {bytes.data(), 8});
+  gl.device->queue().write_texture(*texture, {0, 0}, {4, 4}, bytes, 16);
+  EXPECT_TRUE(gl.errors.empty());
 }
 
 TEST(GlBackend, BrokenShaderIsReportedAsValidationErrorNotACrash) {

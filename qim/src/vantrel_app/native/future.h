@@ -22,11 +22,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <coroutine>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -58,6 +60,37 @@ class FrameOwner {
  private:
   std::coroutine_handle<> m_frame;
 };
+
+// Where a coroutine continues after an await. Normally on whichever thread
+// completed what it awaited; a thread that drives a future to completion
+// itself (the UI thread inside `post_future`) installs a queue so that the
+// coroutines it runs continue on it and nowhere else.
+class ResumeQueue {
+ public:
+  /// Any thread: continues `frame` on the driving thread; at once when called
+  /// there, or when the driver has already let go.
+  void resume(std::coroutine_handle<> frame);
+  /// The driving thread: runs continuations until `finish`, then any left.
+  void drive();
+  /// Any thread: the driven future completed.
+  void finish();
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<std::coroutine_handle<>> m_waiting;  // guarded by m_mutex
+  bool m_finished = false;                        // guarded by m_mutex
+  bool m_closed = false;                          // guarded by m_mutex
+  const std::thread::id m_driver = std::this_thread::get_id();
+};
+
+// Set only while a thread drives a future through `run_here`.
+inline thread_local std::shared_ptr<ResumeQueue> t_resume_queue;
+
+inline void continue_on(const std::shared_ptr<ResumeQueue>& home, std::coroutine_handle<> frame) {
+  if (home) home->resume(frame);
+  else frame.resume();
+}
 
 template <class T>
 struct ResultSlot {
@@ -156,16 +189,17 @@ class Future<T>::Awaiter {
   bool await_suspend(std::coroutine_handle<> waiter) {
     auto state = m_state;
     state->waiter = waiter;
+    state->home = detail::t_resume_queue;
     // Whichever of "the continuation ran" and "start returned" comes second
     // continues the coroutine: a synchronous completion never suspends it.
     if constexpr (std::is_void_v<T>) {
       std::move(m_future).start([state] {
-        if (state->arrived.exchange(true)) state->waiter.resume();
+        if (state->arrived.exchange(true)) detail::continue_on(state->home, state->waiter);
       });
     } else {
       std::move(m_future).start([state](T value) {
         state->value.emplace(std::move(value));
-        if (state->arrived.exchange(true)) state->waiter.resume();
+        if (state->arrived.exchange(true)) detail::continue_on(state->home, state->waiter);
       });
     }
     return !state->arrived.exchange(true);
@@ -178,6 +212,7 @@ class Future<T>::Awaiter {
   struct State {
     std::atomic<bool> arrived{false};
     std::coroutine_handle<> waiter;
+    std::shared_ptr<detail::ResumeQueue> home;  // where to continue; none: anywhere
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
   };
   Future m_future;
@@ -214,5 +249,11 @@ T block_on(Future<T> future) {
   state->done.wait(lock, [&] { return state->finished; });
   if constexpr (!std::is_void_v<T>) return std::move(*state->value);
 }
+
+/// Starts `future` and drives it to completion on the calling thread: every
+/// coroutine it runs continues here after its awaits, while the work they
+/// await (network, timers, spawned tasks) runs where it always does. The
+/// thread does nothing else meanwhile.
+void run_here(Future<void> future);
 
 }  // namespace qim::vantrel_app::native

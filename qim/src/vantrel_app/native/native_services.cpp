@@ -14,7 +14,7 @@ class RuntimeNativeServices final : public NativeServices {
 
   void post_future(Future<void> future) override {
     auto shared = std::make_shared<Future<void>>(std::move(future));
-    post_ui_callback([shared] { block_on(std::move(*shared)); });
+    post_ui_callback([shared] { run_here(std::move(*shared)); });
   }
 
   void spawn(Future<void> future) override { m_runtime->spawn(std::move(future)); }

@@ -81,6 +81,19 @@ std::optional<std::string> visible_retry_after(const std::optional<std::string>&
   return visible ? value : std::nullopt;
 }
 
+// Credentials meant for one origin; a redirect elsewhere must not carry them.
+bool is_credential_line(const std::string& line) {
+  const auto colon = line.find(':');
+  std::string name = line.substr(0, colon);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name == "authorization" || name == "cookie" || name == "proxy-authorization";
+}
+
+bool same_origin(const UrlParts& a, const UrlParts& b) {
+  auto port = [](const UrlParts& u) { return u.port.empty() ? std::string(u.scheme == "https" ? "443" : "80") : u.port; };
+  return a.scheme == b.scheme && a.host == b.host && port(a) == port(b);
+}
+
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -105,6 +118,7 @@ void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std:
       return done(fail(send_failed, std::nullopt, "refused: redirects are followed from https to https only"));
     }
     if (followed == max_redirects) return done(fail(send_failed, std::nullopt, "transfer error: too many redirects"));
+    if (!same_origin(*from, *to)) std::erase_if(spec.header_lines, is_credential_line);
     spec.url = *outcome.redirect_url;
     fetch_bytes(client, std::move(spec), std::move(first_url), max_redirects, followed + 1, std::move(done));
   });

@@ -32,7 +32,8 @@ struct HttpBytesRequest {
   HttpHeaders headers;
   std::optional<std::chrono::nanoseconds> timeout;
   /// Redirects followed, each from https to https only; with 0 a redirect is
-  /// handed back as its 3xx reply. Past the limit the request fails.
+  /// handed back as its 3xx reply. Past the limit the request fails. A hop to
+  /// another origin leaves Authorization, Cookie and Proxy-Authorization behind.
   int max_redirects = 0;
 };
 

@@ -381,6 +381,7 @@ asio::awaitable<std::optional<std::string>> run_connection(Task& task) {
   const std::string port = url->port.empty() ? (url->scheme == "wss" ? "443" : "80") : url->port;
   Strand& strand = task.shared->signals->strand;
   if (url->scheme == "wss") {
+    if (!task.tls) co_return std::string("QIM realtime TLS trust anchors could not be loaded");
     auto stream = std::make_shared<ws::stream<ssl::stream<beast::tcp_stream>>>(strand, *task.tls);
     co_return co_await run_on(stream, task, *url, port);
   }
@@ -405,12 +406,18 @@ asio::awaitable<void> run_task(Task task) {
 
 class BeastRealtimeService final : public RealtimeService {
  public:
-  BeastRealtimeService(std::shared_ptr<NativeRuntime> runtime, std::function<void()> request_frame)
+  BeastRealtimeService(std::shared_ptr<NativeRuntime> runtime, std::function<void()> request_frame,
+                       const RealtimeOptions& options)
       : m_runtime(std::move(runtime)),
         m_request_frame(std::move(request_frame)),
         m_tls(std::make_shared<ssl::context>(ssl::context::tls_client)) {
     m_tls->set_default_verify_paths();
     m_tls->set_verify_mode(ssl::verify_peer);
+    if (!options.extra_ca_file.empty()) {
+      boost::system::error_code ec;
+      m_tls->load_verify_file(options.extra_ca_file, ec);
+      if (ec) m_tls = nullptr;  // wss:// connections fail; see run_connection
+    }
   }
 
   Result<std::shared_ptr<RealtimeConnection>> connect(RealtimeConnectRequest request,
@@ -435,9 +442,10 @@ class BeastRealtimeService final : public RealtimeService {
 }  // namespace
 
 std::shared_ptr<RealtimeService> make_realtime_service(std::shared_ptr<NativeRuntime> runtime,
-                                                       std::function<void()> request_frame) {
+                                                       std::function<void()> request_frame,
+                                                       RealtimeOptions options) {
   if (!request_frame) request_frame = [] {};
-  return std::make_shared<BeastRealtimeService>(std::move(runtime), std::move(request_frame));
+  return std::make_shared<BeastRealtimeService>(std::move(runtime), std::move(request_frame), options);
 }
 
 }  // namespace qim::vantrel_app::native

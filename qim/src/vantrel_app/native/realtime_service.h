@@ -67,10 +67,19 @@ class RealtimeService {
 /// Largest incoming message accepted; a larger one ends the connection.
 inline constexpr std::size_t kMaxRealtimeMessage = 16u << 20;
 
+struct RealtimeOptions {
+  /// A PEM file of certificate authorities trusted besides the system's (a
+  /// private deployment, or a CA made by a test); empty for none. When it
+  /// cannot be loaded every wss:// connection fails rather than trusting
+  /// something else. Set only by the code building the service.
+  std::string extra_ca_file;
+};
+
 /// The Beast-backed service. `request_frame` raises frame demand after a
 /// message, on Open and on Closed, so the UI thread picks up what the handler
 /// stored. TLS peers and host names are always verified.
 std::shared_ptr<RealtimeService> make_realtime_service(std::shared_ptr<NativeRuntime> runtime,
-                                                       std::function<void()> request_frame);
+                                                       std::function<void()> request_frame,
+                                                       RealtimeOptions options = {});
 
 }  // namespace qim::vantrel_app::native

@@ -308,5 +308,30 @@ TEST(SceneBuild, UiDebugOverlayIsPushedLastAboveEverything) {
   EXPECT_EQ((*overlay.text_runs)[0].style, 3u);
 }
 
+// Outlines drawn after a label are cut around it, so the label stays readable.
+TEST(SceneBuild, UiDebugOutlinesDoNotRunAcrossEarlierLabels) {
+  Fixture f;
+  const WidgetId outer = f.mount(std::nullopt, {0, 0, 2, 2}).id;
+  const WidgetId inner = f.mount(outer, {-0.75f, 0.9f, 0.4f, 0.1f}).id;  // its top edge crosses the outer label
+  controller_set_ui_debug(*f.c, true);
+  const auto& overlay = controller_build_scene(*f.c).batches.back();
+  ASSERT_GE(overlay.text_count(), 1u);
+  const TextPrimitive& label = (*overlay.text_runs)[0];
+  ASSERT_EQ(label.text, "Probe #" + std::to_string(outer));
+  const Rect text_box{label.origin_x + label.box_width * 0.5f, label.origin_y - label.box_height * 0.5f,
+                      label.box_width, label.box_height};
+  ASSERT_EQ(inner % 6, 2u);
+  const std::array<float, 4> inner_colour{1.0f, 0.74f, 0.12f, 1.0f};  // the palette's colour for id 2
+  std::size_t inner_pieces = 0;
+  for (const BoxPrimitive& piece : *overlay.rounded_rects) {
+    if (piece.fill != inner_colour) continue;
+    ++inner_pieces;
+    const float w = std::min(piece.rect.max_x(), text_box.max_x()) - std::max(piece.rect.min_x(), text_box.min_x());
+    const float h = std::min(piece.rect.max_y(), text_box.max_y()) - std::max(piece.rect.min_y(), text_box.min_y());
+    EXPECT_FALSE(w > 1e-6f && h > 1e-6f) << "piece at " << piece.rect.x << ", " << piece.rect.y;
+  }
+  EXPECT_GE(inner_pieces, 4u);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_controller

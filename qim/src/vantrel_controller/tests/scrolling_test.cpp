@@ -144,6 +144,27 @@ TEST(Scrolling, RelayoutInPlaceBelowATranslatedListKeepsChildrenWhereTheyAre) {
   EXPECT_TRUE(drawn);
 }
 
+// The same below a list that moved its children by own translations: the
+// relayout keeps the container where the list's scroll put it.
+TEST(Scrolling, RelayoutInPlaceKeepsTheOwnTranslationOfAFallbackScroll) {
+  Fixture f;
+  Probe& outer = f.mount(std::nullopt, kFull, {}, [](Probe& p) {
+    p.takes_scroll = true;  // no scroll key: its children take own translations
+    p.children_shift_after_scroll = vantrel_widgets::ContentShift{std::nullopt, 0.0f, 0.1f};
+  });
+  Probe& inner = f.mount(outer.id, {0, 0, 2, 1}, {}, [](Probe& p) { p.takes_scroll = p.relayout_after_scroll = true; });
+  Probe& row = f.mount(inner.id, {0, 0.2f, 1, 0.2f});
+  controller_build_scene(*f.c);
+
+  ASSERT_TRUE(controller_scroll_dispatch(*f.c, outer.id, 0.1f).moved);
+  ASSERT_FLOAT_EQ(f.entry(inner.id).own_translation[1], 0.1f);
+  ASSERT_TRUE(controller_scroll_dispatch(*f.c, inner.id, 0.05f).moved);
+  EXPECT_FLOAT_EQ(controller_widget_bounds(*f.c, inner.id)->y, 0.1f);
+  EXPECT_FLOAT_EQ(controller_widget_bounds(*f.c, row.id)->y, 0.3f);
+  controller_build_scene(*f.c);
+  EXPECT_FLOAT_EQ(controller_widget_bounds(*f.c, row.id)->y, 0.3f);
+}
+
 TEST(Scrolling, FallbackCullsContentScrolledOutOfItsInnerClip) {
   Fixture f;
   LayoutProps clip;

@@ -109,7 +109,7 @@ class GpuRenderer final : public rp::Renderer {
     vantrel_renderer::Renderer& r = *m_context.renderer;
     if (auto* attach = std::get_if<rp::AttachSurface>(&message)) {
       auto* port = dynamic_cast<PortSurface*>(attach->surface.get());
-      if (!port) return tl::unexpected(std::string("surface attach: the surface was made by another renderer"));
+      if (!port) return tl::unexpected(std::string("surface attach: surface binding belongs to a different renderer instance"));
       m_state->surface_generation = attach->surface_generation;
       SurfaceBinding binding{port->surface.surface, port->surface.window, &r, m_state, port->surface.width,
                              port->surface.height};

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -173,6 +174,17 @@ TEST(FrameRender, UnrenderableFramesAreSkippedWithoutTouchingTheKeys) {
   auto replay = testing::request(nullptr, kW, kH);
   replay.replay = true;
   EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Skipped) << "no retained plan to replay";
+  EXPECT_EQ(f.journal->count(CallKind::Acquire), 0u);
+}
+
+TEST(FrameRender, ReplayOfAStalePlanIsSkippedWithoutAcquiring) {
+  Frames f(824);
+  ASSERT_EQ(f.frame(testing::request(three_items(f.s), kW, kH)).outcome, FrameOutcome::Presented);
+  renderer_reset_scene_caches(f.renderer());  // the retained plan no longer matches the renderer's state
+  f.journal->clear();
+  auto replay = testing::request(nullptr, kW, kH);
+  replay.replay = true;
+  EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Skipped);
   EXPECT_EQ(f.journal->count(CallKind::Acquire), 0u);
 }
 

@@ -128,6 +128,53 @@ TEST(SceneBatches, RemovedItemsGoToThePoolAndNewItemsTakeTheirBuffers) {
   EXPECT_EQ(f.journal->count(CallKind::CreateBuffer, "qim scene vertices"), 0u);
 }
 
+TEST(SceneBatches, BatchBuffersGrowByPowersOfTwoAndShrinkOnlyAfterALongRun) {
+  Fixture f(906);
+  std::uint64_t revision = 0;
+  auto draw = [&](std::size_t vertices, std::size_t indices) {
+    auto mesh = std::make_shared<SceneMesh>();
+    mesh->vertices.assign(vertices, SceneVertex{{0, 0}, {1, 1, 1, 1}, {}, {}});
+    mesh->indices.assign(indices, 0);
+    RenderItem it = testing::item(1, {}, {}, mesh);
+    it.content_revision = ++revision;  // a new revision rebuilds and uploads
+    f.frame(testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), kW, kH));
+    return f.r().batches.batches().at(0);
+  };
+  for (auto [vertices, capacity] : {std::pair{1u, 1u}, {2u, 2u}, {3u, 4u}, {5u, 8u}})
+    EXPECT_EQ(draw(vertices, 3).vertex_capacity, capacity) << vertices;
+  const SceneBatch& odd = draw(1, 3);
+  EXPECT_EQ(odd.indices, (std::vector<std::uint16_t>{0, 0, 0, 0}));
+  EXPECT_EQ(odd.index_count, 3u);
+  EXPECT_EQ(odd.index_capacity, 4u);
+  EXPECT_GE(draw(1, 0).index_capacity, 2u);
+
+  EXPECT_EQ(draw(1024, 0).vertex_capacity, 1024u);
+  for (int i = 0; i < 130; ++i) ASSERT_EQ(draw(200, 0).vertex_capacity, 1024u) << "a quarter is not far too large";
+  for (int i = 1; i < 120; ++i) ASSERT_EQ(draw(100, 0).vertex_capacity, 1024u) << i;
+  EXPECT_EQ(draw(100, 0).vertex_capacity, 128u) << "recreated on the 120th such upload";
+}
+
+TEST(SceneBatches, RetiredPoolKeepsAtMostSixteenBatchesAndTwoMebibytes) {
+  struct Case {
+    std::size_t items, vertices;
+    std::size_t pooled;
+  };
+  // 56-byte vertices: 16384 of them make 896 KiB, 32768 make 1.75 MiB.
+  const Case cases[] = {{17, 1, 16}, {1, 32768, 0}, {3, 16384, 2}};
+  std::uint64_t id = 907;
+  for (const Case& c : cases) {
+    Fixture f(id++);
+    auto mesh = std::make_shared<SceneMesh>();
+    mesh->vertices.assign(c.vertices, SceneVertex{{0, 0}, {1, 1, 1, 1}, {}, {}});
+    mesh->indices = {0};
+    auto items = std::make_shared<PreparedItems>();
+    for (std::size_t i = 0; i < c.items; ++i) items->push_back(testing::item(i + 1, {}, {}, mesh));
+    f.frame(testing::request(items, kW, kH));
+    f.frame(testing::request(std::make_shared<PreparedItems>(), kW, kH));
+    EXPECT_EQ(f.r().batches.retired_count(), c.pooled) << c.items << " x " << c.vertices;
+  }
+}
+
 TEST(SceneBatches, ResizeRebuildsAndUploadsEveryBatch) {
   Fixture f(905);
   auto mesh = std::make_shared<SceneMesh>(SceneMesh{{{{0, 0}, {1, 1, 1, 1}, {}, {}}}, {0}});

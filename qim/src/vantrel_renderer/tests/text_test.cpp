@@ -99,6 +99,51 @@ std::shared_ptr<const PreparedItems> text_scene(std::uint32_t colour = 0xff00000
   return std::make_shared<PreparedItems>(PreparedItems{it});
 }
 
+TEST(SceneText, TinyBoxesAreSkippedAndBottomOrCentredTextHangsLower) {
+  struct Case {
+    float width_px, height_px;
+    std::optional<std::array<float, 2>> visible;
+    std::uint8_t vertical_align;
+    bool drawn;
+    float offset_share;  // of the free height below the layout
+  };
+  const Case cases[] = {
+      {0.5f, 50, std::nullopt, 0, false, 0},   // under two pixels wide
+      {80, 50, {{10.25f, 10.75f}}, 0, false, 0},  // the visible range leaves under two pixels
+      {80, 50, std::nullopt, 0, true, 0},
+      {80, 50, std::nullopt, 3, true, 1},
+      {80, 50, std::nullopt, 2, true, 0.5f},
+  };
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  std::uint64_t id = 1310;
+  for (const Case& c : cases) {
+    TextFrames f(recording, id++);
+    const testing::Surface s{96, 64};
+    TextDraw t;
+    t.text = std::make_shared<const std::string>("Hello");
+    t.position = s.centre(24, 8, 24, 8);  // exact in NDC: (-0.5, 0.75)
+    t.size = s.size(0, 0, c.width_px, c.height_px);
+    t.font_size = 16;
+    t.line_height = 20;
+    t.colour = 0xff000000u;
+    t.visible_range = c.visible;
+    t.vertical_align = c.vertical_align;
+    RenderItem it = testing::item(1);
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 64));
+    const auto& runs = f.r().batches.batches().at(0).text_runs;
+    ASSERT_EQ(runs.size(), c.drawn ? 1u : 0u) << c.width_px;
+    if (!c.drawn) {
+      EXPECT_EQ(f.r().text_cache.size(), 0u) << "a skipped text is not laid out";
+      continue;
+    }
+    const auto* layout = f.r().text_cache.find(runs[0].key);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_LT(layout->height, 50.0f);
+    EXPECT_FLOAT_EQ(runs[0].origin_y - 8.0f, c.offset_share * (50.0f - layout->height)) << int{c.vertical_align};
+  }
+}
+
 TEST(SceneText, UnchangedSecondFrameReusesLayoutsAndGlyphInstances) {
   auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
   TextFrames f(recording, 1301);

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <future>
 #include <numeric>
 #include <mutex>
 #include <thread>
@@ -135,6 +136,44 @@ TEST_F(DispatcherTest, SpawnedWorkReportsBackAndPostedFuturesFinishOnTheUiThread
   EXPECT_FALSE(finished);
   EXPECT_EQ(handle_wake(), 1u);
   EXPECT_TRUE(finished) << "the drain returns only once the future completed";
+}
+
+TEST_F(DispatcherTest, APostedFutureRunsOnlyOnTheUiThreadAcrossItsAwaits) {
+  // Code after an await touches UI state, so it must not continue on the
+  // worker that finished the awaited work.
+  std::vector<std::thread::id> ran_on;
+  auto step = [&]() -> Future<void> {
+    co_await m_dispatcher->sleep(5ms);
+    ran_on.push_back(std::this_thread::get_id());
+  };
+  auto ui_work = [&]() -> Future<void> {
+    ran_on.push_back(std::this_thread::get_id());
+    co_await m_dispatcher->sleep(5ms);
+    ran_on.push_back(std::this_thread::get_id());
+    co_await step();
+    ran_on.push_back(std::this_thread::get_id());
+  };
+  m_dispatcher->post_future(ui_work());
+  EXPECT_EQ(handle_wake(), 1u);
+  ASSERT_EQ(ran_on.size(), 4u);
+  for (auto id : ran_on) EXPECT_EQ(id, std::this_thread::get_id());
+
+  // Work the future spawns still runs on the runtime's workers.
+  std::thread::id spawned_on;
+  std::promise<void> spawned_done;
+  auto spawner = [&]() -> Future<void> {
+    auto background = [&]() -> Future<void> {
+      co_await m_dispatcher->sleep(1ms);
+      spawned_on = std::this_thread::get_id();
+      spawned_done.set_value();
+    };
+    m_dispatcher->spawn(background());
+    co_return;
+  };
+  m_dispatcher->post_future(spawner());
+  EXPECT_EQ(handle_wake(), 1u);
+  ASSERT_EQ(spawned_done.get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_NE(spawned_on, std::this_thread::get_id());
 }
 
 TEST_F(DispatcherTest, RuntimeServicesCarryEveryMemberAndTheWakerRaisesFrames) {

@@ -1,3 +1,5 @@
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
@@ -167,6 +169,26 @@ TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
   EXPECT_EQ(tls.handshakes_completed(), 0u);
 }
 
+TEST_F(NetworkServiceTest, RequestsOutliveTheServiceThatMadeThem) {
+  m_fake.route("/late", [](const HttpRequestRecord&) { return HttpReply::json("{\"late\":true}"); });
+  m_fake.set_behaviour("/late", RouteBehaviour{.delay = 100ms});
+  auto service = make_network_service();
+  auto not_started = service->json_request(HttpRequest{.method = "POST", .url = url("/late")});
+  std::promise<Result<HttpJsonResponse>> in_flight;
+  service->json_request(HttpRequest{.method = "POST", .url = url("/late")})
+      .start([&](Result<HttpJsonResponse> r) { in_flight.set_value(std::move(r)); });
+  service.reset();  // while one request is on the wire and another not yet sent
+
+  auto first = in_flight.get_future();
+  ASSERT_EQ(first.wait_for(10s), std::future_status::ready);
+  auto reply = first.get();
+  ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
+  EXPECT_EQ(reply->body, "{\"late\":true}");
+  auto second = block_on(std::move(not_started));
+  ASSERT_TRUE(second) << second.error().message << ": " << second.error().cause;
+  EXPECT_EQ(second->status, 200);
+}
+
 // An https front on the fake, signed by a CA made for the test, which no
 // system store holds.
 class TlsNetworkServiceTest : public NetworkServiceTest {
@@ -232,6 +254,36 @@ TEST_F(TlsNetworkServiceTest, ByteRequestsFollowRedirectsOnlyWithinHttpsAndUpToT
     }
   }
   EXPECT_EQ(m_fake.request_count("/pic"), 1u) << "only the in-limit https chain reached the target";
+}
+
+TEST_F(TlsNetworkServiceTest, CredentialsStayWithTheirOriginAcrossRedirects) {
+  // The front answers as both 127.0.0.1 and localhost: two origins, one server.
+  const std::string other_origin = "https://localhost:" + std::to_string(m_front.port());
+  m_fake.route("/pic", [](const HttpRequestRecord&) { return HttpReply::json("PNG"); });
+  m_fake.route("/same", [&](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("", 302);
+    r.headers = {{"Location", https("/pic")}};
+    return r;
+  });
+  m_fake.route("/away", [&](const HttpRequestRecord&) {
+    HttpReply r = HttpReply::json("", 307);
+    r.headers = {{"Location", other_origin + "/pic"}};
+    return r;
+  });
+  const HttpHeaders headers = {{"Authorization", "Bearer secret"}, {"Cookie", "s=1"}, {"X-Media-Token", "m"}};
+  for (const std::string path : {"/same", "/away"}) {
+    auto reply = block_on(
+        m_trusting->byte_request(HttpBytesRequest{.url = https(path), .headers = headers, .max_redirects = 1}));
+    ASSERT_TRUE(reply) << reply.error().message << ": " << reply.error().cause;
+    EXPECT_EQ(reply->body, "PNG");
+  }
+  const auto seen = m_fake.requests("/pic");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].header("authorization"), "Bearer secret");
+  EXPECT_EQ(seen[0].header("cookie"), "s=1");
+  EXPECT_EQ(count_named(seen[1], "authorization"), 0u);
+  EXPECT_EQ(count_named(seen[1], "cookie"), 0u);
+  EXPECT_EQ(seen[1].header("x-media-token"), "m") << "the caller's own headers still go along";
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ class RealtimeServiceTest : public ::testing::Test {
   // Frame demand follows a handler call, so it may lag the recorded line.
   bool wait_for_frames(int count) {
     const auto give_up = std::chrono::steady_clock::now() + 10s;
-    while (m_frames.load() < count) {
+    while (m_frames->load() < count) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(1ms);
     }
@@ -98,8 +98,11 @@ class RealtimeServiceTest : public ::testing::Test {
   }
 
   FakeServer m_fake;
-  std::atomic<int> m_frames{0};
-  std::shared_ptr<RealtimeService> m_service = make_realtime_service(native_runtime(), [this] { ++m_frames; });
+  // Shared with the service: connections still ending after the test (when
+  // the fake goes away) may raise frame demand after the fixture is gone.
+  std::shared_ptr<std::atomic<int>> m_frames = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<RealtimeService> m_service =
+      make_realtime_service(native_runtime(), [frames = m_frames] { ++*frames; });
   std::shared_ptr<RecordingHandler> m_handler = std::make_shared<RecordingHandler>();
 };
 
@@ -243,6 +246,44 @@ TEST_F(RealtimeServiceTest, AnUnverifiablePeerIsRefused) {
   EXPECT_TRUE(lines[1].starts_with("rejected ")) << lines[1];
   EXPECT_NE(lines[1].find("certificate verify failed"), std::string::npos) << lines[1];
   EXPECT_EQ(tls.handshakes_completed(), 0u);
+}
+
+TEST_F(RealtimeServiceTest, AVerifiedPeerIsReachedOnlyUnderItsOwnName) {
+  tavik::testing::TestCertificateAuthority ca;
+  tavik::testing::TlsFront tls(m_fake.port(), ca.issue("localhost", false));
+  auto trusting = make_realtime_service(native_runtime(), nullptr, {.extra_ca_file = ca.ca_file().string()});
+  const std::string port = std::to_string(tls.port());
+
+  auto connection = trusting->connect({.url = "wss://localhost:" + port + "/realtime", .connect_timeout = 10s}, m_handler);
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(m_handler->wait_for("state Open"));
+  ASSERT_TRUE((*connection)->send_text("over tls"));
+  EXPECT_EQ(m_fake.ws_next_received(10s), "over tls");
+  (*connection)->close();
+  ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  EXPECT_EQ(m_handler->events(), (Lines{"state Connecting", "state Open", "state Closed"}));
+
+  // The same trusted certificate does not name 127.0.0.1; an unloadable
+  // trust file fails rather than trusting something else.
+  auto unloadable = make_realtime_service(native_runtime(), nullptr, {.extra_ca_file = "/nonexistent/ca.pem"});
+  struct Case {
+    RealtimeService* service;
+    std::string url;
+    std::string want;  // part of the rejection
+  };
+  const Case cases[] = {
+      {trusting.get(), "wss://127.0.0.1:" + port + "/realtime", "certificate verify failed"},
+      {unloadable.get(), "wss://localhost:" + port + "/realtime", "QIM realtime TLS trust anchors could not be loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    m_handler = std::make_shared<RecordingHandler>();
+    auto refused = c.service->connect({.url = c.url, .connect_timeout = 10s}, m_handler);
+    ASSERT_TRUE(m_handler->wait_for("state Closed"));
+    const auto lines = m_handler->lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(c.want), std::string::npos) << lines[1];
+  }
 }
 
 TEST_F(RealtimeServiceTest, PingsFlowBothWays) {

@@ -91,6 +91,12 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
     ASSERT_TRUE(stale);
     EXPECT_EQ(stale->outcome, rp::FrameOutcome::Skipped);
     EXPECT_FALSE(stale->shown);
+
+    // A surface some other renderer made is refused with the attach error.
+    struct ForeignSurface : rp::RenderSurface {};
+    auto foreign = (*renderer)->apply_surface_message(rp::AttachSurface{5, std::make_unique<ForeignSurface>()});
+    ASSERT_FALSE(foreign);
+    EXPECT_EQ(foreign.error(), "surface attach: surface binding belongs to a different renderer instance");
   }
   SDL_DestroyWindow(sdl);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
