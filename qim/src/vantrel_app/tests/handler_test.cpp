@@ -192,6 +192,8 @@ class HandlerAccess {
   void fling_step(Instant t) { h.fling_step(t); }
   void redraw(platform::ActiveEventLoop& loop, bool mark) { h.redraw_main_window(loop, mark); }
   void update_window_ime() { h.update_window_ime(); }
+  void run_host_update() { h.run_host_update(); }
+  bool& update_pending() { return h.m_update_pending; }
   HostDrivenApplication& h;
 };
 
@@ -632,6 +634,26 @@ TEST_F(HandlerTest, UpdatePassRunsTheHostOnceOrTwiceWhenItRebuilds) {
   handler->user_event(loop, RuntimeEvent::wake());
   EXPECT_EQ(host->frames, frames + 2);
   EXPECT_EQ(host->builds, builds + 2);
+}
+
+// A pass whose host changed nothing on screen must not cost a frame; one that
+// rebuilt the views always asks for one.
+TEST_F(HandlerTest, UpdatePassAsksForAFrameOnlyWhenTheSceneMoved) {
+  start();
+  HandlerAccess access(*handler);
+  auto* dispatch = handler->dispatch();
+  ASSERT_TRUE(dispatch);
+  const std::uint64_t demand = dispatch->coordinator.demand;
+
+  access.update_pending() = true;
+  access.run_host_update();
+  EXPECT_EQ(dispatch->coordinator.demand, demand);
+  EXPECT_FALSE(access.update_pending());
+
+  host->always_rebuild = true;
+  access.update_pending() = true;
+  access.run_host_update();
+  EXPECT_GT(dispatch->coordinator.demand, demand);
 }
 
 TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
