@@ -399,6 +399,17 @@ TEST_F(HandlerTest, PointerMovesShowTheCursorTheWidgetAsksFor) {
   EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::Arrow);
 }
 
+TEST_F(HandlerTest, LeavingTheWindowWithTheButtonHeldEndsThePressWithoutATap) {
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  send(platform::MouseInput{platform::MouseButton::Left, true});
+  send(platform::CursorLeft{});
+  send(platform::MouseInput{platform::MouseButton::Left, false});
+  EXPECT_EQ(host->target->taps, 0);
+  click(400, 300);  // back inside, an ordinary click still taps
+  EXPECT_EQ(host->target->taps, 1);
+}
+
 TEST_F(HandlerTest, ReleaseThatEndsAWindowDragIsNoTapButTheNextClickIs) {
   start();
   send(platform::CursorMoved{400, 300, false});
