@@ -193,6 +193,7 @@ class HandlerAccess {
   void redraw(platform::ActiveEventLoop& loop, bool mark) { h.redraw_main_window(loop, mark); }
   void update_window_ime() { h.update_window_ime(); }
   void run_host_update() { h.run_host_update(); }
+  void apply_frame_outcome(renderer_port::FrameOutcome outcome) { h.apply_frame_outcome(outcome); }
   bool& update_pending() { return h.m_update_pending; }
   HostDrivenApplication& h;
 };
@@ -665,6 +666,28 @@ TEST_F(HandlerTest, UpdatePassAsksForAFrameOnlyWhenTheSceneMoved) {
   access.update_pending() = true;
   access.run_host_update();
   EXPECT_GT(dispatch->coordinator.demand, demand);
+}
+
+TEST_F(HandlerTest, SkippedFramesWarnAtMostOncePerSecond) {
+  start();
+  std::vector<std::string> warnings;
+  log::set_max_level(log::Level::Warn);
+  log::set_sink([&](const log::Record& r) {
+    if (r.level == log::Level::Warn) warnings.push_back(std::string(r.target) + ": " + std::string(r.message));
+  });
+  HandlerAccess access(*handler);
+  for (int i = 0; i < 5; ++i) {
+    access.apply_frame_outcome(renderer_port::FrameOutcome::Skipped);
+    clock += 199ms;
+  }
+  EXPECT_EQ(warnings.size(), 1u);
+  clock += 5ms;  // a whole second after the first warning
+  access.apply_frame_outcome(renderer_port::FrameOutcome::Skipped);
+  log::set_sink({});
+  log::set_max_level(log::Level::Info);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0],
+            "qim::vantrel_app::runtime: skipping a frame because the surface is temporarily unavailable");
 }
 
 TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
