@@ -34,6 +34,17 @@ class SdlEventLoop;
 
 // --- Windows -----------------------------------------------------------------
 
+// SDL copies the pixels into the window's own icon, so the surface only wraps
+// the shared buffer for the call. A window without its icon is still usable.
+void set_window_icon(SDL_Window* window, const WindowIcon& icon) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba.data()), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
+      static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 X11MoveResize direction_for(vantrel_app::ResizeEdge edge) {
   using vantrel_app::ResizeEdge;
   switch (edge) {
@@ -182,6 +193,7 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
                                           std::max(1, static_cast<int>(std::lround(attributes.logical_height))),
                                           flags);
     if (window == nullptr) return fail("failed to create application window", std::nullopt, SDL_GetError());
+    if (attributes.icon) set_window_icon(window, *attributes.icon);
     auto created = std::make_shared<SdlWindow>(window);
     m_windows[created->id()] = created;
     if (auto rate = created->refresh_rate_millihertz()) set_display_refresh_millihertz(*rate);

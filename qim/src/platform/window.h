@@ -4,9 +4,11 @@
 // the render dispatch run the same code against either.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/window_icon.h"
 #include "vantrel_app/events/window_command.h"
 
 namespace qim::platform {
@@ -36,6 +38,7 @@ struct WindowAttributes {
   bool visible = false;
   double logical_width = 900.0;
   double logical_height = 1200.0;
+  std::shared_ptr<const WindowIcon> icon;  // none keeps the system's default
 };
 
 class Window {

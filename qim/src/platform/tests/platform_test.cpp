@@ -48,6 +48,19 @@ TEST(EventLoopWait, TimeoutsRoundUpToWholeMilliseconds) {
   EXPECT_EQ(wait_timeout_ms(now, now + 2ms), 2);
 }
 
+TEST(WindowIconTest, PixelsMustFillTheSizeExactly) {
+  struct Case { std::uint32_t w, h; std::size_t bytes; bool ok; };
+  const Case cases[] = {
+      {2, 2, 16, true}, {256, 256, 256 * 256 * 4, true}, {2, 2, 15, false}, {2, 2, 17, false}, {0, 2, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.bytes));
+    auto icon = make_window_icon(c.w, c.h, std::vector<std::uint8_t>(c.bytes, 0x80));
+    ASSERT_EQ(icon.has_value(), c.ok);
+    if (c.ok) EXPECT_EQ((*icon)->rgba.size(), c.bytes);
+  }
+}
+
 TEST(MessageBox, OverrideReceivesTitleAndText) {
   std::string seen;
   set_error_box_override([&](std::string_view title, std::string_view text) {
@@ -58,14 +71,17 @@ TEST(MessageBox, OverrideReceivesTitleAndText) {
   EXPECT_EQ(seen, "tavik.cal startup error|tavik.cal could not start.");
 }
 
-// Drives the real SDL loop under the test display: a window is created hidden,
+// Drives the real SDL loop under the test display: a window is created hidden
+// with an icon,
 // runtime events posted from another thread arrive in order, a deadline wait
 // wakes the loop, and exit ends it.
 class RecordingHandler : public ApplicationHandler {
  public:
   void resumed(ActiveEventLoop& loop) override {
+    auto icon = make_window_icon(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0xff));
+    ASSERT_TRUE(icon);
     auto created = loop.create_window({.title = "platform test", .decorations = false, .visible = false,
-                                       .logical_width = 320, .logical_height = 240});
+                                       .logical_width = 320, .logical_height = 240, .icon = *icon});
     ASSERT_TRUE(created) << created.error().message << ": " << created.error().cause;
     window = *created;
     EXPECT_FALSE(window->is_visible());

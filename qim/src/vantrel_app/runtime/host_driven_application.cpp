@@ -87,6 +87,7 @@ void HostDrivenApplication::fail_and_exit(platform::ActiveEventLoop& loop, std::
 void HostDrivenApplication::create_main_window(platform::ActiveEventLoop& loop) {
   platform::WindowAttributes attributes;
   attributes.title = m_host->window_title();
+  attributes.icon = m_host->window_icon();
   attributes.decorations = m_host->window_frame_mode() == WindowFrameMode::System;
   // Hidden until its first frame is on screen, so the user never sees an empty window.
   attributes.visible = false;

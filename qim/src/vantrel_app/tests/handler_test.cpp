@@ -124,6 +124,8 @@ class Target : public vw::VantrelWidget {
     text_received += text;
     return true;
   }
+  std::uint8_t pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
+  std::uint8_t cursor_kind = 0;
   std::optional<vw::Rect> caret;
   bool selectable = false;
   int taps = 0;
@@ -135,6 +137,8 @@ class Target : public vw::VantrelWidget {
 class TestHost : public Host {
  public:
   std::string window_title() override { return "tavik.cal"; }
+  std::shared_ptr<const platform::WindowIcon> window_icon() override { return icon; }
+  std::shared_ptr<const platform::WindowIcon> icon;
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
   WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
   bool needs_frame() override { return false; }
@@ -188,6 +192,9 @@ class HandlerAccess {
   void fling_step(Instant t) { h.fling_step(t); }
   void redraw(platform::ActiveEventLoop& loop, bool mark) { h.redraw_main_window(loop, mark); }
   void update_window_ime() { h.update_window_ime(); }
+  void run_host_update() { h.run_host_update(); }
+  void apply_frame_outcome(renderer_port::FrameOutcome outcome) { h.apply_frame_outcome(outcome); }
+  bool& update_pending() { return h.m_update_pending; }
   HostDrivenApplication& h;
 };
 
@@ -278,10 +285,14 @@ class HandlerTest : public ::testing::Test {
 // --- Lifecycle ------------------------------------------------------------------
 
 TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame) {
+  auto icon = platform::make_window_icon(1, 1, {0, 0, 0, 255});
+  ASSERT_TRUE(icon);
+  host->icon = *icon;
   start();
   ASSERT_EQ(loop.created.size(), 1u);
   const auto& attributes = loop.created[0];
   EXPECT_EQ(attributes.title, "tavik.cal");
+  EXPECT_EQ(attributes.icon, host->icon);
   EXPECT_FALSE(attributes.decorations);
   EXPECT_FALSE(attributes.visible);
   EXPECT_NEAR(attributes.logical_width, 829.44, 1e-9);
@@ -376,6 +387,27 @@ TEST_F(HandlerTest, MinimisedWindowStopsTheFrameClockAndWaitsWithoutDeadline) {
 TEST_F(HandlerTest, ClickReachesTheWidgetAsATap) {
   start();
   click(400, 300);
+  EXPECT_EQ(host->target->taps, 1);
+}
+
+TEST_F(HandlerTest, PointerMovesShowTheCursorTheWidgetAsksFor) {
+  start();
+  host->target->cursor_kind = 2;  // over text
+  send(platform::CursorMoved{400, 300, false});
+  EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::IBeam);
+  host->target->cursor_kind = 0;
+  send(platform::CursorMoved{401, 300, false});
+  EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::Arrow);
+}
+
+TEST_F(HandlerTest, LeavingTheWindowWithTheButtonHeldEndsThePressWithoutATap) {
+  start();
+  send(platform::CursorMoved{400, 300, false});
+  send(platform::MouseInput{platform::MouseButton::Left, true});
+  send(platform::CursorLeft{});
+  send(platform::MouseInput{platform::MouseButton::Left, false});
+  EXPECT_EQ(host->target->taps, 0);
+  click(400, 300);  // back inside, an ordinary click still taps
   EXPECT_EQ(host->target->taps, 1);
 }
 
@@ -614,6 +646,48 @@ TEST_F(HandlerTest, UpdatePassRunsTheHostOnceOrTwiceWhenItRebuilds) {
   handler->user_event(loop, RuntimeEvent::wake());
   EXPECT_EQ(host->frames, frames + 2);
   EXPECT_EQ(host->builds, builds + 2);
+}
+
+// A pass whose host changed nothing on screen must not cost a frame; one that
+// rebuilt the views always asks for one.
+TEST_F(HandlerTest, UpdatePassAsksForAFrameOnlyWhenTheSceneMoved) {
+  start();
+  HandlerAccess access(*handler);
+  auto* dispatch = handler->dispatch();
+  ASSERT_TRUE(dispatch);
+  const std::uint64_t demand = dispatch->coordinator.demand;
+
+  access.update_pending() = true;
+  access.run_host_update();
+  EXPECT_EQ(dispatch->coordinator.demand, demand);
+  EXPECT_FALSE(access.update_pending());
+
+  host->always_rebuild = true;
+  access.update_pending() = true;
+  access.run_host_update();
+  EXPECT_GT(dispatch->coordinator.demand, demand);
+}
+
+TEST_F(HandlerTest, SkippedFramesWarnAtMostOncePerSecond) {
+  start();
+  std::vector<std::string> warnings;
+  log::set_max_level(log::Level::Warn);
+  log::set_sink([&](const log::Record& r) {
+    if (r.level == log::Level::Warn) warnings.push_back(std::string(r.target) + ": " + std::string(r.message));
+  });
+  HandlerAccess access(*handler);
+  for (int i = 0; i < 5; ++i) {
+    access.apply_frame_outcome(renderer_port::FrameOutcome::Skipped);
+    clock += 199ms;
+  }
+  EXPECT_EQ(warnings.size(), 1u);
+  clock += 5ms;  // a whole second after the first warning
+  access.apply_frame_outcome(renderer_port::FrameOutcome::Skipped);
+  log::set_sink({});
+  log::set_max_level(log::Level::Info);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0],
+            "qim::vantrel_app::runtime: skipping a frame because the surface is temporarily unavailable");
 }
 
 TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
