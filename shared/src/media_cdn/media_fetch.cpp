@@ -56,8 +56,10 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
                        "the header name must be a token and the value free of line breaks");
     }
     exchange.headers.emplace_back(name, std::string(token));
+    exchange.origin_bound_headers.push_back(name);
     if (!ks::equals_ignore_ascii_case(name, "X-Media-Token")) {
       exchange.headers.emplace_back("X-Media-Token", std::string(token));
+      exchange.origin_bound_headers.push_back("X-Media-Token");
     }
   }
   exchange.timeout = std::chrono::seconds(600);

@@ -35,6 +35,12 @@ struct Transfer {
   }
 };
 
+std::string body_limit_text(std::size_t requested) {
+  const std::size_t limit = requested ? std::min(requested, kMaxHttpResponseBody) : kMaxHttpResponseBody;
+  if (limit % (1u << 20) == 0) return "the response body exceeds the " + std::to_string(limit >> 20) + " MiB limit";
+  return "the response body exceeds the " + std::to_string(limit) + "-byte limit";
+}
+
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
@@ -70,7 +76,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (t->outcome.body.size() + n > kMaxHttpResponseBody) {
+  const std::size_t limit =
+      t->spec.max_body_bytes ? std::min(t->spec.max_body_bytes, kMaxHttpResponseBody) : kMaxHttpResponseBody;
+  if (t->outcome.body.size() + n > limit) {
     t->too_large = true;
     return 0;  // makes curl end the transfer with a write error
   }
@@ -164,7 +172,7 @@ struct HttpClient::Impl {
 
   void complete(std::unique_ptr<Transfer> t, CURLcode code) {
     if (t->too_large) {
-      t->outcome.error = "the response body exceeds the 64 MiB limit";
+      t->outcome.error = body_limit_text(t->spec.max_body_bytes);
     } else if (t->shut_down) {
       t->outcome.error = "the HTTP client was shut down";
     } else if (code != CURLE_OK) {

@@ -21,6 +21,9 @@ struct HttpTransferSpec {
   std::vector<std::string> header_lines;  // "Name: value", already checked
   std::optional<std::string> body;        // nullopt: no body at all
   std::optional<std::chrono::nanoseconds> timeout;
+  /// Bodies larger than this end the transfer with an error; 0 means the
+  /// service's own limit (which a caller can lower but never raise).
+  std::size_t max_body_bytes = 0;
 };
 
 struct HttpTransferOutcome {

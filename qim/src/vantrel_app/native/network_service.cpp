@@ -81,12 +81,17 @@ std::optional<std::string> visible_retry_after(const std::optional<std::string>&
   return visible ? value : std::nullopt;
 }
 
+std::string lower_ascii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
 // Credentials meant for one origin; a redirect elsewhere must not carry them.
-bool is_credential_line(const std::string& line) {
-  const auto colon = line.find(':');
-  std::string name = line.substr(0, colon);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name == "authorization" || name == "cookie" || name == "proxy-authorization";
+// `origin_bound` holds the caller's own credential header names, lower-cased.
+bool is_credential_line(const std::string& line, const std::vector<std::string>& origin_bound) {
+  const std::string name = lower_ascii(line.substr(0, line.find(':')));
+  return name == "authorization" || name == "cookie" || name == "proxy-authorization" ||
+         std::find(origin_bound.begin(), origin_bound.end(), name) != origin_bound.end();
 }
 
 bool same_origin(const UrlParts& a, const UrlParts& b) {
@@ -103,10 +108,12 @@ bool is_redirect(long status) {
 // and a reply cannot point us at a local plain-http service. Errors name the
 // address the caller asked for.
 void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std::string first_url, int max_redirects,
-                 int followed, std::function<void(Result<HttpBytesResponse>)> done) {
+                 std::vector<std::string> origin_bound, int followed,
+                 std::function<void(Result<HttpBytesResponse>)> done) {
   auto hop = spec;
   client->perform(std::move(hop), [client, spec = std::move(spec), first_url = std::move(first_url), max_redirects,
-                                   followed, done = std::move(done)](HttpTransferOutcome outcome) mutable {
+                                   origin_bound = std::move(origin_bound), followed,
+                                   done = std::move(done)](HttpTransferOutcome outcome) mutable {
     if (auto error = transfer_error(kBytes, first_url, outcome)) return done(tl::unexpected(*error));
     if (max_redirects == 0 || !is_redirect(outcome.status) || !outcome.redirect_url) {
       return done(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
@@ -118,9 +125,12 @@ void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std:
       return done(fail(send_failed, std::nullopt, "refused: redirects are followed from https to https only"));
     }
     if (followed == max_redirects) return done(fail(send_failed, std::nullopt, "transfer error: too many redirects"));
-    if (!same_origin(*from, *to)) std::erase_if(spec.header_lines, is_credential_line);
+    if (!same_origin(*from, *to)) {
+      std::erase_if(spec.header_lines, [&](const std::string& line) { return is_credential_line(line, origin_bound); });
+    }
     spec.url = *outcome.redirect_url;
-    fetch_bytes(client, std::move(spec), std::move(first_url), max_redirects, followed + 1, std::move(done));
+    fetch_bytes(client, std::move(spec), std::move(first_url), max_redirects, std::move(origin_bound), followed + 1,
+                std::move(done));
   });
 }
 
@@ -150,7 +160,11 @@ class CurlNetworkService final : public NetworkService {
       auto spec = prepare(kBytes, "GET", request.url, request.headers, std::nullopt, request.timeout,
                           DefaultContentType::None);
       if (!spec) return done(tl::unexpected(spec.error()));
-      fetch_bytes(client, std::move(*spec), request.url, std::max(request.max_redirects, 0), 0, std::move(done));
+      spec->max_body_bytes = request.max_body_bytes;
+      std::vector<std::string> origin_bound;
+      for (const auto& name : request.origin_bound_headers) origin_bound.push_back(lower_ascii(name));
+      fetch_bytes(client, std::move(*spec), request.url, std::max(request.max_redirects, 0), std::move(origin_bound), 0,
+                  std::move(done));
     });
   }
 

@@ -35,6 +35,12 @@ struct HttpBytesRequest {
   /// handed back as its 3xx reply. Past the limit the request fails. A hop to
   /// another origin leaves Authorization, Cookie and Proxy-Authorization behind.
   int max_redirects = 0;
+  /// Names of the caller's own credential headers (a media token): like
+  /// Authorization, they go only to the origin of `url`, never across a redirect.
+  std::vector<std::string> origin_bound_headers;
+  /// A body larger than this fails the request before more is read; 0 means
+  /// the service's limit, which this can only lower.
+  std::size_t max_body_bytes = 0;
 };
 
 struct HttpJsonResponse {

@@ -30,6 +30,9 @@ struct HttpExchange {
   int max_redirects = 0;
   /// Reply bodies larger than this fail the exchange; 0 = no cap.
   std::size_t max_body_bytes = 0;
+  /// GET only: names of credential headers that go to the first origin only,
+  /// never across a redirect to another host.
+  std::vector<std::string> origin_bound_headers;
 };
 
 /// Every status, 4xx and 5xx included, is a reply, not a failure.

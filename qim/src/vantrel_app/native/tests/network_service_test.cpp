@@ -284,6 +284,25 @@ TEST_F(TlsNetworkServiceTest, CredentialsStayWithTheirOriginAcrossRedirects) {
   EXPECT_EQ(count_named(seen[1], "authorization"), 0u);
   EXPECT_EQ(count_named(seen[1], "cookie"), 0u);
   EXPECT_EQ(seen[1].header("x-media-token"), "m") << "the caller's own headers still go along";
+
+  // Unless the caller marks them as credentials for the first origin only.
+  auto bound = block_on(m_trusting->byte_request(HttpBytesRequest{
+      .url = https("/away"), .headers = headers, .max_redirects = 1, .origin_bound_headers = {"x-MEDIA-token"}}));
+  ASSERT_TRUE(bound) << bound.error().message << ": " << bound.error().cause;
+  const auto after = m_fake.requests("/pic");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(count_named(after[2], "x-media-token"), 0u);
+  EXPECT_EQ(m_fake.requests("/away").back().header("x-media-token"), "m") << "the first origin still gets it";
+}
+
+TEST_F(TlsNetworkServiceTest, ACallersBodyLimitEndsTheTransferEarly) {
+  m_fake.route("/big", [](const HttpRequestRecord&) { return HttpReply::json(std::string(64 << 10, 'x')); });
+  auto reply = block_on(m_trusting->byte_request(HttpBytesRequest{.url = https("/big"), .max_body_bytes = 1 << 10}));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().cause, "the response body exceeds the 1024-byte limit");
+  auto fits = block_on(m_trusting->byte_request(HttpBytesRequest{.url = https("/big"), .max_body_bytes = 64 << 10}));
+  ASSERT_TRUE(fits) << fits.error().message << ": " << fits.error().cause;
+  EXPECT_EQ(fits->body.size(), std::size_t{64 << 10});
 }
 
 }  // namespace

@@ -42,11 +42,10 @@ class NativeNetwork final : public NetworkService {
     request.headers = exchange.headers;
     request.timeout = exchange.timeout;
     request.max_redirects = exchange.max_redirects;
+    request.max_body_bytes = exchange.max_body_bytes;
+    request.origin_bound_headers = exchange.origin_bound_headers;
     auto reply = native::block_on(m_inner->byte_request(std::move(request)));
     if (!reply) return tl::unexpected(joined(reply.error()));
-    if (exchange.max_body_bytes && reply->body.size() > exchange.max_body_bytes) {
-      return qim::fail("transfer error: reply body exceeds the size limit");
-    }
     return HttpResponse{reply->status, std::move(reply->body), std::nullopt};
   }
 
