@@ -16,6 +16,9 @@ float srgb_encode(float p) {
 }
 
 std::uint8_t unit_to_byte(float v) {
+  // Converting a NaN to an integer is undefined; a colour that is not a
+  // number (from a filter matrix with a NaN or infinite entry) stores as 0.
+  if (std::isnan(v)) return 0;
   float r = std::round(v);  // std::round is half away from zero
   r = std::clamp(r, 0.0f, 255.0f);
   return static_cast<std::uint8_t>(r);
