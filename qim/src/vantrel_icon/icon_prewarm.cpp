@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-
-#include <pthread.h>
-
-#include "base/log.h"
 
 namespace qim::vantrel_icon {
 namespace {
@@ -29,35 +24,6 @@ struct Queue {
 Queue& queue() {
   static Queue q;
   return q;
-}
-
-struct Signal {
-  std::mutex mutex;
-  std::condition_variable wake;
-  float scale = 1.0f;
-  bool pending = false;
-  std::once_flag started;
-};
-
-Signal& signal() {
-  static Signal s;
-  return s;
-}
-
-[[noreturn]] void worker_loop() {
-  Signal& s = signal();
-  for (;;) {
-    float scale;
-    {
-      std::unique_lock lock(s.mutex);
-      s.wake.wait(lock, [&] { return s.pending; });
-      s.pending = false;
-      scale = std::max(s.scale, 0.1f);
-    }
-    if (auto done = icon_prewarm_drain(scale); !done) {
-      log::error("qim::vantrel_app::runtime", "failed to process pending icon prewarm requests: " + done.error().message);
-    }
-  }
 }
 
 }  // namespace
@@ -89,23 +55,6 @@ Result<void> icon_prewarm_drain(float scale_factor, unsigned pause_ms) {
     if (!image) return tl::unexpected(image.error());
     if (pause_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
   }
-}
-
-void icon_prewarm_request(float scale_factor) {
-  Signal& s = signal();
-  std::call_once(s.started, [] {
-    std::thread worker([] {
-      pthread_setname_np(pthread_self(), "qim-prewarm-worker");
-      worker_loop();
-    });
-    worker.detach();  // lives for the whole process
-  });
-  {
-    std::lock_guard lock(s.mutex);
-    s.scale = std::max(scale_factor, 0.1f);
-    s.pending = true;
-  }
-  s.wake.notify_one();
 }
 
 }  // namespace qim::vantrel_icon

@@ -1,7 +1,7 @@
 #pragma once
-// Icons prepared ahead of the first frame: the run function queues them, the
-// runtime hands the window's scale factor over, and the "qim-prewarm-worker"
-// thread rasterises each into its icon's cache.
+// Icons prepared ahead of the first frame: the run function queues them and
+// the runtime's prewarm worker drains the queue at the window's scale factor,
+// rasterising each into its icon's cache.
 
 #include <cstdint>
 
@@ -12,10 +12,6 @@ namespace qim::vantrel_icon {
 
 /// Queues `icon` at the logical size 24 x 24; does not wake the worker.
 void icon_prewarm_enqueue(const IconSource& icon);
-
-/// Called by the runtime with the window's scale factor: starts the worker on
-/// first use, stores the factor (at least 0.1) and wakes the worker.
-void icon_prewarm_request(float scale_factor);
 
 /// Device pixels of a logical side at a scale: max(round(max(logical, 0) * s), 1).
 std::uint32_t icon_prewarm_pixels(float logical, float scale_factor);

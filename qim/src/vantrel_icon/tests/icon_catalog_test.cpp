@@ -72,18 +72,5 @@ TEST(IconPrewarm, QueuedIconsArePreparedAtTheScaledSize) {
   for (const auto& c : cases) EXPECT_EQ(icon_prewarm_pixels(c.logical, c.scale), c.want);
 }
 
-TEST(IconPrewarm, WorkerThreadPreparesQueuedIconsWhenWoken) {
-  IconSource icon("worker-test", std::string_view(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect width="24" height="24"/></svg>)"), false);
-  icon_prewarm_enqueue(icon);
-  icon_prewarm_request(2.0f);
-  // Bounded wait for the worker; it normally finishes within milliseconds.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (icon.cached_sizes() == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_EQ(icon.cached_sizes(), 1u);
-  ASSERT_TRUE(icon_prepare_image(icon, icon_size(48, 48)).has_value());
-  EXPECT_EQ(icon.cached_sizes(), 1u);
-}
-
 }  // namespace
 }  // namespace qim::vantrel_icon
