@@ -1,66 +1,25 @@
+#include "vantrel_renderer/shaders/shader_prelude.h"
 #include "vantrel_renderer/shaders/shader_sources.h"
 
 namespace qim::vantrel_renderer {
 
-std::string_view image_shader_source() {
-  return R"glsl(#version 330 core
-const bool QIM_OUTPUT_TARGET_IS_SRGB = true;
+namespace {
 
-layout(std140) uniform MeshTransform {
-  vec2 translation_ndc;
-  vec2 geometry_translation_pixels;
-  vec2 clip_translation_pixels;
-  vec2 _padding;
-  vec4 viewport_rect;
-  vec4 viewport_radius;
-  vec4 viewport_bounds;
-} mesh_transform;
-
+constexpr std::string_view kImageProgram = R"glsl(
 uniform sampler2D image_texture;
-
-vec3 qim_srgb_encode(vec3 rgb) {
-  vec3 c = clamp(rgb, 0.0, 1.0);
-  vec3 low = c * 12.92;
-  vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
-  return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
-}
-
-vec4 qim_output_premultiplied_color(vec4 color) {
-  if (QIM_OUTPUT_TARGET_IS_SRGB) {
-    return color;
-  }
-  float alpha = clamp(color.a, 0.0, 1.0);
-  if (alpha <= 0.0) {
-    return vec4(0.0);
-  }
-  return vec4(qim_srgb_encode(color.rgb / alpha) * alpha, alpha);
-}
 
 // Images clip to their own rounded rectangle without an edge ramp: the
 // texture's own edge already carries its antialiasing.
 float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius) {
-  vec4 bounds = mesh_transform.viewport_bounds;
-  if (p.x < bounds.x || p.y < bounds.y || p.x > bounds.z || p.y > bounds.w) {
+  if (outside_bounds(p)) {
     return 0.0;
   }
   if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
     return 0.0;
   }
-  float r = 0.0;
-  vec2 centre = vec2(0.0);
-  if (p.x < rect.x + radius.x && p.y < rect.y + radius.x) {
-    r = radius.x;
-    centre = vec2(rect.x + r, rect.y + r);
-  } else if (p.x > rect.z - radius.y && p.y < rect.y + radius.y) {
-    r = radius.y;
-    centre = vec2(rect.z - r, rect.y + r);
-  } else if (p.x > rect.z - radius.z && p.y > rect.w - radius.z) {
-    r = radius.z;
-    centre = vec2(rect.z - r, rect.w - r);
-  } else if (p.x < rect.x + radius.w && p.y > rect.w - radius.w) {
-    r = radius.w;
-    centre = vec2(rect.x + r, rect.w - r);
-  } else {
+  float r;
+  vec2 centre;
+  if (!rounded_corner(p, rect, radius, r, centre)) {
     return 1.0;
   }
   return 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
@@ -133,15 +92,6 @@ vec2 quad_uv(int corner, vec2 lo, vec2 hi) {
   }
   return lo;
 }
-#else
-layout(origin_upper_left) in vec4 gl_FragCoord;
-layout(location = 0) out vec4 out_color;
-#endif
-
-#if defined(QIM_VERTEX_STAGE)
-#define QIM_VARYING out
-#else
-#define QIM_VARYING in
 #endif
 
 QIM_VARYING vec2 v_uv;
@@ -289,6 +239,12 @@ void fs_glyph_alpha_mask() {
 #endif
 #endif
 )glsl";
+
+}  // namespace
+
+std::string_view image_shader_source() {
+  static const std::string source = compose_shader({kShaderPrelude, kPremultipliedOutput, kImageProgram});
+  return source;
 }
 
 }  // namespace qim::vantrel_renderer

@@ -1,45 +1,12 @@
+#include "vantrel_renderer/shaders/shader_prelude.h"
 #include "vantrel_renderer/shaders/shader_sources.h"
 
 namespace qim::vantrel_renderer {
 
-std::string_view rounded_rect_shader_source() {
-  return R"glsl(#version 330 core
-const bool QIM_OUTPUT_TARGET_IS_SRGB = true;
+namespace {
 
-layout(std140) uniform MeshTransform {
-  vec2 translation_ndc;
-  vec2 geometry_translation_pixels;
-  vec2 clip_translation_pixels;
-  vec2 _padding;
-  vec4 viewport_rect;
-  vec4 viewport_radius;
-  vec4 viewport_bounds;
-} mesh_transform;
-
+constexpr std::string_view kRoundedRectProgram = R"glsl(
 const float PI = 3.141592653589793;
-
-vec3 qim_srgb_encode(vec3 rgb) {
-  vec3 c = clamp(rgb, 0.0, 1.0);
-  vec3 low = c * 12.92;
-  vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
-  return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
-}
-
-vec4 qim_output_premultiplied_color(vec4 color) {
-  if (QIM_OUTPUT_TARGET_IS_SRGB) {
-    return color;
-  }
-  float alpha = clamp(color.a, 0.0, 1.0);
-  if (alpha <= 0.0) {
-    return vec4(0.0);
-  }
-  return vec4(qim_srgb_encode(color.rgb / alpha) * alpha, alpha);
-}
-
-bool outside_bounds(vec2 p) {
-  vec4 b = mesh_transform.viewport_bounds;
-  return p.x < b.x || p.y < b.y || p.x > b.z || p.y > b.w;
-}
 
 // Edge antialiasing mode: above 1.5 exact pixel-area coverage (corners
 // ignored), above 0.5 a one-pixel ramp at the edges, otherwise hard edges.
@@ -58,21 +25,9 @@ float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius, float mode) {
   if (mode > 0.5) {
     edge = smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
   }
-  float r = 0.0;
-  vec2 centre = vec2(0.0);
-  if (p.x < rect.x + radius.x && p.y < rect.y + radius.x) {
-    r = radius.x;
-    centre = vec2(rect.x + r, rect.y + r);
-  } else if (p.x > rect.z - radius.y && p.y < rect.y + radius.y) {
-    r = radius.y;
-    centre = vec2(rect.z - r, rect.y + r);
-  } else if (p.x > rect.z - radius.z && p.y > rect.w - radius.z) {
-    r = radius.z;
-    centre = vec2(rect.z - r, rect.w - r);
-  } else if (p.x < rect.x + radius.w && p.y > rect.w - radius.w) {
-    r = radius.w;
-    centre = vec2(rect.x + r, rect.w - r);
-  } else {
+  float r;
+  vec2 centre;
+  if (!rounded_corner(p, rect, radius, r, centre)) {
     return edge;
   }
   float corner = 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
@@ -161,12 +116,6 @@ float border_side_activity(vec2 p, vec4 rect, float width, vec4 mask) {
   }
   return 0.0;
 }
-
-#if defined(QIM_VERTEX_STAGE)
-#define QIM_VARYING out
-#else
-#define QIM_VARYING in
-#endif
 
 #if defined(QIM_ENTRY_vs_solid)
 QIM_VARYING vec4 v_rect;
@@ -264,9 +213,6 @@ void vs_solid() {
 #endif
 
 #ifdef QIM_FRAGMENT_STAGE
-layout(origin_upper_left) in vec4 gl_FragCoord;
-layout(location = 0) out vec4 out_color;
-
 float clip_coverage(vec2 p) {
   return rounded_rect_alpha(p, v_clip_rect, v_clip_radius, 1.0) *
          rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, 1.0);
@@ -384,6 +330,12 @@ void fs_rectangular_solid() {
 #endif
 #endif
 )glsl";
+
+}  // namespace
+
+std::string_view rounded_rect_shader_source() {
+  static const std::string source = compose_shader({kShaderPrelude, kPremultipliedOutput, kRoundedRectProgram});
+  return source;
 }
 
 }  // namespace qim::vantrel_renderer
