@@ -7,7 +7,7 @@
 
 #include "base/log.h"
 #include "base/utf8.h"
-#include "vantrel_renderer/debug_text.h"
+#include "base/quoted_text.h"
 #include "vantrel_renderer/interop/context.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
@@ -44,7 +44,7 @@ gpu::BackendSet backend_set_from_setting(std::optional<std::string_view> value) 
   if (ascii_iequals(*value, "dx12")) return gpu::BackendSet::only(gpu::Backend::Dx12);
   if (ascii_iequals(*value, "vulkan")) return gpu::BackendSet::only(gpu::Backend::Vulkan);
   if (ascii_iequals(*value, "default")) return gpu::BackendSet::all();
-  log::warn(kTarget, "unknown QIM_GPU_BACKEND=" + debug_quoted(*value) + "; using all Windows renderer backends");
+  log::warn(kTarget, "unknown QIM_GPU_BACKEND=" + quoted_text(*value) + "; using all Windows renderer backends");
   return gpu::BackendSet::all();
 }
 
@@ -138,8 +138,8 @@ Result<RenderContext> render_context_create(const RenderSurface& surface, const 
                           "surface_srgb={} alpha_mode={} present_mode(balanced={}, interactive={}) "
                           "frame_latency(balanced={}, interactive={}) available_formats={} "
                           "available_alpha_modes={} available_present_modes={}",
-                          gpu::name_of(info.backend), debug_quoted(info.name),
-                          debug_quoted(info.driver + " " + info.driver_info), gpu::name_of(info.device_type),
+                          gpu::name_of(info.backend), quoted_text(info.name),
+                          quoted_text(info.driver + " " + info.driver_info), gpu::name_of(info.device_type),
                           gpu::name_of(config.format), gpu::is_srgb(config.format) ? "true" : "false",
                           gpu::name_of(alpha), gpu::name_of(present), gpu::name_of(present), 1, 1,
                           debug_list(caps.formats), debug_list(caps.alpha_modes), debug_list(caps.present_modes)));

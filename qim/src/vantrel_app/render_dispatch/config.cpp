@@ -8,7 +8,7 @@
 
 #include "base/utf8.h"
 #include "platform/window.h"
-#include "vantrel_app/runtime/quoted_text.h"
+#include "base/quoted_text.h"
 
 namespace qim::vantrel_app::runtime::render_dispatch {
 namespace {

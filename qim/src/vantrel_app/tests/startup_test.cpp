@@ -10,7 +10,6 @@
 #include "platform/message_box.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/program_entry.h"
-#include "vantrel_app/runtime/quoted_text.h"
 #include "vantrel_app/runtime/startup_log.h"
 #include "vantrel_app/runtime/startup_switches.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
@@ -22,23 +21,6 @@ namespace {
 using testing::CapturedStream;
 using testing::ScopedEnv;
 using testing::TempDir;
-
-TEST(QuotedText, EscapesLikeAQuotedString) {
-  struct Case { std::string in, out; };
-  const std::vector<Case> cases = {
-      {"bogus", "\"bogus\""},
-      {"", "\"\""},
-      {"System ", "\"System \""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"x\ny\tz", "\"x\\ny\\tz\""},
-      {std::string("\x1b", 1), "\"\\u{1b}\""},
-      {"Grüße", "\"Grüße\""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(quoted_text(c.in), c.out);
-  }
-}
 
 TEST(StartupSwitches, WindowFrameMode) {
   struct Case { const char* value; WindowFrameMode mode; const char* warning; };

@@ -1,8 +1,8 @@
-#include "vantrel_app/runtime/quoted_text.h"
+#include "base/quoted_text.h"
 
 #include <cstdio>
 
-namespace qim::vantrel_app::runtime {
+namespace qim {
 
 std::string quoted_text(std::string_view value) {
   std::string out;
@@ -31,4 +31,4 @@ std::string quoted_text(std::string_view value) {
   return out;
 }
 
-}  // namespace qim::vantrel_app::runtime
+}  // namespace qim
