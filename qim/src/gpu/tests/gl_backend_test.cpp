@@ -51,6 +51,31 @@ std::array<std::uint8_t, 4> pixel(const std::vector<std::uint8_t>& p, std::uint3
   return {p[i], p[i + 1], p[i + 2], p[i + 3]};
 }
 
+// The test shader's pipeline: instanced strips of {rect_ndc, colour} (32
+// bytes each), a dynamic "Tint" uniform at binding 0, and the 8x8 target it
+// draws into and is read back from.
+struct TintedRectPipeline {
+  std::shared_ptr<Texture> target;
+  std::shared_ptr<BindGroupLayout> bgl;
+  std::shared_ptr<RenderPipeline> pipeline;
+  // Held for as long as the pipeline, as a renderer would.
+  std::shared_ptr<ShaderModule> module;
+  std::shared_ptr<PipelineLayout> layout;
+};
+
+TintedRectPipeline tinted_rect_pipeline(Device& dev) {
+  auto target = dev.create_texture({"target", {8, 8}, TextureFormat::Rgba8Unorm,
+                                    usage::kRenderAttachment | usage::kCopySrc, {}});
+  auto module = dev.create_shader_module({"test shader", kShader, {{0, 0, "Tint"}}});
+  auto bgl = dev.create_bind_group_layout({"tint layout", {{0, BindingType::UniformBufferDynamic, 16}}});
+  auto layout = dev.create_pipeline_layout({"layout", {bgl}});
+  VertexBufferLayout vb{32, StepMode::Instance, {{0, VertexFormat::Float32x4, 0}, {1, VertexFormat::Float32x4, 16}}};
+  auto pipeline = dev.create_render_pipeline({"pipeline", layout, module, "vs_main", "fs_main", vb,
+                                              Topology::TriangleStrip, BlendMode::Premultiplied,
+                                              TextureFormat::Rgba8Unorm});
+  return {target, bgl, pipeline, module, layout};
+}
+
 TEST(GlBackend, AdapterReportsOpenGlAndDefaultLimitsAreMet) {
   Gl gl;
   ASSERT_TRUE(gl.adapter) << "EGL surfaceless with a 3.3 core context must be available";
@@ -63,15 +88,7 @@ TEST(GlBackend, InstancedStripsScissorAndDynamicUniformOffsetLandWhereAsked) {
   Gl gl;
   ASSERT_TRUE(gl.device);
   Device& dev = *gl.device;
-  auto target = dev.create_texture({"target", {8, 8}, TextureFormat::Rgba8Unorm,
-                                    usage::kRenderAttachment | usage::kCopySrc, {}});
-  auto module = dev.create_shader_module({"test shader", kShader, {{0, 0, "Tint"}}});
-  auto bgl = dev.create_bind_group_layout({"tint layout", {{0, BindingType::UniformBufferDynamic, 16}}});
-  auto layout = dev.create_pipeline_layout({"layout", {bgl}});
-  VertexBufferLayout vb{32, StepMode::Instance, {{0, VertexFormat::Float32x4, 0}, {1, VertexFormat::Float32x4, 16}}};
-  auto pipeline = dev.create_render_pipeline({"pipeline", layout, module, "vs_main", "fs_main", vb,
-                                              Topology::TriangleStrip, BlendMode::Premultiplied,
-                                              TextureFormat::Rgba8Unorm});
+  const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(dev);
   ASSERT_TRUE(gl.errors.empty()) << gl.errors.front();
 
   // Two instances: left half red, right half green. The uniform holds two
@@ -109,15 +126,7 @@ TEST(GlBackend, DrawsPastTheEndOfTheirBuffersAreRefusedAndDrawNothing) {
   Gl gl;
   ASSERT_TRUE(gl.device);
   Device& dev = *gl.device;
-  auto target = dev.create_texture({"target", {8, 8}, TextureFormat::Rgba8Unorm,
-                                    usage::kRenderAttachment | usage::kCopySrc, {}});
-  auto module = dev.create_shader_module({"test shader", kShader, {{0, 0, "Tint"}}});
-  auto bgl = dev.create_bind_group_layout({"tint layout", {{0, BindingType::UniformBufferDynamic, 16}}});
-  auto layout = dev.create_pipeline_layout({"layout", {bgl}});
-  VertexBufferLayout vb{32, StepMode::Instance, {{0, VertexFormat::Float32x4, 0}, {1, VertexFormat::Float32x4, 16}}};
-  auto pipeline = dev.create_render_pipeline({"pipeline", layout, module, "vs_main", "fs_main", vb,
-                                              Topology::TriangleStrip, BlendMode::Premultiplied,
-                                              TextureFormat::Rgba8Unorm});
+  const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(dev);
   const float instance[] = {-1, 1, 1, -1, 1, 0, 0, 1};  // the whole target, red
   auto vbuf = dev.create_buffer({"instances", sizeof instance, usage::kVertex | usage::kCopyDst});
   dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instance), sizeof instance});

@@ -5,37 +5,18 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
-#include "platform/fake_window.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+#include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
 
 namespace qim::vantrel_renderer {
 namespace {
 
 namespace rp = vantrel_app::renderer_port;
 
-/// A fake window backed by a real SDL window, so surfaces have a handle.
-class SdlBackedWindow final : public platform::FakeWindow {
- public:
-  explicit SdlBackedWindow(SDL_Window* w) : platform::FakeWindow({48, 32}), m_window(w) {}
-  void* native_window() const override { return m_window; }
-
- private:
-  SDL_Window* m_window;
-};
-
-class ControllerSource final : public rp::FrameSceneSource {
- public:
-  explicit ControllerSource(vantrel_controller::VantrelController& c) : m_c(c) {}
-  std::uint64_t controller_instance() const override { return m_c.instance; }
-  std::uint64_t scene_generation() const override { return m_c.scene_generation; }
-  vantrel_controller::VantrelController* controller() override { return &m_c; }
-
- private:
-  vantrel_controller::VantrelController& m_c;
-};
+using test_support::ControllerSource;
+using test_support::SdlBackedWindow;
+using test_support::window_pixel;
 
 TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
   auto services = gpu_renderer_services();
@@ -53,7 +34,7 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
   {
     auto services = gpu_renderer_services({[] { return std::array<float, 3>{0, 1, 0}; }});
     auto gpu = services->gpu_instance_create();
-    SdlBackedWindow window(sdl);
+    SdlBackedWindow window(sdl, {48, 32});
     auto surface = services->render_surface_create(window, gpu);
     ASSERT_TRUE(surface) << surface.error().message;
     auto viewport = std::make_shared<std::atomic<std::uint64_t>>(1);
@@ -74,16 +55,11 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
     ASSERT_TRUE(report->shown);
     EXPECT_EQ(report->surface_state.state, rp::SurfaceState::Shown);
 
-    SDL_Surface* shown = SDL_GetWindowSurface(sdl);
-    ASSERT_EQ(SDL_LockSurface(shown), 0);
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<std::uint8_t*>(shown->pixels) + 10 * shown->pitch + 10 * 4, 4);
-    SDL_UnlockSurface(shown);
-    std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, shown->format, &r, &g, &b);
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(g, 255);
-    EXPECT_EQ(b, 0);
+    const auto shown = window_pixel(sdl, 10, 10);
+    ASSERT_TRUE(shown) << "window surface could not be locked";
+    EXPECT_EQ((*shown)[0], 0);
+    EXPECT_EQ((*shown)[1], 255);
+    EXPECT_EQ((*shown)[2], 0);
 
     // A frame for an older viewport is not drawn.
     viewport->store(2);

@@ -7,51 +7,23 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include "platform/fake_window.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 #include "vantrel_app/events/runtime_event_channel.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+#include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
 
 namespace qim::vantrel_renderer {
 namespace {
 
 namespace rp = vantrel_app::renderer_port;
 
-class SdlBackedWindow final : public platform::FakeWindow {
- public:
-  explicit SdlBackedWindow(SDL_Window* w) : platform::FakeWindow({64, 48}), m_window(w) {}
-  void* native_window() const override { return m_window; }
-
- private:
-  SDL_Window* m_window;
-};
-
-class ControllerSource final : public rp::FrameSceneSource {
- public:
-  explicit ControllerSource(vantrel_controller::VantrelController& c) : m_c(c) {}
-  std::uint64_t controller_instance() const override { return m_c.instance; }
-  std::uint64_t scene_generation() const override { return m_c.scene_generation; }
-  vantrel_controller::VantrelController* controller() override { return &m_c; }
-
- private:
-  vantrel_controller::VantrelController& m_c;
-};
-
-std::array<std::uint8_t, 3> window_pixel(SDL_Window* window, int x, int y) {
-  SDL_Surface* s = SDL_GetWindowSurface(window);
-  if (!s || SDL_LockSurface(s) != 0) return {};
-  std::uint32_t pixel = 0;
-  std::memcpy(&pixel, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-  SDL_UnlockSurface(s);
-  std::array<std::uint8_t, 3> rgb{};
-  SDL_GetRGB(pixel, s->format, &rgb[0], &rgb[1], &rgb[2]);
-  return rgb;
-}
+using test_support::ControllerSource;
+using test_support::SdlBackedWindow;
+using test_support::window_pixel;
 
 class WindowDispatch : public ::testing::TestWithParam<const char*> {};
 
@@ -64,7 +36,7 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
     // The worker reports completions through the runtime's event channel.
     auto channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
     vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
-    auto window = std::make_shared<SdlBackedWindow>(sdl);
+    auto window = std::make_shared<SdlBackedWindow>(sdl, platform::PhysicalSize{64, 48});
     auto controller = vantrel_controller::controller_new({64, 48, 1});
     ControllerSource scene(*controller);
     vantrel_app::runtime::render_dispatch::DispatchHooks hooks;
@@ -80,7 +52,7 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::array<std::uint8_t, 3> seen{};
     while (std::chrono::steady_clock::now() < deadline) {
-      seen = window_pixel(sdl, 20, 20);
+      seen = window_pixel(sdl, 20, 20).value_or(std::array<std::uint8_t, 3>{});
       if (seen == std::array<std::uint8_t, 3>{255, 0, 0}) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
