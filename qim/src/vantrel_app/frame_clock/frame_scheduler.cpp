@@ -1,16 +1,11 @@
 #include "vantrel_app/frame_clock/frame_scheduler.h"
 
-#include <pthread.h>
-
 #include <chrono>
-#include <exception>
-#include <string>
-#include <system_error>
 #include <utility>
 
-#include "base/fatal.h"
 #include "platform/vsync_source.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/worker_thread.h"
 
 namespace qim::vantrel_app::runtime {
 
@@ -34,21 +29,10 @@ FrameClock::~FrameClock() {
 }
 
 void FrameClock::start() {
+  // A failure on this thread is reported once and ends the process rather
+  // than silently stopping every animation.
   std::call_once(m_started, [this] {
-    try {
-      m_thread = std::thread([this] {
-        // A failure on this thread is reported once and ends the process
-        // rather than silently stopping every animation.
-        try {
-          run();
-        } catch (const std::exception& e) {
-          fatal(std::string("frame scheduler failed: ") + e.what());
-        }
-      });
-    } catch (const std::system_error& e) {
-      fatal(std::string("failed to spawn qim DWM frame scheduler thread: ") + e.what());
-    }
-    ::pthread_setname_np(m_thread.native_handle(), "qim-frame-clock");
+    m_thread = spawn_worker_thread("qim-frame-clock", "frame scheduler", "DWM frame scheduler", [this] { run(); });
   });
 }
 

@@ -1,14 +1,10 @@
 #include "vantrel_app/icon_prewarm/icon_prewarm.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <exception>
 #include <string>
-#include <system_error>
 
-#include "base/fatal.h"
 #include "base/log.h"
+#include "vantrel_app/runtime/worker_thread.h"
 #include "vantrel_icon/icon_prewarm.h"
 
 namespace qim::vantrel_app::runtime {
@@ -25,20 +21,9 @@ PrewarmWorker::~PrewarmWorker() {
 }
 
 void PrewarmWorker::wake(float scale) {
+  // A failure on this thread is reported once and ends the process.
   std::call_once(m_started, [this] {
-    try {
-      m_thread = std::thread([this] {
-        // A failure on this thread is reported once and ends the process.
-        try {
-          run();
-        } catch (const std::exception& e) {
-          fatal(std::string("prewarm worker failed: ") + e.what());
-        }
-      });
-    } catch (const std::system_error& e) {
-      fatal(std::string("failed to spawn qim prewarm worker thread: ") + e.what());
-    }
-    ::pthread_setname_np(m_thread.native_handle(), "qim-prewarm");
+    m_thread = spawn_worker_thread("qim-prewarm", "prewarm worker", "prewarm worker", [this] { run(); });
   });
   {
     std::lock_guard lock(m_mutex);
