@@ -1,9 +1,8 @@
 #include "vantrelGlyph/paragraph_shaping.h"
 
-#include <hb-ot.h>
-
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
 namespace {
@@ -149,21 +148,14 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   std::vector<ShapedGlyph> out;
   if (run.empty()) return out;
   FaceFile& file = engine.impl().face(font, weight);
-  hb_font_t* hb = file.hb_font;
-  hb_font_t* varied = nullptr;
-  if (file.has_wght) {
-    varied = hb_font_create_sub_font(file.hb_font);
-    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(weight))};
-    hb_font_set_variations(varied, &v, 1);
-    hb = varied;
-  }
+  const WeightedFont hb(file, weight);
   hb_buffer_t* buf = hb_buffer_create();
   hb_buffer_add_utf8(buf, run.data(), int(run.size()), 0, int(run.size()));
   // A fixed language keeps shaping independent of the process locale.
   hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buf);
   const bool rtl = hb_buffer_get_direction(buf) == HB_DIRECTION_RTL;
-  hb_shape(hb, buf, nullptr, 0);
+  hb_shape(hb.get(), buf, nullptr, 0);
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
@@ -191,7 +183,6 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     out.push_back(g);
   }
   hb_buffer_destroy(buf);
-  if (varied) hb_font_destroy(varied);
   return out;
 }
 

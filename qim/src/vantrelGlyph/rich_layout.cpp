@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <hb-ot.h>
 #include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
 #include <unicode/utext.h>
@@ -25,6 +24,7 @@
 #include "vantrelGlyph/layout_common.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
+#include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
 
@@ -189,33 +189,15 @@ BuiltinFont face_for_attrs(const Attrs& a) {
 }
 
 void face_extents(FaceFile& face, FontWeight weight, float font_size, float& ascent, float& descent) {
-  hb_font_t* font = face.hb_font;
-  hb_font_t* varied = nullptr;
-  if (face.has_wght) {
-    varied = hb_font_create_sub_font(face.hb_font);
-    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(weight))};
-    hb_font_set_variations(varied, &v, 1);
-    font = varied;
-  }
-  hb_position_t asc = 0, desc = 0;
-  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &asc);
-  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &desc);
-  if (varied) hb_font_destroy(varied);
+  const FontUnitExtents units = font_unit_extents(face, weight);
   const float scale = font_size / float(face.upem);
-  ascent = float(asc) * scale;
-  descent = std::fabs(float(desc) * scale);
+  ascent = float(units.ascender) * scale;
+  descent = std::fabs(float(units.descender) * scale);
 }
 
 void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
   FaceFile& face = e.face(run.font, run.attrs.weight);
-  hb_font_t* font = face.hb_font;
-  hb_font_t* varied = nullptr;
-  if (face.has_wght) {
-    varied = hb_font_create_sub_font(face.hb_font);
-    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(run.attrs.weight))};
-    hb_font_set_variations(varied, &v, 1);
-    font = varied;
-  }
+  const WeightedFont font(face, run.attrs.weight);
   hb_buffer_t* buf = hb_buffer_create();
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
@@ -223,7 +205,7 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
   // A fixed language keeps shaping independent of the process locale.
   hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buf);
-  hb_shape(font, buf, nullptr, 0);
+  hb_shape(font.get(), buf, nullptr, 0);
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
@@ -239,7 +221,6 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
     run.glyphs.push_back(g);
   }
   hb_buffer_destroy(buf);
-  if (varied) hb_font_destroy(varied);
   face_extents(face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
 }
 

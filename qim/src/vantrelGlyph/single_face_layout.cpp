@@ -6,13 +6,12 @@
 #include <cmath>
 #include <optional>
 
-#include <hb-ot.h>
-
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/layout_common.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
+#include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
 namespace {
@@ -25,23 +24,11 @@ struct LineMetrics {
 };
 
 LineMetrics line_metrics(FaceFile& face, FontWeight weight, float font_size, float line_height) {
-  hb_font_t* font = face.hb_font;
-  hb_font_t* varied = nullptr;
-  if (face.has_wght) {
-    varied = hb_font_create_sub_font(face.hb_font);
-    const hb_variation_t v{HB_TAG('w', 'g', 'h', 't'), float(weight_value(weight))};
-    hb_font_set_variations(varied, &v, 1);
-    font = varied;
-  }
-  // HarfBuzz follows USE_TYPO_METRICS and applies MVAR deltas at the location.
-  hb_position_t asc = 0, desc = 0;
-  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &asc);
-  hb_ot_metrics_get_position_with_fallback(font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &desc);
-  if (varied) hb_font_destroy(varied);
+  const FontUnitExtents units = font_unit_extents(face, weight);
   const float scale = std::max(font_size, 1.0f) / float(face.upem);
   LineMetrics m;
-  m.ascent = float(asc) * scale;
-  m.descent = float(desc) * scale;
+  m.ascent = float(units.ascender) * scale;
+  m.descent = float(units.descender) * scale;
   m.line_height = std::max({line_height, font_size, 1.0f});
   const float glyph_height = std::max(m.ascent + std::fabs(m.descent), 1.0f);
   m.first_baseline = m.ascent + std::max(m.line_height - glyph_height, 0.0f) * 0.5f;
