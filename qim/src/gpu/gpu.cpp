@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/ascii_case.h"
+
 namespace qim::gpu {
 
 BackendSet BackendSet::all() {
@@ -121,16 +123,6 @@ void Device::report_error(ErrorKind kind, std::string description) {
 }
 
 namespace {
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -147,10 +139,10 @@ InstanceDescriptor apply_environment_overrides(InstanceDescriptor d) {
     auto comma = rest.find(',');
     std::string_view item = trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-    if (iequals(item, "vulkan")) set.bits |= BackendSet::only(Backend::Vulkan).bits;
-    else if (iequals(item, "dx12")) set.bits |= BackendSet::only(Backend::Dx12).bits;
-    else if (iequals(item, "metal")) set.bits |= BackendSet::only(Backend::Metal).bits;
-    else if (iequals(item, "gl")) set.bits |= BackendSet::only(Backend::Gl).bits;
+    if (ascii_iequals(item, "vulkan")) set.bits |= BackendSet::only(Backend::Vulkan).bits;
+    else if (ascii_iequals(item, "dx12")) set.bits |= BackendSet::only(Backend::Dx12).bits;
+    else if (ascii_iequals(item, "metal")) set.bits |= BackendSet::only(Backend::Metal).bits;
+    else if (ascii_iequals(item, "gl")) set.bits |= BackendSet::only(Backend::Gl).bits;
   }
   if (set.bits != 0) d.backends = set;
   return d;

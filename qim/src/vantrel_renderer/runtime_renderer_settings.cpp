@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "base/utf8.h"
 
 namespace qim::vantrel_renderer::settings {
@@ -46,12 +47,6 @@ std::optional<std::string> trimmed(std::optional<std::string_view> value) {
   for (std::size_t n; (n = white_space_prefix(s)) != 0;) s.remove_prefix(n);
   for (std::size_t n; (n = white_space_suffix(s)) != 0;) s.remove_suffix(n);
   return std::string(s);
-}
-
-std::string ascii_lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 }  // namespace

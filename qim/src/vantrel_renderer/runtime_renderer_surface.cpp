@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/ascii_case.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "base/quoted_text.h"
@@ -16,17 +17,6 @@ namespace qim::vantrel_renderer {
 
 namespace {
 constexpr std::string_view kTarget = "qim::vantrel_renderer::runtime";
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 template <class T>
 std::string debug_list(const std::vector<T>& items) {
