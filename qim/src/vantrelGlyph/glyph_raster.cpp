@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "vantrelGlyph/emoji_svg.h"
 #include "vantrelGlyph/engine_internal.h"
@@ -72,12 +73,42 @@ Bytes resample_area(const Bytes& src, int sw, int sh, int dw, int dh) {
   return out;
 }
 
+/// Where a bitmap lands once its strike is resized by `scale`.
+struct StrikePlacement {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  bool resample = false;
+};
+
+/// Nothing when the resized bitmap would be too large: the same bound as SVG
+/// emoji, so a huge font size cannot allocate gigabytes.
+std::optional<StrikePlacement> place_strike(const FT_GlyphSlot slot, int w, int h, double scale) {
+  StrikePlacement p{w, h, slot->bitmap_left, slot->bitmap_top, false};
+  if (std::fabs(scale - 1.0) <= 1e-6) return p;
+  p.width = std::max(1, int(std::lround(w * scale)));
+  p.height = std::max(1, int(std::lround(h * scale)));
+  if (p.width > 4096 || p.height > 4096 || std::int64_t(p.width) * p.height > 1048576) return std::nullopt;
+  p.left = int(std::lround(p.left * scale));
+  p.top = int(std::lround(p.top * scale));
+  p.resample = true;
+  return p;
+}
+
 /// Converts FreeType's bitmap to a raster; `scale` resizes fixed-size strikes.
 std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) {
   const FT_Bitmap& bm = slot->bitmap;
   const int w = int(bm.width), h = int(bm.rows);
   if (w == 0 || h == 0) return nullptr;
+  const auto placed = place_strike(slot, w, h, scale);
+  if (!placed) return nullptr;
+  const int dw = placed->width, dh = placed->height;
   auto r = std::make_shared<GlyphRaster>();
+  r->width = std::uint32_t(dw);
+  r->height = std::uint32_t(dh);
+  r->left = placed->left;
+  r->top = -placed->top;
   if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
     Bytes rgba(std::size_t(w) * h * 4);
     for (int y = 0; y < h; ++y) {
@@ -90,17 +121,7 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
         rgba[o + 3] = row[x * 4 + 3];
       }
     }
-    int dw = w, dh = h;
-    int left = slot->bitmap_left, top = slot->bitmap_top;
-    if (std::fabs(scale - 1.0) > 1e-6) {
-      dw = std::max(1, int(std::lround(w * scale)));
-      dh = std::max(1, int(std::lround(h * scale)));
-      // The same bound as SVG emoji: a huge font size must not allocate gigabytes.
-      if (dw > 4096 || dh > 4096 || std::int64_t(dw) * dh > 1048576) return nullptr;
-      rgba = resample_area(rgba, w, h, dw, dh);
-      left = int(std::lround(left * scale));
-      top = int(std::lround(top * scale));
-    }
+    if (placed->resample) rgba = resample_area(rgba, w, h, dw, dh);
     // FreeType premultiplies in encoded space; bring the pixels into the
     // linear-premultiplied convention the renderer samples.
     Bytes mask(std::size_t(dw) * dh);
@@ -108,10 +129,6 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
     vantrel_image::rgba8_linearize_premultiplied(rgba);
     r->colour = std::make_shared<const Bytes>(std::move(rgba));
     r->mask = std::make_shared<const Bytes>(std::move(mask));
-    r->width = std::uint32_t(dw);
-    r->height = std::uint32_t(dh);
-    r->left = left;
-    r->top = -top;
     return r;
   }
   Bytes mask(std::size_t(w) * h);
@@ -128,26 +145,15 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
       mask[std::size_t(y) * w + x] = v;
     }
   }
-  int dw = w, dh = h;
-  int left = slot->bitmap_left, top = slot->bitmap_top;
-  if (std::fabs(scale - 1.0) > 1e-6) {
+  if (placed->resample) {
     // A fixed-size monochrome strike, scaled like the colour ones.
-    dw = std::max(1, int(std::lround(w * scale)));
-    dh = std::max(1, int(std::lround(h * scale)));
-    if (dw > 4096 || dh > 4096 || std::int64_t(dw) * dh > 1048576) return nullptr;
     Bytes as_rgba(mask.size() * 4, 0);
     for (std::size_t i = 0; i < mask.size(); ++i) as_rgba[i * 4 + 3] = mask[i];
     as_rgba = resample_area(as_rgba, w, h, dw, dh);
     mask.assign(std::size_t(dw) * dh, 0);
     for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = as_rgba[i * 4 + 3];
-    left = int(std::lround(left * scale));
-    top = int(std::lround(top * scale));
   }
   r->mask = std::make_shared<const Bytes>(std::move(mask));
-  r->width = std::uint32_t(dw);
-  r->height = std::uint32_t(dh);
-  r->left = left;
-  r->top = -top;
   return r;
 }
 
