@@ -112,6 +112,9 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   void apply_window_command(platform::ActiveEventLoop& loop, const WindowCommand& command);
   void on_render_completion(platform::ActiveEventLoop& loop);
   void apply_frame_outcome(renderer_port::FrameOutcome outcome);
+  /// The surface no longer matches the window: check the size again, settle
+  /// before the next frame and ask for one.
+  void reconfigure_surface();
   void render_surface_resize(std::uint32_t width, std::uint32_t height);
   void render_visibility_changed(bool occluded);
   bool render_device_check() const;

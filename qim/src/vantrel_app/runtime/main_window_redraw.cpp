@@ -271,6 +271,15 @@ void HostDrivenApplication::on_render_completion(platform::ActiveEventLoop& loop
   }
 }
 
+void HostDrivenApplication::reconfigure_surface() {
+  if (m_window && m_dispatch) {
+    rd::window_size_check(*m_dispatch);
+    m_settle_pending = true;
+    m_settle_started_at = now();
+  }
+  if (m_dispatch) rd::raise_frame_demand(*m_dispatch);
+}
+
 void HostDrivenApplication::apply_frame_outcome(FrameOutcome outcome) {
   switch (outcome) {
     case FrameOutcome::Presented:
@@ -290,23 +299,11 @@ void HostDrivenApplication::apply_frame_outcome(FrameOutcome outcome) {
         runtime_request_frame();
       }
       rd::reveal_window(m_window.get());
-      if (outcome == FrameOutcome::PresentedSuboptimal) {
-        if (m_window && m_dispatch) {
-          rd::window_size_check(*m_dispatch);
-          m_settle_pending = true;
-          m_settle_started_at = now();
-        }
-        if (m_dispatch) rd::raise_frame_demand(*m_dispatch);
-      }
+      if (outcome == FrameOutcome::PresentedSuboptimal) reconfigure_surface();
       return;
     }
     case FrameOutcome::NeedsReconfigure:
-      if (m_window && m_dispatch) {
-        rd::window_size_check(*m_dispatch);
-        m_settle_pending = true;
-        m_settle_started_at = now();
-      }
-      if (m_dispatch) rd::raise_frame_demand(*m_dispatch);
+      reconfigure_surface();
       return;
     case FrameOutcome::RendererLost:
       if (m_dispatch) {
