@@ -76,6 +76,23 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     ++stats.scissor_changes;
     scissor = s;
   };
+  // Meshes bind their own vertex and index buffers on every draw: each batch
+  // (or shared range) has its own, so nothing carries over between them.
+  auto draw_mesh = [&](const Scissor& clip, std::uint64_t batch, const std::shared_ptr<gpu::Buffer>& vertices,
+                       std::uint64_t vertex_offset, const std::shared_ptr<gpu::Buffer>& indices,
+                       std::uint64_t index_offset, std::uint32_t index_count) {
+    use_pipeline(0);
+    use_scissor(clip);
+    pass.set_bind_group(0, r.transforms->bind_group(), offset_of(batch));
+    pass.set_vertex_buffer(vertices, vertex_offset);
+    pass.set_index_buffer(indices, index_offset);
+    stats.bind_group_changes++;
+    stats.vertex_buffer_changes++;
+    stats.index_buffer_changes++;
+    bound = Bound::Mesh;
+    pass.draw_indexed(index_count, 1);
+    ++stats.mesh_draws;
+  };
   auto bind_instances = [&](Bound want, const GrowableBuffer& buffer) {
     if (bound == want) return;
     pass.set_vertex_buffer(buffer.buffer());
@@ -92,17 +109,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
         case kMesh: {
           const MeshDraw& m = checked_at(plan.meshes, step.index);
           const SceneBatch& b = checked_at(batches, m.batch);
-          use_pipeline(0);
-          use_scissor(m.scissor);
-          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));
-          pass.set_vertex_buffer(b.vertex_buffer);
-          pass.set_index_buffer(b.index_buffer);
-          stats.bind_group_changes++;
-          stats.vertex_buffer_changes++;
-          stats.index_buffer_changes++;
-          bound = Bound::Mesh;
-          pass.draw_indexed(m.index_count, 1);
-          ++stats.mesh_draws;
+          draw_mesh(m.scissor, m.batch, b.vertex_buffer, 0, b.index_buffer, 0, m.index_count);
           break;
         }
         case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
@@ -173,17 +180,8 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
         }
         case kUnderlines: {
           const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
-          use_pipeline(0);
-          use_scissor(m.scissor);
-          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(m.batch));
-          pass.set_vertex_buffer(r.buffers.scene_vertices.buffer(), m.vertex_offset);
-          pass.set_index_buffer(r.buffers.scene_indices.buffer(), m.index_offset);
-          stats.bind_group_changes++;
-          stats.vertex_buffer_changes++;
-          stats.index_buffer_changes++;
-          bound = Bound::Mesh;
-          pass.draw_indexed(m.index_count, 1);
-          ++stats.mesh_draws;
+          draw_mesh(m.scissor, m.batch, r.buffers.scene_vertices.buffer(), m.vertex_offset,
+                    r.buffers.scene_indices.buffer(), m.index_offset, m.index_count);
           break;
         }
         default:
