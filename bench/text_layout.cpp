@@ -53,8 +53,8 @@ void BM_LayoutCold(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutCold)->Unit(benchmark::kMillisecond);
 
-void BM_LayoutCached(benchmark::State& state) {
-  const std::string text = multilingual_paragraph();
+// Lays `text` out once untimed, then times layouts that reuse the engine's caches.
+void layout_cached(benchmark::State& state, const std::string& text) {
   auto engine = font_registry_load_builtin();
   TextLayout out;
   glyph_layout_text(out, *engine, request(text));
@@ -63,19 +63,15 @@ void BM_LayoutCached(benchmark::State& state) {
     benchmark::DoNotOptimize(out.glyphs.data());
   }
 }
+
+void BM_LayoutCached(benchmark::State& state) { layout_cached(state, multilingual_paragraph()); }
 BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMillisecond);
 
 // The same paragraph without right-to-left words stays on the single-face path.
 void BM_SingleFaceCached(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += (i % 3 == 0) ? "\xE4\xBC\x9A\xE8\xAE\xAE " : "meeting ";
-  auto engine = font_registry_load_builtin();
-  TextLayout out;
-  glyph_layout_text(out, *engine, request(text));
-  for (auto _ : state) {
-    glyph_layout_text(out, *engine, request(text));
-    benchmark::DoNotOptimize(out.glyphs.data());
-  }
+  layout_cached(state, text);
 }
 BENCHMARK(BM_SingleFaceCached)->Unit(benchmark::kMillisecond);
 
