@@ -98,6 +98,19 @@ struct Fixture {
       pass.draw(4, 1);
     });
   }
+
+  /// One textured quad instance from `instances` through `p`, sampling `image`.
+  std::vector<std::uint8_t> draw_image(const std::shared_ptr<gpu::RenderPipeline>& p,
+                                       const std::shared_ptr<gpu::BindGroup>& image,
+                                       const std::shared_ptr<gpu::Buffer>& instances) {
+    return render({0, 0, 0, 0}, [&](gpu::RenderPass& pass) {
+      pass.set_pipeline(p);
+      pass.set_bind_group(0, image);
+      pass.set_bind_group(1, transform_group, 0);
+      pass.set_vertex_buffer(instances);
+      pass.draw(6, 1);
+    });
+  }
 };
 
 Pixel at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
@@ -173,13 +186,7 @@ TEST(ShaderPrograms, PremultipliedOutputWithZeroAlphaAddsNothingOnNonSrgbTargets
     inst.color_matrix_offset = {1, 1, 1, 0};
     inst.clip_rect = {0, 0, kSize, kSize};
     auto buf = fx.upload(std::vector<FilteredImageInstance>{inst});
-    auto px = fx.render({0, 0, 0, 0}, [&](gpu::RenderPass& pass) {
-      pass.set_pipeline(fx.set.filtered_image);
-      pass.set_bind_group(0, group);
-      pass.set_bind_group(1, fx.transform_group, 0);
-      pass.set_vertex_buffer(buf);
-      pass.draw(6, 1);
-    });
+    auto px = fx.draw_image(fx.set.filtered_image, group, buf);
     expect_near(at(px, 5, 5), c.want);
   }
 }
@@ -326,13 +333,7 @@ TEST(ShaderPrograms, ImagesKeepTheirTopRowAtTheTopAndTranslationsMoveThem) {
   t.geometry_translation_pixels = {3, 1};
   fx.set_transform(t);
   auto buf = fx.upload(std::vector<ImageInstance>{inst});
-  auto px = fx.render({0, 0, 0, 0}, [&](gpu::RenderPass& pass) {
-    pass.set_pipeline(fx.set.image);
-    pass.set_bind_group(0, group);
-    pass.set_bind_group(1, fx.transform_group, 0);
-    pass.set_vertex_buffer(buf);
-    pass.draw(6, 1);
-  });
+  auto px = fx.draw_image(fx.set.image, group, buf);
   expect_near(at(px, 7, 5), {255, 0, 0, 255});
   expect_near(at(px, 8, 5), {0, 255, 0, 255});
   expect_near(at(px, 7, 6), {0, 0, 255, 255});
@@ -353,13 +354,7 @@ TEST(ShaderPrograms, GlyphAlphaMaskTintsCoverageFromTheRedChannel) {
   g.rect = {0, 0, kSize, kSize};
   g.clip_rect = {0, 0, kSize, kSize};
   auto buf = fx.upload(std::vector<GlyphInstance>{g});
-  auto px = fx.render({0, 0, 0, 0}, [&](gpu::RenderPass& pass) {
-    pass.set_pipeline(fx.set.glyph_alpha_mask);
-    pass.set_bind_group(0, group);
-    pass.set_bind_group(1, fx.transform_group, 0);
-    pass.set_vertex_buffer(buf);
-    pass.draw(6, 1);
-  });
+  auto px = fx.draw_image(fx.set.glyph_alpha_mask, group, buf);
   expect_near(at(px, 0, 0), {0, 255, 0, 255});
   expect_near(at(px, 1, 0), {0, 0, 0, 0});
 }
