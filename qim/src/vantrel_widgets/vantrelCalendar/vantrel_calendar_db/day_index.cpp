@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
+#include "base/ascii_case.h"
 #include "base/siphash.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/ascii_case.h"
 #include "base/log.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
@@ -113,7 +114,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     if (!is_calendar_visible(interval.calendar_id)) continue;
     auto calendar = calendar_row(interval.calendar_id);
     if (!calendar ||
-        !equals_ignore_ascii_case(trim_text(calendar_column_text(*calendar, calendar_column::role)), "freebusy")) {
+        !ascii_iequals(trim_text(calendar_column_text(*calendar, calendar_column::role)), "freebusy")) {
       continue;
     }
     const std::int64_t end_minus =

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ascii_case.h"
+
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
 bool event_uses_local_dates(const EventRow& row) {
   const std::string_view kind = trim_text(row.column(event_column::kind));
-  if (equals_ignore_ascii_case(kind, "special_day")) return true;
+  if (ascii_iequals(kind, "special_day")) return true;
   if ((kind == "recurrence_clone" || kind == "recurrence_exception") &&
       row.columns.size() >= kEventColumns && !row.columns[event_column::first_date].empty() &&
       !row.columns[event_column::end_date].empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "base/log.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
@@ -17,7 +18,7 @@ constexpr int kMaxBootstrapAttempts = 8;
 
 bool status_is_current(std::string_view status) {
   const std::string_view s = trim_text(status);
-  return s.empty() || equals_ignore_ascii_case(s, "current");
+  return s.empty() || ascii_iequals(s, "current");
 }
 
 bool window_key_less(const LoadedWindow& a, const LoadedWindow& b) {

@@ -17,9 +17,6 @@ using Date = std::chrono::year_month_day;
 
 /// Removes Unicode white space at both ends.
 std::string_view trim_text(std::string_view text);
-/// ASCII-only case folding for role and status words.
-std::string ascii_lower(std::string_view text);
-bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
 
 /// Strict "%Y-%m-%d": four-digit year, two-digit month and day, a real date;
 /// nothing else around it.
