@@ -8,23 +8,6 @@ namespace {
 constexpr std::string_view kImageProgram = R"glsl(
 uniform sampler2D image_texture;
 
-// Images clip to their own rounded rectangle without an edge ramp: the
-// texture's own edge already carries its antialiasing.
-float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius) {
-  if (outside_bounds(p)) {
-    return 0.0;
-  }
-  if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
-    return 0.0;
-  }
-  float r;
-  vec2 centre;
-  if (!rounded_corner(p, rect, radius, r, centre)) {
-    return 1.0;
-  }
-  return 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
-}
-
 #ifdef QIM_VERTEX_STAGE
 layout(location = 0) in vec2 position_0;
 layout(location = 1) in vec2 position_1;
@@ -159,8 +142,10 @@ void vs_glyph_main() {
 #ifdef QIM_FRAGMENT_STAGE
 float clip_coverage() {
   vec2 p = gl_FragCoord.xy;
-  return rounded_rect_alpha(p, v_rect, v_radius) * rounded_rect_alpha(p, v_clip_rect, v_clip_radius) *
-         rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius);
+  // No edge ramp: the texture's own edge already carries its antialiasing.
+  return rounded_rect_alpha(p, v_rect, v_radius, QIM_EDGE_HARD) *
+         rounded_rect_alpha(p, v_clip_rect, v_clip_radius, QIM_EDGE_HARD) *
+         rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, QIM_EDGE_HARD);
 }
 
 #if defined(QIM_ENTRY_fs_rgba)

@@ -8,32 +8,6 @@ namespace {
 constexpr std::string_view kRoundedRectProgram = R"glsl(
 const float PI = 3.141592653589793;
 
-// Edge antialiasing mode: above 1.5 exact pixel-area coverage (corners
-// ignored), above 0.5 a one-pixel ramp at the edges, otherwise hard edges.
-float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius, float mode) {
-  if (outside_bounds(p)) {
-    return 0.0;
-  }
-  if (mode > 1.5) {
-    vec2 covered = clamp(min(p + 0.5, rect.zw) - max(p - 0.5, rect.xy), 0.0, 1.0);
-    return covered.x * covered.y;
-  }
-  if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
-    return 0.0;
-  }
-  float edge = 1.0;
-  if (mode > 0.5) {
-    edge = smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
-  }
-  float r;
-  vec2 centre;
-  if (!rounded_corner(p, rect, radius, r, centre)) {
-    return edge;
-  }
-  float corner = 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
-  return min(edge, corner);
-}
-
 float rectangular_edge_alpha(vec2 p, vec4 rect) {
   return smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
 }
@@ -214,8 +188,8 @@ void vs_solid() {
 
 #ifdef QIM_FRAGMENT_STAGE
 float clip_coverage(vec2 p) {
-  return rounded_rect_alpha(p, v_clip_rect, v_clip_radius, 1.0) *
-         rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, 1.0);
+  return rounded_rect_alpha(p, v_clip_rect, v_clip_radius, QIM_EDGE_RAMP) *
+         rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, QIM_EDGE_RAMP);
 }
 
 #if !defined(QIM_ENTRY_vs_solid)

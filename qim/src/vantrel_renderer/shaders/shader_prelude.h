@@ -2,7 +2,7 @@
 // GLSL shared by every renderer program. Each program's source is this
 // prelude followed by its own part, so the version line, the output-target
 // switch (second line, rewritten for non-sRGB targets), the per-draw uniform
-// block and the clipping helpers exist once and cannot drift apart.
+// block and the rounded-rectangle clipping exist once and cannot drift apart.
 
 #include <initializer_list>
 #include <string>
@@ -35,11 +35,30 @@ bool outside_bounds(vec2 p) {
   return p.x < b.x || p.y < b.y || p.x > b.z || p.y > b.w;
 }
 
-// Finds the rounded corner of rect that p lies in (radii clockwise from the
-// top-left); false when p is in none of them.
-bool rounded_corner(vec2 p, vec4 rect, vec4 radius, out float r, out vec2 centre) {
-  r = 0.0;
-  centre = vec2(0.0);
+// Edge antialiasing modes of rounded_rect_alpha; instances may also pass
+// 2.0 for exact pixel-area coverage with corners ignored.
+const float QIM_EDGE_HARD = 0.0;
+const float QIM_EDGE_RAMP = 1.0;  // a one-pixel ramp at the edges
+
+// Coverage of p by rect with corner radii clockwise from the top-left, zero
+// outside the viewport bounds. Modes above 1.5 measure area, above 0.5 ramp.
+float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius, float mode) {
+  if (outside_bounds(p)) {
+    return 0.0;
+  }
+  if (mode > 1.5) {
+    vec2 covered = clamp(min(p + 0.5, rect.zw) - max(p - 0.5, rect.xy), 0.0, 1.0);
+    return covered.x * covered.y;
+  }
+  if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
+    return 0.0;
+  }
+  float edge = 1.0;
+  if (mode > 0.5) {
+    edge = smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
+  }
+  float r = 0.0;
+  vec2 centre = vec2(0.0);
   if (p.x < rect.x + radius.x && p.y < rect.y + radius.x) {
     r = radius.x;
     centre = vec2(rect.x + r, rect.y + r);
@@ -53,9 +72,10 @@ bool rounded_corner(vec2 p, vec4 rect, vec4 radius, out float r, out vec2 centre
     r = radius.w;
     centre = vec2(rect.x + r, rect.w - r);
   } else {
-    return false;
+    return edge;
   }
-  return true;
+  float corner = 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
+  return min(edge, corner);
 }
 
 #if defined(QIM_VERTEX_STAGE)

@@ -13,23 +13,6 @@ vec4 qim_output_straight_color(vec4 color) {
   return vec4(qim_srgb_encode(color.rgb), color.a);
 }
 
-float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius) {
-  if (outside_bounds(p)) {
-    return 0.0;
-  }
-  if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
-    return 0.0;
-  }
-  float edge = smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
-  float r;
-  vec2 centre;
-  if (!rounded_corner(p, rect, radius, r, centre)) {
-    return edge;
-  }
-  float corner = 1.0 - smoothstep(r - 1.0, r, distance(p, centre));
-  return min(edge, corner);
-}
-
 #ifdef QIM_VERTEX_STAGE
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 color;
@@ -53,8 +36,8 @@ void vs_main() {
 #ifdef QIM_FRAGMENT_STAGE
 void fs_main() {
   vec2 p = gl_FragCoord.xy;
-  float clip = min(rounded_rect_alpha(p, v_clip_rect, v_clip_radius),
-                   rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius));
+  float clip = min(rounded_rect_alpha(p, v_clip_rect, v_clip_radius, QIM_EDGE_RAMP),
+                   rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, QIM_EDGE_RAMP));
   if (clip <= 0.0) {
     discard;
   }
