@@ -14,9 +14,7 @@ namespace {
 
 namespace rp = vantrel_app::renderer_port;
 
-using test_support::ControllerSource;
-using test_support::SdlBackedWindow;
-using test_support::window_pixel;
+using namespace test_support;
 
 TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
   auto services = gpu_renderer_services();

@@ -21,9 +21,7 @@ namespace {
 
 namespace rp = vantrel_app::renderer_port;
 
-using test_support::ControllerSource;
-using test_support::SdlBackedWindow;
-using test_support::window_pixel;
+using namespace test_support;
 
 class WindowDispatch : public ::testing::TestWithParam<const char*> {};
 
