@@ -113,6 +113,10 @@ void coordinator_sync(RenderDispatch& dispatch) {
 
 void viewport_change(RenderDispatch& dispatch) {
   ++dispatch.viewport_generation;
+  forget_frame_history(dispatch);
+}
+
+void forget_frame_history(RenderDispatch& dispatch) {
   dispatch.outcome_record.reset();
   dispatch.not_before.reset();
   dispatch.surface_state_record.reset();

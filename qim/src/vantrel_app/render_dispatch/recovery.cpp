@@ -120,12 +120,7 @@ bool attempt_gpu_recovery(RenderDispatch& dispatch) {
 
   const Result<void> recovered = perform_recovery(dispatch, phase == RecoveryPhase::Full);
   if (recovered) {
-    dispatch.outcome_record.reset();
-    dispatch.not_before.reset();
-    dispatch.surface_state_record.reset();
-    dispatch.failed_frames = 0;
-    dispatch.pacing.last_submission.reset();
-    coordinator_sync(dispatch);
+    forget_frame_history(dispatch);
     return true;
   }
   if (log::enabled(log::Level::Error)) {

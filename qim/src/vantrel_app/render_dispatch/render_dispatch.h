@@ -178,6 +178,9 @@ class RenderDispatch {
 void coordinator_sync(RenderDispatch& dispatch);
 /// Size, visibility or a recovery changed what a frame is drawn for.
 void viewport_change(RenderDispatch& dispatch);
+/// Drops the last outcome, backoff, surface state, failure count and pacing
+/// reference, then syncs: the next frame starts afresh.
+void forget_frame_history(RenderDispatch& dispatch);
 void raise_frame_demand(RenderDispatch& dispatch);
 bool begin_redraw_frame(RenderDispatch& dispatch);
 std::optional<Instant> begin_paced_frame(RenderDispatch& dispatch);
