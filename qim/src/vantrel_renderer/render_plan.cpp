@@ -64,6 +64,15 @@ bool identity_matrix(const ImageDraw& d) {
   return true;
 }
 
+/// The run's own colour; its alpha already carries the opacity.
+Vec4 run_colour(const BatchTextRun& run) {
+  const bool srgb = run.srgb != 0;
+  return {text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
+          text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
+          text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
+          static_cast<float>(run.colour >> 24) / 255.0f};
+}
+
 /// Glyph instances of one batch's text runs, made anew (fresh rasters and
 /// atlas placements as needed) into a plan cache.
 BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h) {
@@ -82,21 +91,14 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     if (first == last) continue;
     const std::uint64_t g0 = first->glyph_start, g1 = std::prev(last)->glyph_end;
     if (g1 > layout->glyphs.size() || g0 > g1) qim::fatal("text line glyph range out of range");
-    const bool srgb = run.srgb != 0;
-    const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
-    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
-                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
-                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
-                    static_cast<float>(run.colour >> 24) / 255.0f};
+    const Vec4 base = run_colour(run);
     for (std::uint64_t gi = g0; gi < g1; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
       // Where spans overlap, the later span's colour wins, as it does in layout.
       Vec4 colour = base;
       for (auto sp = run.spans.rbegin(); sp != run.spans.rend(); ++sp)
         if (sp->start <= g.text_start && g.text_start < sp->end && sp->color) {
-          const auto& c = *sp->color;
-          colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
-                    std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+          colour = span_text_colour(*sp->color, run.srgb != 0, run.opacity);
           break;
         }
       const float x = g.draw_x + run.origin_x, y = g.draw_y + run.origin_y;
@@ -206,23 +208,14 @@ void add_underlines(Renderer& r, RenderPlan& plan, const SceneBatch& b, std::uin
   for (const BatchTextRun& run : b.text_runs) {
     const vantrel_glyph::TextLayout* layout = r.text_cache.find(run.key);
     if (!layout) continue;
-    const bool srgb = run.srgb != 0;
-    const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
-    const Vec4 base{text_colour_channel(static_cast<std::uint8_t>(run.colour), srgb),
-                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
-                    text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
-                    static_cast<float>(run.colour >> 24) / 255.0f};
+    const Vec4 base = run_colour(run);
     for (const auto& span : run.spans) {
       if (!span.decorated) continue;
       const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
       const std::uint64_t e = std::min<std::uint64_t>(span.end, run.text_length);
       if (a >= e) continue;
       Vec4 colour = base;
-      if (span.decoration_color) {
-        const auto& c = *span.decoration_color;
-        colour = {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
-                  std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
-      }
+      if (span.decoration_color) colour = span_text_colour(*span.decoration_color, run.srgb != 0, run.opacity);
       for (const auto& line : layout->lines) {
         const std::uint64_t from = std::max(line.text_start, a), to = std::min(line.text_end, e);
         if (from >= to) continue;

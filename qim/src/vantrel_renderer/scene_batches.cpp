@@ -378,15 +378,12 @@ std::int32_t to_i32(float v) {
 void add_span_backgrounds(const vantrel_glyph::TextLayout& layout, const std::vector<vantrel_glyph::TextSpan>& spans,
                           const BatchTextRun& run, float W, float H, const Vec4& clip_rect, const Vec4& clip_radius,
                           std::vector<SceneVertex>& vertices, std::vector<std::uint16_t>& indices) {
-  const float opacity = std::clamp(run.opacity, 0.0f, 1.0f);
   for (const auto& span : spans) {
     if (!span.background_color) continue;
     const std::uint64_t a = std::min<std::uint64_t>(span.start, run.text_length);
     const std::uint64_t b = std::min<std::uint64_t>(span.end, run.text_length);
     if (a >= b) continue;
-    const auto& c = *span.background_color;
-    const Vec4 colour{text_colour_channel(c[0], run.srgb), text_colour_channel(c[1], run.srgb), text_colour_channel(c[2], run.srgb),
-                      std::clamp(std::round(static_cast<float>(c[3]) * opacity), 0.0f, 255.0f) / 255.0f};
+    const Vec4 colour = span_text_colour(*span.background_color, run.srgb != 0, run.opacity);
     for (const auto& line : layout.lines) {
       const float top = run.origin_y + line.top, bottom = top + line.height;
       if (bottom < static_cast<float>(run.y0) || top > static_cast<float>(run.y1)) continue;  // not visible

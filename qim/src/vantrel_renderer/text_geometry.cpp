@@ -1,5 +1,6 @@
 #include "vantrel_renderer/text_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qim::vantrel_renderer {
@@ -8,6 +9,12 @@ float text_colour_channel(std::uint8_t byte, bool srgb) {
   const float v = static_cast<float>(byte) / 255.0f;
   if (!srgb) return v;
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+std::array<float, 4> span_text_colour(const vantrel_glyph::Rgba8& c, bool srgb, float opacity) {
+  const float o = std::clamp(opacity, 0.0f, 1.0f);
+  return {text_colour_channel(c[0], srgb), text_colour_channel(c[1], srgb), text_colour_channel(c[2], srgb),
+          std::clamp(std::round(static_cast<float>(c[3]) * o), 0.0f, 255.0f) / 255.0f};
 }
 
 std::pair<float, float> line_extent(const vantrel_glyph::TextLayout& layout, const vantrel_glyph::TextLine& line,
