@@ -1,37 +1,16 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 
-#include <curl/curl.h>
-
 #include <gtest/gtest.h>
+
+#include "testing/fake_services/tests/curl_post.h"
 
 namespace tavik::testing {
 namespace {
 
-struct Posted {
-  long status = 0;
-  std::string body;
-  CURLcode code = CURLE_OK;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
+using Posted = CurlReply;
 
 Posted post(const FakeCalendarService& service, const FakeEnvelope& request) {
-  Posted reply;
-  const std::string url = service.base_url() + "/api/horlane/" + request.req;
-  const std::string body = request.to_json();
-  CURL* curl = curl_easy_init();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-  reply.code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  curl_easy_cleanup(curl);
-  return reply;
+  return tavik::testing::post(service.base_url() + "/api/horlane/" + request.req, request.to_json(), 10000);
 }
 
 FakeEnvelope request(std::string op, FakeTexts p3 = {}) {

@@ -1,7 +1,5 @@
 #include "testing/fake_services/fake_server.h"
 
-#include <curl/curl.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -10,38 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_services/tests/curl_post.h"
+
 namespace tavik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct CurlReply {
-  long status = 0;
-  std::string body;
-  CURLcode code = CURLE_OK;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
-
-CurlReply post(const std::string& url, const std::string& body, long timeout_ms = 5000) {
-  CurlReply reply;
-  CURL* curl = curl_easy_init();
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
-  reply.code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  return reply;
-}
 
 TEST(FakeServer, RecordsPostsAndAnswersPerOperation) {
   FakeServer server;
