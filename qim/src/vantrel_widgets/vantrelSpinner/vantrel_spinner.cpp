@@ -1,0 +1,13 @@
+#include "vantrel_widgets/vantrelSpinner/vantrel_spinner.h"
+
+namespace qim::vantrel_widgets::vantrel_spinner {
+
+std::chrono::nanoseconds VantrelSpinner::redraw_interval(std::chrono::nanoseconds period) {
+  using namespace std::chrono;
+  const auto p = duration_cast<milliseconds>(period);
+  const milliseconds q = p / 3;
+  if (q < milliseconds(9) && p < milliseconds(3000)) return nanoseconds(8'333'333);
+  return q;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_spinner
