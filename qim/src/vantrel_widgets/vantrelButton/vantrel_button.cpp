@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/limits/widget_limits.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -58,20 +59,21 @@ bool VantrelButton::is_busy() const {
 bool VantrelButton::is_confirming() const {
   if (activation_mode != ActivationMode::Armed || !arming_instant) return false;
   const Instant now = clock();
-  return now >= *arming_instant && now - *arming_instant < kConfirmation;
+  return now >= *arming_instant && now < saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
 }
 
 bool VantrelButton::is_active() const {
   if (!enabled) return false;
   if (activation_mode == ActivationMode::Normal) return true;
-  return activation_mode == ActivationMode::Armed && arming_instant && clock() - *arming_instant >= kConfirmation;
+  return activation_mode == ActivationMode::Armed && arming_instant &&
+         clock() >= saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
 }
 
 std::optional<Instant> VantrelButton::next_deadline() const {
   const Instant now = clock();
-  if (is_busy()) return now + milliseconds(16);
-  if (is_confirming()) return *arming_instant + kConfirmation;
-  if (attention && enabled) return now + milliseconds(33);
+  if (is_busy()) return saturating_deadline(now, milliseconds(16), kLogTarget);
+  if (is_confirming()) return saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
+  if (attention && enabled) return saturating_deadline(now, milliseconds(33), kLogTarget);
   return std::nullopt;
 }
 

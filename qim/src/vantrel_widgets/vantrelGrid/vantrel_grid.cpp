@@ -4,12 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "vantrel_widgets/limits/widget_limits.h"
 #include "vantrel_widgets/vantrelFlex/flex_layout.h"
 
 namespace qim::vantrel_widgets::vantrel_grid {
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
+constexpr std::string_view kLogTarget = "qim::vantrel_widgets::vantrel_grid";
 
 float base_height(const ChildLayout& c, const LayoutContext& ctx) {
   float h = c.requested.height;
@@ -105,8 +107,8 @@ std::optional<std::vector<ChildPlacement>> VantrelGrid::arrange_children(const R
   for (float& w : widths) w = ctx.px_to_units_x(w);
   const float cgap = ctx.px_to_units_x(column_gap), rgap = ctx.px_to_units_y(row_gap);
 
-  max_offset = std::max(sum_with_gaps(rows, rgap) - inner_h, 0.0f);
-  offset = std::clamp(offset, 0.0f, max_offset);
+  max_offset = sanitise_scroll_bound(sum_with_gaps(rows, rgap) - inner_h, kLogTarget);
+  offset = std::clamp(sanitise_offset(offset, kLogTarget), 0.0f, max_offset);
 
   VisibleRange range{false, 0, 0, 0, children.size()};
   std::uint64_t k = 0;

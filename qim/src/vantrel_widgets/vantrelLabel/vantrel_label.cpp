@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/limits/widget_limits.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 
@@ -12,6 +13,7 @@ namespace qim::vantrel_widgets::vantrel_label {
 namespace {
 
 constexpr float kEpsilon = 1.19e-7f;
+constexpr std::string_view kLogTarget = "qim::vantrel_widgets::vantrel_label";
 // Wheel and drag deltas move the text a little faster than the pointer.
 constexpr float kScrollSpeed = 1.85f;
 
@@ -45,9 +47,9 @@ void VantrelLabel::render(DisplayList& out, const Rect& local, const LayoutConte
   std::string shown_now = shown();
   const TextSize size = layout_text_cached(text_request(shown_now, inner_w, font, line, request_style()));
 
-  max_scroll_offset = std::max(size.height - inner_h, 0.0f);
-  const float clamped = std::clamp(scroll_offset, 0.0f, max_scroll_offset);
-  if (std::fabs(clamped - scroll_offset) > kEpsilon) scroll_offset = clamped;
+  max_scroll_offset = sanitise_scroll_bound(size.height - inner_h, kLogTarget);
+  const float clamped = std::clamp(sanitise_offset(scroll_offset, kLogTarget), 0.0f, max_scroll_offset);
+  if (!(std::fabs(clamped - scroll_offset) <= kEpsilon)) scroll_offset = clamped;
 
   // The block hangs from the inner box's top edge, raised by the scroll offset.
   const float raise = std::round(scroll_offset) / px_y;

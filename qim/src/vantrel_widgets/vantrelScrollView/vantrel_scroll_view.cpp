@@ -4,10 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "vantrel_widgets/limits/widget_limits.h"
+
 namespace qim::vantrel_widgets::vantrel_scroll_view {
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
+constexpr std::string_view kLogTarget = "qim::vantrel_widgets::vantrel_scroll_view";
 // Room kept between a revealed field and the covered area.
 constexpr float kRevealMargin = 12.0f;
 
@@ -48,14 +51,14 @@ std::optional<std::vector<ChildPlacement>> VantrelScrollView::arrange_children(c
     const float content = span + pt + pb;
     const float reserve = inset_aware ? ctx.px_to_units_y(inset) : 0.0f;
     const float free = free_share(std::max(local.height - content, 0.0f), alignment);
-    max_offset = std::max(reserve + content + free - local.height, 0.0f);
-    offset = std::clamp(offset, 0.0f, max_offset);
+    max_offset = sanitise_scroll_bound(reserve + content + free - local.height, kLogTarget);
+    offset = std::clamp(sanitise_offset(offset, kLogTarget), 0.0f, max_offset);
     dy = (local.max_y() - pt - free + offset) - hi;
   } else {
     const float pl = ctx.px_to_units_x(padding_left), pr = ctx.px_to_units_x(padding_right);
     const float content = pl + span + pr;
-    max_offset = std::max(content - local.width, 0.0f);
-    offset = std::clamp(offset, 0.0f, max_offset);
+    max_offset = sanitise_scroll_bound(content - local.width, kLogTarget);
+    offset = std::clamp(sanitise_offset(offset, kLogTarget), 0.0f, max_offset);
     const float free = free_share(std::max(local.width - content, 0.0f), alignment);
     dx = max_offset > 0.0f ? (local.min_x() + pl - offset) - lo : (local.min_x() + pl + free) - lo;
   }

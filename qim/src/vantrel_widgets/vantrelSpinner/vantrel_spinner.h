@@ -26,7 +26,7 @@ class VantrelSpinner final : public VantrelWidget {
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override {
     paint_spinner_dots(style, out, local, ctx);
   }
-  std::optional<Instant> next_deadline() const override { return clock() + redraw_interval(style.period); }
+  std::optional<Instant> next_deadline() const override;
 
   /// A third of the period, but at most about 120 repaints a second.
   static std::chrono::nanoseconds redraw_interval(std::chrono::nanoseconds period);

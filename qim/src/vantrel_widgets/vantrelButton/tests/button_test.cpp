@@ -44,6 +44,20 @@ TEST(Button, ArmedButtonAcceptsTapsOnlyAfterItsConfirmation) {
   EXPECT_FALSE(unarmed.button.tap(0, 0, kLocal, kCtx));
 }
 
+TEST(Button, InstantsAtTheEndsOfTheClockNeverOverflow) {
+  Clocked t;
+  t.button.activation_mode = ActivationMode::Armed;
+  t.button.arming_instant = Instant::min();
+  EXPECT_TRUE(t.button.is_active());
+  EXPECT_FALSE(t.button.next_deadline());
+  t.button.arming_instant = Instant::max() - milliseconds(1);
+  t.now = Instant::max() - microseconds(10);
+  EXPECT_FALSE(t.button.is_active());
+  EXPECT_EQ(*t.button.next_deadline(), Instant::max());
+  t.button.activation_mode = ActivationMode::Busy;
+  EXPECT_EQ(*t.button.next_deadline(), Instant::max());
+}
+
 TEST(Button, Deadlines) {
   Clocked t;
   EXPECT_FALSE(t.button.next_deadline());

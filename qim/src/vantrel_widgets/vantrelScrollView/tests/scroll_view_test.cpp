@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -99,6 +102,17 @@ TEST(ScrollView, RevealRaisesACoveredFieldOnly) {
   EXPECT_TRUE(v.reveal_rect(Rect{0, -0.7f, 0.2f, 0.1f}, Rect{0, 0, 2, 2}, kCtx));
   // Bottom edge -0.75 rises to 12 px above the covered top.
   EXPECT_NEAR(v.offset, -0.5f + 0.024f + 0.75f, 1e-5);
+}
+
+TEST(ScrollView, BrokenChildRectsDisableScrollingInsteadOfFailing) {
+  VantrelScrollView v;
+  v.offset = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto p = *v.arrange_children(kBox, {child({0, 0, 0.2f, inf})}, kCtx);
+  EXPECT_EQ(v.max_offset, 0.0f);
+  EXPECT_EQ(v.offset, 0.0f);
+  EXPECT_TRUE(p[0].shown);
+  EXPECT_FALSE(v.scroll_by_wheel(0.1f, kCtx));
 }
 
 TEST(ScrollView, ControllerScrollMovesChildren) {
