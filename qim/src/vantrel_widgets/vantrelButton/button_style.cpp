@@ -22,6 +22,14 @@ ButtonStyle with_colours(const vantrel_theme::Theme& t, const Rgba& border, cons
 
 }  // namespace
 
+bool picker_style_eq(const StateOverride& a, const StateOverride& b) {
+  if (a.decoration.has_value() != b.decoration.has_value()) return false;
+  if (a.decoration && !decoration_eq(*a.decoration, *b.decoration)) return false;
+  return a.colour == b.colour && a.alpha == b.alpha && a.label_colour == b.label_colour && a.icon_colour == b.icon_colour;
+}
+
+bool picker_metrics_eq(const std::array<float, 14>& a, const std::array<float, 14>& b) { return a == b; }
+
 ButtonStyle ButtonStyle::bordered_from_theme() {
   const vantrel_theme::Theme t = vantrel_theme::theme();
   return with_colours(t, t.control_border, t.accent_secondary, t.accent);

@@ -24,6 +24,11 @@ struct IconOutline {
   float width = 1.0f;  // logical px
 };
 
+/// Exact equality of two state overrides (decorations by decoration_eq; a NaN never equals).
+bool picker_style_eq(const StateOverride& a, const StateOverride& b);
+/// Exact equality of the date-time picker's fourteen metrics.
+bool picker_metrics_eq(const std::array<float, 14>& a, const std::array<float, 14>& b);
+
 struct ButtonStyle {
   std::optional<StateOverride> hover_style, pressed_style;
   std::optional<IconOutline> icon_outline;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
@@ -237,6 +239,28 @@ TEST(Button, StateVisuals) {
   // The outline and the fill follow the same pulse.
   EXPECT_NEAR((outline_alpha - 0.4f) / 0.6f, (fill_alpha - 0.08f) / 0.22f, 1e-4);
   EXPECT_EQ(pulse.boxes[base].border_width, 2.0f);
+}
+
+TEST(Button, StateOverrideEquality) {
+  StateOverride a;
+  a.colour = std::array<float, 3>{0.1f, 0.2f, 0.3f};
+  a.decoration = WidgetDecoration::uniform({1, 0, 0, 1}, 1, 4);
+  StateOverride b = a;
+  b.decoration->top.dash = 5;  // ignored on a solid side
+  EXPECT_TRUE(picker_style_eq(a, b));
+  b.label_colour = 0xff000000u;
+  EXPECT_FALSE(picker_style_eq(a, b));
+  b = a;
+  b.decoration.reset();
+  EXPECT_FALSE(picker_style_eq(a, b));
+  b = a;
+  b.alpha = std::nanf("");
+  a.alpha = b.alpha;
+  EXPECT_FALSE(picker_style_eq(a, b));  // a NaN never equals
+  std::array<float, 14> m{};
+  EXPECT_TRUE(picker_metrics_eq(m, m));
+  m[13] = std::nanf("");
+  EXPECT_FALSE(picker_metrics_eq(m, m));
 }
 
 TEST(Button, DangerStyleUsesTheDestructiveColours) {
