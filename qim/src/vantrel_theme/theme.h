@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+namespace qim::vantrel_icon {
+class IconSource;  // built-in icons live for the whole run; the theme only refers to them
+}
+
 namespace qim::vantrel_theme {
 
 using Rgba = std::array<float, 4>;
@@ -28,7 +32,7 @@ Rgba unpack_rgba(PackedColour c);
 
 /// A decorative vector graphic of the theme; prepared by prepare_theme_graphics.
 struct ThemeGraphicSource {
-  const void* icon = nullptr;  // the built-in vector icon (vantrel_icon::IconSource), never owned
+  const vantrel_icon::IconSource* icon = nullptr;
   float width = 0.0f, height = 0.0f;  // logical px
   std::array<float, 4> placement{};
   std::uint64_t value = 0;
