@@ -61,6 +61,12 @@ TextSize layout_text_cached(const vantrel_glyph::TextRequest& request) {
   return size;
 }
 
+vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& request) {
+  vantrel_glyph::TextLayout copy;
+  vantrel_glyph::text_measure_with(request, [&](const vantrel_glyph::TextLayout& layout) { copy = layout; });
+  return copy;
+}
+
 float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style) {
   return vantrel_glyph::text_measure(text_request(text, 0.0f, font_px, line_px, style));
 }

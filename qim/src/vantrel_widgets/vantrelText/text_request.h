@@ -24,6 +24,8 @@ vantrel_glyph::TextRequest text_request(std::string_view text, float wrap_px, fl
                                         const TextStyleBytes& style);
 /// The laid-out size of a request, from the shared cache.
 TextSize layout_text_cached(const vantrel_glyph::TextRequest& request);
+/// The whole laid-out text of a request (lines and glyphs), from the same cache; for the rich-text editor.
+vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& request);
 /// Width of the text on one unbounded line (physical px).
 float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -159,6 +160,24 @@ TEST(Button, CallbackMayChangeItsOwnButton) {
   auto* b = controller_widget_as<VantrelButton>(*c, id);
   EXPECT_EQ(b->label, "Sent");
   EXPECT_FALSE(b->pressed);
+}
+
+TEST(Button, FocusedButtonIsTappedByTheActivationKeys) {
+  using namespace vantrel_controller;
+  auto c = controller_new(kCtx);
+  int taps = 0;
+  auto button = std::make_unique<VantrelButton>("Apply");
+  button->on_tap = [&](const Rect&) { ++taps; };
+  const WidgetId id = controller_insert_widget(*c, std::nullopt, Rect{0.3f, 0.3f, 0.4f, 0.1f}, {}, std::move(button));
+  controller_ensure_layout(*c);
+  ASSERT_TRUE(controller_focus_widget(*c, id));
+  EXPECT_TRUE(controller_widget_as<VantrelButton>(*c, id)->focused);
+  EXPECT_TRUE(controller_key_action(*c, KeyAction::Enter));
+  EXPECT_TRUE(controller_key_action(*c, KeyAction::Space));
+  EXPECT_EQ(taps, 2);
+  controller_widget_as<VantrelButton>(*c, id)->activation_mode = ActivationMode::Busy;
+  EXPECT_FALSE(controller_key_action(*c, KeyAction::Enter));  // a busy button takes no input
+  EXPECT_EQ(taps, 2);
 }
 
 TEST(Button, IntrinsicWidthRules) {

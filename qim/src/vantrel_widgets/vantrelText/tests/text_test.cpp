@@ -54,6 +54,16 @@ TEST(Text, MeasuresLinesAndPadding) {
   EXPECT_FLOAT_EQ(*para.height_for_width(60, kCtx), 20);
 }
 
+TEST(Text, EditorLayoutMatchesTheCachedSize) {
+  const auto request = text_request("first line of a longer paragraph", 80, 14, 20, {0, 1});
+  const vantrel_glyph::TextLayout layout = layout_editor_text(request);
+  const TextSize size = layout_text_cached(request);
+  EXPECT_GT(layout.lines.size(), 1u);
+  EXPECT_EQ(layout.height, size.height);
+  EXPECT_EQ(layout.width, size.width);
+  EXPECT_FALSE(layout.glyphs.empty());
+}
+
 TEST(Text, EllipsisCutsOnlyWhatDoesNotFit) {
   VantrelText t("Wednesday afternoon");
   t.overflow = TextOverflow::Ellipsis;
