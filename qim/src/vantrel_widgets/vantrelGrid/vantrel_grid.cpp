@@ -44,11 +44,11 @@ float sum_with_gaps(const std::vector<float>& rows, float gap) {
 }  // namespace
 
 std::vector<float> grid_column_widths(const std::vector<ColumnSpec>& specs, std::uint64_t columns, float column_gap,
-                                      float available) {
+                                      float available, std::uint64_t needed) {
   const std::uint64_t n = std::max<std::uint64_t>(columns, 1);
   const float f = std::max(available - column_gap * static_cast<float>(n - 1), 0.0f);
-  std::vector<float> widths(n, f / static_cast<float>(n));
-  if (specs.size() != n) return widths;
+  if (specs.size() != n) return std::vector<float>(std::min(n, needed), f / static_cast<float>(n));
+  std::vector<float> widths(n);
   float fixed_sum = 0.0f;
   std::uint64_t flexible = 0;
   for (const ColumnSpec& s : specs) {
@@ -64,8 +64,8 @@ std::optional<std::vector<std::optional<float>>> VantrelGrid::child_widths(float
                                                                            const std::vector<ChildLayout>& children,
                                                                            const LayoutContext& ctx) {
   const std::uint64_t n = columns();
-  const auto widths =
-      grid_column_widths(column_specs, n, column_gap, std::max(width - padding_left - padding_right, 0.0f));
+  const auto widths = grid_column_widths(column_specs, n, column_gap,
+                                        std::max(width - padding_left - padding_right, 0.0f), children.size());
   std::vector<std::optional<float>> out;
   out.reserve(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
@@ -103,9 +103,14 @@ std::optional<std::vector<ChildPlacement>> VantrelGrid::arrange_children(const R
   const float inner_left = local.min_x() + pl, inner_right = std::max(local.max_x() - pr, inner_left);
   const float inner_top = local.max_y() - pt, inner_bottom = std::min(local.min_y() + pb, inner_top);
   const float inner_w = inner_right - inner_left, inner_h = inner_top - inner_bottom;
-  std::vector<float> widths = grid_column_widths(column_specs, n, column_gap, ctx.units_to_px_x(inner_w));
-  for (float& w : widths) w = ctx.px_to_units_x(w);
+  std::vector<float> widths =
+      grid_column_widths(column_specs, n, column_gap, ctx.units_to_px_x(inner_w), children.size());
   const float cgap = ctx.px_to_units_x(column_gap), rgap = ctx.px_to_units_y(row_gap);
+  std::vector<float> lefts(widths.size(), inner_left);  // left edge of each column
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    widths[j] = ctx.px_to_units_x(widths[j]);
+    if (j > 0) lefts[j] = lefts[j - 1] + widths[j - 1] + cgap;
+  }
 
   max_offset = sanitise_scroll_bound(sum_with_gaps(rows, rgap) - inner_h, kLogTarget);
   offset = std::clamp(sanitise_offset(offset, kLogTarget), 0.0f, max_offset);
@@ -121,9 +126,7 @@ std::optional<std::vector<ChildPlacement>> VantrelGrid::arrange_children(const R
     }
     const std::uint64_t column = k % n;
     if (column == 0 && k > 0) row_top -= rows[k / n - 1] + rgap;
-    float left = inner_left;
-    for (std::uint64_t j = 0; j < column; ++j) left += widths[j];
-    left += cgap * static_cast<float>(column);
+    float left = lefts[column];
     const float cw = widths[column];
     float w = cell_alignment == CellAlignment::Stretch ? cw : std::min(c.requested.width, cw);
     if (c.min_width) w = std::max(w, ctx.px_to_units_x(*c.min_width));

@@ -20,10 +20,11 @@ struct ColumnSpec {
 
 enum class CellAlignment : std::uint8_t { Start = 0, Centre, End, Stretch };
 
-/// Column widths (logical px) for an available width; specs count only when
-/// there is exactly one per column.
+/// Widths (logical px) of the first `needed` columns (all by default) for an
+/// available width; specs count only when there is exactly one per column.
+/// Only the columns children can occupy are computed, so a huge column count costs nothing.
 std::vector<float> grid_column_widths(const std::vector<ColumnSpec>& specs, std::uint64_t columns, float column_gap,
-                                      float available);
+                                      float available, std::uint64_t needed = UINT64_MAX);
 
 class VantrelGrid final : public VantrelWidget {
  public:

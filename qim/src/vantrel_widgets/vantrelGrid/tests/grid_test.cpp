@@ -112,6 +112,17 @@ TEST(Grid, TallRowsScrollAndPublishTheVisibleRange) {
   EXPECT_EQ(*g.range_cell, (VisibleRange{false, 0, 0, 0, 1}));
 }
 
+TEST(Grid, HugeColumnCountCostsOnlyTheOccupiedColumns) {
+  VantrelGrid g;
+  g.column_count = std::uint64_t{1} << 60;
+  const auto p = *g.arrange_children(kBox, {child(0.1f, 0.1f), child(0.1f, 0.1f)}, kCtx);
+  EXPECT_TRUE(p[0].shown && p[1].shown);
+  EXPECT_EQ(p[0].rect.max_y(), p[1].rect.max_y());  // one row
+  EXPECT_LE(p[1].rect.width, 0.1f);
+  EXPECT_EQ(g.child_widths(500, {child(0.1f, 0.1f)}, kCtx)->size(), 1u);
+  EXPECT_EQ(grid_column_widths({}, 1000, 0, 1000, 3), (std::vector<float>{1, 1, 1}));
+}
+
 TEST(Grid, InControllerChildrenFollowColumns) {
   using namespace vantrel_controller;
   auto c = controller_new(kCtx);
