@@ -1,0 +1,56 @@
+#pragma once
+// Text measurement for widgets, through the text service's process-wide
+// layout cache: requests are built the one way every widget builds them
+// (physical pixels, quarter-pixel sizes, line height at least the font size).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vantrelGlyph/text_layout_types.h"
+
+namespace qim::vantrel_widgets {
+
+/// The bytes a text run carries to the renderer (see text_paint.h for their positions).
+using TextStyleBytes = std::array<std::uint8_t, 6>;
+
+struct TextSize {
+  float width = 0.0f, height = 0.0f;  // physical px
+};
+
+/// A request for `text` at a wrap width (physical px; <= 0 means one unbounded line).
+vantrel_glyph::TextRequest text_request(std::string_view text, float wrap_px, float font_px, float line_px,
+                                        const TextStyleBytes& style);
+/// The laid-out size of a request, from the shared cache.
+TextSize layout_text_cached(const vantrel_glyph::TextRequest& request);
+/// The whole laid-out text of a request (lines and glyphs), from the same cache; for the rich-text editor.
+vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& request);
+/// Width of the text on one unbounded line (physical px).
+float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style);
+
+/// The longest prefix (whole code points) that, followed by "...", passes `fits`;
+/// "..." alone when not even one character does.
+template <typename Fits>
+std::string ellipsize(std::string_view text, const Fits& fits);
+
+/// Byte length of the first `n` code points.
+std::size_t prefix_bytes(std::string_view text, std::size_t n);
+std::size_t code_point_count(std::string_view text);
+
+template <typename Fits>
+std::string ellipsize(std::string_view text, const Fits& fits) {
+  std::size_t lo = 0, hi = code_point_count(text);
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    std::string candidate(text.substr(0, prefix_bytes(text, mid)));
+    candidate += "...";
+    if (fits(candidate)) lo = mid;
+    else hi = mid - 1;
+  }
+  std::string out(text.substr(0, prefix_bytes(text, lo)));
+  out += "...";
+  return out;
+}
+
+}  // namespace qim::vantrel_widgets
