@@ -148,9 +148,14 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
 
 TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   auto slot = std::make_shared<RecoverySlot>();
+  // A recovery with nothing to finish ends at once, so the refusal is shown
+  // against a slot held busy rather than against a race with that task.
+  ASSERT_TRUE(slot->start(""));
+  auto refused = start_mutation_recovery(slot, request(RecoveryMode::Finish));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "task already in progress");
+  slot->abandon();
   ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
-  EXPECT_EQ(start_mutation_recovery(slot, request(RecoveryMode::Finish)).error().message,
-            "task already in progress");
   std::optional<client_task::TaskResult<RecoveryValue>> result;
   for (int i = 0; i < 1000 && !result; ++i) {
     result = slot->take_result();
