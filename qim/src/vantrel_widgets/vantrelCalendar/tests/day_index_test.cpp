@@ -13,9 +13,9 @@ using namespace test;
 
 std::vector<DayNumber> filed_days(const StoreState& s, const std::string& id) {
   std::vector<DayNumber> days;
-  for (const auto& [day, ids] : s.tables->day_index) {
+  s.tables->day_index.for_each([&](DayNumber day, const std::vector<std::string>& ids) {
     if (std::find(ids.begin(), ids.end(), id) != ids.end()) days.push_back(day);
-  }
+  });
   std::sort(days.begin(), days.end());
   return days;
 }
@@ -79,6 +79,13 @@ TEST(DayPlacement, EventsLandOnTheirLocalDaysAcrossTransitions) {
     s.events->push_back(c.row);
     rebuild_day_index(s);
     EXPECT_EQ(filed_days(s, "a"), c.want);
+
+    // The same row edited into a store lands on the same days.
+    auto store = CalendarHandle::create();
+    store.set_time_zone(c.zone);
+    store.upsert_event_row(timed_event("a", "c", 0, 0));
+    store.upsert_event_row(c.row);
+    EXPECT_EQ(filed_days(store.lock().state(), "a"), c.want);
   }
 }
 

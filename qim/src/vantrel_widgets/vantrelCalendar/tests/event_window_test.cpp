@@ -70,6 +70,38 @@ TEST_F(EventWindow, IdenticalReloadLeavesTheRevision) {
   EXPECT_EQ(store.revision(), rev);
 }
 
+TEST_F(EventWindow, IdenticalReloadsWithACancelledOccurrenceLeaveTheRevision) {
+  EventRow cancelled = timed_event("skipped", "c", at(3, 12, 9), at(3, 12, 10));
+  cancelled.columns[event_column::status] = "cancelled";
+  const std::vector<EventRow> rows{timed_event("inside", "c", at(3, 5, 9), at(3, 5, 10)), cancelled};
+  store.lock().state().density_entries["c"] = entry_for("c", kFirst, 31);
+  ASSERT_TRUE(apply(rows));
+  const auto rev = store.revision();
+  for (int reload = 0; reload < 10; ++reload) ASSERT_TRUE(apply(rows));
+  EXPECT_EQ(store.revision(), rev);
+  EXPECT_FALSE(store.event_row("skipped"));
+  // The cancelled row is still held: a changed copy of it is a change.
+  cancelled.columns[event_column::title] = "Moved";
+  ASSERT_TRUE(apply({rows[0], cancelled}));
+  EXPECT_EQ(store.revision(), rev + 1);
+}
+
+TEST_F(EventWindow, ProjectedRowsLandInOneCommit) {
+  const auto rev = store.revision();
+  std::vector<EventRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(timed_event("p" + std::to_string(i), "c", at(3, 10 + i, 9), at(3, 10 + i, 10)));
+  rows.push_back(timed_event("inside", "c", at(3, 6, 9), at(3, 6, 10), "Moved"));
+  ASSERT_TRUE(store.apply_projected_rows(store.mutation_epoch(), rows));
+  EXPECT_EQ(store.revision(), rev + 1);
+  EXPECT_EQ(store.event_row("inside")->columns[event_column::title], "Moved");
+  EXPECT_EQ(store.query_event_rows_by_day_key_range(ymd(2024, 3, 10), ymd(2024, 3, 14)).size(), 5u);
+  {
+    auto token = store.begin_mutation();
+    EXPECT_FALSE(store.apply_projected_rows(store.mutation_epoch(), rows));
+  }
+  EXPECT_FALSE(store.apply_projected_rows(store.mutation_epoch() - 1, rows));
+}
+
 TEST_F(EventWindow, NewRowTakesOverAnIdFromAnotherCalendar) {
   {
     auto locked = store.lock();

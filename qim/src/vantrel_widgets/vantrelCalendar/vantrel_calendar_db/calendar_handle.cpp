@@ -6,6 +6,8 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/table_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
@@ -116,36 +118,19 @@ std::optional<EventRow> CalendarHandle::event_row(std::string_view event_id) con
   std::lock_guard lock(m_store->mutex);
   const StoreState& s = m_store->state;
   const std::string id(event_id);
-  if (auto it = s.tables->event_index.find(id); it != s.tables->event_index.end()) {
-    return s.event_rows()[it->second];
-  }
-  if (auto it = s.base->tables->event_index.find(id); it != s.base->tables->event_index.end()) {
-    return s.base->events[it->second];
-  }
+  if (const std::size_t* slot = s.tables->event_index.find(id)) return s.event_rows()[*slot];
+  if (const std::size_t* slot = s.base->tables->event_index.find(id)) return s.base->events[*slot];
   return std::nullopt;
 }
 
 void CalendarHandle::upsert_event_row(EventRow row) {
   fit_event_columns(row.columns);
+  if (row.columns[event_column::id].empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  if (row.columns[event_column::id].empty()) return;
-  row.zone = s.time_zone;
-  const auto& rows = s.event_rows();
-  auto found = std::find_if(rows.begin(), rows.end(), [&](const EventRow& r) {
-    return r.column(event_column::id) == row.columns[event_column::id];
-  });
-  const std::size_t position = static_cast<std::size_t>(found - rows.begin());
-  std::optional<EventRow> old_row;
-  if (found != rows.end()) old_row = *found;
-  apply_event_change_to_density(s, old_row ? &*old_row : nullptr, &row, Settled::No);
-  auto& writable = s.events_for_write();
-  if (old_row) {
-    writable[position] = std::move(row);
-  } else {
-    writable.push_back(std::move(row));
-  }
-  rebuild_day_index(s);
+  std::vector<EventRow> rows;
+  rows.push_back(std::move(row));
+  put_staged_rows(s, std::move(rows), SameId::ReplaceFirst, Settled::No);
   s.advance_revision();
 }
 
@@ -157,14 +142,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   bool removed = std::erase_if(s.calendars, [&](const CalendarRow& r) {
                    return !r.empty() && r[0] == id;
                  }) > 0;
-  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
-    return r.columns.size() >= 2 && r.columns[1] == id;
-  });
-  if (has_events) {
-    std::erase_if(s.events_for_write(),
-                  [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
-    removed = true;
-  }
+  removed |= remove_calendar_rows(s, id);
   removed |= std::erase_if(s.free_busy_intervals,
                            [&](const FreeBusyInterval& i) { return i.calendar_id == id; }) > 0;
   removed |= std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
@@ -175,7 +153,6 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   if (removed) {
     rebuild_calendar_index(s);
     prune_density_entries(s);
-    rebuild_day_index(s);
     s.advance_revision();
   }
 }
@@ -189,14 +166,7 @@ void CalendarHandle::drop_calendar_events(std::string_view calendar_id) {
     it->second.token.clear();
     for (auto& day : it->second.days) day.stale = true;
   }
-  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
-    return r.columns.size() >= 2 && r.columns[1] == id;
-  });
-  if (!has_events) return;
-  std::erase_if(s.events_for_write(),
-                [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
-  rebuild_day_index(s);
-  s.advance_revision();
+  if (remove_calendar_rows(s, id)) s.advance_revision();
 }
 
 void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
