@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
@@ -169,13 +170,13 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     if (live.revision != noted_revision) continue;
     if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
     if (events_changed) {
-      live.events = std::move(copy.events);
-      live.tables = std::move(copy.tables);
+      std::swap(live.events, copy.events);
+      std::swap(live.tables, copy.tables);
     }
     if (density_changed) {
-      live.density_entries = std::move(copy.density_entries);
+      std::swap(live.density_entries, copy.density_entries);
       live.reload_requested = copy.reload_requested;
-      live.unsettled_event_ids = std::move(copy.unsettled_event_ids);
+      std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
     }
     if (events_changed || density_changed) live.revision = saturating_increment(noted_revision);
     return true;
@@ -195,15 +196,17 @@ bool CalendarHandle::apply_projected_rows(std::uint64_t expected_epoch, std::vec
     const std::uint64_t noted_revision = copy.revision;
     put_staged_rows(copy, rows, SameId::ReplaceFirst, Settled::No);
 
+    // Swapped, not assigned: what the live state held is freed with the
+    // copy, after the lock is released.
     std::lock_guard lock(m_store->mutex);
     StoreState& live = m_store->state;
     if (live.revision != noted_revision) continue;
     if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-    live.events = std::move(copy.events);
-    live.tables = std::move(copy.tables);
-    live.density_entries = std::move(copy.density_entries);
+    std::swap(live.events, copy.events);
+    std::swap(live.tables, copy.tables);
+    std::swap(live.density_entries, copy.density_entries);
     live.reload_requested = copy.reload_requested;
-    live.unsettled_event_ids = std::move(copy.unsettled_event_ids);
+    std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
     live.revision = saturating_increment(noted_revision);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/ascii_case.h"
 #include "base/log.h"
@@ -172,7 +173,7 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
       const bool unchanged = copy.time_zone == live.time_zone && copy.calendars == live.calendars &&
                              events_unchanged;
       copy.revision = unchanged ? live.revision : saturating_increment(live.revision);
-      live = std::move(copy);
+      std::swap(live, copy);  // the old state is freed after the lock
     }
     const auto t_end = clock.monotonic_now();
 

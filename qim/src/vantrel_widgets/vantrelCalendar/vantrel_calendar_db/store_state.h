@@ -35,6 +35,9 @@ struct DayTables {
   ShardedMap<std::string, std::vector<std::size_t>> id_slots;    // id -> slots holding it
   ShardedMap<DayNumber, std::vector<std::size_t>> day_slots;     // day -> slots filed there
   ShardedMap<std::size_t, std::uint64_t> row_digests;            // slot -> digest of its row
+  // day -> for every filing of an indexed row there, the digest of the row
+  // its id stands for; sorted. A day's digest is read off it.
+  ShardedMap<DayNumber, std::vector<std::uint64_t>> day_row_digests;
 };
 
 /// The external (Google) calendars and events, read-only once shared.

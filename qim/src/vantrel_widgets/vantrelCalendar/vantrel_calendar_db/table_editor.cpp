@@ -78,9 +78,40 @@ std::vector<std::size_t> slots_on_days(const DayTables& tables, DayNumber first,
   return out;
 }
 
+void TableEditor::touch_id(const std::string& id) {
+  if (!m_dirty_ids.insert(id).second) return;
+  const std::size_t* latest = m_tables.event_index.find(id);
+  if (!latest) return;
+  const std::uint64_t digest = m_tables.row_digests.at(*latest);
+  for (std::size_t slot : slots_of(id)) {
+    const EventRow* row = m_events.slot(slot);
+    if (!row || row_is_unindexed(*row)) continue;
+    for_each_filed_day(*row, [&](DayNumber d) {
+      std::vector<std::uint64_t>& digests = m_tables.day_row_digests[d];
+      auto it = std::lower_bound(digests.begin(), digests.end(), digest);
+      if (it != digests.end() && *it == digest) digests.erase(it);
+      if (digests.empty()) m_tables.day_row_digests.erase(d);
+      m_dirty_days.insert(d);
+    });
+  }
+}
+
+void TableEditor::add_id_digests(const std::string& id, std::uint64_t digest) {
+  for (std::size_t slot : slots_of(id)) {
+    const EventRow* row = m_events.slot(slot);
+    if (!row || row_is_unindexed(*row)) continue;
+    for_each_filed_day(*row, [&](DayNumber d) {
+      std::vector<std::uint64_t>& digests = m_tables.day_row_digests[d];
+      digests.insert(std::upper_bound(digests.begin(), digests.end(), digest), digest);
+      m_dirty_days.insert(d);
+    });
+  }
+}
+
 void TableEditor::file(std::size_t slot, const EventRow& row) {
   const std::string& id = row.column(event_column::id);
   const bool indexed = !row_is_unindexed(row);
+  if (indexed) touch_id(id);
   m_tables.id_slots[id].push_back(slot);
   for_each_filed_day(row, [&](DayNumber d) {
     m_tables.day_slots[d].push_back(slot);
@@ -89,15 +120,13 @@ void TableEditor::file(std::size_t slot, const EventRow& row) {
       m_dirty_days.insert(d);
     }
   });
-  if (indexed) {
-    m_tables.row_digests.set(slot, event_row_digest(row));
-    m_dirty_ids.insert(id);
-  }
+  if (indexed) m_tables.row_digests.set(slot, event_row_digest(row));
 }
 
 void TableEditor::unfile(std::size_t slot, const EventRow& row) {
   const std::string& id = row.column(event_column::id);
   const bool indexed = !row_is_unindexed(row);
+  if (indexed) touch_id(id);
   erase_one_from(m_tables.id_slots, id, slot);
   for_each_filed_day(row, [&](DayNumber d) {
     erase_one_from(m_tables.day_slots, d, slot);
@@ -106,14 +135,7 @@ void TableEditor::unfile(std::size_t slot, const EventRow& row) {
       m_dirty_days.insert(d);
     }
   });
-  if (indexed) {
-    m_tables.row_digests.erase(slot);
-    m_dirty_ids.insert(id);
-  }
-}
-
-void TableEditor::mark_days(const EventRow& row) {
-  for_each_filed_day(row, [&](DayNumber d) { m_dirty_days.insert(d); });
+  if (indexed) m_tables.row_digests.erase(slot);
 }
 
 namespace {
@@ -155,44 +177,40 @@ bool remove_calendar_rows(StoreState& state, const std::string& calendar_id) {
 }
 
 void TableEditor::finish() {
-  // The id map first: a day's digest reads the row the map gives for each id,
-  // so every day of every row of a moved id is digested again.
+  // The id map first: a day's digest counts, for each id filed there, the
+  // row the map gives for it.
   for (const std::string& id : m_dirty_ids) {
     std::optional<std::size_t> latest;
-    if (const auto* slots = m_tables.id_slots.find(id)) {
-      for (std::size_t slot : *slots) {
-        const EventRow* row = m_events.slot(slot);
-        if (!row || row_is_unindexed(*row)) continue;
-        if (!latest || slot > *latest) latest = slot;
-        mark_days(*row);
-      }
+    for (std::size_t slot : slots_of(id)) {
+      const EventRow* row = m_events.slot(slot);
+      if (!row || row_is_unindexed(*row)) continue;
+      if (!latest || slot > *latest) latest = slot;
     }
     if (latest) {
       const std::size_t* old = m_tables.event_index.find(id);
       if (!old || *old != *latest) m_tables.event_index.set(id, *latest);
+      add_id_digests(id, m_tables.row_digests.at(*latest));
     } else {
       m_tables.event_index.erase(id);
     }
   }
 
-  std::vector<std::uint64_t> digests;
+  SipHasher h;
   for (DayNumber day : m_dirty_days) {
-    const auto* ids = m_tables.day_index.find(day);
-    if (!ids) {
+    const auto* filed = m_tables.day_row_digests.find(day);
+    if (!filed) {
       m_tables.day_digests.erase(day);
       continue;
     }
-    digests.clear();
-    for (const std::string& id : *ids) {
-      if (const std::size_t* slot = m_tables.event_index.find(id)) {
-        digests.push_back(m_tables.row_digests.at(*slot));
-      }
+    // Sorted already; repeats (one row filed twice, two rows of one id)
+    // count once.
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < filed->size(); ++i) distinct += i == 0 || (*filed)[i] != (*filed)[i - 1];
+    h = SipHasher();
+    h.write_u64_le(distinct);
+    for (std::size_t i = 0; i < filed->size(); ++i) {
+      if (i == 0 || (*filed)[i] != (*filed)[i - 1]) h.write_u64_le((*filed)[i]);
     }
-    std::sort(digests.begin(), digests.end());
-    digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
-    SipHasher h;
-    h.write_u64_le(digests.size());
-    for (std::uint64_t d : digests) h.write_u64_le(d);
     m_tables.day_digests.set(day, h.finish());
   }
 

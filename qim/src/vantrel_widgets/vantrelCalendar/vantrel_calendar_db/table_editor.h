@@ -34,7 +34,10 @@ class TableEditor {
  private:
   void file(std::size_t slot, const EventRow& row);
   void unfile(std::size_t slot, const EventRow& row);
-  void mark_days(const EventRow& row);
+  /// Before the first change to rows of `id`: takes what its rows give the
+  /// days out of the day digests; `finish` puts back what they give then.
+  void touch_id(const std::string& id);
+  void add_id_digests(const std::string& id, std::uint64_t digest);
 
   EventList& m_events;
   DayTables& m_tables;
