@@ -160,7 +160,7 @@ class LockProbe {
             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
             m_max_us.store(std::max<std::int64_t>(m_max_us.load(std::memory_order_relaxed), us),
                            std::memory_order_relaxed);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
           }
         }) {}
   ~LockProbe() { stop(); }

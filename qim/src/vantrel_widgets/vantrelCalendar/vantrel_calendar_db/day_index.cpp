@@ -74,9 +74,7 @@ std::uint64_t event_row_digest(const EventRow& row) {
 std::shared_ptr<const DayTables> build_day_tables(const EventList& events) {
   auto tables = std::make_shared<DayTables>();
   EventList list = events;  // shares every chunk; nothing is written
-  TableEditor editor(list, *tables);
-  for (auto it = list.begin(); it != list.end(); ++it) editor.file_existing(it.position());
-  editor.finish();
+  TableEditor(list, *tables).file_all();
   return tables;
 }
 

@@ -153,7 +153,18 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     for (const EventRow& row : new_rows) coming.push_back(&row);
     const bool events_changed = sorted_digests(gone) != sorted_digests(coming);
 
-    if (events_changed) {
+    if (events_changed && (leaving.size() + new_rows.size()) * 2 > old_events->size()) {
+      // Most of the store changes: building the tables whole is cheaper
+      // than changing them row by row.
+      std::vector<EventRow> kept;
+      kept.reserve(old_events->size() - leaving.size() + new_rows.size());
+      for (auto it = old_events->begin(); it != old_events->end(); ++it) {
+        if (!std::binary_search(leaving.begin(), leaving.end(), it.position())) kept.push_back(*it);
+      }
+      for (EventRow& row : new_rows) kept.push_back(std::move(row));
+      copy.events = std::make_shared<EventList>(std::move(kept));
+      copy.tables = build_day_tables(*copy.events);
+    } else if (events_changed) {
       StateRowEdit edit(copy);
       for (std::size_t slot : leaving) edit.rows().remove(slot);
       for (EventRow& row : new_rows) edit.rows().add(std::move(row));

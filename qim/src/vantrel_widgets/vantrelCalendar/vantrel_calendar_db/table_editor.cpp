@@ -176,25 +176,40 @@ bool remove_calendar_rows(StoreState& state, const std::string& calendar_id) {
   return true;
 }
 
-void TableEditor::finish() {
-  // The id map first: a day's digest counts, for each id filed there, the
-  // row the map gives for it.
-  for (const std::string& id : m_dirty_ids) {
-    std::optional<std::size_t> latest;
-    for (std::size_t slot : slots_of(id)) {
-      const EventRow* row = m_events.slot(slot);
-      if (!row || row_is_unindexed(*row)) continue;
-      if (!latest || slot > *latest) latest = slot;
+void TableEditor::file_all() {
+  // Straight in, without the per-id upkeep: the tables start empty.
+  for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+    const std::size_t slot = it.position();
+    const EventRow& row = *it;
+    const std::string& id = row.column(event_column::id);
+    const bool indexed = !row_is_unindexed(row);
+    m_tables.id_slots[id].push_back(slot);
+    if (indexed) {
+      m_tables.row_digests.set(slot, event_row_digest(row));
+      m_tables.event_index.set(id, slot);  // ascending slots: the later row wins
     }
-    if (latest) {
-      const std::size_t* old = m_tables.event_index.find(id);
-      if (!old || *old != *latest) m_tables.event_index.set(id, *latest);
-      add_id_digests(id, m_tables.row_digests.at(*latest));
-    } else {
-      m_tables.event_index.erase(id);
-    }
+    for_each_filed_day(row, [&](DayNumber d) {
+      m_tables.day_slots[d].push_back(slot);
+      if (indexed) {
+        m_tables.day_index[d].push_back(id);
+        m_dirty_days.insert(d);
+      }
+    });
   }
+  for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+    if (row_is_unindexed(*it)) continue;
+    const std::uint64_t digest = m_tables.row_digests.at(m_tables.event_index.at(it->column(event_column::id)));
+    for_each_filed_day(*it, [&](DayNumber d) { m_tables.day_row_digests[d].push_back(digest); });
+  }
+  for (DayNumber day : m_dirty_days) {
+    auto& digests = m_tables.day_row_digests[day];
+    std::sort(digests.begin(), digests.end());
+  }
+  redigest_days();
+  m_dirty_days.clear();
+}
 
+void TableEditor::redigest_days() {
   SipHasher h;
   for (DayNumber day : m_dirty_days) {
     const auto* filed = m_tables.day_row_digests.find(day);
@@ -236,6 +251,28 @@ void TableEditor::finish() {
     }
     m_tables.day_digest_list = std::move(list);
   }
+}
+
+void TableEditor::finish() {
+  // The id map first: a day's digest counts, for each id filed there, the
+  // row the map gives for it.
+  for (const std::string& id : m_dirty_ids) {
+    std::optional<std::size_t> latest;
+    for (std::size_t slot : slots_of(id)) {
+      const EventRow* row = m_events.slot(slot);
+      if (!row || row_is_unindexed(*row)) continue;
+      if (!latest || slot > *latest) latest = slot;
+    }
+    if (latest) {
+      const std::size_t* old = m_tables.event_index.find(id);
+      if (!old || *old != *latest) m_tables.event_index.set(id, *latest);
+      add_id_digests(id, m_tables.row_digests.at(*latest));
+    } else {
+      m_tables.event_index.erase(id);
+    }
+  }
+
+  redigest_days();
   m_dirty_days.clear();
   m_dirty_ids.clear();
 }

@@ -23,8 +23,8 @@ class TableEditor {
   std::size_t add(EventRow row);
   void replace(std::size_t slot, EventRow row);
   void remove(std::size_t slot);
-  /// Files the row already in `slot` (building tables for a list as it is).
-  void file_existing(std::size_t slot) { file(slot, m_events.at(slot)); }
+  /// Files every row of the list into tables that are still empty.
+  void file_all();
 
   std::vector<std::size_t> slots_of(const std::string& id) const;
 
@@ -38,6 +38,8 @@ class TableEditor {
   /// days out of the day digests; `finish` puts back what they give then.
   void touch_id(const std::string& id);
   void add_id_digests(const std::string& id, std::uint64_t digest);
+  /// Digests of the dirty days, and the running list after them.
+  void redigest_days();
 
   EventList& m_events;
   DayTables& m_tables;
