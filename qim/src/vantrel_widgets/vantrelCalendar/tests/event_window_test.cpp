@@ -102,6 +102,27 @@ TEST_F(EventWindow, ProjectedRowsLandInOneCommit) {
   EXPECT_FALSE(store.apply_projected_rows(store.mutation_epoch() - 1, rows));
 }
 
+TEST_F(EventWindow, RepeatedReloadsDoNotPileUpEmptySlots) {
+  std::vector<EventRow> april;
+  for (int i = 0; i < 200; ++i) april.push_back(timed_event("apr" + std::to_string(i), "c", at(4, 1 + i % 28, 9), at(4, 1 + i % 28, 10)));
+  ASSERT_TRUE(store.apply_event_window(store.mutation_epoch(), ymd(2024, 4, 1), ymd(2024, 5, 1), kWindowCalendars, april));
+  for (int reload = 0; reload < 120; ++reload) {
+    std::vector<EventRow> rows;
+    for (int i = 0; i < 50; ++i) {
+      rows.push_back(timed_event("m" + std::to_string(i), "c", at(3, 1 + i % 28, 9), at(3, 1 + i % 28, 10),
+                                 "take " + std::to_string(reload)));
+    }
+    ASSERT_TRUE(apply(std::move(rows)));
+  }
+  auto locked = store.lock();
+  const StoreState& s = locked.state();
+  EXPECT_EQ(s.event_rows().size(), 252u);  // April, March's 50, "before" and "foreign"
+  EXPECT_LT(s.event_rows().slot_count(), 252u + 120u * 50u);
+  const std::size_t* slot = s.tables->event_index.find("m7");
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(s.event_rows().at(*slot).columns[event_column::title], "take 119");
+}
+
 TEST_F(EventWindow, NewRowTakesOverAnIdFromAnotherCalendar) {
   {
     auto locked = store.lock();

@@ -3,6 +3,8 @@
 // not move meanwhile; no mutation may have begun, finished or be pending.
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -46,6 +48,32 @@ void mark_density_outside_window(StoreState& state, const EventRow& row, const D
   }
 }
 
+bool mutated_since(const StoreState& live, std::uint64_t expected_epoch) {
+  return live.mutation_epoch != expected_epoch || !live.pending_mutations.empty();
+}
+
+/// A copy of the live state to build on; none when a mutation began,
+/// finished or is pending since `expected_epoch`.
+std::optional<StoreState> copy_unless_mutated(std::mutex& mutex, const StoreState& live,
+                                              std::uint64_t expected_epoch) {
+  std::lock_guard lock(mutex);
+  if (mutated_since(live, expected_epoch)) return std::nullopt;
+  return live;
+}
+
+// Swapped, not assigned: what the live state held is freed with the copy,
+// after the lock is released.
+void swap_in_rows(StoreState& live, StoreState& copy) {
+  std::swap(live.events, copy.events);
+  std::swap(live.tables, copy.tables);
+}
+
+void swap_in_density(StoreState& live, StoreState& copy) {
+  std::swap(live.density_entries, copy.density_entries);
+  live.reload_requested = copy.reload_requested;
+  std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
+}
+
 /// Rows as a multiset, for telling whether a window brought anything new.
 std::vector<std::uint64_t> sorted_digests(const std::vector<const EventRow*>& rows) {
   std::vector<std::uint64_t> out;
@@ -77,13 +105,9 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
   }
 
   for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
-    StoreState copy;
-    {
-      std::lock_guard lock(m_store->mutex);
-      const StoreState& live = m_store->state;
-      if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-      copy = live;
-    }
+    auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
+    if (!copied) return false;
+    StoreState& copy = *copied;
     const std::uint64_t noted_revision = copy.revision;
     const auto entries_before = copy.density_entries;
     const bool reload_before = copy.reload_requested;
@@ -169,6 +193,7 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
       for (std::size_t slot : leaving) edit.rows().remove(slot);
       for (EventRow& row : new_rows) edit.rows().add(std::move(row));
       edit.commit();
+      pack_if_sparse(copy);
     }
     refresh_density_for_window(copy, first_date, end_date, window_calendar_list);
 
@@ -179,16 +204,9 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     std::lock_guard lock(m_store->mutex);
     StoreState& live = m_store->state;
     if (live.revision != noted_revision) continue;
-    if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-    if (events_changed) {
-      std::swap(live.events, copy.events);
-      std::swap(live.tables, copy.tables);
-    }
-    if (density_changed) {
-      std::swap(live.density_entries, copy.density_entries);
-      live.reload_requested = copy.reload_requested;
-      std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
-    }
+    if (mutated_since(live, expected_epoch)) return false;
+    if (events_changed) swap_in_rows(live, copy);
+    if (density_changed) swap_in_density(live, copy);
     if (events_changed || density_changed) live.revision = saturating_increment(noted_revision);
     return true;
   }
@@ -197,27 +215,19 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
 
 bool CalendarHandle::apply_projected_rows(std::uint64_t expected_epoch, std::vector<EventRow> rows) {
   for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
-    StoreState copy;
-    {
-      std::lock_guard lock(m_store->mutex);
-      const StoreState& live = m_store->state;
-      if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-      copy = live;
-    }
+    auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
+    if (!copied) return false;
+    StoreState& copy = *copied;
     const std::uint64_t noted_revision = copy.revision;
     put_staged_rows(copy, rows, SameId::ReplaceFirst, Settled::No);
+    pack_if_sparse(copy);
 
-    // Swapped, not assigned: what the live state held is freed with the
-    // copy, after the lock is released.
     std::lock_guard lock(m_store->mutex);
     StoreState& live = m_store->state;
     if (live.revision != noted_revision) continue;
-    if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-    std::swap(live.events, copy.events);
-    std::swap(live.tables, copy.tables);
-    std::swap(live.density_entries, copy.density_entries);
-    live.reload_requested = copy.reload_requested;
-    std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
+    if (mutated_since(live, expected_epoch)) return false;
+    swap_in_rows(live, copy);
+    swap_in_density(live, copy);
     live.revision = saturating_increment(noted_revision);
     return true;
   }

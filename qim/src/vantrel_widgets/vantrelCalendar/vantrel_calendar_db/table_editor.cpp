@@ -156,12 +156,11 @@ StateRowEdit::StateRowEdit(StoreState& state)
 void StateRowEdit::commit() {
   m_editor.finish();
   m_state.tables = std::move(m_tables);
-  // Positions stay fixed while rows come and go; once empty slots outnumber
-  // the rows (and are many), one rebuild packs the list again.
-  const EventList& list = m_state.event_rows();
-  if (list.slot_count() - list.size() > std::max<std::size_t>(list.size(), 4096)) {
-    rebuild_day_index(m_state);
-  }
+}
+
+void pack_if_sparse(StoreState& state) {
+  const EventList& list = state.event_rows();
+  if (list.slot_count() - list.size() > std::max<std::size_t>(list.size(), 4096)) rebuild_day_index(state);
 }
 
 bool remove_calendar_rows(StoreState& state, const std::string& calendar_id) {

@@ -53,8 +53,7 @@ class StateRowEdit {
  public:
   explicit StateRowEdit(StoreState& state);
   TableEditor& rows() { return m_editor; }
-  /// Finishes the tables and installs them; compacts the list when most of
-  /// its slots have been emptied.
+  /// Finishes the tables and installs them.
   void commit();
 
  private:
@@ -62,6 +61,11 @@ class StateRowEdit {
   std::shared_ptr<DayTables> m_tables;
   TableEditor m_editor;
 };
+
+/// Positions stay fixed while rows come and go; once empty slots outnumber
+/// the rows (and are many), this packs the list and rebuilds the tables.
+/// Costs a walk over the whole store: for states built off the lock only.
+void pack_if_sparse(StoreState& state);
 
 /// Removes every row of `calendar_id`; true when there was one.
 bool remove_calendar_rows(StoreState& state, const std::string& calendar_id);
