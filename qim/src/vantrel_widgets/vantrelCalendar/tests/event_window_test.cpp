@@ -123,6 +123,14 @@ TEST_F(EventWindow, RepeatedReloadsDoNotPileUpEmptySlots) {
   EXPECT_EQ(s.event_rows().at(*slot).columns[event_column::title], "take 119");
 }
 
+TEST_F(EventWindow, ARowLongerThanItsFilingIsStillReplaced) {
+  // Filed under its first ten years only, it still runs through March 2024.
+  store.upsert_event_row(timed_event("decades", "c", utc_ms(2000, 1, 1), utc_ms(2030, 1, 1)));
+  ASSERT_TRUE(apply({}));
+  EXPECT_FALSE(store.event_row("decades"));
+  EXPECT_TRUE(store.event_row("before"));
+}
+
 TEST_F(EventWindow, NewRowTakesOverAnIdFromAnotherCalendar) {
   {
     auto locked = store.lock();

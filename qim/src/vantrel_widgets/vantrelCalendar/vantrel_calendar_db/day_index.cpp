@@ -61,6 +61,13 @@ std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& r
   return std::pair{lo, hi};
 }
 
+bool row_outgrows_filing(const EventRow& row) {
+  const RowDays days = event_row_days(row);
+  return days.first && days.last &&
+         std::max(*days.first, *days.last) - static_cast<std::int64_t>(std::min(*days.first, *days.last)) >=
+             kMaxFiledDays;
+}
+
 std::uint64_t event_row_digest(const EventRow& row) {
   SipHasher h;
   h.write_u64_le(row.columns.size());

@@ -38,6 +38,7 @@ struct DayTables {
   // day -> for every filing of an indexed row there, the digest of the row
   // its id stands for; sorted. A day's digest is read off it.
   ShardedMap<DayNumber, std::vector<std::uint64_t>> day_row_digests;
+  ShardedMap<std::size_t, bool, 8> long_slots;  // rows filed on fewer days than they cover
 };
 
 /// The external (Google) calendars and events, read-only once shared.
@@ -94,6 +95,8 @@ std::shared_ptr<const DayTables> build_day_tables(const EventList& events);
 /// The day numbers a row is filed under, as an inclusive range; none when
 /// neither end of the row can be worked out.
 std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row);
+/// Whether the row covers more days than it is filed under.
+bool row_outgrows_filing(const EventRow& row);
 /// Digest of one row's columns.
 std::uint64_t event_row_digest(const EventRow& row);
 

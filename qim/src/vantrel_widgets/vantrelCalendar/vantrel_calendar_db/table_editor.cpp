@@ -73,6 +73,7 @@ std::vector<std::size_t> slots_on_days(const DayTables& tables, DayNumber first,
       out.insert(out.end(), slots->begin(), slots->end());
     }
   }
+  tables.long_slots.for_each([&](std::size_t slot, bool) { out.push_back(slot); });
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -113,6 +114,7 @@ void TableEditor::file(std::size_t slot, const EventRow& row) {
   const bool indexed = !row_is_unindexed(row);
   if (indexed) touch_id(id);
   m_tables.id_slots[id].push_back(slot);
+  if (row_outgrows_filing(row)) m_tables.long_slots.set(slot, true);
   for_each_filed_day(row, [&](DayNumber d) {
     m_tables.day_slots[d].push_back(slot);
     if (indexed) {
@@ -128,6 +130,7 @@ void TableEditor::unfile(std::size_t slot, const EventRow& row) {
   const bool indexed = !row_is_unindexed(row);
   if (indexed) touch_id(id);
   erase_one_from(m_tables.id_slots, id, slot);
+  m_tables.long_slots.erase(slot);
   for_each_filed_day(row, [&](DayNumber d) {
     erase_one_from(m_tables.day_slots, d, slot);
     if (indexed) {
@@ -183,6 +186,7 @@ void TableEditor::file_all() {
     const std::string& id = row.column(event_column::id);
     const bool indexed = !row_is_unindexed(row);
     m_tables.id_slots[id].push_back(slot);
+    if (row_outgrows_filing(row)) m_tables.long_slots.set(slot, true);
     if (indexed) {
       m_tables.row_digests.set(slot, event_row_digest(row));
       m_tables.event_index.set(id, slot);  // ascending slots: the later row wins

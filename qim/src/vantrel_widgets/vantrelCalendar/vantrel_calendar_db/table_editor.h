@@ -72,7 +72,9 @@ bool remove_calendar_rows(StoreState& state, const std::string& calendar_id);
 
 /// Slots holding `id`, whatever the row's status.
 std::vector<std::size_t> slots_of(const DayTables& tables, const std::string& id);
-/// Slots filed on some day of [first, last], ascending, each once.
+/// Slots filed on some day of [first, last], and those of rows too long to be
+/// filed on every day they cover; ascending, each once. Callers check the
+/// rows' days.
 std::vector<std::size_t> slots_on_days(const DayTables& tables, DayNumber first, DayNumber last);
 
 /// Whether the row is left out of the id map and the day index.
