@@ -123,24 +123,21 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     // tables, so the cost follows the window, not the store.
     std::vector<std::size_t> leaving;
     std::unordered_map<std::string, const EventRow*> old_window_rows;
-    {
-      for (std::size_t slot : slots_on_days(*old_tables, first_day, last_day)) {
+    std::vector<const EventRow*> moved_away;
+    for (std::size_t slot : slots_on_days(*old_tables, first_day, last_day)) {
+      const EventRow& row = old_events->at(slot);
+      if (!window_calendars.count(row.column(event_column::calendar_id))) continue;
+      if (overlaps(row, first_day, last_day)) leaving.push_back(slot);
+    }
+    for (const std::string& id : new_ids) {
+      for (std::size_t slot : slots_of(*old_tables, id)) {
         const EventRow& row = old_events->at(slot);
-        if (!window_calendars.count(row.column(event_column::calendar_id))) continue;
-        if (overlaps(row, first_day, last_day)) leaving.push_back(slot);
-      }
-      for (const std::string& id : new_ids) {
-        for (std::size_t slot : slots_of(*old_tables, id)) {
-          const EventRow& row = old_events->at(slot);
-          if (window_calendars.count(row.column(event_column::calendar_id))) {
-            old_window_rows[id] = &row;
-          } else {
-            // The id moves to a calendar of the window; the old one loses
-            // the row, and its density must say so.
-            apply_event_change_to_density(copy, &row, nullptr, Settled::No);
-          }
-          leaving.push_back(slot);
+        if (window_calendars.count(row.column(event_column::calendar_id))) {
+          old_window_rows[id] = &row;
+        } else {
+          moved_away.push_back(&row);
         }
+        leaving.push_back(slot);
       }
     }
     std::sort(leaving.begin(), leaving.end());
@@ -166,6 +163,9 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
         mark_density_outside_window(copy, *old, first_date, end_date);
       }
     }
+    // A new row may take over an id held by a row of a calendar outside the
+    // window; that calendar loses the row, and its density must say so.
+    for (const EventRow* row : moved_away) apply_event_change_to_density(copy, row, nullptr, Settled::No);
 
     // Every row, cancelled ones included, is compared: the window changes
     // the events only when what goes differs from what comes.
