@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -147,19 +149,31 @@ void add_year_of_density(CalendarHandle& store) {
   }
 }
 
+/// Involuntary context switches of the calling thread so far.
+long preemptions() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nivcsw;
+}
+
 /// Takes the store's lock over and over on another thread, as the UI thread
 /// does every frame, and keeps the longest wait: how long the lock was held.
+/// A wait during which the probe itself was preempted measures the machine's
+/// load, not the lock, and is left out.
 class LockProbe {
  public:
   explicit LockProbe(const CalendarHandle& store)
       : m_thread([this, store] {
           while (!m_stop.load(std::memory_order_relaxed)) {
+            const long preempted_before = preemptions();
             const auto begin = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(store.revision());
             const auto waited = std::chrono::steady_clock::now() - begin;
-            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
-            m_max_us.store(std::max<std::int64_t>(m_max_us.load(std::memory_order_relaxed), us),
-                           std::memory_order_relaxed);
+            if (preemptions() == preempted_before) {
+              const auto us = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
+              m_max_us.store(std::max<std::int64_t>(m_max_us.load(std::memory_order_relaxed), us),
+                             std::memory_order_relaxed);
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(20));
           }
         }) {}
