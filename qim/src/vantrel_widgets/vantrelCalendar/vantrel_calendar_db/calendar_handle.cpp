@@ -44,6 +44,10 @@ std::optional<LinearRgb> row_colour(const CalendarRow& row) {
 
 bool starts_with_external(std::string_view id) { return id.starts_with("external:"); }
 
+// A zone change rebuilt against a store that moved this many times in a row
+// is made under the lock instead.
+constexpr int kMaxZoneAttempts = 4;
+
 bool interval_less(const FreeBusyInterval& a, const FreeBusyInterval& b) {
   if (a.calendar_id != b.calendar_id) return a.calendar_id < b.calendar_id;
   if (a.start_ms != b.start_ms) return a.start_ms < b.start_ms;
@@ -188,15 +192,41 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
 
 void CalendarHandle::set_time_zone(std::string_view name) {
   const ZoneRef zone = find_zone(trim_text(name));
+  auto restamp = [zone](StoreState& s) {
+    s.time_zone = zone;
+    rebuild_day_index(s);
+    auto rebuilt = std::make_shared<CalendarDbSnapshot>(*s.base);
+    rebuilt->rebuild_indexes(zone);
+    s.base = std::move(rebuilt);
+  };
+  // Every row moves: built on a copy off the lock, swapped in when nothing
+  // changed meanwhile.
+  for (int attempt = 0; attempt < kMaxZoneAttempts; ++attempt) {
+    StoreState copy;
+    {
+      std::lock_guard lock(m_store->mutex);
+      if (zone == m_store->state.time_zone) return;
+      copy = m_store->state;
+    }
+    const std::uint64_t noted_revision = copy.revision;
+    restamp(copy);
+    std::lock_guard lock(m_store->mutex);
+    StoreState& live = m_store->state;
+    if (live.revision != noted_revision) continue;
+    live.time_zone = zone;
+    std::swap(live.events, copy.events);  // the old ones are freed after the lock
+    std::swap(live.tables, copy.tables);
+    std::swap(live.base, copy.base);
+    prune_density_entries(live);
+    live.advance_revision();
+    return;
+  }
+  // A store that keeps changing gets its zone under the lock.
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   if (zone == s.time_zone) return;
-  s.time_zone = zone;
+  restamp(s);
   prune_density_entries(s);
-  rebuild_day_index(s);
-  auto rebuilt = std::make_shared<CalendarDbSnapshot>(*s.base);
-  rebuilt->rebuild_indexes(zone);
-  s.base = std::move(rebuilt);
   s.advance_revision();
 }
 
