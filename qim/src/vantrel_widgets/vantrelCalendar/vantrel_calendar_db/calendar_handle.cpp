@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
+#include "base/ascii_case.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
@@ -177,15 +179,36 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   if (rows == s.calendars) return;
+  auto is_reader = [](const CalendarRow* row) {
+    return row && ascii_lower(trim_text(calendar_column_text(*row, calendar_column::role))) == "reader";
+  };
+  // Rows were masked as they came in; only a calendar that has just become
+  // a reader can hold private details still shown.
+  std::unordered_set<std::string> became_reader;
+  for (const CalendarRow& row : rows) {
+    const std::string& id = calendar_column_text(row, calendar_column::id);
+    if (is_reader(&row) && !is_reader(s.find_calendar(id))) became_reader.insert(id);
+  }
   s.calendars = std::move(rows);
   rebuild_calendar_index(s);
   prune_density_entries(s);
-  // A calendar whose role became "reader" must not keep showing the details
-  // of its private events.
-  auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
-  if (std::any_of(s.event_rows().begin(), s.event_rows().end(),
-                  [&](const EventRow& row) { return row_needs_masking(row, calendar_of); })) {
-    rebuild_day_index(s);
+  if (!became_reader.empty()) {
+    auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
+    std::vector<std::size_t> slots;
+    for (auto it = s.event_rows().begin(); it != s.event_rows().end(); ++it) {
+      if (became_reader.count(it->column(event_column::calendar_id)) && row_needs_masking(*it, calendar_of)) {
+        slots.push_back(it.position());
+      }
+    }
+    if (!slots.empty()) {
+      StateRowEdit edit(s);
+      for (std::size_t slot : slots) {
+        EventRow row = s.event_rows().at(slot);
+        mask_private_row(row, calendar_of);
+        edit.rows().replace(slot, std::move(row));
+      }
+      edit.commit();
+    }
   }
   s.advance_revision();
 }
