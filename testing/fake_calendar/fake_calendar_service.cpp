@@ -73,6 +73,8 @@ struct FakeCalendarService::State {
   std::vector<FakeTexts> registrations;
   std::vector<FakeTexts> acks;
   std::map<std::string, std::uint64_t> calendar_revisions;
+  std::map<std::string, std::string> token_calendars;  // every window token handed out -> its calendar
+  std::size_t windows_sent = 0;
   std::set<std::string> stale_calendars;
   std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> busy;
   std::map<std::string, std::string> density_roles;
@@ -189,6 +191,13 @@ HttpReply FakeCalendarService::State::load_windows(const FakeEnvelope& request) 
       reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", "reuse", "", token, "", "1"});
       continue;
     }
+    // A token names one calendar's window; sent for another it is refused.
+    if (auto issued = token_calendars.find(at(r, 3)); issued != token_calendars.end() && issued->second != calendar) {
+      reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", "invalid_token", "", "", "", ""});
+      continue;
+    }
+    token_calendars[token] = calendar;
+    ++windows_sent;
     const auto rows = events_in({calendar}, start, end);
     const bool stale = stale_calendars.count(calendar) > 0;
     FakeEnvelope window = FakeEnvelope::success("");
@@ -355,7 +364,7 @@ HttpReply FakeCalendarService::State::handle(const std::string& op,
       queued->second.pop_front();
       return reply;
     }
-    if (auto found = scripts.find(op); found != scripts.end()) script = found->second;
+    if (auto found = scripts.find(op); found != scripts.end() && found->second) script = found->second;
   }
   // Scripts run outside the lock so that they may inspect the service.
   if (script) return (*script)(*request);
@@ -552,6 +561,11 @@ void FakeCalendarService::set_density_role(const std::string& calendar_id, const
 void FakeCalendarService::forbid_density(const std::string& calendar_id) {
   std::lock_guard lock(m_state->mutex);
   m_state->density_forbidden.insert(calendar_id);
+}
+
+std::size_t FakeCalendarService::windows_sent() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->windows_sent;
 }
 
 std::vector<FakeTexts> FakeCalendarService::acknowledged() const {

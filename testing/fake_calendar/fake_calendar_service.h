@@ -59,6 +59,10 @@ class FakeCalendarService {
   /// it changes whenever an event of the calendar does.
   std::string window_token(const std::string& calendar_id, std::int64_t start_ms,
                            std::int64_t end_ms) const;
+  /// Event windows answered with their rows so far. A known token that was
+  /// handed out for another calendar's window is answered "invalid_token",
+  /// with no window.
+  std::size_t windows_sent() const;
   /// The role density answers give for a calendar ("owner" unless set).
   void set_density_role(const std::string& calendar_id, const std::string& role);
   /// Density requests for this calendar are answered "forbidden".
@@ -74,7 +78,8 @@ class FakeCalendarService {
   /// Replies given to the next requests of `op`, first in first out.
   void queue_reply(const std::string& op, FakeEnvelope reply, int status = 200);
   void queue_http(const std::string& op, HttpReply reply);
-  /// Answers every request of `op` that the queue does not.
+  /// Answers every request of `op` that the queue does not; an empty handler
+  /// hands `op` back to the model.
   void script(const std::string& op, Script handler);
   /// The next request of `op` is handled (and applied), then the connection
   /// is closed without an answer.

@@ -46,6 +46,33 @@ TEST(FakeCalendarService, ListsCalendarsInPagesAndRefusesUnknownSessions) {
   EXPECT_EQ(service.requests("HAPI_ListCalendars").size(), 2u);
 }
 
+TEST(FakeCalendarService, WindowTokensBelongToOneCalendar) {
+  FakeCalendarService service;
+  service.sign_in("u1", "tok");
+  auto load = [&](const std::string& a_token, const std::string& b_token) {
+    FakeEnvelope windows = request("HAPI_LoadHorlaneEventWindows", {"u1", "120", "12"});
+    windows.p4 = {{"a", "0", "1000", a_token}, {"b", "0", "1000", b_token}};
+    return reply_of(post(service, windows));
+  };
+  load("", "");
+  EXPECT_EQ(service.windows_sent(), 2u);
+  const std::string a = service.window_token("a", 0, 1000);
+  const std::string b = service.window_token("b", 0, 1000);
+  ASSERT_NE(a, b);
+
+  const FakeEnvelope crossed = load(b, a);  // each calendar sent the other's token
+  EXPECT_EQ(service.windows_sent(), 2u);
+  ASSERT_EQ(crossed.p4.size(), 2u);
+  EXPECT_EQ(crossed.p4[0].at(5), "invalid_token");
+  EXPECT_EQ(crossed.p4[1].at(5), "invalid_token");
+  EXPECT_TRUE(crossed.p6.empty());
+
+  const FakeEnvelope own = load(a, b);
+  EXPECT_EQ(own.p4[0].at(5), "reuse");
+  EXPECT_EQ(own.p4[1].at(5), "reuse");
+  EXPECT_EQ(service.windows_sent(), 2u);
+}
+
 TEST(FakeCalendarService, AppliesAMutationOncePerRequestIdEvenWhenTheConnectionDrops) {
   FakeCalendarService service;
   service.sign_in("u1", "tok");

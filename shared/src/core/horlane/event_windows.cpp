@@ -162,7 +162,7 @@ std::vector<std::string> handle_status_rows(const std::vector<WindowStatusRow>& 
       tables.groups[range].insert(row.calendar_id);
       const std::string& token = is_blank(row.sync_token) ? request->known_token : row.sync_token;
       if (!is_blank(token)) {
-        tables.tokens[range] = token;
+        tables.tokens[{row.calendar_id, range}] = token;
         if (row.ack_requested) tables.add_ack(row.calendar_id, range, token);
       }
     }
@@ -302,8 +302,10 @@ qim::Result<std::vector<EventRow>> project_window(const HorlaneClient& client,
 bool note_applied_window(const EventWindow& window, const WindowCoverage& coverage,
                          WindowTables& tables) {
   if (is_blank(window.sync_token)) return false;
-  tables.tokens[{window.start_ms, window.end_ms}] = window.sync_token;
-  for (const auto& r : coverage.requests) tables.groups[{r.start_ms, r.end_ms}].insert(r.calendar_id);
+  for (const auto& r : coverage.requests) {
+    tables.tokens[{r.calendar_id, {r.start_ms, r.end_ms}}] = window.sync_token;
+    tables.groups[{r.start_ms, r.end_ms}].insert(r.calendar_id);
+  }
   return true;
 }
 
@@ -321,14 +323,13 @@ std::vector<CurrentWindowRecord> current_window_records(const WindowTables& tabl
     if (!all_requested) continue;
     auto request = tables.requests_by_range.find(range);
     if (request == tables.requests_by_range.end()) continue;
-    auto token = tables.tokens.find(range);
-    if (token == tables.tokens.end() || is_blank(token->second)) continue;
-
     const EventWindowRequest& r = request->second;
     const std::int64_t first = day_number(r.first_day);
     std::int64_t last = first;
     if (r.end_day.ok()) last = std::max(first, day_number(r.end_day) - 1);
     for (const auto& id : ids) {
+      auto token = tables.tokens.find({id, range});
+      if (token == tables.tokens.end() || is_blank(token->second)) continue;
       records.push_back({id, token->second, first, last, r.first_day, r.end_day});
     }
   }

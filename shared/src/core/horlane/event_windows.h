@@ -27,6 +27,9 @@ namespace qim_app_shared::core::horlane {
 using Date = std::chrono::year_month_day;
 /// A window's instant range [start_ms, end_ms), UTC milliseconds.
 using InstantRange = std::pair<std::int64_t, std::int64_t>;
+/// A calendar's window over an instant range: sync tokens belong to one
+/// calendar, so the same range of two calendars holds two tokens.
+using CalendarRange = std::pair<std::string, InstantRange>;
 
 /// One requested window: a calendar and a month chunk.
 struct EventWindowRequest {
@@ -109,7 +112,7 @@ struct WindowTables {
   std::map<InstantRange, EventWindowRequest> requests_by_range;  // last request of a range wins
   std::set<std::string> requested_ids;
   std::map<InstantRange, std::set<std::string>> groups;  // to record as loaded windows
-  std::map<InstantRange, std::string> tokens;
+  std::map<CalendarRange, std::string> tokens;
   std::set<std::tuple<std::string, InstantRange, std::string>> acked;
   std::vector<SyncAck> acks;  // in the order added, each combination once
 
@@ -161,8 +164,8 @@ qim::Result<std::vector<EventRow>> project_window(const HorlaneClient& client,
                                                   const std::vector<EventWindowRequest>& requests,
                                                   const std::vector<std::string>& projection_scope);
 
-/// Notes an applied current window in the tables: its token, and its requests
-/// as windows to record. Returns whether the window had a token.
+/// Notes an applied current window in the tables: its token for each calendar
+/// it answers, and its requests as windows to record. Returns whether the window had a token.
 bool note_applied_window(const EventWindow& window, const WindowCoverage& coverage,
                          WindowTables& tables);
 

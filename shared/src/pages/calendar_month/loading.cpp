@@ -121,18 +121,21 @@ client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad l
       auto projected = horlane::project_window(client, window, coverage->requests, load.projection_scope);
       if (!projected) return error(projected.error());
       if (overtaken()) return superseded_outcome(load);
-      for (auto& row : store_rows(std::move(*projected))) {
-        store.upsert_event_row(std::move(row));
-        store_changed = true;
+      if (projected->empty()) continue;
+      if (!store.apply_projected_rows(load.expected_epoch, store_rows(std::move(*projected)))) {
+        return superseded_outcome(load);
       }
+      store_changed = true;
     }
   }
 
   const db::UtcTime now = store.clock().utc_now();
-  for (const auto& record : horlane::current_window_records(tables)) {
-    store.record_loaded_window(record.calendar_id, record.sync_token, now, record.request_first_day,
-                               record.request_end_day);
+  std::vector<db::LoadedWindowInfo> records;
+  for (auto& record : horlane::current_window_records(tables)) {
+    records.push_back({std::move(record.calendar_id), std::move(record.sync_token), "current", now,
+                       record.request_first_day, record.request_end_day});
   }
+  store.record_loaded_windows(std::move(records));
   if (store_changed) core::kd_sockets::wake_ui();
 
   if (!tables.acks.empty()) {

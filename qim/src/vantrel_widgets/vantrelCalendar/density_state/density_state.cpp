@@ -5,6 +5,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/table_editor.h"
 
 namespace qim::vantrel_widgets::density_state {
 
@@ -130,22 +131,14 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
 
   for (const std::string& id : forbidden) {
     state.density_entries.erase(id);
-    const bool has_events = std::any_of(state.event_rows().begin(), state.event_rows().end(),
-                                        [&](const EventRow& r) { return r.column(event_column::calendar_id) == id; });
-    if (has_events) {
-      std::erase_if(state.events_for_write(),
-                    [&](const EventRow& r) { return r.column(event_column::calendar_id) == id; });
-    }
+    remove_calendar_rows(state, id);
     std::erase_if(state.free_busy_intervals, [&](const FreeBusyInterval& i) { return i.calendar_id == id; });
     std::erase_if(state.loaded_windows,
                   [&](const LoadedWindow& w) { return w.calendar_id == id || w.calendar_id.empty(); });
     std::erase_if(state.calendars, [&](const CalendarRow& r) { return calendar_column_text(r, 0) == id; });
     state.reload_requested = true;
   }
-  if (!forbidden.empty()) {
-    rebuild_calendar_index(state);
-    rebuild_day_index(state);
-  }
+  if (!forbidden.empty()) rebuild_calendar_index(state);
 
   for (std::size_t w = 0; w < windows.size(); ++w) {
     DensityWindow& window = windows[w];
@@ -183,13 +176,13 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
       }
       return false;
     };
-    for (const EventRow& row : state.event_rows()) {
+    for (std::size_t slot : slots_on_days(*state.tables, window_first, window_last)) {
+      const EventRow& row = state.event_rows().at(slot);
       if (row.column(event_column::calendar_id) != window.calendar_id) continue;
-      auto f = event_first_day(row);
-      auto l = event_last_day(row);
-      if (!f || !l) continue;
-      const DayNumber lo = std::max(day_number(*f), window_first);
-      const DayNumber hi = std::min(day_number(*l), window_last);
+      const RowDays days = event_row_days(row);
+      if (!days.first || !days.last) continue;
+      const DayNumber lo = std::max(*days.first, window_first);
+      const DayNumber hi = std::min(*days.last, window_last);
       if (lo > hi) continue;
       if (span_mismatched(lo, hi)) state.unsettled_event_ids.insert(row.column(event_column::id));
     }

@@ -13,9 +13,9 @@ using namespace test;
 
 std::vector<DayNumber> filed_days(const StoreState& s, const std::string& id) {
   std::vector<DayNumber> days;
-  for (const auto& [day, ids] : s.tables->day_index) {
+  s.tables->day_index.for_each([&](DayNumber day, const std::vector<std::string>& ids) {
     if (std::find(ids.begin(), ids.end(), id) != ids.end()) days.push_back(day);
-  }
+  });
   std::sort(days.begin(), days.end());
   return days;
 }
@@ -79,6 +79,13 @@ TEST(DayPlacement, EventsLandOnTheirLocalDaysAcrossTransitions) {
     s.events->push_back(c.row);
     rebuild_day_index(s);
     EXPECT_EQ(filed_days(s, "a"), c.want);
+
+    // The same row edited into a store lands on the same days.
+    auto store = CalendarHandle::create();
+    store.set_time_zone(c.zone);
+    store.upsert_event_row(timed_event("a", "c", 0, 0));
+    store.upsert_event_row(c.row);
+    EXPECT_EQ(filed_days(store.lock().state(), "a"), c.want);
   }
 }
 
@@ -104,6 +111,33 @@ TEST(DayIndex, ZoneChangeMovesTimedEventsOnly) {
   auto locked = store.lock();
   EXPECT_EQ(filed_days(locked.state(), "t"), days_of({ymd(2021, 6, 2)}));
   EXPECT_EQ(filed_days(locked.state(), "d"), days_of({ymd(2021, 6, 1)}));
+}
+
+TEST(DayIndex, ChangesLeaveACopyTakenBeforeThemAsItWas) {
+  auto store = CalendarHandle::create();
+  store.set_time_zone("Europe/Paris");
+  store.set_calendar_rows({calendar("c", "owner")});
+  for (int i = 0; i < 300; ++i) {
+    store.upsert_event_row(timed_event("e" + std::to_string(i), "c", utc_ms(2024, 1, 1 + i % 28, 9),
+                                       utc_ms(2024, 1, 1 + i % 28, 10)));
+  }
+  const StoreState before = store.lock().state();  // shares rows and tables with the store
+  const std::vector<EventRow> rows_before = before.event_rows().rows();
+  const auto digests_before = before.tables->day_digest_list;
+
+  store.upsert_event_row(timed_event("e5", "c", utc_ms(2024, 1, 20, 9), utc_ms(2024, 1, 20, 10), "Moved"));
+  store.apply_mutation_row(timed_event("e7", "c", utc_ms(2024, 1, 3, 9), utc_ms(2024, 1, 3, 11)));
+  store.upsert_event_row(timed_event("new", "c", utc_ms(2024, 1, 9, 9), utc_ms(2024, 1, 9, 10)));
+  const std::vector<std::string> ids{"c"};
+  ASSERT_TRUE(store.apply_projected_rows(store.mutation_epoch(),
+                                         {timed_event("e9", "c", utc_ms(2024, 1, 4, 9), utc_ms(2024, 1, 4, 10))}));
+  ASSERT_TRUE(store.apply_event_window(store.mutation_epoch(), ymd(2024, 1, 10), ymd(2024, 1, 12), ids, {}));
+
+  EXPECT_EQ(before.event_rows().rows(), rows_before);
+  EXPECT_EQ(before.tables->day_digest_list, digests_before);
+  EXPECT_EQ(build_day_tables(before.event_rows())->day_digest_list, digests_before);
+  EXPECT_EQ(before.tables->event_index.size(), 300u);
+  EXPECT_NE(store.lock().state().tables->day_digest_list, digests_before);
 }
 
 TEST(DayIndex, FiledSpanIsBoundedForMalformedRows) {

@@ -1,6 +1,8 @@
 // After any sequence of store edits, every density cell that is not marked
 // stale must equal a full recount from the store's rows.
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -62,9 +64,35 @@ void seed_density(CalendarHandle& store) {
   }
 }
 
+std::map<DayNumber, std::vector<std::string>> sorted_day_index(const DayTables& tables) {
+  std::map<DayNumber, std::vector<std::string>> out;
+  tables.day_index.for_each([&](DayNumber day, const std::vector<std::string>& ids) {
+    auto& sorted = out[day] = ids;
+    std::sort(sorted.begin(), sorted.end());
+  });
+  return out;
+}
+
+/// The tables kept in step with the edits equal tables built from scratch.
+void expect_tables_match_a_rebuild(const StoreState& s, int step) {
+  const auto rebuilt = build_day_tables(s.event_rows());
+  const DayTables& kept = *s.tables;
+  ASSERT_EQ(kept.event_index.size(), rebuilt->event_index.size()) << "step " << step;
+  kept.event_index.for_each([&](const std::string& id, std::size_t slot) {
+    const std::size_t* other = rebuilt->event_index.find(id);
+    ASSERT_TRUE(other) << "step " << step << " id " << id;
+    EXPECT_EQ(s.event_rows().at(slot), s.event_rows().at(*other)) << "step " << step << " id " << id;
+  });
+  ASSERT_EQ(sorted_day_index(kept), sorted_day_index(*rebuilt)) << "step " << step;
+  ASSERT_TRUE(kept.day_digests == rebuilt->day_digests) << "step " << step;
+  ASSERT_EQ(kept.day_digest_list, rebuilt->day_digest_list) << "step " << step;
+}
+
 void expect_consistent(CalendarHandle& store, int step) {
   auto locked = store.lock();
   const StoreState& s = locked.state();
+  expect_tables_match_a_rebuild(s, step);
+  if (::testing::Test::HasFatalFailure()) return;
   for (const auto& [id, entry] : s.density_entries) {
     for (int i = 0; i < kDays; ++i) {
       const auto& cell = entry.days[static_cast<std::size_t>(i)];
@@ -91,7 +119,7 @@ TEST(DensityOracle, RandomEditsKeepEveryFreshCellExact) {
     expect_consistent(store, -1);
 
     for (int step = 0; step < 150; ++step) {
-      switch (gen.pick(0, 3)) {
+      switch (gen.pick(0, 4)) {
         case 0:
           store.upsert_event_row(gen.row(gen.id()));
           break;
@@ -124,6 +152,12 @@ TEST(DensityOracle, RandomEditsKeepEveryFreshCellExact) {
                                      UtcTime{}, *add_days(kStart, gen.pick(0, 30)),
                                      *add_days(kStart, gen.pick(31, kDays)));
           break;
+        case 4: {
+          std::vector<EventRow> rows;
+          for (int n = gen.pick(1, 6); n > 0; --n) rows.push_back(gen.row(gen.pick(0, 1) ? gen.id() : "p" + std::to_string(step)));
+          ASSERT_TRUE(store.apply_projected_rows(store.mutation_epoch(), std::move(rows)));
+          break;
+        }
       }
       expect_consistent(store, step);
       if (HasFatalFailure()) return;

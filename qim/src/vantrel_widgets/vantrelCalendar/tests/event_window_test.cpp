@@ -70,6 +70,67 @@ TEST_F(EventWindow, IdenticalReloadLeavesTheRevision) {
   EXPECT_EQ(store.revision(), rev);
 }
 
+TEST_F(EventWindow, IdenticalReloadsWithACancelledOccurrenceLeaveTheRevision) {
+  EventRow cancelled = timed_event("skipped", "c", at(3, 12, 9), at(3, 12, 10));
+  cancelled.columns[event_column::status] = "cancelled";
+  const std::vector<EventRow> rows{timed_event("inside", "c", at(3, 5, 9), at(3, 5, 10)), cancelled};
+  store.lock().state().density_entries["c"] = entry_for("c", kFirst, 31);
+  ASSERT_TRUE(apply(rows));
+  const auto rev = store.revision();
+  for (int reload = 0; reload < 10; ++reload) ASSERT_TRUE(apply(rows));
+  EXPECT_EQ(store.revision(), rev);
+  EXPECT_FALSE(store.event_row("skipped"));
+  // The cancelled row is still held: a changed copy of it is a change.
+  cancelled.columns[event_column::title] = "Moved";
+  ASSERT_TRUE(apply({rows[0], cancelled}));
+  EXPECT_EQ(store.revision(), rev + 1);
+}
+
+TEST_F(EventWindow, ProjectedRowsLandInOneCommit) {
+  const auto rev = store.revision();
+  std::vector<EventRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(timed_event("p" + std::to_string(i), "c", at(3, 10 + i, 9), at(3, 10 + i, 10)));
+  rows.push_back(timed_event("inside", "c", at(3, 6, 9), at(3, 6, 10), "Moved"));
+  ASSERT_TRUE(store.apply_projected_rows(store.mutation_epoch(), rows));
+  EXPECT_EQ(store.revision(), rev + 1);
+  EXPECT_EQ(store.event_row("inside")->columns[event_column::title], "Moved");
+  EXPECT_EQ(store.query_event_rows_by_day_key_range(ymd(2024, 3, 10), ymd(2024, 3, 14)).size(), 5u);
+  {
+    auto token = store.begin_mutation();
+    EXPECT_FALSE(store.apply_projected_rows(store.mutation_epoch(), rows));
+  }
+  EXPECT_FALSE(store.apply_projected_rows(store.mutation_epoch() - 1, rows));
+}
+
+TEST_F(EventWindow, RepeatedReloadsDoNotPileUpEmptySlots) {
+  std::vector<EventRow> april;
+  for (int i = 0; i < 200; ++i) april.push_back(timed_event("apr" + std::to_string(i), "c", at(4, 1 + i % 28, 9), at(4, 1 + i % 28, 10)));
+  ASSERT_TRUE(store.apply_event_window(store.mutation_epoch(), ymd(2024, 4, 1), ymd(2024, 5, 1), kWindowCalendars, april));
+  for (int reload = 0; reload < 120; ++reload) {
+    std::vector<EventRow> rows;
+    for (int i = 0; i < 50; ++i) {
+      rows.push_back(timed_event("m" + std::to_string(i), "c", at(3, 1 + i % 28, 9), at(3, 1 + i % 28, 10),
+                                 "take " + std::to_string(reload)));
+    }
+    ASSERT_TRUE(apply(std::move(rows)));
+  }
+  auto locked = store.lock();
+  const StoreState& s = locked.state();
+  EXPECT_EQ(s.event_rows().size(), 252u);  // April, March's 50, "before" and "foreign"
+  EXPECT_LT(s.event_rows().slot_count(), 252u + 120u * 50u);
+  const std::size_t* slot = s.tables->event_index.find("m7");
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(s.event_rows().at(*slot).columns[event_column::title], "take 119");
+}
+
+TEST_F(EventWindow, ARowLongerThanItsFilingIsStillReplaced) {
+  // Filed under its first ten years only, it still runs through March 2024.
+  store.upsert_event_row(timed_event("decades", "c", utc_ms(2000, 1, 1), utc_ms(2030, 1, 1)));
+  ASSERT_TRUE(apply({}));
+  EXPECT_FALSE(store.event_row("decades"));
+  EXPECT_TRUE(store.event_row("before"));
+}
+
 TEST_F(EventWindow, NewRowTakesOverAnIdFromAnotherCalendar) {
   {
     auto locked = store.lock();

@@ -240,6 +240,25 @@ TEST(BootstrapRace, AWindowAppliedMeanwhileIsKept) {
   EXPECT_EQ(zone_name(store.time_zone()), "UTC");
 }
 
+TEST(BootstrapRace, AWindowRecordedMeanwhileStaysCovered) {
+  auto clock = std::make_shared<InterleavingClock>();
+  auto store = CalendarHandle::create(clock);
+  store.set_calendar_rows({calendar("c", "owner")});
+  clock->during = [&] {
+    store.record_loaded_window("c", "tok-mar", kNoon, ymd(2024, 3, 1), ymd(2024, 4, 1));
+    store.record_loaded_window("c", "tok-may", kNoon, ymd(2024, 5, 1), ymd(2024, 6, 1));
+  };
+  store.apply_bootstrap_window("UTC", {calendar("c", "owner")}, {}, ymd(2024, 3, 1), ymd(2024, 4, 1), kNoon,
+                               "boot", "current");
+  const std::vector<std::string> ids{"c"};
+  EXPECT_TRUE(store.windows_cover(ids, ymd(2024, 3, 1), ymd(2024, 4, 1)));
+  EXPECT_TRUE(store.windows_cover(ids, ymd(2024, 5, 1), ymd(2024, 6, 1)));
+  const auto windows = store.loaded_windows();
+  EXPECT_EQ(windows.size(), 3u);
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                          [](const LoadedWindowInfo& w) { return w.calendar_id.empty() && w.sync_token == "boot"; }));
+}
+
 TEST(Mutations, TokensTrackPendingWorkAndTheEpoch) {
   auto store = CalendarHandle::create();
   auto first = std::make_optional(store.begin_mutation());
@@ -272,6 +291,7 @@ TEST(Mutations, AppliedRowReplacesEveryCopyOfItsId) {
     locked.state().events->push_back(timed_event("e", "c", 1, 2, "one"));
     locked.state().events->push_back(timed_event("x", "c", 1, 2));
     locked.state().events->push_back(timed_event("e", "c", 1, 2, "two"));
+    rebuild_day_index(locked.state());
   }
   const auto rev = store.revision();
   store.apply_mutation_row(timed_event("", "c", 1, 2));

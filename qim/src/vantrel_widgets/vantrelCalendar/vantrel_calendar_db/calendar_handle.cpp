@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
+#include "base/ascii_case.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/table_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
@@ -41,6 +45,10 @@ std::optional<LinearRgb> row_colour(const CalendarRow& row) {
 }
 
 bool starts_with_external(std::string_view id) { return id.starts_with("external:"); }
+
+// A zone change rebuilt against a store that moved this many times in a row
+// is made under the lock instead.
+constexpr int kMaxZoneAttempts = 4;
 
 bool interval_less(const FreeBusyInterval& a, const FreeBusyInterval& b) {
   if (a.calendar_id != b.calendar_id) return a.calendar_id < b.calendar_id;
@@ -116,36 +124,19 @@ std::optional<EventRow> CalendarHandle::event_row(std::string_view event_id) con
   std::lock_guard lock(m_store->mutex);
   const StoreState& s = m_store->state;
   const std::string id(event_id);
-  if (auto it = s.tables->event_index.find(id); it != s.tables->event_index.end()) {
-    return s.event_rows()[it->second];
-  }
-  if (auto it = s.base->tables->event_index.find(id); it != s.base->tables->event_index.end()) {
-    return s.base->events[it->second];
-  }
+  if (const std::size_t* slot = s.tables->event_index.find(id)) return s.event_rows()[*slot];
+  if (const std::size_t* slot = s.base->tables->event_index.find(id)) return s.base->events[*slot];
   return std::nullopt;
 }
 
 void CalendarHandle::upsert_event_row(EventRow row) {
   fit_event_columns(row.columns);
+  if (row.columns[event_column::id].empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  if (row.columns[event_column::id].empty()) return;
-  row.zone = s.time_zone;
-  const auto& rows = s.event_rows();
-  auto found = std::find_if(rows.begin(), rows.end(), [&](const EventRow& r) {
-    return r.column(event_column::id) == row.columns[event_column::id];
-  });
-  const std::size_t position = static_cast<std::size_t>(found - rows.begin());
-  std::optional<EventRow> old_row;
-  if (found != rows.end()) old_row = *found;
-  apply_event_change_to_density(s, old_row ? &*old_row : nullptr, &row, Settled::No);
-  auto& writable = s.events_for_write();
-  if (old_row) {
-    writable[position] = std::move(row);
-  } else {
-    writable.push_back(std::move(row));
-  }
-  rebuild_day_index(s);
+  std::vector<EventRow> rows;
+  rows.push_back(std::move(row));
+  put_staged_rows(s, std::move(rows), SameId::ReplaceFirst, Settled::No);
   s.advance_revision();
 }
 
@@ -157,14 +148,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   bool removed = std::erase_if(s.calendars, [&](const CalendarRow& r) {
                    return !r.empty() && r[0] == id;
                  }) > 0;
-  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
-    return r.columns.size() >= 2 && r.columns[1] == id;
-  });
-  if (has_events) {
-    std::erase_if(s.events_for_write(),
-                  [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
-    removed = true;
-  }
+  removed |= remove_calendar_rows(s, id);
   removed |= std::erase_if(s.free_busy_intervals,
                            [&](const FreeBusyInterval& i) { return i.calendar_id == id; }) > 0;
   removed |= std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
@@ -175,7 +159,6 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   if (removed) {
     rebuild_calendar_index(s);
     prune_density_entries(s);
-    rebuild_day_index(s);
     s.advance_revision();
   }
 }
@@ -189,44 +172,84 @@ void CalendarHandle::drop_calendar_events(std::string_view calendar_id) {
     it->second.token.clear();
     for (auto& day : it->second.days) day.stale = true;
   }
-  const bool has_events = std::any_of(s.event_rows().begin(), s.event_rows().end(), [&](const EventRow& r) {
-    return r.columns.size() >= 2 && r.columns[1] == id;
-  });
-  if (!has_events) return;
-  std::erase_if(s.events_for_write(),
-                [&](const EventRow& r) { return r.columns.size() >= 2 && r.columns[1] == id; });
-  rebuild_day_index(s);
-  s.advance_revision();
+  if (remove_calendar_rows(s, id)) s.advance_revision();
 }
 
 void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   if (rows == s.calendars) return;
+  auto is_reader = [](const CalendarRow* row) {
+    return row && ascii_lower(trim_text(calendar_column_text(*row, calendar_column::role))) == "reader";
+  };
+  // Rows were masked as they came in; only a calendar that has just become
+  // a reader can hold private details still shown.
+  std::unordered_set<std::string> became_reader;
+  for (const CalendarRow& row : rows) {
+    const std::string& id = calendar_column_text(row, calendar_column::id);
+    if (is_reader(&row) && !is_reader(s.find_calendar(id))) became_reader.insert(id);
+  }
   s.calendars = std::move(rows);
   rebuild_calendar_index(s);
   prune_density_entries(s);
-  // A calendar whose role became "reader" must not keep showing the details
-  // of its private events.
-  auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
-  if (std::any_of(s.event_rows().begin(), s.event_rows().end(),
-                  [&](const EventRow& row) { return row_needs_masking(row, calendar_of); })) {
-    rebuild_day_index(s);
+  if (!became_reader.empty()) {
+    auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
+    std::vector<std::size_t> slots;
+    for (auto it = s.event_rows().begin(); it != s.event_rows().end(); ++it) {
+      if (became_reader.count(it->column(event_column::calendar_id)) && row_needs_masking(*it, calendar_of)) {
+        slots.push_back(it.position());
+      }
+    }
+    if (!slots.empty()) {
+      StateRowEdit edit(s);
+      for (std::size_t slot : slots) {
+        EventRow row = s.event_rows().at(slot);
+        mask_private_row(row, calendar_of);
+        edit.rows().replace(slot, std::move(row));
+      }
+      edit.commit();
+    }
   }
   s.advance_revision();
 }
 
 void CalendarHandle::set_time_zone(std::string_view name) {
   const ZoneRef zone = find_zone(trim_text(name));
+  auto restamp = [zone](StoreState& s) {
+    s.time_zone = zone;
+    rebuild_day_index(s);
+    auto rebuilt = std::make_shared<CalendarDbSnapshot>(*s.base);
+    rebuilt->rebuild_indexes(zone);
+    s.base = std::move(rebuilt);
+  };
+  // Every row moves: built on a copy off the lock, swapped in when nothing
+  // changed meanwhile.
+  for (int attempt = 0; attempt < kMaxZoneAttempts; ++attempt) {
+    StoreState copy;
+    {
+      std::lock_guard lock(m_store->mutex);
+      if (zone == m_store->state.time_zone) return;
+      copy = m_store->state;
+    }
+    const std::uint64_t noted_revision = copy.revision;
+    restamp(copy);
+    std::lock_guard lock(m_store->mutex);
+    StoreState& live = m_store->state;
+    if (live.revision != noted_revision) continue;
+    live.time_zone = zone;
+    std::swap(live.events, copy.events);  // the old ones are freed after the lock
+    std::swap(live.tables, copy.tables);
+    std::swap(live.base, copy.base);
+    prune_density_entries(live);
+    live.advance_revision();
+    return;
+  }
+  // A store that keeps changing gets its zone under the lock.
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   if (zone == s.time_zone) return;
-  s.time_zone = zone;
+  restamp(s);
   prune_density_entries(s);
-  rebuild_day_index(s);
-  auto rebuilt = std::make_shared<CalendarDbSnapshot>(*s.base);
-  rebuilt->rebuild_indexes(zone);
-  s.base = std::move(rebuilt);
   s.advance_revision();
 }
 

@@ -116,6 +116,9 @@ class CalendarHandle {
   /// with `sync_token`, refreshing its density from the rows just loaded.
   void record_loaded_window(std::string_view calendar_id, std::string sync_token,
                             UtcTime loaded_at, const Date& first_date, const Date& end_date);
+  /// The same for every window a load now holds, in one commit (status is
+  /// recorded as "current").
+  void record_loaded_windows(std::vector<LoadedWindowInfo> windows);
 
   // --- External base snapshot --------------------------------------------
   PreparedSnapshot prepare_external_snapshot(std::vector<CalendarRow> calendars,
@@ -130,6 +133,9 @@ class CalendarHandle {
   bool apply_event_window(std::uint64_t expected_epoch, const Date& first_date,
                           const Date& end_date, std::span<const std::string> calendar_ids,
                           std::vector<EventRow> rows);
+  /// Inserts or replaces the rows of a recurrence projection, all in one
+  /// commit built off the lock; refused like `apply_event_window`.
+  bool apply_projected_rows(std::uint64_t expected_epoch, std::vector<EventRow> rows);
   void apply_free_busy(const Date& first_date, const Date& end_date,
                        std::span<const std::string> calendar_ids,
                        std::vector<FreeBusyInterval> intervals);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,24 @@ inline constexpr std::size_t role = 15;
 /// Every stored event row has exactly this many columns.
 inline constexpr std::size_t kEventColumns = 32;
 
+/// The local days an event row covers, worked out once when the row enters
+/// the store and read by placement, queries and density upkeep alike.
+struct RowDays {
+  bool known = false;  // false: not worked out yet (the readers work it out then)
+  std::optional<DayNumber> first;
+  std::optional<DayNumber> last;
+};
+
 struct EventRow {
   std::vector<std::string> columns;
   /// The zone in which the row's days were last worked out (none = UTC).
   ZoneRef zone = nullptr;
+  /// Cached from `columns` and `zone` by `place_event_row`; not part of equality.
+  RowDays days;
 
-  bool operator==(const EventRow&) const = default;
+  bool operator==(const EventRow& other) const {
+    return zone == other.zone && columns == other.columns;
+  }
   /// Column `i`, or the empty text when the row is shorter.
   const std::string& column(std::size_t i) const;
 };

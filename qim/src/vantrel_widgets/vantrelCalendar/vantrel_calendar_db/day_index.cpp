@@ -1,5 +1,6 @@
-// The derived tables of the store: calendar index, event index, day index and
-// day digests, rebuilt whole after every change of the rows or the zone.
+// The derived tables of the store built whole: calendar index, and the day
+// tables after a change of the zone or of what may be shown; row changes
+// keep the tables in step through table_editor.h instead.
 
 #include <algorithm>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "base/ascii_case.h"
 #include "base/siphash.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/table_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
@@ -22,8 +24,8 @@ std::uint64_t saturating_increment(std::uint64_t v) {
   return v == std::numeric_limits<std::uint64_t>::max() ? v : v + 1;
 }
 
-std::vector<EventRow>& StoreState::events_for_write() {
-  if (events.use_count() > 1) events = std::make_shared<std::vector<EventRow>>(*events);
+EventList& StoreState::events_for_write() {
+  if (events.use_count() > 1) events = std::make_shared<EventList>(*events);
   return *events;
 }
 
@@ -48,16 +50,22 @@ void rebuild_calendar_index(StoreState& state) {
 }
 
 std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row) {
-  auto first = event_first_day(row);
-  auto last = event_last_day(row);
-  if (!first && !last) return std::nullopt;
+  const RowDays days = event_row_days(row);
+  if (!days.first && !days.last) return std::nullopt;
   // A row with only one known end is filed under that day alone.
-  const DayNumber a = day_number(first ? *first : *last);
-  const DayNumber b = day_number(last ? *last : *first);
+  const DayNumber a = days.first ? *days.first : *days.last;
+  const DayNumber b = days.last ? *days.last : *days.first;
   const DayNumber lo = std::min(a, b);
   DayNumber hi = std::max(a, b);
   if (static_cast<std::int64_t>(hi) - lo >= kMaxFiledDays) hi = lo + kMaxFiledDays - 1;
   return std::pair{lo, hi};
+}
+
+bool row_outgrows_filing(const EventRow& row) {
+  const RowDays days = event_row_days(row);
+  return days.first && days.last &&
+         std::max(*days.first, *days.last) - static_cast<std::int64_t>(std::min(*days.first, *days.last)) >=
+             kMaxFiledDays;
 }
 
 std::uint64_t event_row_digest(const EventRow& row) {
@@ -70,47 +78,10 @@ std::uint64_t event_row_digest(const EventRow& row) {
   return h.finish();
 }
 
-std::shared_ptr<const DayTables> build_day_tables(const std::vector<EventRow>& events) {
+std::shared_ptr<const DayTables> build_day_tables(const EventList& events) {
   auto tables = std::make_shared<DayTables>();
-  for (std::size_t p = 0; p < events.size(); ++p) {
-    const EventRow& row = events[p];
-    const std::string& id = row.column(event_column::id);
-    if (id.empty() || row.column(event_column::status) == "cancelled") continue;
-    tables->event_index[id] = p;
-    if (auto range = filed_day_range(row)) {
-      for (DayNumber d = range->first;; ++d) {
-        tables->day_index[d].push_back(id);
-        if (d == range->second) break;
-      }
-    }
-  }
-
-  std::unordered_map<std::size_t, std::uint64_t> row_digests;
-  auto digest_at = [&](std::size_t p) {
-    auto [it, inserted] = row_digests.try_emplace(p, 0);
-    if (inserted) it->second = event_row_digest(events[p]);
-    return it->second;
-  };
-  std::vector<std::uint64_t> digests;
-  for (const auto& [day, ids] : tables->day_index) {
-    digests.clear();
-    for (const std::string& id : ids) digests.push_back(digest_at(tables->event_index.at(id)));
-    std::sort(digests.begin(), digests.end());
-    digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
-    SipHasher h;
-    h.write_u64_le(digests.size());
-    for (std::uint64_t d : digests) h.write_u64_le(d);
-    tables->day_digests[day] = h.finish();
-  }
-
-  tables->day_digest_list.assign(tables->day_digests.begin(), tables->day_digests.end());
-  std::sort(tables->day_digest_list.begin(), tables->day_digest_list.end());
-  SipHasher running;
-  for (auto& [day, digest] : tables->day_digest_list) {
-    running.write_u32_le(static_cast<std::uint32_t>(day));
-    running.write_u64_le(digest);
-    digest = running.finish();
-  }
+  EventList list = events;  // shares every chunk; nothing is written
+  TableEditor(list, *tables).file_all();
   return tables;
 }
 
@@ -127,38 +98,54 @@ bool row_needs_masking(const EventRow& row,
          ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role))) == "reader";
 }
 
-bool mask_private_details(std::vector<EventRow>& rows,
-                          const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
-  bool changed = false;
-  for (EventRow& row : rows) {
-    if (!row_needs_masking(row, calendar_of)) continue;
-    for (std::size_t c : {event_column::title, event_column::description, event_column::location}) {
-      if (c < row.columns.size()) row.columns[c].clear();
-    }
-    changed = true;
+bool mask_private_row(EventRow& row,
+                      const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
+  if (!row_needs_masking(row, calendar_of)) return false;
+  for (std::size_t c : {event_column::title, event_column::description, event_column::location}) {
+    if (c < row.columns.size()) row.columns[c].clear();
   }
-  return changed;
+  return true;
 }
 
 namespace {
 
-bool needs_stamp_or_mask(const StoreState& state) {
-  auto calendar_of = [&](std::string_view id) { return state.find_calendar(id); };
-  return std::any_of(state.event_rows().begin(), state.event_rows().end(), [&](const EventRow& row) {
-    return row.zone != state.time_zone || row_needs_masking(row, calendar_of);
+bool needs_stamp_or_mask(const EventList& rows, ZoneRef zone,
+                         const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
+  return std::any_of(rows.begin(), rows.end(), [&](const EventRow& row) {
+    return row.zone != zone || !row.days.known || row_needs_masking(row, calendar_of);
   });
+}
+
+/// The rows of `list` stamped with `zone`, placed and masked, without empty slots.
+EventList stamped_rows(const EventList& list, ZoneRef zone,
+                       const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
+  EventList out;
+  for (const EventRow& row : list) {
+    EventRow copy = row;
+    place_event_row(copy, zone);
+    mask_private_row(copy, calendar_of);
+    out.push_back(std::move(copy));
+  }
+  return out;
 }
 
 }  // namespace
 
 void rebuild_day_index(StoreState& state) {
-  // Only take the list over (and copy it when shared) when a row must change.
-  if (needs_stamp_or_mask(state)) {
-    std::vector<EventRow>& rows = state.events_for_write();
-    for (EventRow& row : rows) row.zone = state.time_zone;
-    mask_private_details(rows, [&](std::string_view id) { return state.find_calendar(id); });
+  auto calendar_of = [&](std::string_view id) { return state.find_calendar(id); };
+  // Only take the list over (and copy it when shared) when a row must change
+  // or empty slots have piled up.
+  if (state.events->slot_count() != state.events->size() ||
+      needs_stamp_or_mask(*state.events, state.time_zone, calendar_of)) {
+    state.events = std::make_shared<EventList>(stamped_rows(*state.events, state.time_zone, calendar_of));
   }
   state.tables = build_day_tables(state.event_rows());
+}
+
+void prepare_event_row(const StoreState& state, EventRow& row) {
+  fit_event_columns(row.columns);
+  place_event_row(row, state.time_zone);
+  mask_private_row(row, [&](std::string_view id) { return state.find_calendar(id); });
 }
 
 std::shared_ptr<const CalendarDbSnapshot> CalendarDbSnapshot::new_empty() {
@@ -166,8 +153,7 @@ std::shared_ptr<const CalendarDbSnapshot> CalendarDbSnapshot::new_empty() {
 }
 
 void CalendarDbSnapshot::rebuild_indexes(ZoneRef zone) {
-  for (EventRow& row : events) row.zone = zone;
-  mask_private_details(events, [&](std::string_view id) -> const CalendarRow* {
+  events = stamped_rows(events, zone, [&](std::string_view id) -> const CalendarRow* {
     auto it = calendar_index.find(std::string(id));
     return it == calendar_index.end() ? nullptr : &calendars[it->second];
   });

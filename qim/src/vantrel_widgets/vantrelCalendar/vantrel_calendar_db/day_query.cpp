@@ -11,18 +11,16 @@
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
 
-void collect(const DayTables& tables, const std::vector<EventRow>& rows, DayNumber lo, DayNumber hi,
+void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNumber hi,
              std::vector<EventRow>& out) {
   std::unordered_set<std::size_t> seen;
   std::vector<std::size_t> positions;
   for (std::int64_t d = lo; d <= hi; ++d) {
-    auto listed = tables.day_index.find(static_cast<DayNumber>(d));
-    if (listed == tables.day_index.end()) continue;
-    for (const std::string& id : listed->second) {
-      auto pos = tables.event_index.find(id);
-      if (pos != tables.event_index.end() && seen.insert(pos->second).second) {
-        positions.push_back(pos->second);
-      }
+    const auto* listed = tables.day_index.find(static_cast<DayNumber>(d));
+    if (!listed) continue;
+    for (const std::string& id : *listed) {
+      const std::size_t* slot = tables.event_index.find(id);
+      if (slot && seen.insert(*slot).second) positions.push_back(*slot);
     }
   }
   for (std::size_t p : positions) out.push_back(rows[p]);

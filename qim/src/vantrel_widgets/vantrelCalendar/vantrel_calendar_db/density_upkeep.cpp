@@ -56,14 +56,14 @@ DensityDay day_density(const StoreState& state, std::string_view calendar_id, co
     return day;
   }
   const auto& tables = *state.tables;
-  auto listed = tables.day_index.find(day_number(date));
-  if (listed == tables.day_index.end()) return day;
+  const auto* listed = tables.day_index.find(day_number(date));
+  if (!listed) return day;
   std::unordered_set<std::string> counted;
   std::uint32_t all_day = 0;
-  for (const std::string& id : listed->second) {
-    auto pos = tables.event_index.find(id);
-    if (pos == tables.event_index.end()) continue;
-    const EventRow& row = state.event_rows()[pos->second];
+  for (const std::string& id : *listed) {
+    const std::size_t* slot = tables.event_index.find(id);
+    if (!slot) continue;
+    const EventRow& row = state.event_rows()[*slot];
     if (row.column(event_column::calendar_id) != calendar_id) continue;
     if (!counted.insert(row.column(event_column::id)).second) continue;
     auto [is_counted, as_all_day] = event_density_contribution(row, date, role);
@@ -90,7 +90,27 @@ void apply_event_change_to_density(StoreState& state, const EventRow* old_row,
                         (new_takes_part && is_series_master(*new_row));
     const bool countable = !unsettled && (old_takes_part || settled == Settled::Yes);
 
-    for (std::size_t i = 0; i < entry.days.size(); ++i) {
+    // Only the cells of the days either row covers can change.
+    const std::int64_t base = day_number(entry.start);
+    std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+    auto widen = [&](const EventRow& row) {
+      const RowDays days = event_row_days(row);
+      if (!days.first || !days.last) return;
+      lo = std::min<std::int64_t>(lo, *days.first);
+      hi = std::max<std::int64_t>(hi, *days.last);
+    };
+    if (old_takes_part) widen(*old_row);
+    if (new_takes_part) widen(*new_row);
+    if (series) {
+      // A series master stands for occurrences on days of its own choosing.
+      lo = base;
+      hi = base + static_cast<std::int64_t>(entry.days.size()) - 1;
+    }
+    const std::int64_t first_cell = std::max<std::int64_t>(0, lo - base);
+    const std::int64_t end_cell =
+        std::min<std::int64_t>(static_cast<std::int64_t>(entry.days.size()), hi - base + 1);
+    for (std::int64_t cell = first_cell; cell < end_cell; ++cell) {
+      const std::size_t i = static_cast<std::size_t>(cell);
       DensityDay& d = entry.days[i];
       auto date = add_days(entry.start, static_cast<std::int64_t>(i));
       if (!date) continue;
@@ -188,15 +208,19 @@ void refresh_density_for_window(StoreState& state, const Date& start, const Date
   if (state.unsettled_event_ids.empty()) return;
   const DayNumber first = day_number(start);
   const DayNumber end_day = day_number(end);
-  for (const EventRow& row : state.event_rows()) {
-    const std::string& calendar = row.column(event_column::calendar_id);
-    if (std::find(calendar_ids.begin(), calendar_ids.end(), calendar) == calendar_ids.end()) continue;
-    auto f = event_first_day(row);
-    auto l = event_last_day(row);
-    if (f && day_number(*f) >= first && l && day_number(*l) < end_day) {
-      state.unsettled_event_ids.erase(row.column(event_column::id));
-    }
-  }
+  // An unsettled id is settled by a window holding one of its rows whole.
+  std::erase_if(state.unsettled_event_ids, [&](const std::string& id) {
+    const auto* slots = state.tables->id_slots.find(id);
+    if (!slots) return false;
+    return std::any_of(slots->begin(), slots->end(), [&](std::size_t slot) {
+      const EventRow* row = state.event_rows().slot(slot);
+      if (!row) return false;
+      const std::string& calendar = row->column(event_column::calendar_id);
+      if (std::find(calendar_ids.begin(), calendar_ids.end(), calendar) == calendar_ids.end()) return false;
+      const RowDays days = event_row_days(*row);
+      return days.first && *days.first >= first && days.last && *days.last < end_day;
+    });
+  });
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

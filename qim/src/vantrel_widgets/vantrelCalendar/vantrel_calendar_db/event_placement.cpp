@@ -49,11 +49,30 @@ std::optional<Date> event_last_day(const EventRow& row) {
 }
 
 bool event_covers_day(const EventRow& row, const Date& day) {
-  auto first = event_first_day(row);
-  auto last = event_last_day(row);
-  if (!first || !last) return false;
-  const DayNumber d = day_number(day);
-  return day_number(*first) <= d && d <= day_number(*last);
+  return days_cover(event_row_days(row), day_number(day));
+}
+
+namespace {
+
+RowDays work_out_days(const EventRow& row) {
+  RowDays days;
+  days.known = true;
+  if (auto first = event_first_day(row)) days.first = day_number(*first);
+  if (auto last = event_last_day(row)) days.last = day_number(*last);
+  return days;
+}
+
+}  // namespace
+
+void place_event_row(EventRow& row, ZoneRef zone) {
+  row.zone = zone;
+  row.days = work_out_days(row);
+}
+
+RowDays event_row_days(const EventRow& row) { return row.days.known ? row.days : work_out_days(row); }
+
+bool days_cover(const RowDays& days, DayNumber day) {
+  return days.first && days.last && *days.first <= day && day <= *days.last;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -3,12 +3,17 @@
 // not move meanwhile; no mutation may have begun, finished or be pending.
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_placement.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/table_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 namespace {
@@ -19,26 +24,63 @@ namespace {
 constexpr int kMaxCommitAttempts = 8;
 
 bool overlaps(const EventRow& row, DayNumber first, DayNumber last) {
-  auto f = event_first_day(row);
-  auto l = event_last_day(row);
-  return f && l && day_number(*l) >= first && day_number(*f) <= last;
+  const RowDays days = event_row_days(row);
+  return days.first && days.last && *days.last >= first && *days.first <= last;
 }
 
 void mark_density_outside_window(StoreState& state, const EventRow& row, const Date& first_date,
                                  const Date& end_date) {
   auto it = state.density_entries.find(row.column(event_column::calendar_id));
   if (it == state.density_entries.end()) return;
+  const RowDays days = event_row_days(row);
+  if (!days.first || !days.last) return;
   density_state::DensityEntry& entry = it->second;
   const DayNumber first = day_number(first_date), end = day_number(end_date);
-  for (std::size_t k = 0; k < entry.days.size(); ++k) {
-    auto date = add_days(entry.start, static_cast<std::int64_t>(k));
-    if (!date) continue;
-    const DayNumber d = day_number(*date);
-    if ((d < first || d >= end) && event_covers_day(row, *date)) {
-      entry.days[k].stale = true;
+  const std::int64_t base = day_number(entry.start);
+  const std::int64_t lo = std::max<std::int64_t>(0, *days.first - base);
+  const std::int64_t hi = std::min<std::int64_t>(static_cast<std::int64_t>(entry.days.size()) - 1, *days.last - base);
+  for (std::int64_t k = lo; k <= hi; ++k) {
+    const std::int64_t d = base + k;
+    if (d < first || d >= end) {
+      entry.days[static_cast<std::size_t>(k)].stale = true;
       entry.token.clear();
     }
   }
+}
+
+bool mutated_since(const StoreState& live, std::uint64_t expected_epoch) {
+  return live.mutation_epoch != expected_epoch || !live.pending_mutations.empty();
+}
+
+/// A copy of the live state to build on; none when a mutation began,
+/// finished or is pending since `expected_epoch`.
+std::optional<StoreState> copy_unless_mutated(std::mutex& mutex, const StoreState& live,
+                                              std::uint64_t expected_epoch) {
+  std::lock_guard lock(mutex);
+  if (mutated_since(live, expected_epoch)) return std::nullopt;
+  return live;
+}
+
+// Swapped, not assigned: what the live state held is freed with the copy,
+// after the lock is released.
+void swap_in_rows(StoreState& live, StoreState& copy) {
+  std::swap(live.events, copy.events);
+  std::swap(live.tables, copy.tables);
+}
+
+void swap_in_density(StoreState& live, StoreState& copy) {
+  std::swap(live.density_entries, copy.density_entries);
+  live.reload_requested = copy.reload_requested;
+  std::swap(live.unsettled_event_ids, copy.unsettled_event_ids);
+}
+
+/// Rows as a multiset, for telling whether a window brought anything new.
+std::vector<std::uint64_t> sorted_digests(const std::vector<const EventRow*>& rows) {
+  std::vector<std::uint64_t> out;
+  out.reserve(rows.size());
+  for (const EventRow* row : rows) out.push_back(event_row_digest(*row));
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace
@@ -63,29 +105,51 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
   }
 
   for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
-    StoreState copy;
-    {
-      std::lock_guard lock(m_store->mutex);
-      const StoreState& live = m_store->state;
-      if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-      copy = live;
-    }
+    auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
+    if (!copied) return false;
+    StoreState& copy = *copied;
     const std::uint64_t noted_revision = copy.revision;
     const auto entries_before = copy.density_entries;
     const bool reload_before = copy.reload_requested;
     const auto unsettled_before = copy.unsettled_event_ids;
+    const std::shared_ptr<const EventList> old_events = copy.events;
     const std::shared_ptr<const DayTables> old_tables = copy.tables;
-    const std::shared_ptr<const std::vector<EventRow>> old_events = copy.events;
 
     std::vector<EventRow> new_rows = rows;
-    for (EventRow& row : new_rows) row.zone = copy.time_zone;
+    for (EventRow& row : new_rows) prepare_event_row(copy, row);
 
+    // The rows that go: those of the window's calendars on its days, and
+    // those elsewhere whose id a new row takes over. Found through the
+    // tables, so the cost follows the window, not the store.
+    std::vector<std::size_t> leaving;
     std::unordered_map<std::string, const EventRow*> old_window_rows;
-    for (const EventRow& row : *old_events) {
-      if (window_calendars.count(row.column(event_column::calendar_id))) {
-        old_window_rows[row.column(event_column::id)] = &row;
+    std::vector<const EventRow*> moved_away;
+    for (std::size_t slot : slots_on_days(*old_tables, first_day, last_day)) {
+      const EventRow& row = old_events->at(slot);
+      if (!window_calendars.count(row.column(event_column::calendar_id))) continue;
+      if (overlaps(row, first_day, last_day)) leaving.push_back(slot);
+    }
+    for (const std::string& id : new_ids) {
+      for (std::size_t slot : slots_of(*old_tables, id)) {
+        const EventRow& row = old_events->at(slot);
+        if (window_calendars.count(row.column(event_column::calendar_id))) {
+          old_window_rows[id] = &row;
+        } else {
+          moved_away.push_back(&row);
+        }
+        leaving.push_back(slot);
       }
     }
+    std::sort(leaving.begin(), leaving.end());
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+    for (std::size_t slot : leaving) {
+      const EventRow& row = old_events->at(slot);
+      const std::string& id = row.column(event_column::id);
+      if (window_calendars.count(row.column(event_column::calendar_id)) && !new_ids.count(id)) {
+        old_window_rows.try_emplace(id, &row);
+      }
+    }
+
     for (const EventRow& row : new_rows) {
       auto old = old_window_rows.find(row.column(event_column::id));
       if (old != old_window_rows.end()) {
@@ -99,44 +163,40 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
         mark_density_outside_window(copy, *old, first_date, end_date);
       }
     }
-
     // A new row may take over an id held by a row of a calendar outside the
     // window; that calendar loses the row, and its density must say so.
-    std::vector<EventRow> moved_away;
-    for (const EventRow& row : *old_events) {
-      if (new_ids.count(row.column(event_column::id)) &&
-          !window_calendars.count(row.column(event_column::calendar_id))) {
-        moved_away.push_back(row);
-      }
-    }
-    for (const EventRow& row : moved_away) {
-      apply_event_change_to_density(copy, &row, nullptr, Settled::No);
-    }
+    for (const EventRow* row : moved_away) apply_event_change_to_density(copy, row, nullptr, Settled::No);
 
-    auto& list = copy.events_for_write();
-    std::erase_if(list, [&](const EventRow& row) {
-      if (new_ids.count(row.column(event_column::id))) return true;
-      if (window_calendars.count(row.column(event_column::calendar_id))) {
-        return overlaps(row, first_day, last_day);
+    // Every row, cancelled ones included, is compared: the window changes
+    // the events only when what goes differs from what comes.
+    std::vector<const EventRow*> gone;
+    gone.reserve(leaving.size());
+    for (std::size_t slot : leaving) gone.push_back(&old_events->at(slot));
+    std::vector<const EventRow*> coming;
+    coming.reserve(new_rows.size());
+    for (const EventRow& row : new_rows) coming.push_back(&row);
+    const bool events_changed = sorted_digests(gone) != sorted_digests(coming);
+
+    if (events_changed && (leaving.size() + new_rows.size()) * 2 > old_events->size()) {
+      // Most of the store changes: building the tables whole is cheaper
+      // than changing them row by row.
+      std::vector<EventRow> kept;
+      kept.reserve(old_events->size() - leaving.size() + new_rows.size());
+      for (auto it = old_events->begin(); it != old_events->end(); ++it) {
+        if (!std::binary_search(leaving.begin(), leaving.end(), it.position())) kept.push_back(*it);
       }
-      return false;
-    });
-    for (EventRow& row : new_rows) list.push_back(std::move(row));
-    rebuild_day_index(copy);
+      for (EventRow& row : new_rows) kept.push_back(std::move(row));
+      copy.events = std::make_shared<EventList>(std::move(kept));
+      copy.tables = build_day_tables(*copy.events);
+    } else if (events_changed) {
+      StateRowEdit edit(copy);
+      for (std::size_t slot : leaving) edit.rows().remove(slot);
+      for (EventRow& row : new_rows) edit.rows().add(std::move(row));
+      edit.commit();
+      pack_if_sparse(copy);
+    }
     refresh_density_for_window(copy, first_date, end_date, window_calendar_list);
 
-    bool events_changed = copy.event_rows().size() != old_events->size();
-    // Rows the index leaves out (cancelled, no id) are unchanged when the
-    // list as a whole is.
-    if (!events_changed && copy.event_rows() != *old_events) {
-      for (const EventRow& row : copy.event_rows()) {
-        auto old = old_tables->event_index.find(row.column(event_column::id));
-        if (old == old_tables->event_index.end() || (*old_events)[old->second] != row) {
-          events_changed = true;
-          break;
-        }
-      }
-    }
     const bool density_changed = copy.reload_requested != reload_before ||
                                  copy.density_entries != entries_before ||
                                  copy.unsettled_event_ids != unsettled_before;
@@ -144,17 +204,31 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     std::lock_guard lock(m_store->mutex);
     StoreState& live = m_store->state;
     if (live.revision != noted_revision) continue;
-    if (live.mutation_epoch != expected_epoch || !live.pending_mutations.empty()) return false;
-    if (events_changed) {
-      live.events = std::move(copy.events);
-      live.tables = std::move(copy.tables);
-    }
-    if (density_changed) {
-      live.density_entries = std::move(copy.density_entries);
-      live.reload_requested = copy.reload_requested;
-      live.unsettled_event_ids = std::move(copy.unsettled_event_ids);
-    }
+    if (mutated_since(live, expected_epoch)) return false;
+    if (events_changed) swap_in_rows(live, copy);
+    if (density_changed) swap_in_density(live, copy);
     if (events_changed || density_changed) live.revision = saturating_increment(noted_revision);
+    return true;
+  }
+  return false;
+}
+
+bool CalendarHandle::apply_projected_rows(std::uint64_t expected_epoch, std::vector<EventRow> rows) {
+  for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
+    auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
+    if (!copied) return false;
+    StoreState& copy = *copied;
+    const std::uint64_t noted_revision = copy.revision;
+    put_staged_rows(copy, rows, SameId::ReplaceFirst, Settled::No);
+    pack_if_sparse(copy);
+
+    std::lock_guard lock(m_store->mutex);
+    StoreState& live = m_store->state;
+    if (live.revision != noted_revision) continue;
+    if (mutated_since(live, expected_epoch)) return false;
+    swap_in_rows(live, copy);
+    swap_in_density(live, copy);
+    live.revision = saturating_increment(noted_revision);
     return true;
   }
   return false;

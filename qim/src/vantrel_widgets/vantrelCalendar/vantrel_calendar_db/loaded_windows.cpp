@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/ascii_case.h"
 #include "base/log.h"
@@ -29,9 +30,8 @@ bool window_key_less(const LoadedWindow& a, const LoadedWindow& b) {
 }
 
 bool event_in_window(const EventRow& row, DayNumber first, DayNumber last) {
-  auto f = event_first_day(row);
-  auto l = event_last_day(row);
-  return f && l && day_number(*l) >= first && day_number(*f) <= last;
+  const RowDays days = event_row_days(row);
+  return days.first && days.last && *days.last >= first && *days.first <= last;
 }
 
 enum class AgeLimit { None, Bounded };
@@ -97,6 +97,7 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
   for (EventRow& e : events) {
     fit_event_columns(e.columns);
     e.zone = nullptr;
+    e.days = {};
   }
 
   // Another thread (the event-window task) may change the store while the
@@ -115,26 +116,29 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
     copy.time_zone = zone;
     copy.calendars = calendars;
     rebuild_calendar_index(copy);
+    const std::shared_ptr<const EventList> noted_events = copy.events;
+    const std::vector<LoadedWindow> noted_windows = copy.loaded_windows;
     const bool any_inside = std::any_of(copy.event_rows().begin(), copy.event_rows().end(),
                                         [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
     if (any_inside || !events.empty()) {
-      auto& rows = copy.events_for_write();
-      if (any_inside) {
-        std::erase_if(rows, [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
+      std::vector<EventRow> rows;
+      rows.reserve(copy.event_rows().size() + events.size());
+      for (const EventRow& r : copy.event_rows()) {
+        if (!event_in_window(r, first_day, last_day)) rows.push_back(r);
       }
       rows.insert(rows.end(), events.begin(), events.end());
+      copy.events = std::make_shared<EventList>(std::move(rows));
     }
-    std::erase_if(copy.loaded_windows, [&](const LoadedWindow& w) {
-      return w.first_day == first_day && w.last_day == last_day;
-    });
-    copy.loaded_windows.push_back(LoadedWindow{"", sync_token, status, loaded_at, first_day, last_day});
-    normalise_loaded_windows(copy.loaded_windows);
+    const LoadedWindow bootstrap_window{"", sync_token, status, loaded_at, first_day, last_day};
 
     const auto t_rebuild_begin = clock.monotonic_now();
     rebuild_day_index(copy);
     const auto t_rebuild_end = clock.monotonic_now();
     const std::size_t calendar_count = copy.calendars.size();
     const std::size_t event_count = copy.event_rows().size();
+    // Compared here, off the lock: the live rows are the noted ones as long
+    // as the revision has not moved, which the swap checks.
+    const bool events_unchanged = copy.events == noted_events || *copy.events == *noted_events;
 
     const auto t_swap_begin = clock.monotonic_now();
     {
@@ -146,6 +150,15 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
       copy.density_entries = live.density_entries;
       copy.reload_requested = live.reload_requested;
       copy.base = live.base;
+      // Windows recorded while this was built stay: the bootstrap's window
+      // takes the place of those over the same days that it was built on.
+      copy.loaded_windows = live.loaded_windows;
+      std::erase_if(copy.loaded_windows, [&](const LoadedWindow& w) {
+        return w.first_day == first_day && w.last_day == last_day &&
+               std::find(noted_windows.begin(), noted_windows.end(), w) != noted_windows.end();
+      });
+      copy.loaded_windows.push_back(bootstrap_window);
+      normalise_loaded_windows(copy.loaded_windows);
       std::erase_if(copy.hidden_calendars, [](const std::string& id) { return id.starts_with("external:"); });
       for (const std::string& id : live.hidden_calendars) {
         if (id.starts_with("external:")) copy.hidden_calendars.insert(id);
@@ -158,9 +171,9 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
         refresh_density_for_window(copy, start, end, ids);
       }
       const bool unchanged = copy.time_zone == live.time_zone && copy.calendars == live.calendars &&
-                             (copy.events == live.events || *copy.events == *live.events);
+                             events_unchanged;
       copy.revision = unchanged ? live.revision : saturating_increment(live.revision);
-      live = std::move(copy);
+      std::swap(live, copy);  // the old state is freed after the lock
     }
     const auto t_end = clock.monotonic_now();
 
@@ -220,19 +233,30 @@ void CalendarHandle::clear_loaded_windows() {
 void CalendarHandle::record_loaded_window(std::string_view calendar_id, std::string sync_token,
                                           UtcTime loaded_at, const Date& first_date,
                                           const Date& end_date) {
-  const auto [first_day, last_day] = window_day_range(first_date, end_date);
-  const std::string id(calendar_id);
+  std::vector<LoadedWindowInfo> windows;
+  windows.push_back(LoadedWindowInfo{std::string(calendar_id), std::move(sync_token), "current", loaded_at,
+                                     first_date, end_date});
+  record_loaded_windows(std::move(windows));
+}
+
+void CalendarHandle::record_loaded_windows(std::vector<LoadedWindowInfo> windows) {
+  if (windows.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
-    return w.calendar_id == id && w.first_day == first_day && w.last_day == last_day;
-  });
-  s.loaded_windows.push_back(LoadedWindow{id, std::move(sync_token), "current", loaded_at, first_day, last_day});
-  normalise_loaded_windows(s.loaded_windows);
   const auto entries_before = s.density_entries;
   const bool reload_before = s.reload_requested;
   const auto unsettled_before = s.unsettled_event_ids;
-  refresh_density_for_window(s, first_date, end_date, std::span<const std::string>(&id, 1));
+  for (LoadedWindowInfo& window : windows) {
+    const auto [first_day, last_day] = window_day_range(window.first_date, window.end_date);
+    const std::string& id = window.calendar_id;
+    std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
+      return w.calendar_id == id && w.first_day == first_day && w.last_day == last_day;
+    });
+    s.loaded_windows.push_back(
+        LoadedWindow{id, std::move(window.sync_token), "current", window.loaded_at, first_day, last_day});
+    refresh_density_for_window(s, window.first_date, window.end_date, std::span<const std::string>(&id, 1));
+  }
+  normalise_loaded_windows(s.loaded_windows);
   if (s.density_entries != entries_before || s.reload_requested != reload_before ||
       s.unsettled_event_ids != unsettled_before) {
     s.advance_revision();

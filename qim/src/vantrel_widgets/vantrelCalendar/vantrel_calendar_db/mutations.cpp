@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
@@ -48,21 +48,12 @@ bool CalendarHandle::has_pending_mutations() const {
 
 void CalendarHandle::apply_mutation_row(EventRow row) {
   fit_event_columns(row.columns);
+  if (row.columns[event_column::id].empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  const std::string id = row.columns[event_column::id];
-  if (id.empty()) return;
-  row.zone = s.time_zone;
-  const auto& rows = s.event_rows();
-  auto found = std::find_if(rows.begin(), rows.end(),
-                            [&](const EventRow& r) { return r.column(event_column::id) == id; });
-  std::optional<EventRow> old_row;
-  if (found != rows.end()) old_row = *found;
-  apply_event_change_to_density(s, old_row ? &*old_row : nullptr, &row, Settled::Yes);
-  auto& writable = s.events_for_write();
-  std::erase_if(writable, [&](const EventRow& r) { return r.column(event_column::id) == id; });
-  writable.push_back(std::move(row));
-  rebuild_day_index(s);
+  std::vector<EventRow> rows;
+  rows.push_back(std::move(row));
+  put_staged_rows(s, std::move(rows), SameId::ReplaceAll, Settled::Yes);
   s.advance_revision();
 }
 

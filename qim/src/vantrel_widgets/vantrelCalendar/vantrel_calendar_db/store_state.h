@@ -1,8 +1,9 @@
 #pragma once
 // The whole state behind a calendar store's one mutex. A copy shares the
-// event list, the day tables and the base snapshot with its origin (they are
-// immutable or copied before writing), so taking one to build a new state
-// outside the lock costs a walk over the small lists only.
+// event list, the day tables and the base snapshot with its origin (their
+// parts are shared and copied piecewise before writing), so taking one to
+// build a new state outside the lock costs a walk over the small lists only,
+// and changing k rows of it costs about k rows' worth of work.
 
 #include <cstdint>
 #include <functional>
@@ -18,23 +19,34 @@
 
 #include "vantrel_widgets/vantrelCalendar/density_state/density_types.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/event_list.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/sharded_map.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-/// Derived tables over one event list; rebuilt whole, never patched.
+/// Derived tables over one event list, kept in step row by row (table_editor.h).
 struct DayTables {
-  std::unordered_map<std::string, std::size_t> event_index;  // id -> position, later rows win
-  std::unordered_map<DayNumber, std::vector<std::string>> day_index;  // day -> ids filed
-  std::unordered_map<DayNumber, std::uint64_t> day_digests;
+  ShardedMap<std::string, std::size_t> event_index;  // id -> slot, later rows win; cancelled rows left out
+  ShardedMap<DayNumber, std::vector<std::string>> day_index;  // day -> ids filed
+  ShardedMap<DayNumber, std::uint64_t> day_digests;
   std::vector<std::pair<DayNumber, std::uint64_t>> day_digest_list;  // running, by day
+
+  // Upkeep tables: every row, whatever its status or id.
+  ShardedMap<std::string, std::vector<std::size_t>> id_slots;    // id -> slots holding it
+  ShardedMap<DayNumber, std::vector<std::size_t>> day_slots;     // day -> slots filed there
+  ShardedMap<std::size_t, std::uint64_t> row_digests;            // slot -> digest of its row
+  // day -> for every filing of an indexed row there, the digest of the row
+  // its id stands for; sorted. A day's digest is read off it.
+  ShardedMap<DayNumber, std::vector<std::uint64_t>> day_row_digests;
+  ShardedMap<std::size_t, bool, 8> long_slots;  // rows filed on fewer days than they cover
 };
 
 /// The external (Google) calendars and events, read-only once shared.
 struct CalendarDbSnapshot {
   std::vector<CalendarRow> calendars;
-  std::vector<EventRow> events;
+  EventList events;
   std::unordered_map<std::string, std::size_t> calendar_index;
-  std::shared_ptr<const DayTables> tables = std::make_shared<const DayTables>();
+  std::shared_ptr<const DayTables> tables = std::make_shared<DayTables>();
 
   static std::shared_ptr<const CalendarDbSnapshot> new_empty();
   /// Stamps every row with `zone` and rebuilds the day tables.
@@ -50,17 +62,18 @@ struct StoreState {
   bool reload_requested = false;
   std::unordered_set<std::uint64_t> pending_mutations;
   std::unordered_map<std::string, std::size_t> calendar_index;
-  std::shared_ptr<std::vector<EventRow>> events = std::make_shared<std::vector<EventRow>>();
-  std::shared_ptr<const DayTables> tables = std::make_shared<const DayTables>();
+  std::shared_ptr<EventList> events = std::make_shared<EventList>();
+  std::shared_ptr<const DayTables> tables = std::make_shared<DayTables>();
   std::shared_ptr<const CalendarDbSnapshot> base = CalendarDbSnapshot::new_empty();
   std::unordered_set<std::string> hidden_calendars;
   std::uint64_t revision = 0;
   std::uint64_t mutation_epoch = 0;
   ZoneRef time_zone = nullptr;
 
-  const std::vector<EventRow>& event_rows() const { return *events; }
-  /// The event list, copied first when another state still shares it.
-  std::vector<EventRow>& events_for_write();
+  const EventList& event_rows() const { return *events; }
+  /// The event list, copied first when another state still shares it (a
+  /// copy shares the rows' chunks until they are written).
+  EventList& events_for_write();
   void advance_revision();
 
   /// Staged calendar row by id, else the base snapshot's; nullptr when none.
@@ -74,11 +87,16 @@ void rebuild_calendar_index(StoreState& state);
 /// Stamps every staged row with the display zone, hides the details of
 /// private events the user may only read, and rebuilds the day tables.
 void rebuild_day_index(StoreState& state);
+/// Fits the columns, stamps the display zone with the row's days and hides
+/// details the user may not see: a row as the state stores it.
+void prepare_event_row(const StoreState& state, EventRow& row);
 /// The tables for `events` (rows already stamped with their zone).
-std::shared_ptr<const DayTables> build_day_tables(const std::vector<EventRow>& events);
+std::shared_ptr<const DayTables> build_day_tables(const EventList& events);
 /// The day numbers a row is filed under, as an inclusive range; none when
 /// neither end of the row can be worked out.
 std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row);
+/// Whether the row covers more days than it is filed under.
+bool row_outgrows_filing(const EventRow& row);
 /// Digest of one row's columns.
 std::uint64_t event_row_digest(const EventRow& row);
 
@@ -86,9 +104,9 @@ std::uint64_t event_row_digest(const EventRow& row);
 /// calendar the user may only read.
 bool row_needs_masking(const EventRow& row,
                        const std::function<const CalendarRow*(std::string_view)>& calendar_of);
-/// Clears title, description and location of such rows, so that neither a
-/// label nor a tap can reveal them; true when some row changed.
-bool mask_private_details(std::vector<EventRow>& rows,
-                          const std::function<const CalendarRow*(std::string_view)>& calendar_of);
+/// Clears title, description and location of such a row, so that neither a
+/// label nor a tap can reveal them; true when the row changed.
+bool mask_private_row(EventRow& row,
+                      const std::function<const CalendarRow*(std::string_view)>& calendar_of);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

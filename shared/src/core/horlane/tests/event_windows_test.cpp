@@ -124,7 +124,7 @@ TEST(EventWindows, StatusRowsGiveTokensAcknowledgementsAndForbiddenCalendars) {
        row("2", 2, "forbidden", "", false), row("9", 2, "reuse", "t", true)},
       tables);
   EXPECT_EQ(forbidden, (std::vector<std::string>{"b"}));
-  EXPECT_EQ(tables.tokens, (std::map<InstantRange, std::string>{{jan, "tok-a"}}));
+  EXPECT_EQ(tables.tokens, (std::map<CalendarRange, std::string>{{{"a", jan}, "tok-a"}}));
   EXPECT_EQ(tables.acks, (std::vector<SyncAck>{{"a", "tok-a", jan.first, jan.second}}));
   EXPECT_EQ(tables.groups.count(feb), 0u);
   EXPECT_EQ(tables.groups.at(mar), (std::set<std::string>{"b"}));
@@ -179,7 +179,7 @@ TEST(EventWindows, OnlyFullyRequestedGroupsWithATokenAreRecorded) {
   EXPECT_EQ(coverage->requests.size(), 1u);
   EXPECT_TRUE(note_applied_window(window, *coverage, tables));
   tables.groups[{requests[2].start_ms, requests[2].end_ms}] = {"b", "stranger"};
-  tables.tokens[{requests[2].start_ms, requests[2].end_ms}] = "mar-token";
+  tables.tokens[{"b", {requests[2].start_ms, requests[2].end_ms}}] = "mar-token";
 
   const auto records = current_window_records(tables);
   ASSERT_EQ(records.size(), 1u);
@@ -198,6 +198,31 @@ TEST(EventWindows, OnlyFullyRequestedGroupsWithATokenAreRecorded) {
   window.sync_token = " ";
   EXPECT_FALSE(note_applied_window(window, *coverage, fresh));
   EXPECT_TRUE(current_window_records(fresh).empty());
+}
+
+TEST(EventWindows, CalendarsOfOneRangeKeepTheirOwnTokens) {
+  const std::vector<EventWindowRequest> requests{request("a", "tok-a", kJan, kFeb),
+                                                 request("b", "", kJan, kFeb),
+                                                 request("c", "tok-c", kJan, kFeb)};
+  WindowTables tables = WindowTables::build(requests, {"a", "b", "c"});
+  const InstantRange jan{requests[0].start_ms, requests[0].end_ms};
+  std::vector<WindowStatusRow> rows(2);
+  rows[0] = {0, "a", jan.first, jan.second, "reuse", "", true};
+  rows[1] = {2, "c", jan.first, jan.second, "reuse", "tok-c2", false};
+  handle_status_rows(rows, tables);
+  EventWindow window;
+  window.start_ms = jan.first;
+  window.end_ms = jan.second;
+  window.request_indexes = {1};
+  window.sync_token = "tok-b";
+  auto coverage = window_coverage(window, tables);
+  ASSERT_TRUE(coverage);
+  ASSERT_TRUE(note_applied_window(window, *coverage, tables));
+
+  std::map<std::string, std::string> recorded;
+  for (const auto& r : current_window_records(tables)) recorded[r.calendar_id] = r.sync_token;
+  EXPECT_EQ(recorded, (std::map<std::string, std::string>{{"a", "tok-a"}, {"b", "tok-b"}, {"c", "tok-c2"}}));
+  EXPECT_EQ(tables.acks, (std::vector<SyncAck>{{"a", "tok-a", jan.first, jan.second}}));
 }
 
 using WindowPaging = testing::ClientFixture;

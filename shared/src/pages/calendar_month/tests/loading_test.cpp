@@ -77,8 +77,8 @@ class EventWindowLoading : public ClientFixture {
       reply.p3[11] = "3";
       for (std::size_t i = 0; i < request.p4.size(); ++i) {
         const FakeTexts& row = request.p4[i];
-        // The service keeps one sync token per instant range.
-        const std::string token = "tok-" + row[1];
+        // The service keeps one sync token per calendar and instant range.
+        const std::string token = "tok-" + row[0] + "-" + row[1];
         if (row[0] == forbidden_) {
           FakeTexts status(10);
           status[0] = std::to_string(i);
@@ -172,7 +172,7 @@ TEST_F(EventWindowLoading, FirstLoadFillsTheStoreAndRecordsItsWindows) {
   const auto windows = store.loaded_windows();
   ASSERT_EQ(windows.size(), 4u);
   EXPECT_EQ(windows[0].calendar_id, "a");
-  EXPECT_EQ(windows[0].sync_token, "tok-" + std::to_string(ms(kMay)));
+  EXPECT_EQ(windows[0].sync_token, "tok-a-" + std::to_string(ms(kMay)));
   const std::vector<std::string> ids{"a", "b"};
   EXPECT_TRUE(store.windows_cover(ids, kMay, kJul));
 
@@ -195,13 +195,45 @@ TEST_F(EventWindowLoading, SecondLoadSendsKnownTokensAcknowledgesAndChangesNothi
 
   const auto sent = service.requests("HAPI_LoadHorlaneEventWindows");
   ASSERT_EQ(sent.size(), 2u);
-  for (const auto& row : sent[1].p4) EXPECT_EQ(row.at(3), "tok-" + row[1]);
+  for (const auto& row : sent[1].p4) EXPECT_EQ(row.at(3), "tok-" + row[0] + "-" + row[1]);
   EXPECT_EQ(service.registrations().size(), 1u);
   const auto acks = service.requests("HAPI_AckHorlaneSyncClient");
   ASSERT_EQ(acks.size(), 1u);
   EXPECT_EQ(acks[0].p4.size(), 4u);
   EXPECT_EQ(store.revision(), revision);
   EXPECT_EQ(store.loaded_windows().size(), 4u);
+}
+
+TEST_F(EventWindowLoading, EveryCalendarReusesItsOwnWindowFromTheSecondLoad) {
+  service.script("HAPI_LoadHorlaneEventWindows", {});  // the service model answers
+  for (const char* calendar : {"a", "b"}) {
+    for (Date month : {kMay, kJun}) {
+      FakeTexts row(36);
+      row[0] = std::string(calendar) + "-" + std::to_string(ms(month));
+      row[1] = calendar;
+      row[5] = "default";
+      row[9] = std::to_string(ms(month, 9));
+      row[10] = std::to_string(ms(month, 10));
+      service.add_event(row);
+    }
+  }
+  for (int run = 0; run < 3; ++run) {
+    auto outcome = load_event_windows(make_load());
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_FALSE(outcome->superseded);
+  }
+  const auto sent = service.requests("HAPI_LoadHorlaneEventWindows");
+  ASSERT_EQ(sent.size(), 3u);
+  for (std::size_t run = 1; run < sent.size(); ++run) {
+    ASSERT_EQ(sent[run].p4.size(), 4u);
+    for (const auto& row : sent[run].p4) {
+      EXPECT_EQ(row.at(3), service.window_token(row[0], std::stoll(row[1]), std::stoll(row[2])));
+    }
+  }
+  EXPECT_EQ(service.windows_sent(), 4u);  // the first load's only
+  const std::vector<std::string> ids{"a", "b"};
+  EXPECT_TRUE(store.windows_cover(ids, kMay, kJul));
+  EXPECT_TRUE(store.event_row("b-" + std::to_string(ms(kJun))));
 }
 
 TEST_F(EventWindowLoading, AMutationBegunWhilePagingStopsTheLoad) {
