@@ -12,34 +12,45 @@ namespace {
 
 namespace ks = core::kd_sockets;
 
-void field(std::string& out, std::string_view key, std::string_view text) {
-  ks::append_json_string(out, key);
-  out += ':';
-  ks::append_json_string(out, text);
-}
-void field(std::string& out, std::string_view key, std::uint64_t number) {
-  ks::append_json_string(out, key);
-  out += ':';
-  out += std::to_string(number);
-}
+// Writes the members of one object, commas between them.
+class MemberWriter {
+ public:
+  explicit MemberWriter(std::string& out) : m_out(out) {}
+  MemberWriter& text(std::string_view key, std::string_view value) {
+    name(key);
+    ks::append_json_string(m_out, value);
+    return *this;
+  }
+  MemberWriter& number(std::string_view key, std::uint64_t value) {
+    name(key);
+    m_out += std::to_string(value);
+    return *this;
+  }
+  /// The member's name; the caller writes its value.
+  MemberWriter& name(std::string_view key) {
+    if (!m_first) m_out += ',';
+    m_first = false;
+    ks::append_json_string(m_out, key);
+    m_out += ':';
+    return *this;
+  }
+
+ private:
+  std::string& m_out;
+  bool m_first = true;
+};
 
 void write_event(std::string& out, const PendingEvent& e) {
   out += '{';
-  field(out, "id", e.id);
-  out += ',';
-  field(out, "name", e.name);
-  out += ',';
-  field(out, "screen", e.screen);
-  out += ',';
-  field(out, "key", e.key);
-  out += ',';
-  field(out, "timestamp_micros", e.timestamp_micros);
-  out += ',';
-  field(out, "session_id", e.session_id);
-  out += ',';
-  field(out, "engagement_time_msec", e.engagement_time_msec);
-  out += ',';
-  field(out, "account_uuid", e.account_uuid);
+  MemberWriter(out)
+      .text("id", e.id)
+      .text("name", e.name)
+      .text("screen", e.screen)
+      .text("key", e.key)
+      .number("timestamp_micros", e.timestamp_micros)
+      .number("session_id", e.session_id)
+      .number("engagement_time_msec", e.engagement_time_msec)
+      .text("account_uuid", e.account_uuid);
   out += '}';
 }
 
@@ -113,23 +124,24 @@ qim::Result<PendingEvent> read_event(ks::JsonReader& reader) {
 
 std::string write_ledger_record(const DesktopLedger& ledger) {
   std::string out = "{";
-  field(out, "client_id", ledger.client_id);
-  out += ",\"pending\":[";
+  MemberWriter members(out);
+  members.text("client_id", ledger.client_id).name("pending");
+  out += '[';
   for (std::size_t i = 0; i < ledger.pending.size(); ++i) {
     if (i) out += ',';
     write_event(out, ledger.pending[i]);
   }
-  out += "],\"sent_keys\":[";
+  out += ']';
+  members.name("sent_keys");
+  out += '[';
   for (std::size_t i = 0; i < ledger.sent_keys.size(); ++i) {
     if (i) out += ',';
     ks::append_json_string(out, ledger.sent_keys[i]);
   }
-  out += "],";
-  field(out, "account_uuid", ledger.account_uuid);
-  out += ',';
-  field(out, "session_id", ledger.session_id);
-  out += ',';
-  field(out, "last_event_micros", ledger.last_event_micros);
+  out += ']';
+  members.text("account_uuid", ledger.account_uuid)
+      .number("session_id", ledger.session_id)
+      .number("last_event_micros", ledger.last_event_micros);
   out += '}';
   return out;
 }
