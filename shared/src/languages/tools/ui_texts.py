@@ -100,7 +100,8 @@ def quoted_texts(paths):
                     else:
                         section, text_id, text = int(m.group(1)), int(m.group(2)), m.group(3)
                     if valid(section, text_id) and text.strip():
-                        found[(section, text_id)][text] += 1
+                        # The documents write a line break inside a text as \n.
+                        found[(section, text_id)][text.replace("\\n", "\n")] += 1
     return found
 
 
