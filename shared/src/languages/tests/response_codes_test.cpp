@@ -1,3 +1,9 @@
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "languages/response_codes.h"
@@ -49,6 +55,42 @@ TEST(ResponseCodes, OtherLanguages) {
   EXPECT_NE(response_code_message("200000", kFrench), response_code_message("200000", kEnglish));
   EXPECT_EQ(response_code_message("200003", 200), response_code_message("200003", kEnglish))
       << "a language outside the table reads English";
+}
+
+std::vector<std::vector<std::string>> read_rows(const std::string& file) {
+  std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/shared/src/languages/texts/" + file);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+TEST(ResponseCodes, EveryLanguageShowsItsTranslationsAndEnglishForTheRest) {
+  constexpr const char* kCodes[23] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
+                                      "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi"};
+  const auto ranges = read_rows("response_codes.tsv");
+  ASSERT_EQ(ranges.size(), 200u);
+  for (std::uint8_t language = 0; language < 23; ++language) {
+    SCOPED_TRACE(kCodes[language]);
+    std::map<std::string, std::string> own;
+    for (const auto& row : read_rows(std::string(kCodes[language]) + ".tsv")) {
+      if (row.size() == 3 && row[0] == "=") own[row[1]] = row[2];
+    }
+    for (const auto& range : ranges) {
+      if (range[2][0] == '@') continue;
+      auto it = own.find(range[2]);
+      const std::string& want = it == own.end() ? range[2] : it->second;
+      for (const auto& code : {range[0], range[1]}) {
+        ASSERT_EQ(response_code_message(code, language), want) << code;
+      }
+    }
+  }
 }
 
 }  // namespace
