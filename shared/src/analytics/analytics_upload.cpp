@@ -1,6 +1,7 @@
 #include "analytics/analytics_upload.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -95,7 +96,12 @@ void upload_task() {
 void start_analytics_upload() {
   bool idle = false;
   if (!g_running.compare_exchange_strong(idle, true)) return;
-  ks::spawn_task(upload_task);
+  try {
+    ks::spawn_task(upload_task);
+  } catch (const std::exception&) {
+    // No task will clear the flag; clear it so the next recording can retry.
+    g_running = false;
+  }
 }
 
 bool analytics_upload_running() { return g_running; }

@@ -133,6 +133,8 @@ def read_language(code):
         parts = row.split("\t")
         if len(parts) != 3:
             sys.exit(f"{path}:{number}: expected three tab-separated fields")
+        if not parts[2]:
+            sys.exit(f"{path}:{number}: an empty text; leave the row out so English shows")
         if parts[0] == "=":
             messages[unescape(parts[1])] = unescape(parts[2])
             continue
