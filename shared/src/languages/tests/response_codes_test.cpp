@@ -1,12 +1,10 @@
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "languages/response_codes.h"
+#include "languages/tests/text_rows.h"
 #include "languages/translate.h"
 
 namespace qim_app_shared::languages {
@@ -57,29 +55,13 @@ TEST(ResponseCodes, OtherLanguages) {
       << "a language outside the table reads English";
 }
 
-std::vector<std::vector<std::string>> read_rows(const std::string& file) {
-  std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/shared/src/languages/texts/" + file);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::istringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    rows.push_back(std::move(fields));
-  }
-  return rows;
-}
-
 TEST(ResponseCodes, EveryLanguageShowsItsTranslationsAndEnglishForTheRest) {
-  constexpr const char* kCodes[23] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
-                                      "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi"};
-  const auto ranges = read_rows("response_codes.tsv");
+  const auto ranges = testing::read_rows("response_codes.tsv");
   ASSERT_EQ(ranges.size(), 200u);
   for (std::uint8_t language = 0; language < 23; ++language) {
-    SCOPED_TRACE(kCodes[language]);
+    SCOPED_TRACE(testing::kLanguageFiles[language]);
     std::map<std::string, std::string> own;
-    for (const auto& row : read_rows(std::string(kCodes[language]) + ".tsv")) {
+    for (const auto& row : testing::read_rows(std::string(testing::kLanguageFiles[language]) + ".tsv")) {
       if (row.size() == 3 && row[0] == "=") own[row[1]] = row[2];
     }
     for (const auto& range : ranges) {

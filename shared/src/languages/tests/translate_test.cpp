@@ -1,48 +1,25 @@
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
+#include "languages/tests/text_rows.h"
 
 namespace qim_app_shared::languages {
 namespace {
 
-constexpr const char* kCodes[24] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de",
-                                    "cs", "hu", "bg", "sk", "hr", "tr", "ru", "el",
-                                    "pl", "uk", "nl", "da", "sv", "nb", "fi", "en"};
+using testing::kLanguageFiles;
 
 using Texts = std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>;
 
-std::string unescape(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char c = s[++i];
-      out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// The UI texts of one language's data file, as the generator reads them.
+// The UI texts of one language's data file.
 Texts read_texts(const std::string& code) {
   Texts texts;
-  std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/shared/src/languages/texts/" + code + ".tsv");
-  std::string row;
-  while (std::getline(in, row)) {
-    if (row.empty() || row[0] == '#' || row[0] == '=') continue;
-    std::istringstream fields(row);
-    std::string section, id, text;
-    std::getline(fields, section, '\t');
-    std::getline(fields, id, '\t');
-    std::getline(fields, text);
-    texts[{std::stoul(section), std::stoul(id)}] = unescape(text);
+  for (const auto& row : testing::read_rows(code + ".tsv")) {
+    if (row.size() != 3 || row[0] == "=") continue;
+    texts[{std::stoul(row[0]), std::stoul(row[1])}] = testing::unescape(row[2]);
   }
   return texts;
 }
@@ -71,8 +48,8 @@ TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
   const Texts english = read_texts("en");
   ASSERT_GT(english.size(), 500u);
   for (std::uint8_t language = 0; language < 24; ++language) {
-    SCOPED_TRACE(kCodes[language]);
-    const Texts own = read_texts(kCodes[language]);
+    SCOPED_TRACE(kLanguageFiles[language]);
+    const Texts own = read_texts(kLanguageFiles[language]);
     std::size_t shown_own = 0;
     for (const auto& [key, text] : english) {
       auto it = own.find(key);
