@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,9 +23,20 @@ namespace qim_app_shared::client_task {
 template <class T>
 using TaskResult = tl::expected<T, std::string>;
 
+/// What a page shows of a slot each frame.
+struct TaskStatus {
+  std::string text;
+  std::optional<float> progress;
+  bool in_flight = false;
+};
+
 template <class T>
 class TaskSlot {
  public:
+  TaskSlot() = default;
+  /// A slot whose generation starts at `generation` rather than 0 (to show
+  /// what happens near the top of the counter).
+  explicit TaskSlot(std::uint64_t generation) : m_generation(generation) {}
   /// Marks a task in flight with `status`, clears the last result and
   /// returns the generation the task must finish with; fails with "task
   /// already in progress" while one runs.
@@ -37,6 +49,7 @@ class TaskSlot {
       m_status = std::move(status);
       m_step = 0;
       m_progress = 0;
+      m_has_progress = false;
       m_result.reset();
       raise_generation();
       generation = m_generation;
@@ -69,6 +82,18 @@ class TaskSlot {
     m_in_flight = false;
   }
 
+  /// Cancels the running task's or the unread result's claim on the slot:
+  /// true when the slot was in flight or held a result (the UI should then
+  /// redraw), false when it was idle and nothing changed.
+  bool reset() {
+    std::lock_guard lock(m_mutex);
+    if (!m_in_flight && !m_result) return false;
+    raise_generation();
+    m_in_flight = false;
+    m_result.reset();
+    return true;
+  }
+
   /// Called by the task as it goes: the next step with its status text.
   void advance(std::string status) {
     {
@@ -84,6 +109,7 @@ class TaskSlot {
     {
       std::lock_guard lock(m_mutex);
       m_progress = progress;
+      m_has_progress = true;
     }
     core::kd_sockets::wake_ui();
   }
@@ -97,6 +123,20 @@ class TaskSlot {
     m_result.reset();
     return result;
   }
+
+  /// Status text, progress (none until the task reports one) and in-flight
+  /// flag, copied under one lock.
+  TaskStatus task_status() const {
+    std::lock_guard lock(m_mutex);
+    return TaskStatus{m_status, m_has_progress ? std::optional<float>(m_progress) : std::nullopt,
+                      m_in_flight};
+  }
+  bool has_result() const {
+    std::lock_guard lock(m_mutex);
+    return m_result.has_value();
+  }
+  /// `has_result` under the name data pages use: a stored result means loaded.
+  bool is_loaded() const { return has_result(); }
 
   std::uint64_t generation() const { return read(m_generation); }
   bool in_flight() const { return read(m_in_flight); }
@@ -122,9 +162,26 @@ class TaskSlot {
   std::string m_status;
   std::uint32_t m_step = 0;
   float m_progress = 0;
+  bool m_has_progress = false;
   std::optional<TaskResult<T>> m_result;
   std::uint64_t m_generation = 0;
   bool m_in_flight = false;
 };
+
+/// Starts `body` (returning `TaskResult<T>`) for `slot` with `status` shown:
+/// refused with "task already in progress" while a task runs, and then
+/// nothing is spawned. The task runs on the runtime services' dispatcher, or
+/// on the client runtime without them, and stores its result through
+/// `finish`, which drops it when the slot was reset or relaunched meanwhile.
+template <class T, class Body>
+qim::Result<void> launch_task(const std::shared_ptr<TaskSlot<T>>& slot, std::string status,
+                              Body body) {
+  auto generation = slot->start(std::move(status));
+  if (!generation) return tl::unexpected(generation.error());
+  core::kd_sockets::spawn_task([slot, g = *generation, body = std::move(body)]() mutable {
+    slot->finish(g, body());
+  });
+  return {};
+}
 
 }  // namespace qim_app_shared::client_task

@@ -1,3 +1,9 @@
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <limits>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "client_task/task_slot.h"
@@ -46,6 +52,78 @@ TEST(TaskSlot, TakingEmptiesAndAbandoningDropsTheRunningResult) {
   EXPECT_FALSE(slot.finish(*running, 8));
   EXPECT_FALSE(slot.result());
   EXPECT_TRUE(slot.start("")) << "an abandoned task no longer holds the slot";
+}
+
+}  // namespace
+}  // namespace qim_app_shared::client_task
+
+namespace qim_app_shared::client_task {
+namespace {
+
+namespace ks = core::kd_sockets;
+
+TEST(TaskSlot, LaunchRunsTheBodyWithoutServicesAndRefusesASecondLaunch) {
+  ks::attach_runtime_services(nullptr);
+  std::atomic<int> frames{0};
+  ks::set_frame_request_hook([&] { ++frames; });
+  auto slot = std::make_shared<TaskSlot<int>>();
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  ASSERT_TRUE(launch_task(slot, "Loading…", [gate] {
+    gate.wait();
+    return TaskResult<int>(41);
+  }));
+  auto g = slot->generation();
+  auto second = launch_task(slot, "again", [] { return TaskResult<int>(0); });
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message, "task already in progress");
+  EXPECT_EQ(slot->generation(), g) << "a refused launch leaves the generation alone";
+  auto shown = slot->task_status();
+  EXPECT_EQ(shown.text, "Loading…");
+  EXPECT_TRUE(shown.in_flight);
+  EXPECT_FALSE(shown.progress);
+  EXPECT_FALSE(slot->has_result());
+  release.set_value();
+  for (int i = 0; i < 500 && !slot->is_loaded(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(slot->is_loaded());
+  EXPECT_FALSE(slot->task_status().in_flight);
+  EXPECT_EQ(**slot->take_result(), 41);
+  EXPECT_GE(frames.load(), 2) << "launch and finish each ask for a frame";
+  ks::set_frame_request_hook({});
+}
+
+TEST(TaskSlot, ResetThenStaleFinishLeavesTheSlotIdle) {
+  TaskSlot<int> slot;
+  EXPECT_FALSE(slot.reset()) << "an idle slot does not change";
+  auto first = slot.start("");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(slot.reset());
+  EXPECT_FALSE(slot.finish(*first, 5));
+  EXPECT_FALSE(slot.has_result());
+  EXPECT_FALSE(slot.task_status().in_flight);
+
+  auto second = slot.start("");
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(slot.finish(*second, 6));
+  EXPECT_TRUE(slot.reset()) << "an unread result is dropped too";
+  EXPECT_FALSE(slot.is_loaded());
+}
+
+TEST(TaskSlot, GenerationSaturatesAtTheTop) {
+  constexpr auto top = std::numeric_limits<std::uint64_t>::max();
+  TaskSlot<int> slot(top - 1);
+  auto first = slot.start("");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, top);
+  slot.reset();
+  EXPECT_EQ(slot.generation(), top);
+  auto second = slot.start("");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, top);
+  slot.set_progress(0.25f);
+  EXPECT_EQ(slot.task_status().progress, std::optional<float>(0.25f));
 }
 
 }  // namespace

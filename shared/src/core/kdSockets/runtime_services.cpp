@@ -1,7 +1,8 @@
 #include "core/kdSockets/runtime_services.h"
 
 #include <mutex>
-#include <thread>
+
+#include "core/kdSockets/client_runtime.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
@@ -51,8 +52,8 @@ void spawn_task(std::function<void()> task) {
     services->spawn(std::move(task));
     return;
   }
-  // Without the runtime's workers the task still runs, on a thread of its own.
-  std::thread(std::move(task)).detach();
+  // Without the runtime's workers the task still runs, on the client runtime.
+  client_runtime().spawn(std::move(task));
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -84,7 +84,7 @@ void set_frame_request_hook(std::function<void()> hook);
 void runtime_request_frame();
 /// The services' waker when attached, else `runtime_request_frame`.
 void wake_ui();
-/// Runs `task` through the services' dispatcher, else on a thread of its own.
+/// Runs `task` through the services' dispatcher, else on the client runtime.
 void spawn_task(std::function<void()> task);
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -7,10 +7,37 @@
 #include <cstdint>
 #include <random>
 
+#include "base/fatal.h"
+
 namespace qim_app_shared::core::kd_sockets {
+namespace {
+
+using UuidBytes = std::array<unsigned char, 16>;
+
+std::string format_uuid(const UuidBytes& b) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[b[i] >> 4];
+    out += kHex[b[i] & 0xF];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string uuid_v4() {
+  UuidBytes b{};
+  if (RAND_bytes(b.data(), int(b.size())) != 1) qim::fatal("random source unavailable for a UUID");
+  b[6] = static_cast<unsigned char>(0x40 | (b[6] & 0x0F));
+  b[8] = static_cast<unsigned char>(0x80 | (b[8] & 0x3F));
+  return format_uuid(b);
+}
 
 std::string uuid_v7() {
-  std::array<unsigned char, 16> b{};
+  UuidBytes b{};
   if (RAND_bytes(b.data(), int(b.size())) != 1) {
     std::random_device rd;
     for (auto& x : b) x = static_cast<unsigned char>(rd());
@@ -21,15 +48,7 @@ std::string uuid_v7() {
   for (int i = 0; i < 6; ++i) b[i] = static_cast<unsigned char>(ms >> (40 - 8 * i));
   b[6] = static_cast<unsigned char>(0x70 | (b[6] & 0x0F));
   b[8] = static_cast<unsigned char>(0x80 | (b[8] & 0x3F));
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[b[i] >> 4];
-    out += kHex[b[i] & 0xF];
-  }
-  return out;
+  return format_uuid(b);
 }
 
 bool is_uuid_text(std::string_view t) {

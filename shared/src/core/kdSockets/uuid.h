@@ -1,11 +1,15 @@
 #pragma once
-// Time-ordered (version 7) UUIDs for request identifiers and install ids.
+// Time-ordered (version 7) UUIDs for request identifiers and install ids;
+// random (version 4) ones where order must not show.
 
 #include <string>
 #include <string_view>
 
 namespace qim_app_shared::core::kd_sockets {
 
+/// A new random version-4 UUID, 36 lower-case characters with hyphens; a
+/// failing random source is fatal.
+std::string uuid_v4();
 /// A new version-7 UUID, 36 lower-case characters with hyphens.
 std::string uuid_v7();
 /// True for the 36-character hyphenated form of any UUID (either case).

@@ -1,0 +1,133 @@
+#include "analytics/analytics_upload.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+
+#include "analytics/ledger_append.h"
+#include "analytics/ledger_store.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/transport.h"
+
+namespace qim_app_shared::analytics {
+namespace {
+
+namespace ks = core::kd_sockets;
+
+constexpr const char* kOperation = "EAAPI_RecordDesktopAnalytics";
+
+std::atomic<bool> g_running{false};
+std::atomic<std::int64_t> g_timeout_ms{kUploadTimeout.count()};
+
+// Clears the running flag however the task ends.
+struct RunningFlag {
+  ~RunningFlag() { g_running = false; }
+};
+
+qim::Result<void> send(const PendingEvent& event, const std::string& client_id) {
+  auto body = ks::robj_encode(analytics_request(event, client_id));
+  if (!body) return tl::unexpected(body.error());
+  ks::HttpExchange exchange;
+  exchange.url = ks::service_addresses().identity + "/api";
+  exchange.body = std::move(*body);
+  exchange.timeout = std::chrono::milliseconds(g_timeout_ms.load());
+  auto reply = ks::runtime_http_post(exchange);
+  if (!reply) return tl::unexpected(reply.error());
+  if (reply->status >= 400) return qim::fail("analytics HTTP " + std::to_string(reply->status));
+  auto envelope = ks::robj_decode(reply->body);
+  if (!envelope || envelope->req != kOperation || envelope->p1 != "Success") {
+    return qim::fail("analytics event was not accepted");
+  }
+  return {};
+}
+
+enum class StepOutcome { Continue, Drained, Failed };
+
+StepOutcome upload_one() {
+  PendingEvent head;
+  std::string client_id;
+  {
+    std::lock_guard lock(analytics_lock());
+    auto ledger = load_analytics_ledger();
+    if (!ledger || ledger->pending.empty()) return StepOutcome::Drained;
+    head = ledger->pending.front();
+    client_id = ledger->client_id;
+  }
+  bool skipped = analytics_event_skipped(head, unix_now_micros());
+  if (!skipped && !send(head, client_id)) return StepOutcome::Failed;
+
+  std::lock_guard lock(analytics_lock());
+  auto ledger = load_analytics_ledger();
+  if (!ledger) return StepOutcome::Failed;
+  // A recording may have evicted the head meanwhile: remove it only by id.
+  if (!ledger->pending.empty() && ledger->pending.front().id == head.id) {
+    ledger->pending.pop_front();
+    if (!skipped && !head.key.empty()) {
+      ledger->sent_keys.push_back(head.key);
+      while (ledger->sent_keys.size() > kMaxSentKeys) ledger->sent_keys.pop_front();
+    }
+  }
+  return save_analytics_ledger(*ledger) ? StepOutcome::Continue : StepOutcome::Failed;
+}
+
+void upload_task() {
+  StepOutcome outcome;
+  {
+    RunningFlag clear_when_done;
+    do {
+      outcome = upload_one();
+    } while (outcome == StepOutcome::Continue);
+  }
+  if (outcome == StepOutcome::Failed) return;
+  // Events recorded while the flag was still set started no upload of their own.
+  bool more = false;
+  {
+    std::lock_guard lock(analytics_lock());
+    auto ledger = load_analytics_ledger();
+    more = ledger && !ledger->pending.empty();
+  }
+  if (more) start_analytics_upload();
+}
+
+}  // namespace
+
+void start_analytics_upload() {
+  bool idle = false;
+  if (!g_running.compare_exchange_strong(idle, true)) return;
+  try {
+    ks::spawn_task(upload_task);
+  } catch (const std::exception&) {
+    // No task will clear the flag; clear it so the next recording can retry.
+    g_running = false;
+  }
+}
+
+bool analytics_upload_running() { return g_running; }
+
+void set_analytics_upload_timeout(std::chrono::milliseconds timeout) {
+  g_timeout_ms = timeout.count();
+}
+
+ks::RObj analytics_request(const PendingEvent& event, const std::string& client_id) {
+  ks::RObj request;
+  request.req = kOperation;
+  request.p3 = {"windows", event.name, client_id, event.id, event.screen,
+                std::to_string(event.timestamp_micros)};
+  if (event.session_id != 0) {
+    request.p3.push_back(std::to_string(event.session_id));
+    request.p3.push_back(std::to_string(event.engagement_time_msec));
+    request.p3.push_back(event.account_uuid);
+  }
+  return request;
+}
+
+bool analytics_event_skipped(const PendingEvent& event, std::uint64_t now_micros) {
+  if (event.timestamp_micros == 0) return true;
+  std::uint64_t age = now_micros > event.timestamp_micros ? now_micros - event.timestamp_micros : 0;
+  if (now_micros > 0 && age > kStaleEventMicros) return true;
+  return event.name == "screen_opened" && event.screen == "test";
+}
+
+}  // namespace qim_app_shared::analytics

@@ -1,0 +1,33 @@
+#pragma once
+// Sends the ledger's pending events to the identity service, oldest first,
+// one request each, removing each once the service accepted it. One upload
+// runs at a time; a failed send ends it and the event waits at the head of
+// the queue until the next recording starts another upload.
+
+#include <chrono>
+#include <string>
+
+#include "analytics/desktop_ledger.h"
+#include "core/kdSockets/robj.h"
+
+namespace qim_app_shared::analytics {
+
+/// An event this old (3 days) is dropped unsent.
+inline constexpr std::uint64_t kStaleEventMicros = 259'200'000'000;
+/// How long one send may take before it counts as failed.
+inline constexpr std::chrono::milliseconds kUploadTimeout{30'000};
+
+/// Starts the upload task unless one runs; any thread.
+void start_analytics_upload();
+/// True while an upload task exists.
+bool analytics_upload_running();
+/// Replaces the send time-out (tests use a short one).
+void set_analytics_upload_timeout(std::chrono::milliseconds timeout);
+
+/// The anonymous request that reports `event` of the installation `client_id`.
+core::kd_sockets::RObj analytics_request(const PendingEvent& event, const std::string& client_id);
+/// True for an event dropped unsent at `now_micros`: no timestamp, older
+/// than three days, or a screen_opened of the screen "test".
+bool analytics_event_skipped(const PendingEvent& event, std::uint64_t now_micros);
+
+}  // namespace qim_app_shared::analytics

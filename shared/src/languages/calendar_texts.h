@@ -1,0 +1,31 @@
+#pragma once
+// The texts the framework's calendar and date widgets show, for one language.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qim_app_shared::languages {
+
+struct CalendarTexts {
+  std::array<std::string_view, 12> month_names;
+  std::array<std::string_view, 12> short_month_names;
+  std::array<std::string_view, 7> weekday_names;  // Monday first
+  std::array<std::string_view, 7> short_weekday_names;
+  std::string_view am;
+  std::string_view pm;
+  std::string_view previous_day;
+  std::string_view next_day;
+  std::string_view previous_week;
+  std::string_view next_week;
+  std::string_view now;
+  std::string_view unknown_time;
+  std::string_view no_events;
+  std::string_view new_label;
+  std::string_view cancel;
+  std::string_view more_events;  // "+{} more": the caller fills "{}"
+};
+
+CalendarTexts calendar_texts_load(std::uint8_t language);
+
+}  // namespace qim_app_shared::languages

@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""The UI text table's data: collection, generation and checks.
+
+The English texts are collected from the product documents, which quote a
+UI text as a section and id beside its text in double quotes, in any of
+these shapes:
+
+    "Close" (1:1)        "Close" (UI text 1:1)     "Sign In" (`translate` 0:7)
+    1:1 ("Close")        UI text 2:21 ("Sign in with Google")
+    message 19:78 "This configuration is too large."
+    "…start with a letter.", UI text 20:132)
+    section 8 id 135 ("This calendar does not allow …")
+
+Commands:
+    collect DOCS...   merge every quoted text into texts/en.tsv (the table's
+                      English texts); prints conflicts and ids no document quotes
+    check DOCS...     fails when a quoted text is missing from, or differs in,
+                      texts/en.tsv
+    generate          writes ui_text_table.cpp and response_code_table.cpp from
+                      texts/*.tsv
+    verify            fails when the generated sources are out of date
+
+texts/<code>.tsv rows: "section<TAB>id<TAB>text" for UI texts and
+"=<TAB>English message<TAB>text" for response-code messages; "\\n", "\\t" and
+"\\\\" are escapes. A language's file holds only the texts it translates;
+English shows for the others.
+"""
+
+import collections
+import pathlib
+import re
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent.parent
+TEXTS = HERE / "texts"
+TABLE_CPP = HERE / "ui_text_table.cpp"
+CODES_CPP = HERE / "response_code_table.cpp"
+
+LANGUAGES = ["hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
+             "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi", "en"]
+
+# Section: (first id, last id, ids the table leaves out).
+SECTIONS = {
+    0: (1, 46, ()), 1: (1, 24, ()), 2: (1, 21, ()), 3: (1, 22, ()), 4: (1, 30, ()),
+    5: (1, 89, (50,)), 6: (1, 93, (41, 42)), 7: (1, 45, ()),
+    8: (1, 135, (104, 106, 107, 108, 109, 112)), 9: (1, 28, ()), 10: (1, 63, ()),
+    11: (1, 62, ()), 12: (1, 20, ()), 14: (1, 44, ()), 15: (1, 17, ()), 16: (1, 8, ()),
+    17: (1, 23, ()), 18: (1, 33, ()), 19: (1, 167, ()), 20: (1, 135, ()),
+}
+
+ID = r"(?<![\d:.,])(0|[1-9]\d?):([1-9]\d{0,2})(?![\d:]| to | onward)"
+PATTERNS = [
+    # "text" (1:1), "text" (UI text 1:1), "text" (`translate` 9:10, ...)
+    (re.compile(r'"([^"\n]*)"\s*\((?:UI text |`translate` |text |message )?' + ID), "q-id"),
+    # the "Search contacts" dialog (6:17)
+    (re.compile(r'"([^"\n]*)" dialog \((?:UI text )?' + ID + r'\)'), "q-id"),
+    # UI text 11:43, "Search"
+    (re.compile(r'UI text ' + ID + r', "([^"\n]*)"'), "id-q"),
+    # "text" 6:62 (table cells), ("text", 20:18)
+    (re.compile(r'"([^"\n]*)"\s' + ID), "q-id"),
+    (re.compile(r'\("([^"\n]*)",\s*' + ID + r'\)'), "q-id"),
+    # | 20:61 | "text" |
+    (re.compile(r'\|\s*' + ID + r'\s*\|\s*"([^"\n]*)"'), "id-q"),
+    # "text", UI text 20:132
+    (re.compile(r'"([^"\n]*)",\s*(?:UI text|`translate`) ' + ID), "q-id"),
+    # 1:1 ("text"), 19:78 "text" (but not a range's 11:24 ("Jan" to "Dec"))
+    (re.compile(ID + r'\s*\(?"([^"\n]*)"(?! to )'), "id-q"),
+    # section 8 id 135 ("text")
+    (re.compile(r'section (\d{1,2}) id (\d{1,3}) \("([^"\n]*)"\)'), "id-q"),
+]
+
+
+def valid(section, text_id):
+    if section not in SECTIONS:
+        return False
+    first, last, gaps = SECTIONS[section]
+    return first <= text_id <= last and text_id not in gaps
+
+
+# Section N in English (id: text): 1 "Notifications", 2 "Calendar", ...
+LISTING = re.compile(r'^Section (\d{1,2}) in English(?: \(id: text\))?: (.*)$')
+LISTED = re.compile(r'(?:^|, )(\d{1,3}) "([^"\n]*)"')
+
+
+def quoted_texts(paths):
+    """(section, id) -> Counter of the texts quoted for it."""
+    found = collections.defaultdict(collections.Counter)
+    for path in paths:
+        for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
+            listing = LISTING.match(line)
+            if listing:
+                section = int(listing.group(1))
+                for m in LISTED.finditer(listing.group(2)):
+                    found[(section, int(m.group(1)))][m.group(2)] += 1
+                continue
+            for pattern, shape in PATTERNS:
+                for m in pattern.finditer(line):
+                    if shape == "q-id":
+                        text, section, text_id = m.group(1), int(m.group(2)), int(m.group(3))
+                    else:
+                        section, text_id, text = int(m.group(1)), int(m.group(2)), m.group(3)
+                    if valid(section, text_id) and text.strip():
+                        # The documents write a line break inside a text as \n.
+                        found[(section, text_id)][text.replace("\\n", "\n")] += 1
+    return found
+
+
+def unescape(s):
+    out, i = [], 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            out.append({"n": "\n", "t": "\t", "\\": "\\"}.get(s[i + 1], s[i + 1]))
+            i += 2
+        else:
+            out.append(s[i])
+            i += 1
+    return "".join(out)
+
+
+def escape(s):
+    return s.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
+
+
+def read_language(code):
+    """({(section, id): text}, {english message: text})"""
+    texts, messages = {}, {}
+    path = TEXTS / f"{code}.tsv"
+    if not path.exists():
+        return texts, messages
+    for number, row in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not row or row.startswith("#"):
+            continue
+        parts = row.split("\t")
+        if len(parts) != 3:
+            sys.exit(f"{path}:{number}: expected three tab-separated fields")
+        if not parts[2]:
+            sys.exit(f"{path}:{number}: an empty text; leave the row out so English shows")
+        if parts[0] == "=":
+            messages[unescape(parts[1])] = unescape(parts[2])
+            continue
+        key = (int(parts[0]), int(parts[1]))
+        if not valid(*key):
+            sys.exit(f"{path}:{number}: no such text {key[0]}:{key[1]}")
+        if key in texts:
+            sys.exit(f"{path}:{number}: {key[0]}:{key[1]} twice")
+        texts[key] = unescape(parts[2])
+    return texts, messages
+
+
+def write_english(texts):
+    rows = [f"{s}\t{i}\t{escape(t)}" for (s, i), t in sorted(texts.items())]
+    (TEXTS / "en.tsv").write_text("\n".join(rows) + "\n", encoding="utf-8")
+
+
+def placeholders(text):
+    return sorted(re.findall(r"\{[a-z_]*\}", text))
+
+
+def collect(paths):
+    english, _ = read_language("en")
+    found = quoted_texts(paths)
+    conflicts = 0
+    for key, texts in sorted(found.items()):
+        best, _ = texts.most_common(1)[0]
+        if len(texts) > 1:
+            conflicts += 1
+            print(f"{key[0]}:{key[1]} quoted differently: " +
+                  " | ".join(f"{t!r} x{n}" for t, n in texts.most_common()))
+        english.setdefault(key, best)
+    write_english(english)
+    missing = [f"{s}:{i}" for s in SECTIONS for i in range(SECTIONS[s][0], SECTIONS[s][1] + 1)
+               if valid(s, i) and (s, i) not in english]
+    print(f"{len(english)} English texts, {conflicts} quoted differently, "
+          f"{len(missing)} quoted nowhere:")
+    print(" ".join(missing))
+
+
+def check(paths):
+    english, _ = read_language("en")
+    problems = 0
+    for key, texts in sorted(quoted_texts(paths).items()):
+        if key not in english:
+            print(f"{key[0]}:{key[1]} is quoted but not in the table: {next(iter(texts))!r}")
+            problems += 1
+        elif english[key] not in texts:
+            print(f"{key[0]}:{key[1]} reads {english[key]!r}, quoted as {list(texts)!r}")
+            problems += 1
+    for code in LANGUAGES[:-1]:
+        texts, _ = read_language(code)
+        for key, text in texts.items():
+            if key not in english:
+                print(f"{code} {key[0]}:{key[1]} translates a text English lacks")
+                problems += 1
+            elif placeholders(text) != placeholders(english[key]):
+                print(f"{code} {key[0]}:{key[1]} changes the placeholders: {text!r}")
+                problems += 1
+    return problems == 0
+
+
+def cpp_string(b):
+    """A C++ narrow string literal for UTF-8 bytes, split into short lines."""
+    out, line = [], []
+    width = 0
+    for ch in b.decode("utf-8"):
+        if ch == "\\":
+            piece = "\\\\"
+        elif ch == '"':
+            piece = '\\"'
+        elif ch == "\n":
+            piece = "\\n"
+        elif ch == "\t":
+            piece = "\\t"
+        elif ord(ch) < 0x20:
+            piece = "\\%03o" % ord(ch)
+        elif ch == "?":
+            piece = "?"  # trigraphs are gone in C++17
+        else:
+            piece = ch
+        line.append(piece)
+        width += len(piece)
+        if width > 90:
+            out.append('"' + "".join(line) + '"')
+            line, width = [], 0
+    if line or not out:
+        out.append('"' + "".join(line) + '"')
+    return "\n    ".join(out)
+
+
+HEADER = "// Generated by tools/ui_texts.py from texts/*.tsv; edit those and regenerate.\n"
+
+
+def generate_table():
+    english, _ = read_language("en")
+    order = sorted(SECTIONS)
+    parts = [HEADER, '#include "languages/ui_text_table.h"\n\n',
+             "namespace qim_app_shared::languages::detail {\n"]
+    pools, entries, records = [], [], []
+    for index, code in enumerate(LANGUAGES):
+        texts = english if code == "en" else read_language(code)[0]
+        pool = bytearray()
+        rows = []
+        for section in order:
+            ids = sorted(i for (s, i) in texts if s == section)
+            start = len(rows)
+            for i in ids:
+                data = texts[(section, i)].encode("utf-8")
+                rows.append((i, len(pool), len(data)))
+                pool += data
+            records.append((index, section, start, len(rows) - start))
+        pools.append(pool)
+        entries.append(rows)
+    for index, code in enumerate(LANGUAGES):
+        parts.append(f"\nconstexpr char kPool_{code}[] =\n    {cpp_string(bytes(pools[index]))};\n")
+        rows = ",".join(f"{{{i},{o},{n}}}" for i, o, n in entries[index])
+        parts.append(f"constexpr TextEntry kEntries_{code}[] = {{{rows or '{0,0,0}'}}};\n")
+    parts.append("\nconst LanguageTable kLanguageTables[kTableLanguages] = {\n")
+    for index, code in enumerate(LANGUAGES):
+        recs = [r for r in records if r[0] == index]
+        sections = ",".join(f"{{{s},{start},{count}}}" for _, s, start, count in recs)
+        parts.append(f"    {{kPool_{code}, kEntries_{code}, {{{sections}}}}},\n")
+    parts.append("};\n\n}  // namespace qim_app_shared::languages::detail\n")
+    return "".join(parts)
+
+
+def read_codes():
+    """[(first code, last code, English message)] from texts/response_codes.tsv"""
+    rows = []
+    for row in (TEXTS / "response_codes.tsv").read_text(encoding="utf-8").splitlines():
+        if not row or row.startswith("#"):
+            continue
+        first, last, message = row.split("\t")
+        rows.append((int(first), int(last), unescape(message)))
+    return sorted(rows)
+
+
+def generate_codes():
+    codes = read_codes()
+    messages = sorted({m for _, _, m in codes if not m.startswith("@")})
+    index = {m: i for i, m in enumerate(messages)}
+    parts = [HEADER, '#include "languages/response_code_table.h"\n\n',
+             "namespace qim_app_shared::languages::detail {\n\n",
+             f"const std::size_t kMessageCount = {len(messages)};\n\n",
+             "const CodeRange kCodeRanges[] = {\n"]
+    for first, last, message in codes:
+        # "@section:id" sends the code to a text of the UI table.
+        if message.startswith("@"):
+            section, text_id = message[1:].split(":")
+            parts.append(f"    {{{first},{last},-1,{section},{text_id}}},\n")
+        else:
+            parts.append(f"    {{{first},{last},{index[message]},0,0}},\n")
+    parts.append("};\nconst std::size_t kCodeRangeCount = sizeof kCodeRanges / sizeof kCodeRanges[0];\n")
+    parts.append("\n// Per language, one text per message (English order above); null = none.\n")
+    for code in LANGUAGES:
+        if code == "en":
+            own = {m: m for m in messages}
+        else:
+            own = read_language(code)[1]
+        cells = ",".join("\n    " + cpp_string(own[m].encode("utf-8")) if m in own else "0"
+                         for m in messages)
+        parts.append(f"const char* const kMessages_{code}[] = {{{cells}}};\n")
+    parts.append("\nconst char* const* const kMessages[kTableLanguages] = {\n    " +
+                 ", ".join(f"kMessages_{code}" for code in LANGUAGES) + "};\n")
+    parts.append("\n}  // namespace qim_app_shared::languages::detail\n")
+    return "".join(parts)
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__)
+    command, rest = argv[1], argv[2:]
+    if command == "collect":
+        collect(rest)
+    elif command == "check":
+        sys.exit(0 if check(rest) else 1)
+    elif command == "generate":
+        TABLE_CPP.write_text(generate_table(), encoding="utf-8")
+        CODES_CPP.write_text(generate_codes(), encoding="utf-8")
+    elif command == "verify":
+        stale = [p.name for p, text in ((TABLE_CPP, generate_table()), (CODES_CPP, generate_codes()))
+                 if not p.exists() or p.read_text(encoding="utf-8") != text]
+        if stale:
+            sys.exit("out of date, run tools/ui_texts.py generate: " + " ".join(stale))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
