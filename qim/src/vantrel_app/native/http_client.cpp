@@ -132,6 +132,11 @@ void configure(Transfer& t, const std::string& extra_ca_file) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&extra_ca_file));
   }
+  // libcurl sends a request again, on its own, when a reused connection dies
+  // before any answer byte came back, even when the server had acted on it
+  // and only the answer was lost. GET and HEAD may be repeated; anything else
+  // goes out on a connection of its own, where libcurl never repeats it.
+  if (spec.method != "GET" && spec.method != "HEAD") curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);

@@ -26,7 +26,7 @@ std::string seconds_now() {
 // truncate or append to a file of their choosing.
 int open_log(int extra_flags) {
   const std::filesystem::path path = startup_log_path();
-  if (!base::ensure_private_dir(path.parent_path())) return -1;
+  if (path.empty() || !base::ensure_private_dir(path.parent_path())) return -1;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extra_flags, 0600);
   // A log left by an older build may be readable by others; it holds error
   // details, so tighten it whenever we write.
@@ -46,7 +46,9 @@ void write_entry(int fd, std::string_view message) {
 }  // namespace
 
 std::filesystem::path startup_log_path() {
-  return base::local_app_data_dir() / "tavik.cal" / "startup.log";
+  auto base = base::local_app_data_dir();
+  if (!base) return {};
+  return *base / "tavik.cal" / "startup.log";
 }
 
 void startup_log_begin() {
@@ -70,8 +72,10 @@ void startup_log_append(std::string_view message) {
 
 void show_startup_error_box(std::string_view message) {
   std::string text(message);
-  text.append("\n\nDiagnostic log: ");
-  text.append(startup_log_path().string());
+  if (const auto path = startup_log_path(); !path.empty()) {
+    text.append("\n\nDiagnostic log: ");
+    text.append(path.string());
+  }
   platform::show_error_box("tavik.cal startup error", text);
 }
 

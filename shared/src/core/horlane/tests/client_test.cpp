@@ -139,6 +139,21 @@ TEST_F(CalendarCall, FeedbackRefusalIsARejectionButATransportFailureIsNot) {
   EXPECT_FALSE(is_horlane_api_rejection(dropped.error()));
 }
 
+TEST_F(CalendarCall, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
+  for (const std::string base : {"http://alice:PWSECRET@127.0.0.1:1/base?token=QSECRET",
+                                 "alice:PWSECRET@nowhere?token=QSECRET"}) {
+    SCOPED_TRACE(base);
+    auto calendar = client();
+    calendar.config = std::make_shared<const kd_sockets::BackendConfig>(
+        kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
+    auto reply = horlane_call(calendar, "HAPI_ListCalendars", {}, {}, {});
+    ASSERT_FALSE(reply);
+    for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
+      EXPECT_EQ((reply.error().message + reply.error().cause).find(secret), std::string::npos) << secret;
+    }
+  }
+}
+
 TEST_F(CalendarCall, JournaledOperationWithoutEditIdentityIsSentPlainly) {
   Texts fields(15);
   fields[0] = "cal";

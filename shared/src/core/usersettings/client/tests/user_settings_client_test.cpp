@@ -112,6 +112,43 @@ TEST_F(UserSettings, ListFailsAtOnceAndASecondBatchFailureIsReturned) {
   EXPECT_EQ(server().request_count(kBatch), 2u);
 }
 
+TEST_F(UserSettings, ABatchSetIsSentAgainOnlyWhenNoAnswerCameBack) {
+  struct Case {
+    const char* name;
+    tavik::testing::RouteBehaviour behaviour;
+    std::size_t sent;
+  };
+  const Case cases[] = {
+      {"answer cut after its headers", {.cut_after_headers = true}, 1},
+      {"applied, then no answer", {.drop_after_handler = true}, 2},
+  };
+  server().route_operation(kBatch, [](const auto&) { return envelope_reply(snapshot_reply(kBatch)); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().set_behaviour(kBatch, c.behaviour);
+    const auto before = server().request_count(kBatch);
+    auto settings = client();
+    settings.wait_before_retry = [](std::chrono::milliseconds) {};
+    EXPECT_FALSE(user_settings_call({"r"}, {{"horlane", "allow_group_reminders", "1"}}, settings, kBatch));
+    EXPECT_EQ(server().request_count(kBatch) - before, c.sent);
+  }
+}
+
+TEST_F(UserSettings, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
+  for (const std::string base : {"http://alice:PWSECRET@127.0.0.1:1/base?token=QSECRET",
+                                 "alice:PWSECRET@nowhere?token=QSECRET"}) {
+    SCOPED_TRACE(base);
+    auto settings = client();
+    settings.config = std::make_shared<const kd_sockets::BackendConfig>(
+        kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
+    auto reply = user_settings_call({}, {}, settings, kList);
+    ASSERT_FALSE(reply);
+    for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
+      EXPECT_EQ((reply.error().message + reply.error().cause).find(secret), std::string::npos) << secret;
+    }
+  }
+}
+
 TEST_F(UserSettings, CallErrors) {
   struct Case {
     const char* name;
