@@ -27,10 +27,18 @@ std::string seconds_now() {
 int open_log(int extra_flags) {
   const std::filesystem::path path = startup_log_path();
   if (path.empty() || !base::ensure_private_dir(path.parent_path())) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extra_flags, 0600);
+  // O_NONBLOCK: a FIFO planted at the path must not hold the start-up until
+  // someone reads it; only a regular file is written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | extra_flags, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
   // A log left by an older build may be readable by others; it holds error
   // details, so tighten it whenever we write.
-  if (fd >= 0) ::fchmod(fd, 0600);
+  ::fchmod(fd, 0600);
   return fd;
 }
 
