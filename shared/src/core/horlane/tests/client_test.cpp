@@ -1,6 +1,7 @@
 #include "core/horlane/client.h"
 
 #include "core/horlane/tests/client_fixture.h"
+#include "testing/client_fixtures/address_secrets.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
@@ -140,17 +141,14 @@ TEST_F(CalendarCall, FeedbackRefusalIsARejectionButATransportFailureIsNot) {
 }
 
 TEST_F(CalendarCall, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
-  for (const std::string base : {"http://alice:PWSECRET@127.0.0.1:1/base?token=QSECRET",
-                                 "alice:PWSECRET@nowhere?token=QSECRET"}) {
+  for (const std::string base : {tavik::testing::kAddressWithSecrets, tavik::testing::kNonAddressWithSecrets}) {
     SCOPED_TRACE(base);
     auto calendar = client();
     calendar.config = std::make_shared<const kd_sockets::BackendConfig>(
         kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
     auto reply = horlane_call(calendar, "HAPI_ListCalendars", {}, {}, {});
     ASSERT_FALSE(reply);
-    for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
-      EXPECT_EQ((reply.error().message + reply.error().cause).find(secret), std::string::npos) << secret;
-    }
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/fake_services/fake_server.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -55,9 +56,7 @@ TEST_F(TransportTest, TransportFailuresNameTheAddressWithoutItsQuery) {
   const std::string with_user = "http://alice:PWSECRET@127.0.0.1:" + std::to_string(server.port());
   auto named = kd_post(config, with_user + "/api/horlane/HAPI_X?token=QSECRET", "{}");
   ASSERT_FALSE(named);
-  for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
-    EXPECT_EQ((named.error().message + named.error().cause).find(secret), std::string::npos) << secret;
-  }
+  EXPECT_TRUE(tavik::testing::shows_no_address_secret(named.error()));
   EXPECT_FALSE(reply.error().cause.empty());
 }
 

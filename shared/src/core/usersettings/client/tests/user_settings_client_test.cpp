@@ -3,6 +3,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/uuid.h"
 #include "core/usersettings/client/user_settings_client.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::core::usersettings::client {
@@ -135,17 +136,14 @@ TEST_F(UserSettings, ABatchSetIsSentAgainOnlyWhenNoAnswerCameBack) {
 }
 
 TEST_F(UserSettings, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
-  for (const std::string base : {"http://alice:PWSECRET@127.0.0.1:1/base?token=QSECRET",
-                                 "alice:PWSECRET@nowhere?token=QSECRET"}) {
+  for (const std::string base : {tavik::testing::kAddressWithSecrets, tavik::testing::kNonAddressWithSecrets}) {
     SCOPED_TRACE(base);
     auto settings = client();
     settings.config = std::make_shared<const kd_sockets::BackendConfig>(
         kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
     auto reply = user_settings_call({}, {}, settings, kList);
     ASSERT_FALSE(reply);
-    for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
-      EXPECT_EQ((reply.error().message + reply.error().cause).find(secret), std::string::npos) << secret;
-    }
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
   }
 }
 

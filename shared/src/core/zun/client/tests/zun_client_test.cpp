@@ -8,6 +8,7 @@
 #include "core/kdSockets/request/kd_request.h"
 #include "core/zun/client/sign_out.h"
 #include "core/zun/client/zun_client.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::core::zun::client {
@@ -71,7 +72,7 @@ TEST_F(Zun, KeysThatCouldForgeHeadersAreRefused) {
 }
 
 TEST_F(Zun, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
-  const std::string address = "http://alice:PWSECRET@127.0.0.1:1/base?token=QSECRET";
+  const std::string address = tavik::testing::kAddressWithSecrets;
   kd_sockets::set_service_addresses({address, address, address});
   kd_sockets::transport_set_backend_config(std::make_shared<const kd_sockets::BackendConfig>(
       kd_sockets::BackendConfig{address, std::chrono::seconds(5)}));
@@ -82,9 +83,7 @@ TEST_F(Zun, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
   for (const auto& [name, reply] : calls) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(reply);
-    for (const char* secret : {"alice", "PWSECRET", "QSECRET"}) {
-      EXPECT_EQ((reply.error().message + reply.error().cause).find(secret), std::string::npos) << secret;
-    }
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
   }
 }
 
