@@ -66,7 +66,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->outcome.retry_after.reset();
     const auto space = line.find(' ');
     t->interim_status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
-  } else if (trim_ows(line).empty()) {
+    // A final status line is an answer: the server got the request, whatever
+    // is lost after it.
     if (t->interim_status >= 200) t->outcome.got_response = true;
   } else if (starts_with_nocase(line, "retry-after:") && !t->outcome.retry_after) {
     t->outcome.retry_after = std::string(trim_ows(line.substr(std::strlen("retry-after:"))));
