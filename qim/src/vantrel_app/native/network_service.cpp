@@ -34,8 +34,9 @@ bool names_content_type(const std::pair<std::string, std::string>& header) {
 // Everything that can be refused before the request goes out. Errors here
 // mean nothing was sent.
 ExchangeResult<HttpTransferSpec> prepare(const OperationTexts& texts, std::string method, const std::string& url,
-                                 const HttpHeaders& headers, std::optional<std::string> body,
-                                 std::optional<std::chrono::nanoseconds> timeout, DefaultContentType content_type) {
+                                         const HttpHeaders& headers, std::optional<std::string> body,
+                                         std::optional<std::chrono::nanoseconds> timeout,
+                                         DefaultContentType content_type) {
   auto checked_headers = checked_http_headers(headers);
   if (!checked_headers) return not_sent(checked_headers.error());
 
