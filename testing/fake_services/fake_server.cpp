@@ -15,6 +15,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -198,6 +199,16 @@ struct FakeServer::Impl {
       res.body() = std::move(reply.body);
       res.keep_alive(req.keep_alive());
       res.prepare_payload();
+      if (behaviour.cut_after_headers) {
+        http::response_serializer<http::string_body> serializer(res);
+        co_await http::async_write_header(stream, serializer, asio::as_tuple(asio::use_awaitable));
+        const std::string& body = res.body();
+        co_await asio::async_write(stream, asio::buffer(body.data(), body.size() / 2),
+                                   asio::as_tuple(asio::use_awaitable));
+        beast::error_code sec;
+        stream.socket().shutdown(tcp::socket::shutdown_both, sec);
+        co_return;
+      }
       auto [wec, wn] = co_await http::async_write(stream, res, asio::as_tuple(asio::use_awaitable));
       (void)wn;
       if (wec || !req.keep_alive()) {

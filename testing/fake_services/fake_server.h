@@ -42,6 +42,7 @@ struct RouteBehaviour {
   std::chrono::milliseconds delay{0};   // wait before answering
   bool drop_connection = false;         // close without answering
   bool drop_after_handler = false;      // run the handler (it "applies"), then close
+  bool cut_after_headers = false;       // run the handler, send its headers and half its body, close
   std::optional<int> status;            // answer this status with an empty body
 };
 

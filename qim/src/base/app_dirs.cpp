@@ -1,6 +1,7 @@
 #include "base/app_dirs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,46 +11,62 @@
 namespace qim::base {
 namespace {
 
-std::filesystem::path from_env_or(const char* primary, const char* xdg, const char* home_suffix) {
-  if (const char* v = std::getenv(primary); v && *v) return v;
+Result<std::filesystem::path> from_env(const char* primary, const char* xdg, const char* home_suffix) {
+  if (const char* v = std::getenv(primary); v && *v) return std::filesystem::path(v);
   // XDG says relative values are invalid and must be ignored.
-  if (const char* v = std::getenv(xdg); v && *v == '/') return v;
-  const char* home = std::getenv("HOME");
-  std::filesystem::path base = (home && *home) ? home : "/tmp";
-  return base / home_suffix;
+  if (const char* v = std::getenv(xdg); v && *v == '/') return std::filesystem::path(v);
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    return std::filesystem::path(home) / home_suffix;
+  }
+  return fail(std::string("The data folder is unknown: set HOME (or ") + primary + " or " + xdg + ").");
 }
 
 }  // namespace
 
-std::filesystem::path app_data_dir() { return from_env_or("APPDATA", "XDG_DATA_HOME", ".local/share"); }
+Result<std::filesystem::path> app_data_dir() { return from_env("APPDATA", "XDG_DATA_HOME", ".local/share"); }
 
-std::filesystem::path local_app_data_dir() {
-  return from_env_or("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
+Result<std::filesystem::path> local_app_data_dir() {
+  return from_env("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
+}
+
+Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) return PrivateDirState::Missing;
+    return fail("Could not open the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+  }
+  if (S_ISLNK(st.st_mode)) return fail("The data folder " + dir.string() + " is a symbolic link.");
+  if (!S_ISDIR(st.st_mode)) return fail("The data folder " + dir.string() + " is not a folder.");
+  // Whoever may write to the folder may plant or swap the records in it.
+  if (st.st_uid != ::geteuid()) {
+    return fail("The data folder " + dir.string() + " belongs to another user.");
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return fail("The data folder " + dir.string() + " may be written by other users.");
+  }
+  return PrivateDirState::Private;
 }
 
 Result<void> ensure_private_dir(const std::filesystem::path& dir) {
   if (dir.empty()) return fail("The data folder is not set.");
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      return fail("The data folder " + dir.string() + " is a symbolic link.");
-    }
-    if (!S_ISDIR(st.st_mode)) return fail("The data folder " + dir.string() + " is not a folder.");
-    return {};
-  }
-  if (errno != ENOENT) {
-    return fail("Could not open the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
-  }
+  auto state = check_private_dir(dir);
+  if (!state) return tl::unexpected(state.error());
+  if (*state == PrivateDirState::Private) return {};
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     // Parents above our own folder may be shared (~/.local), so only the
     // folders we create ourselves are made private.
     std::filesystem::path parent = dir.parent_path();
+    struct stat st {};
     if (::lstat(parent.c_str(), &st) != 0) {
       if (auto r = ensure_private_dir(parent); !r) return r;
     }
   }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    return fail("Could not create the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    if (errno != EEXIST) {
+      return fail("Could not create the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+    }
+    // Made by someone else meanwhile: it must pass the same checks.
+    if (auto again = check_private_dir(dir); !again) return tl::unexpected(again.error());
   }
   return {};
 }

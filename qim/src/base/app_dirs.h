@@ -2,7 +2,8 @@
 // The per-user application-data folders. On Windows these are %APPDATA%
 // (roaming data) and %LOCALAPPDATA% (machine-local state); here the same
 // variables win when set, so tests can point both at a temporary folder,
-// and otherwise the XDG data and state folders are used.
+// and otherwise the XDG data and state folders are used. There is no shared
+// fallback such as /tmp: without a home the folders are unknown.
 
 #include <filesystem>
 
@@ -10,13 +11,21 @@
 
 namespace qim::base {
 
-/// %APPDATA%, else $XDG_DATA_HOME, else ~/.local/share. Not created.
-std::filesystem::path app_data_dir();
-/// %LOCALAPPDATA%, else $XDG_STATE_HOME, else ~/.local/state. Not created.
-std::filesystem::path local_app_data_dir();
+/// %APPDATA%, else an absolute $XDG_DATA_HOME, else $HOME/.local/share with
+/// an absolute $HOME. Not created. Fails when none of them is set.
+Result<std::filesystem::path> app_data_dir();
+/// %LOCALAPPDATA%, else an absolute $XDG_STATE_HOME, else
+/// $HOME/.local/state. Not created. Fails when none of them is set.
+Result<std::filesystem::path> local_app_data_dir();
+
+enum class PrivateDirState { Missing, Private };
+/// Whether `dir` exists as a folder of this user that no group or other user
+/// may write to; an error when something else is there (a link, a file, a
+/// folder of another user or one others may write to).
+Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir);
 
 /// Creates `dir` and its missing parents; folders it creates get mode 0700.
-/// Fails when `dir` exists but is not a folder, or is a symbolic link.
+/// An existing `dir` must pass `check_private_dir`.
 Result<void> ensure_private_dir(const std::filesystem::path& dir);
 
 }  // namespace qim::base

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace qim::base {
@@ -74,12 +75,31 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
   return {};
 }
 
-tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  // O_NONBLOCK: opening a FIFO planted at the path must not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     return tl::unexpected(ReadFileError{err == ENOENT, io_error("Could not read", path, err)});
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return tl::unexpected(ReadFileError{false, io_error("Could not read", path, err)});
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return tl::unexpected(ReadFileError{false, Error("Could not read " + path.string() + ".", std::nullopt,
+                                                     "not a regular file")});
+  }
+  const auto too_large = [&] {
+    ::close(fd);
+    return tl::unexpected(ReadFileError{
+        false, Error("Could not read " + path.string() + ".", std::nullopt,
+                     "larger than the " + std::to_string(max_bytes) + "-byte limit")});
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_large();
   std::string out;
   char buf[16384];
   for (;;) {
@@ -91,6 +111,8 @@ tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& 
       return tl::unexpected(ReadFileError{false, io_error("Could not read", path, err)});
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (out.size() + static_cast<size_t>(n) > max_bytes) return too_large();
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);

@@ -3,6 +3,7 @@
 // file, flushed to disk and renamed over the target: readers see either the
 // old or the new contents.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,13 +18,15 @@ namespace qim::base {
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                                unsigned mode = 0600);
 
-/// Reads a whole file without following a symbolic link. A missing file is
-/// reported with `not_found` set so callers can tell absence from failure.
+/// Reads a whole regular file of at most `max_bytes` without following a
+/// symbolic link; anything else at the path (a FIFO, a device, a folder) is
+/// an error at once, never a wait. A missing file is reported with
+/// `not_found` set so callers can tell absence from failure.
 struct ReadFileError {
   bool not_found = false;
   Error error;
 };
-tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path);
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 /// The sibling temporary name used while writing `path`.
 std::filesystem::path temp_sibling(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "media_cdn/media_fetch.h"
 
+#include "base/url_redaction.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
@@ -24,6 +25,21 @@ bool is_header_name(std::string_view name) {
   return true;
 }
 
+// Names a reply may not choose: they frame the request or steer the
+// connection, so a token sent under one of them would rewrite the request
+// instead of riding it.
+bool is_reserved_header(std::string_view name) {
+  static constexpr std::string_view kReserved[] = {
+      "host",    "content-length", "transfer-encoding", "connection",       "upgrade",
+      "te",      "trailer",        "keep-alive",        "proxy-connection", "proxy-authorization",
+      "expect",  "content-type",   "content-encoding",  "accept",
+  };
+  for (auto reserved : kReserved) {
+    if (ks::equals_ignore_ascii_case(name, reserved)) return true;
+  }
+  return false;
+}
+
 std::string header_or_default(const std::string& header_name) {
   std::string_view h = ks::trim_unicode(header_name);
   return h.empty() ? std::string(kDefaultTokenHeader) : std::string(h);
@@ -41,7 +57,7 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   auto url = ks::parse_url(url_text);
   // Addresses come from replies: only https, never a local http service.
   if (!url || url->scheme != "https") {
-    return qim::fail("invalid CDN URL: " + ks::url_without_query(url_text), std::nullopt,
+    return qim::fail("invalid CDN URL: " + qim::redact_url(url_text), std::nullopt,
                      url ? "not an https address" : url.error().cause);
   }
   ks::HttpExchange exchange;
@@ -51,9 +67,10 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   std::string_view token = ks::trim_unicode(media.token);
   if (!token.empty()) {
     std::string name = header_or_default(media.token_header);
-    if (!is_header_name(name) || ks::has_line_break_or_nul(token)) {
+    if (!is_header_name(name) || is_reserved_header(name) || ks::has_line_break_or_nul(token)) {
       return qim::fail("invalid CDN token header", std::nullopt,
-                       "the header name must be a token and the value free of line breaks");
+                       "the header name must be a token that is not a connection or framing header, "
+                       "and the value free of line breaks");
     }
     exchange.headers.emplace_back(name, std::string(token));
     exchange.origin_bound_headers.push_back(name);
@@ -71,7 +88,7 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   }
   auto reply = services->network->get(exchange);
   if (!reply) {
-    return qim::fail("CDN GET failed for " + url->text_without_query(), std::nullopt,
+    return qim::fail("CDN GET failed for " + qim::redact_url(url_text), std::nullopt,
                      reply.error().message);
   }
   if (reply->status < 200 || reply->status > 299) {

@@ -26,8 +26,8 @@ struct MediaRef {
 MediaRef cdn_request_new(std::string url, std::string token);
 
 /// The body of a 2xx answer. Errors: "CDN URL missing", "invalid CDN URL: "
-/// + address (without its query), "QIM runtime network service is
-/// unavailable", "CDN GET failed for " + address, "CDN GET returned HTTP " +
+/// + address, "QIM runtime network service is unavailable", "CDN GET failed
+/// for " + address (addresses without user-info or query), "CDN GET returned HTTP " +
 /// status, "CDN GET returned no bytes".
 qim::Result<std::string> cdn_get(const MediaRef& media);
 

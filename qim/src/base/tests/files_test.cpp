@@ -51,19 +51,60 @@ TEST(AppDirs, FollowTheVariablesInOrder) {
   {
     ScopedEnv a("APPDATA", "/win/roaming"), l("LOCALAPPDATA", "/win/local");
     ScopedEnv x("XDG_DATA_HOME", "/xdg/data"), s("XDG_STATE_HOME", "/xdg/state");
-    EXPECT_EQ(app_data_dir(), "/win/roaming");
-    EXPECT_EQ(local_app_data_dir(), "/win/local");
+    EXPECT_EQ(app_data_dir().value(), "/win/roaming");
+    EXPECT_EQ(local_app_data_dir().value(), "/win/local");
   }
   {
     ScopedEnv a("APPDATA", nullptr), l("LOCALAPPDATA", nullptr);
     ScopedEnv x("XDG_DATA_HOME", "/xdg/data"), s("XDG_STATE_HOME", "relative/ignored");
-    EXPECT_EQ(app_data_dir(), "/xdg/data");
-    EXPECT_EQ(local_app_data_dir(), "/home/u/.local/state");
+    EXPECT_EQ(app_data_dir().value(), "/xdg/data");
+    EXPECT_EQ(local_app_data_dir().value(), "/home/u/.local/state");
   }
   {
     ScopedEnv a("APPDATA", nullptr), x("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(app_data_dir(), "/home/u/.local/share");
+    EXPECT_EQ(app_data_dir().value(), "/home/u/.local/share");
   }
+}
+
+// Without a home there is no private place: never a shared one like /tmp.
+TEST(AppDirs, WithoutAHomeTheFoldersAreUnknown) {
+  ScopedEnv a("APPDATA", nullptr), l("LOCALAPPDATA", nullptr);
+  ScopedEnv x("XDG_DATA_HOME", nullptr), s("XDG_STATE_HOME", nullptr);
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    SCOPED_TRACE(home ? home : "unset");
+    ScopedEnv h("HOME", home);
+    auto data = app_data_dir();
+    ASSERT_FALSE(data);
+    EXPECT_EQ(data.error().message, "The data folder is unknown: set HOME (or APPDATA or XDG_DATA_HOME).");
+    auto state = local_app_data_dir();
+    ASSERT_FALSE(state);
+    EXPECT_EQ(state.error().message, "The data folder is unknown: set HOME (or LOCALAPPDATA or XDG_STATE_HOME).");
+  }
+}
+
+TEST(AppDirs, AnExistingFolderOthersMayWriteIsRefused) {
+  TempDir tmp;
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"private", fs::perms::owner_all, true},
+      {"readable by all", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, true},
+      {"group-writable", fs::perms::owner_all | fs::perms::group_write, false},
+      {"world-writable", fs::perms::all, false},
+      {"sticky and world-writable", fs::perms::all | fs::perms::sticky_bit, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = tmp.path() / c.name;
+    fs::create_directory(dir);
+    fs::permissions(dir, c.mode);
+    EXPECT_EQ(ensure_private_dir(dir).has_value(), c.accepted);
+    EXPECT_EQ(check_private_dir(dir).has_value(), c.accepted);
+  }
+  EXPECT_EQ(check_private_dir(tmp.path() / "absent").value(), PrivateDirState::Missing);
 }
 
 TEST(AppDirs, PrivateDirIsCreatedWithMode0700AndRefusesLinks) {
@@ -82,13 +123,13 @@ TEST(AppDirs, PrivateDirIsCreatedWithMode0700AndRefusesLinks) {
 TEST(AtomicFile, WritesReadsAndReportsMissing) {
   TempDir tmp;
   const fs::path file = tmp.path() / "f";
-  auto missing = read_file(file);
+  auto missing = read_file(file, 1 << 20);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().not_found);
 
   ASSERT_TRUE(write_file_atomic(file, "one"));
   ASSERT_TRUE(write_file_atomic(file, "two"));
-  EXPECT_EQ(*read_file(file), "two");
+  EXPECT_EQ(*read_file(file, 1 << 20), "two");
   EXPECT_FALSE(fs::exists(temp_sibling(file)));
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -101,17 +142,45 @@ TEST(AtomicFile, NeverFollowsALinkAndLeavesNoTempOnFailure) {
   ASSERT_TRUE(write_file_atomic(victim, "keep"));
   fs::create_symlink(victim, tmp.path() / "link");
   EXPECT_FALSE(write_file_atomic(tmp.path() / "link", "evil"));
-  EXPECT_EQ(*read_file(victim), "keep");
-  EXPECT_FALSE(read_file(tmp.path() / "link"));
+  EXPECT_EQ(*read_file(victim, 1 << 20), "keep");
+  EXPECT_FALSE(read_file(tmp.path() / "link", 1 << 20));
 
   // A planted link at the ".tmp" name is replaced, not written through.
   fs::create_symlink(victim, temp_sibling(tmp.path() / "g"));
   ASSERT_TRUE(write_file_atomic(tmp.path() / "g", "new"));
-  EXPECT_EQ(*read_file(victim), "keep");
+  EXPECT_EQ(*read_file(victim, 1 << 20), "keep");
 
   // Writing into a missing folder fails and leaves nothing behind.
   EXPECT_FALSE(write_file_atomic(tmp.path() / "nope" / "x", "data"));
   EXPECT_FALSE(fs::exists(tmp.path() / "nope"));
+}
+
+// Something other than a regular file at a record's path, or a file larger
+// than its kind of record, is an error at once: a FIFO must not block the reader.
+TEST(AtomicFile, ReadsOnlyRegularFilesWithinTheirLimit) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp.path() / "fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(write_file_atomic(tmp.path() / "ten", "0123456789"));
+  fs::create_directory(tmp.path() / "folder");
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"fifo", 1 << 20, false},
+      {"folder", 1 << 20, false},
+      {"ten", 9, false},
+      {"ten", 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
+    auto got = read_file(tmp.path() / c.name, c.limit);
+    EXPECT_EQ(got.has_value(), c.readable);
+    if (!got) {
+      EXPECT_FALSE(got.error().not_found);
+    }
+  }
 }
 
 // A writer killed at an arbitrary moment leaves the old or the new file whole.
@@ -133,7 +202,7 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNewContents) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    auto got = read_file(file);
+    auto got = read_file(file, 1 << 20);
     ASSERT_TRUE(got);
     ASSERT_TRUE(*got == old_bytes || *got == new_bytes) << "torn file of " << got->size() << " bytes";
     saw_new += (*got == new_bytes);

@@ -15,6 +15,8 @@ namespace {
 // Not a secret: it only separates this application's ids from those other
 // programs derive from the same machine id.
 constexpr std::string_view kApplicationKey = "tavik.cal platform physical-device id v1";
+// A machine id is 33 bytes; anything far larger is not one.
+constexpr std::size_t kMaxMachineIdBytes = 4096;
 
 }  // namespace
 
@@ -39,7 +41,7 @@ std::string derive_device_identifier(std::string_view machine_id) {
 Result<std::string> device_identifier_from(std::span<const std::filesystem::path> sources) {
   Error last("failed to read the platform machine id");
   for (const auto& source : sources) {
-    auto text = base::read_file(source);
+    auto text = base::read_file(source, kMaxMachineIdBytes);
     if (!text) {
       last = Error("failed to read the platform machine id", std::nullopt,
                    text.error().error.message + " " + text.error().error.cause);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/app_dirs.h"
+#include "base/atomic_file.h"
 #include "vantrel_app/native/base64url.h"
 #include "vantrel_app/native/payload_seal.h"
 #include "vantrel_app/native/storage_key_file.h"
@@ -23,19 +24,10 @@ namespace {
 // File names are limited to 255 bytes; the temporary suffix ".<pid>.<n>.tmp"
 // needs up to 36 more.
 constexpr std::size_t kMaxNameLength = 255 - 36;
+// A sealed value adds a version byte, a 12-byte nonce and a 16-byte tag.
+constexpr std::size_t kMaxSealedBytes = kMaxSecureValueBytes + 1 + 12 + 16;
 
 std::atomic<unsigned long long> g_temp_counter{0};
-
-// Unlike the general folders, secrets never fall back to a shared place such
-// as /tmp: without a base folder the store is unavailable.
-std::optional<std::filesystem::path> base_dir(const char* primary, const char* xdg, const char* home_suffix) {
-  if (const char* v = std::getenv(primary); v && *v) return std::filesystem::path(v);
-  if (const char* v = std::getenv(xdg); v && *v == '/') return std::filesystem::path(v);
-  if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    return std::filesystem::path(home) / home_suffix;
-  }
-  return std::nullopt;
-}
 
 Error io_error(std::string message, int err) { return Error(std::move(message), std::nullopt, std::strerror(err)); }
 
@@ -67,8 +59,8 @@ bool all_digits(std::string_view s) {
 }  // namespace
 
 Result<std::filesystem::path> secure_storage_dir() {
-  auto base = base_dir("APPDATA", "XDG_DATA_HOME", ".local/share");
-  if (!base) return fail("QIM secure storage base path is unavailable");
+  auto base = base::app_data_dir();
+  if (!base) return fail("QIM secure storage base path is unavailable", std::nullopt, base.error().message);
   return *base / "qim" / "secure";
 }
 
@@ -82,8 +74,8 @@ Result<std::filesystem::path> secure_storage_path(std::string_view key) {
 }
 
 Result<std::filesystem::path> secure_storage_key_path() {
-  auto base = base_dir("LOCALAPPDATA", "XDG_STATE_HOME", ".local/state");
-  if (!base) return fail("QIM secure storage base path is unavailable");
+  auto base = base::local_app_data_dir();
+  if (!base) return fail("QIM secure storage base path is unavailable", std::nullopt, base.error().message);
   return *base / "qim" / "secure-storage.key";
 }
 
@@ -120,6 +112,10 @@ FileSecureStorage::FileSecureStorage() {
 Result<void> FileSecureStorage::write(std::string_view key, std::string_view value) {
   auto path = secure_storage_path(key);
   if (!path) return tl::unexpected(path.error());
+  if (value.size() > kMaxSecureValueBytes) {
+    return fail("failed to write QIM secure storage file " + path->string(), std::nullopt,
+                "the value exceeds the " + std::to_string(kMaxSecureValueBytes >> 20) + " MiB limit");
+  }
   const std::string name = path->filename().string();
 
   auto key_path = secure_storage_key_path();
@@ -158,27 +154,17 @@ Result<std::optional<std::string>> FileSecureStorage::read(std::string_view key)
   if (!path) return tl::unexpected(path.error());
   const std::string read_failed = "failed to read QIM secure storage file " + path->string();
 
-  int fd = ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    // Only a missing file is "no value"; anything else would let a caller
-    // start afresh over a record it merely failed to read.
-    if (errno == ENOENT) return std::optional<std::string>();
-    return tl::unexpected(io_error(read_failed, errno));
+  // Only a missing file is "no value"; anything else would let a caller
+  // start afresh over a record it merely failed to read.
+  auto dir = base::check_private_dir(path->parent_path());
+  if (!dir) return fail(read_failed, std::nullopt, dir.error().message);
+  if (*dir == base::PrivateDirState::Missing) return std::optional<std::string>();
+  auto read = base::read_file(*path, kMaxSealedBytes);
+  if (!read) {
+    if (read.error().not_found) return std::optional<std::string>();
+    return fail(read_failed, std::nullopt, read.error().error.cause);
   }
-  std::string blob;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return tl::unexpected(io_error(read_failed, err));
-    }
-    if (n == 0) break;
-    blob.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const std::string blob = std::move(*read);
 
   auto key_path = secure_storage_key_path();
   if (!key_path) return tl::unexpected(key_path.error());

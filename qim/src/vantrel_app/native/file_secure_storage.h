@@ -4,12 +4,20 @@
 // the files, in <LOCALAPPDATA>/qim (the XDG state folder otherwise), so a
 // copied data folder does not carry what opens it.
 
+#include <cstddef>
 #include <filesystem>
 
 #include "vantrel_app/native/secure_storage.h"
 
 namespace qim::vantrel_app::native {
 
+/// Largest value one key holds; larger writes are refused, and a file too
+/// large to hold a sealed value of this size is refused unread.
+inline constexpr std::size_t kMaxSecureValueBytes = 8u << 20;
+
+/// Values are read only from a folder of this user that nobody else may
+/// write to, and only from regular files: a link, a FIFO or an oversized
+/// file at a key is an error, never a wait.
 class FileSecureStorage final : public SecureStorage {
  public:
   /// Sweeps temporary files left by writers that died mid-write.

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -65,7 +66,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->outcome.retry_after.reset();
     const auto space = line.find(' ');
     t->interim_status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
-  } else if (trim_ows(line).empty()) {
+    // A final status line is an answer: the server got the request, whatever
+    // is lost after it.
     if (t->interim_status >= 200) t->outcome.got_response = true;
   } else if (starts_with_nocase(line, "retry-after:") && !t->outcome.retry_after) {
     t->outcome.retry_after = std::string(trim_ows(line.substr(std::strlen("retry-after:"))));
@@ -115,8 +117,18 @@ const char* failure_class(CURLcode code) {
   }
 }
 
-// `extra_ca_file` outlives the transfer: the client owns both.
-void configure(Transfer& t, const std::string& extra_ca_file) {
+using ShareLocks = std::array<std::mutex, CURL_LOCK_DATA_LAST>;
+
+void lock_share(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  (*static_cast<ShareLocks*>(user))[data].lock();
+}
+
+void unlock_share(CURL*, curl_lock_data data, void* user) {
+  (*static_cast<ShareLocks*>(user))[data].unlock();
+}
+
+// `extra_ca_file` and `share` outlive the transfer: the client owns them all.
+void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
   CURL* e = t.easy;
   const auto& spec = t.spec;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -132,6 +144,17 @@ void configure(Transfer& t, const std::string& extra_ca_file) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&extra_ca_file));
   }
+  // libcurl sends a request again, on its own, when a reused connection dies
+  // before any answer byte came back, even when the server had acted on it
+  // and only the answer was lost. GET and HEAD may be repeated; anything else
+  // goes out on a connection of its own, where libcurl never repeats it, and
+  // which is closed afterwards. Shared TLS sessions keep the new connection's
+  // handshake short.
+  if (spec.method != "GET" && spec.method != "HEAD") {
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  }
+  curl_easy_setopt(e, CURLOPT_SHARE, share);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
@@ -164,6 +187,10 @@ struct HttpClient::Impl {
   std::shared_ptr<NativeRuntime> runtime;
   std::string extra_ca_file;
   CURLM* multi = nullptr;
+  // TLS sessions shared by every transfer. Transfers are configured on the
+  // callers' threads and run on the network thread, hence the locks.
+  CURLSH* share = nullptr;
+  ShareLocks share_locks;
   std::mutex mutex;
   std::vector<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
   bool stopping = false;                            // guarded by mutex
@@ -242,7 +269,12 @@ HttpClient::HttpClient(std::shared_ptr<NativeRuntime> runtime, std::string extra
   m_impl->runtime = std::move(runtime);
   m_impl->extra_ca_file = std::move(extra_ca_file);
   m_impl->multi = curl_multi_init();
-  if (!m_impl->multi) fatal("QIM HTTP client should initialize");
+  m_impl->share = curl_share_init();
+  if (!m_impl->multi || !m_impl->share) fatal("QIM HTTP client should initialize");
+  curl_share_setopt(m_impl->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  curl_share_setopt(m_impl->share, CURLSHOPT_LOCKFUNC, &lock_share);
+  curl_share_setopt(m_impl->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
+  curl_share_setopt(m_impl->share, CURLSHOPT_USERDATA, &m_impl->share_locks);
   m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
 }
 
@@ -254,6 +286,9 @@ HttpClient::~HttpClient() {
   curl_multi_wakeup(m_impl->multi);
   m_impl->thread.join();
   curl_multi_cleanup(m_impl->multi);
+  // Transfers handed over after the stop still hold the share.
+  m_impl->incoming.clear();
+  curl_share_cleanup(m_impl->share);
 }
 
 void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferOutcome)> done) {
@@ -268,7 +303,7 @@ void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferO
     });
     return;
   }
-  configure(*t, m_impl->extra_ca_file);
+  configure(*t, m_impl->extra_ca_file, m_impl->share);
   {
     std::lock_guard lock(m_impl->mutex);
     m_impl->incoming.push_back(std::move(t));

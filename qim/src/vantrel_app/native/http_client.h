@@ -1,6 +1,7 @@
 #pragma once
 // Private to this module: one libcurl multi handle driven by its own network
-// thread. Every request shares its connection cache; completions are handed
+// thread. GET and HEAD requests share its connection cache; every other
+// request goes out once, on a connection of its own. Completions are handed
 // to the native runtime's workers, so no runtime worker ever blocks on the
 // network and a 30-second request costs no thread.
 

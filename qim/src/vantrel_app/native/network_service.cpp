@@ -21,6 +21,10 @@ constexpr OperationTexts kUpload{"HTTP byte upload failed for ", "failed reading
 
 enum class DefaultContentType { Json, None };
 
+tl::unexpected<ExchangeError> not_sent(Error error) {
+  return tl::unexpected(ExchangeError(std::move(error), AnswerArrived::No));
+}
+
 bool names_content_type(const std::pair<std::string, std::string>& header) {
   std::string lower = header.first;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -29,21 +33,22 @@ bool names_content_type(const std::pair<std::string, std::string>& header) {
 
 // Everything that can be refused before the request goes out. Errors here
 // mean nothing was sent.
-Result<HttpTransferSpec> prepare(const OperationTexts& texts, std::string method, const std::string& url,
-                                 const HttpHeaders& headers, std::optional<std::string> body,
-                                 std::optional<std::chrono::nanoseconds> timeout, DefaultContentType content_type) {
+ExchangeResult<HttpTransferSpec> prepare(const OperationTexts& texts, std::string method, const std::string& url,
+                                         const HttpHeaders& headers, std::optional<std::string> body,
+                                         std::optional<std::chrono::nanoseconds> timeout,
+                                         DefaultContentType content_type) {
   auto checked_headers = checked_http_headers(headers);
-  if (!checked_headers) return tl::unexpected(checked_headers.error());
+  if (!checked_headers) return not_sent(checked_headers.error());
 
   const std::string send_failed = texts.send_failed + redact_url(url);
   const auto parts = parse_url(url);
-  if (!parts) return fail(send_failed, std::nullopt, "the URL is not valid");
+  if (!parts) return not_sent(Error(send_failed, std::nullopt, "the URL is not valid"));
   if (parts->scheme != "https" && parts->scheme != "http") {
-    return fail(send_failed, std::nullopt, "only http and https URLs are supported");
+    return not_sent(Error(send_failed, std::nullopt, "only http and https URLs are supported"));
   }
   // Callers put tokens in headers and bodies: plain text may only stay on this machine.
   if (parts->scheme == "http" && !is_loopback_host(parts->host)) {
-    return fail(send_failed, std::nullopt, "plain http is refused for hosts other than loopback");
+    return not_sent(Error(send_failed, std::nullopt, "plain http is refused for hosts other than loopback"));
   }
 
   HttpTransferSpec spec;
@@ -64,12 +69,14 @@ Result<HttpTransferSpec> prepare(const OperationTexts& texts, std::string method
 }
 
 // Ends in failure when the transfer failed; which message depends on whether
-// the response had begun.
-std::optional<Error> transfer_error(const OperationTexts& texts, const std::string& url,
-                                    const HttpTransferOutcome& outcome) {
+// the answer had begun.
+std::optional<ExchangeError> transfer_error(const OperationTexts& texts, const std::string& url,
+                                            const HttpTransferOutcome& outcome) {
   if (outcome.error.empty()) return std::nullopt;
-  if (outcome.got_response) return Error(texts.read_failed, std::nullopt, outcome.error);
-  return Error(texts.send_failed + redact_url(url), std::nullopt, outcome.error);
+  if (outcome.got_response) {
+    return ExchangeError(Error(texts.read_failed, std::nullopt, outcome.error), AnswerArrived::Yes);
+  }
+  return ExchangeError(Error(texts.send_failed + redact_url(url), std::nullopt, outcome.error), AnswerArrived::No);
 }
 
 std::optional<std::string> visible_retry_after(const std::optional<std::string>& value) {
@@ -109,7 +116,7 @@ bool is_redirect(long status) {
 // address the caller asked for.
 void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std::string first_url, int max_redirects,
                  std::vector<std::string> origin_bound, int followed,
-                 std::function<void(Result<HttpBytesResponse>)> done) {
+                 std::function<void(ExchangeResult<HttpBytesResponse>)> done) {
   auto hop = spec;
   client->perform(std::move(hop), [client, spec = std::move(spec), first_url = std::move(first_url), max_redirects,
                                    origin_bound = std::move(origin_bound), followed,
@@ -122,9 +129,14 @@ void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std:
     const auto from = parse_url(spec.url);
     const auto to = parse_url(*outcome.redirect_url);
     if (!from || from->scheme != "https" || !to || to->scheme != "https") {
-      return done(fail(send_failed, std::nullopt, "refused: redirects are followed from https to https only"));
+      return done(tl::unexpected(ExchangeError(
+          Error(send_failed, std::nullopt, "refused: redirects are followed from https to https only"),
+          AnswerArrived::Yes)));
     }
-    if (followed == max_redirects) return done(fail(send_failed, std::nullopt, "transfer error: too many redirects"));
+    if (followed == max_redirects) {
+      return done(tl::unexpected(
+          ExchangeError(Error(send_failed, std::nullopt, "transfer error: too many redirects"), AnswerArrived::Yes)));
+    }
     if (!same_origin(*from, *to)) {
       std::erase_if(spec.header_lines, [&](const std::string& line) { return is_credential_line(line, origin_bound); });
     }
@@ -138,11 +150,11 @@ class CurlNetworkService final : public NetworkService {
  public:
   explicit CurlNetworkService(std::shared_ptr<HttpClient> client) : m_client(std::move(client)) {}
 
-  Future<Result<HttpJsonResponse>> json_request(HttpRequest request) override {
-    using Out = Result<HttpJsonResponse>;
+  Future<ExchangeResult<HttpJsonResponse>> json_request(HttpRequest request) override {
+    using Out = ExchangeResult<HttpJsonResponse>;
     return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
       auto method = checked_http_method(request.method);
-      if (!method) return done(tl::unexpected(method.error()));
+      if (!method) return done(not_sent(method.error()));
       auto spec = prepare(kJson, std::move(*method), request.url, request.headers, std::move(request.body),
                           request.timeout, DefaultContentType::Json);
       if (!spec) return done(tl::unexpected(spec.error()));
@@ -154,8 +166,8 @@ class CurlNetworkService final : public NetworkService {
     });
   }
 
-  Future<Result<HttpBytesResponse>> byte_request(HttpBytesRequest request) override {
-    using Out = Result<HttpBytesResponse>;
+  Future<ExchangeResult<HttpBytesResponse>> byte_request(HttpBytesRequest request) override {
+    using Out = ExchangeResult<HttpBytesResponse>;
     return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
       auto spec = prepare(kBytes, "GET", request.url, request.headers, std::nullopt, request.timeout,
                           DefaultContentType::None);
@@ -168,11 +180,11 @@ class CurlNetworkService final : public NetworkService {
     });
   }
 
-  Future<Result<HttpUploadResponse>> byte_upload(HttpRequest request) override {
-    using Out = Result<HttpUploadResponse>;
+  Future<ExchangeResult<HttpUploadResponse>> byte_upload(HttpRequest request) override {
+    using Out = ExchangeResult<HttpUploadResponse>;
     return Future<Out>([client = m_client, request = std::move(request)](std::function<void(Out)> done) mutable {
       auto method = checked_http_method(request.method);
-      if (!method) return done(tl::unexpected(method.error()));
+      if (!method) return done(not_sent(method.error()));
       auto spec = prepare(kUpload, std::move(*method), request.url, request.headers, std::move(request.body),
                           request.timeout, DefaultContentType::None);
       if (!spec) return done(tl::unexpected(spec.error()));

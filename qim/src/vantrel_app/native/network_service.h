@@ -2,7 +2,10 @@
 // Single HTTP requests for the application: the backend transport's JSON
 // POSTs, media downloads and byte uploads. Every operation returns at once a
 // Future that does the work when started; statuses other than success are not
-// errors here, the caller decides. No retries, caching or authentication.
+// errors here, the caller decides. No retries, caching or authentication: a
+// request with a body never rides a kept-alive connection, since libcurl
+// silently sends it again when such a connection turns out dead, and a
+// failure says whether any answer had arrived.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/exchange_error.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim::vantrel_app::native {
@@ -65,11 +69,11 @@ class NetworkService {
 
   /// Sends `request` with "Content-Type: application/json; charset=UTF-8"
   /// unless the caller gives its own Content-Type.
-  virtual Future<Result<HttpJsonResponse>> json_request(HttpRequest request) = 0;
+  virtual Future<ExchangeResult<HttpJsonResponse>> json_request(HttpRequest request) = 0;
   /// GETs the bytes at `request.url`.
-  virtual Future<Result<HttpBytesResponse>> byte_request(HttpBytesRequest request) = 0;
+  virtual Future<ExchangeResult<HttpBytesResponse>> byte_request(HttpBytesRequest request) = 0;
   /// Sends `request` with no default Content-Type and returns the reply as text.
-  virtual Future<Result<HttpUploadResponse>> byte_upload(HttpRequest request) = 0;
+  virtual Future<ExchangeResult<HttpUploadResponse>> byte_upload(HttpRequest request) = 0;
 };
 
 struct NetworkOptions {

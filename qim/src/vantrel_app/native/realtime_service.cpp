@@ -19,6 +19,9 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "base/fatal.h"
 #include "base/log.h"
@@ -404,6 +407,17 @@ asio::awaitable<void> run_task(Task task) {
 
 // ---- The service -------------------------------------------------------
 
+// The system's store from OpenSSL's built-in locations. Not
+// set_default_verify_paths: it obeys SSL_CERT_FILE and SSL_CERT_DIR, so
+// whoever can set a variable for us could make us trust their CA; the HTTPS
+// client does not read them either. A missing location adds nothing.
+void load_system_trust(SSL_CTX* ctx) {
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  X509_STORE_load_file(store, X509_get_default_cert_file());
+  X509_STORE_load_path(store, X509_get_default_cert_dir());
+  ERR_clear_error();
+}
+
 class BeastRealtimeService final : public RealtimeService {
  public:
   BeastRealtimeService(std::shared_ptr<NativeRuntime> runtime, std::function<void()> request_frame,
@@ -411,7 +425,7 @@ class BeastRealtimeService final : public RealtimeService {
       : m_runtime(std::move(runtime)),
         m_request_frame(std::move(request_frame)),
         m_tls(std::make_shared<ssl::context>(ssl::context::tls_client)) {
-    m_tls->set_default_verify_paths();
+    load_system_trust(m_tls->native_handle());
     m_tls->set_verify_mode(ssl::verify_peer);
     if (!options.extra_ca_file.empty()) {
       boost::system::error_code ec;

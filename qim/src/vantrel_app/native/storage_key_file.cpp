@@ -36,7 +36,9 @@ bool write_all(int fd, const unsigned char* data, std::size_t size) {
 }  // namespace
 
 tl::expected<StorageKey, KeyReadError> load_storage_key(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO planted at the path fails the checks below instead of
+  // blocking the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     return tl::unexpected(key_error("cannot open the storage key", path, err, err == ENOENT));

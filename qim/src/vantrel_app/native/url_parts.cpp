@@ -69,15 +69,4 @@ bool is_loopback_host(std::string_view host) {
   return dots == 3;
 }
 
-std::string redact_url(std::string_view url) {
-  std::string_view kept = url.substr(0, url.find_first_of("?#"));
-  const auto sep = kept.find("://");
-  if (sep == std::string_view::npos) return std::string(kept);
-  const std::string_view after = kept.substr(sep + 3);
-  const std::string_view authority = after.substr(0, after.find('/'));
-  const auto at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(kept);
-  return std::string(kept.substr(0, sep + 3)) + std::string(after.substr(at + 1));
-}
-
 }  // namespace qim::vantrel_app::native

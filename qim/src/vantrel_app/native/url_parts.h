@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/url_redaction.h"  // the form of an address errors show
+
 namespace qim::vantrel_app::native {
 
 struct UrlParts {
@@ -21,8 +23,5 @@ std::optional<UrlParts> parse_url(std::string_view url);
 /// localhost, 127.0.0.0/8 and ::1: the only hosts plain http and ws may reach,
 /// since callers send tokens on these channels.
 bool is_loopback_host(std::string_view host);
-
-/// `url` without user-info, query and fragment, which can carry secrets.
-std::string redact_url(std::string_view url);
 
 }  // namespace qim::vantrel_app::native

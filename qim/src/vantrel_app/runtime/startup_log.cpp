@@ -26,11 +26,19 @@ std::string seconds_now() {
 // truncate or append to a file of their choosing.
 int open_log(int extra_flags) {
   const std::filesystem::path path = startup_log_path();
-  if (!base::ensure_private_dir(path.parent_path())) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extra_flags, 0600);
+  if (path.empty() || !base::ensure_private_dir(path.parent_path())) return -1;
+  // O_NONBLOCK: a FIFO planted at the path must not hold the start-up until
+  // someone reads it; only a regular file is written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | extra_flags, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
   // A log left by an older build may be readable by others; it holds error
   // details, so tighten it whenever we write.
-  if (fd >= 0) ::fchmod(fd, 0600);
+  ::fchmod(fd, 0600);
   return fd;
 }
 
@@ -46,7 +54,9 @@ void write_entry(int fd, std::string_view message) {
 }  // namespace
 
 std::filesystem::path startup_log_path() {
-  return base::local_app_data_dir() / "tavik.cal" / "startup.log";
+  auto base = base::local_app_data_dir();
+  if (!base) return {};
+  return *base / "tavik.cal" / "startup.log";
 }
 
 void startup_log_begin() {
@@ -70,8 +80,10 @@ void startup_log_append(std::string_view message) {
 
 void show_startup_error_box(std::string_view message) {
   std::string text(message);
-  text.append("\n\nDiagnostic log: ");
-  text.append(startup_log_path().string());
+  if (const auto path = startup_log_path(); !path.empty()) {
+    text.append("\n\nDiagnostic log: ");
+    text.append(path.string());
+  }
   platform::show_error_box("tavik.cal startup error", text);
 }
 

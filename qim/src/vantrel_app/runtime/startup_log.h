@@ -10,7 +10,8 @@
 namespace qim::vantrel_app::runtime {
 
 /// <per-user state folder>/tavik.cal/startup.log, worked out anew on each call
-/// (LOCALAPPDATA when set, else the XDG state folder).
+/// (LOCALAPPDATA when set, else the XDG state folder); empty when no state
+/// folder is known, and then nothing is logged.
 std::filesystem::path startup_log_path();
 
 /// Program entry, first thing: truncates the log and writes the

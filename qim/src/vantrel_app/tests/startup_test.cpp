@@ -193,6 +193,16 @@ TEST_F(ProgramEntryTest, LogIsNeverWrittenThroughASymbolicLink) {
   EXPECT_EQ(testing::read_lines(victim), std::vector<std::string>{"keep me"});
 }
 
+TEST_F(ProgramEntryTest, AFifoAtTheLogPathIsSkippedWithoutWaiting) {
+  std::filesystem::create_directories(startup_log_path().parent_path());
+  ASSERT_EQ(::mkfifo(startup_log_path().c_str(), 0600), 0);
+
+  startup_log_begin();
+  startup_log_append("Entering QIM desktop runtime");
+
+  EXPECT_TRUE(std::filesystem::is_fifo(startup_log_path()));
+}
+
 TEST_F(ProgramEntryTest, FatalEntryNamesThreadAndMessage) {
   EXPECT_EQ(startup_fatal_entry("qim-render-0", "frame demand exhausted"),
             "PANIC: the process stopped: panicked at thread qim-render-0:\nframe demand exhausted");
@@ -228,6 +238,11 @@ TEST(StartupLogPath, PerUserStateFolderNeverATemporaryOne) {
     struct stat st {};
     ASSERT_EQ(::stat((dir.path() / "state" / "tavik.cal").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  {
+    ScopedEnv local("LOCALAPPDATA", nullptr), state("XDG_STATE_HOME", nullptr), home("HOME", nullptr);
+    EXPECT_EQ(startup_log_path(), std::filesystem::path());
+    startup_log_begin();
   }
 }
 

@@ -18,37 +18,50 @@ namespace {
 namespace ks = kd_sockets;
 constexpr const char* kLog = "qim_app_shared::core::kd_core";
 
-std::string compute_install_id() {
-  auto path = device_install_id_path();
-  if (auto bytes = qim::base::read_file(path)) {
-    std::string_view text = ks::trim_ascii(*bytes);
-    // Only a well-formed identifier is reused; anything else was not written
-    // by us and is replaced.
-    if (qim::utf8::is_valid(*bytes) && ks::is_uuid_text(text)) return ks::ascii_lower(text);
-  }
-  std::string id = ks::uuid_v7();
-  if (auto dir = qim::base::ensure_private_dir(path.parent_path()); !dir) {
-    qim::log::warn(kLog, "device install id folder unavailable: " + dir.error().message);
-    return id;
-  }
-  if (auto written = qim::base::write_file_atomic(path, id); !written) {
-    qim::log::warn(kLog, "device install id not stored: " + written.error().message);
-  }
-  return id;
-}
+// A record that other users could have planted must not become this
+// installation's identity.
+constexpr std::size_t kMaxInstallIdBytes = 256;
+
+std::mutex g_install_mutex;
+std::optional<std::string> g_install;
 
 std::mutex g_physical_mutex;
 std::optional<std::string> g_physical;
 
 }  // namespace
 
-std::filesystem::path device_install_id_path() {
-  return qim::base::app_data_dir() / "tavikcal" / "device_install_id";
+qim::Result<std::filesystem::path> device_install_id_path() {
+  auto base = qim::base::app_data_dir();
+  if (!base) return tl::unexpected(base.error());
+  return *base / "tavikcal" / "device_install_id";
 }
 
-std::string load_device_install_id() {
-  static const std::string id = compute_install_id();
+qim::Result<std::string> read_or_create_install_id(const std::filesystem::path& path) {
+  if (auto dir = qim::base::ensure_private_dir(path.parent_path()); !dir) return tl::unexpected(dir.error());
+  if (auto bytes = qim::base::read_file(path, kMaxInstallIdBytes)) {
+    std::string_view text = ks::trim_ascii(*bytes);
+    // Only a well-formed identifier is reused; anything else was not written
+    // by us and is replaced.
+    if (qim::utf8::is_valid(*bytes) && ks::is_uuid_text(text)) return ks::ascii_lower(text);
+  }
+  std::string id = ks::uuid_v7();
+  if (auto written = qim::base::write_file_atomic(path, id); !written) {
+    qim::log::warn(kLog, "device install id not stored: " + written.error().message);
+  }
   return id;
+}
+
+qim::Result<std::string> load_device_install_id() {
+  std::lock_guard lock(g_install_mutex);
+  if (g_install) return *g_install;
+  auto path = device_install_id_path();
+  if (!path) return qim::fail("QIM could not determine the device install ID", std::nullopt, path.error().message);
+  auto id = read_or_create_install_id(*path);
+  if (!id) {
+    return qim::fail("QIM could not determine the device install ID", std::nullopt, id.error().message);
+  }
+  g_install = *id;
+  return *id;
 }
 
 qim::Result<std::string> load_physical_device_id() {
@@ -71,8 +84,10 @@ qim::Result<std::string> load_physical_device_id() {
 qim::Result<DeviceDescriptor> device_descriptor(std::string metadata_json) {
   auto physical = load_physical_device_id();
   if (!physical) return tl::unexpected(physical.error());
+  auto install_id = load_device_install_id();
+  if (!install_id) return tl::unexpected(install_id.error());
   return DeviceDescriptor{std::move(metadata_json),
-                          load_device_install_id(),
+                          std::move(*install_id),
                           std::string("Desktop ") + kDeviceOs,
                           "desktop",
                           kDeviceOs,

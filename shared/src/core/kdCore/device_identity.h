@@ -30,11 +30,15 @@ qim::Result<DeviceDescriptor> device_descriptor(std::string metadata_json);
 kd_sockets::TextTable device_descriptor_rows(const DeviceDescriptor& descriptor);
 
 /// The install identifier's file: "tavikcal/device_install_id" in the
-/// user's private application-data folder.
-std::filesystem::path device_install_id_path();
-/// Read once per process; a missing or malformed file gets a new UUID,
-/// written atomically (links are not followed).
-std::string load_device_install_id();
+/// user's private application-data folder; fails when no such folder is known.
+qim::Result<std::filesystem::path> device_install_id_path();
+/// The identifier stored at `path`; a missing or malformed file gets a new
+/// UUID, written atomically (links are not followed). Fails, reading and
+/// writing nothing, when the file's folder is not private to this user.
+qim::Result<std::string> read_or_create_install_id(const std::filesystem::path& path);
+/// `read_or_create_install_id` at `device_install_id_path`, once per process
+/// once it succeeded. Errors: "QIM could not determine the device install ID".
+qim::Result<std::string> load_device_install_id();
 /// The runtime's application-specific machine identifier, cached once it
 /// has been obtained.
 qim::Result<std::string> load_physical_device_id();

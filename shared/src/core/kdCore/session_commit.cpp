@@ -89,6 +89,10 @@ qim::Result<void> auth_require_sign_in(const SignInOperation& op, std::string no
 }
 
 void session_rejected(const std::string& user_uuid, const std::string& session_token) {
+  // Only a request that carried the signed-in user's current token speaks
+  // for this session: one sent without a token (a pending account, a token
+  // already cleared) or with an older one says nothing about it.
+  if (user_uuid.empty() || session_token.empty()) return;
   auto guard = client_state_lock();
   SignedInSession& s = guard.session();
   if (s.user_uuid != user_uuid || s.session_token != session_token) return;
@@ -100,8 +104,7 @@ void session_rejected(const std::string& user_uuid, const std::string& session_t
     s.session_stage = SessionStage::ServicesReconnect;
     stored_session_delete();
     mark_client_state_changed();
-  } else if (!s.primary_login_identifier.empty() && !user_uuid.empty() &&
-             !session_token.empty()) {
+  } else if (!s.primary_login_identifier.empty()) {
     client_sign_out_local(s);
   }
 }

@@ -23,7 +23,8 @@ qim::Result<void> ensure_checkpoint(const SignInOperation& op);
 /// Ends the credentials and asks the user to sign in again with `notice`.
 qim::Result<void> auth_require_sign_in(const SignInOperation& op, std::string notice);
 /// A service said the session carrying these credentials is no longer valid;
-/// acts only while they are still the signed-in ones. Takes the lock itself.
+/// acts only when they are non-empty and still the signed-in ones. Takes the
+/// lock itself.
 void session_rejected(const std::string& user_uuid, const std::string& session_token);
 /// Signs out of this client without asking any service; the caller holds
 /// the client-state lock and passes its record.

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/url_redaction.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
 
@@ -55,7 +56,7 @@ qim::Result<std::string> kd_build_url(std::string_view base_url, std::string_vie
   if (base.empty()) return qim::fail("kdSockets base_url is empty");
   auto url = parse_url(base);
   if (!url) {
-    return tl::unexpected(url_error_new("invalid base URL: " + std::string(base), url.error()));
+    return tl::unexpected(url_error_new("invalid base URL: " + qim::redact_url(base), url.error()));
   }
   if (url->cannot_be_a_base) {
     return qim::fail("failed to build API URL for " + std::string(operation));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/exchange_error.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -45,10 +46,11 @@ struct HttpResponse {
 class NetworkService {
  public:
   virtual ~NetworkService() = default;
-  /// Sends the exchange with the content type "application/json; charset=UTF-8".
-  /// A failure's text names the problem (connect, dns, timed out, TLS ...).
-  virtual qim::Result<HttpResponse> post(const HttpExchange& exchange) = 0;
-  virtual qim::Result<HttpResponse> get(const HttpExchange& exchange) = 0;
+  /// Sends the exchange with the content type "application/json; charset=UTF-8",
+  /// exactly once. A failure's text names the problem (connect, dns, timed
+  /// out, TLS ...) and it tells whether any answer had arrived.
+  virtual qim::ExchangeResult<HttpResponse> post(const HttpExchange& exchange) = 0;
+  virtual qim::ExchangeResult<HttpResponse> get(const HttpExchange& exchange) = 0;
 };
 
 class SecureStorage {

@@ -1,27 +1,30 @@
 #include "core/kdSockets/transport.h"
 
-#include "core/kdSockets/url.h"
+#include "base/url_redaction.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
-qim::Result<HttpResponse> runtime_http_post(const HttpExchange& exchange) {
+qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange) {
   auto services = runtime_services();
   if (!services || !services->network) {
-    return qim::fail("QIM runtime network service is unavailable");
+    return tl::unexpected(qim::ExchangeError(qim::Error("QIM runtime network service is unavailable"),
+                                             qim::AnswerArrived::No));
   }
   HttpExchange copy = exchange;
   copy.method = "POST";
   auto reply = services->network->post(copy);
   if (!reply) {
-    // Addresses may carry tokens in their query; messages never show it.
+    // Addresses may carry passwords and tokens; messages never show them.
     const auto& e = reply.error();
-    return qim::fail("HTTP POST failed for " + url_without_query(exchange.url), std::nullopt,
-                     e.cause.empty() ? e.message : e.message + ": " + e.cause);
+    return tl::unexpected(qim::ExchangeError(
+        qim::Error("HTTP POST failed for " + qim::redact_url(exchange.url), std::nullopt,
+                   e.cause.empty() ? e.message : e.message + ": " + e.cause),
+        e.answer));
   }
   return reply;
 }
 
-qim::Result<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
+qim::ExchangeResult<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
                                   const std::string& body) {
   HttpExchange exchange;
   exchange.method = "POST";

@@ -12,11 +12,12 @@ namespace qim_app_shared::core::kd_sockets {
 
 /// Posts the exchange through the runtime network service. Every status is a
 /// reply; failures are "QIM runtime network service is unavailable" or
-/// "HTTP POST failed for {url}" (the service's failure as the cause).
-qim::Result<HttpResponse> runtime_http_post(const HttpExchange& exchange);
+/// "HTTP POST failed for {url}" (the service's failure as the cause, the
+/// address without user-info or query), and tell whether an answer arrived.
+qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange);
 
 /// `runtime_http_post` with no header of its own and the config's time-out.
-qim::Result<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
+qim::ExchangeResult<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
                                   const std::string& body);
 
 }  // namespace qim_app_shared::core::kd_sockets

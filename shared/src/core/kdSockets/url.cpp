@@ -15,17 +15,13 @@ tl::unexpected<qim::Error> parse_error(const char* kind) {
 }  // namespace
 
 std::string Url::text() const {
-  std::string out = text_without_query();
+  if (cannot_be_a_base) return scheme + ":" + path;
+  std::string out = scheme + "://" + authority + path;
   if (!query.empty()) {
     out += '?';
     out += query;
   }
   return out;
-}
-
-std::string Url::text_without_query() const {
-  if (cannot_be_a_base) return scheme + ":" + path;
-  return scheme + "://" + authority + path;
 }
 
 bool Url::is_loopback() const {
@@ -108,10 +104,6 @@ qim::Result<Url> parse_url(std::string_view text) {
   if (url.path.empty()) url.path = "/";
   if (q != std::string_view::npos) url.query = std::string(rest.substr(q + 1));
   return url;
-}
-
-std::string url_without_query(std::string_view url) {
-  return std::string(url.substr(0, url.find_first_of("?#")));
 }
 
 qim::Error url_error_new(std::string message, const qim::Error& parse_failure) {

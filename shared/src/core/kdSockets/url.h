@@ -19,19 +19,15 @@ struct Url {
   std::string query;      // without "?"
   bool cannot_be_a_base = false;  // "mailto:x", "data:..."
 
-  /// scheme://authority + path [+ "?" + query]
+  /// scheme://authority + path [+ "?" + query]; never for messages, which
+  /// show `qim::redact_url` of it.
   std::string text() const;
-  /// Same without the query (for logs and messages).
-  std::string text_without_query() const;
   bool is_loopback() const;
 };
 
 /// Parses an absolute URL; the error's cause names the parser's failure kind
 /// ("relative URL without a base", "empty host", "invalid character", ...).
 qim::Result<Url> parse_url(std::string_view text);
-
-/// `url` with its query and fragment cut off (for logs and messages).
-std::string url_without_query(std::string_view url);
 
 /// The error of an address that does not parse: the message with the
 /// parser's failure kind attached as the cause.

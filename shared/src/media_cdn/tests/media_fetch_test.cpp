@@ -49,14 +49,24 @@ TEST_F(MediaFetch, RefusesWhatAReplyMustNotMakeUsFetch) {
       {{"  ", "", ""}, "CDN URL missing"},
       {{"http://127.0.0.1:1/p?sig=secret", "", ""}, "invalid CDN URL: http://127.0.0.1:1/p"},
       {{"not a url", "", ""}, "invalid CDN URL: not a url"},
+      {{"http://alice:PWSECRET@127.0.0.1:1/p?sig=secret", "", ""}, "invalid CDN URL: http://127.0.0.1:1/p"},
+      {{"https://alice:PWSECRET@127.0.0.1:1/p?sig=secret", "", ""}, "CDN GET failed for https://127.0.0.1:1/p"},
       {{url("/pic"), "tok", "Bad Header"}, "invalid CDN token header"},
       {{url("/pic"), "tok\r\nX-Evil: 1", ""}, "invalid CDN token header"},
+      {{url("/pic"), "tok", "Host"}, "invalid CDN token header"},
+      {{url("/pic"), "tok", "content-length"}, "invalid CDN token header"},
+      {{url("/pic"), "tok", "Transfer-Encoding"}, "invalid CDN token header"},
+      {{url("/pic"), "tok", "Connection"}, "invalid CDN token header"},
+      {{url("/pic"), "tok", " Upgrade "}, "invalid CDN token header"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.media.url);
+    SCOPED_TRACE(c.media.url + " " + c.media.token_header);
     auto bytes = cdn_get(c.media);
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error().message, c.error);
+    for (const char* secret : {"alice", "PWSECRET", "sig=secret"}) {
+      EXPECT_EQ((bytes.error().message + bytes.error().cause).find(secret), std::string::npos) << secret;
+    }
   }
   EXPECT_EQ(server().request_count(), 0u);
 }

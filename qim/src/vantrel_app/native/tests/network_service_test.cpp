@@ -5,6 +5,7 @@
 #include "testing/fake_services/fake_server.h"
 #include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/network_service.h"
+#include "vantrel_app/native/tests/temp_env.h"
 
 namespace qim::vantrel_app::native {
 namespace {
@@ -217,6 +218,20 @@ TEST_F(TlsNetworkServiceTest, AnExtraCertificateAuthorityIsTrustedOnlyWhereConfi
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().cause.starts_with("TLS error: ")) << refused.error().cause;
   EXPECT_EQ(m_fake.request_count("/api"), 1u);
+}
+
+TEST_F(TlsNetworkServiceTest, TrustAnchorsNamedByTheEnvironmentAreIgnored) {
+  m_fake.route("/api", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
+  testing::TempDir empty;
+  testing::EnvOverride env;
+  env.set("SSL_CERT_FILE", m_ca.ca_file().string());
+  env.set("SSL_CERT_DIR", empty.path().string());
+  env.set("CURL_CA_BUNDLE", m_ca.ca_file().string());
+  auto service = make_network_service();
+  auto refused = block_on(service->json_request(HttpRequest{.method = "POST", .url = https("/api")}));
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().cause.starts_with("TLS error: ")) << refused.error().cause;
+  EXPECT_EQ(m_fake.request_count("/api"), 0u);
 }
 
 TEST_F(TlsNetworkServiceTest, ByteRequestsFollowRedirectsOnlyWithinHttpsAndUpToTheirLimit) {

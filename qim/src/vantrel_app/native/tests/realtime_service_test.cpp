@@ -10,6 +10,7 @@
 #include "testing/fake_tls/tls_front.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/realtime_service.h"
+#include "vantrel_app/native/tests/temp_env.h"
 
 namespace qim::vantrel_app::native {
 namespace {
@@ -284,6 +285,25 @@ TEST_F(RealtimeServiceTest, AVerifiedPeerIsReachedOnlyUnderItsOwnName) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find(c.want), std::string::npos) << lines[1];
   }
+}
+
+// Trust comes from the system and the anchors the code hands over, never from
+// variables anyone starting the process can set.
+TEST_F(RealtimeServiceTest, TrustAnchorsNamedByTheEnvironmentAreIgnored) {
+  tavik::testing::TestCertificateAuthority ca;
+  tavik::testing::TlsFront tls(m_fake.port(), ca.issue("localhost", false));
+  testing::TempDir empty;
+  testing::EnvOverride env;
+  env.set("SSL_CERT_FILE", ca.ca_file().string());
+  env.set("SSL_CERT_DIR", empty.path().string());
+  auto service = make_realtime_service(native_runtime(), nullptr, {});
+  auto refused = service->connect(
+      {.url = "wss://localhost:" + std::to_string(tls.port()) + "/realtime", .connect_timeout = 10s}, m_handler);
+  ASSERT_TRUE(m_handler->wait_for("state Closed"));
+  const auto lines = m_handler->lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("certificate verify failed"), std::string::npos) << lines[1];
+  EXPECT_EQ(tls.handshakes_completed(), 0u);
 }
 
 TEST_F(RealtimeServiceTest, PingsFlowBothWays) {

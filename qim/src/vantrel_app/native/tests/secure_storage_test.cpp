@@ -60,6 +60,25 @@ TEST(Base64UrlTest, NamesHaveNoPaddingAndUseTheUrlAlphabet) {
   }
 }
 
+// What another process put at a key's path, or a folder others may write
+// to, fails the read at once instead of blocking it or being trusted.
+TEST_F(SecureStorageTest, OnlyRegularFilesOfBoundedSizeInAPrivateFolderAreRead) {
+  ASSERT_TRUE(m_made->write("present", "value"));
+  ASSERT_EQ(::mkfifo(file_of("fifo").c_str(), 0600), 0);
+  { std::ofstream(file_of("big")) << std::string(kMaxSecureValueBytes + 64, 'x'); }
+  for (const char* key : {"fifo", "big"}) {
+    SCOPED_TRACE(key);
+    auto got = m_made->read(key);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message, "failed to read QIM secure storage file " + file_of(key).string());
+  }
+  EXPECT_FALSE(m_made->write("huge", std::string(kMaxSecureValueBytes + 1, 'x')));
+
+  std::filesystem::permissions(*secure_storage_dir(), std::filesystem::perms::all);
+  EXPECT_FALSE(m_made->read("present"));
+  EXPECT_FALSE(m_made->write("present", "planted"));
+}
+
 TEST_F(SecureStorageTest, WriteReadReplaceAndRemove) {
   ASSERT_TRUE(m_made->write("session", std::string("first\0bytes", 11)));
   auto got = m_made->read("session");
@@ -84,7 +103,7 @@ TEST_F(SecureStorageTest, FilesArePrivateAndHoldNoPlaintext) {
   ASSERT_TRUE(m_made->write("refresh", secret));
   const auto path = file_of("refresh");
   EXPECT_EQ(path.filename(), "cmVmcmVzaA");
-  auto raw = base::read_file(path);
+  auto raw = base::read_file(path, 1 << 20);
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->find(secret), std::string::npos);
   EXPECT_EQ(raw->find("refresh-token"), std::string::npos);
@@ -118,7 +137,7 @@ TEST_F(SecureStorageTest, ForeignOrTamperedFilesAreErrorsNotAbsent) {
   ASSERT_TRUE(m_made->write("other", "another value"));
 
   // Flip one byte of the sealed file.
-  auto raw = *base::read_file(file_of("outbox"));
+  auto raw = *base::read_file(file_of("outbox"), 1 << 20);
   std::string tampered = raw;
   tampered[tampered.size() / 2] ^= 0x01;
   ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), tampered));
@@ -128,7 +147,7 @@ TEST_F(SecureStorageTest, ForeignOrTamperedFilesAreErrorsNotAbsent) {
   EXPECT_TRUE(std::filesystem::exists(file_of("outbox"))) << "an unreadable file is left in place";
 
   // A valid file moved under another key's name does not open either.
-  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), *base::read_file(file_of("other"))));
+  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), *base::read_file(file_of("other"), 1 << 20)));
   ASSERT_FALSE(m_made->read("outbox"));
 
   // A file sealed for another user (another key) does not open.

@@ -1,6 +1,7 @@
 #include "core/horlane/client.h"
 
 #include "core/horlane/tests/client_fixture.h"
+#include "testing/client_fixtures/address_secrets.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
@@ -137,6 +138,18 @@ TEST_F(CalendarCall, FeedbackRefusalIsARejectionButATransportFailureIsNot) {
   auto dropped = horlane_call(client(), "HAPI_SubmitFeedback", {"hi"}, {}, {});
   ASSERT_FALSE(dropped);
   EXPECT_FALSE(is_horlane_api_rejection(dropped.error()));
+}
+
+TEST_F(CalendarCall, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
+  for (const std::string base : {tavik::testing::kAddressWithSecrets, tavik::testing::kNonAddressWithSecrets}) {
+    SCOPED_TRACE(base);
+    auto calendar = client();
+    calendar.config = std::make_shared<const kd_sockets::BackendConfig>(
+        kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
+    auto reply = horlane_call(calendar, "HAPI_ListCalendars", {}, {}, {});
+    ASSERT_FALSE(reply);
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
+  }
 }
 
 TEST_F(CalendarCall, JournaledOperationWithoutEditIdentityIsSentPlainly) {

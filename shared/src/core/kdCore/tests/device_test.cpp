@@ -59,7 +59,6 @@ TEST(DecodeDevice, MalformedJsonKeepsPersonalDataOutOfTheMessage) {
 }
 
 using DeviceIdentity = tavik::testing::ClientServicesTest;
-
 // The machine id is cached once it has been obtained, so the test of a
 // missing one runs first when the whole binary runs in one process.
 TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
@@ -73,14 +72,14 @@ TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
 
 // The install id is computed once per process, so one test covers its life.
 TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
-  auto path = device_install_id_path();
+  auto path = device_install_id_path().value();
   std::filesystem::create_directories(path.parent_path());
   { std::ofstream(path) << "not-a-uuid\n"; }
   auto first = device_descriptor("{}");
   ASSERT_TRUE(first);
   EXPECT_TRUE(kd_sockets::is_uuid_text(first->install_id));
   EXPECT_EQ(first->install_id[14], '7');
-  auto stored = qim::base::read_file(path);
+  auto stored = qim::base::read_file(path, 1 << 20);
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, first->install_id);
   EXPECT_EQ(first->physical_device_id, "machine-app-id");
@@ -90,6 +89,19 @@ TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
                                           "linux", "2.4.4", "machine-app-id", "tavik-client-cal"}));
   auto second = device_descriptor("{\"m\":1}");
   EXPECT_EQ(second->install_id, first->install_id);
+}
+
+// Another user who may write to the folder could plant an identifier there.
+TEST_F(DeviceIdentity, AnInstallIdInAFolderOthersMayWriteIsNotAdopted) {
+  const auto folder = m_dir / "shared-folder";
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  const std::string planted = "0190a8f2-1c2d-7e3f-8a9b-0c1d2e3f4a5b";
+  { std::ofstream(folder / "device_install_id") << planted; }
+  auto id = read_or_create_install_id(folder / "device_install_id");
+  ASSERT_FALSE(id);
+  EXPECT_NE(id.error().message.find("may be written by other users"), std::string::npos) << id.error().message;
+  EXPECT_EQ(qim::base::read_file(folder / "device_install_id", 1 << 20).value(), planted);
 }
 
 }  // namespace

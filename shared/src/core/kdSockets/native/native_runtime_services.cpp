@@ -16,15 +16,15 @@ namespace native = qim::vantrel_app::native;
 // The native service keeps the address it failed on in the message and the
 // transport's text (led by its class word) in the cause; our callers read one
 // text and put their own address in front, so the two are joined.
-qim::Error joined(const qim::Error& e) {
-  return qim::Error(e.cause.empty() ? e.message : e.message + ": " + e.cause);
+qim::ExchangeError joined(const qim::ExchangeError& e) {
+  return qim::ExchangeError(qim::Error(e.cause.empty() ? e.message : e.message + ": " + e.cause), e.answer);
 }
 
 class NativeNetwork final : public NetworkService {
  public:
   explicit NativeNetwork(std::shared_ptr<native::NetworkService> inner) : m_inner(std::move(inner)) {}
 
-  qim::Result<HttpResponse> post(const HttpExchange& exchange) override {
+  qim::ExchangeResult<HttpResponse> post(const HttpExchange& exchange) override {
     native::HttpRequest request;
     request.method = "POST";
     request.url = exchange.url;
@@ -36,7 +36,7 @@ class NativeNetwork final : public NetworkService {
     return HttpResponse{reply->status, std::move(reply->body), std::move(reply->retry_after)};
   }
 
-  qim::Result<HttpResponse> get(const HttpExchange& exchange) override {
+  qim::ExchangeResult<HttpResponse> get(const HttpExchange& exchange) override {
     native::HttpBytesRequest request;
     request.url = exchange.url;
     request.headers = exchange.headers;

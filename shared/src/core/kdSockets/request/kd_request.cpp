@@ -96,7 +96,8 @@ tl::expected<RObj, RequestFailure> send(RObj request, const BackendConfig& confi
     set_reachability(classify_transport_error(reply.error()) == TransportErrorClass::Network
                          ? kd_core::BackendReachability::NetworkFailure
                          : kd_core::BackendReachability::Unreachable);
-    return failure(operation + " " + reply.error().message, reply.error().cause, true);
+    return failure(operation + " " + reply.error().message, reply.error().cause,
+                   reply.error().answer == qim::AnswerArrived::No);
   }
   const auto status = reply->status;
   set_reachability(status >= 500 && status <= 599 ? kd_core::BackendReachability::Unreachable

@@ -23,7 +23,8 @@ qim::Result<RObj> kd_request(const kd_core::SessionSnapshot& snapshot, RObj requ
 qim::Result<RObj> kd_request_send(RObj request, const BackendConfig& config,
                                   const std::string& operation);
 
-/// A failed request, telling whether any HTTP reply came back at all.
+/// A failed request, telling whether no HTTP answer came back at all (not
+/// even a status line): then the service may or may not have acted on it.
 struct RequestFailure {
   qim::Error error;
   bool no_reply = false;

@@ -3,6 +3,7 @@
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/fake_services/fake_server.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -52,7 +53,41 @@ TEST_F(TransportTest, TransportFailuresNameTheAddressWithoutItsQuery) {
   auto reply = kd_post(config, server.base_url() + "/api/horlane/HAPI_X?secret=1", "{}");
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().message, "HTTP POST failed for " + server.base_url() + "/api/horlane/HAPI_X");
+  const std::string with_user = "http://alice:PWSECRET@127.0.0.1:" + std::to_string(server.port());
+  auto named = kd_post(config, with_user + "/api/horlane/HAPI_X?token=QSECRET", "{}");
+  ASSERT_FALSE(named);
+  EXPECT_TRUE(tavik::testing::shows_no_address_secret(named.error()));
   EXPECT_FALSE(reply.error().cause.empty());
+}
+
+// An earlier exchange leaves a kept-alive connection behind; a POST that the
+// server applies and then loses must still reach it only once.
+TEST_F(TransportTest, APostIsSentOnceAndTellsWhetherAnAnswerArrived) {
+  struct Case {
+    const char* name;
+    tavik::testing::RouteBehaviour behaviour;
+    qim::AnswerArrived answer;
+  };
+  const Case cases[] = {
+      {"applied, then dropped", {.drop_after_handler = true}, qim::AnswerArrived::No},
+      {"answer cut after its headers", {.cut_after_headers = true}, qim::AnswerArrived::Yes},
+      {"dropped before the handler", {.drop_connection = true}, qim::AnswerArrived::No},
+  };
+  server.route_operation("HAPI_ListCalendars", [](const auto&) { return HttpReply::json("{}"); });
+  server.route_operation("HAPI_CreateEvent", [](const auto&) {
+    return HttpReply::json(R"({"req":"HAPI_CreateEvent","p1":"Success","p3":["event-1"]})");
+  });
+  BackendConfig config{server.base_url(), std::chrono::seconds(5)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_behaviour("HAPI_CreateEvent", c.behaviour);
+    const auto before = server.request_count("HAPI_CreateEvent");
+    ASSERT_TRUE(kd_post(config, server.base_url() + "/api/horlane/HAPI_ListCalendars", "{}"));
+    auto reply = kd_post(config, server.base_url() + "/api/horlane/HAPI_CreateEvent", R"({"p3":["x"]})");
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().answer, c.answer);
+    EXPECT_EQ(server.request_count("HAPI_CreateEvent") - before, 1u);
+  }
 }
 
 TEST_F(TransportTest, SlowAnswersTimeOut) {

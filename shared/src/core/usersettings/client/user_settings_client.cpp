@@ -71,7 +71,9 @@ qim::Result<RObj> user_settings_call(std::vector<std::string> p3, ks::TextTable 
   auto body = ks::robj_encode(request);
   if (!body) return qim::fail("failed to encode RObj to JSON", std::nullopt, body.error().message);
   auto reply = ks::kd_post(*client.config, *url, *body);
-  if (!reply && operation == kBatchSet) {
+  // A batch set goes out once more only when nothing at all came back; an
+  // answer that broke off means the service got it, and may have applied it.
+  if (!reply && reply.error().answer == qim::AnswerArrived::No && operation == kBatchSet) {
     client.wait_before_retry(std::chrono::milliseconds(250));
     reply = ks::kd_post(*client.config, *url, *body);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Signing out: unregister push delivery, end the session at the identity
-// service, then sign out on this device.
+// service, then sign out on this device, whatever the service answered.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,9 @@ struct SignOutDone {
 };
 using SignOutSlot = client_task::TaskSlot<SignOutDone>;
 
+inline constexpr const char* kServerDidNotConfirmNote =
+    "Signed out on this device. The server did not confirm the sign-out, so the session may still "
+    "be open there.";
 inline constexpr const char* kServerUnreachableNote =
     "Signed out on this device. The server could not be reached, so the session may still be "
     "open there.";

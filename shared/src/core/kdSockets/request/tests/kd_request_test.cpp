@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
@@ -136,6 +137,26 @@ TEST_F(KdRequest, InvalidSessionEndsOnlyTheSessionThatSentIt) {
   reply = kd_request(snap(), RObj{}, "API_X");
   ASSERT_TRUE(reply);
   EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "");
+}
+
+// A pending account has no service token yet; a request it sends answered
+// "session invalid" says nothing about its identity credentials.
+TEST_F(KdRequest, AnInvalidSessionAnswerWithoutATokenChangesNothingStored) {
+  sign_in("u-1", "");
+  kd_core::Checkpoint checkpoint;
+  checkpoint.user_uuid = "u-1";
+  checkpoint.refresh_token = "refresh-1";
+  ASSERT_TRUE(checkpoint.save());
+  kd_core::client_state_lock()->checkpoint = checkpoint;
+  const auto stored = m_storage->read(kd_core::kCheckpointKey).value();
+  server().route_operation("API_X", [&](const auto&) { return HttpReply::json(envelope("Fail", "200003")); });
+
+  ASSERT_TRUE(kd_request(snap(), RObj{}, "API_X"));
+  EXPECT_EQ(m_storage->read(kd_core::kCheckpointKey).value(), stored);
+  auto guard = kd_core::client_state_lock();
+  EXPECT_EQ(guard->checkpoint, checkpoint);
+  EXPECT_EQ(guard->notice, "");
+  EXPECT_EQ(guard->user_uuid, "u-1");
 }
 
 TEST_F(KdRequest, UnauthorizedEnvelopeGivesTheCodeTextAndEndsTheSession) {

@@ -3,6 +3,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/uuid.h"
 #include "core/usersettings/client/user_settings_client.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::core::usersettings::client {
@@ -110,6 +111,40 @@ TEST_F(UserSettings, ListFailsAtOnceAndASecondBatchFailureIsReturned) {
   c.wait_before_retry = [this](std::chrono::milliseconds d) { m_waits.push_back(d); };
   EXPECT_FALSE(user_settings_call({"r"}, {}, c, kBatch));
   EXPECT_EQ(server().request_count(kBatch), 2u);
+}
+
+TEST_F(UserSettings, ABatchSetIsSentAgainOnlyWhenNoAnswerCameBack) {
+  struct Case {
+    const char* name;
+    tavik::testing::RouteBehaviour behaviour;
+    std::size_t sent;
+  };
+  const Case cases[] = {
+      {"answer cut after its headers", {.cut_after_headers = true}, 1},
+      {"applied, then no answer", {.drop_after_handler = true}, 2},
+  };
+  server().route_operation(kBatch, [](const auto&) { return envelope_reply(snapshot_reply(kBatch)); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().set_behaviour(kBatch, c.behaviour);
+    const auto before = server().request_count(kBatch);
+    auto settings = client();
+    settings.wait_before_retry = [](std::chrono::milliseconds) {};
+    EXPECT_FALSE(user_settings_call({"r"}, {{"horlane", "allow_group_reminders", "1"}}, settings, kBatch));
+    EXPECT_EQ(server().request_count(kBatch) - before, c.sent);
+  }
+}
+
+TEST_F(UserSettings, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
+  for (const std::string base : {tavik::testing::kAddressWithSecrets, tavik::testing::kNonAddressWithSecrets}) {
+    SCOPED_TRACE(base);
+    auto settings = client();
+    settings.config = std::make_shared<const kd_sockets::BackendConfig>(
+        kd_sockets::BackendConfig{base, std::chrono::seconds(5)});
+    auto reply = user_settings_call({}, {}, settings, kList);
+    ASSERT_FALSE(reply);
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
+  }
 }
 
 TEST_F(UserSettings, CallErrors) {

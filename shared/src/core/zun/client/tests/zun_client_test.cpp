@@ -2,9 +2,13 @@
 
 #include <thread>
 
+#include "core/kdCore/checkpoint.h"
+#include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/request/kd_request.h"
 #include "core/zun/client/sign_out.h"
 #include "core/zun/client/zun_client.h"
+#include "testing/client_fixtures/address_secrets.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::core::zun::client {
@@ -67,6 +71,22 @@ TEST_F(Zun, KeysThatCouldForgeHeadersAreRefused) {
   EXPECT_EQ(server().request_count(), 0u);
 }
 
+TEST_F(Zun, ErrorsShowNoUserInfoOrQueryOfTheAddress) {
+  const std::string address = tavik::testing::kAddressWithSecrets;
+  kd_sockets::set_service_addresses({address, address, address});
+  kd_sockets::transport_set_backend_config(std::make_shared<const kd_sockets::BackendConfig>(
+      kd_sockets::BackendConfig{address, std::chrono::seconds(5)}));
+  const std::pair<const char*, qim::Result<RObj>> calls[] = {
+      {"notification service", zun_call("ZUNAPI_ListNotifications", {}, "key-1")},
+      {"routed service", kd_sockets::kd_request(snap(), RObj{}, "API_ProfileBasic")},
+  };
+  for (const auto& [name, reply] : calls) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(reply);
+    EXPECT_TRUE(tavik::testing::shows_no_address_secret(reply.error()));
+  }
+}
+
 class SignOut : public Zun {
  protected:
   std::shared_ptr<SignOutSlot> slot = std::make_shared<SignOutSlot>();
@@ -102,11 +122,58 @@ TEST_F(SignOut, WithoutAKeyTheSignOutIsStillSent) {
   EXPECT_EQ(identity_requests("ZUNAPI_UnregisterPush").size(), 0u);
 }
 
-TEST_F(SignOut, RefusedSignOutKeepsTheUserSignedIn) {
-  answer_sign_out(reply("HOAPI_Auth_Other", "Success"));
-  auto outcome = run();
-  EXPECT_EQ(outcome.error(), "HOAPI_Auth_SignOut failed: Sign out failed.");
-  EXPECT_EQ(kd_core::client_state_lock()->user_uuid, "user-1");
+// Whatever the service answers, the session on this device ends and no
+// refresh token stays behind; the note tells when the service's session may
+// still be open.
+TEST_F(SignOut, EveryUnconfirmedSignOutStillEndsTheSessionHere) {
+  struct Case {
+    const char* name;
+    RObj answer;
+    int status;
+    tavik::testing::RouteBehaviour behaviour;
+    const char* note;
+  };
+  const RObj invalid = reply("HOAPI_Auth_SignOut", "Fail", "200003");
+  const RObj done = reply("HOAPI_Auth_SignOut", "Success");
+  const Case cases[] = {
+      {"session already invalid", invalid, 200, {}, kServerDidNotConfirmNote},
+      {"session already invalid, 401", invalid, 401, {}, kServerDidNotConfirmNote},
+      {"server error", done, 200, {.status = 500}, kServerDidNotConfirmNote},
+      {"success for another operation", reply("HOAPI_Auth_Other", "Success"), 200, {}, kServerDidNotConfirmNote},
+      {"answer cut after its headers", done, 200, {.cut_after_headers = true}, kServerDidNotConfirmNote},
+      {"no answer", done, 200, {.drop_connection = true}, kServerUnreachableNote},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sign_in("user-1", "tok-1");
+    kd_core::Checkpoint checkpoint;
+    checkpoint.user_uuid = "user-1";
+    checkpoint.refresh_token = "refresh-1";
+    checkpoint.progress = kd_core::CheckpointProgress::Ready;
+    ASSERT_TRUE(checkpoint.save());
+    ASSERT_TRUE(m_storage->write(kd_core::kSessionKey, "stored session"));
+    {
+      auto guard = kd_core::client_state_lock();
+      guard->checkpoint = checkpoint;
+      guard->identity_refresh_token = "refresh-1";
+    }
+    server().route_operation("HOAPI_Auth_SignOut",
+                             [&](const auto&) { return envelope_reply(c.answer, c.status); });
+    server().set_behaviour("HOAPI_Auth_SignOut", c.behaviour);
+
+    auto outcome = run();
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->note, c.note);
+    {
+      auto guard = kd_core::client_state_lock();
+      EXPECT_EQ(guard->user_uuid, "");
+      EXPECT_EQ(guard->identity_refresh_token, "");
+      EXPECT_FALSE(guard->checkpoint.has_value());
+    }
+    EXPECT_EQ(m_storage->read(kd_core::kCheckpointKey).value(), std::nullopt);
+    EXPECT_EQ(m_storage->read(kd_core::kSessionKey).value(), std::nullopt);
+    server().clear_behaviour("HOAPI_Auth_SignOut");
+  }
 }
 
 TEST_F(SignOut, AnUnreachableServerStillSignsOutHere) {
