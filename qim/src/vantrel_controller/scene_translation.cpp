@@ -118,25 +118,70 @@ FragmentKeySet controller_translate_subtree_layout(VantrelController& c, WidgetI
 }
 
 void visual_scene_translate_subtree(VantrelController& c, WidgetId id, std::array<float, 2> d) {
-  if (is_zero(d)) return;
-  const FragmentKeySet keys = controller_translate_subtree_layout(c, id, d);
-  const Offset4 d4 = four(c, d);
-  for (WidgetId a : ancestors_of(c, id)) {
-    RetainedScene& s = controller_entry(c, a)->subtree_scene;
-    for (std::uint64_t key : keys) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->parent) {
+    // A root has no ancestors' scenes to update.
+    if (is_zero(d)) return;
+    controller_translate_subtree_layout(c, id, d);
+    ++c.scene_generation;
+    c.scene_dirty = true;
+    return;
+  }
+  visual_scene_translate_children(c, *e->parent, {ChildMove{id, d}});
+}
+
+void visual_scene_translate_children(VantrelController& c, WidgetId parent, const std::vector<ChildMove>& moves) {
+  // Which move each moved fragment belongs to.
+  std::unordered_map<std::uint64_t, std::size_t> move_of;
+  std::vector<Offset4> d4;
+  std::vector<std::array<float, 2>> deltas;
+  for (const ChildMove& m : moves) {
+    if (is_zero(m.delta)) continue;
+    const std::size_t index = deltas.size();
+    deltas.push_back(m.delta);
+    d4.push_back(four(c, m.delta));
+    for (std::uint64_t key : controller_translate_subtree_layout(c, m.child, m.delta)) move_of[key] = index;
+  }
+  if (deltas.empty()) return;
+  std::vector<WidgetId> path{parent};
+  for (WidgetId a : ancestors_of(c, parent)) path.push_back(a);
+  constexpr std::int64_t kNone = -1, kMixed = -2;
+  for (WidgetId a : path) {
+    MountedWidget* ancestor = controller_entry(c, a);
+    if (!ancestor) continue;
+    RetainedScene& s = ancestor->subtree_scene;
+    for (const auto& [key, index] : move_of) {
       auto it = s.fragment_index.find(key);
       if (it == s.fragment_index.end() || it->second >= s.fragments.size()) continue;
       DrawFragment& f = s.fragments[it->second];
-      add_offset(f.origin, d4);
+      const std::array<float, 2>& d = deltas[index];
+      add_offset(f.origin, d4[index]);
       move_clip(f.clip, d[0], d[1]);
       move_clip(f.outer_clip, d[0], d[1]);
       move_clip(f.inner_clip, d[0], d[1]);
     }
-    if (s.nodes.empty()) continue;
-    const auto moved = moved_nodes(s, keys);
-    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
-      if (moved[i] && s.root != i) move_node(s.nodes[i], d);
+    // A node moves with a move when every fragment at or below it belongs to that move.
+    const std::size_t n = s.nodes.size();
+    std::vector<std::int64_t> owner(n, kNone);
+    auto join = [](std::int64_t& into, std::int64_t x) {
+      if (x == kNone || into == kMixed) return;
+      into = into == kNone ? x : (into == x ? into : kMixed);
+    };
+    for (std::size_t i = n; i-- > 0;) {
+      const SceneNode& node = s.nodes[i];
+      if (node.fragment_count > 0 && node.fragment_start >= s.fragments.size()) {
+        fatal("retained scene node points past its fragments");
+      }
+      const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
+      for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f) {
+        auto found = move_of.find(s.fragments[f].fragment_key);
+        join(owner[i], found == move_of.end() ? kMixed : static_cast<std::int64_t>(found->second));
+      }
+      for (std::size_t child : node.children)
+        if (child < n) join(owner[i], owner[child]);
     }
+    for (std::size_t i = 0; i < n; ++i)
+      if (owner[i] >= 0 && s.root != i) move_node(s.nodes[i], deltas[static_cast<std::size_t>(owner[i])]);
   }
   ++c.scene_generation;
   c.scene_dirty = true;

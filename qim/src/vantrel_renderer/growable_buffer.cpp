@@ -1,5 +1,6 @@
 #include "vantrel_renderer/growable_buffer.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace qim::vantrel_renderer {
@@ -15,6 +16,26 @@ void GrowableBuffer::replace(gpu::Device& device, std::uint64_t capacity) {
   m_buffer = device.create_buffer({m_label, (capacity * m_element_size + 3) / 4 * 4, m_usage});
   m_capacity = capacity;
   m_small_runs = 0;
+  m_contents.clear();
+}
+
+std::uint64_t GrowableBuffer::write_changed(gpu::Device& device, std::span<const std::uint8_t> bytes) {
+  const std::size_t n = std::min<std::size_t>(bytes.size(), m_capacity * m_element_size);
+  const std::size_t common = std::min(n, m_contents.size());
+  std::size_t first = static_cast<std::size_t>(
+      std::mismatch(bytes.begin(), bytes.begin() + common, m_contents.begin()).first - bytes.begin());
+  std::size_t end = n;
+  if (n <= m_contents.size()) {
+    // Nothing new past the old contents: the write ends at the last difference.
+    while (end > first && bytes[end - 1] == m_contents[end - 1]) --end;
+  }
+  if (first >= end) return 0;
+  first &= ~std::size_t{3};                            // queue writes start on 4-byte boundaries
+  end = std::min(n, (end + 3) & ~std::size_t{3});      // and end on one where the data allows
+  device.queue().write_buffer(*m_buffer, first, bytes.subspan(first, end - first));
+  if (m_contents.size() < n) m_contents.resize(n);
+  std::copy(bytes.begin() + first, bytes.begin() + end, m_contents.begin() + first);
+  return end - first;
 }
 
 bool GrowableBuffer::reserve(gpu::Device& device, std::uint64_t count, std::uint32_t shrink_after) {

@@ -132,7 +132,9 @@ void SceneBatches::reset() {
   m_slot_of_key.clear();
   m_base_entries.clear();
   m_slot_refs.clear();
+  m_slot_chains.clear();
   m_slots_of_ref.clear();
+  m_dirty.clear();
 }
 
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/text_layout_cache.h"
@@ -45,7 +46,7 @@ struct BatchPlanCache {
     std::uint8_t alpha = 1, colour_page = 0;
   };
   std::vector<Range> ranges;
-  std::vector<std::string> keys;  // glyphs drawn, for retention
+  std::vector<GlyphKey> keys;  // glyphs drawn, for retention
   std::uint64_t generation = 0;
 };
 

@@ -27,7 +27,7 @@ TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
 
 TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* sdl = SDL_CreateWindow("qim renderer services test", 0, 0, 48, 32, SDL_WINDOW_SHOWN);
+  SDL_Window* sdl = SDL_CreateWindow("qim renderer services test", 300, 600, 48, 32, SDL_WINDOW_SHOWN);
   ASSERT_NE(sdl, nullptr);
   {
     auto services = gpu_renderer_services({[] { return std::array<float, 3>{0, 1, 0}; }});

@@ -1,0 +1,70 @@
+#include "gpu/gl/x11_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace qim::gpu::gl {
+
+std::shared_ptr<X11Window> X11Window::open(void* sdl_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl_window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  // The same server the window lives on, through a connection of our own.
+  const char* name = XDisplayString(info.info.x11.display);
+  Display* display = XOpenDisplay(name);
+  if (!display) return nullptr;
+  return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+}
+
+X11Window::~X11Window() { XCloseDisplay(static_cast<Display*>(m_display)); }
+
+std::optional<X11Window::State> X11Window::state() const {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(static_cast<Display*>(m_display), m_window, &a)) return std::nullopt;
+  return State{static_cast<std::uint32_t>(a.width > 0 ? a.width : 0),
+               static_cast<std::uint32_t>(a.height > 0 ? a.height : 0), a.map_state == IsViewable};
+}
+
+void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
+  auto* display = static_cast<Display*>(m_display);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, m_window, &a)) return;
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(rgb[0] * 257);
+  colour.green = static_cast<unsigned short>(rgb[1] * 257);
+  colour.blue = static_cast<unsigned short>(rgb[2] * 257);
+  colour.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(display, a.colormap, &colour)) return;
+  XSetWindowBackground(display, m_window, colour.pixel);
+  XFlush(display);
+}
+
+void X11Window::sync() const { XSync(static_cast<Display*>(m_display), False); }
+
+std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const {
+  auto* display = static_cast<Display*>(m_display);
+  // Only a shown window has contents to read; asking otherwise is a protocol error.
+  const auto shown = state();
+  if (!shown || !shown->viewable || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= shown->width ||
+      static_cast<std::uint32_t>(y) >= shown->height)
+    return std::nullopt;
+  XImage* image = XGetImage(display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const unsigned long p = XGetPixel(image, 0, 0);
+  const auto channel = [&](unsigned long mask) {
+    if (mask == 0) return std::uint8_t{0};
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint8_t>(((p & mask) >> shift) * 255 / max);
+  };
+  std::array<std::uint8_t, 3> rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+  XDestroyImage(image);
+  return rgb;
+}
+
+}  // namespace qim::gpu::gl
