@@ -32,14 +32,21 @@ std::optional<X11Window::State> X11Window::state() const {
 void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
   auto* display = static_cast<Display*>(m_display);
   XWindowAttributes a;
-  if (!XGetWindowAttributes(display, m_window, &a)) return;
-  XColor colour{};
-  colour.red = static_cast<unsigned short>(rgb[0] * 257);
-  colour.green = static_cast<unsigned short>(rgb[1] * 257);
-  colour.blue = static_cast<unsigned short>(rgb[2] * 257);
-  colour.flags = DoRed | DoGreen | DoBlue;
-  if (!XAllocColor(display, a.colormap, &colour)) return;
-  XSetWindowBackground(display, m_window, colour.pixel);
+  if (!XGetWindowAttributes(display, m_window, &a) || !a.visual) return;
+  // The pixel of a true-colour visual, from its channel masks; bits outside
+  // the three channels (alpha on a 32-bit visual) are set: opaque.
+  const auto place = [](std::uint8_t value, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((static_cast<unsigned long>(value) * max + 127) / 255) << shift;
+  };
+  const unsigned long channels = a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask;
+  const unsigned long all = a.depth >= 32 ? 0xfffffffful : (1ul << a.depth) - 1;
+  const unsigned long pixel = place(rgb[0], a.visual->red_mask) | place(rgb[1], a.visual->green_mask) |
+                              place(rgb[2], a.visual->blue_mask) | (all & ~channels);
+  XSetWindowBackground(display, m_window, pixel);
   XFlush(display);
 }
 

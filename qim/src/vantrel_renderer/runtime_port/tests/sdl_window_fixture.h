@@ -20,6 +20,12 @@ class SdlBackedWindow final : public platform::FakeWindow {
  public:
   SdlBackedWindow(SDL_Window* w, platform::PhysicalSize size) : platform::FakeWindow(size), m_window(w) {}
   void* native_window() const override { return m_window; }
+  bool is_visible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+  /// Shows the SDL window too: on X11 it returns once the window is mapped.
+  void set_visible(bool v) override {
+    platform::FakeWindow::set_visible(v);
+    v ? SDL_ShowWindow(m_window) : SDL_HideWindow(m_window);
+  }
 
  private:
   SDL_Window* m_window;
