@@ -859,6 +859,14 @@ class GlSurface final : public Surface {
     if (!m_window || !m_device || !m_texture || !m_config) return;
     // Fifo waits for the display; Immediate does not. Mailbox is not offered.
     const int interval = m_config->present_mode == PresentMode::Immediate ? 0 : 1;
+    if (!m_presented) {
+      // A frame drawn into a window that is not mapped yet is lost. The first
+      // one maps the window itself, so the window appears with its frame
+      // instead of empty until the next one.
+      m_presented = true;
+      if (const auto state = m_window->state(); state && !state->viewable && m_window->map_and_wait(500))
+        if (const auto shown = m_window->state()) m_window_size = {shown->width, shown->height};
+    }
     if (m_device->present_to_window(*m_texture, m_window_size, interval)) m_window->sync();
   }
 
@@ -871,6 +879,7 @@ class GlSurface final : public Surface {
   std::optional<SurfaceConfiguration> m_config;
   std::shared_ptr<Texture> m_texture;
   Extent m_window_size{0, 0};
+  bool m_presented = false;
 };
 
 // ----------------------------------------------------- adapter and instance

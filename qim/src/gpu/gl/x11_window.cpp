@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
+
 namespace qim::gpu::gl {
 
 std::shared_ptr<X11Window> X11Window::open(void* sdl_window) {
@@ -48,6 +51,18 @@ void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
                               place(rgb[2], a.visual->blue_mask) | (all & ~channels);
   XSetWindowBackground(display, m_window, pixel);
   XFlush(display);
+}
+
+bool X11Window::map_and_wait(int timeout_ms) {
+  XMapWindow(static_cast<Display*>(m_display), m_window);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto shown = state();
+    if (!shown) return false;
+    if (shown->viewable) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void X11Window::sync() const { XSync(static_cast<Display*>(m_display), False); }

@@ -32,6 +32,8 @@ class X11Window {
   /// What the server paints where nothing has been drawn yet (as on mapping):
   /// sRGB bytes.
   void set_background(std::array<std::uint8_t, 3> rgb);
+  /// Maps the window and waits (at most `timeout_ms`) until it is shown.
+  bool map_and_wait(int timeout_ms);
   /// Waits until the server has handled every request of this connection
   /// (EGL draws through it), so a presented frame is on screen.
   void sync() const;

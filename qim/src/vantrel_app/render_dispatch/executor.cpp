@@ -146,9 +146,7 @@ void reveal_window(platform::Window* window) {
 
 bool render_dispatch_startup(RenderDispatch& dispatch, renderer_port::FrameSceneSource& scene,
                              std::uint64_t& presented) {
-  // Shown first: a frame presented into a window that is not mapped yet is
-  // lost, and the window would stay empty until the next frame.
-  reveal_window(dispatch.window.get());
+  if (dispatch.threaded) reveal_window(dispatch.window.get());
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!begin_redraw_frame(dispatch)) return true;
     const std::optional<FrameOutcome> outcome = render_frame("startup", dispatch, scene, presented);
