@@ -183,6 +183,11 @@ class SceneBatches {
 
   std::vector<SceneBatch> m_batches;
   std::vector<SceneBatch> m_retired;
+  // Working state of a build, kept for its storage: last frame's batches,
+  // their index by key, and which of them were taken over.
+  std::vector<SceneBatch> m_previous;
+  std::unordered_map<std::uint64_t, std::size_t> m_index_of_key;
+  std::vector<std::uint8_t> m_taken;
   std::uint64_t m_generation = 0;
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
