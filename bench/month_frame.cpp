@@ -4,6 +4,8 @@
 //   unchanged: the same scene again;
 //   one_chip:  one chip changes colour;
 //   scroll:    the month's rows scroll by translation.
+// BM_MonthFrameGl: the same frames on the OpenGL backend (llvmpipe here) at
+// 1280×800, each waited for until the GPU is done: the whole frame.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,21 @@ struct Month {
   Month() {
     frames.frame();
     frames.frame();
+  }
+};
+
+struct GlMonth {
+  testing::MonthScene scene{1280, 800};
+  std::shared_ptr<qim::gpu::Instance> instance =
+      qim::gpu::create_instance({qim::gpu::BackendSet::only(qim::gpu::Backend::Gl)});
+  testing::MonthFrames frames{scene, instance, *instance->create_headless_surface(), 9200, 1280, 800};
+  GlMonth() {
+    frames.frame();
+    frames.frame();
+  }
+  void frame() {
+    frames.frame();
+    (void)frames.renderer().device->poll(qim::gpu::PollType::Wait);
   }
 };
 
@@ -62,8 +79,34 @@ void BM_MonthFrame_scroll(benchmark::State& state) {
   run(state, [](Month& m, std::uint64_t n) { m.scene.scroll((n / 8) % 2 == 0 ? -0.0125f : 0.0125f); });
 }
 
+template <class Change>
+void run_gl(benchmark::State& state, Change change) {
+  GlMonth m;
+  if (!m.frames.renderer().device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    change(m.scene, n++);
+    m.frame();
+  }
+}
+
+void BM_MonthFrameGl_one_chip(benchmark::State& state) {
+  run_gl(state, [](testing::MonthScene& s, std::uint64_t n) {
+    s.recolour_chip(123, {0.3f + 0.5f * static_cast<float>(n % 2), 0.4f, 0.6f, 1});
+  });
+}
+
+void BM_MonthFrameGl_scroll(benchmark::State& state) {
+  run_gl(state, [](testing::MonthScene& s, std::uint64_t n) { s.scroll((n / 8) % 2 == 0 ? -0.0125f : 0.0125f); });
+}
+
 BENCHMARK(BM_MonthFrame_unchanged)->Name("BM_MonthFrame/unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_one_chip)->Name("BM_MonthFrame/one_chip")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_scroll)->Name("BM_MonthFrame/scroll")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthFrameGl_one_chip)->Name("BM_MonthFrameGl/one_chip")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonthFrameGl_scroll)->Name("BM_MonthFrameGl/scroll")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
