@@ -1,6 +1,7 @@
 #include "vantrel_controller/scene_translation.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "base/fatal.h"
 #include "vantrel_controller/clip_math.h"
@@ -33,32 +34,38 @@ std::vector<WidgetId> ancestors_of(const VantrelController& c, WidgetId id) {
   return out;
 }
 
-// Marks nodes whose fragments (directly or below) all belong to the moved set.
-// Returns per node: moved and not still.
-std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys) {
+constexpr std::int64_t kNoFragment = -1, kMixed = -2;
+
+// Per node, the one move that every fragment at or below it belongs to;
+// kNoFragment when it has none, kMixed when they differ or one stays put.
+// `move_of` gives a fragment's move, or kMixed for a fragment that stays.
+template <class MoveOf>
+std::vector<std::int64_t> node_moves(const RetainedScene& s, MoveOf move_of) {
   const std::size_t n = s.nodes.size();
-  std::vector<bool> moved(n, false), still(n, false);
+  std::vector<std::int64_t> owner(n, kNoFragment);
+  auto join = [](std::int64_t& into, std::int64_t x) {
+    if (x == kNoFragment || into == kMixed) return;
+    into = into == kNoFragment ? x : (into == x ? into : kMixed);
+  };
   for (std::size_t i = n; i-- > 0;) {
     const SceneNode& node = s.nodes[i];
     if (node.fragment_count > 0 && node.fragment_start >= s.fragments.size()) {
       fatal("retained scene node points past its fragments");
     }
     const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
-    for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f) {
-      if (keys.count(s.fragments[f].fragment_key)) {
-        moved[i] = true;
-      } else {
-        still[i] = true;
-      }
-    }
-    for (std::size_t child : node.children) {
-      if (child >= n) continue;
-      moved[i] = moved[i] || moved[child];
-      still[i] = still[i] || still[child];
-    }
+    for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f)
+      join(owner[i], move_of(s.fragments[f].fragment_key));
+    for (std::size_t child : node.children)
+      if (child < n) join(owner[i], owner[child]);
   }
-  std::vector<bool> out(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = moved[i] && !still[i];
+  return owner;
+}
+
+// Marks nodes whose fragments (directly or below) all belong to the moved set.
+std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys) {
+  const auto owner = node_moves(s, [&](std::uint64_t key) { return keys.count(key) ? 0 : kMixed; });
+  std::vector<bool> out(owner.size());
+  for (std::size_t i = 0; i < owner.size(); ++i) out[i] = owner[i] == 0;
   return out;
 }
 
@@ -145,7 +152,6 @@ void visual_scene_translate_children(VantrelController& c, WidgetId parent, cons
   if (deltas.empty()) return;
   std::vector<WidgetId> path{parent};
   for (WidgetId a : ancestors_of(c, parent)) path.push_back(a);
-  constexpr std::int64_t kNone = -1, kMixed = -2;
   for (WidgetId a : path) {
     MountedWidget* ancestor = controller_entry(c, a);
     if (!ancestor) continue;
@@ -161,25 +167,11 @@ void visual_scene_translate_children(VantrelController& c, WidgetId parent, cons
       move_clip(f.inner_clip, d[0], d[1]);
     }
     // A node moves with a move when every fragment at or below it belongs to that move.
-    const std::size_t n = s.nodes.size();
-    std::vector<std::int64_t> owner(n, kNone);
-    auto join = [](std::int64_t& into, std::int64_t x) {
-      if (x == kNone || into == kMixed) return;
-      into = into == kNone ? x : (into == x ? into : kMixed);
-    };
-    for (std::size_t i = n; i-- > 0;) {
-      const SceneNode& node = s.nodes[i];
-      if (node.fragment_count > 0 && node.fragment_start >= s.fragments.size()) {
-        fatal("retained scene node points past its fragments");
-      }
-      const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
-      for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f) {
-        auto found = move_of.find(s.fragments[f].fragment_key);
-        join(owner[i], found == move_of.end() ? kMixed : static_cast<std::int64_t>(found->second));
-      }
-      for (std::size_t child : node.children)
-        if (child < n) join(owner[i], owner[child]);
-    }
+    const auto owner = node_moves(s, [&](std::uint64_t key) {
+      auto found = move_of.find(key);
+      return found == move_of.end() ? kMixed : static_cast<std::int64_t>(found->second);
+    });
+    const std::size_t n = owner.size();
     for (std::size_t i = 0; i < n; ++i)
       if (owner[i] >= 0 && s.root != i) move_node(s.nodes[i], deltas[static_cast<std::size_t>(owner[i])]);
   }
