@@ -200,7 +200,9 @@ class GpuRendererServices final : public rp::RendererServices {
     frame.width = static_cast<std::uint32_t>(std::max(scene->scene.viewport[0], 0.0f));
     frame.height = static_cast<std::uint32_t>(std::max(scene->scene.viewport[1], 0.0f));
     frame.scale = scene->scene.scale;
-    frame.scene_generation = scene->scene.scene_generation;
+    // The controller's state that this frame draws, scroll translations
+    // included (the prepared scene counts only changes beyond them).
+    frame.scene_generation = c->scene_generation;
     frame.scene = std::move(scene);
     return frame;
   }
