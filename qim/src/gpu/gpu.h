@@ -3,6 +3,7 @@
 // surface and labelled resources. Two backends enter through these classes:
 // OpenGL 3.3 core (gl/) and a recording backend for tests (recording/).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +137,8 @@ class NativeWindow {
   virtual Extent client_size() const = 0;
   /// The SDL window (SDL_Window*) when called on the window's thread; absent elsewhere.
   virtual std::optional<void*> native_handle() const = 0;
+  /// What the window should show until the first frame reaches it (sRGB bytes).
+  virtual std::optional<std::array<std::uint8_t, 3>> background() const { return std::nullopt; }
 };
 
 struct SurfaceTexture {

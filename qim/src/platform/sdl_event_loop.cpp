@@ -123,9 +123,12 @@ class SdlWindow : public Window {
     if (m_cursors[index]) SDL_SetCursor(m_cursors[index]);
   }
   std::optional<std::uint32_t> refresh_rate_millihertz() const override {
+    // The display's current mode: the window's fullscreen mode fails for
+    // windows larger than the screen and says nothing about the desktop.
+    const int display = SDL_GetWindowDisplayIndex(m_window);
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0) return std::nullopt;
-    return static_cast<std::uint32_t>(std::max(mode.refresh_rate, 0)) * 1000u;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return std::nullopt;
+    return static_cast<std::uint32_t>(mode.refresh_rate) * 1000u;
   }
   void* native_window() const override { return m_window; }
 

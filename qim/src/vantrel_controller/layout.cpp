@@ -204,6 +204,8 @@ void controller_layout_widget(VantrelController& c, WidgetId id, std::array<floa
   const float thr_x = 0.25f / std::max(vp.width, 1.0f) * 2.0f;
   const float thr_y = 0.25f / std::max(vp.height, 1.0f) * 2.0f;
   bool visibility_changed = false;
+  // Clean children that only moved are translated together after the loop.
+  std::vector<ChildMove> moves;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const WidgetId child = records[i].id;
     MountedWidget* ce = controller_entry(c, child);
@@ -220,13 +222,14 @@ void controller_layout_widget(VantrelController& c, WidgetId id, std::array<floa
     const bool clean = !ce->needs_layout && !ce->subtree_needs_layout && !ce->widget_scene_dirty;
     const bool resized = std::fabs(cur.width - q.rect.width) > thr_x || std::fabs(cur.height - q.rect.height) > thr_y;
     if (clean && !resized && !(target == cur)) {
-      visual_scene_translate_subtree(c, child, {target.x - cur.x, target.y - cur.y});
+      moves.push_back({child, {target.x - cur.x, target.y - cur.y}});
       continue;
     }
     const auto bounds = layout_frame_bounds(c, child);
     if (!ce->needs_layout && !ce->subtree_needs_layout && bounds && *bounds == target) continue;
     controller_layout_widget(c, child, {arranged.x, arranged.y}, q.rect);
   }
+  if (!moves.empty()) visual_scene_translate_children(c, id, moves);
   if (visibility_changed) {
     if (MountedWidget* me = controller_entry(c, id)) me->widget_scene_dirty = me->subtree_scene_dirty = true;
     controller_mark_scene_dirty(c, id);

@@ -1,6 +1,7 @@
 #include "vantrel_controller/scene_translation.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "base/fatal.h"
 #include "vantrel_controller/clip_math.h"
@@ -33,32 +34,38 @@ std::vector<WidgetId> ancestors_of(const VantrelController& c, WidgetId id) {
   return out;
 }
 
-// Marks nodes whose fragments (directly or below) all belong to the moved set.
-// Returns per node: moved and not still.
-std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys) {
+constexpr std::int64_t kNoFragment = -1, kMixed = -2;
+
+// Per node, the one move that every fragment at or below it belongs to;
+// kNoFragment when it has none, kMixed when they differ or one stays put.
+// `move_of` gives a fragment's move, or kMixed for a fragment that stays.
+template <class MoveOf>
+std::vector<std::int64_t> node_moves(const RetainedScene& s, MoveOf move_of) {
   const std::size_t n = s.nodes.size();
-  std::vector<bool> moved(n, false), still(n, false);
+  std::vector<std::int64_t> owner(n, kNoFragment);
+  auto join = [](std::int64_t& into, std::int64_t x) {
+    if (x == kNoFragment || into == kMixed) return;
+    into = into == kNoFragment ? x : (into == x ? into : kMixed);
+  };
   for (std::size_t i = n; i-- > 0;) {
     const SceneNode& node = s.nodes[i];
     if (node.fragment_count > 0 && node.fragment_start >= s.fragments.size()) {
       fatal("retained scene node points past its fragments");
     }
     const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
-    for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f) {
-      if (keys.count(s.fragments[f].fragment_key)) {
-        moved[i] = true;
-      } else {
-        still[i] = true;
-      }
-    }
-    for (std::size_t child : node.children) {
-      if (child >= n) continue;
-      moved[i] = moved[i] || moved[child];
-      still[i] = still[i] || still[child];
-    }
+    for (std::uint64_t f = node.fragment_start; f < end && node.fragment_count > 0; ++f)
+      join(owner[i], move_of(s.fragments[f].fragment_key));
+    for (std::size_t child : node.children)
+      if (child < n) join(owner[i], owner[child]);
   }
-  std::vector<bool> out(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = moved[i] && !still[i];
+  return owner;
+}
+
+// Marks nodes whose fragments (directly or below) all belong to the moved set.
+std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys) {
+  const auto owner = node_moves(s, [&](std::uint64_t key) { return keys.count(key) ? 0 : kMixed; });
+  std::vector<bool> out(owner.size());
+  for (std::size_t i = 0; i < owner.size(); ++i) out[i] = owner[i] == 0;
   return out;
 }
 
@@ -118,25 +125,55 @@ FragmentKeySet controller_translate_subtree_layout(VantrelController& c, WidgetI
 }
 
 void visual_scene_translate_subtree(VantrelController& c, WidgetId id, std::array<float, 2> d) {
-  if (is_zero(d)) return;
-  const FragmentKeySet keys = controller_translate_subtree_layout(c, id, d);
-  const Offset4 d4 = four(c, d);
-  for (WidgetId a : ancestors_of(c, id)) {
-    RetainedScene& s = controller_entry(c, a)->subtree_scene;
-    for (std::uint64_t key : keys) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->parent) {
+    // A root has no ancestors' scenes to update.
+    if (is_zero(d)) return;
+    controller_translate_subtree_layout(c, id, d);
+    ++c.scene_generation;
+    c.scene_dirty = true;
+    return;
+  }
+  visual_scene_translate_children(c, *e->parent, {ChildMove{id, d}});
+}
+
+void visual_scene_translate_children(VantrelController& c, WidgetId parent, const std::vector<ChildMove>& moves) {
+  // Which move each moved fragment belongs to.
+  std::unordered_map<std::uint64_t, std::size_t> move_of;
+  std::vector<Offset4> d4;
+  std::vector<std::array<float, 2>> deltas;
+  for (const ChildMove& m : moves) {
+    if (is_zero(m.delta)) continue;
+    const std::size_t index = deltas.size();
+    deltas.push_back(m.delta);
+    d4.push_back(four(c, m.delta));
+    for (std::uint64_t key : controller_translate_subtree_layout(c, m.child, m.delta)) move_of[key] = index;
+  }
+  if (deltas.empty()) return;
+  std::vector<WidgetId> path{parent};
+  for (WidgetId a : ancestors_of(c, parent)) path.push_back(a);
+  for (WidgetId a : path) {
+    MountedWidget* ancestor = controller_entry(c, a);
+    if (!ancestor) continue;
+    RetainedScene& s = ancestor->subtree_scene;
+    for (const auto& [key, index] : move_of) {
       auto it = s.fragment_index.find(key);
       if (it == s.fragment_index.end() || it->second >= s.fragments.size()) continue;
       DrawFragment& f = s.fragments[it->second];
-      add_offset(f.origin, d4);
+      const std::array<float, 2>& d = deltas[index];
+      add_offset(f.origin, d4[index]);
       move_clip(f.clip, d[0], d[1]);
       move_clip(f.outer_clip, d[0], d[1]);
       move_clip(f.inner_clip, d[0], d[1]);
     }
-    if (s.nodes.empty()) continue;
-    const auto moved = moved_nodes(s, keys);
-    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
-      if (moved[i] && s.root != i) move_node(s.nodes[i], d);
-    }
+    // A node moves with a move when every fragment at or below it belongs to that move.
+    const auto owner = node_moves(s, [&](std::uint64_t key) {
+      auto found = move_of.find(key);
+      return found == move_of.end() ? kMixed : static_cast<std::int64_t>(found->second);
+    });
+    const std::size_t n = owner.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (owner[i] >= 0 && s.root != i) move_node(s.nodes[i], deltas[static_cast<std::size_t>(owner[i])]);
   }
   ++c.scene_generation;
   c.scene_dirty = true;

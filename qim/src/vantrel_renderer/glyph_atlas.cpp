@@ -97,7 +97,7 @@ std::optional<GpuGlyph> GlyphAtlases::place(const GlyphKey& key, const GlyphBitm
     // per glyph and leave the reset policy alone.
     if (m_oversized.insert(key).second && log::enabled(log::Level::Warn))
       log::warn(kTarget, fmt::format("glyph {} atlas pages are full; skipping glyph key={} bitmap={}x{} pages={}",
-                                     kind, key.text, region_w, region_h, pages.size()));
+                                     kind, vantrel_glyph::debug_string(key.raster), region_w, region_h, pages.size()));
     return std::nullopt;
   }
   const std::size_t needed =
@@ -119,7 +119,7 @@ std::optional<GpuGlyph> GlyphAtlases::place(const GlyphKey& key, const GlyphBitm
     m_forced_reset = true;
     if (log::enabled(log::Level::Warn))
       log::warn(kTarget, fmt::format("glyph {} atlas pages are full; skipping glyph key={} bitmap={}x{} pages={}",
-                                     kind, key.text, region_w, region_h, pages.size()));
+                                     kind, vantrel_glyph::debug_string(key.raster), region_w, region_h, pages.size()));
     return std::nullopt;
   }
 

@@ -12,18 +12,19 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrelGlyph/glyph_raster.h"
 
 namespace qim::vantrel_renderer {
 
-/// Identity of one rasterised glyph: the debug form of its raster key, which
-/// spells out every field, so equal texts mean the same raster.
+/// Identity of one rasterised glyph: its raster key, a small fixed-size
+/// record that is compared and hashed as it is (looked up once per drawn glyph).
 struct GlyphKey {
-  std::string text;
+  vantrel_glyph::VantrelGlyphRasterKey raster;
   bool operator==(const GlyphKey&) const = default;
 };
 
 struct GlyphKeyHash {
-  std::size_t operator()(const GlyphKey& k) const { return std::hash<std::string>{}(k.text); }
+  std::size_t operator()(const GlyphKey& k) const { return std::hash<vantrel_glyph::VantrelGlyphRasterKey>{}(k.raster); }
 };
 
 /// A rasterised glyph as the atlas receives it.

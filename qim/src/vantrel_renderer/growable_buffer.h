@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 #include <string>
 
 #include "gpu/gpu.h"
@@ -23,6 +25,11 @@ class GrowableBuffer {
   /// than a quarter of a capacity above 256 shrink it.
   bool reserve(gpu::Device& device, std::uint64_t count, std::uint32_t shrink_after);
 
+  /// Writes `bytes` from offset 0, sending only the range that differs from
+  /// what the buffer already holds (everything after a replacement).
+  /// Returns the bytes sent.
+  std::uint64_t write_changed(gpu::Device& device, std::span<const std::uint8_t> bytes);
+
   const std::shared_ptr<gpu::Buffer>& buffer() const { return m_buffer; }
   std::uint64_t capacity() const { return m_capacity; }
   std::uint64_t element_size() const { return m_element_size; }
@@ -33,6 +40,7 @@ class GrowableBuffer {
   void replace(gpu::Device& device, std::uint64_t capacity);
 
   std::shared_ptr<gpu::Buffer> m_buffer;
+  std::vector<std::uint8_t> m_contents;  // what the GPU copy holds, as far as it was written
   std::string m_label;
   std::uint64_t m_element_size = 1;
   std::uint32_t m_usage = 0;

@@ -108,7 +108,7 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
         continue;
       const vantrel_glyph::VantrelGlyphRasterKey raster_key{g.glyph_id, g.size_quarter_px, g.subpixel_x, g.subpixel_y,
                                                             g.font, g.weight, g.style, g.family};
-      GlyphKey key{vantrel_glyph::debug_string(raster_key)};
+      const GlyphKey key{raster_key};
       const GpuGlyph* placed = r.glyphs->lookup(key);
       if (!placed) {
         auto raster = vantrel_glyph::glyph_rasterize(r.engine(), raster_key);
@@ -123,7 +123,7 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
         if (!r.glyphs->place(key, bitmap)) continue;
         placed = r.glyphs->lookup(key);
       }
-      cache.keys.push_back(key.text);
+      cache.keys.push_back(key);
       float left = x + placed->offset[0];
       const float top = y + placed->offset[1];
       if (placed->phase_counts[0] > 1) left = std::floor(left);
@@ -247,9 +247,8 @@ void upload(gpu::Device& device, GrowableBuffer& buffer, const std::vector<T>& s
   const std::uint64_t before = buffer.shrinks();
   buffer.reserve(device, staged.size(), kPlanShrinkAfter);
   if (shrinks) *shrinks += buffer.shrinks() - before;
-  if (!staged.empty())
-    device.queue().write_buffer(*buffer.buffer(), 0,
-                                {reinterpret_cast<const std::uint8_t*>(staged.data()), staged.size() * sizeof(T)});
+  // Instances of unchanged batches keep their bytes, so mostly only a small range is sent.
+  buffer.write_changed(device, {reinterpret_cast<const std::uint8_t*>(staged.data()), staged.size() * sizeof(T)});
 }
 
 }  // namespace
@@ -328,7 +327,7 @@ RenderPlan build_render_plan(Renderer& r) {
   r.staging.glyphs.clear();
   r.staging.vertices.clear();
   r.staging.indices.clear();
-  std::vector<std::string> used_glyphs;
+  std::vector<GlyphKey> used_glyphs;
 
   // Reserve every list once from estimates so the build itself rarely grows
   // one; each reservation that does enlarge an array is a transient allocation.
@@ -610,7 +609,7 @@ RenderPlan build_render_plan(Renderer& r) {
   upload(device, r.buffers.scene_indices, r.staging.indices, shrinks);
   upload(device, r.buffers.rounded_rect_instances, rounded, shrinks);
 
-  for (const std::string& key : used_glyphs) r.glyphs->touch(GlyphKey{key});
+  for (const GlyphKey& key : used_glyphs) r.glyphs->touch(key);
   if (metrics) {
     r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
                                               128 * image_instances.size() + 208 * filtered_instances.size() +

@@ -11,6 +11,9 @@ namespace qim::vantrel_renderer {
 void renderer_reset_scene_caches(Renderer& r) {
   r.background.reset();
   r.synced.reset();
+  // A replaced controller may reuse item keys and revisions for other content.
+  r.batches.reset();
+  r.bindings_changed = true;
   r.plan_stale = true;
 }
 

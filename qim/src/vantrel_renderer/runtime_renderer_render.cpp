@@ -66,7 +66,8 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
       }
     }
   } else {
-    if (r.synced && r.synced->scene_generation != scene.scene_generation) r.batches.reset();
+    // Last frame's batches are always offered for reuse: a batch is rebuilt
+    // only when its own item changed, whatever else moved the generation.
     static const PreparedItems kNoItems;
     const PreparedItems& items = scene.items ? *scene.items : kNoItems;
     TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};

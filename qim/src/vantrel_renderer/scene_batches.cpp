@@ -128,11 +128,14 @@ MeshTransform transform_entry(Vec2 t, const ViewportRecord& s, float w, float h)
 
 void SceneBatches::reset() {
   m_batches.clear();
+  m_previous.clear();
   m_retired.clear();
   m_slot_of_key.clear();
   m_base_entries.clear();
   m_slot_refs.clear();
+  m_slot_chains.clear();
   m_slots_of_ref.clear();
+  m_dirty.clear();
 }
 
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
@@ -160,17 +163,21 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   count_growth(0, previous_keys.capacity(), sizeof(std::uint64_t));
   for (const SceneBatch& b : m_batches) previous_keys.push_back(b.key);
   bool translation_only = previous_keys.size() == items.size();
-  std::unordered_map<std::uint64_t, SceneBatch> old;
-  for (SceneBatch& b : m_batches) old.insert_or_assign(b.key, std::move(b));
-  m_batches.clear();
+  // Last frame's batches, found by key (a later batch with the same key wins).
+  std::vector<SceneBatch>& previous = m_previous;
+  previous.clear();
+  std::swap(previous, m_batches);
   m_batches.reserve(items.size());
+  m_index_of_key.clear();
+  for (std::size_t i = 0; i < previous.size(); ++i) m_index_of_key.insert_or_assign(previous[i].key, i);
+  m_taken.assign(previous.size(), 0);
 
   const bool resized = m_generation != m_synced_generation;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RenderItem& item = items[i];
     const bool same_place = i < previous_keys.size() && previous_keys[i] == item.key;
-    auto found = old.find(item.key);
-    if (found == old.end()) {
+    auto found = m_index_of_key.find(item.key);
+    if (found == m_index_of_key.end() || m_taken[found->second]) {
       translation_only = false;
       SceneBatch batch;
       if (!m_retired.empty()) {
@@ -183,8 +190,8 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
       m_batches.push_back(std::move(batch));
       continue;
     }
-    SceneBatch batch = std::move(found->second);
-    old.erase(found);
+    m_taken[found->second] = 1;
+    SceneBatch batch = std::move(previous[found->second]);
     const bool rebuild = resized || batch.content_revision != item.content_revision ||
                          !(batch.content_clip == item.content_clip) || batch.build_offset != item.build_offset ||
                          !(batch.opacity == item.opacity);
@@ -223,7 +230,9 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   // Batches whose items are gone: keep a few, emptied, for new items to take over.
   std::uint64_t pool_bytes = 0;
   for (const SceneBatch& b : m_retired) pool_bytes += gpu_bytes(b);
-  for (auto& [key, batch] : old) {
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    SceneBatch& batch = previous[i];
+    if (m_taken[i] || m_index_of_key[batch.key] != i) continue;  // reused, or replaced by a later one
     const std::uint64_t size = gpu_bytes(batch);
     if (m_retired.size() >= kMaxRetired || size > kMaxRetiredBatchBytes || pool_bytes + size > kMaxRetiredPoolBytes) {
       m_bindings_changed = true;
@@ -244,6 +253,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     pool_bytes += size;
     m_retired.push_back(std::move(emptied));
   }
+  previous.clear();  // the rest is released now; the storage stays for the next build
 
   if (text.cache) stats.text_layout_evictions = text.cache->evict(m_text_epoch, settings::text_layout_cache_soft_limit());
   const EvictionResult evicted = images.evict(referenced, m_image_epoch, settings::gpu_image_cache_retention_epochs(),

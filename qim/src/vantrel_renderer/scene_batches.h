@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/text_layout_cache.h"
@@ -45,7 +46,7 @@ struct BatchPlanCache {
     std::uint8_t alpha = 1, colour_page = 0;
   };
   std::vector<Range> ranges;
-  std::vector<std::string> keys;  // glyphs drawn, for retention
+  std::vector<GlyphKey> keys;  // glyphs drawn, for retention
   std::uint64_t generation = 0;
 };
 
@@ -182,6 +183,11 @@ class SceneBatches {
 
   std::vector<SceneBatch> m_batches;
   std::vector<SceneBatch> m_retired;
+  // Working state of a build, kept for its storage: last frame's batches,
+  // their index by key, and which of them were taken over.
+  std::vector<SceneBatch> m_previous;
+  std::unordered_map<std::uint64_t, std::size_t> m_index_of_key;
+  std::vector<std::uint8_t> m_taken;
   std::uint64_t m_generation = 0;
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;

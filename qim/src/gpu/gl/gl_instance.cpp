@@ -9,12 +9,12 @@
 // read-backs convert between the two so callers always speak top-left.
 
 #include "gpu/gl/gl_instance.h"
+#include "gpu/gl/x11_window.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,11 +37,22 @@ using ResetStatusFn = GLenum(APIENTRY*)();
 /// deleted the next time the context is current.
 class Context {
  public:
-  static std::shared_ptr<Context> open();
+  /// A context without a window (surfaceless), or one that draws into
+  /// `window` through an EGL window surface of its own.
+  static std::shared_ptr<Context> open(std::shared_ptr<X11Window> window = nullptr);
   ~Context();
 
-  /// Makes the context current on the calling thread; false when another thread holds it.
+  /// Makes the context current on the calling thread (with its window surface,
+  /// if any); false when another thread holds it.
   bool make_current();
+  const std::shared_ptr<X11Window>& window() const { return m_window; }
+  /// Shows the window surface's back buffer; `interval` 1 waits for the
+  /// display's refresh, 0 does not.
+  bool swap(int interval);
+  /// Makes sure the window surface's back buffer has the window's size: a
+  /// surface keeps the size it was made with until after its next swap, so a
+  /// resized window gets a new surface.
+  void fit_window_surface(std::uint32_t width, std::uint32_t height);
   void defer_delete(void (*deleter)(GLuint), GLuint name) {
     std::lock_guard lock(m_mutex);
     m_pending.emplace_back(deleter, name);
@@ -58,6 +69,11 @@ class Context {
  private:
   EGLDisplay m_display = EGL_NO_DISPLAY;
   EGLContext m_context = EGL_NO_CONTEXT;
+  EGLSurface m_surface = EGL_NO_SURFACE;
+  EGLConfig m_config = nullptr;
+  std::uint32_t m_surface_width = 0, m_surface_height = 0;  // the window's size when the surface was made
+  std::shared_ptr<X11Window> m_window;  // keeps the connection EGL draws through open
+  int m_interval = -1;                   // last swap interval set
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
 };
@@ -87,14 +103,28 @@ EGLDisplay open_display() {
   return EGL_NO_DISPLAY;
 }
 
-std::shared_ptr<Context> Context::open() {
-  EGLDisplay display = open_display();
+std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  if (window) {
+    // A display of its own on the window's connection: terminated with the context.
+    display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, window->display(), nullptr);
+    EGLint major = 0, minor = 0;
+    if (display != EGL_NO_DISPLAY && !eglInitialize(display, &major, &minor)) display = EGL_NO_DISPLAY;
+  } else {
+    display = open_display();
+  }
   if (display == EGL_NO_DISPLAY) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
-  const EGLint config_attribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const EGLint headless_attribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const EGLint window_attribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                   EGL_BLUE_SIZE, 8, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
-  eglChooseConfig(display, config_attribs, &config, 1, &configs);
+  eglChooseConfig(display, window ? window_attribs : headless_attribs, &config, 1, &configs);
+  if (window && configs == 0) {
+    eglTerminate(display);
+    return nullptr;
+  }
   // A robust context reports resets (device loss); the debug context reports errors.
   const EGLint robust_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
@@ -111,9 +141,26 @@ std::shared_ptr<Context> Context::open() {
     eglTerminate(display);
     return nullptr;
   }
+  EGLSurface surface = EGL_NO_SURFACE;
+  std::uint32_t surface_width = 0, surface_height = 0;
+  if (window) {
+    if (const auto state = window->state()) surface_width = state->width, surface_height = state->height;
+    unsigned long id = window->window();
+    surface = eglCreatePlatformWindowSurface(display, config, &id, nullptr);
+    if (surface == EGL_NO_SURFACE) {
+      eglDestroyContext(display, ctx);
+      eglTerminate(display);
+      return nullptr;
+    }
+  }
   auto c = std::make_shared<Context>();
   c->m_display = display;
   c->m_context = ctx;
+  c->m_surface = surface;
+  c->m_config = config;
+  c->m_surface_width = surface_width;
+  c->m_surface_height = surface_height;
+  c->m_window = std::move(window);
   if (!c->make_current()) return nullptr;
   c->debug_callback = reinterpret_cast<DebugCallbackFn>(eglGetProcAddress("glDebugMessageCallback"));
   c->reset_status = reinterpret_cast<ResetStatusFn>(eglGetProcAddress("glGetGraphicsResetStatus"));
@@ -136,13 +183,35 @@ Context::~Context() {
   if (make_current()) drain_deletions();
   eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(m_display, m_context);
-  // The display is shared process-wide by EGL; terminating it would pull it
-  // from under other contexts, so it stays initialised.
+  if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
+  // The surfaceless display is shared process-wide by EGL; terminating it
+  // would pull it from under other contexts, so it stays initialised. A
+  // window's display is this context's alone and goes with it.
+  if (m_window) eglTerminate(m_display);
 }
 
 bool Context::make_current() {
-  if (eglGetCurrentContext() == m_context) return true;
-  return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+  if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == m_surface) return true;
+  return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+}
+
+void Context::fit_window_surface(std::uint32_t width, std::uint32_t height) {
+  if (m_surface == EGL_NO_SURFACE || (width == m_surface_width && height == m_surface_height)) return;
+  // A window takes one surface at a time: the old one goes first.
+  eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(m_display, m_surface);
+  unsigned long id = m_window->window();
+  m_surface = eglCreatePlatformWindowSurface(m_display, m_config, &id, nullptr);
+  m_surface_width = width;
+  m_surface_height = height;
+  m_interval = -1;  // the interval belongs to the surface
+  make_current();   // without a surface when none could be made: presents then fail
+}
+
+bool Context::swap(int interval) {
+  if (m_surface == EGL_NO_SURFACE || !make_current()) return false;
+  if (interval != m_interval && eglSwapInterval(m_display, interval)) m_interval = interval;
+  return eglSwapBuffers(m_display, m_surface) == EGL_TRUE;
 }
 
 void Context::drain_deletions() {
@@ -376,6 +445,9 @@ class GlDevice final : public Device {
   }
 
   std::optional<std::vector<std::uint8_t>> read_texture(Texture& texture) override;
+  /// Copies a frame into the window surface's back buffer, its top-left corner
+  /// at the window's, and shows it. `window_size` is the window's size now.
+  bool present_to_window(Texture& texture, Extent window_size, int interval);
 
   /// True when the context was reset; the loss is reported once.
   bool check_reset() {
@@ -469,6 +541,27 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   glUseProgram(0);
   pipeline->program = program;
   return pipeline;
+}
+
+bool GlDevice::present_to_window(Texture& texture, Extent window_size, int interval) {
+  if (!current()) return false;
+  if (!m_ctx->window()) {
+    report_error(ErrorKind::Validation, "present: the device was not created for this window surface");
+    return false;
+  }
+  auto& t = static_cast<GlTexture&>(texture);
+  const auto w = static_cast<GLint>(t.descriptor().size.width), h = static_cast<GLint>(t.descriptor().size.height);
+  const auto top = static_cast<GLint>(window_size.height);
+  m_ctx->fit_window_surface(window_size.width, window_size.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // The frame's bytes are already encoded for the screen: copied as they are.
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, top - h, w, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  check_errors();
+  return m_ctx->swap(interval);
 }
 
 std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture) {
@@ -728,11 +821,10 @@ void GlDevice::execute(const CommandBuffer& cb) {
 
 class GlSurface final : public Surface {
  public:
-  explicit GlSurface(void* window) : m_window(static_cast<SDL_Window*>(window)) {
-    // The window surface must stay a plain framebuffer: an accelerated one
-    // would make its own GL context current on the window and clash with ours.
-    if (m_window) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
+  /// A window surface when `window` is set; else a headless one whose frames
+  /// stay in their texture for read-back.
+  explicit GlSurface(std::shared_ptr<X11Window> window) : m_window(std::move(window)) {}
+  const std::shared_ptr<X11Window>& window() const { return m_window; }
 
   void configure(Device& device, const SurfaceConfiguration& config) override {
     std::lock_guard lock(m_mutex);
@@ -752,10 +844,11 @@ class GlSurface final : public Surface {
     std::lock_guard lock(m_mutex);
     if (!m_config || !m_texture) return {AcquireStatus::Validation, nullptr};
     if (m_window) {
-      int w = 0, h = 0;
-      SDL_GetWindowSizeInPixels(m_window, &w, &h);
-      if (w == 0 || h == 0) return {AcquireStatus::Occluded, nullptr};
-      if (static_cast<std::uint32_t>(w) != m_config->width || static_cast<std::uint32_t>(h) != m_config->height)
+      const auto state = m_window->state();
+      if (!state) return {AcquireStatus::Lost, nullptr};
+      m_window_size = {state->width, state->height};
+      if (state->width == 0 || state->height == 0) return {AcquireStatus::Occluded, nullptr};
+      if (state->width != m_config->width || state->height != m_config->height)
         return {AcquireStatus::Suboptimal, m_texture};
     }
     return {AcquireStatus::Success, m_texture};
@@ -763,32 +856,30 @@ class GlSurface final : public Surface {
 
   void present() override {
     std::lock_guard lock(m_mutex);
-    if (!m_window || !m_device || !m_texture) return;
-    // Software presentation: the frame is read back and copied into the
-    // window's own surface, which needs no GL context on the window.
-    auto pixels = m_device->read_texture(*m_texture);
-    if (!pixels) return;
-    SDL_Surface* target = SDL_GetWindowSurface(m_window);
-    if (!target) return;
-    const Extent size = m_texture->descriptor().size;
-    const int w = std::min<int>(static_cast<int>(size.width), target->w);
-    const int h = std::min<int>(static_cast<int>(size.height), target->h);
-    if (SDL_LockSurface(target) == 0) {
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, pixels->data(), static_cast<int>(size.width) * 4,
-                        target->format->format, target->pixels, target->pitch);
-      SDL_UnlockSurface(target);
+    if (!m_window || !m_device || !m_texture || !m_config) return;
+    // Fifo waits for the display; Immediate does not. Mailbox is not offered.
+    const int interval = m_config->present_mode == PresentMode::Immediate ? 0 : 1;
+    if (!m_presented) {
+      // A frame drawn into a window that is not mapped yet is lost. The first
+      // one maps the window itself, so the window appears with its frame
+      // instead of empty until the next one.
+      m_presented = true;
+      if (const auto state = m_window->state(); state && !state->viewable && m_window->map_and_wait(500))
+        if (const auto shown = m_window->state()) m_window_size = {shown->width, shown->height};
     }
-    SDL_UpdateWindowSurface(m_window);
+    if (m_device->present_to_window(*m_texture, m_window_size, interval)) m_window->sync();
   }
 
   void discard() override {}
 
  private:
-  SDL_Window* m_window;  // owned by the platform layer; the render surface keeps the window alive
+  std::shared_ptr<X11Window> m_window;
   std::mutex m_mutex;
   GlDevice* m_device = nullptr;  // the device outlives the surfaces configured with it
   std::optional<SurfaceConfiguration> m_config;
   std::shared_ptr<Texture> m_texture;
+  Extent m_window_size{0, 0};
+  bool m_presented = false;
 };
 
 // ----------------------------------------------------- adapter and instance
@@ -839,13 +930,18 @@ class GlInstance final : public Instance {
   Result<std::shared_ptr<Surface>> create_surface(const NativeWindow& window) override {
     std::optional<void*> handle = window.native_handle();
     if (!handle || !*handle) return fail("window handle unavailable on this thread");
-    return std::shared_ptr<Surface>(std::make_shared<GlSurface>(*handle));
+    auto x11 = X11Window::open(*handle);
+    if (!x11) return fail("the window is not an X11 window or its display cannot be opened");
+    if (auto rgb = window.background()) x11->set_background(*rgb);
+    return std::shared_ptr<Surface>(std::make_shared<GlSurface>(std::move(x11)));
   }
   Result<std::shared_ptr<Surface>> create_headless_surface() override {
     return std::shared_ptr<Surface>(std::make_shared<GlSurface>(nullptr));
   }
-  std::shared_ptr<Adapter> request_adapter(const AdapterOptions&) override {
-    auto ctx = Context::open();
+  std::shared_ptr<Adapter> request_adapter(const AdapterOptions& options) override {
+    // A window surface needs a context on the window's display to draw into it.
+    const auto* surface = dynamic_cast<const GlSurface*>(options.compatible_surface);
+    auto ctx = Context::open(surface ? surface->window() : nullptr);
     if (!ctx) return nullptr;
     return std::make_shared<GlAdapter>(std::move(ctx));
   }

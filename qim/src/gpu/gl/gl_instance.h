@@ -1,7 +1,9 @@
 #pragma once
-// The OpenGL 3.3 core backend: Mesa through EGL without a window system
-// (surfaceless, or the first EGL device). Frames are drawn into an off-screen
-// texture; presenting copies that frame into the SDL window when there is one.
+// The OpenGL 3.3 core backend: Mesa through EGL. Frames are drawn into an
+// off-screen texture. Without a window the context is surfaceless (or on the
+// first EGL device) and frames are read back; with a window the context draws
+// through an EGL surface on the window's X11 display, and presenting copies the
+// frame on the GPU into the window and swaps, on whichever thread renders.
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 // Presenting into a real SDL window (needs a display; ./scripts/test runs
-// the suite under Xvfb).
+// the suite under Xvfb): what the screen shows after a present. Each window
+// test has a place of its own on the screen, as tests share one display.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <cstring>
-
+#include "gpu/gl/x11_window.h"
 #include "gpu/gpu.h"
 
 namespace qim::gpu {
@@ -26,40 +26,94 @@ class SdlWindow final : public NativeWindow {
   SDL_Window* m_window;
 };
 
-TEST(GlWindowPresent, PresentCopiesTheFrameIntoTheWindow) {
+/// A device drawing into a shown SDL window, as the renderer sets one up.
+struct Presenting {
+  SDL_Window* window = nullptr;
+  std::shared_ptr<Instance> instance = create_instance({BackendSet::only(Backend::Gl)});
+  std::shared_ptr<Surface> surface;
+  std::shared_ptr<Device> device;
+  std::shared_ptr<gl::X11Window> screen;
+
+  explicit Presenting(SDL_Window* w) : window(w) {
+    SdlWindow native(window);
+    auto created = instance->create_surface(native);
+    if (!created) return;
+    surface = *created;
+    auto adapter = instance->request_adapter({PowerPreference::HighPerformance, false, surface.get()});
+    if (!adapter) return;
+    device = *adapter->request_device({"qim device", {}});
+    screen = gl::X11Window::open(window);
+  }
+  void configure(std::uint32_t w, std::uint32_t h, PresentMode mode) {
+    SurfaceConfiguration config;
+    config.width = w;
+    config.height = h;
+    config.format = TextureFormat::Rgba8UnormSrgb;
+    config.present_mode = mode;
+    surface->configure(*device, config);
+  }
+  /// Clears a frame to `colour` and presents it; the acquire's status.
+  AcquireStatus present(std::array<double, 4> colour) {
+    SurfaceTexture frame = surface->acquire();
+    if (!frame.texture) return frame.status;
+    CommandEncoder enc("qim render encoder");
+    enc.begin_render_pass({"clear", device->create_view(frame.texture, {}), colour});
+    device->queue().submit({enc.finish()});
+    surface->present();
+    return frame.status;
+  }
+};
+
+TEST(GlWindowPresent, PresentShowsTheFrameInTheWindowInEveryPresentMode) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("qim present test", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+  SDL_Window* window = SDL_CreateWindow("qim present test", 100, 600, 32, 24, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   {
-    auto instance = create_instance({BackendSet::only(Backend::Gl)});
-    SdlWindow native(window);
-    auto surface = instance->create_surface(native);
-    ASSERT_TRUE(surface);
-    auto adapter = instance->request_adapter({});
-    ASSERT_TRUE(adapter);
-    auto device = *adapter->request_device({"qim device", {}});
-    SurfaceConfiguration config;
-    config.width = native.client_size().width;
-    config.height = native.client_size().height;
-    (*surface)->configure(*device, config);
-    SurfaceTexture frame = (*surface)->acquire();
-    ASSERT_EQ(frame.status, AcquireStatus::Success);
-    CommandEncoder enc("qim render encoder");
-    enc.begin_render_pass({"clear", device->create_view(frame.texture, {}), std::array<double, 4>{1, 0, 0, 1}});
-    device->queue().submit({enc.finish()});
-    (*surface)->present();
+    Presenting p(window);
+    ASSERT_TRUE(p.device && p.screen);
+    struct Case {
+      PresentMode mode;
+      std::array<double, 4> colour;
+      std::array<std::uint8_t, 3> shown;
+    } cases[] = {
+        {PresentMode::Fifo, {1, 0, 0, 1}, {255, 0, 0}},
+        {PresentMode::Immediate, {0, 0, 1, 1}, {0, 0, 255}},
+        // Linear 0.2 is stored sRGB-encoded; the window shows the stored bytes.
+        {PresentMode::Fifo, {0.2, 0.2, 0.2, 1}, {124, 124, 124}},
+    };
+    for (const Case& c : cases) {
+      p.configure(32, 24, c.mode);
+      ASSERT_EQ(p.present(c.colour), AcquireStatus::Success);
+      const auto shown = p.screen->pixel(5, 5);
+      ASSERT_TRUE(shown);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR((*shown)[i], c.shown[i], 1) << "channel " << i;
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
-    SDL_Surface* shown = SDL_GetWindowSurface(window);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(SDL_LockSurface(shown), 0);
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<std::uint8_t*>(shown->pixels) + 5 * shown->pitch + 5 * 4, 4);
-    SDL_UnlockSurface(shown);
-    std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, shown->format, &r, &g, &b);
-    EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 0);
-    EXPECT_EQ(b, 0);
+TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("qim present test", 200, 600, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    Presenting p(window);
+    ASSERT_TRUE(p.device && p.screen);
+    p.configure(32, 24, PresentMode::Fifo);
+    SDL_SetWindowSize(window, 48, 40);
+    SDL_PumpEvents();
+    // The window's size comes from the server on the presenting side.
+    const auto deadline = SDL_GetTicks() + 2000;
+    AcquireStatus status = AcquireStatus::Success;
+    while (SDL_GetTicks() < deadline && (status = p.surface->acquire().status) == AcquireStatus::Success)
+      SDL_PumpEvents();
+    EXPECT_EQ(status, AcquireStatus::Suboptimal);
+    p.configure(48, 40, PresentMode::Fifo);
+    ASSERT_EQ(p.present({0, 1, 0, 1}), AcquireStatus::Success);
+    const auto corner = p.screen->pixel(47, 39);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(*corner, (std::array<std::uint8_t, 3>{0, 255, 0})) << "the far corner of the larger window is painted";
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,17 +1,17 @@
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "platform/window.h"
 #include "vantrel_app/events/runtime_event.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_controller/layout.h"
-#include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
+#include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
 
@@ -30,7 +30,8 @@ struct PortInstance final : rp::GpuInstance {
 /// The platform window as the GPU layer needs it; the dispatch keeps the window alive.
 class PlatformWindow final : public gpu::NativeWindow {
  public:
-  explicit PlatformWindow(platform::Window& w) : m_window(&w) {}
+  PlatformWindow(platform::Window& w, std::optional<std::array<float, 3>> background)
+      : m_window(&w), m_background(background) {}
   gpu::Extent client_size() const override {
     const auto size = m_window->inner_size();
     return {size.width, size.height};
@@ -40,9 +41,18 @@ class PlatformWindow final : public gpu::NativeWindow {
     if (!handle) return std::nullopt;
     return handle;
   }
+  std::optional<std::array<std::uint8_t, 3>> background() const override {
+    if (!m_background) return std::nullopt;
+    // The theme's colour is linear; the screen wants it encoded.
+    const std::array<double, 4> encoded = clear_colour_for_target(*m_background, false);
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(std::lround(encoded[0] * 255)),
+                                       static_cast<std::uint8_t>(std::lround(encoded[1] * 255)),
+                                       static_cast<std::uint8_t>(std::lround(encoded[2] * 255))};
+  }
 
  private:
   platform::Window* m_window;
+  std::optional<std::array<float, 3>> m_background;
 };
 
 // The port's base classes share names with ours, so ours are spelled in full.
@@ -56,6 +66,7 @@ struct PortScene final : rp::PreparedScene {
 
 struct PortSceneCache final : rp::SceneCache {
   std::optional<vantrel_renderer::PreparedScene> cache;
+  RenderItemPayloads payloads;
 };
 
 rp::FrameOutcome outcome_of(FrameOutcome o) { return static_cast<rp::FrameOutcome>(static_cast<std::uint8_t>(o)); }
@@ -128,31 +139,6 @@ class GpuRenderer final : public rp::Renderer {
   std::shared_ptr<rp::DeviceHealth> m_port_health;
 };
 
-/// The controller as frame preparation reads it. The controller keeps its
-/// translations resolved in its scene, so every new scene generation is a
-/// rebuild and the offsets stay empty.
-class ControllerSource final : public SceneSource {
- public:
-  ControllerSource(vantrel_controller::VantrelController& c, std::array<float, 3> background)
-      : m_c(c), m_background(background) {}
-  bool layout_dirty() const override { return m_c.layout_dirty; }
-  void ensure_layout() override { vantrel_controller::controller_ensure_layout_if_dirty(m_c); }
-  bool full_rebuild_pending() const override { return m_c.scene_dirty; }
-  std::uint64_t scene_generation() const override { return m_c.scene_generation; }
-  std::uint64_t transform_sequence() const override { return 0; }
-  std::array<float, 2> viewport() const override { return {m_c.viewport.width, m_c.viewport.height}; }
-  float scale() const override { return m_c.viewport.scale; }
-  std::span<const TransformChange> transform_changes() const override { return {}; }
-  PreparedItems build_items() override {
-    return render_items_from_visual_scene(vantrel_controller::controller_build_scene(m_c));
-  }
-  std::array<float, 3> background_colour() const override { return m_background; }
-
- private:
-  vantrel_controller::VantrelController& m_c;
-  std::array<float, 3> m_background;
-};
-
 class GpuRendererServices final : public rp::RendererServices {
  public:
   explicit GpuRendererServices(GpuRendererOptions options) : m_options(std::move(options)) {
@@ -172,7 +158,8 @@ class GpuRendererServices final : public rp::RendererServices {
                                                                    const rp::GpuContext& context) override {
     auto* instance = dynamic_cast<PortInstance*>(context.instance.get());
     if (!instance) return fail("failed to create render surface", std::nullopt, "foreign GPU instance");
-    auto surface = vantrel_renderer::render_surface_create(instance->instance, std::make_shared<PlatformWindow>(window));
+    auto surface = vantrel_renderer::render_surface_create(instance->instance, std::make_shared<PlatformWindow>(
+        window, m_options.background_colour ? std::optional(m_options.background_colour()) : std::nullopt));
     if (!surface) return tl::unexpected(surface.error());
     auto port = std::make_unique<PortSurface>();
     port->surface = std::move(*surface);
@@ -207,13 +194,15 @@ class GpuRendererServices final : public rp::RendererServices {
     if (!c) return frame;
     const std::array<float, 3> background =
         m_options.background_colour ? m_options.background_colour() : std::array<float, 3>{1, 1, 1};
-    ControllerSource scene_source(*c, background);
+    ControllerSceneSource scene_source(*c, background, port_cache.payloads);
     auto scene = std::make_shared<PortScene>();
     scene->scene = vantrel_renderer::frame_prepare_scene(port_cache.cache, scene_source, instant);
     frame.width = static_cast<std::uint32_t>(std::max(scene->scene.viewport[0], 0.0f));
     frame.height = static_cast<std::uint32_t>(std::max(scene->scene.viewport[1], 0.0f));
     frame.scale = scene->scene.scale;
-    frame.scene_generation = scene->scene.scene_generation;
+    // The controller's state that this frame draws, scroll translations
+    // included (the prepared scene counts only changes beyond them).
+    frame.scene_generation = c->scene_generation;
     frame.scene = std::move(scene);
     return frame;
   }

@@ -144,29 +144,35 @@ ViewportRecord viewport_of(const ClipRecord& c) {
   return v;
 }
 
-}  // namespace
 
-RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
+/// How one batch's payloads become an item's: `share` maps each shared payload
+/// to its converted, shared form (converting afresh or reusing a conversion).
+template <class Share>
+RenderItem item_of(const vantrel_controller::SceneBatch& b, Share&& share) {
   RenderItem it;
-  if (b.translation_keys && !b.translation_keys->empty()) {
-    auto refs = std::make_shared<std::vector<RetainedNodeKey>>();
-    refs->reserve(b.translation_keys->size());
-    for (const auto& k : *b.translation_keys) refs->push_back({k.kind, {k.a, k.b, k.c}});
-    it.transform_refs = std::move(refs);
-  }
-  if (b.rounded_rects && !b.rounded_rects->empty()) {
-    auto shapes = std::make_shared<std::vector<ShapeDraw>>();
-    shapes->reserve(b.rounded_rects->size());
-    for (const auto& box : *b.rounded_rects) shapes->push_back(shape_of(box));
-    it.rounded_rects = std::move(shapes);
-  }
-  if (b.images && !b.images->empty()) {
-    auto images = std::make_shared<std::vector<ImageDraw>>();
-    images->reserve(b.images->size());
-    for (const auto& p : *b.images) images->push_back(image_of(p));
-    it.images = std::move(images);
-  }
+  if (b.translation_keys && !b.translation_keys->empty())
+    it.transform_refs = share.template operator()<std::vector<RetainedNodeKey>>(b.translation_keys, [](const auto& keys) {
+      std::vector<RetainedNodeKey> refs;
+      refs.reserve(keys.size());
+      for (const auto& k : keys) refs.push_back({k.kind, {k.a, k.b, k.c}});
+      return refs;
+    });
+  if (b.rounded_rects && !b.rounded_rects->empty())
+    it.rounded_rects = share.template operator()<std::vector<ShapeDraw>>(b.rounded_rects, [](const auto& boxes) {
+      std::vector<ShapeDraw> shapes;
+      shapes.reserve(boxes.size());
+      for (const auto& box : boxes) shapes.push_back(shape_of(box));
+      return shapes;
+    });
+  if (b.images && !b.images->empty())
+    it.images = share.template operator()<std::vector<ImageDraw>>(b.images, [](const auto& primitives) {
+      std::vector<ImageDraw> images;
+      images.reserve(primitives.size());
+      for (const auto& p : primitives) images.push_back(image_of(p));
+      return images;
+    });
   if (b.clip_levels && !b.clip_levels->empty()) {
+    // Built for this batch with its offsets resolved: a new list every scene.
     auto chain = std::make_shared<std::vector<ClipLink>>();
     for (const auto& level : *b.clip_levels) {
       ClipLink link;
@@ -187,19 +193,21 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
     }
     it.clips = std::move(chain);
   }
-  if (b.text_runs && !b.text_runs->empty()) {
-    auto texts = std::make_shared<std::vector<TextDraw>>();
-    texts->reserve(b.text_runs->size());
-    for (const auto& t : *b.text_runs) texts->push_back(text_of(t));
-    it.texts = std::move(texts);
-  }
-  if (b.mesh && !b.mesh->indices.empty()) {
-    auto mesh = std::make_shared<SceneMesh>();
-    mesh->vertices.reserve(b.mesh->vertices.size());
-    for (const auto& v : b.mesh->vertices) mesh->vertices.push_back({{v.x, v.y}, v.colour, {}, {}});
-    mesh->indices = b.mesh->indices;
-    it.mesh = std::move(mesh);
-  }
+  if (b.text_runs && !b.text_runs->empty())
+    it.texts = share.template operator()<std::vector<TextDraw>>(b.text_runs, [](const auto& runs) {
+      std::vector<TextDraw> texts;
+      texts.reserve(runs.size());
+      for (const auto& t : runs) texts.push_back(text_of(t));
+      return texts;
+    });
+  if (b.mesh && !b.mesh->indices.empty())
+    it.mesh = share.template operator()<SceneMesh>(b.mesh, [](const vantrel_controller::Mesh& m) {
+      SceneMesh mesh;
+      mesh.vertices.reserve(m.vertices.size());
+      for (const auto& v : m.vertices) mesh.vertices.push_back({{v.x, v.y}, v.colour, {}, {}});
+      mesh.indices = m.indices;
+      return mesh;
+    });
   it.key = b.fragment_key;
   it.content_revision = b.source_version;
   it.paint_order = b.index;
@@ -215,10 +223,52 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) {
   return it;
 }
 
+/// Converts every payload afresh.
+struct FreshPayloads {
+  template <class Out, class In, class Convert>
+  std::shared_ptr<const Out> operator()(const std::shared_ptr<const In>& in, Convert convert) const {
+    return std::make_shared<const Out>(convert(*in));
+  }
+};
+
+}  // namespace
+
+RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& b) { return item_of(b, FreshPayloads{}); }
+
 PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualScene& scene) {
   PreparedItems items;
   items.reserve(scene.batches.size());
   for (const auto& b : scene.batches) items.push_back(render_item_from_batch(b));
+  return items;
+}
+
+template <class Out, class In, class Convert>
+std::shared_ptr<const Out> RenderItemPayloads::shared(const std::shared_ptr<const In>& in, Convert convert) {
+  Entry& e = m_converted[in.get()];
+  if (e.source != in) {
+    e.source = in;
+    e.converted = std::make_shared<const Out>(convert(*in));
+  }
+  e.pass = m_pass;
+  return std::static_pointer_cast<const Out>(e.converted);
+}
+
+struct RenderItemPayloads::Share {
+  RenderItemPayloads& self;
+  template <class Out, class In, class Convert>
+  std::shared_ptr<const Out> operator()(const std::shared_ptr<const In>& in, Convert convert) {
+    return self.shared<Out>(in, std::move(convert));
+  }
+};
+
+PreparedItems RenderItemPayloads::items_of(const vantrel_controller::VisualScene& scene) {
+  ++m_pass;
+  Share share{*this};
+  PreparedItems items;
+  items.reserve(scene.batches.size());
+  for (const auto& b : scene.batches) items.push_back(item_of(b, share));
+  // Payloads the scene no longer holds are let go with their conversions.
+  std::erase_if(m_converted, [this](const auto& kv) { return kv.second.pass != m_pass; });
   return items;
 }
 

@@ -2,7 +2,9 @@
 // The renderer's view of the controller's visual scene: one render item per
 // scene batch, sharing the batch's payloads where their layouts agree.
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "vantrel_renderer/render_item.h"
 
@@ -25,5 +27,29 @@ namespace qim::vantrel_renderer {
 /// One item per batch, in the scene's order.
 PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualScene& scene);
 RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& batch);
+
+/// Converts scenes into items while sharing, from one scene to the next, the
+/// converted payloads of every payload the controller still shares: an
+/// unchanged widget's shapes, images, texts, mesh and transform references
+/// reach the renderer as the very same immutable lists, never copied again.
+class RenderItemPayloads {
+ public:
+  PreparedItems items_of(const vantrel_controller::VisualScene& scene);
+  /// Payloads currently remembered (those of the last scene).
+  std::size_t size() const { return m_converted.size(); }
+
+ private:
+  struct Entry {
+    std::shared_ptr<const void> source;     // keeps the address from being reused
+    std::shared_ptr<const void> converted;
+    std::uint64_t pass = 0;
+  };
+  struct Share;
+  template <class Out, class In, class Convert>
+  std::shared_ptr<const Out> shared(const std::shared_ptr<const In>& in, Convert convert);
+
+  std::unordered_map<const void*, Entry> m_converted;
+  std::uint64_t m_pass = 0;
+};
 
 }  // namespace qim::vantrel_renderer

@@ -21,11 +21,12 @@ struct Fixture {
         RenderSurface{instance, *instance->create_headless_surface(), nullptr, 100, 100}, {health, id}));
   }
   Renderer& r() { return *context.renderer; }
-  void glyphs(int count, const std::string& prefix = "g") {
+  /// Places `count` one-pixel glyphs; each `first` names a distinct family of ids.
+  void glyphs(int count, std::uint32_t first = 0) {
     GlyphBitmap b;
     b.width = b.height = 1;
     b.mask = {255};
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(r().glyphs->place({prefix + std::to_string(i)}, b));
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(r().glyphs->place(GlyphKey{{first + static_cast<std::uint32_t>(i), 40}}, b));
   }
 };
 
@@ -46,9 +47,9 @@ TEST(GlyphCacheReset, StaleShareAboveAQuarterResetsOnlyAboveTheSoftLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stale);
     Fixture f(id++);
-    f.glyphs(c.stale, "old");
+    f.glyphs(c.stale, 100'000);
     for (int i = 0; i < 181; ++i) f.r().glyphs->advance_epoch();
-    f.glyphs(5000 - c.stale, "new");
+    f.glyphs(5000 - c.stale, 200'000);
     EXPECT_EQ(renderer_maybe_reset_glyph_cache(f.r()), c.reset);
   }
 }
@@ -59,8 +60,8 @@ TEST(GlyphCacheReset, AGlyphThatDidNotFitForcesAResetEvenWithFewGlyphs) {
   GlyphBitmap big;
   big.width = big.height = 1500;
   big.mask.assign(1500 * 1500, 1);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.r().glyphs->place({"big" + std::to_string(i)}, big));
-  EXPECT_FALSE(f.r().glyphs->place({"one too many"}, big));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.r().glyphs->place(GlyphKey{{50'000 + static_cast<std::uint32_t>(i), 40}}, big));
+  EXPECT_FALSE(f.r().glyphs->place(GlyphKey{{60'000, 40}}, big));
   EXPECT_TRUE(renderer_maybe_reset_glyph_cache(f.r()));
   EXPECT_FALSE(f.r().glyphs->forced_reset());
   EXPECT_EQ(f.r().glyphs->generation(), 1u);

@@ -236,8 +236,11 @@ TEST(RenderPlan, ShapesRouteToTheirListsAndPlainOnesCarryTheClipFlag) {
     SCOPED_TRACE(c.name);
     ShapeDraw shape = testing::shape(f.s, {0, 0, 10, 10}, {1, 1, 1, 1});
     c.set(shape);
-    auto items = std::make_shared<PreparedItems>(PreparedItems{testing::item(1, {shape})});
-    f.frame(testing::request(items, kW, kH, ++generation));
+    // Each case is new content of the same item, so it comes with a new revision.
+    RenderItem item = testing::item(1, {shape});
+    item.content_revision = ++generation;
+    auto items = std::make_shared<PreparedItems>(PreparedItems{item});
+    f.frame(testing::request(items, kW, kH, generation));
     ASSERT_EQ(f.r().plan.steps.size(), 1u);
     EXPECT_EQ(f.r().plan.steps[0].kind, static_cast<std::uint64_t>(c.list));
     if (c.list == kPlainRectsSlot0) {

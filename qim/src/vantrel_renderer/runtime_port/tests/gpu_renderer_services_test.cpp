@@ -8,6 +8,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
+#include "vantrel_renderer/scene_prepare/tests/month_scene.h"
 
 namespace qim::vantrel_renderer {
 namespace {
@@ -27,7 +28,7 @@ TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
 
 TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* sdl = SDL_CreateWindow("qim renderer services test", 0, 0, 48, 32, SDL_WINDOW_SHOWN);
+  SDL_Window* sdl = SDL_CreateWindow("qim renderer services test", 300, 600, 48, 32, SDL_WINDOW_SHOWN);
   ASSERT_NE(sdl, nullptr);
   {
     auto services = gpu_renderer_services({[] { return std::array<float, 3>{0, 1, 0}; }});
@@ -74,6 +75,24 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
   }
   SDL_DestroyWindow(sdl);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(GpuRendererServices, AScrolledFrameCarriesTheControllersGeneration) {
+  // The runtime compares the frame's generation with the controller's to know
+  // whether the window is up to date: a scroll must not leave them apart.
+  auto services = gpu_renderer_services();
+  testing::MonthScene month(320, 200);
+  ControllerSource source(*month.controller);
+  std::unique_ptr<rp::SceneCache> cache;
+  std::uint64_t before = services->frame_prepare_scene(cache, source, rp::Clock::now()).scene_generation;
+  EXPECT_EQ(before, month.controller->scene_generation);
+  for (float dy : {-0.05f, 0.025f}) {
+    month.scroll(dy);
+    const std::uint64_t drawn = services->frame_prepare_scene(cache, source, rp::Clock::now()).scene_generation;
+    EXPECT_EQ(drawn, month.controller->scene_generation);
+    EXPECT_GT(drawn, before);
+    before = drawn;
+  }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
+#include "gpu/gl/x11_window.h"
 #include "platform/fake_window.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -20,6 +20,12 @@ class SdlBackedWindow final : public platform::FakeWindow {
  public:
   SdlBackedWindow(SDL_Window* w, platform::PhysicalSize size) : platform::FakeWindow(size), m_window(w) {}
   void* native_window() const override { return m_window; }
+  bool is_visible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+  /// Shows the SDL window too: on X11 it returns once the window is mapped.
+  void set_visible(bool v) override {
+    platform::FakeWindow::set_visible(v);
+    v ? SDL_ShowWindow(m_window) : SDL_HideWindow(m_window);
+  }
 
  private:
   SDL_Window* m_window;
@@ -36,17 +42,12 @@ class ControllerSource final : public vantrel_app::renderer_port::FrameSceneSour
   vantrel_controller::VantrelController& m_c;
 };
 
-/// The colour the window shows at (x, y); nothing when its surface cannot be
-/// locked.
+/// The colour the screen shows at (x, y) of the window; nothing while the
+/// window is not shown.
 inline std::optional<std::array<std::uint8_t, 3>> window_pixel(SDL_Window* window, int x, int y) {
-  SDL_Surface* s = SDL_GetWindowSurface(window);
-  if (!s || SDL_LockSurface(s) != 0) return std::nullopt;
-  std::uint32_t pixel = 0;
-  std::memcpy(&pixel, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-  SDL_UnlockSurface(s);
-  std::array<std::uint8_t, 3> rgb{};
-  SDL_GetRGB(pixel, s->format, &rgb[0], &rgb[1], &rgb[2]);
-  return rgb;
+  auto x11 = gpu::gl::X11Window::open(window);
+  if (!x11) return std::nullopt;
+  return x11->pixel(x, y);
 }
 
 }  // namespace qim::vantrel_renderer::test_support

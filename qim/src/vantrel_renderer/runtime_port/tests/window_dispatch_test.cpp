@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
 #include <cstdlib>
 #include <thread>
 
@@ -27,7 +28,8 @@ class WindowDispatch : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* sdl = SDL_CreateWindow("qim dispatch test", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+  SDL_Window* sdl = SDL_CreateWindow("qim dispatch test", std::string(GetParam()) == "inline" ? 400 : 500, 600, 64, 48,
+                                     SDL_WINDOW_SHOWN);
   ASSERT_NE(sdl, nullptr);
   {
     setenv("QIM_RENDER_EXECUTOR", GetParam(), 1);

@@ -140,3 +140,42 @@ TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+TEST(RenderItemPayloads, UnchangedPayloadsReachTheNextSceneAsTheSameListsAndGonePayloadsAreLetGo) {
+  vantrel_controller::VisualScene first;
+  vantrel_controller::visual_scene_push_batch(first, sample_batch());
+  RenderItemPayloads payloads;
+  const RenderItem a = payloads.items_of(first)[0];
+  const std::size_t remembered = payloads.size();
+
+  // The next scene: the same batch, except a repainted shape list.
+  vantrel_controller::VisualScene second;
+  SceneBatch repainted = sample_batch();
+  repainted.translation_keys = first.batches[0].translation_keys;
+  repainted.images = first.batches[0].images;
+  repainted.mesh = first.batches[0].mesh;
+  auto boxes = *first.batches[0].rounded_rects;
+  boxes[0].fill = {0, 0, 1, 1};
+  repainted.rounded_rects = std::make_shared<const std::vector<vantrel_widgets::BoxPrimitive>>(boxes);
+  vantrel_controller::visual_scene_push_batch(second, repainted);
+  const RenderItem b = payloads.items_of(second)[0];
+
+  EXPECT_EQ(b.transform_refs, a.transform_refs);
+  EXPECT_EQ(b.images, a.images);
+  EXPECT_EQ(b.mesh, a.mesh);
+  ASSERT_TRUE(b.rounded_rects);
+  EXPECT_NE(b.rounded_rects, a.rounded_rects);
+  EXPECT_EQ((*b.rounded_rects)[0].fill, (Vec4{0, 0, 1, 1}));
+  EXPECT_EQ(payloads.size(), remembered) << "the old shape list is no longer remembered";
+
+  // Converted alone, every payload is a new list.
+  const RenderItem fresh = render_item_from_batch(repainted);
+  EXPECT_NE(fresh.images, b.images);
+  EXPECT_EQ((*fresh.images)[0].rect, (*b.images)[0].rect);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer

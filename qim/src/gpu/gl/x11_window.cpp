@@ -1,0 +1,92 @@
+#include "gpu/gl/x11_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace qim::gpu::gl {
+
+std::shared_ptr<X11Window> X11Window::open(void* sdl_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl_window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  // The same server the window lives on, through a connection of our own.
+  const char* name = XDisplayString(info.info.x11.display);
+  Display* display = XOpenDisplay(name);
+  if (!display) return nullptr;
+  return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+}
+
+X11Window::~X11Window() { XCloseDisplay(static_cast<Display*>(m_display)); }
+
+std::optional<X11Window::State> X11Window::state() const {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(static_cast<Display*>(m_display), m_window, &a)) return std::nullopt;
+  return State{static_cast<std::uint32_t>(a.width > 0 ? a.width : 0),
+               static_cast<std::uint32_t>(a.height > 0 ? a.height : 0), a.map_state == IsViewable};
+}
+
+void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
+  auto* display = static_cast<Display*>(m_display);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, m_window, &a) || !a.visual) return;
+  // The pixel of a true-colour visual, from its channel masks; bits outside
+  // the three channels (alpha on a 32-bit visual) are set: opaque.
+  const auto place = [](std::uint8_t value, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((static_cast<unsigned long>(value) * max + 127) / 255) << shift;
+  };
+  const unsigned long channels = a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask;
+  const unsigned long all = a.depth >= 32 ? 0xfffffffful : (1ul << a.depth) - 1;
+  const unsigned long pixel = place(rgb[0], a.visual->red_mask) | place(rgb[1], a.visual->green_mask) |
+                              place(rgb[2], a.visual->blue_mask) | (all & ~channels);
+  XSetWindowBackground(display, m_window, pixel);
+  XFlush(display);
+}
+
+bool X11Window::map_and_wait(int timeout_ms) {
+  XMapWindow(static_cast<Display*>(m_display), m_window);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto shown = state();
+    if (!shown) return false;
+    if (shown->viewable) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void X11Window::sync() const { XSync(static_cast<Display*>(m_display), False); }
+
+std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const {
+  auto* display = static_cast<Display*>(m_display);
+  // Only a shown window has contents to read; asking otherwise is a protocol error.
+  const auto shown = state();
+  if (!shown || !shown->viewable || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= shown->width ||
+      static_cast<std::uint32_t>(y) >= shown->height)
+    return std::nullopt;
+  XImage* image = XGetImage(display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const unsigned long p = XGetPixel(image, 0, 0);
+  const auto channel = [&](unsigned long mask) {
+    if (mask == 0) return std::uint8_t{0};
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint8_t>(((p & mask) >> shift) * 255 / max);
+  };
+  std::array<std::uint8_t, 3> rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+  XDestroyImage(image);
+  return rgb;
+}
+
+}  // namespace qim::gpu::gl

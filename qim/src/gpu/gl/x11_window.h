@@ -1,0 +1,49 @@
+#pragma once
+// A window of the X server seen through a connection of our own, so that the
+// thread that presents can ask about and draw into it without touching the
+// window system library's state, which belongs to the UI thread.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace qim::gpu::gl {
+
+class X11Window {
+ public:
+  /// Opens a connection for the X11 window behind an SDL window; call on the
+  /// thread that owns the SDL window. Nothing when the window is not on X11.
+  static std::shared_ptr<X11Window> open(void* sdl_window);
+  ~X11Window();
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  /// The X display connection (`Display*`) and window id, for EGL.
+  void* display() const { return m_display; }
+  unsigned long window() const { return m_window; }
+
+  struct State {
+    std::uint32_t width = 0, height = 0;
+    bool viewable = false;
+  };
+  /// The window's current size and whether it is mapped and shown; a round trip.
+  std::optional<State> state() const;
+  /// What the server paints where nothing has been drawn yet (as on mapping):
+  /// sRGB bytes.
+  void set_background(std::array<std::uint8_t, 3> rgb);
+  /// Maps the window and waits (at most `timeout_ms`) until it is shown.
+  bool map_and_wait(int timeout_ms);
+  /// Waits until the server has handled every request of this connection
+  /// (EGL draws through it), so a presented frame is on screen.
+  void sync() const;
+  /// The pixel the screen shows at a window position (tests and screenshots).
+  std::optional<std::array<std::uint8_t, 3>> pixel(int x, int y) const;
+
+ private:
+  X11Window(void* display, unsigned long window) : m_display(display), m_window(window) {}
+  void* m_display;
+  unsigned long m_window;
+};
+
+}  // namespace qim::gpu::gl

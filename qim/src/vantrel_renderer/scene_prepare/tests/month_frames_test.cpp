@@ -1,0 +1,133 @@
+// Frames of a month page from the controller through frame preparation into
+// the renderer, across real changes: what each change costs in GPU work, and
+// that the retained result draws exactly what a fresh renderer draws.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "gpu/recording/recording_backend.h"
+#include "month_scene.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+using gpu::recording::CallKind;
+using testing::MonthFrames;
+using testing::MonthScene;
+
+constexpr std::uint32_t kW = 1280, kH = 800;
+
+struct Recorded {
+  MonthScene scene{kW, kH};
+  std::shared_ptr<gpu::recording::RecordingInstance> instance =
+      std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  MonthFrames frames;
+  explicit Recorded(std::uint64_t id) : frames(scene, instance, *instance->create_headless_surface(), id, kW, kH) {
+    EXPECT_EQ(frames.frame(), FrameOutcome::Presented);
+    instance->journal()->clear();
+  }
+  std::uint64_t written(std::string_view label) const {
+    std::uint64_t bytes = 0;
+    for (const auto& call : instance->journal()->calls())
+      if (call.kind == CallKind::WriteBuffer && call.label == label) bytes += call.amount;
+    return bytes;
+  }
+  gpu::recording::Journal& journal() { return *instance->journal(); }
+};
+
+TEST(MonthFrames, AnUnchangedFrameUploadsNothing) {
+  Recorded r(7101);
+  ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+  EXPECT_EQ(r.journal().count(CallKind::CreateBuffer), 0u);
+  EXPECT_EQ(r.journal().count(CallKind::WriteBuffer), 0u);
+  EXPECT_EQ(r.journal().count(CallKind::WriteTexture), 0u);
+}
+
+TEST(MonthFrames, OneChipsColourChangeUploadsOnlyThatChip) {
+  Recorded r(7102);
+  const std::size_t batches = r.frames.renderer().batches.batches().size();
+  r.scene.recolour_chip(123, {0.9f, 0.3f, 0.2f, 1});
+  ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+  EXPECT_EQ(r.journal().count(CallKind::CreateBuffer), 0u);
+  EXPECT_EQ(r.frames.renderer().batches.batches().size(), batches);
+  // The chip's one shape instance, and nothing of the other 400-odd batches.
+  const std::uint64_t shape = r.written("qim rounded rect instances");
+  EXPECT_GT(shape, 0u);
+  EXPECT_LE(shape, 192u + 8u);
+  EXPECT_LT(r.journal().total(CallKind::WriteBuffer), 16u * 1024u);
+  EXPECT_EQ(r.journal().count(CallKind::WriteTexture), 0u) << "the chip's glyphs are already in the atlas";
+}
+
+TEST(MonthFrames, AScrollOfTheRowsMovesTransformsOnly) {
+  Recorded r(7103);
+  for (float dy : {-0.0625f, -0.125f, 0.03125f}) {
+    const auto items = r.frames.cache->items;
+    r.journal().clear();
+    r.scene.scroll(dy);
+    ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+    EXPECT_EQ(r.frames.cache->items, items) << "the scroll reached the renderer as transform changes";
+    EXPECT_EQ(r.journal().count(CallKind::CreateBuffer), 0u);
+    const std::uint64_t transforms = r.written("qim retained transform table");
+    EXPECT_GT(transforms, 0u);
+    EXPECT_EQ(r.journal().total(CallKind::WriteBuffer), transforms) << "nothing but transforms is uploaded";
+  }
+}
+
+TEST(MonthFrames, AChangeAfterScrollingRebuildsOnlyWhatChanged) {
+  Recorded r(7104);
+  r.scene.scroll(-0.0625f);
+  ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+  r.journal().clear();
+  r.scene.recolour_chip(7, {0.1f, 0.8f, 0.3f, 1});
+  ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+  EXPECT_EQ(r.journal().count(CallKind::CreateBuffer), 0u);
+  EXPECT_LE(r.written("qim rounded rect instances"), 192u + 8u);
+  EXPECT_LT(r.journal().total(CallKind::WriteBuffer), 16u * 1024u);
+}
+
+// The same page on the OpenGL backend: after a chain of changes the retained
+// renderer's frame is byte-identical to the frame of a renderer that built
+// everything afresh from the controller's current scene.
+struct Drawn {
+  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
+  MonthFrames frames;
+  Drawn(MonthScene& scene, std::uint64_t id, std::uint32_t w, std::uint32_t h)
+      : frames(scene, instance, surface, id, w, h) {}
+  std::vector<std::uint8_t> pixels() {
+    auto frame = surface->acquire();
+    return *frames.renderer().device->read_texture(*frame.texture);
+  }
+};
+
+TEST(MonthFrames, AfterAChainOfChangesTheFrameEqualsAFreshRebuild) {
+  constexpr std::uint32_t w = 640, h = 400;
+  MonthScene scene(w, h);
+  Drawn retained(scene, 7110, w, h);
+  ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+  const std::vector<std::function<void()>> changes = {
+      [&] { scene.recolour_chip(10, {0.8f, 0.2f, 0.2f, 1}); },
+      [&] { scene.scroll(-0.0625f); },
+      [&] { scene.scroll(-0.125f); },
+      [&] { scene.recolour_chip(300, {0.2f, 0.7f, 0.2f, 1}); },
+      [&] { scene.scroll(0.03125f); },
+  };
+  for (const auto& change : changes) {
+    change();
+    ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+  }
+  const auto kept = retained.pixels();
+  Drawn fresh(scene, 7111, w, h);
+  ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
+  const auto rebuilt = fresh.pixels();
+  ASSERT_EQ(kept.size(), rebuilt.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) differing += kept[i] != rebuilt[i];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
