@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
-#include <unicode/utext.h>
 
 #include "base/fatal.h"
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/layout_common.h"
+#include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
@@ -69,7 +69,9 @@ struct Unit {
   std::size_t start = 0;
   std::size_t end = 0;
   float width = 0;
-  bool space = false;
+  bool space = false;          // stretched when justified
+  bool hangs = false;          // may pass the line end instead of forcing a break
+  bool cluster_start = false;  // begins a grapheme cluster: a long word may be cut here
   std::size_t run = 0;
 };
 
@@ -113,7 +115,6 @@ bool same_layout_spans(std::span<const TextSpan> a, std::span<const TextSpan> b)
 struct RichLayoutState {
   std::deque<std::unique_ptr<ShapedBuffer>> cache;
   std::uint64_t total = 0;
-  std::unique_ptr<icu::BreakIterator> line_breaks;
 };
 
 void RichLayoutStateDeleter::operator()(RichLayoutState* state) const { delete state; }
@@ -121,13 +122,7 @@ void RichLayoutStateDeleter::operator()(RichLayoutState* state) const { delete s
 namespace {
 
 RichLayoutState& rich_state(GlyphEngine::Impl& e) {
-  if (!e.rich) {
-    std::unique_ptr<RichLayoutState, RichLayoutStateDeleter> state(new RichLayoutState);
-    UErrorCode status = U_ZERO_ERROR;
-    state->line_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("en", "US"), status));
-    if (U_FAILURE(status) || !state->line_breaks) fatal("the line-break rules of the text library are missing");
-    e.rich = std::move(state);
-  }
+  if (!e.rich) e.rich.reset(new RichLayoutState);
   return *e.rich;
 }
 
@@ -168,8 +163,8 @@ std::vector<Segment> build_segments(const TextLayoutRequest& req) {
         seg.attrs.weight = s.weight;
         seg.attrs.style = s.style;
         if (s.metrics) {
-          seg.attrs.font_size = std::max(s.metrics->font_size, 1.0f);
-          seg.attrs.line_height = std::max(s.metrics->line_height, seg.attrs.font_size);
+          seg.attrs.font_size = finite_at_least(s.metrics->font_size, 1.0f);
+          seg.attrs.line_height = finite_at_least(s.metrics->line_height, seg.attrs.font_size);
         }
         seg.attrs.metadata = static_cast<std::uint32_t>(k + 1);
         break;
@@ -273,8 +268,8 @@ bool is_space_cp(std::string_view text, std::size_t at) {
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
 }
 
-RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state, std::string_view text,
-                                   std::size_t start, std::size_t end, const std::vector<Segment>& segs,
+RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, std::size_t start, std::size_t end,
+                                   const std::vector<Segment>& segs, const std::vector<BreakKind>& kinds,
                                    const GlyphEngine& engine) {
   RichParagraph p;
   p.start = start;
@@ -331,23 +326,21 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state,
       u.end = c + 1 < clusters.size() ? clusters[c + 1].first : run.end;
       u.width = clusters[c].second;
       u.space = is_space_cp(text, u.start);
+      u.hangs = hangs_at_line_end(text, u.start);
       u.run = r;
       p.units.push_back(u);
     }
   }
-  // Line-break opportunities from ICU, by byte offset.
-  std::vector<bool> opportunity(para.size() + 1, false);
-  UErrorCode status = U_ZERO_ERROR;
-  UText* ut = utext_openUTF8(nullptr, para.data(), int64_t(para.size()), &status);
-  if (U_SUCCESS(status)) {
-    state.line_breaks->setText(ut, status);
-    for (int32_t b = state.line_breaks->first(); b != icu::BreakIterator::DONE; b = state.line_breaks->next())
-      if (b >= 0 && std::size_t(b) <= para.size()) opportunity[b] = true;
-    state.line_breaks->setText(icu::UnicodeString());
-  }
-  utext_close(ut);
+  // Breaks between units come from the line-break rules; mandatory ones
+  // already ended the paragraph.
   p.break_after.resize(p.units.size());
-  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = opportunity[p.units[u].end - start];
+  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = kinds[p.units[u].end] == BreakKind::Allowed;
+  std::size_t next_boundary = 0;
+  const auto boundaries = grapheme_boundaries(para);
+  for (Unit& u : p.units) {
+    while (next_boundary < boundaries.size() && boundaries[next_boundary] + start < u.start) ++next_boundary;
+    u.cluster_start = next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start;
+  }
   return p;
 }
 
@@ -360,7 +353,7 @@ std::uint64_t estimate_bytes(const ShapedBuffer& b) {
   return n;
 }
 
-std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, RichLayoutState& state, const TextLayoutRequest& req) {
+std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayoutRequest& req) {
   auto buf = std::make_unique<ShapedBuffer>();
   buf->text = std::string(req.text);
   buf->spans.assign(req.spans.begin(), req.spans.end());
@@ -372,15 +365,10 @@ std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, RichLayoutState&
   buf->line_height = req.line_height;
   const auto segs = build_segments(req);
   const std::string_view text = buf->text;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    while (end > start && text[end - 1] == '\r') --end;
-    buf->paragraphs.push_back(shape_paragraph_rich(engine.impl(), state, text, start, end, segs, engine));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  const auto kinds = line_break_kinds(text);
+  for (const ParagraphRange& range : split_paragraphs(text, kinds))
+    buf->paragraphs.push_back(
+        shape_paragraph_rich(engine.impl(), text, range.start, range.content_end, segs, kinds, engine));
   buf->estimate = estimate_bytes(*buf);
   return buf;
 }
@@ -392,35 +380,37 @@ struct LineRange {
 };
 
 std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutRequest& req) {
-  constexpr std::size_t kNone = SIZE_MAX;
   std::vector<LineRange> lines;
   const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
   std::size_t first = 0;
   float width = 0;
-  std::size_t last_break = kNone;  // unit index after which a break is allowed
+  // The last unit in (first, u] a line may start at, or 0 for none.
+  auto last_start = [&](std::size_t u, auto&& allowed) -> std::size_t {
+    for (std::size_t k = u; k > first; --k)
+      if (allowed(k)) return k;
+    return 0;
+  };
+  auto start_line_at = [&](std::size_t b, std::size_t u) {
+    lines.push_back({first, b});
+    first = b;
+    width = 0;
+    for (std::size_t k = b; k < u; ++k) width += p.units[k].width;
+  };
   for (std::size_t u = 0; u < p.units.size(); ++u) {
     const Unit& unit = p.units[u];
     // White space hangs past the edge instead of forcing a break.
-    if (wrapping && u > first && !unit.space && width + unit.width > req.max_width) {
-      if (req.wrap != TextWrap::Glyph && last_break != kNone && last_break >= first && last_break < u) {
-        lines.push_back({first, last_break + 1});
-        first = last_break + 1;
-        width = 0;
-        last_break = kNone;
-        for (std::size_t k = first; k < u; ++k) {
-          width += p.units[k].width;
-          if (p.break_after[k]) last_break = k;
-        }
+    if (wrapping && u > first && !unit.hangs && width + unit.width > req.max_width) {
+      if (req.wrap != TextWrap::Glyph) {
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.break_after[k - 1]; }))
+          start_line_at(b, u);
       }
       if (req.wrap != TextWrap::Word && u > first && width + unit.width > req.max_width) {
-        lines.push_back({first, u});
-        first = u;
-        width = 0;
-        last_break = kNone;
+        // A word wider than the line is cut between grapheme clusters only.
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.units[k].cluster_start; }))
+          start_line_at(b, u);
       }
     }
     width += unit.width;
-    if (p.break_after[u]) last_break = u;
   }
   lines.push_back({first, p.units.size()});
   return lines;
@@ -498,7 +488,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     float content = 0, trailing = 0;
     for (std::size_t u = range.first; u < range.last; ++u) {
       content += p.units[u].width;
-      trailing = p.units[u].space ? trailing + p.units[u].width : 0;
+      trailing = p.units[u].hangs ? trailing + p.units[u].width : 0;
     }
     const float line_width = content - trailing;
     reorder_visual(pieces);
@@ -611,7 +601,7 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
       break;
     }
   }
-  if (!buf) buf = build_buffer(engine, state, req);
+  if (!buf) buf = build_buffer(engine, req);
 
   float top = 0;
   for (const auto& p : buf->paragraphs)

@@ -78,6 +78,20 @@ TEST_F(GlyphRasterTest, HugeColourGlyphsAreNotScaledUp) {
   EXPECT_FALSE(r->colour);
 }
 
+TEST_F(GlyphRasterTest, OutlinesAreCappedLikeStrikes) {
+  struct Case {
+    std::uint16_t quarter_px;
+    bool drawn;
+  } cases[] = {{4000, true}, {65535, false}};  // 1,000 px per em fits; 16,383 px would need 160 MB
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quarter_px);
+    auto r = glyph_rasterize(*engine, key(BuiltinFont::SansRegular, "W", c.quarter_px));
+    EXPECT_EQ(r->width > 0, c.drawn);
+    EXPECT_LE(std::uint64_t(r->width) * r->height, 1048576u);
+  }
+  EXPECT_LT(engine->raster_cache_stats().estimated_bytes, 2u * 1048576u);
+}
+
 TEST_F(GlyphRasterTest, SpaceIsTheCachedEmptyRaster) {
   auto k = key(BuiltinFont::SansRegular, " ");
   auto r = glyph_rasterize(*engine, k);
