@@ -104,10 +104,16 @@ std::optional<BuiltinFont> script_face_for(char32_t c) {
 }
 
 std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary) {
+  if (text.empty()) return {};
+  if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
+  return split_face_runs(engine, text, primary, grapheme_boundaries(text));
+}
+
+std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
+                                     std::span<const std::size_t> bounds) {
   std::vector<FaceRun> runs;
   if (text.empty()) return runs;
   if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
-  const auto bounds = grapheme_boundaries(text);
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     const std::size_t start = bounds[i], end = bounds[i + 1];
     const BuiltinFont face = choose_face(engine.impl(), text.substr(start, end - start), primary);

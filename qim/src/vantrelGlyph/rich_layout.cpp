@@ -190,10 +190,12 @@ void face_extents(FaceFile& face, FontWeight weight, float font_size, float& asc
   descent = std::fabs(float(units.descender) * scale);
 }
 
-void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
+/// Shapes one run in `buf`, a buffer reused across the runs of a text so its
+/// storage is allocated once.
+void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run, hb_buffer_t* buf) {
   FaceFile& face = e.face(run.font, run.attrs.weight);
   const WeightedFont font(face, run.attrs.weight);
-  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_clear_contents(buf);
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -215,7 +217,6 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
     g.offset_y = float(pos[i].y_offset) * scale;
     run.glyphs.push_back(g);
   }
-  hb_buffer_destroy(buf);
   face_extents(face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
 }
 
@@ -270,7 +271,7 @@ bool is_space_cp(std::string_view text, std::size_t at) {
 
 RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, std::size_t start, std::size_t end,
                                    const std::vector<Segment>& segs, const std::vector<BreakKind>& kinds,
-                                   const GlyphEngine& engine) {
+                                   const GlyphEngine& engine, hb_buffer_t* buf) {
   RichParagraph p;
   p.start = start;
   p.end = end;
@@ -287,6 +288,8 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
   std::uint8_t base = 0;
   const auto levels = bidi_levels(para, base);
   p.base_level = base;
+  const auto boundaries = grapheme_boundaries(para);
+  std::vector<std::size_t> piece_bounds;
   // Items: cut at segment edges and level changes, then by fallback face.
   for (const auto& seg : segs) {
     const std::size_t a = std::max(seg.start, start), b = std::min(seg.end, end);
@@ -296,23 +299,32 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
       std::size_t j = i + 1;
       while (j < b && levels[j - start] == levels[i - start]) ++j;
       const std::string_view piece = text.substr(i, j - i);
-      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs))) {
+      // The paragraph's cluster boundaries inside the piece; its edges too.
+      piece_bounds.assign(1, 0);
+      const auto first = std::upper_bound(boundaries.begin(), boundaries.end(), i - start);
+      for (auto it = first; it != boundaries.end() && *it + start < j; ++it) piece_bounds.push_back(*it + start - i);
+      piece_bounds.push_back(j - i);
+      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs), piece_bounds)) {
         RichRun run;
         run.start = i + fr.start;
         run.end = i + fr.end;
         run.level = levels[i - start];
         run.font = fr.font;
         run.attrs = seg.attrs;
-        shape_run(e, text, run);
+        shape_run(e, text, run, buf);
         p.runs.push_back(std::move(run));
       }
       i = j;
     }
   }
   // Units: clusters in logical order.
+  std::size_t glyph_count = 0;
+  for (const RichRun& run : p.runs) glyph_count += run.glyphs.size();
+  p.units.reserve(glyph_count);
+  std::vector<std::pair<std::size_t, float>> clusters;
   for (std::size_t r = 0; r < p.runs.size(); ++r) {
     const RichRun& run = p.runs[r];
-    std::vector<std::pair<std::size_t, float>> clusters;
+    clusters.clear();
     // Shaped clusters are monotone (rising, or falling right to left), so a
     // cluster's glyphs are neighbours.
     for (const auto& g : run.glyphs) {
@@ -336,7 +348,6 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
   p.break_after.resize(p.units.size());
   for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = kinds[p.units[u].end] == BreakKind::Allowed;
   std::size_t next_boundary = 0;
-  const auto boundaries = grapheme_boundaries(para);
   for (Unit& u : p.units) {
     while (next_boundary < boundaries.size() && boundaries[next_boundary] + start < u.start) ++next_boundary;
     u.cluster_start = next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start;
@@ -366,9 +377,10 @@ std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayout
   const auto segs = build_segments(req);
   const std::string_view text = buf->text;
   const auto kinds = line_break_kinds(text);
+  const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> scratch(hb_buffer_create(), hb_buffer_destroy);
   for (const ParagraphRange& range : split_paragraphs(text, kinds))
     buf->paragraphs.push_back(
-        shape_paragraph_rich(engine.impl(), text, range.start, range.content_end, segs, kinds, engine));
+        shape_paragraph_rich(engine.impl(), text, range.start, range.content_end, segs, kinds, engine, scratch.get()));
   buf->estimate = estimate_bytes(*buf);
   return buf;
 }
@@ -456,6 +468,7 @@ std::uint16_t quarter_px(float font_size) {
 bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
                     float& top) {
   const auto ranges = fill_lines(p, req);
+  std::vector<Piece> pieces;
   for (std::size_t line_index = 0; line_index < ranges.size(); ++line_index) {
     const LineRange& range = ranges[line_index];
     if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
@@ -464,7 +477,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     }
     // Line metrics from the runs it touches, or the paragraph's first style.
     float line_h = 0, ascent = 0, descent = 0;
-    std::vector<Piece> pieces;
+    pieces.clear();
     for (std::size_t u = range.first; u < range.last; ++u) {
       const Unit& unit = p.units[u];
       if (!pieces.empty() && pieces.back().run == unit.run) {
@@ -604,6 +617,10 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
   if (!buf) buf = build_buffer(engine, req);
 
   float top = 0;
+  std::size_t glyph_count = 0;
+  for (const auto& p : buf->paragraphs)
+    for (const auto& run : p.runs) glyph_count += run.glyphs.size();
+  out.glyphs.reserve(glyph_count);
   for (const auto& p : buf->paragraphs)
     if (!emit_paragraph(out, p, req, top)) break;
   if (out.lines.empty()) {
