@@ -597,7 +597,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
 }  // namespace
 
 void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req) {
-  out = TextLayout{};
+  reset_layout(out);
   auto& e = engine.impl();
   std::lock_guard lock(e.rich_mutex);
   RichLayoutState& state = rich_state(e);

@@ -291,7 +291,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
 
 void glyph_layout_single_face(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req,
                               BuiltinFont primary) {
-  out = TextLayout{};
+  reset_layout(out);
   FaceFile& face = engine.impl().face(primary, req.weight);
   const LineMetrics m = line_metrics(face, req.weight, req.font_size, req.line_height);
   if (primary == BuiltinFont::Monospace && all_ascii(req.text)) {

@@ -7,6 +7,7 @@
 
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/styled_spans.h"
+#include "vantrelGlyph/tests/plain_request.h"
 #include "vantrelGlyph/tests/test_engine.h"
 #include "vantrelGlyph/text_layout.h"
 
@@ -15,13 +16,7 @@ namespace {
 
 TextLayout layout(std::string_view text, bool rich, float width = INFINITY, TextWrap wrap = TextWrap::None,
                   FontFamily family = FontFamily::Sans) {
-  TextLayoutRequest r;
-  r.text = text;
-  r.max_width = width;
-  r.max_height = INFINITY;
-  r.font_size = 16;
-  r.line_height = 20;
-  r.wrap = wrap;
+  TextLayoutRequest r = testing::plain(text, width, wrap);
   r.rich = rich;
   r.family = family;
   TextLayout out;
