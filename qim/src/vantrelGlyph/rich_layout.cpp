@@ -45,8 +45,8 @@ struct Attrs {
 };
 
 struct RichGlyph {
-  std::uint32_t glyph_id = 0;
   std::uint64_t cluster = 0;  // absolute byte offset
+  std::uint32_t glyph_id = 0;
   float advance = 0;
   float offset_x = 0;
   float offset_y = 0;
