@@ -114,10 +114,10 @@ std::uint64_t peak_need(const jpeg_decompress_struct& cinfo, unsigned channels, 
   if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) {
     for (int c = 0; c < cinfo.num_components; ++c) {
       const jpeg_component_info& comp = cinfo.comp_info[c];
-      const std::uint64_t w = (std::uint64_t(comp.width_in_blocks) + comp.h_samp_factor) / comp.h_samp_factor *
-                              comp.h_samp_factor;
-      const std::uint64_t h = (std::uint64_t(comp.height_in_blocks) + comp.v_samp_factor) / comp.v_samp_factor *
-                              comp.v_samp_factor;
+      // libjpeg rounds each component's blocks up to whole MCUs.
+      auto round_up = [](std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; };
+      const std::uint64_t w = round_up(comp.width_in_blocks, std::uint64_t(std::max(comp.h_samp_factor, 1)));
+      const std::uint64_t h = round_up(comp.height_in_blocks, std::uint64_t(std::max(comp.v_samp_factor, 1)));
       need += bytes_for(bytes_for(w, h), sizeof(JBLOCK));
     }
   }

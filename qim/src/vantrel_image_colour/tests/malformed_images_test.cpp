@@ -39,10 +39,10 @@ Bytes noise(std::size_t n) {
 }
 
 /// A small JPEG whose frame header claims `w` x `h`.
-Bytes jpeg_claiming(std::uint32_t w, std::uint32_t h) {
-  Bytes b = fixtures::jpeg(16, 16, 3, noise(16 * 16 * 3));
+Bytes jpeg_claiming(std::uint32_t w, std::uint32_t h, bool progressive = false) {
+  Bytes b = fixtures::jpeg(16, 16, 3, noise(16 * 16 * 3), {}, 0, progressive);
   for (std::size_t i = 2; i + 9 < b.size(); ++i)
-    if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+    if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
       put_be16(b, i + 5, h);
       put_be16(b, i + 7, w);
       break;
@@ -135,6 +135,9 @@ TEST(MalformedImages, FailWithAnErrorAndLittleMemory) {
       {"corrupt jpeg", corrupt_jpeg, ImageOrigin::Local, "Jpeg"},
       {"jpeg beyond the budget", jpeg_claiming(60000, 60000), ImageOrigin::Local, "Memory limit exceeded"},
       {"jpeg within the budget", jpeg_claiming(9000, 9000), ImageOrigin::Local, "Jpeg"},
+      // 13000 x 13000 fits the budget as a picture, not with its whole-image coefficients.
+      {"progressive jpeg", jpeg_claiming(13000, 13000, true), ImageOrigin::Local, "Memory limit exceeded"},
+      {"small progressive jpeg", jpeg_claiming(4000, 4000, true), ImageOrigin::Local, "Jpeg"},
       {"png beyond the budget", png_claiming(60000, 60000), ImageOrigin::Local, "Memory limit exceeded"},
       {"png within the network limits", png_claiming(7900, 7900), ImageOrigin::Network, "Png"},
       {"gif beyond the budget", gif_claiming(65000, 65000), ImageOrigin::Local, "Memory limit exceeded"},
@@ -155,6 +158,7 @@ TEST(MalformedImages, FailWithAnErrorAndLittleMemory) {
 TEST(MalformedImages, IntactFilesStillDecode) {
   // The same builders, unforged, so the failures above are the forgeries'.
   EXPECT_TRUE(image_colour_to_srgb(jpeg_claiming(16, 16)).has_value());
+  EXPECT_TRUE(image_colour_to_srgb(jpeg_claiming(16, 16, true)).has_value());
   EXPECT_TRUE(image_colour_to_srgb(gif_claiming(2, 2)).has_value());
   EXPECT_TRUE(image_colour_to_srgb(tiff_claiming(2, 2)).has_value());
   auto png = image_colour_to_srgb(png_claiming(32, 31));
