@@ -321,27 +321,32 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
   std::size_t glyph_count = 0;
   for (const RichRun& run : p.runs) glyph_count += run.glyphs.size();
   p.units.reserve(glyph_count);
-  std::vector<std::pair<std::size_t, float>> clusters;
   for (std::size_t r = 0; r < p.runs.size(); ++r) {
     const RichRun& run = p.runs[r];
-    clusters.clear();
+    const std::size_t first_unit = p.units.size();
     // Shaped clusters are monotone (rising, or falling right to left), so a
-    // cluster's glyphs are neighbours.
-    for (const auto& g : run.glyphs) {
-      if (!clusters.empty() && clusters.back().first == g.cluster) clusters.back().second += g.advance;
-      else clusters.push_back({g.cluster, g.advance});
-    }
-    std::sort(clusters.begin(), clusters.end());
-    for (std::size_t c = 0; c < clusters.size(); ++c) {
+    // cluster's glyphs are neighbours and the run read backwards when right
+    // to left gives the clusters in logical order.
+    auto add = [&](const RichGlyph& g) {
+      if (p.units.size() > first_unit && p.units.back().start == g.cluster) {
+        p.units.back().width += g.advance;
+        return;
+      }
       Unit u;
-      u.start = clusters[c].first;
-      u.end = c + 1 < clusters.size() ? clusters[c + 1].first : run.end;
-      u.width = clusters[c].second;
+      u.start = g.cluster;
+      u.width = g.advance;
       u.space = is_space_cp(text, u.start);
       u.hangs = hangs_at_line_end(text, u.start);
       u.run = r;
       p.units.push_back(u);
+    };
+    if (run.level & 1) {
+      for (auto it = run.glyphs.rbegin(); it != run.glyphs.rend(); ++it) add(*it);
+    } else {
+      for (const RichGlyph& g : run.glyphs) add(g);
     }
+    for (std::size_t u = first_unit; u < p.units.size(); ++u)
+      p.units[u].end = u + 1 < p.units.size() ? p.units[u + 1].start : run.end;
   }
   // Breaks between units come from the line-break rules; mandatory ones
   // already ended the paragraph.
