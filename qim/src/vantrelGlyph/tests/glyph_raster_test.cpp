@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrelGlyph/paragraph_shaping.h"
@@ -90,6 +91,17 @@ TEST_F(GlyphRasterTest, OutlinesAreCappedLikeStrikes) {
     EXPECT_LE(std::uint64_t(r->width) * r->height, 1048576u);
   }
   EXPECT_LT(engine->raster_cache_stats().estimated_bytes, 2u * 1048576u);
+}
+
+TEST_F(GlyphRasterTest, AnOversizedOutlineWarnsOncePerKey) {
+  int warnings = 0;
+  log::set_sink([&](const log::Record& r) { warnings += r.level == log::Level::Warn; });
+  const auto huge = key(BuiltinFont::SansRegular, "W", 65535);
+  for (int i = 0; i < 3; ++i) glyph_rasterize(*engine, huge);
+  EXPECT_EQ(warnings, 1);
+  glyph_rasterize(*engine, key(BuiltinFont::SansRegular, "M", 65535));
+  EXPECT_EQ(warnings, 2);
+  log::set_sink({});
 }
 
 TEST_F(GlyphRasterTest, SpaceIsTheCachedEmptyRaster) {
