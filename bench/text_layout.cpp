@@ -3,11 +3,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include <hb.h>
+
+#include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
+#include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
 
 namespace {
@@ -52,6 +57,52 @@ void BM_LayoutCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutCold)->Unit(benchmark::kMillisecond);
+
+// The floor BM_LayoutCold is measured against: the same paragraph cut into
+// the same face runs (chosen untimed), each shaped by HarfBuzz with the same
+// fonts, then broken greedily at spaces by advances.
+void BM_RawHarfBuzz(benchmark::State& state) {
+  const std::string text = multilingual_paragraph();
+  const auto req = request(text);
+  std::vector<FaceRun> runs;
+  {
+    auto engine = font_registry_load_builtin();
+    runs = split_face_runs(*engine, text, BuiltinFont::SansRegular);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = font_registry_load_builtin();
+    state.ResumeTiming();
+    std::size_t lines = 1;
+    float width = 0, since_space = 0;
+    for (const FaceRun& run : runs) {
+      FaceFile& face = engine->impl().face(run.font, FontWeight::Normal);
+      hb_buffer_t* buf = hb_buffer_create();
+      hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
+      hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
+      hb_buffer_guess_segment_properties(buf);
+      hb_shape(face.hb_font, buf, nullptr, 0);
+      unsigned n = 0;
+      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+      const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+      const float scale = req.font_size / float(face.upem);
+      for (unsigned i = 0; i < n; ++i) {
+        const float advance = float(pos[i].x_advance) * scale;
+        if (text[info[i].cluster] == ' ') {
+          since_space = 0;
+        } else if (width + advance > req.max_width && width > since_space) {
+          ++lines;
+          width = since_space;
+        }
+        width += advance;
+        since_space += advance;
+      }
+      hb_buffer_destroy(buf);
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_RawHarfBuzz)->Unit(benchmark::kMillisecond);
 
 // Lays `text` out once untimed, then times layouts that reuse the engine's caches.
 void layout_cached(benchmark::State& state, const std::string& text) {

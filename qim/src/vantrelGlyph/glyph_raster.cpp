@@ -12,6 +12,8 @@
 #include "vantrelGlyph/emoji_svg.h"
 #include "vantrelGlyph/engine_internal.h"
 #include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
+#include "base/log.h"
 #include "vantrel_image/pixel_ops.h"
 
 namespace qim::vantrel_glyph {
@@ -82,14 +84,19 @@ struct StrikePlacement {
   bool resample = false;
 };
 
-/// Nothing when the resized bitmap would be too large: the same bound as SVG
-/// emoji, so a huge font size cannot allocate gigabytes.
+/// The largest raster drawn, for strikes, outlines and SVG emoji alike: a
+/// huge font size must not allocate hundreds of megabytes for one glyph.
+bool within_raster_cap(std::int64_t width, std::int64_t height) {
+  return width <= 4096 && height <= 4096 && width * height <= 1048576;
+}
+
+/// Nothing when the resized bitmap would be too large.
 std::optional<StrikePlacement> place_strike(const FT_GlyphSlot slot, int w, int h, double scale) {
   StrikePlacement p{w, h, slot->bitmap_left, slot->bitmap_top, false};
   if (std::fabs(scale - 1.0) <= 1e-6) return p;
   p.width = std::max(1, int(std::lround(w * scale)));
   p.height = std::max(1, int(std::lround(h * scale)));
-  if (p.width > 4096 || p.height > 4096 || std::int64_t(p.width) * p.height > 1048576) return std::nullopt;
+  if (!within_raster_cap(p.width, p.height)) return std::nullopt;
   p.left = int(std::lround(p.left * scale));
   p.top = int(std::lround(p.top * scale));
   p.resample = true;
@@ -159,6 +166,19 @@ std::shared_ptr<GlyphRaster> from_bitmap(const FT_GlyphSlot slot, double scale) 
 
 std::shared_ptr<GlyphRaster> render_outline(FT_Face face, FT_UInt glyph, FT_Int32 extra_flags) {
   if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extra_flags) != 0) return nullptr;
+  if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Measure before rendering: FreeType would allocate the whole bitmap.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const std::int64_t w = (std::int64_t(box.xMax) - box.xMin) / 64 + 2;
+    const std::int64_t h = (std::int64_t(box.yMax) - box.yMin) / 64 + 2;
+    if (!within_raster_cap(w, h)) {
+      // The raster cache keeps the empty result, so this is said once per key.
+      log::warn("qim::vantrel_glyph", "glyph " + std::to_string(glyph) + " at " + std::to_string(w) + "x" +
+                                          std::to_string(h) + " px is larger than a glyph raster may be; not drawn");
+      return nullptr;
+    }
+  }
   if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
     return nullptr;

@@ -9,6 +9,18 @@
 
 namespace qim::vantrel_glyph {
 
+float finite_at_least(float value, float minimum) {
+  return std::isfinite(value) && value >= minimum ? value : minimum;
+}
+
+void reset_layout(TextLayout& out) {
+  out.glyphs.clear();
+  out.lines.clear();
+  out.width = 0;
+  out.height = 0;
+  out.truncated = false;
+}
+
 float align_offset(TextAlign align, float max_width, float line_width) {
   if (!std::isfinite(max_width)) return 0;
   switch (align) {

@@ -7,6 +7,13 @@
 
 namespace qim::vantrel_glyph {
 
+/// `value`, or `minimum` where it is smaller or not finite (NaN, infinities):
+/// sizes from callers are never trusted to be numbers.
+float finite_at_least(float value, float minimum);
+
+/// Empties `out` for a new layout, keeping its storage for the next one.
+void reset_layout(TextLayout& out);
+
 float align_offset(TextAlign align, float max_width, float line_width);
 /// Fills width and height from the lines; `line_height` is the single line
 /// height used when no line exists.

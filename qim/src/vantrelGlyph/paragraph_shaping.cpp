@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
@@ -34,49 +35,21 @@ bool in_emoji_symbol_set(char32_t c) {
   return false;
 }
 
-struct Cluster {
-  std::size_t start, end;
-  std::vector<char32_t> cps;
-};
-
 char32_t next_cp(std::string_view s, std::size_t& pos) {
   if (auto cp = utf8::decode(s, pos)) return *cp;
   ++pos;  // a malformed byte stands alone
   return 0xFFFD;
 }
 
-std::vector<Cluster> split_clusters(std::string_view text) {
-  std::vector<Cluster> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    Cluster c{pos, pos, {}};
-    c.cps.push_back(next_cp(text, pos));
-    while (pos < text.size()) {
-      std::size_t peek = pos;
-      const char32_t cp = next_cp(text, peek);
-      if (is_extender(cp)) {
-        c.cps.push_back(cp);
-        pos = peek;
-      } else if (is_zwj(cp)) {
-        c.cps.push_back(cp);
-        pos = peek;
-        if (pos < text.size()) c.cps.push_back(next_cp(text, pos));  // the joined code point
-      } else {
-        break;
-      }
-    }
-    c.end = pos;
-    out.push_back(std::move(c));
-  }
-  return out;
-}
-
-BuiltinFont choose_face(const GlyphEngine::Impl& e, const Cluster& c, BuiltinFont primary) {
-  if (c.end - c.start == 1 && e.nominal_glyph(primary, c.cps[0]) != 0) return primary;
+/// The face of one grapheme cluster: a base and its marks, an emoji sequence
+/// or a flag always take one face together.
+BuiltinFont choose_face(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
+  if (cluster.size() == 1 && e.nominal_glyph(primary, static_cast<unsigned char>(cluster[0])) != 0) return primary;
   bool emoji_covers = false;
   bool primary_covers = true;
   bool emoji_presentation = false;
-  for (char32_t cp : c.cps) {
+  for (std::size_t pos = 0; pos < cluster.size();) {
+    const char32_t cp = next_cp(cluster, pos);
     if (is_extender(cp) || is_zwj(cp)) {
       emoji_presentation = true;
       continue;
@@ -87,7 +60,9 @@ BuiltinFont choose_face(const GlyphEngine::Impl& e, const Cluster& c, BuiltinFon
   }
   if (emoji_covers && (emoji_presentation || !primary_covers)) return BuiltinFont::Emoji;
   if (primary_covers) return primary;
-  for (char32_t cp : c.cps) {
+  // The first code point with a script face decides, so marks follow their base.
+  for (std::size_t pos = 0; pos < cluster.size();) {
+    const char32_t cp = next_cp(cluster, pos);
     if (auto face = script_face_for(cp); face && e.nominal_glyph(*face, cp) != 0) return *face;
   }
   return primary;
@@ -129,15 +104,23 @@ std::optional<BuiltinFont> script_face_for(char32_t c) {
 }
 
 std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary) {
+  if (text.empty()) return {};
+  if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
+  return split_face_runs(engine, text, primary, grapheme_boundaries(text));
+}
+
+std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
+                                     std::span<const std::size_t> bounds) {
   std::vector<FaceRun> runs;
   if (text.empty()) return runs;
   if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
-  for (const Cluster& c : split_clusters(text)) {
-    const BuiltinFont face = choose_face(engine.impl(), c, primary);
-    if (!runs.empty() && runs.back().font == face && runs.back().end == c.start) {
-      runs.back().end = c.end;
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const std::size_t start = bounds[i], end = bounds[i + 1];
+    const BuiltinFont face = choose_face(engine.impl(), text.substr(start, end - start), primary);
+    if (!runs.empty() && runs.back().font == face && runs.back().end == start) {
+      runs.back().end = end;
     } else {
-      runs.push_back({c.start, c.end, face});
+      runs.push_back({start, end, face});
     }
   }
   return runs;

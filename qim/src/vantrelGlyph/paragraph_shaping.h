@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct FaceRun {
 /// Splits text into clusters, picks each cluster's face and merges neighbours
 /// with the same face. Shared with the rich layout.
 std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary);
+/// The same with the text's grapheme cluster boundaries already known (0 to
+/// text.size(), in order), so a caller that needs them too finds them once.
+std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
+                                     std::span<const std::size_t> boundaries);
 
 /// The carried face that serves `cp`'s script, if any.
 std::optional<BuiltinFont> script_face_for(char32_t cp);

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
-#include <unicode/utext.h>
 
 #include "base/fatal.h"
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/layout_common.h"
+#include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
@@ -45,8 +45,8 @@ struct Attrs {
 };
 
 struct RichGlyph {
-  std::uint32_t glyph_id = 0;
   std::uint64_t cluster = 0;  // absolute byte offset
+  std::uint32_t glyph_id = 0;
   float advance = 0;
   float offset_x = 0;
   float offset_y = 0;
@@ -69,7 +69,9 @@ struct Unit {
   std::size_t start = 0;
   std::size_t end = 0;
   float width = 0;
-  bool space = false;
+  bool space = false;          // stretched when justified
+  bool hangs = false;          // may pass the line end instead of forcing a break
+  bool cluster_start = false;  // begins a grapheme cluster: a long word may be cut here
   std::size_t run = 0;
 };
 
@@ -113,7 +115,6 @@ bool same_layout_spans(std::span<const TextSpan> a, std::span<const TextSpan> b)
 struct RichLayoutState {
   std::deque<std::unique_ptr<ShapedBuffer>> cache;
   std::uint64_t total = 0;
-  std::unique_ptr<icu::BreakIterator> line_breaks;
 };
 
 void RichLayoutStateDeleter::operator()(RichLayoutState* state) const { delete state; }
@@ -121,13 +122,7 @@ void RichLayoutStateDeleter::operator()(RichLayoutState* state) const { delete s
 namespace {
 
 RichLayoutState& rich_state(GlyphEngine::Impl& e) {
-  if (!e.rich) {
-    std::unique_ptr<RichLayoutState, RichLayoutStateDeleter> state(new RichLayoutState);
-    UErrorCode status = U_ZERO_ERROR;
-    state->line_breaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("en", "US"), status));
-    if (U_FAILURE(status) || !state->line_breaks) fatal("the line-break rules of the text library are missing");
-    e.rich = std::move(state);
-  }
+  if (!e.rich) e.rich.reset(new RichLayoutState);
   return *e.rich;
 }
 
@@ -168,8 +163,8 @@ std::vector<Segment> build_segments(const TextLayoutRequest& req) {
         seg.attrs.weight = s.weight;
         seg.attrs.style = s.style;
         if (s.metrics) {
-          seg.attrs.font_size = std::max(s.metrics->font_size, 1.0f);
-          seg.attrs.line_height = std::max(s.metrics->line_height, seg.attrs.font_size);
+          seg.attrs.font_size = finite_at_least(s.metrics->font_size, 1.0f);
+          seg.attrs.line_height = finite_at_least(s.metrics->line_height, seg.attrs.font_size);
         }
         seg.attrs.metadata = static_cast<std::uint32_t>(k + 1);
         break;
@@ -195,10 +190,12 @@ void face_extents(FaceFile& face, FontWeight weight, float font_size, float& asc
   descent = std::fabs(float(units.descender) * scale);
 }
 
-void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
+/// Shapes one run in `buf`, a buffer reused across the runs of a text so its
+/// storage is allocated once.
+void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run, hb_buffer_t* buf) {
   FaceFile& face = e.face(run.font, run.attrs.weight);
   const WeightedFont font(face, run.attrs.weight);
-  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_clear_contents(buf);
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -220,7 +217,6 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run) {
     g.offset_y = float(pos[i].y_offset) * scale;
     run.glyphs.push_back(g);
   }
-  hb_buffer_destroy(buf);
   face_extents(face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
 }
 
@@ -273,9 +269,9 @@ bool is_space_cp(std::string_view text, std::size_t at) {
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
 }
 
-RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state, std::string_view text,
-                                   std::size_t start, std::size_t end, const std::vector<Segment>& segs,
-                                   const GlyphEngine& engine) {
+RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, std::size_t start, std::size_t end,
+                                   const std::vector<Segment>& segs, const std::vector<BreakKind>& kinds,
+                                   const GlyphEngine& engine, hb_buffer_t* buf) {
   RichParagraph p;
   p.start = start;
   p.end = end;
@@ -292,6 +288,8 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state,
   std::uint8_t base = 0;
   const auto levels = bidi_levels(para, base);
   p.base_level = base;
+  const auto boundaries = grapheme_boundaries(para);
+  std::vector<std::size_t> piece_bounds;
   // Items: cut at segment edges and level changes, then by fallback face.
   for (const auto& seg : segs) {
     const std::size_t a = std::max(seg.start, start), b = std::min(seg.end, end);
@@ -301,53 +299,64 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, RichLayoutState& state,
       std::size_t j = i + 1;
       while (j < b && levels[j - start] == levels[i - start]) ++j;
       const std::string_view piece = text.substr(i, j - i);
-      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs))) {
+      // The paragraph's cluster boundaries inside the piece; its edges too.
+      piece_bounds.assign(1, 0);
+      const auto first = std::upper_bound(boundaries.begin(), boundaries.end(), i - start);
+      for (auto it = first; it != boundaries.end() && *it + start < j; ++it) piece_bounds.push_back(*it + start - i);
+      piece_bounds.push_back(j - i);
+      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs), piece_bounds)) {
         RichRun run;
         run.start = i + fr.start;
         run.end = i + fr.end;
         run.level = levels[i - start];
         run.font = fr.font;
         run.attrs = seg.attrs;
-        shape_run(e, text, run);
+        shape_run(e, text, run, buf);
         p.runs.push_back(std::move(run));
       }
       i = j;
     }
   }
   // Units: clusters in logical order.
+  std::size_t glyph_count = 0;
+  for (const RichRun& run : p.runs) glyph_count += run.glyphs.size();
+  p.units.reserve(glyph_count);
   for (std::size_t r = 0; r < p.runs.size(); ++r) {
     const RichRun& run = p.runs[r];
-    std::vector<std::pair<std::size_t, float>> clusters;
+    const std::size_t first_unit = p.units.size();
     // Shaped clusters are monotone (rising, or falling right to left), so a
-    // cluster's glyphs are neighbours.
-    for (const auto& g : run.glyphs) {
-      if (!clusters.empty() && clusters.back().first == g.cluster) clusters.back().second += g.advance;
-      else clusters.push_back({g.cluster, g.advance});
-    }
-    std::sort(clusters.begin(), clusters.end());
-    for (std::size_t c = 0; c < clusters.size(); ++c) {
+    // cluster's glyphs are neighbours and the run read backwards when right
+    // to left gives the clusters in logical order.
+    auto add = [&](const RichGlyph& g) {
+      if (p.units.size() > first_unit && p.units.back().start == g.cluster) {
+        p.units.back().width += g.advance;
+        return;
+      }
       Unit u;
-      u.start = clusters[c].first;
-      u.end = c + 1 < clusters.size() ? clusters[c + 1].first : run.end;
-      u.width = clusters[c].second;
+      u.start = g.cluster;
+      u.width = g.advance;
       u.space = is_space_cp(text, u.start);
+      u.hangs = hangs_at_line_end(text, u.start);
       u.run = r;
       p.units.push_back(u);
+    };
+    if (run.level & 1) {
+      for (auto it = run.glyphs.rbegin(); it != run.glyphs.rend(); ++it) add(*it);
+    } else {
+      for (const RichGlyph& g : run.glyphs) add(g);
     }
+    for (std::size_t u = first_unit; u < p.units.size(); ++u)
+      p.units[u].end = u + 1 < p.units.size() ? p.units[u + 1].start : run.end;
   }
-  // Line-break opportunities from ICU, by byte offset.
-  std::vector<bool> opportunity(para.size() + 1, false);
-  UErrorCode status = U_ZERO_ERROR;
-  UText* ut = utext_openUTF8(nullptr, para.data(), int64_t(para.size()), &status);
-  if (U_SUCCESS(status)) {
-    state.line_breaks->setText(ut, status);
-    for (int32_t b = state.line_breaks->first(); b != icu::BreakIterator::DONE; b = state.line_breaks->next())
-      if (b >= 0 && std::size_t(b) <= para.size()) opportunity[b] = true;
-    state.line_breaks->setText(icu::UnicodeString());
-  }
-  utext_close(ut);
+  // Breaks between units come from the line-break rules; mandatory ones
+  // already ended the paragraph.
   p.break_after.resize(p.units.size());
-  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = opportunity[p.units[u].end - start];
+  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = kinds[p.units[u].end] == BreakKind::Allowed;
+  std::size_t next_boundary = 0;
+  for (Unit& u : p.units) {
+    while (next_boundary < boundaries.size() && boundaries[next_boundary] + start < u.start) ++next_boundary;
+    u.cluster_start = next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start;
+  }
   return p;
 }
 
@@ -360,7 +369,7 @@ std::uint64_t estimate_bytes(const ShapedBuffer& b) {
   return n;
 }
 
-std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, RichLayoutState& state, const TextLayoutRequest& req) {
+std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayoutRequest& req) {
   auto buf = std::make_unique<ShapedBuffer>();
   buf->text = std::string(req.text);
   buf->spans.assign(req.spans.begin(), req.spans.end());
@@ -372,15 +381,11 @@ std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, RichLayoutState&
   buf->line_height = req.line_height;
   const auto segs = build_segments(req);
   const std::string_view text = buf->text;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    while (end > start && text[end - 1] == '\r') --end;
-    buf->paragraphs.push_back(shape_paragraph_rich(engine.impl(), state, text, start, end, segs, engine));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  const auto kinds = line_break_kinds(text);
+  const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> scratch(hb_buffer_create(), hb_buffer_destroy);
+  for (const ParagraphRange& range : split_paragraphs(text, kinds))
+    buf->paragraphs.push_back(
+        shape_paragraph_rich(engine.impl(), text, range.start, range.content_end, segs, kinds, engine, scratch.get()));
   buf->estimate = estimate_bytes(*buf);
   return buf;
 }
@@ -392,35 +397,37 @@ struct LineRange {
 };
 
 std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutRequest& req) {
-  constexpr std::size_t kNone = SIZE_MAX;
   std::vector<LineRange> lines;
   const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
   std::size_t first = 0;
   float width = 0;
-  std::size_t last_break = kNone;  // unit index after which a break is allowed
+  // The last unit in (first, u] a line may start at, or 0 for none.
+  auto last_start = [&](std::size_t u, auto&& allowed) -> std::size_t {
+    for (std::size_t k = u; k > first; --k)
+      if (allowed(k)) return k;
+    return 0;
+  };
+  auto start_line_at = [&](std::size_t b, std::size_t u) {
+    lines.push_back({first, b});
+    first = b;
+    width = 0;
+    for (std::size_t k = b; k < u; ++k) width += p.units[k].width;
+  };
   for (std::size_t u = 0; u < p.units.size(); ++u) {
     const Unit& unit = p.units[u];
     // White space hangs past the edge instead of forcing a break.
-    if (wrapping && u > first && !unit.space && width + unit.width > req.max_width) {
-      if (req.wrap != TextWrap::Glyph && last_break != kNone && last_break >= first && last_break < u) {
-        lines.push_back({first, last_break + 1});
-        first = last_break + 1;
-        width = 0;
-        last_break = kNone;
-        for (std::size_t k = first; k < u; ++k) {
-          width += p.units[k].width;
-          if (p.break_after[k]) last_break = k;
-        }
+    if (wrapping && u > first && !unit.hangs && width + unit.width > req.max_width) {
+      if (req.wrap != TextWrap::Glyph) {
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.break_after[k - 1]; }))
+          start_line_at(b, u);
       }
       if (req.wrap != TextWrap::Word && u > first && width + unit.width > req.max_width) {
-        lines.push_back({first, u});
-        first = u;
-        width = 0;
-        last_break = kNone;
+        // A word wider than the line is cut between grapheme clusters only.
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.units[k].cluster_start; }))
+          start_line_at(b, u);
       }
     }
     width += unit.width;
-    if (p.break_after[u]) last_break = u;
   }
   lines.push_back({first, p.units.size()});
   return lines;
@@ -466,6 +473,7 @@ std::uint16_t quarter_px(float font_size) {
 bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
                     float& top) {
   const auto ranges = fill_lines(p, req);
+  std::vector<Piece> pieces;
   for (std::size_t line_index = 0; line_index < ranges.size(); ++line_index) {
     const LineRange& range = ranges[line_index];
     if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
@@ -474,7 +482,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     }
     // Line metrics from the runs it touches, or the paragraph's first style.
     float line_h = 0, ascent = 0, descent = 0;
-    std::vector<Piece> pieces;
+    pieces.clear();
     for (std::size_t u = range.first; u < range.last; ++u) {
       const Unit& unit = p.units[u];
       if (!pieces.empty() && pieces.back().run == unit.run) {
@@ -498,7 +506,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     float content = 0, trailing = 0;
     for (std::size_t u = range.first; u < range.last; ++u) {
       content += p.units[u].width;
-      trailing = p.units[u].space ? trailing + p.units[u].width : 0;
+      trailing = p.units[u].hangs ? trailing + p.units[u].width : 0;
     }
     const float line_width = content - trailing;
     reorder_visual(pieces);
@@ -594,7 +602,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
 }  // namespace
 
 void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req) {
-  out = TextLayout{};
+  reset_layout(out);
   auto& e = engine.impl();
   std::lock_guard lock(e.rich_mutex);
   RichLayoutState& state = rich_state(e);
@@ -611,9 +619,13 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
       break;
     }
   }
-  if (!buf) buf = build_buffer(engine, state, req);
+  if (!buf) buf = build_buffer(engine, req);
 
   float top = 0;
+  std::size_t glyph_count = 0;
+  for (const auto& p : buf->paragraphs)
+    for (const auto& run : p.runs) glyph_count += run.glyphs.size();
+  out.glyphs.reserve(glyph_count);
   for (const auto& p : buf->paragraphs)
     if (!emit_paragraph(out, p, req, top)) break;
   if (out.lines.empty()) {

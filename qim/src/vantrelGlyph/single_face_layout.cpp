@@ -8,7 +8,9 @@
 
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/layout_common.h"
+#include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
@@ -48,39 +50,30 @@ class LineBreaker {
   bool stopped() const { return m_stopped; }
 
   /// Applies the wrap rules before a glyph of advance `a` starting at text
-  /// offset `text_start`. False when layout stopped at the height limit.
-  bool before_glyph(float a, std::uint64_t text_start) {
-    if (!m_wrapping || m_pen <= 0 || m_pen + a <= m_req.max_width) return true;
-    auto& glyphs = m_out.glyphs;
-    if (m_req.wrap != TextWrap::Glyph && m_last_break && *m_last_break > m_line_glyph_start &&
-        *m_last_break < glyphs.size()) {
-      const std::size_t b = *m_last_break;
-      const GlyphPlacement& last_kept = glyphs[b - 1];
-      const std::uint64_t carried_text = glyphs[b].text_start;
-      if (!end_line(b, carried_text, last_kept.x + last_kept.advance, true)) {
-        glyphs.resize(b);
-        return false;
-      }
-      m_line_text_start = carried_text;
-      m_line_glyph_start = b;
-      m_pen = carry_glyphs_to_next_line(b);
-      m_last_break = find_last_break(b, glyphs.size());
+  /// offset `text_start`. `opportunity`: a line may break before the glyph;
+  /// `cluster_start`: the glyph begins a grapheme cluster, the only place a
+  /// word too long for the line may be cut; `hangs`: white space that may
+  /// pass the edge. False when layout stopped at the height limit.
+  bool before_glyph(float a, std::uint64_t text_start, bool opportunity, bool cluster_start, bool hangs) {
+    const std::size_t here = m_out.glyphs.size();
+    m_flags.push_back(std::uint8_t((opportunity ? kOpportunity : 0) | (cluster_start ? kClusterStart : 0)));
+    if (opportunity && here > m_line_glyph_start) m_last_break = here;
+    if (cluster_start && here > m_line_glyph_start) m_last_cluster = here;
+    if (!m_wrapping || hangs || m_pen <= 0 || m_pen + a <= m_req.max_width) return true;
+    if (m_req.wrap != TextWrap::Glyph && m_last_break) {
+      if (!break_at(*m_last_break, text_start)) return false;
     }
-    if (m_req.wrap != TextWrap::Word && m_pen > 0 && m_pen + a > m_req.max_width) {
-      if (!end_line(m_out.glyphs.size(), text_start, m_pen, true)) return false;
-      m_line_text_start = text_start;
-      m_line_glyph_start = m_out.glyphs.size();
-      m_pen = 0;
-      m_last_break.reset();
+    if (m_req.wrap != TextWrap::Word && m_pen > 0 && m_pen + a > m_req.max_width && m_last_cluster) {
+      if (!break_at(*m_last_cluster, text_start)) return false;
     }
     return true;
   }
 
-  void place(GlyphPlacement g, bool break_after) {
+  /// Places the glyph `before_glyph` was just asked about.
+  void place(GlyphPlacement g) {
     g.draw_y = m_baseline - g.draw_y;  // callers pass the vertical offset in draw_y
     m_out.glyphs.push_back(g);
     m_pen += g.advance;
-    if (break_after) m_last_break = m_out.glyphs.size();
   }
 
   /// Ends the current line at a hard break; the next line starts at `next_text`.
@@ -90,6 +83,7 @@ class LineBreaker {
     m_line_glyph_start = m_out.glyphs.size();
     m_pen = 0;
     m_last_break.reset();
+    m_last_cluster.reset();
     return true;
   }
 
@@ -140,12 +134,36 @@ class LineBreaker {
     return right;
   }
 
-  std::optional<std::size_t> find_last_break(std::size_t from, std::size_t to) const {
-    std::optional<std::size_t> found;
-    for (std::size_t i = from; i < to; ++i)
-      if (is_break_char(m_req.text, m_out.glyphs[i].text_start)) found = i + 1;
-    return found;
+  /// Ends the line before glyph `b` and carries the glyphs from `b` on to the next line.
+  bool break_at(std::size_t b, std::uint64_t text_start) {
+    auto& glyphs = m_out.glyphs;
+    const bool carry = b < glyphs.size();
+    const std::uint64_t next_text = carry ? glyphs[b].text_start : text_start;
+    // Spaces hanging at the line end do not count towards its width.
+    std::size_t kept = b;
+    while (kept > m_line_glyph_start && hangs_at_line_end(m_req.text, glyphs[kept - 1].text_start)) --kept;
+    const float width = kept > m_line_glyph_start ? glyphs[kept - 1].x + glyphs[kept - 1].advance : 0;
+    if (!end_line(b, next_text, width, true)) {
+      glyphs.resize(b);
+      return false;
+    }
+    m_line_text_start = next_text;
+    m_line_glyph_start = b;
+    m_pen = carry ? carry_glyphs_to_next_line(b) : 0;
+    m_last_break = find_last(kOpportunity, b + 1);
+    m_last_cluster = find_last(kClusterStart, b + 1);
+    return true;
   }
+
+  /// The last glyph index from `from` on, up to the glyph being placed, with `flag`.
+  std::optional<std::size_t> find_last(std::uint8_t flag, std::size_t from) const {
+    for (std::size_t i = m_flags.size(); i-- > from;)
+      if (m_flags[i] & flag) return i;
+    return std::nullopt;
+  }
+
+  static constexpr std::uint8_t kOpportunity = 1;
+  static constexpr std::uint8_t kClusterStart = 2;
 
   TextLayout& m_out;
   const TextLayoutRequest& m_req;
@@ -157,6 +175,8 @@ class LineBreaker {
   std::size_t m_line_glyph_start = 0;
   std::uint64_t m_line_text_start = 0;
   std::optional<std::size_t> m_last_break;
+  std::optional<std::size_t> m_last_cluster;
+  std::vector<std::uint8_t> m_flags;  // per glyph placed or being placed
 };
 
 std::uint16_t quarter_px(float font_size) {
@@ -186,30 +206,33 @@ void layout_monospace_ascii(TextLayout& out, GlyphEngine& engine, const TextLayo
 
   LineBreaker lines(out, req, m);
   const std::string_view text = req.text;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      if (!lines.hard_break(i, i + 1, true)) break;
-      continue;
+  const auto kinds = line_break_kinds(text);
+  const auto paragraphs = split_paragraphs(text, kinds);
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const ParagraphRange& para = paragraphs[p];
+    for (std::size_t i = para.start; i < para.content_end; ++i) {
+      const char c = text[i];
+      // Every ASCII character inside a paragraph is a cluster of its own.
+      if (!lines.before_glyph(cell, i, i > para.start && kinds[i] == BreakKind::Allowed, true,
+                              hangs_at_line_end(text, i)))
+        return;
+      GlyphPlacement g;
+      g.text_start = i;
+      g.text_end = i + 1;
+      g.x = g.draw_x = lines.pen();
+      g.draw_y = 0;
+      g.advance = cell;
+      g.glyph_id = table[static_cast<unsigned char>(c)];
+      g.size_quarter_px = size_q;
+      g.font = BuiltinFont::Monospace;
+      g.family = FontFamily::Monospace;
+      g.weight = req.weight;
+      g.style = req.style;
+      lines.place(g);
     }
-    if (c == '\r') continue;
-    if (!lines.before_glyph(cell, i)) break;
-    GlyphPlacement g;
-    g.text_start = i;
-    g.text_end = i + 1;
-    g.x = g.draw_x = lines.pen();
-    g.draw_y = 0;
-    g.advance = cell;
-    g.glyph_id = table[static_cast<unsigned char>(c)];
-    g.size_quarter_px = size_q;
-    g.font = BuiltinFont::Monospace;
-    g.family = FontFamily::Monospace;
-    g.weight = req.weight;
-    g.style = req.style;
-    const bool brk = c == '\t' || c == '\f' || c == ' ' || c == '-' || c == '/' || c == '\\';
-    lines.place(g, brk);
+    const bool last = p + 1 == paragraphs.size();
+    if (!lines.hard_break(para.content_end, para.next, !last)) return;
   }
-  if (!lines.stopped()) lines.hard_break(text.size(), text.size(), false);
 }
 
 std::size_t char_end(std::string_view text, std::size_t at) {
@@ -223,17 +246,26 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
   LineBreaker lines(out, req, m);
   const std::string_view text = req.text;
   const std::uint16_t size_q = quarter_px(req.font_size);
-  std::size_t para_start = 0;
-  while (true) {
-    const std::size_t nl = text.find('\n', para_start);
-    const std::size_t para_end = nl == std::string_view::npos ? text.size() : nl;
-    std::size_t content_end = para_end;
-    while (content_end > para_start && text[content_end - 1] == '\r') --content_end;
-    const std::string_view para = text.substr(para_start, content_end - para_start);
+  const auto kinds = line_break_kinds(text);
+  const auto paragraphs = split_paragraphs(text, kinds);
+  std::vector<bool> cluster_start;
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const ParagraphRange& range = paragraphs[p];
+    const std::size_t para_start = range.start;
+    const std::string_view para = text.substr(para_start, range.content_end - para_start);
     const auto shaped = shape_paragraph(engine, para, req.font_size, primary, req.weight);
+    cluster_start.assign(para.size() + 1, false);
+    for (std::size_t b : grapheme_boundaries(para)) cluster_start[b] = true;
+    std::uint64_t previous = UINT64_MAX;
     for (const ShapedGlyph& s : *shaped) {
       const std::uint64_t start = para_start + s.text_offset;
-      if (!lines.before_glyph(std::max(s.advance, 0.0f), start)) return;
+      // Glyphs of one shaped cluster share its offset and never part.
+      const bool new_cluster = s.text_offset != previous;
+      previous = s.text_offset;
+      const bool opportunity = new_cluster && s.text_offset > 0 && kinds[start] == BreakKind::Allowed;
+      if (!lines.before_glyph(std::max(s.advance, 0.0f), start, opportunity,
+                              new_cluster && cluster_start[s.text_offset], hangs_at_line_end(text, start)))
+        return;
       GlyphPlacement g;
       g.text_start = start;
       g.text_end = char_end(text, start);
@@ -248,39 +280,18 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
       g.style = req.style;
       g.family = req.family;
       g.right_to_left = s.right_to_left;
-      lines.place(g, is_break_char(text, start));
+      lines.place(g);
     }
-    if (nl == std::string_view::npos) {
-      lines.hard_break(content_end, text.size(), false);
-      break;
-    }
-    if (!lines.hard_break(content_end, nl + 1, true)) break;
-    para_start = nl + 1;
+    const bool last = p + 1 == paragraphs.size();
+    if (!lines.hard_break(range.content_end, range.next, !last)) return;
   }
 }
 
 }  // namespace
 
-bool is_break_char(std::string_view text, std::size_t offset) {
-  if (offset >= text.size()) return false;
-  const unsigned char b = static_cast<unsigned char>(text[offset]);
-  if ((b & 0xC0) == 0x80) return false;  // not a character start
-  std::size_t p = offset;
-  const auto cp = utf8::decode(text, p);
-  if (!cp) return false;
-  switch (*cp) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-    case '-': case '/': case '\\':
-      return true;
-    default:
-      return *cp >= 0x2000 && *cp <= 0x200A;
-  }
-}
-
 void glyph_layout_single_face(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req,
                               BuiltinFont primary) {
-  out = TextLayout{};
+  reset_layout(out);
   FaceFile& face = engine.impl().face(primary, req.weight);
   const LineMetrics m = line_metrics(face, req.weight, req.font_size, req.line_height);
   if (primary == BuiltinFont::Monospace && all_ascii(req.text)) {

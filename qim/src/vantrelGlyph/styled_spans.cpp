@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrelGlyph/layout_common.h"
+
 namespace qim::vantrel_glyph {
 
 TextRequest text_spans_from_runs(const StyledParagraph& p) {
@@ -13,11 +15,11 @@ TextRequest text_spans_from_runs(const StyledParagraph& p) {
     s.start = run.start;
     s.end = run.end;
     const float run_lh = run.line_height_percent ? run.line_height * run.font_size / 100.0f : run.line_height;
-    const float font_size = std::max(p.scale * run.font_size, 1.0f);
-    float inner = std::max(run_lh, run.font_size);
-    if (std::isnan(inner)) inner = run_lh;
+    // Non-finite or tiny sizes fall back to the smallest size here, before
+    // anything measures or converts them.
+    const float font_size = finite_at_least(p.scale * run.font_size, 1.0f);
     // A line is never lower than its font.
-    s.metrics = SpanMetrics{font_size, std::max(inner * p.scale, font_size)};
+    s.metrics = SpanMetrics{font_size, finite_at_least(run_lh * p.scale, font_size)};
     s.family = run.family;
     s.weight = run.weight;
     s.style = run.style;

@@ -19,7 +19,4 @@ void glyph_layout_single_face(TextLayout& out, GlyphEngine& engine, const TextLa
 /// The face plain text of this family, style and weight is set in.
 BuiltinFont primary_face(FontFamily family, FontStyle style, FontWeight weight);
 
-/// Whether the character starting at `offset` is a line-break opportunity after itself.
-bool is_break_char(std::string_view text, std::size_t offset);
-
 }  // namespace qim::vantrel_glyph

@@ -51,7 +51,6 @@ Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
     return std::move(picture);
   }
   const bool rgb = space == cmsSigRgbData;
-  std::vector<std::uint8_t> source = rgb ? picture.to_rgba8() : picture.to_grey_alpha8();
   cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(ctx);
   cmsHTRANSFORM transform = cmsCreateTransformTHR(ctx, profile, rgb ? TYPE_RGBA_8 : TYPE_GRAYA_8, srgb, TYPE_RGBA_8,
                                                   INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
@@ -62,6 +61,8 @@ Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
     cmsDeleteContext(ctx);
     return std::move(picture);
   }
+  // Converted once the transform exists, so a failure above still has the picture.
+  const std::vector<std::uint8_t> source = rgb ? std::move(picture).to_rgba8() : picture.to_grey_alpha8();
   DecodedPicture out = make_picture(picture.width, picture.height, SampleLayout::Rgba8);
   cmsDoTransform(transform, source.data(), out.data.data(), cmsUInt32Number(std::size_t(picture.width) * picture.height));
   cmsDeleteTransform(transform);

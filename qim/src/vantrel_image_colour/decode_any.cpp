@@ -6,20 +6,24 @@ Error format_error(ImageFormat format, const std::string& detail) {
   return Error("Format error decoding " + std::string(image_format_name(format)) + ": " + detail);
 }
 
+std::uint64_t bytes_for(std::uint64_t count, std::uint64_t size) {
+  if (size && count > UINT64_MAX / size) return UINT64_MAX;
+  return count * size;
+}
+
+Result<void> check_decode_need(ImageFormat format, std::uint64_t width, std::uint64_t height,
+                               std::uint64_t peak_bytes, const DecodeLimits& limits) {
+  const bool too_wide = limits.max_side && (width > limits.max_side || height > limits.max_side);
+  if (too_wide || (limits.max_pixels && bytes_for(width, height) > limits.max_pixels))
+    return fail("The " + std::string(image_format_name(format)) + " image is too large to decode (" +
+                std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (peak_bytes > limits.max_alloc) return fail("Memory limit exceeded");
+  return {};
+}
+
 Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uint64_t height,
                                std::uint64_t bytes_per_pixel, const DecodeLimits& limits) {
-  if (limits.max_side && (width > limits.max_side || height > limits.max_side))
-    return fail("The " + std::string(image_format_name(format)) + " image is too large to decode (" +
-                std::to_string(width) + "x" + std::to_string(height) + ")");
-  if (limits.max_pixels && width * height > limits.max_pixels)
-    return fail("The " + std::string(image_format_name(format)) + " image is too large to decode (" +
-                std::to_string(width) + "x" + std::to_string(height) + ")");
-  // Widths and heights are at most 32 bits each, so this cannot overflow 128 bits;
-  // do it in two steps to stay within 64.
-  if (width && height > UINT64_MAX / width) return fail("Memory limit exceeded");
-  const std::uint64_t pixels = width * height;
-  if (bytes_per_pixel && pixels > limits.max_alloc / bytes_per_pixel) return fail("Memory limit exceeded");
-  return {};
+  return check_decode_need(format, width, height, bytes_for(bytes_for(width, height), bytes_per_pixel), limits);
 }
 
 Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits) {

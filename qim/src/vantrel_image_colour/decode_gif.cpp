@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gif_lib.h>
 
@@ -56,22 +58,38 @@ Result<DecodeOutput> decode_gif(Bytes bytes, const DecodeLimits& limits) {
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif) == GIF_ERROR) break;
       const GifImageDesc& d = gif->Image;
-      if (d.Width <= 0 || d.Height <= 0 ||
-          !check_decode_size(ImageFormat::Gif, std::uint64_t(d.Width), std::uint64_t(d.Height), 1, limits))
-        break;
+      if (d.Width <= 0 || d.Height <= 0) break;
+      // The peak: the frame's indices and the RGBA screen it is drawn on.
+      const std::uint64_t screen = bytes_for(bytes_for(std::uint64_t(gif->SWidth), std::uint64_t(gif->SHeight)), 4);
+      const std::uint64_t indices = bytes_for(std::uint64_t(d.Width), std::uint64_t(d.Height));
+      if (auto ok = check_decode_need(ImageFormat::Gif, std::uint64_t(gif->SWidth), std::uint64_t(gif->SHeight),
+                                      screen + indices, limits);
+          !ok) {
+        close();
+        return tl::unexpected(ok.error());
+      }
       first.ImageDesc = d;
-      std::vector<GifByteType> raster(std::size_t(d.Width) * d.Height);
+      std::vector<GifByteType> raster;
       bool ok = true;
       if (d.Interlace) {
+        raster.resize(std::size_t(indices));
         static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4 && ok; ++pass)
           for (int y = offsets[pass]; y < d.Height && ok; y += steps[pass])
             ok = DGifGetLine(gif, &raster[std::size_t(y) * d.Width], d.Width) != GIF_ERROR;
       } else {
-        for (int y = 0; y < d.Height && ok; ++y)
+        // Rows are added as they are read, so a file that ends early holds little.
+        raster.reserve(std::size_t(indices));
+        for (int y = 0; y < d.Height && ok; ++y) {
+          raster.resize(raster.size() + std::size_t(d.Width));
           ok = DGifGetLine(gif, &raster[std::size_t(y) * d.Width], d.Width) != GIF_ERROR;
+        }
       }
-      if (!ok) break;
+      if (!ok) {
+        const std::string message = GifErrorString(gif->Error ? gif->Error : D_GIF_ERR_READ_FAILED);
+        close();
+        return tl::unexpected(format_error(ImageFormat::Gif, message));
+      }
       const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
       DecodeOutput out;
       out.picture = make_picture(std::uint32_t(gif->SWidth), std::uint32_t(gif->SHeight), SampleLayout::Rgba8);

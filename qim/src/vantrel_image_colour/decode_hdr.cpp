@@ -32,7 +32,9 @@ Result<DecodeOutput> decode_hdr(Bytes b, const DecodeLimits& limits) {
       std::string(xs) != "+X")
     return bad("unsupported orientation");
   if (w == 0 || h == 0 || w > 0xFFFFFFFFul || h > 0xFFFFFFFFul) return bad("bad size");
-  if (auto ok = check_decode_size(ImageFormat::Hdr, w, h, 12, limits); !ok) return tl::unexpected(ok.error());
+  // The float picture and one scanline of RGBE.
+  const std::uint64_t need = bytes_for(bytes_for(w, h), 12) + bytes_for(w, 4);
+  if (auto ok = check_decode_need(ImageFormat::Hdr, w, h, need, limits); !ok) return tl::unexpected(ok.error());
   DecodeOutput out;
   out.picture = make_picture(std::uint32_t(w), std::uint32_t(h), SampleLayout::RgbF32);
   std::vector<std::uint8_t> scan(w * 4);

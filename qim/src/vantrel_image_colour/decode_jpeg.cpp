@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "vantrel_image_colour/decoders.h"
 
@@ -15,13 +19,23 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX];
 };
 
-void error_exit(j_common_ptr cinfo) {
+[[noreturn]] void error_exit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
 
-void quiet(j_common_ptr, int) {}
+// libjpeg only warns about damaged data and goes on with grey rows; a file
+// that is truncated or corrupt is an error here instead.
+void on_message(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF: case JWRN_HIT_MARKER: case JWRN_MUST_RESYNC: case JWRN_HUFF_BAD_CODE:
+    case JWRN_EXTRANEOUS_DATA: case JWRN_NOT_SEQUENTIAL: case JWRN_BOGUS_PROGRESSION: case JWRN_TOO_MUCH_DATA:
+      error_exit(cinfo);
+    default: break;
+  }
+}
 
 /// The EXIF orientation (1-8) from an APP1 marker, 1 when absent or unreadable.
 int exif_orientation(jpeg_saved_marker_ptr marker) {
@@ -82,21 +96,73 @@ DecodedPicture orient(const DecodedPicture& in, int orientation) {
   return out;
 }
 
-}  // namespace
+/// What a decode keeps outside the frame libjpeg may jump back into.
+struct JpegDecode {
+  DecodeOutput out;
+  std::vector<std::uint8_t> cmyk_row;
+  std::string error;        // set when the decode failed
+  bool refused = false;     // the error is the limits', not the format's
+  int orientation = 1;
+};
 
-Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+/// Everything the decode holds at its peak: the picture (twice while it is
+/// turned upright), the whole-image coefficients of a multi-scan file and a
+/// CMYK row.
+std::uint64_t peak_need(const jpeg_decompress_struct& cinfo, unsigned channels, bool cmyk, int orientation) {
+  std::uint64_t need = bytes_for(bytes_for(cinfo.output_width, cinfo.output_height), channels);
+  if (orientation > 1) need = bytes_for(need, 2);
+  if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      const jpeg_component_info& comp = cinfo.comp_info[c];
+      // libjpeg rounds each component's blocks up to whole MCUs.
+      auto round_up = [](std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; };
+      const std::uint64_t w = round_up(comp.width_in_blocks, std::uint64_t(std::max(comp.h_samp_factor, 1)));
+      const std::uint64_t h = round_up(comp.height_in_blocks, std::uint64_t(std::max(comp.v_samp_factor, 1)));
+      need += bytes_for(bytes_for(w, h), sizeof(JBLOCK));
+    }
+  }
+  if (cmyk) need += std::uint64_t(cinfo.output_width) * 4;
+  return need;
+}
+
+void to_rgb_from_cmyk(const std::uint8_t* cmyk, std::uint8_t* dest, std::uint32_t w, bool inverted) {
+  for (std::uint32_t x = 0; x < w; ++x) {
+    std::uint32_t c = cmyk[x * 4], m = cmyk[x * 4 + 1], yy = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
+    if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+    dest[x * 3] = std::uint8_t((c * k + 127) / 255);
+    dest[x * 3 + 1] = std::uint8_t((m * k + 127) / 255);
+    dest[x * 3 + 2] = std::uint8_t((yy * k + 127) / 255);
+  }
+}
+
+/// Checks the header's need against the limits; false (with the reason in
+/// `job`) when the decode must stop. Holds no object libjpeg could jump over.
+bool accept_header(const jpeg_decompress_struct& cinfo, const DecodeLimits& limits, unsigned channels, bool cmyk,
+                   JpegDecode& job) {
+  auto ok = check_decode_need(ImageFormat::Jpeg, cinfo.output_width, cinfo.output_height,
+                              peak_need(cinfo, channels, cmyk, job.orientation), limits);
+  if (ok) return true;
+  job.error = ok.error().message;
+  job.refused = true;
+  return false;
+}
+
+/// Runs libjpeg. Its errors longjmp back here, so this frame holds only
+/// trivial objects; everything else lives in `job`.
+bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, JpegDecode& job) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.base);
   err.base.error_exit = error_exit;
-  err.base.emit_message = quiet;
-  DecodeOutput out;
-  std::vector<std::uint8_t> cmyk_row;
+  err.base.emit_message = on_message;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    return tl::unexpected(format_error(ImageFormat::Jpeg, err.message));
+    job.error = err.message;
+    return false;
   }
   jpeg_create_decompress(&cinfo);
+  // libjpeg's own arrays may not pass the budget either.
+  cinfo.mem->max_memory_to_use = long(std::min<std::uint64_t>(limits.max_alloc, LONG_MAX));
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
@@ -104,45 +170,43 @@ Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   cinfo.out_color_space = cmyk ? JCS_CMYK : (grey ? JCS_GRAYSCALE : JCS_RGB);
-  auto size_ok = check_decode_size(ImageFormat::Jpeg, cinfo.image_width, cinfo.image_height, cmyk ? 4 : (grey ? 1 : 3),
-                                   limits);
-  if (!size_ok) {
+  jpeg_calc_output_dimensions(&cinfo);
+  job.orientation = exif_orientation(cinfo.marker_list);
+  if (!accept_header(cinfo, limits, grey ? 1 : 3, cmyk, job)) {
     jpeg_destroy_decompress(&cinfo);
-    return tl::unexpected(size_ok.error());
+    return false;
   }
   JOCTET* icc = nullptr;
   unsigned int icc_len = 0;
   if (jpeg_read_icc_profile(&cinfo, &icc, &icc_len) && icc) {
-    out.icc.assign(icc, icc + icc_len);
+    job.out.icc.assign(icc, icc + icc_len);
     std::free(icc);
   }
-  const int orientation = exif_orientation(cinfo.marker_list);
   jpeg_start_decompress(&cinfo);
   const std::uint32_t w = cinfo.output_width, h = cinfo.output_height;
-  out.picture = make_picture(w, h, grey ? SampleLayout::Grey8 : SampleLayout::Rgb8);
-  if (cmyk) cmyk_row.resize(std::size_t(w) * 4);
+  job.out.picture = reserve_picture(w, h, grey ? SampleLayout::Grey8 : SampleLayout::Rgb8);
+  if (cmyk) job.cmyk_row.resize(std::size_t(w) * 4);
   while (cinfo.output_scanline < h) {
-    const std::uint32_t y = cinfo.output_scanline;
-    std::uint8_t* dest = out.picture.data.data() + std::size_t(y) * w * (grey ? 1 : 3);
-    JSAMPROW row = cmyk ? cmyk_row.data() : dest;
+    std::uint8_t* dest = append_row(job.out.picture);
+    JSAMPROW row = cmyk ? job.cmyk_row.data() : dest;
     jpeg_read_scanlines(&cinfo, &row, 1);
-    if (cmyk) {
-      // Files written by common editors store CMYK inverted.
-      const bool inverted = cinfo.saw_Adobe_marker;
-      for (std::uint32_t x = 0; x < w; ++x) {
-        std::uint32_t c = cmyk_row[x * 4], m = cmyk_row[x * 4 + 1], yy = cmyk_row[x * 4 + 2], k = cmyk_row[x * 4 + 3];
-        if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
-        dest[x * 3] = std::uint8_t((c * k + 127) / 255);
-        dest[x * 3 + 1] = std::uint8_t((m * k + 127) / 255);
-        dest[x * 3 + 2] = std::uint8_t((yy * k + 127) / 255);
-      }
-    }
+    // Files written by common editors store CMYK inverted.
+    if (cmyk) to_rgb_from_cmyk(job.cmyk_row.data(), dest, w, cinfo.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+  JpegDecode job;
+  if (!run_libjpeg(bytes, limits, job))
+    return tl::unexpected(job.refused ? Error(job.error) : format_error(ImageFormat::Jpeg, job.error));
   // Photographs are shown the way the camera was held.
-  out.picture = orient(out.picture, orientation);
-  return out;
+  if (job.orientation > 1) job.out.picture = orient(job.out.picture, job.orientation);
+  return std::move(job.out);
 }
 
 }  // namespace qim::vantrel_image_colour

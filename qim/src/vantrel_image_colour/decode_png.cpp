@@ -1,5 +1,7 @@
 #include <csetjmp>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <png.h>
 
@@ -29,31 +31,73 @@ void error_fn(png_structp png, png_const_charp message) {
 
 void warning_fn(png_structp, png_const_charp) {}
 
-}  // namespace
+std::uint32_t be32(Bytes bytes, std::size_t at) {
+  return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+         bytes[at + 3];
+}
 
-Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits) {
-  // The size sits in the first chunk: refuse oversized pictures before libpng
-  // reads (or allocates) anything more.
-  if (bytes.size() >= 26 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-    auto be32 = [&](std::size_t at) {
-      return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-             bytes[at + 3];
-    };
-    if (auto ok = check_decode_size(ImageFormat::Png, be32(16), be32(20), 1, limits); !ok)
-      return tl::unexpected(ok.error());
+/// Deflate packs at most about 1,032 bytes into one: image data shorter than
+/// the picture needs at that rate is truncated or forged, however it starts.
+bool image_data_can_fill(Bytes bytes, std::uint64_t width, std::uint64_t height, unsigned bits_per_pixel) {
+  std::uint64_t compressed = 0;
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint64_t length = be32(bytes, at);
+    if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0)
+      compressed += std::min<std::uint64_t>(length, bytes.size() - at - 8);
+    at += 12 + std::size_t(std::min<std::uint64_t>(length, bytes.size()));
   }
-  Reader reader{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, error_fn, warning_fn);
-  png_infop info = png_create_info_struct(png);
+  const std::uint64_t raw = bytes_for(height, (bytes_for(width, bits_per_pixel) + 7) / 8 + 1);
+  return raw <= bytes_for(compressed, 1032) + 1024;
+}
+
+unsigned ihdr_bits_per_pixel(std::uint8_t depth, std::uint8_t colour_type) {
+  switch (colour_type) {
+    case 0: case 3: return depth;
+    case 2: return depth * 3u;
+    case 4: return depth * 2u;
+    case 6: return depth * 4u;
+    default: return depth;
+  }
+}
+
+/// What a decode keeps outside the frame libpng may jump back into.
+struct PngDecode {
+  Reader reader;
   DecodeOutput out;
-  std::vector<png_bytep> rows;
-  // Everything libpng may jump over is declared before setjmp.
-  Result<void> size_ok;
+  std::vector<png_bytep> rows;  // interlaced pictures only
+  std::string refused;          // the limits' reason, when they refuse
+};
+
+/// The picture's layout after the expansions asked of libpng.
+SampleLayout layout_for(int channels, bool wide) {
+  switch (channels) {
+    case 1: return wide ? SampleLayout::Grey16 : SampleLayout::Grey8;
+    case 2: return wide ? SampleLayout::GreyAlpha16 : SampleLayout::GreyAlpha8;
+    case 3: return wide ? SampleLayout::Rgb16 : SampleLayout::Rgb8;
+    default: return wide ? SampleLayout::Rgba16 : SampleLayout::Rgba8;
+  }
+}
+
+bool accept_need(png_structp png, png_infop info, const DecodeLimits& limits, PngDecode& job) {
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  const std::uint64_t picture = bytes_for(h, png_get_rowbytes(png, info));
+  const std::uint64_t need = picture + (interlaced ? bytes_for(h, sizeof(png_bytep)) : 0);
+  auto ok = check_decode_need(ImageFormat::Png, w, h, need, limits);
+  if (!ok) job.refused = ok.error().message;
+  return bool(ok);
+}
+
+/// Runs libpng. Its errors longjmp back here, so this frame holds only
+/// trivial objects; everything else lives in `job`.
+bool run_libpng(const DecodeLimits& limits, PngDecode& job) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.reader, error_fn, warning_fn);
+  png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return tl::unexpected(format_error(ImageFormat::Png, reader.error));
+    return false;
   }
-  png_set_read_fn(png, &reader, read_fn);
+  png_set_read_fn(png, &job.reader, read_fn);
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -63,35 +107,50 @@ Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits) {
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   if (depth == 16) png_set_swap(png);  // native little-endian samples
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const int channels = png_get_channels(png, info);
-  const bool wide = png_get_bit_depth(png, info) == 16;
-  size_ok = check_decode_size(ImageFormat::Png, w, h, std::uint64_t(channels) * (wide ? 2 : 1), limits);
-  if (!size_ok) {
+  if (!accept_need(png, info, limits, job)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return tl::unexpected(size_ok.error());
+    return false;
   }
-  SampleLayout layout;
-  switch (channels) {
-    case 1: layout = wide ? SampleLayout::Grey16 : SampleLayout::Grey8; break;
-    case 2: layout = wide ? SampleLayout::GreyAlpha16 : SampleLayout::GreyAlpha8; break;
-    case 3: layout = wide ? SampleLayout::Rgb16 : SampleLayout::Rgb8; break;
-    default: layout = wide ? SampleLayout::Rgba16 : SampleLayout::Rgba8;
-  }
+  const SampleLayout layout = layout_for(png_get_channels(png, info), png_get_bit_depth(png, info) == 16);
   png_charp name = nullptr;
   int compression = 0;
   png_bytep profile = nullptr;
   png_uint_32 profile_len = 0;
   if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_len) && profile)
-    out.icc.assign(profile, profile + profile_len);
-  out.picture = make_picture(w, h, layout);
-  const std::size_t stride = png_get_rowbytes(png, info);
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.picture.data.data() + std::size_t(y) * stride;
-  png_read_image(png, rows.data());
+    job.out.icc.assign(profile, profile + profile_len);
+  if (passes > 1) {
+    // Interlaced passes revisit every row, so the whole picture is needed at once.
+    job.out.picture = make_picture(w, h, layout);
+    const std::size_t stride = png_get_rowbytes(png, info);
+    job.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = job.out.picture.data.data() + std::size_t(y) * stride;
+    png_read_image(png, job.rows.data());
+  } else {
+    job.out.picture = reserve_picture(w, h, layout);
+    for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, append_row(job.out.picture), nullptr);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  return out;
+  return true;
+}
+
+}  // namespace
+
+Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits) {
+  // The size sits in the first chunk: refuse oversized or bodiless pictures
+  // before libpng reads (or allocates) anything more.
+  if (bytes.size() >= 26 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    const std::uint32_t w = be32(bytes, 16), h = be32(bytes, 20);
+    if (auto ok = check_decode_size(ImageFormat::Png, w, h, 1, limits); !ok) return tl::unexpected(ok.error());
+    if (!image_data_can_fill(bytes, w, h, ihdr_bits_per_pixel(bytes[24], bytes[25])))
+      return tl::unexpected(format_error(ImageFormat::Png, "the image data is truncated"));
+  }
+  PngDecode job{Reader{bytes}};
+  if (!run_libpng(limits, job))
+    return tl::unexpected(job.refused.empty() ? format_error(ImageFormat::Png, job.reader.error) : Error(job.refused));
+  return std::move(job.out);
 }
 
 }  // namespace qim::vantrel_image_colour

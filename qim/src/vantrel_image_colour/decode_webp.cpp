@@ -4,6 +4,38 @@
 #include "vantrel_image_colour/decoders.h"
 
 namespace qim::vantrel_image_colour {
+namespace {
+
+/// The first frame of an animation as shown: composed on the canvas at its
+/// offset, blended and disposed as the file asks.
+Result<DecodedPicture> first_animation_frame(const WebPData& data, std::uint32_t width, std::uint32_t height,
+                                             const DecodeLimits& limits) {
+  // The composer holds the canvas and the previous canvas; the picture is a third.
+  const std::uint64_t canvas = bytes_for(bytes_for(width, height), 4);
+  if (auto ok = check_decode_need(ImageFormat::WebP, width, height, bytes_for(canvas, 3), limits); !ok)
+    return tl::unexpected(ok.error());
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) return tl::unexpected(format_error(ImageFormat::WebP, "no decoder"));
+  options.color_mode = MODE_RGBA;  // straight alpha
+  options.use_threads = 0;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  if (!decoder) return tl::unexpected(format_error(ImageFormat::WebP, "invalid animation"));
+  std::uint8_t* pixels = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp) || !pixels) {
+    WebPAnimDecoderDelete(decoder);
+    return tl::unexpected(format_error(ImageFormat::WebP, "corrupt frame"));
+  }
+  DecodedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.layout = SampleLayout::Rgba8;
+  picture.data.assign(pixels, pixels + canvas);
+  WebPAnimDecoderDelete(decoder);
+  return picture;
+}
+
+}  // namespace
 
 Result<DecodeOutput> decode_webp(Bytes bytes, const DecodeLimits& limits) {
   WebPData data{bytes.data(), bytes.size()};
@@ -15,7 +47,15 @@ Result<DecodeOutput> decode_webp(Bytes bytes, const DecodeLimits& limits) {
     out.icc.assign(icc.chunk.bytes, icc.chunk.bytes + icc.chunk.size);
     WebPDemuxReleaseChunkIterator(&icc);
   }
-  // The first frame only, for animations too.
+  if (WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) {
+    const std::uint32_t width = WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH);
+    const std::uint32_t height = WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT);
+    WebPDemuxDelete(demux);
+    auto picture = first_animation_frame(data, width, height, limits);
+    if (!picture) return tl::unexpected(picture.error());
+    out.picture = std::move(*picture);
+    return out;
+  }
   WebPIterator frame;
   if (!WebPDemuxGetFrame(demux, 1, &frame)) {
     WebPDemuxDelete(demux);

@@ -27,13 +27,33 @@ unsigned bytes_per_sample(SampleLayout l) {
 
 bool has_alpha(SampleLayout l) { return channel_count(l) == 2 || channel_count(l) == 4; }
 
+std::size_t row_bytes(std::uint32_t width, SampleLayout layout) {
+  return std::size_t(width) * channel_count(layout) * bytes_per_sample(layout);
+}
+
 DecodedPicture make_picture(std::uint32_t width, std::uint32_t height, SampleLayout layout) {
   DecodedPicture p;
   p.width = width;
   p.height = height;
   p.layout = layout;
-  p.data.assign(std::size_t(width) * height * channel_count(layout) * bytes_per_sample(layout), 0);
+  p.data.assign(row_bytes(width, layout) * height, 0);
   return p;
+}
+
+DecodedPicture reserve_picture(std::uint32_t width, std::uint32_t height, SampleLayout layout) {
+  DecodedPicture p;
+  p.width = width;
+  p.height = height;
+  p.layout = layout;
+  p.data.reserve(row_bytes(width, layout) * height);
+  return p;
+}
+
+std::uint8_t* append_row(DecodedPicture& picture) {
+  const std::size_t at = picture.data.size();
+  // Within the reserved capacity: no reallocation, only this row is touched.
+  picture.data.resize(at + row_bytes(picture.width, picture.layout));
+  return picture.data.data() + at;
 }
 
 double DecodedPicture::sample(std::size_t i) const {
@@ -73,11 +93,16 @@ std::uint8_t to8(double unit) { return std::uint8_t(std::clamp(std::lround(unit 
 
 }  // namespace
 
-std::vector<std::uint8_t> DecodedPicture::to_rgba8() const {
+std::vector<std::uint8_t> DecodedPicture::to_rgba8() && {
+  if (layout == SampleLayout::Rgba8) return std::move(data);
+  return static_cast<const DecodedPicture&>(*this).to_rgba8();
+}
+
+std::vector<std::uint8_t> DecodedPicture::to_rgba8() const& {
+  if (layout == SampleLayout::Rgba8) return data;
   const std::size_t n = std::size_t(width) * height;
   const unsigned ch = channel_count(layout);
   std::vector<std::uint8_t> out(n * 4);
-  if (layout == SampleLayout::Rgba8) return data;
   for (std::size_t p = 0; p < n; ++p) {
     const std::size_t s = p * ch;
     std::uint8_t* o = &out[p * 4];

@@ -27,7 +27,9 @@ struct DecodedPicture {
 
   /// Straight-alpha sRGB-encoded RGBA8 (16-bit samples keep their high byte
   /// rounded, floats are clamped and scaled).
-  std::vector<std::uint8_t> to_rgba8() const;
+  std::vector<std::uint8_t> to_rgba8() const&;
+  /// The same, taking the samples over when they are RGBA8 already (no copy).
+  std::vector<std::uint8_t> to_rgba8() &&;
   /// Grey with alpha, 8 bits; colour pictures are reduced by luma.
   std::vector<std::uint8_t> to_grey_alpha8() const;
   /// Sample `i` of the buffer as a value in 0..1.
@@ -35,7 +37,16 @@ struct DecodedPicture {
   void set_sample(std::size_t i, double unit);
 };
 
+/// Bytes of one row.
+std::size_t row_bytes(std::uint32_t width, SampleLayout layout);
+
 /// A fresh picture of the given layout and size, zero filled.
 DecodedPicture make_picture(std::uint32_t width, std::uint32_t height, SampleLayout layout);
+/// A picture of the given size whose rows are appended as they are decoded:
+/// the buffer is reserved, not filled, so a file that ends early never
+/// touches the memory of rows it does not hold.
+DecodedPicture reserve_picture(std::uint32_t width, std::uint32_t height, SampleLayout layout);
+/// Appends one row (unset) to a reserved picture; returns its first byte.
+std::uint8_t* append_row(DecodedPicture& picture);
 
 }  // namespace qim::vantrel_image_colour

@@ -19,7 +19,14 @@ struct DecodeOutput {
 
 using Bytes = std::span<const std::uint8_t>;
 
-/// Refuses sizes the limits do not allow, before anything is allocated.
+/// `count` items of `size` bytes, saturating instead of wrapping.
+std::uint64_t bytes_for(std::uint64_t count, std::uint64_t size);
+/// Refuses sizes the limits do not allow and a decode whose peak need (all
+/// the buffers it will hold at once, in bytes) passes the memory budget.
+/// Decoders call it with the header's numbers before allocating anything.
+Result<void> check_decode_need(ImageFormat format, std::uint64_t width, std::uint64_t height,
+                               std::uint64_t peak_bytes, const DecodeLimits& limits);
+/// The same for a decoder whose only buffer is the picture.
 Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uint64_t height,
                                std::uint64_t bytes_per_pixel, const DecodeLimits& limits);
 Error format_error(ImageFormat format, const std::string& detail);

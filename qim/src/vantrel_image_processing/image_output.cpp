@@ -44,7 +44,7 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
   auto decoded = vantrel_image_colour::image_colour_to_srgb(source, req.origin);
   if (!decoded) return tl::unexpected(decoded.error());
   const std::uint32_t W = decoded->width, H = decoded->height;
-  std::vector<std::uint8_t> rgba = decoded->to_rgba8();
+  std::vector<std::uint8_t> rgba = std::move(*decoded).to_rgba8();
   const double decode_ms = ms_between(t1, Clock::now());
   const auto t2 = Clock::now();
   if (W == 0 || H == 0) return fail("cannot crop an empty image");

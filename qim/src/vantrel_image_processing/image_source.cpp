@@ -37,7 +37,7 @@ Result<DecodedPreview> preview(std::span<const std::uint8_t> bytes, std::uint32_
     picture = area_thumbnail(picture, nw, nh);
   }
   DecodedPreview out;
-  out.pixels = picture.to_rgba8();
+  out.pixels = std::move(picture).to_rgba8();
   out.original_width = W;
   out.original_height = H;
   out.width = std::max(picture.width, 1u);
@@ -76,7 +76,7 @@ Result<DecodedImage> decode_image_source(std::span<const std::uint8_t> bytes, Im
   const auto start = Clock::now();
   auto decoded = vantrel_image_colour::image_colour_to_srgb(bytes, origin);
   if (!decoded) return tl::unexpected(decoded.error());
-  std::vector<std::uint8_t> pixels = decoded->to_rgba8();
+  std::vector<std::uint8_t> pixels = std::move(*decoded).to_rgba8();
   vantrel_image::rgba8_premultiply_srgb(pixels);
   auto image = vantrel_image::image_rgba8_new(decoded->width, decoded->height, false, std::move(pixels));
   if (!image) return tl::unexpected(image.error());

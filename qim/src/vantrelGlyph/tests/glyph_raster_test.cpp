@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrelGlyph/paragraph_shaping.h"
@@ -76,6 +77,31 @@ TEST_F(GlyphRasterTest, HugeColourGlyphsAreNotScaledUp) {
   auto r = glyph_rasterize(*engine, key(BuiltinFont::Emoji, "\xF0\x9F\x98\x80", 65535));
   EXPECT_EQ(r->width, 0u);
   EXPECT_FALSE(r->colour);
+}
+
+TEST_F(GlyphRasterTest, OutlinesAreCappedLikeStrikes) {
+  struct Case {
+    std::uint16_t quarter_px;
+    bool drawn;
+  } cases[] = {{4000, true}, {65535, false}};  // 1,000 px per em fits; 16,383 px would need 160 MB
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quarter_px);
+    auto r = glyph_rasterize(*engine, key(BuiltinFont::SansRegular, "W", c.quarter_px));
+    EXPECT_EQ(r->width > 0, c.drawn);
+    EXPECT_LE(std::uint64_t(r->width) * r->height, 1048576u);
+  }
+  EXPECT_LT(engine->raster_cache_stats().estimated_bytes, 2u * 1048576u);
+}
+
+TEST_F(GlyphRasterTest, AnOversizedOutlineWarnsOncePerKey) {
+  int warnings = 0;
+  log::set_sink([&](const log::Record& r) { warnings += r.level == log::Level::Warn; });
+  const auto huge = key(BuiltinFont::SansRegular, "W", 65535);
+  for (int i = 0; i < 3; ++i) glyph_rasterize(*engine, huge);
+  EXPECT_EQ(warnings, 1);
+  glyph_rasterize(*engine, key(BuiltinFont::SansRegular, "M", 65535));
+  EXPECT_EQ(warnings, 2);
+  log::set_sink({});
 }
 
 TEST_F(GlyphRasterTest, SpaceIsTheCachedEmptyRaster) {

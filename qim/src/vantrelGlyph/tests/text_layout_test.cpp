@@ -4,24 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "vantrelGlyph/rich_layout.h"
+#include "vantrelGlyph/tests/plain_request.h"
 #include "vantrelGlyph/tests/test_engine.h"
 #include "vantrelGlyph/text_layout.h"
 
 namespace qim::vantrel_glyph {
 namespace {
 
+using testing::plain;
 using testing::shared_engine;
-
-TextLayoutRequest plain(std::string_view text, float width = INFINITY, TextWrap wrap = TextWrap::None) {
-  TextLayoutRequest r;
-  r.text = text;
-  r.max_width = width;
-  r.max_height = INFINITY;
-  r.font_size = 16;
-  r.line_height = 20;
-  r.wrap = wrap;
-  return r;
-}
 
 TextLayout layout(const TextLayoutRequest& r) {
   TextLayout out;

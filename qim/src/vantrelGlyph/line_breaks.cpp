@@ -1,0 +1,74 @@
+#include "vantrelGlyph/line_breaks.h"
+
+#include <unicode/ubrk.h>
+
+#include "vantrelGlyph/icu_breaks.h"
+
+namespace qim::vantrel_glyph {
+namespace {
+
+// The characters that end a line by themselves (classes BK, CR, LF and NL).
+bool is_mandatory_break_char(std::string_view text, std::size_t at, std::size_t& length) {
+  const auto b = static_cast<unsigned char>(text[at]);
+  length = 1;
+  if (b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D) return true;
+  if (b == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85) {
+    length = 2;
+    return true;
+  }
+  if (b == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
+    const auto c = static_cast<unsigned char>(text[at + 2]);
+    length = 3;
+    return c == 0xA8 || c == 0xA9;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<BreakKind> line_break_kinds(std::string_view text) {
+  std::vector<BreakKind> kinds(text.size() + 1, BreakKind::None);
+  if (text.empty()) return kinds;
+  IcuBreakPass pass(IcuBreakKind::Line, text);
+  icu::BreakIterator& it = pass.iterator();
+  for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
+    if (b <= 0 || std::size_t(b) > text.size()) continue;
+    const int32_t status = it.getRuleStatus();
+    kinds[std::size_t(b)] =
+        status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT ? BreakKind::Mandatory : BreakKind::Allowed;
+  }
+  return kinds;
+}
+
+std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds) {
+  std::vector<ParagraphRange> out;
+  std::size_t start = 0;
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (kinds[at] != BreakKind::Mandatory) continue;
+    out.push_back({start, at, at});
+    start = at;
+  }
+  // The end of the text is a mandatory break only after a break character.
+  out.push_back({start, text.size(), text.size()});
+  if (kinds.back() == BreakKind::Mandatory && !text.empty()) out.push_back({text.size(), text.size(), text.size()});
+  // Each paragraph's break characters lie at its end.
+  for (auto& p : out) {
+    std::size_t at = p.start, content_end = p.next;
+    while (at < p.next) {
+      std::size_t length = 1;
+      if (is_mandatory_break_char(text, at, length)) {
+        content_end = at;
+        break;
+      }
+      ++at;
+    }
+    p.content_end = content_end;
+  }
+  return out;
+}
+
+bool hangs_at_line_end(std::string_view text, std::size_t offset) {
+  return offset < text.size() && text[offset] == ' ';
+}
+
+}  // namespace qim::vantrel_glyph

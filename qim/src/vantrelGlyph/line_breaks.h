@@ -1,0 +1,35 @@
+#pragma once
+// Line-break opportunities and mandatory breaks by the Unicode line-breaking
+// rules, as ICU's line break iterator finds them. Both layout paths take their
+// breaks from here and only choose among them.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace qim::vantrel_glyph {
+
+enum class BreakKind : std::uint8_t { None, Allowed, Mandatory };
+
+/// The break before each byte offset 0..text.size() (size + 1 entries).
+/// Offsets inside a character are None.
+std::vector<BreakKind> line_break_kinds(std::string_view text);
+
+/// A paragraph: the text between mandatory breaks. `content_end` excludes
+/// the break characters (CR, LF, CR LF, VT, FF, NEL, U+2028, U+2029), which
+/// end at `next`.
+struct ParagraphRange {
+  std::size_t start = 0;
+  std::size_t content_end = 0;
+  std::size_t next = 0;
+};
+
+/// Paragraphs of `text` from its break kinds; always at least one. A text
+/// ending in a mandatory break ends with an empty paragraph.
+std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds);
+
+/// Whether the character at `offset` hangs at the end of a line instead of
+/// forcing a break (a plain space).
+bool hangs_at_line_end(std::string_view text, std::size_t offset);
+
+}  // namespace qim::vantrel_glyph

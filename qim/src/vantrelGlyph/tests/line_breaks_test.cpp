@@ -1,0 +1,73 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "vantrelGlyph/line_breaks.h"
+
+namespace qim::vantrel_glyph {
+namespace {
+
+TEST(LineBreaks, KindsFollowTheUnicodeRules) {
+  struct Case {
+    std::string text;
+    std::size_t at;
+    BreakKind want;
+  } cases[] = {
+      {"a b", 2, BreakKind::Allowed},
+      {"a b", 1, BreakKind::None},
+      {"a\xC2\xA0" "b", 3, BreakKind::None},      // no-break space glues
+      {"a\tb", 2, BreakKind::Allowed},            // a tab breaks after itself
+      {"a\nb", 2, BreakKind::Mandatory},
+      {"a\r\nb", 2, BreakKind::None},             // CR LF is one break
+      {"a\r\nb", 3, BreakKind::Mandatory},
+      {"a\rb", 2, BreakKind::Mandatory},
+      {"a\vb", 2, BreakKind::Mandatory},
+      {"a\fb", 2, BreakKind::Mandatory},
+      {"a\xC2\x85" "b", 3, BreakKind::Mandatory},  // NEL
+      {"a\xE2\x80\xA8" "b", 4, BreakKind::Mandatory},
+      {"a\xE2\x80\xA9" "b", 4, BreakKind::Mandatory},
+      {"a \xCC\x81" "b", 2, BreakKind::Allowed},   // a mark after a space stands alone, as a letter
+      {"a\xCC\x81" "b", 1, BreakKind::None},       // a mark stays on its letter
+      {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 4, BreakKind::None},  // thumbs up, skin tone
+      {"x\xE2\x80\x94y", 1, BreakKind::Allowed},   // before an em dash
+      {"ab", 2, BreakKind::Allowed},               // the end of text is no forced break
+      {"ab\n", 3, BreakKind::Mandatory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.at));
+    const auto kinds = line_break_kinds(c.text);
+    ASSERT_EQ(kinds.size(), c.text.size() + 1);
+    EXPECT_EQ(kinds[c.at], c.want);
+  }
+}
+
+TEST(LineBreaks, ParagraphsEndAtEachMandatoryBreak) {
+  struct Want {
+    std::size_t start, content_end, next;
+  };
+  struct Case {
+    std::string text;
+    std::vector<Want> want;
+  } cases[] = {
+      {"", {{0, 0, 0}}},
+      {"ab", {{0, 2, 2}}},
+      {"a\r\nb", {{0, 1, 3}, {3, 4, 4}}},
+      {"a\n\nb", {{0, 1, 2}, {2, 2, 3}, {3, 4, 4}}},
+      {"a\xE2\x80\xA8" "b", {{0, 1, 4}, {4, 5, 5}}},
+      {"a\n", {{0, 1, 2}, {2, 2, 2}}},
+      {"\r", {{0, 0, 1}, {1, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto got = split_paragraphs(c.text, line_break_kinds(c.text));
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].start, c.want[i].start);
+      EXPECT_EQ(got[i].content_end, c.want[i].content_end);
+      EXPECT_EQ(got[i].next, c.want[i].next);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_glyph
