@@ -1,0 +1,73 @@
+#pragma once
+// Whole-program runs under the test display: the real event loop, window,
+// frame clock, render worker and GPU layer, watched and driven from outside
+// with xdotool as a user's desktop would.
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+
+namespace qim::vantrel_app::testing {
+
+/// Standard output of a shell command, trailing blanks and line feeds removed.
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+/// The X id of the visible window titled `title`; empty when there is none.
+inline std::string visible_window(const std::string& title) {
+  return run_command("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
+}
+
+/// Polls `done` every 20 ms for at most `limit`; true when it held.
+inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+/// Runs the program entry with `make_host` and `renderer`; `drive` runs on a
+/// thread of its own meanwhile. A run still going 30 s after `drive` returned
+/// is closed from outside, so a fault shows as a failed expectation, never as
+/// a hung test.
+inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
+                       std::shared_ptr<renderer_port::RendererServices> renderer,
+                       std::function<void()> drive = {}) {
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    if (drive) drive();
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) runtime_post_window_command({.kind = WindowCommandKind::Close});
+  });
+  const int status = runtime::program_entry([&](runtime::WindowFrameMode mode) {
+    runtime::DesktopApp app;
+    app.make_host = [&](runtime::WindowFrameMode) { return make_host(); };
+    app.services.renderer = std::move(renderer);
+    return runtime::run_desktop_app(mode, std::move(app));
+  });
+  done = true;
+  driver.join();
+  return status;
+}
+
+}  // namespace qim::vantrel_app::testing
