@@ -9,11 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "base/log.h"
-#include "platform/message_box.h"
 #include "vantrel_app/clear_renderer/clear_renderer.h"
-#include "vantrel_app/runtime/framework_error_logger.h"
-#include "vantrel_app/tests/test_support.h"
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -24,8 +20,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace vw = vantrel_widgets;
-using testing::ScopedEnv;
-using testing::TempDir;
 
 // What the widgets saw; written on the UI thread, read by the driver.
 struct Typed {
@@ -90,48 +84,21 @@ class Field : public vw::VantrelWidget {
   Typed& m_typed;
 };
 
-class KeyboardHost : public Host {
+class KeyboardHost : public testing::PlainHost {
  public:
-  KeyboardHost(std::string title, Typed& typed) : m_title(std::move(title)), m_typed(typed) {}
-  std::string window_title() override { return m_title; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{400.0, 300.0}; }
-  WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
-  bool needs_frame() override { return false; }
+  KeyboardHost(std::string title, Typed& typed) : PlainHost(std::move(title)), m_typed(typed) {}
   void build_views(vc::VantrelController& controller, OverlayHandle*) override {
     vc::controller_insert_widget(controller, std::nullopt, vw::Rect{-1, 1, 1, 1}, {}, std::make_unique<Button>(m_typed));
     vc::controller_insert_widget(controller, std::nullopt, vw::Rect{0, 1, 1, 1}, {}, std::make_unique<Field>(m_typed));
   }
-  HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return {}; }
-  bool is_animating() override { return false; }
-  std::optional<Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<WindowPoint>) override { return {}; }
 
  private:
-  std::string m_title;
   Typed& m_typed;
 };
 
-class WindowKeyboardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-    reset_framework_error_state_for_tests();
-    platform::set_error_box_override([](std::string_view, std::string_view) {});
-  }
-  void TearDown() override {
-    platform::set_error_box_override({});
-    log::set_sink({});
-    log::set_max_level(log::Level::Info);
-    reset_framework_error_state_for_tests();
-  }
-
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-};
+using WindowKeyboardTest = testing::WindowProgramTest;
 
 TEST_F(WindowKeyboardTest, SpacePressesAFocusedButtonAndTextReachesAField) {
-  const std::string title = "tavik keyboard test " + std::to_string(::getpid());
   Typed typed;
   std::string window;
   auto keys = [&](const std::string& what) { testing::run_command("xdotool " + what + " 2>/dev/null"); };

@@ -3,19 +3,29 @@
 // frame clock, render worker and GPU layer, watched and driven from outside
 // with xdotool as a user's desktop would.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "base/log.h"
+#include "platform/message_box.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/host.h"
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/runtime/startup_log.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_controller/vantrel_controller.h"
 
 namespace qim::vantrel_app::testing {
 
@@ -69,5 +79,59 @@ inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host
   driver.join();
   return status;
 }
+
+/// A host with a titled window and nothing in it; tests add their widgets.
+class PlainHost : public runtime::Host {
+ public:
+  explicit PlainHost(std::string title) : m_title(std::move(title)) {}
+  std::string window_title() override { return m_title; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{400.0, 300.0}; }
+  runtime::WindowFrameMode window_frame_mode() override { return runtime::WindowFrameMode::Frameless; }
+  bool needs_frame() override { return false; }
+  void build_views(vantrel_controller::VantrelController&, runtime::OverlayHandle*) override {}
+  runtime::HostFrameOutput frame(vantrel_controller::VantrelController&, runtime::OverlayHandle*,
+                                 const runtime::HostFrameInput&) override {
+    return {};
+  }
+  bool is_animating() override { return false; }
+  std::optional<runtime::Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vantrel_controller::VantrelController&, runtime::OverlayHandle*,
+                    const runtime::HostFrameInput&) override {
+    return false;
+  }
+  vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController&, float,
+                                                std::optional<runtime::WindowPoint>) override {
+    return {};
+  }
+
+ private:
+  std::string m_title;
+};
+
+/// A private start-up log folder and recorded error boxes for each run.
+class WindowProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
+    runtime::reset_framework_error_state_for_tests();
+    platform::set_error_box_override([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
+  }
+  void TearDown() override {
+    platform::set_error_box_override({});
+    log::set_sink({});
+    log::set_max_level(log::Level::Info);
+    runtime::reset_framework_error_state_for_tests();
+  }
+  std::vector<std::string> log_messages() {
+    std::vector<std::string> out;
+    for (const auto& line : read_lines(runtime::startup_log_path())) out.push_back(log_message(line));
+    return out;
+  }
+
+  std::string title = "tavik window test " + std::to_string(::getpid());
+  TempDir dir;
+  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
+  std::vector<std::string> boxes;
+};
 
 }  // namespace qim::vantrel_app::testing

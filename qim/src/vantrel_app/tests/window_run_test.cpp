@@ -139,33 +139,12 @@ class ObservingHost : public Host {
   RunObservations& m_seen;
 };
 
-class WindowRunTest : public ::testing::Test {
+class WindowRunTest : public testing::WindowProgramTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-    reset_framework_error_state_for_tests();
-    platform::set_error_box_override([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
-  }
-  void TearDown() override {
-    platform::set_error_box_override({});
-    log::set_sink({});
-    log::set_max_level(log::Level::Info);
-    reset_framework_error_state_for_tests();
-  }
-
   int run(RunObservations& seen) {
     return testing::run_program([&] { return std::make_unique<ObservingHost>(seen); },
                                 clear_renderer::make_clear_renderer({1.0, 0.0, 0.0, 1.0}));
   }
-  std::vector<std::string> log_messages() {
-    std::vector<std::string> out;
-    for (const auto& line : testing::read_lines(startup_log_path())) out.push_back(testing::log_message(line));
-    return out;
-  }
-
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-  std::vector<std::string> boxes;
 };
 
 TEST_F(WindowRunTest, WindowAppearsWithItsFirstFrameTakesAClickAndClosesCleanly) {
@@ -226,24 +205,6 @@ class CountingRenderer : public renderer_port::RendererServices {
   std::shared_ptr<renderer_port::RendererServices> m_inner;
 };
 
-class IdleHost : public Host {
- public:
-  explicit IdleHost(std::string title) : m_title(std::move(title)) {}
-  std::string window_title() override { return m_title; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{320.0, 240.0}; }
-  WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
-  bool needs_frame() override { return false; }
-  void build_views(vc::VantrelController&, OverlayHandle*) override {}
-  HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return {}; }
-  bool is_animating() override { return false; }
-  std::optional<Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<WindowPoint>) override { return {}; }
-
- private:
-  std::string m_title;
-};
-
 double process_cpu_seconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -252,11 +213,10 @@ double process_cpu_seconds() {
 }
 
 TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
-  const std::string title = "tavik idle test " + std::to_string(::getpid());
   auto renderer = std::make_shared<CountingRenderer>(clear_renderer::make_clear_renderer({0.0, 1.0, 0.0, 1.0}));
   int settled_frames = -1, idle_frames = -1;
   double idle_cpu = -1;
-  const int status = testing::run_program([&] { return std::make_unique<IdleHost>(title); }, renderer, [&] {
+  const int status = testing::run_program([&] { return std::make_unique<testing::PlainHost>(title); }, renderer, [&] {
     if (!testing::wait_until([&] { return !testing::visible_window(title).empty() && renderer->frames > 0; })) return;
     // Start-up has settled once no frame came for half a second.
     int last = -1;
