@@ -69,6 +69,13 @@ int on_protocol_error(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void x11_watch_display_loss() {
+  {
+    // A new connection: the server hands out the ids of earlier ones again.
+    std::lock_guard lock(g_windows_mutex);
+    g_watched.clear();
+    g_gone.clear();
+    g_window_lost.store(false);
+  }
   XSetIOErrorHandler(on_connection_lost);
   XErrorHandler previous = XSetErrorHandler(on_protocol_error);
   if (previous != on_protocol_error) g_previous_error_handler = previous;
@@ -86,6 +93,7 @@ unsigned long x11_track_window(SDL_Window* window) {
   const unsigned long id = info.info.x11.window;
   g_display.store(info.info.x11.display);
   std::lock_guard lock(g_windows_mutex);
+  std::erase(g_gone, id);
   g_watched.push_back(id);
   return id;
 }

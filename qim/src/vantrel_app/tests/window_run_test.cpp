@@ -218,13 +218,13 @@ TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
   double idle_cpu = -1;
   const int status = testing::run_program([&] { return std::make_unique<testing::PlainHost>(title); }, renderer, [&] {
     if (!testing::wait_until([&] { return !testing::visible_window(title).empty() && renderer->frames > 0; })) return;
-    // Start-up has settled once no frame came for half a second.
+    // Start-up has settled once no frame came for a second.
     int last = -1;
     testing::wait_until([&] {
       const int now = renderer->frames;
       const bool quiet = now == last;
       last = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
       return quiet;
     });
     settled_frames = renderer->frames;
