@@ -3,6 +3,10 @@
 // frame clock, render worker and GPU layer, watched and driven from outside
 // with xdotool as a user's desktop would.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,6 +60,27 @@ inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseco
   return true;
 }
 
+/// Holds the test display for one whole-program run at a time: the runs put
+/// their windows in the same place and type into whichever has the focus, so
+/// runs of tests working in parallel must not overlap.
+class DisplayTurn {
+ public:
+  DisplayTurn() {
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = "/tmp/tavik-test-display" + std::string(display ? display : "") + ".lock";
+    m_fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+  }
+  ~DisplayTurn() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  DisplayTurn(const DisplayTurn&) = delete;
+  DisplayTurn& operator=(const DisplayTurn&) = delete;
+
+ private:
+  int m_fd = -1;
+};
+
 /// Runs the program entry with `make_host` and `renderer`; `drive` runs on a
 /// thread of its own meanwhile. A run still going 30 s after `drive` returned
 /// is closed from outside, so a fault shows as a failed expectation, never as
@@ -63,6 +88,7 @@ inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseco
 inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
                        std::shared_ptr<renderer_port::RendererServices> renderer,
                        std::function<void()> drive = {}) {
+  const DisplayTurn turn;
   std::atomic<bool> done{false};
   std::thread driver([&] {
     if (drive) drive();
