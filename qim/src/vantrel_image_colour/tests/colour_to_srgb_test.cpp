@@ -166,7 +166,7 @@ TEST(ColourToSrgb, WebpGifAndSmallFormats) {
       {"P1\n2 1\n1 0\n", SampleLayout::Grey8, {0, 0, 0, 255, 255, 255, 255, 255}},
       {std::string("farbfeld\0\0\0\1\0\0\0\1\xff\xff\0\0\0\0\xff\xff", 24), SampleLayout::Rgba16, {255, 0, 0, 255}},
       // QOI: one RGBA pixel op, then a run of one, then the end marker.
-      {std::string("qoif\0\0\0\2\0\0\0\1\4\0\xff\x0a\x14\x1e\xff\xc0\0\0\0\0\0\0\0\1", 30), SampleLayout::Rgba8,
+      {std::string("qoif\0\0\0\2\0\0\0\1\4\0\xff\x0a\x14\x1e\xff\xc0\0\0\0\0\0\0\0\1", 28), SampleLayout::Rgba8,
        {10, 20, 30, 255, 10, 20, 30, 255}},
   };
   for (const auto& c : cases) {
