@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,7 @@ namespace {
 
 std::mutex g_override_mutex;
 std::shared_ptr<const ErrorBoxFunction> g_override;
+std::atomic<bool> g_display_lost{false};
 
 bool has_display() {
   const char* x11 = std::getenv("DISPLAY");
@@ -26,6 +28,8 @@ void write_to_stderr(std::string_view title, std::string_view text) {
 }
 
 }  // namespace
+
+void mark_display_lost() { g_display_lost.store(true); }
 
 void set_error_box_override(ErrorBoxFunction box) {
   auto next = box ? std::make_shared<const ErrorBoxFunction>(std::move(box)) : nullptr;
@@ -43,7 +47,7 @@ void show_error_box(std::string_view title, std::string_view text) {
     (*box)(title, text);
     return;
   }
-  if (!has_display()) {
+  if (!has_display() || g_display_lost.load()) {
     write_to_stderr(title, text);
     return;
   }

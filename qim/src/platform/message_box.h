@@ -13,6 +13,11 @@ using ErrorBoxFunction = std::function<void(std::string_view title, std::string_
 /// Any thread; works before the windowing layer is initialised.
 void show_error_box(std::string_view title, std::string_view text);
 
+/// After the display connection is lost no box can be shown (opening a new
+/// connection from inside the windowing layer's error path is not safe): the
+/// text goes to standard error from then on.
+void mark_display_lost();
+
 /// Tests replace the box so that nothing blocks; an empty function restores the real one.
 void set_error_box_override(ErrorBoxFunction box);
 

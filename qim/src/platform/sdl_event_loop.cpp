@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "base/log.h"
 #include "base/utf8.h"
 #include "platform/event_loop.h"
 #include "platform/sdl_keys.h"
 #include "platform/vsync_source.h"
+#include "platform/x11_display_loss.h"
 #include "platform/x11_window_drag.h"
 
 namespace qim::platform {
@@ -31,6 +35,34 @@ int wait_timeout_ms(Instant now, Instant deadline) {
 namespace {
 
 class SdlEventLoop;
+
+// --- Input text --------------------------------------------------------------
+
+// Far beyond any real pre-edit or commit; a runaway input method must not
+// grow a text field's undo history without bound.
+constexpr std::size_t kMaxInputText = 4096;
+
+void cap_input_text(std::string& text) {
+  if (text.size() <= kMaxInputText) return;
+  text.resize(utf8::floor_char_boundary(text, kMaxInputText));
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true)) {
+    log::warn("qim::platform", "input method text longer than 4096 bytes was cut to its first 4096");
+  }
+}
+
+ImePreedit make_preedit(std::string text, int start_char, int length_char) {
+  cap_input_text(text);
+  ImePreedit preedit{std::move(text), std::nullopt};
+  if (!preedit.text.empty()) {
+    // SDL counts characters; the runtime counts bytes.
+    const std::size_t start = utf8::byte_offset_of_char(preedit.text, static_cast<std::size_t>(std::max(start_char, 0)));
+    const std::size_t end = utf8::byte_offset_of_char(
+        preedit.text, static_cast<std::size_t>(std::max(start_char, 0) + std::max(length_char, 0)));
+    preedit.cursor = std::make_pair(start, end);
+  }
+  return preedit;
+}
 
 // --- Windows -----------------------------------------------------------------
 
@@ -62,12 +94,14 @@ X11MoveResize direction_for(vantrel_app::ResizeEdge edge) {
 
 class SdlWindow : public Window {
  public:
-  explicit SdlWindow(SDL_Window* window) : m_window(window), m_id(SDL_GetWindowID(window)) {}
+  explicit SdlWindow(SDL_Window* window)
+      : m_window(window), m_id(SDL_GetWindowID(window)), m_x11_id(x11_track_window(window)) {}
   ~SdlWindow() override {
     for (SDL_Cursor* cursor : m_cursors) {
       if (cursor) SDL_FreeCursor(cursor);
     }
     SDL_DestroyWindow(m_window);
+    x11_forget_window(m_x11_id);
   }
 
   std::uint64_t id() const override { return m_id; }
@@ -137,11 +171,14 @@ class SdlWindow : public Window {
   bool redraw_requested() const { return m_redraw_requested; }
   // Pixels per SDL window unit, for mouse coordinates.
   double pixel_ratio() const { return scale_factor(); }
+  unsigned long x11_id() const { return m_x11_id; }
   bool occluded = false;
+  bool destroyed = false;
 
  private:
   SDL_Window* m_window;
   std::uint64_t m_id;
+  unsigned long m_x11_id;
   bool m_redraw_requested = false;
   std::array<SDL_Cursor*, 8> m_cursors{};
 };
@@ -174,12 +211,14 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
       SDL_PumpEvents();
       int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
       while (!m_exit && queued-- > 0 && SDL_PollEvent(&event)) dispatch(event);
+      deliver_window_losses();
       deliver_runtime_events();
       deliver_redraws();
       if (m_exit) break;
       handler.about_to_wait(*this);
       if (m_exit) break;
       if (wait_for_event(event)) dispatch(event);
+      deliver_window_losses();
     }
     m_handler = nullptr;
     return {};
@@ -286,15 +325,41 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     send(window, ModifiersChanged{mask});
   }
 
-  // SDL reports the text a key types as a separate event right after the key;
-  // it belongs to the key press (Space's " " in particular must not reach a
-  // text field a second time as typed text).
-  std::string take_following_text() {
+  // SDL reports the text a key types as a separate event right after the key.
+  // It belongs to the key press only when it is that key's own character
+  // (Space's " " must not reach a text field a second time as typed text); an
+  // input method's commit that happens to follow a key stays text of its own.
+  std::string take_paired_text(std::int32_t keycode) {
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return {};
-    if (next.type != SDL_TEXTINPUT) return {};
+    if (next.type != SDL_TEXTINPUT || !key_types_text(keycode, next.text.text)) return {};
     SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     return next.text.text;
+  }
+
+  // SDL cuts a long commit into pieces of at most 31 bytes, each its own
+  // event; the pieces queued back to back are one commit again (and a commit
+  // past the cap loses its whole tail, not just the middle).
+  std::string take_text_run(const SDL_TextInputEvent& first) {
+    std::string text = first.text;
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_TEXTINPUT && next.text.windowID == first.windowID) {
+      SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      if (text.size() <= kMaxInputText) text += next.text.text;
+    }
+    cap_input_text(text);
+    return text;
+  }
+
+  void deliver_window_losses() {
+    if (!x11_take_window_lost()) return;
+    for (auto& [id, weak] : m_windows) {
+      auto window = weak.lock();
+      if (!window || window->destroyed || !x11_window_gone(window->x11_id())) continue;
+      window->destroyed = true;
+      send(window, Destroyed{});
+    }
   }
 
   void dispatch(const SDL_Event& event) {
@@ -317,26 +382,28 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
         input.key = logical_key_from_sdl(event.key.keysym.sym);
         input.pressed = event.type == SDL_KEYDOWN;
         input.repeat = event.key.repeat != 0;
-        if (input.pressed) input.text = take_following_text();
+        if (input.pressed) input.text = take_paired_text(event.key.keysym.sym);
         send(window, input);
         return;
       }
       case SDL_TEXTINPUT:
         // Text without a key press of its own: an input method's commit.
-        send(window_for(event.text.windowID), ImeCommit{event.text.text});
+        send(window_for(event.text.windowID), ImeCommit{take_text_run(event.text)});
         return;
-      case SDL_TEXTEDITING: {
-        ImePreedit preedit{event.edit.text, std::nullopt};
-        if (!preedit.text.empty()) {
-          // SDL counts characters; the runtime counts bytes.
-          const std::size_t start = utf8::byte_offset_of_char(preedit.text, static_cast<std::size_t>(event.edit.start));
-          const std::size_t end = utf8::byte_offset_of_char(
-              preedit.text, static_cast<std::size_t>(event.edit.start + event.edit.length));
-          preedit.cursor = std::make_pair(start, end);
-        }
-        send(window_for(event.edit.windowID), preedit);
+      case SDL_TEXTEDITING:
+        send(window_for(event.edit.windowID), make_preedit(event.edit.text, event.edit.start, event.edit.length));
+        return;
+      case SDL_TEXTEDITING_EXT: {
+        // Pre-edit text too long for the fixed event; SDL hands over a copy.
+        std::string text = event.editExt.text ? event.editExt.text : "";
+        SDL_free(event.editExt.text);
+        send(window_for(event.editExt.windowID), make_preedit(std::move(text), event.editExt.start,
+                                                              event.editExt.length));
         return;
       }
+      case SDL_SYSWMEVENT:
+        x11_note_event(event.syswm.msg);
+        return;
       case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return;
         auto window = window_for(event.motion.windowID);
@@ -456,16 +523,20 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   // Touch and mouse stay separate: the runtime has its own touch gestures and
   // would otherwise see every touch twice.
   x11_enable_threads();
+  x11_watch_display_loss();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Pre-edit text of any length arrives whole instead of cut at 31 bytes.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("failed to create event loop", std::nullopt, SDL_GetError());
   }
+  x11_watch_window_events();
   // SDL starts with text input on; the runtime turns it on only for widgets that take text.
   SDL_StopTextInput();
   const Uint32 wake_type = SDL_RegisterEvents(1);

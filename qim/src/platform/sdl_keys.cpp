@@ -13,8 +13,9 @@ LogicalKey logical_key_from_sdl(std::int32_t keycode) {
     case SDLK_DELETE: return named(NamedKey::Delete);
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return named(NamedKey::Enter);
-    // Space is a character key: the runtime tells it by its text " ".
-    case SDLK_SPACE: return LogicalKey{KeyKind::Character, NamedKey::Other, " "};
+    // Space is a key action (it presses the focused button, it types a blank
+    // into a text field) whether or not text input is on.
+    case SDLK_SPACE: return named(NamedKey::Space);
     case SDLK_ESCAPE: return named(NamedKey::Escape);
     case SDLK_LEFT: return named(NamedKey::ArrowLeft);
     case SDLK_RIGHT: return named(NamedKey::ArrowRight);
@@ -34,6 +35,15 @@ LogicalKey logical_key_from_sdl(std::int32_t keycode) {
     return key;
   }
   return named(NamedKey::Other);
+}
+
+bool key_types_text(std::int32_t keycode, std::string_view text) {
+  if ((keycode & SDLK_SCANCODE_MASK) != 0 || keycode < 0x20 || keycode == 0x7f) return false;
+  std::string own;
+  utf8::append(own, static_cast<char32_t>(keycode));
+  if (text == own) return true;
+  // Shift or caps lock: the key code is the lower-case letter.
+  return keycode >= 'a' && keycode <= 'z' && text.size() == 1 && text[0] == keycode - 'a' + 'A';
 }
 
 std::uint32_t modifier_mask_from_sdl(std::uint16_t keymod) {

@@ -49,13 +49,15 @@ enum class TouchPhase : std::uint8_t { Started, Moved, Ended, Cancelled };
 struct Touch { TouchPhase phase = TouchPhase::Started; std::uint64_t finger = 0; double x = 0, y = 0; };
 struct Resized { std::uint32_t width = 0, height = 0; };
 struct CloseRequested {};
+/// Another program destroyed the window; it cannot be drawn to again.
+struct Destroyed {};
 struct Focused { bool focused = true; };
 struct Occluded { bool occluded = false; };
 struct RedrawRequested {};
 struct ScaleFactorChanged { double scale = 1.0; };
 
 using WindowEvent = std::variant<KeyboardInput, ModifiersChanged, ImePreedit, ImeCommit, CursorMoved, CursorLeft,
-                                 MouseInput, MouseWheel, Touch, Resized, CloseRequested, Focused, Occluded,
+                                 MouseInput, MouseWheel, Touch, Resized, CloseRequested, Destroyed, Focused, Occluded,
                                  RedrawRequested, ScaleFactorChanged>;
 
 }  // namespace qim::platform

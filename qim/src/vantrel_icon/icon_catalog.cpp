@@ -24,14 +24,14 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::span<const IconSource* const> builtin_icon_catalog() {
   static const auto icons = [] {
-    auto owned = std::make_unique<std::vector<std::unique_ptr<IconSource>>>();
+    // The records live for the whole run; the static keeps them reachable.
+    static auto* const owned = new std::vector<std::unique_ptr<IconSource>>();
     std::vector<const IconSource*> refs;
     for (const CatalogDrawing& d : catalog_drawings()) {
       owned->push_back(std::make_unique<IconSource>(
           d.name, std::string_view(d.svg_start, std::size_t(d.svg_end - d.svg_start)), d.multicolour));
       refs.push_back(owned->back().get());
     }
-    owned.release();  // records live for the whole run
     return refs;
   }();
   return icons;

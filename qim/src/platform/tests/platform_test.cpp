@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 TEST(SdlKeys, LogicalKeys) {
   struct Case { std::int32_t keycode; KeyKind kind; NamedKey named; const char* character; };
   const Case cases[] = {
-      {SDLK_SPACE, KeyKind::Character, NamedKey::Other, " "},
+      {SDLK_SPACE, KeyKind::Named, NamedKey::Space, ""},
       {SDLK_RETURN, KeyKind::Named, NamedKey::Enter, ""},
       {SDLK_KP_ENTER, KeyKind::Named, NamedKey::Enter, ""},
       {SDLK_TAB, KeyKind::Named, NamedKey::Tab, ""},
@@ -34,6 +34,17 @@ TEST(SdlKeys, LogicalKeys) {
     EXPECT_EQ(key.kind, c.kind);
     if (c.kind == KeyKind::Named) EXPECT_EQ(key.named, c.named);
     EXPECT_EQ(key.character, c.character);
+  }
+  struct Typed { std::int32_t keycode; const char* text; bool own; };
+  const Typed typed[] = {
+      {SDLK_SPACE, " ", true},         {SDLK_a, "a", true},       {SDLK_a, "A", true},
+      {0xe4, "\xc3\xa4", true},        {SDLK_a, "b", false},      {SDLK_a, "ab", false},
+      {SDLK_RETURN, "\r", false},      {SDLK_RETURN, "\xe4\xbd\xa0", false},
+      {SDLK_SPACE, "\xe4\xbd\xa0", false}, {SDLK_LSHIFT, "a", false},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(std::to_string(t.keycode) + " " + t.text);
+    EXPECT_EQ(key_types_text(t.keycode, t.text), t.own);
   }
   EXPECT_EQ(modifier_mask_from_sdl(KMOD_LSHIFT | KMOD_RCTRL), kShiftMask | kControlMask);
   EXPECT_EQ(modifier_mask_from_sdl(KMOD_ALT), 0u);

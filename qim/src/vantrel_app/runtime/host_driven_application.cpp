@@ -231,6 +231,8 @@ void HostDrivenApplication::handle_lifecycle_event(platform::ActiveEventLoop& lo
     }
   } else if (std::holds_alternative<platform::CloseRequested>(event)) {
     loop.exit();
+  } else if (std::holds_alternative<platform::Destroyed>(event)) {
+    fail_and_exit(loop, "the application window was destroyed by another program");
   } else if (const auto* focused = std::get_if<platform::Focused>(&event)) {
     m_window_focused = focused->focused;
     // Any window drag ended when focus moved: the next click is an ordinary one.

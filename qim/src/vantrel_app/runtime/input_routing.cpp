@@ -99,6 +99,8 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
 
   if (key.kind == platform::KeyKind::Named) {
     if (key.named == NamedKey::F12) return;
+    // Ctrl+Space is no shortcut and types nothing.
+    if (key.named == NamedKey::Space && control) return;
     if (key.named == NamedKey::Tab) {
       const OverlayNavigation step = shift ? OverlayNavigation::Previous : OverlayNavigation::Next;
       if (m_overlays && m_overlays->route_input(*m_controller, step)) {

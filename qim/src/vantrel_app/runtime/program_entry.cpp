@@ -24,6 +24,12 @@ void report_fatal(std::string_view message) {
   show_startup_error_box("tavik.cal stopped unexpectedly.");
 }
 
+// A run that cannot go on (the display went away) ends as any failed run
+// does, only at once: the loop it would return through is gone.
+void report_run_failure(std::string_view message) {
+  report_startup_failure("QIM runtime failed: " + std::string(message));
+}
+
 void on_terminate() {
   std::string message = "terminate called";
   if (const std::exception_ptr current = std::current_exception()) {
@@ -52,6 +58,7 @@ std::string startup_fatal_entry(std::string_view thread_name, std::string_view m
 
 void install_startup_fatal_hook() {
   set_fatal_hook(report_fatal);
+  set_run_failure_hook(report_run_failure);
   std::set_terminate(on_terminate);
 }
 

@@ -17,8 +17,8 @@ using RunDesktopApp = std::function<Result<void>(WindowFrameMode)>;
 /// Gives the process exit status: 0 after a normal run, 1 after a failure.
 int program_entry(const RunDesktopApp& run_desktop_app);
 
-/// Installs the fatal-error hook and terminate handler (part of program_entry;
-/// exposed for tests of the fatal path).
+/// Installs the fatal-error and run-failure hooks and the terminate handler
+/// (part of program_entry; exposed for tests of the fatal path).
 void install_startup_fatal_hook();
 
 /// The start-up log entry written for a fatal error.

@@ -436,10 +436,13 @@ TEST_F(HandlerTest, KeysReachTheFocusedWidget) {
   const platform::LogicalKey q{KeyKind::Character, platform::NamedKey::Other, "q"};
   const platform::LogicalKey space{KeyKind::Character, platform::NamedKey::Other, " "};
   const platform::LogicalKey f12{KeyKind::Named, platform::NamedKey::F12, ""};
+  const platform::LogicalKey space_key{KeyKind::Named, platform::NamedKey::Space, ""};
   const platform::LogicalKey down{KeyKind::Named, platform::NamedKey::ArrowDown, ""};
 
   key(a, "ab");
   key(space, " ");
+  key(space_key);       // without text input on
+  key(space_key, " ");  // with its text
   key(f12);
   send(platform::ModifiersChanged{platform::kShiftMask});
   key(down);
@@ -447,11 +450,12 @@ TEST_F(HandlerTest, KeysReachTheFocusedWidget) {
   key(z);
   key(q);
   key(space);
+  key(space_key);
   send(platform::ModifiersChanged{platform::kControlMask | platform::kShiftMask});
   key(z);
 
   EXPECT_EQ(host->target->text_received, "ab");
-  EXPECT_EQ(host->target->actions, (std::vector<int>{3, 14, 21, 22}));
+  EXPECT_EQ(host->target->actions, (std::vector<int>{3, 3, 3, 14, 21, 22}));
 }
 
 TEST_F(HandlerTest, LineWheelOverAPlainWidgetIsSpreadOverTime) {

@@ -223,6 +223,22 @@ TEST_F(ProgramEntryTest, FatalErrorWritesTheLogAndShowsTheBoxBeforeEnding) {
   EXPECT_EQ(lines.back(), "frame sequence exhausted");
 }
 
+TEST_F(ProgramEntryTest, AFailedRunEndsWithOneLineTheBoxAndStatusOne) {
+  EXPECT_EXIT(
+      {
+        platform::set_error_box_override([](std::string_view, std::string_view text) {
+          std::fprintf(stderr, "BOX:%.*s\n", static_cast<int>(text.size()), text.data());
+        });
+        startup_log_begin();
+        install_startup_fatal_hook();
+        fail_run("qim::platform: lost the connection to the display \":7\"");
+      },
+      ::testing::ExitedWithCode(1), "BOX:tavik.cal could not start.");
+  const auto lines = messages();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "QIM runtime failed: qim::platform: lost the connection to the display \":7\"");
+}
+
 
 TEST(StartupLogPath, PerUserStateFolderNeverATemporaryOne) {
   TempDir dir;

@@ -2,6 +2,8 @@
 // frame clock, render worker and GPU layer, with a host that drives the
 // run from inside and closes it with a window command.
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/runtime/startup_log.h"
 #include "vantrel_app/tests/test_support.h"
+#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
@@ -35,17 +38,6 @@ namespace vc = vantrel_controller;
 namespace vw = vantrel_widgets;
 using testing::ScopedEnv;
 using testing::TempDir;
-
-std::string run_command(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 // Red, green, blue of the pixel at the window's centre, from an xwd dump.
 std::optional<std::array<int, 3>> centre_pixel(const std::string& window_id) {
@@ -143,50 +135,16 @@ class ObservingHost : public Host {
   vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<WindowPoint>) override { return {}; }
 
  private:
-  std::string visible_window() { return run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null"); }
+  std::string visible_window() { return testing::visible_window(m_seen.title); }
   RunObservations& m_seen;
 };
 
-class WindowRunTest : public ::testing::Test {
+class WindowRunTest : public testing::WindowProgramTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-    reset_framework_error_state_for_tests();
-    platform::set_error_box_override([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
-  }
-  void TearDown() override {
-    platform::set_error_box_override({});
-    log::set_sink({});
-    log::set_max_level(log::Level::Info);
-    reset_framework_error_state_for_tests();
-  }
-
   int run(RunObservations& seen) {
-    // A run that goes wrong must still end: close it from outside after a while.
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-      for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!done) runtime_post_window_command({.kind = WindowCommandKind::Close});
-    });
-    const int status = program_entry([&](WindowFrameMode mode) {
-      DesktopApp app;
-      app.make_host = [&](WindowFrameMode) { return std::make_unique<ObservingHost>(seen); };
-      app.services.renderer = clear_renderer::make_clear_renderer({1.0, 0.0, 0.0, 1.0});
-      return run_desktop_app(mode, std::move(app));
-    });
-    done = true;
-    watchdog.join();
-    return status;
+    return testing::run_program([&] { return std::make_unique<ObservingHost>(seen); },
+                                clear_renderer::make_clear_renderer({1.0, 0.0, 0.0, 1.0}));
   }
-  std::vector<std::string> log_messages() {
-    std::vector<std::string> out;
-    for (const auto& line : testing::read_lines(startup_log_path())) out.push_back(testing::log_message(line));
-    return out;
-  }
-
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-  std::vector<std::string> boxes;
 };
 
 TEST_F(WindowRunTest, WindowAppearsWithItsFirstFrameTakesAClickAndClosesCleanly) {
@@ -219,6 +177,70 @@ TEST_F(WindowRunTest, UnsupportedExecutorEndsTheRunWithAFailure) {
             "expected inline or threaded");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].starts_with("tavik.cal could not start."));
+}
+
+// The renderer services of a run, counting the frames it prepares.
+class CountingRenderer : public renderer_port::RendererServices {
+ public:
+  explicit CountingRenderer(std::shared_ptr<renderer_port::RendererServices> inner) : m_inner(std::move(inner)) {}
+  renderer_port::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
+  Result<std::unique_ptr<renderer_port::RenderSurface>> render_surface_create(
+      platform::Window& window, const renderer_port::GpuContext& context) override {
+    return m_inner->render_surface_create(window, context);
+  }
+  Result<std::unique_ptr<renderer_port::Renderer>> render_context_create(
+      std::unique_ptr<renderer_port::RenderSurface> surface, std::uint64_t surface_generation,
+      renderer_port::ViewportCell viewport, const renderer_port::GpuContext& context) override {
+    return m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
+  }
+  renderer_port::PreparedFrame frame_prepare_scene(std::unique_ptr<renderer_port::SceneCache>& cache,
+                                                   renderer_port::FrameSceneSource& source,
+                                                   Instant instant) override {
+    ++frames;
+    return m_inner->frame_prepare_scene(cache, source, instant);
+  }
+  std::atomic<int> frames{0};
+
+ private:
+  std::shared_ptr<renderer_port::RendererServices> m_inner;
+};
+
+double process_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
+  auto renderer = std::make_shared<CountingRenderer>(clear_renderer::make_clear_renderer({0.0, 1.0, 0.0, 1.0}));
+  int settled_frames = -1, idle_frames = -1;
+  double idle_cpu = -1;
+  const int status = testing::run_program([&] { return std::make_unique<testing::PlainHost>(title); }, renderer, [&] {
+    if (!testing::wait_until([&] { return !testing::visible_window(title).empty() && renderer->frames > 0; })) return;
+    // Start-up has settled once no frame came for a second.
+    int last = -1;
+    testing::wait_until([&] {
+      const int now = renderer->frames;
+      const bool quiet = now == last;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      return quiet;
+    });
+    settled_frames = renderer->frames;
+    const double cpu_before = process_cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    idle_cpu = process_cpu_seconds() - cpu_before;
+    idle_frames = renderer->frames - settled_frames;
+    runtime_post_window_command({.kind = WindowCommandKind::Close});
+  });
+
+  EXPECT_EQ(status, 0);
+  ASSERT_GT(settled_frames, 0);
+  EXPECT_EQ(idle_frames, 0);
+  // Waking for nothing (a polling loop, a frame clock left ticking) costs far
+  // more than this over three seconds; sleeping costs nothing.
+  EXPECT_LT(idle_cpu, 0.1);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+#pragma once
+// Whole-program runs under the test display: the real event loop, window,
+// frame clock, render worker and GPU layer, watched and driven from outside
+// with xdotool as a user's desktop would.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/log.h"
+#include "platform/message_box.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/runtime/startup_log.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim::vantrel_app::testing {
+
+/// Standard output of a shell command, trailing blanks and line feeds removed.
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+/// The X id of the visible window titled `title`; empty when there is none.
+inline std::string visible_window(const std::string& title) {
+  return run_command("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
+}
+
+/// Polls `done` every 20 ms for at most `limit`; true when it held.
+inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+/// Holds the test display for one whole-program run at a time: the runs put
+/// their windows in the same place and type into whichever has the focus, so
+/// runs of tests working in parallel must not overlap.
+class DisplayTurn {
+ public:
+  DisplayTurn() {
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = "/tmp/tavik-test-display" + std::string(display ? display : "") + ".lock";
+    m_fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+  }
+  ~DisplayTurn() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  DisplayTurn(const DisplayTurn&) = delete;
+  DisplayTurn& operator=(const DisplayTurn&) = delete;
+
+ private:
+  int m_fd = -1;
+};
+
+/// Runs the program entry with `make_host` and `renderer`; `drive` runs on a
+/// thread of its own meanwhile. A run still going 30 s after `drive` returned
+/// is closed from outside, so a fault shows as a failed expectation, never as
+/// a hung test.
+inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
+                       std::shared_ptr<renderer_port::RendererServices> renderer,
+                       std::function<void()> drive = {}) {
+  const DisplayTurn turn;
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    if (drive) drive();
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) runtime_post_window_command({.kind = WindowCommandKind::Close});
+  });
+  const int status = runtime::program_entry([&](runtime::WindowFrameMode mode) {
+    runtime::DesktopApp app;
+    app.make_host = [&](runtime::WindowFrameMode) { return make_host(); };
+    app.services.renderer = std::move(renderer);
+    return runtime::run_desktop_app(mode, std::move(app));
+  });
+  done = true;
+  driver.join();
+  return status;
+}
+
+/// A host with a titled window and nothing in it; tests add their widgets.
+class PlainHost : public runtime::Host {
+ public:
+  explicit PlainHost(std::string title) : m_title(std::move(title)) {}
+  std::string window_title() override { return m_title; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{400.0, 300.0}; }
+  runtime::WindowFrameMode window_frame_mode() override { return runtime::WindowFrameMode::Frameless; }
+  bool needs_frame() override { return false; }
+  void build_views(vantrel_controller::VantrelController&, runtime::OverlayHandle*) override {}
+  runtime::HostFrameOutput frame(vantrel_controller::VantrelController&, runtime::OverlayHandle*,
+                                 const runtime::HostFrameInput&) override {
+    return {};
+  }
+  bool is_animating() override { return false; }
+  std::optional<runtime::Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vantrel_controller::VantrelController&, runtime::OverlayHandle*,
+                    const runtime::HostFrameInput&) override {
+    return false;
+  }
+  vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController&, float,
+                                                std::optional<runtime::WindowPoint>) override {
+    return {};
+  }
+
+ private:
+  std::string m_title;
+};
+
+/// A private start-up log folder and recorded error boxes for each run.
+class WindowProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
+    runtime::reset_framework_error_state_for_tests();
+    platform::set_error_box_override([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
+  }
+  void TearDown() override {
+    platform::set_error_box_override({});
+    log::set_sink({});
+    log::set_max_level(log::Level::Info);
+    runtime::reset_framework_error_state_for_tests();
+  }
+  std::vector<std::string> log_messages() {
+    std::vector<std::string> out;
+    for (const auto& line : read_lines(runtime::startup_log_path())) out.push_back(log_message(line));
+    return out;
+  }
+
+  std::string title = "tavik window test " + std::to_string(::getpid());
+  TempDir dir;
+  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
+  std::vector<std::string> boxes;
+};
+
+}  // namespace qim::vantrel_app::testing
