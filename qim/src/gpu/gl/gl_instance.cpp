@@ -144,7 +144,16 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   EGLSurface surface = EGL_NO_SURFACE;
   std::uint32_t surface_width = 0, surface_height = 0;
   if (window) {
-    if (const auto state = window->state()) surface_width = state->width, surface_height = state->height;
+    // Mesa's software path crashes making a surface for a window that is
+    // already gone (destroyed by another program), so a missing window ends
+    // here as "no adapter".
+    const auto state = window->state();
+    if (!state) {
+      eglDestroyContext(display, ctx);
+      eglTerminate(display);
+      return nullptr;
+    }
+    surface_width = state->width, surface_height = state->height;
     unsigned long id = window->window();
     surface = eglCreatePlatformWindowSurface(display, config, &id, nullptr);
     if (surface == EGL_NO_SURFACE) {
