@@ -65,3 +65,17 @@ bool is_uuid_text(std::string_view t) {
 }
 
 }  // namespace qim_app_shared::core::kd_sockets
+
+namespace qim_app_shared::core::kd_sockets {
+
+bool is_canonical_uuid(std::string_view t) {
+  if (!is_uuid_text(t)) return false;
+  bool nonzero = false;
+  for (char c : t) {
+    if (c >= 'A' && c <= 'F') return false;
+    if (c != '-' && c != '0') nonzero = true;
+  }
+  return nonzero;
+}
+
+}  // namespace qim_app_shared::core::kd_sockets

@@ -14,5 +14,8 @@ std::string uuid_v4();
 std::string uuid_v7();
 /// True for the 36-character hyphenated form of any UUID (either case).
 bool is_uuid_text(std::string_view text);
+/// True for the 36-character lower-case hyphenated form of a UUID other than
+/// the nil UUID: the only spelling the wellbeing records accept.
+bool is_canonical_uuid(std::string_view text);
 
 }  // namespace qim_app_shared::core::kd_sockets
