@@ -3,10 +3,10 @@
 #include "base/log.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
+#include "core/wellbeing/json_fields.h"
 #include "core/wellbeing/request_gate.h"
 #include "core/wellbeing/text_rules.h"
 
@@ -25,12 +25,6 @@ bool session_still_current(const Snapshot& s) {
   const auto& live = guard.session();
   return same_session(live, s) && !live.primary_login_identifier.empty() && !live.session_token.empty() &&
          !live.user_uuid.empty();
-}
-
-bool payload_is_object(const std::string& text) {
-  kd::JsonReader r(text);
-  auto k = r.peek();
-  return k && *k == kd::JsonReader::Kind::Object && r.skip_value() && r.expect_end();
 }
 
 kd::RObj local_rate_limit_reply(const std::string& api) {
@@ -110,7 +104,7 @@ GateResult classify(const kd::RObj& answer, const std::string& api) {
 tl::expected<kd::RObj, GateError> wellbeing_request_to_robj(const Snapshot& session,
                                                             const WellbeingRequest& request) {
   if (!is_wellbeing_api(request.api) || request.batch.size() > kMaxBatchItems ||
-      !payload_is_object(request.payload_json)) {
+      json_text_kind(request.payload_json) != kd::JsonReader::Kind::Object) {
     return tl::unexpected(GateError::Invalid);
   }
   kd::RObj r;

@@ -67,6 +67,13 @@ qim::Result<void> read_record(JsonReader& r, std::span<const MemberRule> members
   return {};
 }
 
+std::optional<JsonReader::Kind> json_text_kind(std::string_view text) {
+  JsonReader r(text);
+  auto k = r.peek();
+  if (!k || !r.skip_value() || !r.expect_end()) return std::nullopt;
+  return *k;
+}
+
 qim::Result<void> read_whole(std::string_view text, const Reader& read) {
   JsonReader r(text);
   if (!read(r) || !r.expect_end()) return malformed();

@@ -34,6 +34,10 @@ struct MemberRule {
 /// The failure every typed reader returns.
 tl::unexpected<qim::Error> malformed();
 
+/// The kind of the one JSON value a whole text holds (white space around
+/// it allowed); nothing when the text holds anything else.
+std::optional<JsonReader::Kind> json_text_kind(std::string_view text);
+
 /// Reads one record at the reader's position by `members`.
 qim::Result<void> read_record(JsonReader& reader, std::span<const MemberRule> members);
 /// Reads a whole text holding exactly one value with `read`.

@@ -43,14 +43,6 @@ bool lower_hex64(std::string_view t) {
          std::all_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A JSON text holding exactly one value; its kind when it does.
-std::optional<kd_sockets::JsonReader::Kind> json_kind(std::string_view text) {
-  kd_sockets::JsonReader r(text);
-  auto k = r.peek();
-  if (!k || !r.skip_value() || !r.expect_end()) return std::nullopt;
-  return *k;
-}
-
 qim::Result<Record> decode_record_row(const TextRow& row) {
   if (row.size() != 8) return malformed();
   Record rec;
@@ -60,7 +52,7 @@ qim::Result<Record> decode_record_row(const TextRow& row) {
   if (*version > 0 ? !lower_hex64(row[3]) : !row[3].empty()) return malformed();
   auto deleted = flag_text(row[4]);
   if (!deleted) return malformed();
-  if (json_kind(row[7]) != kd_sockets::JsonReader::Kind::Object) return malformed();
+  if (json_text_kind(row[7]) != kd_sockets::JsonReader::Kind::Object) return malformed();
   rec.kind = row[0];
   rec.uuid = row[1];
   rec.version = *version;
@@ -85,7 +77,7 @@ qim::Result<OperationOutcome> decode_outcome_row(const TextRow& row) {
 qim::Result<RangeValue> decode_range_row(const TextRow& row) {
   if (row.size() != 5) return malformed();
   if (!is_canonical_uuid(row[0]) || !is_canonical_date(row[1]) || !is_canonical_date(row[2])) return malformed();
-  if (!json_kind(row[4])) return malformed();
+  if (!json_text_kind(row[4])) return malformed();
   return RangeValue{row[0], row[1], row[2], row[3], row[4]};
 }
 
@@ -122,7 +114,7 @@ qim::Result<Cell> decode_cell_row(const TextRow& row) {
     progress = parse_decimal_text(row[10]);
     if (!progress || !std::isfinite(*progress) || *progress < 0 || *progress > 1) return malformed();
   }
-  if (!json_kind(row[6])) return malformed();
+  if (!json_text_kind(row[6])) return malformed();
   auto version = parse_integer_text(row[11]);
   auto boundary = parse_integer_text(row[13]);
   if (!version || !boundary) return malformed();
