@@ -53,7 +53,7 @@ tl::expected<kd::RObj, GateError> exchange_holding(RequestGate& gate, const Snap
   const auto config = kd::backend_config();
   auto url = kd::kd_build_url(config->base_url, request.api);
   auto body = kd::robj_encode(*envelope);
-  if (!url || !body) return tl::unexpected(GateError::Invalid);
+  if (!url || !body) return tl::unexpected(GateError::Unsendable);
   if (body->size() > kMaxWellbeingBody) return tl::unexpected(GateError::TooLarge);
 
   qim::log::debug("wellbeing", request.api + " send");
@@ -105,7 +105,7 @@ tl::expected<kd::RObj, GateError> wellbeing_request_to_robj(const Snapshot& sess
                                                             const WellbeingRequest& request) {
   if (!is_wellbeing_api(request.api) || request.batch.size() > kMaxBatchItems ||
       json_text_kind(request.payload_json) != kd::JsonReader::Kind::Object) {
-    return tl::unexpected(GateError::Invalid);
+    return tl::unexpected(GateError::Unsendable);
   }
   kd::RObj r;
   r.req = request.api;

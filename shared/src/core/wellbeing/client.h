@@ -26,7 +26,8 @@ struct GateReply {
 
 enum class GateError {
   Transport,       // no HTTP reply
-  Invalid,         // request cannot be sent, or the reply envelope is unusable
+  Unsendable,      // the request itself cannot become a call (refused before sending)
+  Invalid,         // the reply envelope is unusable
   SignedOut,       // no credentials, or the service ended the session
   SessionChanged,  // another session is signed in now
   TooLarge,        // the encoded request exceeds the body limit
@@ -35,7 +36,7 @@ enum class GateError {
 
 using GateResult = tl::expected<GateReply, GateError>;
 
-/// The envelope sent for `request` on behalf of `session`; Invalid for an
+/// The envelope sent for `request` on behalf of `session`; Unsendable for an
 /// unknown operation, more than 100 batch items or a payload that is no object.
 tl::expected<kd_sockets::RObj, GateError> wellbeing_request_to_robj(const kd_core::SessionSnapshot& session,
                                                                     const WellbeingRequest& request);

@@ -174,11 +174,11 @@ TEST_F(WellbeingGate, UnusableRequestsAndRepliesAreRefused) {
     return e;
   };
   const Case cases[] = {
-      {"array payload", [](WellbeingRequest& r) { r.payload_json = "[]"; }, std::nullopt, GateError::Invalid},
+      {"array payload", [](WellbeingRequest& r) { r.payload_json = "[]"; }, std::nullopt, GateError::Unsendable},
       {"no wellbeing word", [](WellbeingRequest& r) { r.api = "HAPI_GetCalendars"; }, std::nullopt,
-       GateError::Invalid},
+       GateError::Unsendable},
       {"101 batch items", [](WellbeingRequest& r) { r.batch.assign(101, {"u", "{}"}); }, std::nullopt,
-       GateError::Invalid},
+       GateError::Unsendable},
       {"wrong req", {}, reply_with([](FakeEnvelope& e) { e.req = "HAPI_SyncMyWellbeing"; }), GateError::Invalid},
       {"unknown status", {}, reply_with([](FakeEnvelope& e) { e.p1 = "Done"; }), GateError::Invalid},
       {"five-digit code", {}, reply_with([](FakeEnvelope& e) { e.p2 = "21013"; }), GateError::Invalid},
