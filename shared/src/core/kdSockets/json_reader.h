@@ -43,6 +43,8 @@ class JsonReader {
   qim::Result<void> expect_end();
 
   std::size_t position() const { return m_pos; }
+  /// The whole text being read, so a caller can keep a value's exact bytes.
+  std::string_view text() const { return m_text; }
 
  private:
   struct Frame {

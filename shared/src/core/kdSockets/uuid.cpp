@@ -1,7 +1,9 @@
 #include "core/kdSockets/uuid.h"
 
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -62,6 +64,34 @@ bool is_uuid_text(std::string_view t) {
     }
   }
   return true;
+}
+
+}  // namespace qim_app_shared::core::kd_sockets
+
+namespace qim_app_shared::core::kd_sockets {
+
+std::string uuid_v5_url(std::string_view name) {
+  static constexpr unsigned char kUrlNamespace[16] = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
+                                                      0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
+  std::string input(reinterpret_cast<const char*>(kUrlNamespace), sizeof kUrlNamespace);
+  input.append(name);
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest);
+  UuidBytes b{};
+  std::copy(digest, digest + 16, b.begin());
+  b[6] = static_cast<unsigned char>(0x50 | (b[6] & 0x0F));
+  b[8] = static_cast<unsigned char>(0x80 | (b[8] & 0x3F));
+  return format_uuid(b);
+}
+
+bool is_canonical_uuid(std::string_view t) {
+  if (!is_uuid_text(t)) return false;
+  bool nonzero = false;
+  for (char c : t) {
+    if (c >= 'A' && c <= 'F') return false;
+    if (c != '-' && c != '0') nonzero = true;
+  }
+  return nonzero;
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

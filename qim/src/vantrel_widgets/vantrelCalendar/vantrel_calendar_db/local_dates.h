@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ymd_date.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
@@ -18,11 +19,8 @@ using Date = std::chrono::year_month_day;
 /// Removes Unicode white space at both ends.
 std::string_view trim_text(std::string_view text);
 
-/// Strict "%Y-%m-%d": four-digit year, two-digit month and day, a real date;
-/// nothing else around it.
-std::optional<Date> parse_ymd(std::string_view text);
-/// "%Y-%m-%d" with a four-digit year (years beyond 9999 print in full).
-std::string format_ymd(const Date& date);
+using qim::format_ymd;
+using qim::parse_ymd;
 
 /// Day 1 is 0001-01-01 (proleptic Gregorian).
 DayNumber day_number(const Date& date);

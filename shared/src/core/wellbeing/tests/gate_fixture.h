@@ -1,0 +1,74 @@
+#pragma once
+// The wellbeing gate wired to the loopback calendar service, with a gate
+// clock that stands still until a sleep moves it, so spacing and back-off are
+// checked without waiting.
+
+#include <mutex>
+
+#include "core/horlane/tests/client_fixture.h"
+#include "core/wellbeing/client.h"
+#include "core/wellbeing/request_gate.h"
+
+namespace qim_app_shared::core::wellbeing::testing {
+
+class ManualClock : public GateClock {
+ public:
+  Instant now() override {
+    std::lock_guard lock(m_mutex);
+    return m_now;
+  }
+  void sleep_until(Instant until) override { advance_to(until); }
+  void advance(std::chrono::milliseconds by) {
+    std::lock_guard lock(m_mutex);
+    m_now += by;
+  }
+  void advance_to(Instant until) {
+    std::lock_guard lock(m_mutex);
+    if (until > m_now) m_now = until;
+  }
+
+ private:
+  std::mutex m_mutex;
+  Instant m_now{std::chrono::hours(1)};
+};
+
+inline const std::string kGeneration = "11111111-1111-4111-8111-111111111111";
+
+/// A "Success" wellbeing reply of `op` with no rows.
+inline tavik::testing::FakeEnvelope wellbeing_success(const std::string& op) {
+  auto e = tavik::testing::FakeEnvelope::success(op, {"1", kGeneration, "", "", "", "0", "current", "0", "{}"}, {},
+                                                 {{}, {}, {}, {}, {}});
+  e.p2 = "000000";
+  return e;
+}
+
+class GateFixture : public horlane::testing::ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    clock = std::make_shared<ManualClock>();
+    set_gate_clock(clock);
+    auto config = std::make_shared<kd_sockets::BackendConfig>();
+    config->base_url = service.base_url();
+    config->timeout = std::chrono::seconds(10);
+    kd_sockets::transport_set_backend_config(config);
+  }
+  void TearDown() override {
+    set_gate_clock(nullptr);
+    ClientFixture::TearDown();
+  }
+
+  /// Signs in a fresh account, so no gate state leaks between tests.
+  kd_core::SessionSnapshot fresh_account(const std::string& user) {
+    sign_in(user, "tok-" + user);
+    return *horlane::snapshot_signed_in_session();
+  }
+
+  GateResult send(const kd_core::SessionSnapshot& session, WellbeingRequest request) {
+    return qim::vantrel_app::native::block_on(send_wellbeing_request(session, std::move(request)));
+  }
+
+  std::shared_ptr<ManualClock> clock;
+};
+
+}  // namespace qim_app_shared::core::wellbeing::testing
