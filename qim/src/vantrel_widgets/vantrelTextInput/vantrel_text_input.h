@@ -1,0 +1,151 @@
+#pragma once
+// The framework's editable text field: single- or multi-line plain UTF-8 text
+// with a caret, a selection, IME composition, clipboard commands, an optional
+// character filter, an optional obscured (password) mode and an optional icon
+// at the trailing edge. Pages set the public fields after construction, before
+// mounting, and learn about edits only through on_change and on_submit.
+//
+// Every position is a byte offset on a character boundary; editing keeps the
+// caret and the anchor on grapheme-cluster boundaries.
+//
+// Sections: construction and builders; state; widget operations; editing
+// (vantrel_text_input_impl_editing.cpp); composition and platform text
+// services (vantrel_text_input_composition.cpp).
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelTextInput/char_filter.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_icon {
+class IconSource;  // lives in the icon catalogue for the whole run
+}
+
+namespace qim::vantrel_widgets::vantrel_text_input {
+
+using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
+
+/// Commands shared with the text selection menu.
+enum class TextCommand : std::uint8_t { Copy = 0, Cut = 1, Paste = 2, SelectAll = 3, ClearSelection = 4 };
+
+enum class IconAction : std::uint8_t { Tap = 0, HoldToReveal = 1, ToggleReveal = 2 };
+
+class VantrelTextInput final : public VantrelWidget {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_text_input::VantrelTextInput";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
+
+  /// An empty input in the current theme: no filter, icon or callbacks.
+  VantrelTextInput();
+
+  /// Accepts the ten digits plus the characters of `extra` only.
+  VantrelTextInput with_numeric_filter(std::string_view extra) &&;
+  /// Switches the line mode; the padding follows the theme for that mode.
+  VantrelTextInput with_multi_line(bool multi) &&;
+  /// Shows a new value without calling on_change; the caret goes to its end.
+  void set_text(std::string value);
+
+  // ---- state ----
+  std::optional<ContentShift> pending_shift;
+  std::optional<ByteRange> composition_range;
+  std::optional<std::uint64_t> selection_anchor;
+  std::optional<ByteRange> unit_anchor;
+  std::optional<EditableState> pre_edit_base;
+  std::string text;
+  std::string placeholder;
+  std::optional<float> font_size, line_height;  // logical px
+  std::optional<float> preferred_x;
+  WidgetDecoration border, focused_border;
+  Rgba background{}, selection_colour{}, inactive_selection_colour{}, caret_colour{};
+  std::uint32_t text_colour = 0, placeholder_colour = 0;
+  std::optional<Instant> last_press_time;
+  std::array<float, 4> padding{};  // logical px: left, right, top, bottom
+  std::optional<CharFilter> char_filter;
+  const vantrel_icon::IconSource* icon = nullptr;
+  std::function<void()> on_icon_tap;
+  std::uint64_t caret = 0;
+  Instant blink_epoch;
+  std::function<void(const std::string&)> on_change;
+  std::function<void(const std::string&)> on_submit;
+  std::optional<std::array<float, 2>> last_press_point;
+  float vertical_offset = 0.0f, horizontal_offset = 0.0f, wheel_remainder = 0.0f;  // physical px
+  float max_vertical_offset = 0.0f;
+  float layout_width = 0.0f, layout_height = 0.0f, layout_font_px = 0.0f, layout_line_px = 0.0f;
+  float icon_size = 18.0f;  // logical px
+  bool multi_line = false, obscured = false, read_only = false;
+  std::optional<std::uint32_t> icon_tint;
+  bool icon_interactive = true, revealed = false, icon_pressed = false, keep_selection_on_blur = false;
+  bool focused = false, window_focused = true;
+  std::uint8_t caret_affinity = 1, anchor_affinity = 1;
+  IconAction icon_action = IconAction::Tap;
+  std::uint8_t unit = 0;  // running press drag: 0 cluster, 1 word, 2 line
+  bool reveal_caret = false;
+  std::uint8_t press_count = 0;
+  /// The monotonic clock for the caret blink and multi-press timing; tests install their own.
+  std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
+
+  /// True when anchor and caret differ.
+  bool has_selection() const;
+  /// The selection ordered, or the empty range at the caret.
+  ByteRange selection_range() const;
+
+  /// Replaces the selection (or inserts at the caret); false only when read-only.
+  bool insert_text(std::string_view t);
+  /// Removes a non-empty selection; false when there was none.
+  bool delete_selection();
+  /// Ends a running composition, widening the selection to whole clusters.
+  void end_composition();
+
+  // ---- widget operations ----
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Leaf; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  std::optional<float> preferred_height() const override;
+  bool take_redraw_request() override { return std::exchange(m_redraw, false); }
+  TextSelectionSupport text_selection_support() const override { return {true, !read_only, multi_line}; }
+  bool text_command(std::uint8_t command) override;
+  bool set_focused(bool value) override;
+  bool window_focus_changed(bool value) override;
+  bool is_focusable() const override { return true; }
+  bool focus_on_tap() const override { return true; }
+  bool focus_on_press() const override { return true; }
+  bool wants_navigation_keys() const override { return !read_only; }
+  std::optional<EditableState> text_edit_state() const override;
+  bool apply_text_edit_state(EditableState state) override;
+  bool key_action(KeyAction action) override;
+  bool text_input(std::string_view committed) override;
+  bool ime_preedit(std::string_view preedit, std::optional<std::pair<std::size_t, std::size_t>> cursor) override;
+
+ private:
+  LineMode line_mode() const { return multi_line ? LineMode::Multi : LineMode::Single; }
+  const CharFilter* filter() const { return char_filter ? &*char_filter : nullptr; }
+  /// The anchor, or the caret when no selection is active.
+  std::uint64_t anchor_or_caret() const;
+  void touch();  // reveal the caret and restart the blink
+  void changed();
+  void clear_selection();
+  bool select_all();
+  bool copy_selection() const;
+  bool cut_selection();
+  bool paste();
+  bool backspace();
+  bool delete_forward();
+  bool line_edge(bool end, bool extend);
+  bool move_horizontally(bool right, bool extend);
+  bool collapse_selection(bool to_right);
+  bool apply_state(EditableState state);
+  EditableState current_state() const;
+
+  bool m_redraw = false;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_text_input
