@@ -17,17 +17,26 @@ struct VisualCluster {
   float left = 0.0f, right = 0.0f;
 };
 
-std::vector<VisualCluster> visual_clusters(const TextLayout& layout, const TextLine& line) {
+// Glyph ranges are snapped outwards to cluster boundaries: a shaper may report
+// an emoji sequence's glyph against only part of its code points.
+std::vector<VisualCluster> visual_clusters(const TextLayout& layout, const TextLine& line,
+                                           const std::vector<std::size_t>& bounds) {
+  auto floor_b = [&](std::uint64_t p) { return *std::prev(std::upper_bound(bounds.begin(), bounds.end(), p)); };
+  auto ceil_b = [&](std::uint64_t p) {
+    auto it = std::lower_bound(bounds.begin(), bounds.end(), p);
+    return it == bounds.end() ? bounds.back() : *it;
+  };
   std::vector<VisualCluster> out;
   for (std::uint64_t g = line.glyph_start; g < line.glyph_end && g < layout.glyphs.size(); ++g) {
     const auto& glyph = layout.glyphs[g];
-    const std::uint64_t end = std::min(glyph.text_end, line.text_end);
+    const std::uint64_t start = floor_b(glyph.text_start);
+    const std::uint64_t end = std::min<std::uint64_t>(ceil_b(glyph.text_end), line.text_end);
     const float l = std::min(glyph.x, glyph.x + glyph.advance), r = std::max(glyph.x, glyph.x + glyph.advance);
     auto it = std::find_if(out.begin(), out.end(), [&](const VisualCluster& c) {
-      return c.start == glyph.text_start && c.end == end && c.rtl == glyph.right_to_left;
+      return c.start == start && c.end == end && c.rtl == glyph.right_to_left;
     });
     if (it == out.end()) {
-      out.push_back({glyph.text_start, end, glyph.right_to_left, l, r});
+      out.push_back({start, end, glyph.right_to_left, l, r});
     } else {
       it->left = std::min(it->left, l);
       it->right = std::max(it->right, r);
@@ -47,12 +56,13 @@ const CaretStop* find_stop(const std::vector<CaretStop>& stops, std::uint64_t of
 
 std::vector<CaretStop> caret_stops(const TextLayout& layout, std::size_t line_index, std::string_view text) {
   const TextLine& line = layout.lines[line_index];
+  const auto all = grapheme_boundaries(text);
   std::vector<std::size_t> bounds;
-  for (std::size_t b : grapheme_boundaries(text)) {
+  for (std::size_t b : all) {
     if (b >= line.text_start && b <= line.text_end) bounds.push_back(b);
   }
   std::vector<CaretStop> stops;
-  for (const auto& c : visual_clusters(layout, line)) {
+  for (const auto& c : visual_clusters(layout, line, all)) {
     std::vector<std::size_t> inside;
     for (std::size_t b : bounds) {
       if (b >= c.start && b <= c.end) inside.push_back(b);

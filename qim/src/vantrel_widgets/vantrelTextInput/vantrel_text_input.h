@@ -20,8 +20,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelTextInput/caret_stops.h"
 #include "vantrel_widgets/vantrelTextInput/char_filter.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
@@ -54,7 +56,7 @@ class VantrelTextInput final : public VantrelWidget {
   void set_text(std::string value);
 
   // ---- state ----
-  std::optional<ContentShift> pending_shift;
+  std::optional<OwnShift> pending_shift;  // the text group's move after a wheel or drag scroll
   std::optional<ByteRange> composition_range;
   std::optional<std::uint64_t> selection_anchor;
   std::optional<ByteRange> unit_anchor;
@@ -104,12 +106,37 @@ class VantrelTextInput final : public VantrelWidget {
   /// Ends a running composition, widening the selection to whole clusters.
   void end_composition();
 
+  /// The content box: the widget less padding and the trailing icon area (local window units).
+  Rect text_content_rect(const Rect& local, const LayoutContext& ctx) const;
+  /// The text as laid out: one "*" per cluster while obscured and not revealed.
+  std::string display_text() const;
+  std::uint64_t to_display_offset(std::uint64_t text_offset) const;
+  std::uint64_t to_text_offset(std::uint64_t display_offset) const;
+  bool text_is_rtl() const;
+
+  /// One layout of the display text and what drawing and editing read from it.
+  struct TextGeometry {
+    vantrel_glyph::TextLayout layout;
+    std::optional<CaretGeometry> caret;  // layout px
+    std::vector<Rect> selection;         // local window units
+    float origin_x = 0.0f, origin_y = 0.0f;  // top-left of the text, local window units
+    Rect clip;
+  };
+  /// Lays out at the content size, records the sizes and scrolls to keep the caret inside.
+  TextGeometry text_geometry(const Rect& local, const LayoutContext& ctx, bool with_selection);
+
   // ---- widget operations ----
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> preferred_height() const override;
+  bool wants_direct_wheel() const override { return multi_line; }
+  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override;
+  bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by_wheel(delta, ctx); }
+  std::optional<OwnShift> take_own_shift() override { return std::exchange(pending_shift, std::nullopt); }
+  std::optional<Rect> caret_rect(const Rect& local, const LayoutContext& ctx) const override;
+  std::optional<Instant> next_deadline() const override;
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   TextSelectionSupport text_selection_support() const override { return {true, !read_only, multi_line}; }
   bool text_command(std::uint8_t command) override;
@@ -143,6 +170,21 @@ class VantrelTextInput final : public VantrelWidget {
   bool move_horizontally(bool right, bool extend);
   bool collapse_selection(bool to_right);
   bool apply_state(EditableState state);
+  bool move_vertically(bool down, bool extend);
+  void move_caret_to(std::uint64_t target, std::uint8_t affinity, bool extend);
+  float font_logical() const;
+  float line_logical() const;
+  /// The display text laid out at the recorded sizes, for caret moves between layouts.
+  vantrel_glyph::TextLayout recorded_layout() const;
+  bool caret_visible(Instant now) const;
+  struct ScrollState {
+    float vertical = 0.0f, horizontal = 0.0f, max_vertical = 0.0f;
+    float width = 0.0f, height = 0.0f, font_px = 0.0f, line_px = 0.0f;
+    bool reveal = false;
+  };
+  TextGeometry measure_geometry(const Rect& local, const LayoutContext& ctx, bool with_selection,
+                                ScrollState& scroll) const;
+  static constexpr std::uint64_t kTextPart = 1;
   EditableState current_state() const;
 
   bool m_redraw = false;

@@ -6,7 +6,6 @@
 
 #include "base/utf8.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
@@ -117,10 +116,6 @@ bool VantrelTextInput::window_focus_changed(bool value) {
 std::optional<float> VantrelTextInput::preferred_height() const {
   if (multi_line) return kMultiLineHeight;
   return std::max(vantrel_theme::theme().input_height, 1.0f);
-}
-
-void VantrelTextInput::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
-  paint_surface(out, local, ctx, background, focused ? focused_border : border);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_text_input

@@ -131,12 +131,7 @@ bool VantrelTextInput::paste() {
   return insert_text(clean);
 }
 
-// FIXME: caret stops follow the logical order of clusters until the input has
-// a text layout to order them visually.
-bool VantrelTextInput::move_horizontally(bool right, bool extend) {
-  const std::uint64_t target =
-      right ? next_grapheme_boundary(text, caret) : previous_grapheme_boundary(text, caret);
-  if (target == caret) return false;
+void VantrelTextInput::move_caret_to(std::uint64_t target, std::uint8_t affinity, bool extend) {
   if (extend) {
     if (!has_selection()) {
       selection_anchor = caret;
@@ -145,13 +140,75 @@ bool VantrelTextInput::move_horizontally(bool right, bool extend) {
   } else {
     clear_selection();
   }
-  caret = target;
+  caret = floor_grapheme_boundary(text, target);
+  caret_affinity = affinity;
+}
+
+// Moves by caret stop in screen order, so Right goes rightwards in
+// right-to-left text too.
+bool VantrelTextInput::move_horizontally(bool right, bool extend) {
+  const auto layout = recorded_layout();
+  const std::string shown = display_text();
+  const auto at = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  if (!at) return false;
+  auto sorted_stops = [&](std::size_t line) {
+    auto stops = caret_stops(layout, line, shown);
+    std::stable_sort(stops.begin(), stops.end(), [](const CaretStop& a, const CaretStop& b) { return a.x < b.x; });
+    return stops;
+  };
+  const auto stops = sorted_stops(at->line);
+  std::optional<CaretStop> stop;
+  if (right) {
+    for (const auto& s : stops) {
+      if (s.x > at->x + 0.01f) {
+        stop = s;
+        break;
+      }
+    }
+    if (!stop && at->line + 1 < layout.lines.size()) stop = sorted_stops(at->line + 1).front();
+  } else {
+    for (const auto& s : stops) {
+      if (s.x < at->x - 0.01f) stop = s;
+    }
+    if (!stop && at->line > 0) stop = sorted_stops(at->line - 1).back();
+  }
+  if (!stop) return false;
+  const std::uint64_t old_caret = caret;
+  const std::uint8_t old_affinity = caret_affinity;
+  move_caret_to(to_text_offset(stop->offset), stop->side, extend);
+  return caret != old_caret || caret_affinity != old_affinity;
+}
+
+bool VantrelTextInput::move_vertically(bool down, bool extend) {
+  if (!multi_line || layout_width <= 1.0f || layout_height <= 1.0f) return false;
+  const auto layout = recorded_layout();
+  const std::string shown = display_text();
+  const auto at = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  if (!at) return false;
+  const float line = std::max(layout_line_px, 1.0f);
+  const float x = preferred_x.value_or(at->x);
+  const float y = std::clamp(at->top + at->height * 0.5f + (down ? line : -line), 0.0f,
+                             std::max(layout.height, line));
+  const auto hit = hit_test_layout(layout, shown, x, y);
+  if (!hit) return false;
+  const std::uint64_t target = floor_grapheme_boundary(text, to_text_offset(hit->offset));
+  if (target == caret && hit->side == caret_affinity) return false;
+  preferred_x = x;
+  move_caret_to(target, hit->side, extend);
   return true;
 }
 
 bool VantrelTextInput::collapse_selection(bool to_right) {
   const std::uint64_t anchor = *selection_anchor;
-  const bool anchor_is_left = anchor < caret;
+  const auto layout = recorded_layout();
+  const std::string shown = display_text();
+  const auto a = caret_geometry(layout, shown, to_display_offset(anchor), anchor_affinity);
+  const auto c = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  bool anchor_is_left = anchor < caret;
+  if (a && c) {
+    // At equal x the later line is the right end; on the same line the caret is.
+    anchor_is_left = a->x != c->x ? a->x < c->x : a->line <= c->line;
+  }
   const bool take_anchor = to_right ? !anchor_is_left : anchor_is_left;
   if (take_anchor) {
     caret = anchor;
@@ -186,13 +243,10 @@ bool VantrelTextInput::key_action(KeyAction action) {
     }
     case KeyAction::ShiftLeft: handled = move_horizontally(false, true); break;
     case KeyAction::ShiftRight: handled = move_horizontally(true, true); break;
-    case KeyAction::Up:
-    case KeyAction::Down:
-    case KeyAction::ShiftUp:
-    case KeyAction::ShiftDown:
-      // Vertical moves need the recorded layout; an input never laid out has none.
-      handled = false;
-      break;
+    case KeyAction::Up: handled = move_vertically(false, false); break;
+    case KeyAction::Down: handled = move_vertically(true, false); break;
+    case KeyAction::ShiftUp: handled = move_vertically(false, true); break;
+    case KeyAction::ShiftDown: handled = move_vertically(true, true); break;
     case KeyAction::Home: handled = line_edge(false, false); break;
     case KeyAction::End: handled = line_edge(true, false); break;
     case KeyAction::ShiftHome: handled = line_edge(false, true); break;

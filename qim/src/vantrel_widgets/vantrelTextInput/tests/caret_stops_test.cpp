@@ -49,6 +49,14 @@ TEST(CaretStops, LigatureSharesItsWidth) {
             (std::vector<CaretStop>{{0, 0, 1}, {1, 10, 0}, {1, 10, 1}, {2, 20, 0}, {2, 20, 1}, {3, 30, 0}}));
 }
 
+TEST(CaretStops, GlyphReportedForPartOfAClusterCoversItWhole) {
+  const std::string flag = "a\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+  auto l = layout_of({{0, 1, 0}, {1, 5, 10}}, {{0, 9, 0, 2}});
+  l.glyphs[1].advance = 20.0f;
+  EXPECT_EQ(caret_stops(l, 0, flag),
+            (std::vector<CaretStop>{{0, 0, 1}, {1, 10, 0}, {1, 10, 1}, {9, 30, 0}}));
+}
+
 TEST(CaretStops, EmptyLineHasOneStop) {
   const auto l = layout_of({}, {{0, 0, 0, 0}});
   EXPECT_EQ(caret_stops(l, 0, ""), (std::vector<CaretStop>{{0, 0, 1}}));
