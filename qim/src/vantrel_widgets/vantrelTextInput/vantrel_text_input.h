@@ -150,6 +150,26 @@ class VantrelTextInput final : public VantrelWidget {
   bool apply_text_edit_state(EditableState state) override;
   bool key_action(KeyAction action) override;
   bool text_input(std::string_view committed) override;
+  // pointer and selection (vantrel_text_input_impl_selection.cpp)
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::optional<SelectionInfo> selection_info(const Rect& local, const LayoutContext& ctx) const override;
+  bool long_press(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool move_selection_handle(std::uint8_t handle, float x, float y) override;
+  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool pointer_leave() override;
+
+  /// The word (1) or line (2) around `pos`, or the empty range at it (0); none for an empty text.
+  std::optional<ByteRange> unit_range(std::uint64_t pos, std::uint8_t unit_kind) const;
+  /// The text position and caret side under a local point.
+  LayoutHit index_at_point(float x, float y, const Rect& local, const LayoutContext& ctx) const;
   bool ime_preedit(std::string_view preedit, std::optional<std::pair<std::size_t, std::size_t>> cursor) override;
 
  private:
@@ -177,6 +197,14 @@ class VantrelTextInput final : public VantrelWidget {
   /// The display text laid out at the recorded sizes, for caret moves between layouts.
   vantrel_glyph::TextLayout recorded_layout() const;
   bool caret_visible(Instant now) const;
+  void select_range(std::uint64_t start, std::uint64_t end);
+  std::optional<Rect> icon_rect(const Rect& local, const LayoutContext& ctx) const;
+  bool on_icon(float x, float y, const Rect& local, const LayoutContext& ctx) const;
+  bool drag_to(float x, float y, const Rect& local, const LayoutContext& ctx);
+  bool auto_scroll(float y, const Rect& local, const LayoutContext& ctx);
+  // The last rectangle and viewport the input was handled in; selection handles arrive without them.
+  Rect m_last_local;
+  LayoutContext m_last_ctx;
   struct ScrollState {
     float vertical = 0.0f, horizontal = 0.0f, max_vertical = 0.0f;
     float width = 0.0f, height = 0.0f, font_px = 0.0f, line_px = 0.0f;
