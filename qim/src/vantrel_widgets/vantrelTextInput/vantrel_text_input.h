@@ -197,6 +197,7 @@ class VantrelTextInput final : public VantrelWidget {
   /// The display text laid out at the recorded sizes, for caret moves between layouts.
   vantrel_glyph::TextLayout recorded_layout() const;
   bool caret_visible(Instant now) const;
+  void paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const;
   void select_range(std::uint64_t start, std::uint64_t end);
   std::optional<Rect> icon_rect(const Rect& local, const LayoutContext& ctx) const;
   bool on_icon(float x, float y, const Rect& local, const LayoutContext& ctx) const;

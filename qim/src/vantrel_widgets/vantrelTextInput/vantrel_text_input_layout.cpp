@@ -8,6 +8,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
 #include "vantrel_widgets/vantrelTextInput/text_direction.h"
@@ -257,6 +258,31 @@ void VantrelTextInput::render(DisplayList& out, const Rect& local, const LayoutC
     push_quad(group, bar, caret_colour);
   }
   push_nested(out, std::move(group), clip, kTextPart, true);
+  paint_icon(out, local, ctx);
+}
+
+void VantrelTextInput::paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const {
+  if (!icon) return;
+  const auto t = vantrel_theme::theme();
+  const bool rtl = text_is_rtl();
+  const float half = ctx.px_to_units_x(icon_size * 0.5f);
+  const float edge = rtl ? local.min_x() + ctx.px_to_units_x(padding[0]) : local.max_x() - ctx.px_to_units_x(padding[1]);
+  // Snapped to whole physical pixels so the icon stays sharp.
+  const float cx = px_to_units(std::round(units_to_px(rtl ? edge + half : edge - half, ctx.width)), ctx.width);
+  const float cy = px_to_units(std::round(units_to_px(local.y, ctx.height)), ctx.height);
+  const float side_px = std::max(std::round(icon_size * ctx.scale), 1.0f);
+  const Rect box{cx, cy, px_to_units(side_px, ctx.width), px_to_units(side_px, ctx.height)};
+  std::uint32_t tint = icon_tint.value_or(t.text_secondary_colour);
+  if (obscured && revealed) {
+    const Rect square{cx, cy, ctx.px_to_units_x(icon_size + 8.0f), ctx.px_to_units_y(icon_size + 8.0f)};
+    const float r = t.corner_radius;
+    const Rgba fill{t.control_fill_active[0], t.control_fill_active[1], t.control_fill_active[2], 1.0f};
+    paint_rounded_rect(out, square, ctx, {r, r, r, r}, fill, Rgba{}, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    tint = t.emphasis_text_colour;
+  }
+  display_list_append(out, prepare_icon_image({icon, icon_size, tint}, box, ctx,
+                                              "qim::vantrel_widgets::vantrel_text_input",
+                                              "failed to prepare text-input icon '"));
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_text_input

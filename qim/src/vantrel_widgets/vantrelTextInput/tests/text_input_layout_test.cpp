@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vantrel_icon/icon_catalog.h"
+
 #include "vantrel_widgets/vantrelTextInput/tests/text_input_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
@@ -86,6 +88,24 @@ TEST(TextInputLayout, RenderDrawsTheSelectionBeforeTheText) {
   ASSERT_EQ(group.texts.size(), 1u);
   EXPECT_EQ(group.texts[0].text, "hello");
   EXPECT_FALSE(group.indices.empty());  // the selection highlight
+}
+
+TEST(TextInputLayout, RevealedIconGetsItsHighlight) {
+  RecordingInput r("pw");
+  r.input.icon = vantrel_icon::builtin_icon_catalog().front();
+  r.input.obscured = true;
+  DisplayList hidden;
+  r.input.render(hidden, kBox, kCtx);
+  ASSERT_EQ(hidden.images.size(), 1u);
+  EXPECT_GT(hidden.images[0].rect.x, 0.0f);  // at the trailing (right) edge
+
+  r.input.revealed = true;
+  DisplayList shown;
+  r.input.render(shown, kBox, kCtx);
+  ASSERT_EQ(shown.images.size(), 1u);
+  EXPECT_GT(shown.boxes.size(), hidden.boxes.size());  // the highlight square
+  EXPECT_EQ(shown.layers.back().list.texts[0].text, "pw");
+  EXPECT_EQ(hidden.layers.back().list.texts[0].text, "**");
 }
 
 }  // namespace
