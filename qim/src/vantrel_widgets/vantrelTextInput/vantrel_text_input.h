@@ -184,8 +184,8 @@ class VantrelTextInput final : public VantrelWidget {
   bool copy_selection() const;
   bool cut_selection();
   bool paste();
-  bool backspace();
-  bool delete_forward();
+  bool delete_cluster(bool forward);
+  void icon_clicked();
   bool line_edge(bool end, bool extend);
   bool move_horizontally(bool right, bool extend);
   bool collapse_selection(bool to_right);

@@ -55,28 +55,18 @@ bool VantrelTextInput::delete_selection() {
   return true;
 }
 
-bool VantrelTextInput::backspace() {
+// Backspace and Delete: a selection goes whole, else one grapheme cluster
+// before or after the caret.
+bool VantrelTextInput::delete_cluster(bool forward) {
   if (read_only) return false;
   pre_edit_base.reset();
   end_composition();
   if (delete_selection()) return true;
-  const std::uint64_t p = previous_grapheme_boundary(text, caret);
-  if (p == caret) return false;
-  text.erase(p, caret - p);
-  caret = ceil_grapheme_boundary(text, p);
-  clear_selection();
-  changed();
-  return true;
-}
-
-bool VantrelTextInput::delete_forward() {
-  if (read_only) return false;
-  pre_edit_base.reset();
-  end_composition();
-  if (delete_selection()) return true;
-  if (caret >= text.size()) return false;
-  const std::uint64_t n = next_grapheme_boundary(text, caret);
-  text.erase(caret, n - caret);
+  const std::uint64_t from = forward ? caret : previous_grapheme_boundary(text, caret);
+  const std::uint64_t to = forward ? next_grapheme_boundary(text, caret) : caret;
+  if (from == to) return false;
+  text.erase(from, to - from);
+  caret = ceil_grapheme_boundary(text, from);
   clear_selection();
   changed();
   return true;
@@ -221,8 +211,8 @@ bool VantrelTextInput::collapse_selection(bool to_right) {
 bool VantrelTextInput::key_action(KeyAction action) {
   bool handled = false;
   switch (action) {
-    case KeyAction::Backspace: handled = backspace(); break;
-    case KeyAction::Delete: handled = delete_forward(); break;
+    case KeyAction::Backspace: handled = delete_cluster(false); break;
+    case KeyAction::Delete: handled = delete_cluster(true); break;
     case KeyAction::Enter:
       if (multi_line) {
         handled = insert_text("\n");

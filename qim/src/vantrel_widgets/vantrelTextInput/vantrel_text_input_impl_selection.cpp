@@ -81,6 +81,14 @@ LayoutHit VantrelTextInput::index_at_point(float x, float y, const Rect& local, 
   return LayoutHit{to_text_offset(hit->offset), hit->side};
 }
 
+void VantrelTextInput::icon_clicked() {
+  if (icon_action == IconAction::ToggleReveal && obscured) {
+    revealed = !revealed;
+    reveal_caret = true;
+  }
+  if (on_icon_tap) on_icon_tap();
+}
+
 bool VantrelTextInput::pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) {
   m_last_local = local;
   m_last_ctx = ctx;
@@ -179,13 +187,7 @@ bool VantrelTextInput::pointer_up(float x, float y, const Rect& local, const Lay
       revealed = false;
       reveal_caret = true;
     }
-    if (on_icon(x, y, local, ctx)) {
-      if (icon_action == IconAction::ToggleReveal && obscured) {
-        revealed = !revealed;
-        reveal_caret = true;
-      }
-      if (on_icon_tap) on_icon_tap();
-    }
+    if (on_icon(x, y, local, ctx)) icon_clicked();
     m_redraw = true;
     return true;
   }
@@ -231,11 +233,7 @@ bool VantrelTextInput::tap(float x, float y, const Rect& local, const LayoutCont
   m_last_ctx = ctx;
   if (!local.contains(x, y)) return false;
   if (on_icon(x, y, local, ctx)) {
-    if (icon_action == IconAction::ToggleReveal && obscured) {
-      revealed = !revealed;
-      reveal_caret = true;
-    }
-    if (on_icon_tap) on_icon_tap();
+    icon_clicked();
     m_redraw = true;
     return true;
   }
