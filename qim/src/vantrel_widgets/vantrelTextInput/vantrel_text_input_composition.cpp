@@ -46,7 +46,7 @@ std::optional<EditableState> VantrelTextInput::text_edit_state() const {
 }
 
 bool VantrelTextInput::apply_text_edit_state(EditableState state) {
-  if (obscured) return false;
+  if (obscured || !utf8::is_valid(state.text)) return false;
   return apply_state(std::move(state));
 }
 
@@ -106,6 +106,8 @@ bool VantrelTextInput::apply_state(EditableState s) {
 }
 
 bool VantrelTextInput::text_input(std::string_view committed) {
+  // Text from the platform is refused whole when it is not UTF-8.
+  if (!utf8::is_valid(committed)) return false;
   if (!pre_edit_base) {
     const std::string clean = sanitize_input_text(committed, line_mode(), filter());
     if (clean.empty()) return false;
@@ -126,7 +128,7 @@ bool VantrelTextInput::text_input(std::string_view committed) {
 }
 
 bool VantrelTextInput::ime_preedit(std::string_view preedit, std::optional<std::pair<std::size_t, std::size_t>> cursor) {
-  if (read_only || obscured) return false;
+  if (read_only || obscured || !utf8::is_valid(preedit)) return false;
   std::optional<EditableState> taken = std::move(pre_edit_base);
   pre_edit_base.reset();
   if (preedit.empty()) {

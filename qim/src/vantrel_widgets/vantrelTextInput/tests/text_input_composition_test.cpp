@@ -93,6 +93,15 @@ TEST(TextInputComposition, EditStateReport) {
   EXPECT_FALSE(r.input.ime_preedit("x", std::nullopt));
 }
 
+TEST(TextInputComposition, MalformedTextIsRefusedWhole) {
+  RecordingInput r("ok");
+  EXPECT_FALSE(r.input.text_input("a\xff"));
+  EXPECT_FALSE(r.input.ime_preedit("\xc3", std::nullopt));
+  EXPECT_FALSE(r.input.apply_text_edit_state(EditableState{std::nullopt, "ok\xed\xa0\x80", 2, 2}));
+  EXPECT_EQ(r.input.text, "ok");
+  EXPECT_TRUE(r.changes.empty());
+}
+
 TEST(TextInputComposition, ObscuredInputTakesCommitsOnly) {
   RecordingInput r("pw");
   r.input.obscured = true;
