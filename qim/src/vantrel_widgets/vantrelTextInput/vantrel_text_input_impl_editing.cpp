@@ -75,15 +75,7 @@ bool VantrelTextInput::delete_cluster(bool forward) {
 bool VantrelTextInput::line_edge(bool end, bool extend) {
   const std::uint64_t target = end ? line_end(text, caret) : line_start(text, caret);
   if (target == caret) return false;
-  if (extend) {
-    if (!has_selection()) {
-      selection_anchor = caret;
-      anchor_affinity = caret_affinity;
-    }
-  } else {
-    clear_selection();
-  }
-  caret = target;
+  move_caret_to(target, caret_affinity, extend);
   return true;
 }
 
