@@ -131,6 +131,11 @@ class VantrelTextInput final : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> preferred_height() const override;
+  /// Keeps the rectangle and viewport that selection handle moves are measured in.
+  void on_arranged(const Rect& rect, const LayoutContext& ctx) override {
+    m_last_local = rect.local();
+    m_last_ctx = ctx;
+  }
   bool wants_direct_wheel() const override { return multi_line; }
   bool scroll_by_wheel(float delta, const LayoutContext& ctx) override;
   bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by_wheel(delta, ctx); }
@@ -203,7 +208,7 @@ class VantrelTextInput final : public VantrelWidget {
   bool on_icon(float x, float y, const Rect& local, const LayoutContext& ctx) const;
   bool drag_to(float x, float y, const Rect& local, const LayoutContext& ctx);
   bool auto_scroll(float y, const Rect& local, const LayoutContext& ctx);
-  // The last rectangle and viewport the input was handled in; selection handles arrive without them.
+  // The last rectangle and viewport the input was placed in; selection handle moves arrive without them.
   Rect m_last_local;
   LayoutContext m_last_ctx;
   struct ScrollState {

@@ -143,7 +143,7 @@ TEST(TextInputPointer, IconHoldAndToggleReveal) {
 TEST(TextInputPointer, HandleStopsAtTheOtherEnd) {
   RecordingInput r("hello world");
   Pointer p(r);
-  r.input.tap(0.0f, 0.0f, kBox, kCtx);  // records the rectangle handles are measured in
+  r.input.on_arranged(kBox.moved(0.3f, -0.2f), kCtx);  // handle points are local to this
   r.select(6, 11);
   const auto start = p.between(1, 2);
   EXPECT_TRUE(r.input.move_selection_handle(1, start[0], start[1]));
