@@ -90,6 +90,17 @@ TEST(TextInputLayout, RenderDrawsTheSelectionBeforeTheText) {
   EXPECT_FALSE(group.indices.empty());  // the selection highlight
 }
 
+TEST(TextInputLayout, SelectionAcrossARightToLeftWordSplits) {
+  // "ab " then the Hebrew word alef-bet-gimel, then " cd"; select from b into the middle of the word.
+  RecordingInput r("ab \xD7\x90\xD7\x91\xD7\x92 cd");
+  EXPECT_FALSE(r.input.text_is_rtl());
+  r.select(1, 5);  // b, the space and alef
+  const auto g = r.input.text_geometry(kBox, kCtx, true);
+  EXPECT_EQ(g.selection.size(), 2u);
+  RecordingInput hebrew("\xD7\x90\xD7\x91 ab");
+  EXPECT_TRUE(hebrew.input.text_is_rtl());
+}
+
 TEST(TextInputLayout, RevealedIconGetsItsHighlight) {
   RecordingInput r("pw");
   r.input.icon = vantrel_icon::builtin_icon_catalog().front();
