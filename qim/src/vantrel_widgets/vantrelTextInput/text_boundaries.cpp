@@ -1,0 +1,78 @@
+#include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "base/utf8.h"
+
+namespace qim::vantrel_widgets::vantrel_text_input {
+namespace {
+
+enum class BreakKind { Grapheme, Word };
+
+// ICU walks the UTF-8 text in place, so its positions are our byte offsets.
+std::vector<std::size_t> icu_boundaries(std::string_view text, BreakKind kind) {
+  std::vector<std::size_t> out{0};
+  if (text.empty()) return out;
+  UErrorCode status = U_ZERO_ERROR;
+  UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  std::unique_ptr<icu::BreakIterator> it(kind == BreakKind::Grapheme
+                                             ? icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)
+                                             : icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+  if (U_SUCCESS(status) && it) {
+    it->setText(ut, status);
+    for (int32_t b = it->next(); U_SUCCESS(status) && b != icu::BreakIterator::DONE; b = it->next()) {
+      out.push_back(utf8::floor_char_boundary(text, static_cast<std::size_t>(b)));
+    }
+  }
+  utext_close(ut);
+  if (out.back() != text.size()) out.push_back(text.size());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
+  return icu_boundaries(text, BreakKind::Grapheme);
+}
+
+std::size_t floor_grapheme_boundary(std::string_view text, std::size_t pos) {
+  const auto b = grapheme_boundaries(text);
+  pos = std::min(pos, text.size());
+  return *std::prev(std::upper_bound(b.begin(), b.end(), pos));
+}
+
+std::size_t ceil_grapheme_boundary(std::string_view text, std::size_t pos) {
+  const auto b = grapheme_boundaries(text);
+  auto it = std::lower_bound(b.begin(), b.end(), pos);
+  return it == b.end() ? text.size() : *it;
+}
+
+std::size_t previous_grapheme_boundary(std::string_view text, std::size_t pos) {
+  const auto b = grapheme_boundaries(text);
+  pos = std::min(pos, text.size());
+  pos = *std::prev(std::upper_bound(b.begin(), b.end(), pos));
+  auto it = std::lower_bound(b.begin(), b.end(), pos);
+  return it == b.begin() ? 0 : *std::prev(it);
+}
+
+std::size_t next_grapheme_boundary(std::string_view text, std::size_t pos) {
+  const auto b = grapheme_boundaries(text);
+  auto it = std::upper_bound(b.begin(), b.end(), pos);
+  return it == b.end() ? text.size() : *it;
+}
+
+std::size_t grapheme_count(std::string_view text) { return grapheme_boundaries(text).size() - 1; }
+
+std::vector<std::pair<std::size_t, std::size_t>> word_segments(std::string_view text) {
+  const auto b = icu_boundaries(text, BreakKind::Word);
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t i = 1; i < b.size(); ++i) out.emplace_back(b[i - 1], b[i]);
+  return out;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_text_input
