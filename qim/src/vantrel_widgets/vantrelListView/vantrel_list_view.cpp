@@ -112,7 +112,7 @@ void VantrelListView::render(DisplayList& out, const Rect& local, const LayoutCo
   const float w = std::min(ctx.px_to_units_x(m_empty_width), area.width);
   const float h = std::min(ctx.px_to_units_y(m_empty_height), area.height);
   float top = area.max_y() - std::min(ctx.px_to_units_y(m_empty_margin), area.height);
-  if (axis == ListAxis::Vertical) top -= ctx.px_to_units_y(-m_feedback.stretch);
+  if (axis == ListAxis::Vertical) top -= ctx.px_to_units_y(visual_offset());
   else top = std::max(top, area.min_y() + h);
   const Rect box{area.x, top - h * 0.5f, w, h};
   SurfaceStyle style = m_empty_style;
@@ -201,7 +201,7 @@ void VantrelListView::linear_layout(const Rect& content, const std::vector<Child
   m_extent.set_total_length(scrollable);
   if (scrollable > 0.0f && m_scroll_target) m_extent.scroll_to(*std::exchange(m_scroll_target, std::nullopt));
 
-  const float visual = -m_feedback.stretch;
+  const float visual = visual_offset();
   float cursor = vertical ? content.max_y() + (m_extent.offset() - visual) * k_main
                           : content.min_x() - m_extent.offset() * k_main;
 
@@ -319,7 +319,7 @@ void VantrelListView::stack_layout(const Rect& content, const std::vector<ChildL
     }
     const StackItemRect& s = cache->items[item];
     const float left = content.min_x() + s.x * kx;
-    const float top = content.max_y() - (s.y - m_extent.offset() - m_feedback.stretch) * ky;
+    const float top = content.max_y() - (s.y - m_extent.offset() + visual_offset()) * ky;
     out.push_back({Rect{left + s.width * kx * 0.5f, top - s.height * ky * 0.5f, s.width * kx, s.height * ky}, true});
   }
 
@@ -361,24 +361,49 @@ bool VantrelListView::scroll_by_wheel(float delta, const LayoutContext& ctx) {
   return moved;
 }
 
+void VantrelListView::enable_refresh(RefreshCallback callback, float threshold, float maximum) {
+  m_refresh.emplace(std::move(callback), threshold, maximum);
+}
+
+void VantrelListView::scroll_gesture_begin() {
+  m_dragging = true;
+  if (m_refresh) m_refresh->begin_drag(m_extent.offset() <= m_extent.min_offset());
+}
+
+void VantrelListView::advance_feedback(Instant now) {
+  m_feedback.advance(now);
+  if (m_refresh) m_refresh->advance(now);
+}
+
 bool VantrelListView::scroll_step(float delta, const LayoutContext& ctx) {
   const bool vertical = axis == ListAxis::Vertical;
   const Instant now = clock();
-  const float previous_visual = -m_feedback.stretch;
-  m_feedback.advance(now);
+  const float previous_visual = visual_offset();
+  advance_feedback(now);
   m_hit_end = false;
   float L = delta * 0.5f * (vertical ? ctx.height : ctx.width) / ctx.scale;
-  const bool pulling = m_dragging && !m_in_wheel;
-  if (pulling && vertical) L = m_feedback.take_back(L);
+  RefreshFeedback* refresh = vertical && m_refresh ? &*m_refresh : nullptr;
+  bool wheel_pull = false;
+  if (refresh && m_in_wheel && !m_dragging && std::fabs(L) > kEpsilon)
+    wheel_pull = refresh->wheel_step(L, m_extent.offset() <= m_extent.min_offset(), now);
+  const bool pulling = vertical && (m_dragging || wheel_pull);
+  if (pulling) {
+    L = m_feedback.take_back(L);
+    if (refresh) L = refresh->take_back(L);
+  }
 
-  const ScrollStep step = m_extent.scroll_to(m_extent.offset() + L);
-  const float moved = step.delta;
+  const float moved = m_extent.scroll_to(m_extent.offset() + L).delta;
   if (vertical) {
     const float unconsumed = L - moved;
     if (unconsumed != 0.0f) {
       m_hit_end = true;
-      if (pulling) m_feedback.add_drag_overscroll(unconsumed);
-      else if (!m_feedback.release_time) m_feedback.add_wheel_overscroll(unconsumed, now);
+      if (unconsumed < 0.0f && refresh && refresh->pull(unconsumed)) {
+      } else if (unconsumed < 0.0f && refresh && refresh->swallows_overflow()) {
+      } else if (pulling) {
+        m_feedback.add_drag_overscroll(unconsumed);
+      } else if (!m_feedback.release_time) {
+        m_feedback.add_wheel_overscroll(unconsumed, now);
+      }
     }
   } else if (L != moved) {
     m_hit_end = true;
@@ -391,7 +416,11 @@ bool VantrelListView::scroll_step(float delta, const LayoutContext& ctx) {
     if (m_virtual) m_virtual->more_check = true;
     publish(range_after_scroll());
   }
-  const float visual = -m_feedback.stretch;
+  if (wheel_pull && refresh->progress() >= refresh->threshold()) {
+    if (refresh->release(false, now)) m_animation_request = true;
+    refresh->set_wheel_triggered();
+  }
+  const float visual = visual_offset();
   if (std::fabs(visual - previous_visual) > kEpsilon) {
     auto shift = m_pending_shift.value_or(std::array<float, 2>{0.0f, 0.0f});
     shift[1] += -(visual - previous_visual) * ctx.px_to_units_y(1.0f);
@@ -399,35 +428,42 @@ bool VantrelListView::scroll_step(float delta, const LayoutContext& ctx) {
     m_relayout_pending = true;
     accepted = true;
   }
-  update_deadline();
+  update_deadline(now);
   return accepted;
 }
 
 bool VantrelListView::scroll_gesture_end(bool cancelled, Instant now) {
-  (void)cancelled;
   m_dragging = false;
+  bool keeps_moving = m_feedback.stretch != 0.0f;
+  if (m_refresh) {
+    keeps_moving = keeps_moving || (m_refresh->armed() && m_refresh->progress() > 0.0f);
+    if (m_refresh->release(cancelled || m_feedback.stretch != 0.0f, now)) m_animation_request = true;
+  }
   if (m_feedback.stretch != 0.0f) m_feedback.start_spring_back(now);
   m_feedback.accumulated = 0.0f;
-  update_deadline();
-  return m_feedback.stretch != 0.0f;
+  update_deadline(now);
+  return keeps_moving;
 }
 
 void VantrelListView::advance_animation(Instant now, const LayoutContext& ctx) {
-  const float before = -m_feedback.stretch;
-  m_feedback.advance(now);
-  const float change = -m_feedback.stretch - before;
+  const float before = visual_offset();
+  advance_feedback(now);
+  const float change = visual_offset() - before;
   if (std::fabs(change) > kEpsilon) {
     auto shift = m_pending_shift.value_or(std::array<float, 2>{0.0f, 0.0f});
     shift[1] += -change * ctx.px_to_units_y(1.0f);
     m_pending_shift = shift;
     m_relayout_pending = true;
   }
-  update_deadline();
+  update_deadline(now);
 }
 
-void VantrelListView::update_deadline() {
+void VantrelListView::update_deadline(Instant now) {
   m_next_deadline.reset();
-  if (m_feedback.release_time) m_next_deadline = clock() + std::chrono::nanoseconds(8'333'333);
+  const bool frames = m_feedback.release_time || (m_refresh && m_refresh->animating());
+  if (frames) m_next_deadline = now + std::chrono::nanoseconds(8'333'333);
+  if (m_refresh && m_refresh->hold_until())
+    m_next_deadline = m_next_deadline ? std::min(*m_next_deadline, *m_refresh->hold_until()) : m_refresh->hold_until();
 }
 
 std::optional<ContentShift> VantrelListView::take_children_shift() {

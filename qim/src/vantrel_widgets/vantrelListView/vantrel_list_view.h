@@ -13,6 +13,7 @@
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelListView/list_cells.h"
+#include "vantrel_widgets/vantrelListView/refresh_feedback/refresh_feedback.h"
 #include "vantrel_widgets/vantrelListView/scroll_extent.h"
 #include "vantrel_widgets/vantrelListView/scroll_feedback/scroll_feedback.h"
 #include "vantrel_widgets/vantrelListView/stackmode/stack_layout.h"
@@ -61,6 +62,9 @@ class VantrelListView final : public VantrelWidget {
   const ScrollExtent& extent() const { return m_extent; }
   const std::optional<VisibleRange>& published_range() const { return m_published; }
   float stretch() const { return m_feedback.stretch; }
+  /// Pull-to-refresh with its callback; replaces an earlier one with its done flag.
+  void enable_refresh(RefreshCallback callback, float threshold, float maximum);
+  const std::optional<RefreshFeedback>& refresh() const { return m_refresh; }
 
   ListPadding padding;
   float row_spacing = 0.0f;
@@ -80,8 +84,9 @@ class VantrelListView final : public VantrelWidget {
   ViewportChange repaint_on_viewport_change() const override;
   bool wants_direct_wheel() const override { return m_hit_end; }
   std::optional<ScrollMetrics> scroll_metrics() const override;
-  void scroll_gesture_begin() override { m_dragging = true; }
+  void scroll_gesture_begin() override;
   bool scroll_gesture_end(bool cancelled, Instant now) override;
+  bool accepts_drag_scroll() const override { return axis == ListAxis::Vertical && m_refresh.has_value(); }
   bool scroll_by_wheel(float delta, const LayoutContext& ctx) override;
   void advance_animation(Instant now, const LayoutContext& ctx) override;
   bool take_relayout_request() override { return std::exchange(m_relayout_pending, false); }
@@ -111,11 +116,15 @@ class VantrelListView final : public VantrelWidget {
   void stack_layout(const Rect& content, const std::vector<ChildLayout>& children, const LayoutContext& ctx,
                     std::vector<ChildPlacement>& out);
   void reset_extent();
-  void update_deadline();
+  void update_deadline(Instant now);
+  void advance_feedback(Instant now);
+  /// How far the content is moved down by the refresh band and the stretch (logical px).
+  float visual_offset() const { return (m_refresh ? m_refresh->progress() : 0.0f) - m_feedback.stretch; }
   bool sync_needed() const;
 
   ScrollExtent m_extent;
   ScrollFeedback m_feedback;
+  std::optional<RefreshFeedback> m_refresh;
   RangeCells m_cells;
   VirtualListRef m_virtual;
   std::optional<VisibleRange> m_published;

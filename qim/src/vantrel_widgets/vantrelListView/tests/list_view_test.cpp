@@ -132,5 +132,26 @@ TEST(ListView, DragOverscrollIsTakenBackBeforeTheContentMoves) {
   EXPECT_NEAR(m.view().extent().offset(), 12.0f, 1e-3);
 }
 
+TEST(ListView, DragPullAtTheTopRefreshesOnce) {
+  MountedList m(50);
+  Instant now{};
+  m.view().clock = [&] { return now; };
+  int calls = 0;
+  m.view().enable_refresh([&](DoneFlag) { ++calls; }, 64.0f, 112.0f);
+  EXPECT_TRUE(m.view().accepts_drag_scroll());
+  m.view().scroll_gesture_begin();
+  m.scroll(-112.0f);
+  EXPECT_NEAR(m.view().refresh()->progress(), 56.0f, 1e-3);
+  EXPECT_EQ(m.view().stretch(), 0.0f);
+  m.scroll(-40.0f);
+  EXPECT_GE(m.view().refresh()->progress(), 64.0f);
+  m.view().scroll_gesture_end(false, now);
+  EXPECT_EQ(calls, 1);
+  now += std::chrono::milliseconds(240);
+  m.view().advance_animation(now, kViewport);
+  EXPECT_EQ(m.view().refresh()->progress(), 52.0f);
+  ASSERT_TRUE(m.view().next_deadline());  // ticks while refreshing
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_list_view
