@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list_sync.h"
@@ -496,7 +499,14 @@ std::optional<LayoutCallback> VantrelListView::take_layout_callback() {
   if (!sync_needed()) return std::nullopt;
   const bool flag = std::exchange(*redraw_flag, false);
   m_context_changed = false;
-  if (!m_virtual) return std::nullopt;
+  if (!m_virtual) {
+    if (!flag) return std::nullopt;
+    return LayoutCallback([](vantrel_controller::VantrelController& c, WidgetId id) {
+      for (WidgetId child : vantrel_controller::controller_children_of(c, id))
+        if (vantrel_controller::controller_widget_as<vantrel_list_tile::VantrelListTile>(c, child))
+          vantrel_controller::controller_invalidate(c, child);
+    });
+  }
   return LayoutCallback([list = m_virtual, flag](vantrel_controller::VantrelController& c, WidgetId id) {
     virtual_list_sync(c, id, *list, flag);
   });

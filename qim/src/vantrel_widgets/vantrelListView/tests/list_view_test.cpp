@@ -4,6 +4,7 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelViewport/mounted_viewport_spacer.h"
 
@@ -151,6 +152,28 @@ TEST(ListView, DragPullAtTheTopRefreshesOnce) {
   m.view().advance_animation(now, kViewport);
   EXPECT_EQ(m.view().refresh()->progress(), 52.0f);
   ASSERT_TRUE(m.view().next_deadline());  // ticks while refreshing
+}
+
+TEST(ListView, TappedTilesToggleTheVirtualSelection) {
+  auto c = controller_new(kViewport);
+  auto list = std::make_shared<VirtualList>(
+      30,
+      [](std::uint64_t item) { return RowDescription{std::make_unique<vantrel_list_tile::VantrelListTile>(), item * 10}; },
+      44.0f, SelectionMode::Multiple);
+  const WidgetId id = controller_insert_widget(*c, std::nullopt, Rect{0, 0, 2, 2}, {}, VantrelListView::with_virtual_list(list));
+  controller_ensure_layout(*c);
+  ASSERT_GE(list->mounted_row_table.size(), 3u);
+  EXPECT_EQ(list->mounted_row_table[2].first, 20u);
+  auto* tile = controller_widget_as<vantrel_list_tile::VantrelListTile>(*c, list->mounted_row_table[2].second);
+  ASSERT_TRUE(tile);
+  const Rect local = controller_entry(*c, list->mounted_row_table[2].second)->local_rect();
+  EXPECT_TRUE(tile->tap(0, 0, local, kViewport));
+  EXPECT_EQ(list->selection(), std::vector<std::uint64_t>{20});
+  EXPECT_TRUE(tile->is_selected());
+  EXPECT_TRUE(controller_widget(*c, id)->take_redraw_request());
+  tile->tap(0, 0, local, kViewport);
+  EXPECT_TRUE(list->selection().empty());
+  EXPECT_FALSE(tile->is_selected());
 }
 
 }  // namespace

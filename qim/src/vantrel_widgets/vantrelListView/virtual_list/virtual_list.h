@@ -41,7 +41,7 @@ struct MoreRequest {
   bool operator==(const MoreRequest&) const = default;
 };
 
-class VirtualList {
+class VirtualList : public std::enable_shared_from_this<VirtualList> {
  public:
   VirtualList(std::uint64_t count, RowBuilder builder, float uniform_extent, SelectionMode mode);
 

@@ -5,6 +5,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelViewport/mounted_viewport_spacer.h"
 
@@ -54,6 +55,18 @@ std::vector<WidgetId> mount_rows(VantrelController& c, WidgetId list_view, Virtu
     }
     RowDescription d = v.builder(v.item_at(g));
     v.row_cache[g] = d.key;
+    if (d.row && d.row->type_id() == vantrel_list_tile::VantrelListTile::kTypeId) {
+      // Weak: a tile handed elsewhere must not keep the list alive.
+      auto& tile = static_cast<vantrel_list_tile::VantrelListTile&>(*d.row);
+      const std::weak_ptr<VirtualList> weak = v.weak_from_this();
+      tile.on_tap = std::make_shared<std::function<void()>>([weak, key = d.key] {
+        if (auto list = weak.lock()) list->toggle_selection(key);
+      });
+      tile.selected_query = std::make_shared<std::function<bool()>>([weak, key = d.key] {
+        auto list = weak.lock();
+        return list && list->is_selected(key);
+      });
+    }
     const float extent = v.extent_at(g);
     auto props = d.props;
     props.min_height = props.max_height = extent;
