@@ -12,9 +12,7 @@
 namespace qim::vantrel_widgets::vantrel_list_tile {
 namespace {
 
-bool inside(float x, float y, const Rect& local) {
-  return std::fabs(x - local.x) <= local.width * 0.5f && std::fabs(y - local.y) <= local.height * 0.5f;
-}
+bool inside(float x, float y, const Rect& local) { return local.contains(x, y); }
 
 bool is_blank(const WidgetDecoration& d) { return decoration_eq(d, WidgetDecoration{}); }
 
@@ -54,10 +52,10 @@ void VantrelListTile::render(DisplayList& out, const Rect& local, const LayoutCo
     fill = selected_style->fill;
   }
   if (fill[3] > 0.0f || !is_blank(deco)) paint_surface(out, local, ctx, fill, deco);
-  if (m_pressed) {
+  if (m_press.pressed) {
     const TileStyle s = pressed_style.value_or(TileStyle{deco, pressed_fill});
     paint_surface(out, local, ctx, s.fill, s.decoration);
-  } else if (m_hovered && (!selected || (flags & kHoverWhileSelected))) {
+  } else if (m_press.hovered && (!selected || (flags & kHoverWhileSelected))) {
     const TileStyle s = hover_style.value_or(TileStyle{deco, hover_fill});
     paint_surface(out, local, ctx, s.fill, s.decoration);
   }
@@ -125,7 +123,7 @@ std::optional<std::vector<ChildPlacement>> VantrelListTile::arrange_children(con
 
 bool VantrelListTile::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (!inside(x, y, local)) return false;
-  m_hovered = m_pressed = false;
+  m_press = {};
   if (selection && own_id) selection->tap(*own_id);
   if (on_tap && *on_tap) (*on_tap)();
   if (on_activate && *on_activate)
@@ -134,40 +132,29 @@ bool VantrelListTile::tap(float x, float y, const Rect& local, const LayoutConte
 }
 
 bool VantrelListTile::pointer_down(float x, float y, const Rect& local, const LayoutContext&) {
-  if (!inside(x, y, local)) return false;
-  m_hovered = m_pressed = true;
-  return true;
+  return m_press.down(inside(x, y, local));
 }
 
 bool VantrelListTile::pointer_moved(float x, float y, const Rect& local, const LayoutContext&) {
-  const bool in = inside(x, y, local);
-  const bool changed = m_hovered != in || m_pressed != in;
-  m_hovered = m_pressed = in;
-  return changed;
+  return m_press.moved(inside(x, y, local));
 }
 
 bool VantrelListTile::hover_moved(float x, float y, const Rect& local, const LayoutContext&) {
-  const bool in = inside(x, y, local);
-  return std::exchange(m_hovered, in) != in;
+  return m_press.hover(inside(x, y, local));
 }
 
-bool VantrelListTile::pointer_cancel(const Rect&, const LayoutContext&) { return std::exchange(m_hovered, false); }
+bool VantrelListTile::pointer_cancel(const Rect&, const LayoutContext&) { return m_press.cancel(); }
 
 std::uint8_t VantrelListTile::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
   return inside(x, y, local) ? 1 : 0;
 }
 
 bool VantrelListTile::pointer_up(float x, float y, const Rect& local, const LayoutContext&) {
-  m_hovered = inside(x, y, local);
-  m_pressed = false;
+  m_press.up(inside(x, y, local));
   return false;  // the controller's tap follows
 }
 
-bool VantrelListTile::pointer_leave() {
-  const bool was = m_hovered || m_pressed;
-  m_hovered = m_pressed = false;
-  return was;
-}
+bool VantrelListTile::pointer_leave() { return m_press.leave(); }
 
 std::optional<WidgetId> list_tile_mount_content(vantrel_controller::VantrelController& c, WidgetId tile,
                                                 std::unique_ptr<VantrelWidget> child,

@@ -14,6 +14,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelListTile/list_selection.h"
 #include "vantrel_widgets/vantrelListTile/tile_layout.h"
+#include "vantrel_widgets/widget/press_state.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
@@ -55,8 +56,8 @@ class VantrelListTile final : public VantrelWidget {
   float row_height = 44.0f;
   bool stacked = false, chevron = false, hosts_child = false;
 
-  bool hovered() const { return m_hovered; }
-  bool pressed() const { return m_pressed; }
+  bool hovered() const { return m_press.hovered; }
+  bool pressed() const { return m_press.pressed; }
   bool is_selected() const;
 
   WidgetTypeId type_id() const override { return kTypeId; }
@@ -94,7 +95,7 @@ class VantrelListTile final : public VantrelWidget {
 
  private:
   void render_content(DisplayList& out, const Rect& local, const LayoutContext& ctx);
-  bool m_hovered = false, m_pressed = false;
+  PressState m_press;
 };
 
 /// Mounts `child` as the content of a tile that hosts one; false (the child
