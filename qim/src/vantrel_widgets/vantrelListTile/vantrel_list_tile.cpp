@@ -12,8 +12,6 @@
 namespace qim::vantrel_widgets::vantrel_list_tile {
 namespace {
 
-bool inside(float x, float y, const Rect& local) { return local.contains(x, y); }
-
 bool is_blank(const WidgetDecoration& d) { return decoration_eq(d, WidgetDecoration{}); }
 
 // A box in logical px from the tile's top-left to a rectangle of `local`.
@@ -122,7 +120,7 @@ std::optional<std::vector<ChildPlacement>> VantrelListTile::arrange_children(con
 }
 
 bool VantrelListTile::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  if (!inside(x, y, local)) return false;
+  if (!local.contains(x, y)) return false;
   m_press = {};
   if (selection && own_id) selection->tap(*own_id);
   if (on_tap && *on_tap) (*on_tap)();
@@ -130,31 +128,6 @@ bool VantrelListTile::tap(float x, float y, const Rect& local, const LayoutConte
     (*on_activate)(Rect{0, 0, ctx.units_to_px_x(local.width), ctx.units_to_px_y(local.height)}, ctx.scale, ctx);
   return true;
 }
-
-bool VantrelListTile::pointer_down(float x, float y, const Rect& local, const LayoutContext&) {
-  return m_press.down(inside(x, y, local));
-}
-
-bool VantrelListTile::pointer_moved(float x, float y, const Rect& local, const LayoutContext&) {
-  return m_press.moved(inside(x, y, local));
-}
-
-bool VantrelListTile::hover_moved(float x, float y, const Rect& local, const LayoutContext&) {
-  return m_press.hover(inside(x, y, local));
-}
-
-bool VantrelListTile::pointer_cancel(const Rect&, const LayoutContext&) { return m_press.cancel(); }
-
-std::uint8_t VantrelListTile::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
-  return inside(x, y, local) ? 1 : 0;
-}
-
-bool VantrelListTile::pointer_up(float x, float y, const Rect& local, const LayoutContext&) {
-  m_press.up(inside(x, y, local));
-  return false;  // the controller's tap follows
-}
-
-bool VantrelListTile::pointer_leave() { return m_press.leave(); }
 
 std::optional<WidgetId> list_tile_mount_content(vantrel_controller::VantrelController& c, WidgetId tile,
                                                 std::unique_ptr<VantrelWidget> child,

@@ -14,7 +14,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelListTile/list_selection.h"
 #include "vantrel_widgets/vantrelListTile/tile_layout.h"
-#include "vantrel_widgets/widget/press_state.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
@@ -28,7 +28,7 @@ struct TileStyle {
   Rgba fill{};
 };
 
-class VantrelListTile final : public VantrelWidget {
+class VantrelListTile final : public PressableLeaf {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_list_tile::VantrelListTile";
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
@@ -56,12 +56,9 @@ class VantrelListTile final : public VantrelWidget {
   float row_height = 44.0f;
   bool stacked = false, chevron = false, hosts_child = false;
 
-  bool hovered() const { return m_press.hovered; }
-  bool pressed() const { return m_press.pressed; }
   bool is_selected() const;
 
   WidgetTypeId type_id() const override { return kTypeId; }
-  WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   void on_mounted(WidgetId id) override { own_id = id; }
@@ -72,30 +69,9 @@ class VantrelListTile final : public VantrelWidget {
   bool press_hint() const override { return true; }
   bool cancel_press_on_drag() const override { return true; }
   bool allows_press_cancel(float, float) const override { return true; }
-  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
-  bool pointer_leave() override;
 
  private:
   void render_content(DisplayList& out, const Rect& local, const LayoutContext& ctx);
-  PressState m_press;
 };
 
 /// Mounts `child` as the content of a tile that hosts one; false (the child
