@@ -11,7 +11,7 @@
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelChipsPanel/chip_flow.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_icon {
 class IconSource;
@@ -32,7 +32,7 @@ struct Chip {
 
 enum class ChipSelection : std::uint8_t { None = 0, Single = 1, Multiple = 2 };
 
-class VantrelChipsPanel final : public VantrelWidget {
+class VantrelChipsPanel final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_chips_panel::VantrelChipsPanel";
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
@@ -79,19 +79,6 @@ class VantrelChipsPanel final : public VantrelWidget {
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return std::exchange(m_hovered, std::nullopt).has_value(); }
   std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_leave() override;
 
  private:

@@ -8,7 +8,25 @@
 
 namespace qim::vantrel_widgets {
 
-class PressableLeaf : public VantrelWidget {
+/// A widget that treats every mouse button as the primary pointer.
+class AnyButtonAsPointer : public VantrelWidget {
+ public:
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+    return pointer_down(x, y, local, ctx);
+  }
+  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return pointer_moved(x, y, local, ctx);
+  }
+  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t) override {
+    return pointer_moved(x, y, local, ctx);
+  }
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+    return pointer_up(x, y, local, ctx);
+  }
+};
+
+class PressableLeaf : public AnyButtonAsPointer {
  public:
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext&) override {
@@ -28,19 +46,6 @@ class PressableLeaf : public VantrelWidget {
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext&) override {
     m_press.up(local.contains(x, y));
     return false;
-  }
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
   }
   bool pointer_leave() override { return m_press.leave(); }
 
