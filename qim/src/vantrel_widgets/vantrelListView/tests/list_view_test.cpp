@@ -176,5 +176,24 @@ TEST(ListView, TappedTilesToggleTheVirtualSelection) {
   EXPECT_FALSE(tile->is_selected());
 }
 
+TEST(ListView, StackModeKeepsTheAnchorRowOnAWidthChange) {
+  // Plain children of 100 px in a 500 x 400 px window; 1 px = 0.004 / 0.005 units.
+  const LayoutContext wide{500, 400, 1}, narrow{340, 400, 1};
+  VantrelListView v;
+  v.row_spacing = 10;
+  ASSERT_TRUE(v.set_stack_mode(StackMode{{}, 120, 200, 8}));
+  std::vector<ChildLayout> kids(30);
+  for (auto& k : kids) k.requested = Rect{0, 0, 0.1f, 100 * 0.005f};
+  const Rect full{0, 0, 2, 2};
+  auto p = *v.arrange_children(full, kids, wide);  // 3 columns: rows of 110 px pitch
+  EXPECT_NEAR(p[1].rect.width, 161.33f * 0.004f, 1e-4);
+  v.scroll_by_drag(2 * 345.0f / 400, wide);  // offset 345: row 3 (items 9..11) from y 330, 15 px into it
+  EXPECT_NEAR(v.extent().offset(), 345.0f, 1e-3);
+  p = *v.arrange_children(full, kids, narrow);  // 2 columns: item 9 now on row 4 at y 440
+  EXPECT_NEAR(v.extent().offset(), 455.0f, 1e-3);
+  ASSERT_TRUE(v.published_range());
+  EXPECT_EQ(v.published_range()->first, 8u);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_list_view
