@@ -1,13 +1,11 @@
 #pragma once
-// Trimming of characters with the Unicode White_Space property, as header
-// names and values and identifiers are trimmed.
+// The native layer trims with the process-wide Unicode white space rule.
 
-#include <string_view>
+#include "base/unicode_space.h"
 
 namespace qim::vantrel_app::native {
 
-bool is_unicode_space(char32_t c);
-/// `s` without leading and trailing white space; malformed bytes count as text.
-std::string_view trim_unicode_space(std::string_view s);
+using qim::is_unicode_space;
+using qim::trim_unicode_space;
 
 }  // namespace qim::vantrel_app::native

@@ -162,7 +162,25 @@ void push_box(DisplayList& list, BoxPrimitive box) {
   list.boxes.push_back(std::move(box));
 }
 
-void push_quad(DisplayList& list, const Rect& r, const std::array<float, 4>& colour) {
+namespace {
+
+// Triangles index their vertices with 16 bits, so a list holds at most 65,536
+// vertices; geometry beyond that continues in a nested layer at the same
+// origin (drawn after the list's own triangles), never in wrapped indices.
+DisplayList& triangle_target(DisplayList& list, std::size_t adding) {
+  if (list.vertices.size() + adding <= kMaxListVertices) return list;
+  if (list.layers.empty() || list.layers.back().kind != kContinuationLayer) {
+    LayerPrimitive continuation;
+    continuation.kind = kContinuationLayer;
+    list.layers.push_back(std::move(continuation));
+  }
+  return triangle_target(list.layers.back().list, adding);
+}
+
+}  // namespace
+
+void push_quad(DisplayList& target, const Rect& r, const std::array<float, 4>& colour) {
+  DisplayList& list = triangle_target(target, 4);
   const auto base = static_cast<std::uint16_t>(list.vertices.size());
   const float corners[4][2] = {{r.min_x(), r.max_y()}, {r.max_x(), r.max_y()}, {r.max_x(), r.min_y()},
                                {r.min_x(), r.min_y()}};
@@ -176,8 +194,8 @@ void push_quad(DisplayList& list, const Rect& r, const std::array<float, 4>& col
   for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) list.indices.push_back(static_cast<std::uint16_t>(base + i));
 }
 
-void display_list_extend_quads(DisplayList& target, const DisplayList& other) {
-  // 16-bit arithmetic on purpose: a list addresses at most 65,536 vertices.
+void display_list_extend_quads(DisplayList& into, const DisplayList& other) {
+  DisplayList& target = triangle_target(into, other.vertices.size());
   const auto base = static_cast<std::uint16_t>(target.vertices.size());
   target.vertices.insert(target.vertices.end(), other.vertices.begin(), other.vertices.end());
   target.indices.reserve(target.indices.size() + other.indices.size());

@@ -190,6 +190,11 @@ struct LayerPrimitive {
   std::uint8_t isolate = 0;  // the layer is drawn apart from its neighbours
 };
 
+/// The most vertices one list's 16-bit indices can address.
+inline constexpr std::size_t kMaxListVertices = 65536;
+/// Kind of the nested layer that carries a list's triangles beyond that.
+inline constexpr std::uint64_t kContinuationLayer = 0x7472692d636f6e74ull;
+
 // ---- operations -------------------------------------------------------------
 
 /// Appends a box; a visible shadow widens the overflow rectangle.

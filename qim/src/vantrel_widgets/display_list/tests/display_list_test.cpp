@@ -140,3 +140,37 @@ TEST(DisplayList, RectContainsEdges) {
 
 }  // namespace
 }  // namespace qim::vantrel_widgets
+
+namespace qim::vantrel_widgets {
+namespace {
+
+// Checks every triangle of a list and its continuations addresses its own vertices.
+std::size_t count_triangles(const DisplayList& list) {
+  for (std::uint16_t i : list.indices) EXPECT_LT(i, list.vertices.size());
+  EXPECT_LE(list.vertices.size(), kMaxListVertices);
+  std::size_t n = list.indices.size() / 3;
+  for (const auto& layer : list.layers)
+    if (layer.kind == kContinuationLayer) n += count_triangles(layer.list);
+  return n;
+}
+
+TEST(DisplayList, GeometryBeyondSixteenBitIndicesContinuesInALayer) {
+  struct Case {
+    const char* name;
+    std::size_t quads, appended_quads;
+  } cases[] = {{"exactly full", 16384, 0}, {"one quad over", 16385, 0}, {"two continuations", 40000, 0},
+               {"appended list", 16000, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayList list;
+    for (std::size_t i = 0; i < c.quads; ++i) push_quad(list, Rect{0, 0, 0.1f, 0.1f}, {1, 0, 0, 1});
+    DisplayList more;
+    for (std::size_t i = 0; i < c.appended_quads; ++i) push_quad(more, Rect{0, 0, 0.1f, 0.1f}, {0, 1, 0, 1});
+    display_list_append(list, std::move(more));
+    EXPECT_EQ(count_triangles(list), 2 * (c.quads + c.appended_quads));
+    EXPECT_EQ(list.layers.empty(), c.quads + c.appended_quads <= 16384);
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets

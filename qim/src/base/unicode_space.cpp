@@ -1,8 +1,8 @@
-#include "vantrel_app/native/unicode_space.h"
+#include "base/unicode_space.h"
 
 #include "base/utf8.h"
 
-namespace qim::vantrel_app::native {
+namespace qim {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -31,4 +31,4 @@ std::string_view trim_unicode_space(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-}  // namespace qim::vantrel_app::native
+}  // namespace qim

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
+
+namespace qim::vantrel_widgets::vantrel_chips_panel {
+namespace {
+
+const LayoutContext kCtx{400, 400, 1};
+const Rect kPanel{0, 0, 2, 2};  // 400 px square
+
+// A window point from content-area px (padding 6).
+std::pair<float, float> at(float x, float y) { return {-1.0f + (6 + x) * 2 / 400, 1.0f - (6 + y) * 2 / 400}; }
+
+TEST(ChipFlow, RowsWrapAndClip) {
+  ChipFlow f{100, 70, 30, 6};
+  const float widths[] = {40, 40, 40, 300, 10, 10};
+  const auto b = chip_flow(f, widths, 0.5f);
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[1]->left, 46);
+  EXPECT_EQ(b[2]->top, 36);  // 46 + 6 + 40 > 100: a new row
+  EXPECT_FALSE(b[3]);        // shrunk to 100, its own row at 72: below the panel
+  EXPECT_EQ(chip_rows(f, widths), 4u);
+  f.right_to_left = true;
+  EXPECT_EQ(chip_flow(f, widths, 0.5f)[0]->left, 60);
+  ChipFlow columns{100, 70, 30, 6, true};
+  const auto c = chip_flow(columns, widths, 0.5f);
+  EXPECT_EQ(c[1]->top, 36);
+  EXPECT_EQ(c[2]->left, 46);  // a new column right of the widest chip
+  EXPECT_EQ(c[2]->top, 0);
+}
+
+TEST(ChipsPanel, RemovingASelectedChipReportsSelectionFirst) {
+  VantrelChipsPanel p;
+  p.selection_mode = ChipSelection::Multiple;
+  const auto icons = vantrel_icon::builtin_icon_catalog();
+  ASSERT_FALSE(icons.empty());
+  Chip removable;
+  removable.trailing_icon = icons[0];
+  const auto a = p.add_chip(removable);
+  const auto b = p.add_chip(removable);
+  EXPECT_EQ(p.chip_width(p.chips()[0], 0), 30);  // 8 + 14 + 8, raised to the chip height
+  std::vector<std::string> calls;
+  p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
+      [&](std::vector<std::uint64_t> s) { calls.push_back("selection " + std::to_string(s.size())); });
+  p.on_remove = std::make_shared<std::function<void(std::uint64_t, const Chip&)>>(
+      [&](std::uint64_t id, const Chip&) { calls.push_back("remove " + std::to_string(id)); });
+  p.on_tap = std::make_shared<std::function<void(std::uint64_t)>>(
+      [&](std::uint64_t id) { calls.push_back("tap " + std::to_string(id)); });
+  auto [x0, y0] = at(3, 14);  // chip a, left of its remove icon
+  EXPECT_TRUE(p.tap(x0, y0, kPanel, kCtx));
+  auto [x1, y1] = at(15, 14);  // chip a's remove icon
+  EXPECT_TRUE(p.tap(x1, y1, kPanel, kCtx));
+  EXPECT_EQ(calls, (std::vector<std::string>{"selection 1", "tap " + std::to_string(a), "selection 0",
+                                             "remove " + std::to_string(a)}));
+  ASSERT_EQ(p.chips().size(), 1u);
+  EXPECT_EQ(p.chips()[0].id, b);
+  EXPECT_FALSE(p.remove_chip(a));
+}
+
+TEST(ChipsPanel, SingleModeAndInitialSelection) {
+  VantrelChipsPanel p;
+  p.add_chip({});
+  p.add_chip({});
+  p = std::move(p).with_selected_index(1);
+  EXPECT_EQ(p.selected(), std::vector<std::uint64_t>{2});
+  int selections = 0, taps = 0;
+  p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>([&](auto) { ++selections; });
+  p.on_tap = std::make_shared<std::function<void(std::uint64_t)>>([&](std::uint64_t) { ++taps; });
+  auto [x, y] = at(28 + 6 + 5, 10);  // the second chip
+  EXPECT_TRUE(p.tap(x, y, kPanel, kCtx));
+  EXPECT_EQ(selections, 0);  // already selected
+  EXPECT_EQ(taps, 1);
+  auto [ox, oy] = at(300, 200);
+  EXPECT_FALSE(p.tap(ox, oy, kPanel, kCtx));
+
+  VantrelChipsPanel none;
+  none.selection_mode = ChipSelection::None;
+  none.add_chip({});
+  none = std::move(none).with_selected_index(0);
+  EXPECT_TRUE(none.selected().empty());
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_chips_panel

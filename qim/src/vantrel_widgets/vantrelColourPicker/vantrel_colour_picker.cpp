@@ -1,0 +1,84 @@
+#include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+#include "vantrel_theme/theme.h"
+
+namespace qim::vantrel_widgets::vantrel_colour_picker {
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+
+constexpr const char* kPalette[] = {
+    "#0D3B66", "#0B4F8C", "#1C6BA0", "#1E5AA8", "#2A4D9B", "#5AA9E6", "#0B6E4F", "#0F7A5A", "#1B7F4C", "#2F6B3B",
+    "#1E6642", "#72B978", "#8B1E2D", "#9B2226", "#A61B2B", "#B02A37", "#8F2D2D", "#E0757D", "#5B2A86", "#6A2C91",
+    "#6F2DA8", "#583D72", "#4F2D7F", "#AF79D6", "#B85C00", "#C25E00", "#CC6600", "#D2691E", "#8C4A12", "#EAA564",
+    "#9C7300", "#AE7C00", "#C08900", "#D9A404", "#E7BF34", "#F0D768", "#6F4E37", "#7B4B2A", "#6E3B1F", "#5C4033",
+    "#5D4037", "#4A2C2A", "#9A7A61", "#2F343B", "#3E444D", "#4D5561", "#616B77", "#788390", "#929EAB"};
+
+constexpr RgbBytes kDefaultColour{0x1F, 0x7A, 0x8C};
+
+}  // namespace
+
+Hsv hsv_from_bytes(const RgbBytes& rgb) {
+  const float r = rgb[0] / 255.0f, g = rgb[1] / 255.0f, b = rgb[2] / 255.0f;
+  const float max = std::max({r, g, b}), min = std::min({r, g, b}), c = max - min;
+  float hue = 0.0f;
+  if (c > kEpsilon) {
+    if (std::fabs(max - r) <= kEpsilon) hue = 60.0f * std::fmod((g - b) / c + 6.0f, 6.0f);
+    else if (std::fabs(max - g) <= kEpsilon) hue = 60.0f * ((b - r) / c + 2.0f);
+    else hue = 60.0f * ((r - g) / c + 4.0f);
+  }
+  hue = std::fmod(hue, 360.0f);
+  if (hue < 0.0f) hue += 360.0f;
+  return Hsv{hue, std::min(max > kEpsilon ? c / max : 0.0f, 1.0f), std::min(max, 1.0f)};
+}
+
+std::string hex_text(const RgbBytes& rgb) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+  return buf;
+}
+
+VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
+  const vantrel_theme::Theme t = vantrel_theme::theme();
+  any_colour_button.icon_only = true;
+  any_colour_button.icon_size = {22.0f, 22.0f};
+  for (const char* hex : kPalette)
+    if (auto c = vantrel_colour::parse_hex_colour(hex)) palette.push_back(*c);
+  const float radius = std::max(t.surface_radius, 0.0f);
+  panel_style.fill = t.surface_fill;
+  panel_style.decoration = WidgetDecoration::uniform(t.surface_border, 1.0f, radius);
+  selection_style = WidgetDecoration::uniform(t.accent, 2.0f, std::max(t.surface_radius - 2.0f, 0.0f));
+  swatch_style = WidgetDecoration::uniform(t.surface_border, 1.0f, radius);
+  Rgba faded = t.surface_border;
+  faded[3] = 0.55f;
+  recent_style = WidgetDecoration::uniform(faded, 1.0f, 8.0f);
+  text_colour = t.text_colour;
+  m_colour = vantrel_colour::parse_hex_colour("#1F7A8C").value_or(kDefaultColour);
+  m_hsv = hsv_from_bytes(m_colour);
+}
+
+bool VantrelColourPicker::set_colour(const RgbBytes& rgb) {
+  assert(!m_in_change && "on_change must not set the colour again");
+  if (rgb == m_colour) return false;
+  m_colour = rgb;
+  m_hsv = hsv_from_bytes(rgb);
+  if (on_change) {
+    m_in_change = true;
+    on_change(hex_text(rgb), rgb);
+    m_in_change = false;
+  }
+  return true;
+}
+
+void VantrelColourPicker::remember_recent_colour() {
+  std::erase(m_recent, m_colour);
+  m_recent.insert(m_recent.begin(), m_colour);
+  if (m_recent.size() > kRecentLimit) m_recent.resize(kRecentLimit);
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_colour_picker

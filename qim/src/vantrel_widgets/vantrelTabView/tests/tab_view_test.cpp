@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
+
+namespace qim::vantrel_widgets::vantrel_tab_view {
+namespace {
+
+const LayoutContext kCtx{600, 400, 1};
+const Rect kBox{0, 0, 2, 2};  // the whole window: the strip is 44 / 400 * 2 high
+constexpr float kStripY = 1.0f - 0.11f;
+
+float tab_x(std::size_t k, std::size_t n) { return -1.0f + 2.0f * (static_cast<float>(k) + 0.5f) / static_cast<float>(n); }
+
+struct Fixture {
+  Instant now{};
+  VantrelTabView view = VantrelTabView().with_tab("A").with_tab("B").with_tab("C");
+  std::vector<std::size_t> changes;
+  std::vector<ChildLayout> kids;
+  Fixture() {
+    view.clock = [this] { return now; };
+    view.on_change = std::make_shared<std::function<void(std::size_t)>>([this](std::size_t k) { changes.push_back(k); });
+    for (WidgetId id = 1; id <= 3; ++id) {
+      (*view.contents)[id - 1] = id;
+      ChildLayout c;
+      c.id = id;
+      kids.push_back(c);
+    }
+  }
+  std::vector<ChildPlacement> arrange() { return *view.arrange_children(kBox, kids, kCtx); }
+};
+
+TEST(TabView, IndicatorWidth) {
+  const float cases[][2] = {{200, 164}, {30, 20}, {15, 13}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(tab_indicator_width(c[0]), c[1]) << c[0];
+}
+
+TEST(TabView, TapsSwitchAndSlide) {
+  Fixture f;
+  EXPECT_TRUE(f.view.tap(tab_x(0, 3), kStripY, kBox, kCtx));
+  EXPECT_TRUE(f.changes.empty());  // already shown
+  EXPECT_FALSE(f.view.tap(tab_x(1, 3), 0.0f, kBox, kCtx));  // below the strip
+  f.view.tap(tab_x(2, 3), kStripY, kBox, kCtx);
+  EXPECT_EQ(f.changes, std::vector<std::size_t>{2});
+  EXPECT_TRUE(f.view.take_redraw_request());
+  f.now += std::chrono::milliseconds(140);
+  auto p = f.arrange();
+  const float eased = tab_switch_eased(0.5f);
+  EXPECT_NEAR(p[0].rect.x, -eased * 2.0f, 1e-5);         // outgoing slides left
+  EXPECT_NEAR(p[2].rect.x, (1.0f - eased) * 2.0f, 1e-5);  // incoming from the right
+  f.now += std::chrono::milliseconds(140);
+  p = f.arrange();
+  EXPECT_NEAR(p[2].rect.x, 0.0f, 1e-6);
+  EXPECT_FALSE(f.view.animation_affects_layout());
+  // Back from 2 to 0: contents slide to the right.
+  f.view.tap(tab_x(0, 3), kStripY, kBox, kCtx);
+  f.now += std::chrono::milliseconds(140);
+  p = f.arrange();
+  EXPECT_GT(p[2].rect.x, 0.0f);
+  EXPECT_LT(p[0].rect.x, 0.0f);
+}
+
+TEST(TabView, DisabledTabsAreSkipped) {
+  Fixture f;
+  f.view.tabs[0].enabled = false;
+  EXPECT_EQ(f.view.normalised(0), 1u);
+  EXPECT_EQ(f.view.normalised(9), 2u);
+  EXPECT_FALSE(f.view.tap(tab_x(0, 3), kStripY, kBox, kCtx));
+  EXPECT_EQ(f.view.pointer_hover(tab_x(0, 3), kStripY, kBox, kCtx), 0);
+  EXPECT_EQ(f.view.pointer_hover(tab_x(1, 3), kStripY, kBox, kCtx), 1);
+  const auto p = f.arrange();
+  EXPECT_FALSE(p[0].shown);
+  EXPECT_NEAR(p[1].rect.x, 0.0f, 1e-6);
+  for (auto& t : f.view.tabs) t.enabled = false;
+  EXPECT_EQ(f.view.normalised(2), 0u);
+}
+
+TEST(TabView, ZeroDurationSwitchesAtTheNextLayout) {
+  Fixture f;
+  f.view.switch_duration = std::chrono::nanoseconds(0);
+  f.view.tap(tab_x(1, 3), kStripY, kBox, kCtx);
+  const auto p = f.arrange();
+  EXPECT_NEAR(p[1].rect.x, 0.0f, 1e-6);
+  EXPECT_FALSE(f.view.next_deadline());
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_tab_view
