@@ -212,6 +212,7 @@ Rect overlay_placement_rect(const OverlaySpec& spec, VantrelController& c) {
 EntryChrome entry_build_chrome(const OverlayHandle& handle, VantrelController& c, OverlayId id,
                                const OverlaySpec& spec) {
   EntryChrome chrome;
+  chrome.id = id;
   if (spec.wants_barrier()) {
     auto barrier = std::make_unique<VantrelOverlayBarrier>(spec.scrim_colour, now_of(c));
     if (spec.dismiss_on_barrier_tap) barrier->tap_action = close_action(handle, id);

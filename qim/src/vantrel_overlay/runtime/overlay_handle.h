@@ -59,6 +59,7 @@ using EntryKeyHandler = std::function<bool(VantrelController&, OverlayKey)>;
 
 /// The common widgets of a freshly built entry.
 struct EntryChrome {
+  OverlayId id = 0;
   std::optional<WidgetId> barrier;
   WidgetId root = 0, content = 0;
   Rect root_rect, content_rect;
