@@ -44,6 +44,7 @@ vc::LayoutProps content_props(const OverlaySpec& s, std::size_t i) { return prop
 LogicalRect resolve_anchor(const OverlayAnchor& anchor, VantrelController& c) {
   if (const auto* r = std::get_if<LogicalRect>(&anchor)) return *r;
   if (const auto* shared = std::get_if<SharedRect>(&anchor)) return *shared ? **shared : LogicalRect{};
+  if (const auto* window = std::get_if<AnchorWindowRect>(&anchor)) return from_normalised(window->rect, window_of(c));
   vc::controller_ensure_layout_if_dirty(c);
   const auto bounds = vc::controller_widget_bounds(c, std::get<AnchorWidget>(anchor).widget);
   return bounds ? from_normalised(*bounds, window_of(c)) : LogicalRect{};

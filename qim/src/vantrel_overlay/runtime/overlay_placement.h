@@ -34,7 +34,12 @@ using SharedRect = std::shared_ptr<LogicalRect>;
 struct AnchorWidget {
   WidgetId widget = 0;
 };
-using OverlayAnchor = std::variant<LogicalRect, AnchorWidget, SharedRect>;
+/// A rectangle in the controller's normalised window coordinates (a
+/// selection's bounds), converted with the window's size at placement.
+struct AnchorWindowRect {
+  vantrel_widgets::Rect rect;
+};
+using OverlayAnchor = std::variant<LogicalRect, AnchorWidget, SharedRect, AnchorWindowRect>;
 
 enum class AnchorSide : std::uint8_t { Left = 0, Right = 1, Above = 2, Below = 3 };
 enum class AnchorAlign : std::uint8_t { Start = 0, Centre = 1, End = 2 };
