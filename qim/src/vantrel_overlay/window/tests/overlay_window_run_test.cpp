@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,37 +30,10 @@ namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
 using vantrel_app::testing::ScopedEnv;
 using vantrel_app::testing::TempDir;
+using vantrel_app::testing::run_command;
+using vantrel_app::testing::window_pixel;
 
-std::string run_command(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-/// Red, green, blue at (x, y) of the window, from an xwd dump; the dump is
-/// also kept as a PNG at `keep` when given.
-std::optional<std::array<int, 3>> window_pixel(const std::string& window, int x, int y, const std::string& keep = {}) {
-  const std::string path = "/tmp/tavik-overlay-run-" + std::to_string(::getpid()) + ".xwd";
-  if (std::system(("xwd -silent -id " + window + " > " + path).c_str()) != 0) return std::nullopt;
-  if (!keep.empty()) std::system(("convert xwd:" + path + " " + keep + " 2>/dev/null").c_str());
-  std::ifstream in(path, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(path.c_str());
-  if (d.size() < 100) return std::nullopt;
-  auto be32 = [&](std::size_t o) {
-    return (std::uint32_t(std::uint8_t(d[o])) << 24) | (std::uint32_t(std::uint8_t(d[o + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(d[o + 2])) << 8) | std::uint32_t(std::uint8_t(d[o + 3]));
-  };
-  const std::uint32_t header = be32(0), bytes_per_line = be32(48), colours = be32(76);
-  const std::size_t at = header + colours * 12 + std::size_t(y) * bytes_per_line + std::size_t(x) * 4;
-  if (at + 4 > d.size()) return std::nullopt;
-  return std::array<int, 3>{std::uint8_t(d[at + 2]), std::uint8_t(d[at + 1]), std::uint8_t(d[at])};
-}
+constexpr std::pair<int, int> kCorner{10, 10};
 
 bool darker(const std::optional<std::array<int, 3>>& a, const std::optional<std::array<int, 3>>& b) {
   return a && b && (*a)[0] < (*b)[0] - 40;
@@ -101,7 +71,7 @@ class DialogHost : public app::Host {
     switch (m_seen.phase) {
       case Phase::Start:
         for (int i = 0; i < 100; ++i) {  // the first frame may still be on its way
-          m_seen.before = window_pixel(window, 10, 10, shots + "before.png");
+          m_seen.before = window_pixel(window, kCorner, shots + "before.png");
           if (m_seen.before && (*m_seen.before)[0] > 100) break;
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -110,9 +80,9 @@ class DialogHost : public app::Host {
         break;
       case Phase::Dimming:
         // Frames reach the screen after this update: look (bounded) until the dimmed one is there.
-        m_seen.dimmed = window_pixel(window, 10, 10);
+        m_seen.dimmed = window_pixel(window, kCorner);
         if ((darker(m_seen.dimmed, m_seen.before) || ++m_seen.waits > 300)) {
-          window_pixel(window, 10, 10, shots + "dialog.png");
+          window_pixel(window, kCorner, shots + "dialog.png");
           std::system(("xdotool key --window " + window + " Tab").c_str());
           m_seen.phase = Phase::Tabbed;
           m_seen.waits = 0;
@@ -131,9 +101,9 @@ class DialogHost : public app::Host {
       case Phase::Escaped:
         if (runtime::overlay_is_open(overlays->handle(), m_dialog)) break;
         m_seen.closed_by_escape = true;
-        m_seen.after = window_pixel(window, 10, 10);
-        if (!darker(m_seen.after, m_seen.before) || ++m_seen.waits > 300) {
-          window_pixel(window, 10, 10, shots + "after.png");
+        m_seen.after = window_pixel(window, kCorner);
+        if ((m_seen.after && !darker(m_seen.after, m_seen.before)) || ++m_seen.waits > 300) {
+          window_pixel(window, kCorner, shots + "after.png");
           m_seen.phase = Phase::Done;
           vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
         }
@@ -162,8 +132,36 @@ class DialogHost : public app::Host {
   runtime::OverlayId m_dialog = 0;
 };
 
+/// A display of the test's own, so keys typed into it and looks at it meet no
+/// other test's window.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    const std::string out = run_command(
+        "f=$(mktemp); (Xvfb -displayfd 3 -screen 0 1024x768x24 3>\"$f\" >/dev/null 2>&1 & echo $!); "
+        "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"");
+    const auto newline = out.find('\n');
+    if (newline == std::string::npos) return;
+    m_pid = out.substr(0, newline);
+    m_display = ":" + out.substr(newline + 1);
+  }
+  ~PrivateDisplay() {
+    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  /// Empty when Xvfb could not be started.
+  const std::string& name() const { return m_display; }
+
+ private:
+  std::string m_pid, m_display;
+};
+
 TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
+  PrivateDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
+  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
   TempDir dir;
   ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
   app::reset_framework_error_state_for_tests();
@@ -185,7 +183,9 @@ TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
   app::reset_framework_error_state_for_tests();
 
   EXPECT_EQ(status, 0);
-  ASSERT_TRUE(seen.before && seen.dimmed && seen.after);
+  ASSERT_TRUE(seen.before);
+  ASSERT_TRUE(seen.dimmed);
+  ASSERT_TRUE(seen.after);
   for (int ch = 0; ch < 3; ++ch) {
     EXPECT_LT((*seen.dimmed)[ch], (*seen.before)[ch] - 40) << "the page is dimmed under the dialog";
     EXPECT_NEAR((*seen.after)[ch], (*seen.before)[ch], 3) << "the page is clear again";
