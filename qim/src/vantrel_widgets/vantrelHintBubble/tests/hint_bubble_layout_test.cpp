@@ -52,3 +52,32 @@ TEST(HintBubbleLayout, TallBubbleWidensAndSmallAreasDrawNothing) {
 
 }  // namespace
 }  // namespace qim::vantrel_widgets
+
+#include "vantrel_widgets/vantrelHintBubble/vantrel_hint_bubble.h"
+
+namespace qim::vantrel_widgets {
+namespace {
+
+TEST(HintBubble, DrawsArrowBubbleAndTextButNothingInATinyArea) {
+  vantrel_hint_bubble::VantrelHintBubble hint;
+  hint.text = "Tap a day to add an event";
+  const LayoutContext ctx{600, 1200, 2};  // 300 × 600 logical
+  const Rect area{0, 0, 2, 2};
+  hint.on_arranged(area, ctx);
+  hint.anchor = Rect{0, -0.8f, 0.2f, 0.1f};  // low in the area: the bubble goes above
+  DisplayList list;
+  hint.render(list, area.local(), ctx);
+  EXPECT_EQ(list.indices.size(), 3u);  // the arrow
+  ASSERT_FALSE(list.boxes.empty());
+  // The bubble spans 276 of the 300 logical px.
+  EXPECT_NEAR(list.boxes.back().rect.width, 2.0f * 276 / 300, 0.02f);
+  EXPECT_EQ(list.layers.size(), 1u);  // the text
+  EXPECT_FALSE(hint.tap(0, 0, area.local(), ctx));
+
+  DisplayList none;
+  hint.render(none, Rect{0, 0, 0.1f, 2}, ctx);
+  EXPECT_TRUE(none.draws_nothing());
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets
