@@ -10,6 +10,8 @@
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_overlay/window/window_overlays.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 
 namespace {
@@ -50,6 +52,10 @@ int main() {
   return program_entry([](WindowFrameMode mode) {
     DesktopApp app;
     app.make_host = [](WindowFrameMode m) { return std::make_unique<ShellHost>(m); };
+    app.services.create_overlays = [] {
+      return std::make_unique<qim::vantrel_overlay::window::WindowOverlays>(
+          qim::vantrel_overlay::runtime::overlay_runtime_new());
+    };
     app.services.renderer = qim::vantrel_renderer::gpu_renderer_services({[] { return kBackground; }});
     return run_desktop_app(mode, std::move(app));
   });

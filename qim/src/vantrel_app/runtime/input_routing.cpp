@@ -19,7 +19,7 @@ using platform::NamedKey;
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr std::uint8_t kSpaceAction = 3;
 
-std::optional<OverlayNavigation> release_navigation(NamedKey key) {
+std::optional<OverlayNavigation> overlay_navigation(NamedKey key) {
   switch (key) {
     case NamedKey::Enter: return OverlayNavigation::Activate;
     case NamedKey::ArrowDown: return OverlayNavigation::Next;
@@ -82,17 +82,7 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
   if (!input.pressed) {
     if (key.kind != platform::KeyKind::Named) return;
     if (const auto action = named_key_action(key.named, m_modifiers)) {
-      if (vc::controller_key_event(*m_controller, as_action(*action), false, false)) {
-        input_follow_up();
-        return;
-      }
-    }
-    if (vc::controller_focus_wants_keys(*m_controller)) return;
-    if (const auto step = release_navigation(key.named)) {
-      if (m_overlays && m_overlays->route_input(*m_controller, *step)) input_follow_up();
-    } else if (key.named == NamedKey::Escape && m_overlays && m_overlays->blocks_page_input()) {
-      m_overlays->dismiss_top();
-      input_follow_up();
+      if (vc::controller_key_event(*m_controller, as_action(*action), false, false)) input_follow_up();
     }
     return;
   }
@@ -111,7 +101,18 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
       return;
     }
     if (const auto action = named_key_action(key.named, m_modifiers)) {
-      if (key_pressed(*action, input.repeat)) input_follow_up();
+      if (key_pressed(*action, input.repeat)) {
+        input_follow_up();
+        return;
+      }
+    }
+    // Keys the focused widget leaves alone navigate the open overlays.
+    if (vc::controller_focus_wants_keys(*m_controller)) return;
+    if (const auto step = overlay_navigation(key.named)) {
+      if (m_overlays && m_overlays->route_input(*m_controller, *step)) input_follow_up();
+    } else if (key.named == NamedKey::Escape && m_overlays && m_overlays->blocks_page_input()) {
+      m_overlays->dismiss_top();
+      input_follow_up();
     }
     return;
   }

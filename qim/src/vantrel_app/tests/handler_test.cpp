@@ -694,24 +694,25 @@ TEST_F(HandlerTest, SkippedFramesWarnAtMostOncePerSecond) {
             "qim::vantrel_app::runtime: skipping a frame because the surface is temporarily unavailable");
 }
 
-TEST_F(HandlerTest, OverlaysNavigateOnKeyReleaseUnlessTheFocusedWidgetTakesKeys) {
+TEST_F(HandlerTest, OverlaysNavigateOnKeyPressUnlessTheFocusedWidgetTakesKeys) {
   start();
   const platform::LogicalKey enter{platform::KeyKind::Named, platform::NamedKey::Enter, ""};
   const platform::LogicalKey escape{platform::KeyKind::Named, platform::NamedKey::Escape, ""};
   send(platform::KeyboardInput{enter, "", true, false});
-  EXPECT_TRUE(overlays->steps.empty());
+  EXPECT_EQ(overlays->steps, (std::vector<int>{7}));
   send(platform::KeyboardInput{enter, "", false, false});
   EXPECT_EQ(overlays->steps, (std::vector<int>{7}));
 
-  send(platform::KeyboardInput{escape, "", false, false});
+  send(platform::KeyboardInput{escape, "", true, false});
   EXPECT_EQ(overlays->dismissed, 0);
   overlays->blocking = true;
+  send(platform::KeyboardInput{escape, "", true, false});
   send(platform::KeyboardInput{escape, "", false, false});
   EXPECT_EQ(overlays->dismissed, 1);
 
-  // A focused widget that handles navigation keys keeps the release from the overlays.
+  // A focused widget that handles navigation keys keeps the press from the overlays.
   vc::controller_focus_widget(handler->controller(), host->target_id);
-  send(platform::KeyboardInput{enter, "", false, false});
+  send(platform::KeyboardInput{enter, "", true, false});
   EXPECT_EQ(overlays->steps.size(), 1u);
 }
 

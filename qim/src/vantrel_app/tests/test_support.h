@@ -1,12 +1,17 @@
 #pragma once
 // Small helpers shared by the runtime's tests: a private temporary folder,
-// scoped environment variables and a captured FILE stream.
+// scoped environment variables, a captured FILE stream, and a look at a
+// window from outside (xwd) for the runs under the test display.
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -75,6 +80,42 @@ inline std::vector<std::string> read_lines(const std::filesystem::path& path) {
 inline std::string log_message(const std::string& line) {
   const auto blank = line.find(' ');
   return blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+/// The output of a shell command, trailing blanks removed.
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+/// Red, green, blue at `at` (the centre when none) of an X window, from an
+/// xwd dump; the dump is also kept as a PNG at `keep` when given.
+inline std::optional<std::array<int, 3>> window_pixel(const std::string& window,
+                                                      std::optional<std::pair<int, int>> at = std::nullopt,
+                                                      const std::string& keep = {}) {
+  const std::string path = "/tmp/tavik-window-pixel-" + std::to_string(::getpid()) + ".xwd";
+  if (std::system(("xwd -silent -id " + window + " > " + path).c_str()) != 0) return std::nullopt;
+  if (!keep.empty()) std::system(("convert xwd:" + path + " " + keep + " 2>/dev/null").c_str());
+  std::ifstream in(path, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  if (d.size() < 100) return std::nullopt;
+  auto be32 = [&](std::size_t o) {
+    return (std::uint32_t(std::uint8_t(d[o])) << 24) | (std::uint32_t(std::uint8_t(d[o + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(d[o + 2])) << 8) | std::uint32_t(std::uint8_t(d[o + 3]));
+  };
+  const std::uint32_t header = be32(0), width = be32(16), height = be32(20), bytes_per_line = be32(48),
+                      colours = be32(76);
+  const auto [x, y] = at.value_or(std::pair<int, int>(int(width / 2), int(height / 2)));
+  const std::size_t offset = header + colours * 12 + std::size_t(y) * bytes_per_line + std::size_t(x) * 4;
+  if (offset + 4 > d.size()) return std::nullopt;
+  return std::array<int, 3>{std::uint8_t(d[offset + 2]), std::uint8_t(d[offset + 1]), std::uint8_t(d[offset])};
 }
 
 }  // namespace qim::vantrel_app::testing

@@ -33,18 +33,6 @@
 
 namespace qim::vantrel_app::testing {
 
-/// Standard output of a shell command, trailing blanks and line feeds removed.
-inline std::string run_command(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 /// The X id of the visible window titled `title`; empty when there is none.
 inline std::string visible_window(const std::string& title) {
   return run_command("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");

@@ -38,25 +38,8 @@ namespace vc = vantrel_controller;
 namespace vw = vantrel_widgets;
 using testing::ScopedEnv;
 using testing::TempDir;
-
-// Red, green, blue of the pixel at the window's centre, from an xwd dump.
-std::optional<std::array<int, 3>> centre_pixel(const std::string& window_id) {
-  const std::string path = "/tmp/tavik-run-test-" + std::to_string(::getpid()) + ".xwd";
-  if (std::system(("xwd -silent -id " + window_id + " > " + path).c_str()) != 0) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(path.c_str());
-  if (d.size() < 100) return std::nullopt;
-  auto be32 = [&](std::size_t o) {
-    return (std::uint32_t(std::uint8_t(d[o])) << 24) | (std::uint32_t(std::uint8_t(d[o + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(d[o + 2])) << 8) | std::uint32_t(std::uint8_t(d[o + 3]));
-  };
-  const std::uint32_t header = be32(0), width = be32(16), height = be32(20), bytes_per_line = be32(48),
-                      colours = be32(76);
-  const std::size_t at = header + colours * 12 + (height / 2) * bytes_per_line + (width / 2) * 4;
-  if (at + 4 > d.size()) return std::nullopt;
-  return std::array<int, 3>{std::uint8_t(d[at + 2]), std::uint8_t(d[at + 1]), std::uint8_t(d[at])};
-}
+using testing::run_command;
+using testing::window_pixel;
 
 class Target : public vw::VantrelWidget {
  public:
@@ -110,7 +93,7 @@ class ObservingHost : public Host {
       // With the render worker the window is shown before its first frame
       // lands: look again (bounded) until the frame is there.
       for (int i = 0; i < 100; ++i) {
-        m_seen.pixel = centre_pixel(window);
+        m_seen.pixel = window_pixel(window);
         if (m_seen.pixel == std::array<int, 3>{255, 0, 0}) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }

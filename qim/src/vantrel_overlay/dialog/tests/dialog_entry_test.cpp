@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+
+namespace qim::vantrel_overlay::dialog {
+namespace {
+
+namespace vc = vantrel_controller;
+using vantrel_widgets::vantrel_button::VantrelButton;
+constexpr std::array<float, 2> kWindow{800, 600};
+
+struct DialogFixture {
+  std::unique_ptr<VantrelController> controller = vc::controller_new({800, 600, 1});
+  OverlayHandle overlays = runtime::overlay_runtime_new();
+  void step() { runtime::overlay_build_frame(overlays, *controller); }
+  const runtime::OverlayEntry& entry() const { return overlays.runtime->entries.at(0); }
+  /// The content host's children: title, body, then the buttons.
+  std::vector<WidgetId> parts() { return vc::controller_children_of(*controller, entry().content); }
+  runtime::LogicalRect logical(WidgetId id) {
+    return runtime::from_normalised(vc::controller_entry(*controller, id)->assigned_rect, kWindow);
+  }
+};
+
+DialogContent three_buttons(std::vector<std::string>* pressed) {
+  DialogContent content;
+  content.title = "Delete this event?";
+  content.has_title = true;
+  content.body = std::string("It will be removed from every calendar.");
+  content.has_buttons = true;
+  content.explicit_size = std::array<float, 2>{440, 0};
+  content.max_size.reset();
+  content.padding = runtime::Insets{20, 20, 20, 20};
+  for (const char* label : {"Cancel", "Keep", "Delete"}) {
+    DialogButton b;
+    b.label = label;
+    b.closes = std::string(label) != "Keep";
+    b.is_default = std::string(label) == "Delete";
+    b.action = [pressed, label](OverlayHandle&, OverlayId, WidgetId) { pressed->push_back(label); };
+    content.buttons.push_back(std::move(b));
+  }
+  return content;
+}
+
+TEST(DialogEntry, ThreeButtonsShareTheRowRightAligned) {
+  DialogFixture f;
+  std::vector<std::string> pressed;
+  overlay_open_dialog(f.overlays, application_dialog_spec(), three_buttons(&pressed));
+  f.step();
+  const std::vector<WidgetId> parts = f.parts();
+  ASSERT_EQ(parts.size(), 5u);
+  const runtime::LogicalRect root = runtime::from_normalised(vc::controller_entry(*f.controller, f.entry().root)->assigned_rect, kWindow);
+  EXPECT_NEAR(root.width, 440, 1e-3f);
+  float right = 200;  // the inner area is 400 wide, centred on the content host
+  for (std::size_t i = 4; i >= 2; --i) {
+    const runtime::LogicalRect b = f.logical(parts[i]);
+    EXPECT_NEAR(b.width, 125.333f, 1e-3f);
+    EXPECT_NEAR(b.x + b.width / 2, right, 1e-3f);
+    right -= b.width + 12;
+  }
+  // Title on top, body between title and buttons.
+  EXPECT_LT(f.logical(parts[0]).y, f.logical(parts[1]).y);
+  EXPECT_LT(f.logical(parts[1]).y, f.logical(parts[2]).y);
+}
+
+TEST(DialogEntry, ButtonsRunTheirActionAndCloseWhenAsked) {
+  DialogFixture f;
+  std::vector<std::string> pressed;
+  const OverlayId id = overlay_open_dialog(f.overlays, application_dialog_spec(), three_buttons(&pressed));
+  f.step();
+  const std::vector<WidgetId> parts = f.parts();
+  const auto tap = [&](WidgetId b) {
+    const vantrel_widgets::Rect r = *vc::controller_widget_bounds(*f.controller, b);
+    return vc::controller_tap_widget(*f.controller, b, {r.x, r.y});
+  };
+  EXPECT_TRUE(tap(parts[3]));  // Keep: stays open
+  f.step();
+  EXPECT_TRUE(runtime::overlay_is_open(f.overlays, id));
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, runtime::OverlayKey::Last));
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, runtime::OverlayKey::Activate));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Keep", "Delete"}));
+  EXPECT_FALSE(runtime::overlay_is_open(f.overlays, id));
+  f.step();
+  EXPECT_TRUE(f.overlays.runtime->entries.empty());
+}
+
+TEST(DialogEntry, AClosedGateDisablesClosingButtonsAndHoldsTheDialog) {
+  DialogFixture f;
+  std::vector<std::string> pressed;
+  runtime::OverlaySpec spec = application_dialog_spec();
+  spec.close_gate = std::make_shared<std::atomic<bool>>(false);
+  const OverlayId id = overlay_open_dialog(f.overlays, spec, three_buttons(&pressed));
+  f.step();
+  const std::vector<WidgetId> parts = f.parts();
+  EXPECT_FALSE(vc::controller_widget_as<VantrelButton>(*f.controller, parts[2])->enabled);
+  EXPECT_TRUE(vc::controller_widget_as<VantrelButton>(*f.controller, parts[3])->enabled);
+  runtime::overlay_dismiss_top(f.overlays);
+  f.step();
+  EXPECT_TRUE(runtime::overlay_is_open(f.overlays, id));
+  spec.close_gate->store(true);
+  f.step();
+  EXPECT_TRUE(vc::controller_widget_as<VantrelButton>(*f.controller, parts[2])->enabled);
+}
+
+struct AskingBody final : DialogBodyBuilder {
+  DialogBodyHook build(OverlayHandle&, VantrelController&, DialogBodyContext& ctx) override {
+    ctx.cells->width_request = 260;
+    ctx.cells->width_exact = false;
+    return {};
+  }
+};
+
+TEST(DialogEntry, ABodysWidthRequestSetsTheContentWidth) {
+  DialogFixture f;
+  DialogContent content;
+  content.body = std::shared_ptr<DialogBodyBuilder>(std::make_shared<AskingBody>());
+  content.padding = runtime::Insets{20, 20, 20, 20};
+  content.min_size.reset();
+  overlay_open_dialog(f.overlays, application_dialog_spec(), content);
+  f.step();
+  const runtime::LogicalRect root = runtime::from_normalised(vc::controller_entry(*f.controller, f.entry().root)->assigned_rect, kWindow);
+  EXPECT_NEAR(root.width, 300, 1e-3f);
+  EXPECT_GE(root.height, 14.0f + 40.0f);  // the builder body's minimum height plus padding
+}
+
+}  // namespace
+}  // namespace qim::vantrel_overlay::dialog

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/menu/overlay_menu.h"
+#include "vantrel_overlay/runtime/focus_trap.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+
+namespace qim::vantrel_overlay::menu {
+namespace {
+
+namespace vc = vantrel_controller;
+using runtime::OverlayKey;
+constexpr std::array<float, 2> kWindow{800, 600};
+
+struct MenuFixture {
+  std::unique_ptr<VantrelController> controller = vc::controller_new({800, 600, 1});
+  OverlayHandle overlays = runtime::overlay_runtime_new();
+  std::vector<std::string> chosen;
+
+  OverlayId open(float width) {
+    OverlayMenu menu;
+    menu.row_spacing = 4;
+    const auto pick = [this](std::string what) {
+      return std::make_shared<std::function<void(OverlayHandle&, OverlayId, WidgetId)>>(
+          [this, what](OverlayHandle&, OverlayId, WidgetId) { chosen.push_back(what); });
+    };
+    menu.items.push_back(MenuLabelItem{"Colour", 20});
+    menu.items.push_back(MenuActionItem{.label = "Teal", .height = 40, .action = pick("Teal"), .close_on_select = false});
+    menu.items.push_back(MenuSeparator{2});
+    menu.items.push_back(MenuActionItem{.label = "Rose", .height = 40, .action = pick("Rose")});
+    runtime::OverlaySpec spec;
+    spec.surface_kind = runtime::SurfaceKind::DropdownMenu;
+    spec.placement = runtime::Centred{.size = {width, 200}};
+    spec.dismissible = true;
+    return overlay_open_menu(overlays, spec, std::move(menu));
+  }
+  void step() { runtime::overlay_build_frame(overlays, *controller); }
+  std::vector<WidgetId> rows() {
+    return vc::controller_children_of(*controller, overlays.runtime->entries.at(0).content);
+  }
+  runtime::LogicalRect logical(WidgetId id) {
+    return runtime::from_normalised(vc::controller_entry(*controller, id)->assigned_rect, kWindow);
+  }
+};
+
+TEST(OverlayMenu, RowsStackAtTheirHeightsAndAreAtLeast120Wide) {
+  struct Case {
+    float width, row_width;
+  };
+  for (const Case& c : {Case{200, 200}, Case{90, 120}}) {
+    SCOPED_TRACE(c.width);
+    MenuFixture f;
+    f.open(c.width);
+    f.step();
+    const std::vector<WidgetId> rows = f.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    const float tops[] = {-100, -76, -32, -26};  // 20 + 4, 40 + 4, 2 + 4
+    const float heights[] = {20, 40, 2, 40};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const runtime::LogicalRect r = f.logical(rows[i]);
+      EXPECT_NEAR(r.y - r.height / 2, tops[i], 1e-3f);
+      EXPECT_NEAR(r.height, heights[i], 1e-3f);
+      EXPECT_NEAR(r.width, c.row_width, 1e-3f);
+    }
+  }
+}
+
+TEST(OverlayMenu, TabVisitsOnlyActionItemsAndTheyCloseWhenAsked) {
+  MenuFixture f;
+  const OverlayId id = f.open(200);
+  f.step();
+  const std::vector<WidgetId> rows = f.rows();
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+  EXPECT_EQ(f.controller->focused, rows[1]);
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+  EXPECT_EQ(f.controller->focused, rows[3]);
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+  EXPECT_EQ(f.controller->focused, rows[1]);
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Activate));
+  EXPECT_TRUE(runtime::overlay_is_open(f.overlays, id));
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Last));
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Activate));
+  EXPECT_EQ(f.chosen, (std::vector<std::string>{"Teal", "Rose"}));
+  EXPECT_FALSE(runtime::overlay_is_open(f.overlays, id));
+}
+
+TEST(OverlayMenu, AMenuOfCaptionsOnlyLetsKeysThrough) {
+  MenuFixture f;
+  OverlayMenu menu;
+  menu.items = {MenuLabelItem{"Nothing here"}, MenuSeparator{}};
+  overlay_open_menu(f.overlays, runtime::OverlaySpec{}, std::move(menu));
+  f.step();
+  EXPECT_FALSE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+}
+
+struct TwoStops final : CustomEntryBuilder {
+  runtime::EntryFrameHook build(OverlayHandle&, VantrelController& c, EntryBuildContext& ctx) override {
+    for (int i = 0; i < 2; ++i) {
+      auto button = std::make_unique<vantrel_widgets::vantrel_button::VantrelButton>("Stop");
+      ctx.navigation.push_back(vc::controller_insert_child(c, ctx.content, vantrel_widgets::Rect{0, 0, 0.2f, 0.1f}, {},
+                                                           std::move(button)));
+    }
+    // The builder is consumed once built; the hook keeps what it needs.
+    return [steps = steps](VantrelController&, const runtime::EntryFrameContext&) { ++*steps; };
+  }
+  std::shared_ptr<int> steps = std::make_shared<int>(0);
+};
+
+TEST(CustomEntry, BuilderStopsBecomeTheKeyOrderAndItsHookRunsEveryStep) {
+  MenuFixture f;
+  auto builder = std::make_unique<TwoStops>();
+  const std::shared_ptr<int> steps = builder->steps;
+  overlay_open_custom(f.overlays, std::move(builder), runtime::OverlaySpec{});
+  f.step();
+  f.step();
+  EXPECT_EQ(*steps, 2);
+  EXPECT_FALSE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Left));
+  EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Previous));
+  EXPECT_EQ(f.controller->focused, f.rows()[1]);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_overlay::menu

@@ -1,0 +1,48 @@
+#pragma once
+// What a caller states about an overlay entry when it opens one.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "vantrel_overlay/runtime/overlay_placement.h"
+#include "vantrel_widgets/painting/decoration.h"
+
+namespace qim::vantrel_overlay::runtime {
+
+using vantrel_theme::Rgba;
+
+/// A flag any thread may flip; while false the entry refuses to close or be replaced.
+using CloseGate = std::shared_ptr<std::atomic<bool>>;
+
+/// The widget built as the entry's root.
+enum class SurfaceKind : std::uint8_t { Container = 0, Surface = 1, Dialog = 2, ContextMenu = 3, DropdownMenu = 4 };
+
+struct OverlaySpec {
+  OverlayPlacement placement = Centred{};
+  CloseGate close_gate;
+  Rgba scrim_colour{};  // an alpha above 0 draws the barrier and fades it in
+  vantrel_widgets::SurfaceStyle decoration;
+  std::array<float, 4> corner_radii{};
+  Insets padding;  // between the root's edges and the content host's
+  std::uint8_t root_input_mode = 3;
+  SurfaceKind surface_kind = SurfaceKind::Container;
+  std::int32_t z_base = 1000;
+  bool modal = false;
+  bool dismiss_on_barrier_tap = false;
+  bool dismissible = false;  // a target of overlay_dismiss_top (Escape)
+  bool avoid_bottom_inset = false;
+
+  /// Whether the gate (if any) lets the entry close or be replaced now.
+  bool gate_open() const { return !close_gate || close_gate->load(); }
+  bool wants_barrier() const { return modal || dismiss_on_barrier_tap || scrim_colour[3] > 0.0f; }
+};
+
+/// The scrim of application dialogs.
+inline constexpr Rgba kDialogScrim{0.05f, 0.08f, 0.12f, 0.42f};
+/// Stacking bases.
+inline constexpr std::int32_t kDialogZBase = 1000;
+inline constexpr std::int32_t kHintZBase = 800;
+
+}  // namespace qim::vantrel_overlay::runtime

@@ -1,0 +1,198 @@
+// A dialog over a page in a real window under the test display: the GPU
+// renderer draws it, the keyboard reaches it through the window's event
+// handler, and the page is looked at from outside before and after.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_page.h"
+
+namespace qim::vantrel_overlay::window {
+namespace {
+
+namespace vc = vantrel_controller;
+namespace app = vantrel_app::runtime;
+using vantrel_app::testing::ScopedEnv;
+using vantrel_app::testing::TempDir;
+using vantrel_app::testing::run_command;
+using vantrel_app::testing::window_pixel;
+
+constexpr std::pair<int, int> kCorner{10, 10};
+
+bool darker(const std::optional<std::array<int, 3>>& a, const std::optional<std::array<int, 3>>& b) {
+  return a && b && (*a)[0] < (*b)[0] - 40;
+}
+
+enum class Phase { Start, Dimming, Tabbed, Escaped, Done };
+
+struct Seen {
+  std::string title = "tavik overlay run " + std::to_string(::getpid());
+  std::optional<std::array<int, 3>> before, dimmed, after;
+  bool tab_focused_button = false;
+  bool closed_by_escape = false;
+  Phase phase = Phase::Start;
+  int waits = 0;
+};
+
+class DialogHost : public app::Host {
+ public:
+  explicit DialogHost(Seen& seen) : m_seen(seen) {}
+  std::string window_title() override { return m_seen.title; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
+  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
+  bool needs_frame() override { return true; }
+  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
+    vc::controller_insert_widget(c, std::nullopt, vantrel_widgets::Rect{0, 0, 2, 2}, {},
+                                 std::make_unique<vantrel_widgets::vantrel_page::VantrelPage>(
+                                     vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
+  }
+  app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle* port, const app::HostFrameInput&) override {
+    auto* overlays = dynamic_cast<WindowOverlays*>(port);
+    const std::string window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    vantrel_app::runtime_request_frame();
+    if (!overlays || window.empty()) return {};
+    const std::string shots = std::string(TAVIK_BINARY_DIR) + "/overlay_run_";
+    switch (m_seen.phase) {
+      case Phase::Start:
+        for (int i = 0; i < 100; ++i) {  // the first frame may still be on its way
+          m_seen.before = window_pixel(window, kCorner, shots + "before.png");
+          if (m_seen.before && (*m_seen.before)[0] > 100) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_dialog = dialog::overlay_open_dialog(overlays->handle(), dialog::application_dialog_spec(), content());
+        m_seen.phase = Phase::Dimming;
+        break;
+      case Phase::Dimming:
+        // Frames reach the screen after this update: look (bounded) until the dimmed one is there.
+        m_seen.dimmed = window_pixel(window, kCorner);
+        if ((darker(m_seen.dimmed, m_seen.before) || ++m_seen.waits > 300)) {
+          window_pixel(window, kCorner, shots + "dialog.png");
+          std::system(("xdotool key --window " + window + " Tab").c_str());
+          m_seen.phase = Phase::Tabbed;
+          m_seen.waits = 0;
+        }
+        break;
+      case Phase::Tabbed:
+        if (c.focused && vc::controller_widget_as<vantrel_widgets::vantrel_button::VantrelButton>(c, *c.focused)) {
+          m_seen.tab_focused_button = true;
+          std::system(("xdotool key --window " + window + " Escape").c_str());
+          m_seen.phase = Phase::Escaped;
+          m_seen.waits = 0;
+        } else if (++m_seen.waits > 300) {
+          m_seen.phase = Phase::Escaped;
+        }
+        break;
+      case Phase::Escaped:
+        if (runtime::overlay_is_open(overlays->handle(), m_dialog)) break;
+        m_seen.closed_by_escape = true;
+        m_seen.after = window_pixel(window, kCorner);
+        if ((m_seen.after && !darker(m_seen.after, m_seen.before)) || ++m_seen.waits > 300) {
+          window_pixel(window, kCorner, shots + "after.png");
+          m_seen.phase = Phase::Done;
+          vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        }
+        break;
+      case Phase::Done: break;
+    }
+    return {};
+  }
+  bool is_animating() override { return true; }
+  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
+  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
+
+ private:
+  static dialog::DialogContent content() {
+    dialog::DialogContent d;
+    d.title = "Leave this page?";
+    d.has_title = true;
+    d.body = std::string("Changes you made will not be saved.");
+    d.has_buttons = true;
+    d.buttons = {dialog::DialogButton{.label = "Stay", .closes = true},
+                 dialog::DialogButton{.label = "Leave", .closes = true, .is_default = true}};
+    return d;
+  }
+  Seen& m_seen;
+  runtime::OverlayId m_dialog = 0;
+};
+
+/// A display of the test's own, so keys typed into it and looks at it meet no
+/// other test's window.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    const std::string out = run_command(
+        "f=$(mktemp); (Xvfb -displayfd 3 -screen 0 1024x768x24 3>\"$f\" >/dev/null 2>&1 & echo $!); "
+        "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"");
+    const auto newline = out.find('\n');
+    if (newline == std::string::npos) return;
+    m_pid = out.substr(0, newline);
+    m_display = ":" + out.substr(newline + 1);
+  }
+  ~PrivateDisplay() {
+    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  /// Empty when Xvfb could not be started.
+  const std::string& name() const { return m_display; }
+
+ private:
+  std::string m_pid, m_display;
+};
+
+TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
+  PrivateDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
+  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
+  TempDir dir;
+  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
+  app::reset_framework_error_state_for_tests();
+  Seen seen;
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+  });
+  const int status = app::program_entry([&](app::WindowFrameMode mode) {
+    app::DesktopApp desktop;
+    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DialogHost>(seen); };
+    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
+    desktop.services.create_overlays = [] { return std::make_unique<WindowOverlays>(runtime::overlay_runtime_new()); };
+    return app::run_desktop_app(mode, std::move(desktop));
+  });
+  done = true;
+  watchdog.join();
+  app::reset_framework_error_state_for_tests();
+
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(seen.before);
+  ASSERT_TRUE(seen.dimmed);
+  ASSERT_TRUE(seen.after);
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_LT((*seen.dimmed)[ch], (*seen.before)[ch] - 40) << "the page is dimmed under the dialog";
+    EXPECT_NEAR((*seen.after)[ch], (*seen.before)[ch], 3) << "the page is clear again";
+  }
+  EXPECT_TRUE(seen.tab_focused_button);
+  EXPECT_TRUE(seen.closed_by_escape);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_overlay::window

@@ -1,0 +1,18 @@
+#pragma once
+// Root surface of a context-menu entry.
+
+#include "vantrel_widgets/vantrelDialog/overlay_surface.h"
+
+namespace qim::vantrel_widgets::vantrel_context_menu {
+
+class VantrelContextMenu final : public OverlaySurface {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_context_menu::VantrelContextMenu";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
+  using OverlaySurface::OverlaySurface;
+
+  WidgetTypeId type_id() const override { return kTypeId; }
+  std::string_view type_name() const override { return kTypeName; }
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_context_menu
