@@ -106,9 +106,12 @@ void apply_event_change_to_density(StoreState& state, const EventRow* old_row,
       lo = base;
       hi = base + static_cast<std::int64_t>(entry.days.size()) - 1;
     }
-    const std::int64_t first_cell = std::max<std::int64_t>(0, lo - base);
+    // Rows without local days (a bad instant) touch no cell; the untouched
+    // bounds would overflow below.
+    const bool touches_days = lo <= hi;
+    const std::int64_t first_cell = touches_days ? std::max<std::int64_t>(0, lo - base) : 0;
     const std::int64_t end_cell =
-        std::min<std::int64_t>(static_cast<std::int64_t>(entry.days.size()), hi - base + 1);
+        touches_days ? std::min<std::int64_t>(static_cast<std::int64_t>(entry.days.size()), hi - base + 1) : 0;
     for (std::int64_t cell = first_cell; cell < end_cell; ++cell) {
       const std::size_t i = static_cast<std::size_t>(cell);
       DensityDay& d = entry.days[i];
