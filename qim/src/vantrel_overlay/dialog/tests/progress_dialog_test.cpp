@@ -7,6 +7,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_entry_default.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
+#include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelSpinner/vantrel_spinner.h"
@@ -18,17 +19,10 @@ namespace {
 namespace vc = vantrel_controller;
 using vantrel_widgets::vantrel_progress::ProgressMessageCell;
 
-struct ProgressFixture {
-  std::unique_ptr<VantrelController> controller = vc::controller_new({800, 600, 1});
-  OverlayHandle overlays = runtime::overlay_runtime_new();
-  void step() { runtime::overlay_build_frame(overlays, *controller); }
-  const runtime::OverlayEntry& entry() const { return overlays.runtime->entries.at(0); }
-  /// The content host's children: title, body, then the buttons.
-  std::vector<WidgetId> parts() { return vc::controller_children_of(*controller, entry().content); }
-};
+using testing::DialogFixture;
 
 TEST(ProgressDialog, WithoutTitleOrButtonsShowsOnlyTheSpinnerAndTheMessage) {
-  ProgressFixture f;
+  DialogFixture f;
   auto cell = std::make_shared<ProgressMessageCell>();
   cell->message = {"Uploading", true};
   int ticks = 0;
@@ -69,7 +63,7 @@ TEST(ProgressDialog, WithoutTitleOrButtonsShowsOnlyTheSpinnerAndTheMessage) {
 }
 
 TEST(ProgressDialog, ButtonsStopAtTheFirstAbsentEntry) {
-  ProgressFixture f;
+  DialogFixture f;
   auto witness = std::make_shared<int>(0);
   const std::weak_ptr<int> behind = witness;
   auto button = [](const char* label, std::shared_ptr<int> keep) {
