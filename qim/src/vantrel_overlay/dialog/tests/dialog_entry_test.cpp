@@ -4,6 +4,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
@@ -14,17 +15,7 @@ namespace vc = vantrel_controller;
 using vantrel_widgets::vantrel_button::VantrelButton;
 constexpr std::array<float, 2> kWindow{800, 600};
 
-struct DialogFixture {
-  std::unique_ptr<VantrelController> controller = vc::controller_new({800, 600, 1});
-  OverlayHandle overlays = runtime::overlay_runtime_new();
-  void step() { runtime::overlay_build_frame(overlays, *controller); }
-  const runtime::OverlayEntry& entry() const { return overlays.runtime->entries.at(0); }
-  /// The content host's children: title, body, then the buttons.
-  std::vector<WidgetId> parts() { return vc::controller_children_of(*controller, entry().content); }
-  runtime::LogicalRect logical(WidgetId id) {
-    return runtime::from_normalised(vc::controller_entry(*controller, id)->assigned_rect, kWindow);
-  }
-};
+using testing::DialogFixture;
 
 DialogContent three_buttons(std::vector<std::string>* pressed) {
   DialogContent content;
