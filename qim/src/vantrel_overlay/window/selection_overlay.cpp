@@ -116,8 +116,8 @@ class SelectionOverlayBuilder final : public menu::CustomEntryBuilder {
     auto end_side = std::make_shared<tsm::KnobSide>(tsm::KnobSide::Below);
     // Mounted far outside the window until the first frame places them.
     const Rect away{4.0f, 4.0f, 0.1f, 0.1f};
-    const WidgetId menu_id = vc::controller_insert_child(
-        c, ctx.content, away, {}, std::make_unique<tsm::VantrelTextSelectionMenu>(std::move(items), m_widths, on_select));
+    auto toolbar = std::make_unique<tsm::VantrelTextSelectionMenu>(std::move(items), m_widths, on_select);
+    const WidgetId menu_id = vc::controller_insert_child(c, ctx.content, away, {}, std::move(toolbar));
     const WidgetId start_id = vc::controller_insert_child(
         c, ctx.content, away, {},
         std::make_unique<tsm::VantrelTextSelectionHandleWidget>(m_session.widget, tsm::HandleEnd::Start, start_side));
@@ -125,9 +125,12 @@ class SelectionOverlayBuilder final : public menu::CustomEntryBuilder {
         c, ctx.content, away, {},
         std::make_unique<tsm::VantrelTextSelectionHandleWidget>(m_session.widget, tsm::HandleEnd::End, end_side));
 
-    runtime::EntryFrameHook hook = [handle, session = m_session, widths = m_widths, menu_rect, start_side, end_side,
-                                    menu_id, start_id, end_id](vc::VantrelController& c,
-                                                               const runtime::EntryFrameContext& frame) {
+    // The hook lives in the runtime's entry, so it keeps only the selection
+    // cell: holding the whole handle would keep the runtime alive from inside.
+    const OverlayHandle selection_only{nullptr, handle.selection, nullptr, nullptr};
+    runtime::EntryFrameHook hook = [handle = selection_only, session = m_session, widths = m_widths, menu_rect,
+                                    start_side, end_side, menu_id, start_id,
+                                    end_id](vc::VantrelController& c, const runtime::EntryFrameContext& frame) {
       if (!session.current(handle)) return;
       const auto info = c.focused && *c.focused == session.widget
                             ? vc::controller_text_selection_info(c, session.widget)
@@ -138,7 +141,8 @@ class SelectionOverlayBuilder final : public menu::CustomEntryBuilder {
       }
       const auto anchor = tsm::selection_anchor_rect(*info);
       if (!anchor) return;
-      const tsm::TextSelectionPlacement placed = tsm::text_selection_menu_place(*info, *anchor, widths, menu_viewport(c));
+      const tsm::TextSelectionPlacement placed =
+          tsm::text_selection_menu_place(*info, *anchor, widths, menu_viewport(c));
       const auto store_side = [&c](tsm::KnobSide& cell, tsm::KnobSide side, WidgetId id) {
         if (cell == side) return;
         cell = side;
