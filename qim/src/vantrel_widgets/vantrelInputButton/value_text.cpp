@@ -5,20 +5,10 @@
 #include <charconv>
 #include <cstdio>
 
-#include "base/utf8.h"
+#include "base/unicode_space.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
-
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
 
 constexpr std::array<std::string_view, 12> kShortMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -43,25 +33,7 @@ std::optional<int> read_digits(std::string_view s, std::size_t& pos, std::size_t
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t next = start;
-    const auto c = utf8::decode(text, next);
-    if (!c || !is_white_space(*c)) break;
-    start = next;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    std::size_t back = end - 1;
-    while (back > start && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
-    std::size_t probe = back;
-    const auto c = utf8::decode(text, probe);
-    if (!c || probe != end || !is_white_space(*c)) break;
-    end = back;
-  }
-  return text.substr(start, end - start);
-}
+std::string_view trim_white_space(std::string_view text) { return trim_unicode_space(text); }
 
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 

@@ -7,21 +7,18 @@
 #include <memory>
 
 #include "base/utf8.h"
+#include "vantrelGlyph/grapheme.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
 namespace {
 
-enum class BreakKind { Grapheme, Word };
-
 // ICU walks the UTF-8 text in place, so its positions are our byte offsets.
-std::vector<std::size_t> icu_boundaries(std::string_view text, BreakKind kind) {
+std::vector<std::size_t> word_boundaries(std::string_view text) {
   std::vector<std::size_t> out{0};
   if (text.empty()) return out;
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-  std::unique_ptr<icu::BreakIterator> it(kind == BreakKind::Grapheme
-                                             ? icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)
-                                             : icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
   if (U_SUCCESS(status) && it) {
     it->setText(ut, status);
     for (int32_t b = it->next(); U_SUCCESS(status) && b != icu::BreakIterator::DONE; b = it->next()) {
@@ -37,7 +34,7 @@ std::vector<std::size_t> icu_boundaries(std::string_view text, BreakKind kind) {
 }  // namespace
 
 std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
-  return icu_boundaries(text, BreakKind::Grapheme);
+  return vantrel_glyph::grapheme_boundaries(text);
 }
 
 std::size_t floor_grapheme_boundary(std::string_view text, std::size_t pos) {
@@ -69,7 +66,7 @@ std::size_t next_grapheme_boundary(std::string_view text, std::size_t pos) {
 std::size_t grapheme_count(std::string_view text) { return grapheme_boundaries(text).size() - 1; }
 
 std::vector<std::pair<std::size_t, std::size_t>> word_segments(std::string_view text) {
-  const auto b = icu_boundaries(text, BreakKind::Word);
+  const auto b = word_boundaries(text);
   std::vector<std::pair<std::size_t, std::size_t>> out;
   for (std::size_t i = 1; i < b.size(); ++i) out.emplace_back(b[i - 1], b[i]);
   return out;

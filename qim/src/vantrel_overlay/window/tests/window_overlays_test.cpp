@@ -3,9 +3,12 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_widgets/vantrelTextSelectionMenu/selection_menu.h"
 
 namespace qim::vantrel_overlay::window {
 namespace {
@@ -33,6 +36,9 @@ class SelectedText final : public vantrel_widgets::VantrelWidget {
     vantrel_widgets::SelectionInfo info;
     info.has_selection = true;
     info.bounds = local;
+    // A bar at each end of the selection.
+    info.anchor_box = Rect{local.min_x(), local.y, 0.002f, local.height};
+    info.focus_box = Rect{local.max_x(), local.y, 0.002f, local.height};
     return info;
   }
   bool text_command(std::uint8_t command) override {
@@ -42,8 +48,8 @@ class SelectedText final : public vantrel_widgets::VantrelWidget {
 };
 
 struct SelectionFixture {
-  explicit SelectionFixture(float width) : controller(vc::controller_new({width, 400, 1})) {
-    text = vc::controller_insert_widget(*controller, std::nullopt, Rect{0, -0.5f, 1.0f, 0.1f}, {},
+  explicit SelectionFixture(float width, float text_y = -0.5f) : controller(vc::controller_new({width, 400, 1})) {
+    text = vc::controller_insert_widget(*controller, std::nullopt, Rect{0, text_y, 1.0f, 0.1f}, {},
                                         std::make_unique<SelectedText>());
     vc::controller_focus_widget(*controller, text);
   }
@@ -51,16 +57,48 @@ struct SelectionFixture {
   WindowOverlays overlays{runtime::overlay_runtime_new()};
   WidgetId text = 0;
 
-  void open() {
+  void open(SelectionMenuPlan plan = all_items()) {
+    overlays.open_text_selection_menu(text, *vc::controller_text_selection_info(*controller, text), plan);
+    overlays.build_frame(*controller);
+  }
+  const std::vector<runtime::OverlayEntry>& entries() const { return overlays.handle().runtime->entries; }
+  // The toolbar, then the start and the end handle.
+  std::vector<WidgetId> widgets() { return vc::controller_children_of(*controller, entries().at(0).content); }
+  Rect bounds(WidgetId id) {
+    vc::controller_ensure_layout_if_dirty(*controller);
+    return *vc::controller_widget_bounds(*controller, id);
+  }
+  // The middle of toolbar item `i`, in window coordinates.
+  std::array<float, 2> item_point(std::size_t i) {
+    const WidgetId menu = widgets().at(0);
+    const Rect b = bounds(menu);
+    auto* toolbar = vc::controller_widget_as<vantrel_widgets::vantrel_text_selection_menu::VantrelTextSelectionMenu>(
+        *controller, menu);
+    const auto [left, right] = toolbar->slot(i, b.local());
+    return {b.x + (left + right) / 2, b.y};
+  }
+  // Presses and releases toolbar item `i` as the pointer does.
+  bool press_item(std::size_t i) {
+    const auto p = item_point(i);
+    return vc::controller_pointer_down(*controller, p, false) && vc::controller_pointer_up(*controller, p, false);
+  }
+  // Taps the middle of toolbar item `i`.
+  bool tap_item(std::size_t i) {
+    const WidgetId menu = widgets().at(0);
+    const Rect b = bounds(menu);
+    auto* toolbar = vc::controller_widget_as<vantrel_widgets::vantrel_text_selection_menu::VantrelTextSelectionMenu>(
+        *controller, menu);
+    const auto [left, right] = toolbar->slot(i, b.local());
+    return vc::controller_tap_widget(*controller, menu, {b.x + (left + right) / 2, b.y});
+  }
+  static SelectionMenuPlan all_items() {
     SelectionMenuPlan plan;
     for (auto [label, kind] : {std::pair{"Copy", SelectionMenuKind::Copy}, {"Cut", SelectionMenuKind::Cut},
                                {"Paste", SelectionMenuKind::Paste}, {"Select All", SelectionMenuKind::SelectAll}}) {
       plan.items.push_back({label, kind});
     }
-    overlays.open_text_selection_menu(text, *vc::controller_text_selection_info(*controller, text), plan);
-    overlays.build_frame(*controller);
+    return plan;
   }
-  const std::vector<runtime::OverlayEntry>& entries() const { return overlays.handle().runtime->entries; }
 };
 
 TEST(SelectionMenu, OpensAboveTheSelectionInsideTheWindowMargins) {
@@ -69,22 +107,20 @@ TEST(SelectionMenu, OpensAboveTheSelectionInsideTheWindowMargins) {
     SelectionFixture f(width);
     f.open();
     ASSERT_EQ(f.entries().size(), 1u);
-    const Rect root = *vc::controller_widget_bounds(*f.controller, f.entries()[0].root);
-    const float logical_width = root.width * width / 2;
+    const Rect menu = f.bounds(f.widgets().at(0));
+    const float logical_width = menu.width * width / 2;
     EXPECT_LE(logical_width, width - 16 + 1e-3f);
-    EXPECT_GE(root.min_x(), -1.0f + 16.0f / width - 1e-5f);
-    EXPECT_NEAR(root.height * 200, 48, 1e-3f);
-    // Above the selection (y up): the menu's bottom is 8 px over its top edge.
-    EXPECT_NEAR(root.min_y(), -0.45f + 8.0f / 200, 1e-5f);
+    EXPECT_GE(menu.min_x(), -1.0f + 16.0f / width - 1e-5f);
+    EXPECT_NEAR(menu.height * 200, 48, 1e-3f);
+    // Above the selection (y up): the menu's bottom is 10 px over its top edge.
+    EXPECT_NEAR(menu.min_y(), -0.45f + 10.0f / 200, 1e-5f);
   }
 }
 
 TEST(SelectionMenu, AnItemRunsItsCommandAndEndsTheSelection) {
   SelectionFixture f(1000);
   f.open();
-  const WidgetId copy = vc::controller_children_of(*f.controller, f.entries()[0].content).at(0);
-  const Rect b = *vc::controller_widget_bounds(*f.controller, copy);
-  EXPECT_TRUE(vc::controller_tap_widget(*f.controller, copy, {b.x, b.y}));
+  EXPECT_TRUE(f.tap_item(0));
   f.overlays.build_frame(*f.controller);
   EXPECT_TRUE(f.entries().empty());
   auto* text = vc::controller_widget_as<SelectedText>(*f.controller, f.text);
@@ -98,6 +134,55 @@ TEST(SelectionMenu, MovingFocusAwayClosesTheMenuAtTheNextStep) {
   vc::controller_clear_focus(*f.controller);
   f.overlays.build_frame(*f.controller);
   EXPECT_TRUE(f.entries().empty());
+}
+
+TEST(SelectionMenu, NearTheTopTheMenuGoesBelowAndTheHandlesSitOnTheEnds) {
+  SelectionFixture f(1000, 0.9f);
+  f.open();
+  const std::vector<WidgetId> w = f.widgets();
+  ASSERT_EQ(w.size(), 3u);
+  // The selection's bottom edge is at 0.85; y grows upwards.
+  EXPECT_NEAR(f.bounds(w[0]).max_y(), 0.85f - 10.0f / 200, 1e-5f);
+  for (auto [id, x] : {std::pair{w[1], -0.5f}, {w[2], 0.5f}}) {
+    const Rect h = f.bounds(id);
+    EXPECT_NEAR(h.x, x, 1e-4f);
+    EXPECT_NEAR(h.y, 0.85f, 1e-4f);
+    EXPECT_NEAR(h.width * 500, 44, 1e-3f);
+    EXPECT_NEAR(h.height * 200, 44, 1e-3f);
+  }
+}
+
+TEST(SelectionMenu, TheToolbarFollowsTheSelection) {
+  SelectionFixture f(1000);
+  f.open();
+  vc::controller_set_rect(*f.controller, f.text, Rect{0.2f, 0.0f, 1.0f, 0.1f});
+  f.overlays.build_frame(*f.controller);
+  const std::vector<WidgetId> w = f.widgets();
+  EXPECT_NEAR(f.bounds(w[0]).min_y(), 0.05f + 10.0f / 200, 1e-5f);
+  EXPECT_NEAR(f.bounds(w[2]).x, 0.7f, 1e-4f);
+}
+
+TEST(SelectionMenu, MoreSwapsTheToolbarForADropdownWhoseRowRunsItsCommand) {
+  SelectionFixture f(1000);
+  SelectionMenuPlan plan;
+  plan.items = {{"Copy", SelectionMenuKind::Copy}, {"More", SelectionMenuKind::More}};
+  plan.overflow = {SelectionMenuKind::Cut, SelectionMenuKind::SelectAll};
+  f.open(plan);
+  const runtime::OverlayId toolbar = f.entries().at(0).id;
+  EXPECT_TRUE(f.press_item(1));
+  f.overlays.build_frame(*f.controller);
+  f.overlays.build_frame(*f.controller);
+  ASSERT_EQ(f.entries().size(), 1u);
+  EXPECT_NE(f.entries()[0].id, toolbar);
+  std::vector<WidgetId> rows;
+  vc::controller_collect_focusable(*f.controller, f.entries()[0].root, rows);
+  ASSERT_EQ(rows.size(), 2u);
+  const Rect cut = f.bounds(rows[0]);
+  EXPECT_TRUE(vc::controller_tap_widget(*f.controller, rows[0], {cut.x, cut.y}));
+  f.overlays.build_frame(*f.controller);
+  EXPECT_TRUE(f.entries().empty());
+  auto* text = vc::controller_widget_as<SelectedText>(*f.controller, f.text);
+  EXPECT_EQ(text->commands, std::vector<std::uint8_t>{static_cast<std::uint8_t>(SelectionMenuKind::Cut)});
 }
 
 TEST(SelectionMenu, ItemWidthsHaveAFloorAndDoNotDependOnScale) {
