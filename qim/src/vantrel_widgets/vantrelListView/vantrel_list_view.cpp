@@ -566,4 +566,12 @@ void list_view_set_row_height(vantrel_controller::VantrelController& c, WidgetId
   vantrel_controller::controller_set_layout_props(c, row, props);
 }
 
+void replace_with_list_view(vantrel_controller::VantrelController& c, WidgetId id, float row_spacing) {
+  if (!vantrel_controller::controller_entry(c, id)) return;
+  auto view = std::make_unique<VantrelListView>();
+  view->row_spacing = std::isnan(row_spacing) ? 0.0f : std::max(row_spacing, 0.0f);
+  vantrel_controller::controller_replace_widget(c, id, std::move(view));
+  vantrel_controller::controller_set_layout_props(c, id, {});
+}
+
 }  // namespace qim::vantrel_widgets::vantrel_list_view

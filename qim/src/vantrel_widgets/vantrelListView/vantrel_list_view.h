@@ -163,5 +163,8 @@ class VantrelListView final : public VantrelWidget {
 /// Fixes a mounted row's height to `extent` logical px (at least 0), keeping
 /// its other layout properties.
 void list_view_set_row_height(vantrel_controller::VantrelController& c, WidgetId row, float extent);
+/// Puts an empty vertical list view with that row spacing (at least 0) in
+/// place of the mounted widget `id`, with default layout properties.
+void replace_with_list_view(vantrel_controller::VantrelController& c, WidgetId id, float row_spacing);
 
 }  // namespace qim::vantrel_widgets::vantrel_list_view

@@ -148,5 +148,20 @@ TEST(ListHeader, StaysShownWhileTheRowsAreHidden) {
   for (WidgetId r : l.rows) EXPECT_FALSE(l.entry(r).layout_visible);
 }
 
+TEST(ListView, ReplacesAMountedWidgetWithAnEmptyList) {
+  const std::pair<float, float> cases[] = {{8.0f, 8.0f}, {-3.0f, 0.0f}};
+  for (const auto& [spacing, want] : cases) {
+    HeaderedList l(1, 40.0f);
+    const WidgetId row = l.rows[0];
+    ASSERT_TRUE(controller_entry(*l.c, row)->layout_props.min_height);
+    replace_with_list_view(*l.c, row, spacing);
+    auto* view = controller_widget_as<VantrelListView>(*l.c, row);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->row_spacing, want);
+    EXPECT_EQ(view->axis, ListAxis::Vertical);
+    EXPECT_FALSE(controller_entry(*l.c, row)->layout_props.min_height);
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_list_view
