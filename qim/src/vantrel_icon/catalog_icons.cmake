@@ -63,5 +63,7 @@ set(TAVIK_CATALOG_ICONS
   "caltoday|today|mono"
   "caltime|schedule|mono"
   "calmonth|calendar_month|mono"
+  "vantrelcheckbox-smalltick|check_small-fill|mono"
+  "vantrelhelper-help|help|mono"
   "menu|menu|mono"
 )
