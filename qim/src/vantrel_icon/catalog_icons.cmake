@@ -65,5 +65,6 @@ set(TAVIK_CATALOG_ICONS
   "calmonth|calendar_month|mono"
   "vantrelcheckbox-smalltick|check_small-fill|mono"
   "vantrelhelper-help|help|mono"
+  "qim-drawer-dismiss|own:drawerdismiss.svg|mono"
   "menu|menu|mono"
 )
