@@ -163,5 +163,22 @@ TEST(ListView, ReplacesAMountedWidgetWithAnEmptyList) {
   }
 }
 
+TEST(ListView, RowHeightIsFixedAndOtherLimitsKept) {
+  const std::pair<float, float> cases[] = {{64.0f, 64.0f}, {-5.0f, 0.0f}};
+  for (const auto& [extent, want] : cases) {
+    HeaderedList l(1, 40.0f);
+    LayoutProps props = controller_entry(*l.c, l.rows[0])->layout_props;
+    props.min_width = 120.0f;
+    props.flex = 2.0f;
+    controller_set_layout_props(*l.c, l.rows[0], props);
+    list_view_set_row_height(*l.c, l.rows[0], extent);
+    const LayoutProps& now = controller_entry(*l.c, l.rows[0])->layout_props;
+    EXPECT_EQ(now.min_height, want);
+    EXPECT_EQ(now.max_height, want);
+    EXPECT_EQ(now.min_width, 120.0f);
+    EXPECT_EQ(now.flex, 2.0f);
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_list_view
