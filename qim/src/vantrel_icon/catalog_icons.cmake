@@ -63,5 +63,8 @@ set(TAVIK_CATALOG_ICONS
   "caltoday|today|mono"
   "caltime|schedule|mono"
   "calmonth|calendar_month|mono"
+  "vantrelcheckbox-smalltick|check_small-fill|mono"
+  "vantrelhelper-help|help|mono"
+  "qim-drawer-dismiss|own:drawerdismiss.svg|mono"
   "menu|menu|mono"
 )

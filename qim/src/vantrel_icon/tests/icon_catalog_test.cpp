@@ -16,12 +16,12 @@ TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find(
 
 TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
   auto icons = builtin_icon_catalog();
-  ASSERT_EQ(icons.size(), 63u);
+  ASSERT_EQ(icons.size(), 66u);
   EXPECT_EQ(icons.front()->name(), "wellbeing");
   EXPECT_EQ(icons.back()->name(), "menu");
   ASSERT_TRUE(icon_catalog_register(icons).has_value());
   EXPECT_TRUE(icon_catalog_register(icons).has_value());
-  auto shorter = icon_catalog_register(icons.first(62));
+  auto shorter = icon_catalog_register(icons.first(65));
   ASSERT_FALSE(shorter.has_value());
   EXPECT_EQ(shorter.error().message, "a different icon catalog has already been registered");
 
@@ -30,6 +30,10 @@ TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
     ASSERT_NE(icon, nullptr) << name;
     EXPECT_EQ(icon->name(), "menu");
   }
+  // The checkbox tick, the helper's question mark and the drawer's close cross
+  // are looked up by these names.
+  for (const char* name : {"vantrelcheckbox-smalltick", "VantrelHelper-Help", "qim-drawer-dismiss"})
+    EXPECT_NE(icon_catalog_find(name), nullptr) << name;
   EXPECT_EQ(icon_catalog_find("menu "), nullptr);
   EXPECT_EQ(icon_catalog_find("home"), nullptr);
 }

@@ -5,10 +5,12 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelListView/header/header_mount.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list_sync.h"
 
 // Sections: construction and setters; drawing; layout (linear, stack); scrolling; synchronisation.
@@ -103,6 +105,23 @@ Rect VantrelListView::content_rect(const Rect& local, const LayoutContext& ctx) 
               std::max(local.height - t - b, 0.0f)};
 }
 
+std::optional<Rect> VantrelListView::pinned_strip(const Rect& content, const LayoutContext& ctx) const {
+  if (axis != ListAxis::Vertical || !m_header.is_mounted()) return std::nullopt;
+  return header_strip(content, m_header.extent, m_header.at_end, ctx);
+}
+
+Rect VantrelListView::child_clip_rect(const Rect& local, WidgetId child, const LayoutContext& ctx) const {
+  const Rect content = content_rect(local, ctx);
+  const auto strip = pinned_strip(content, ctx);
+  if (!strip || child == m_header.container) return content;
+  return below_header(content, *strip, m_header.at_end);
+}
+
+std::optional<WidgetId> VantrelListView::pinned_child() const {
+  if (!m_header.is_mounted()) return std::nullopt;
+  return m_header.container;
+}
+
 std::array<float, 4> VantrelListView::corner_radii(const Rect& local, const LayoutContext& ctx) const {
   return physical_corner_radii(m_clip_radii, local, ctx);
 }
@@ -111,7 +130,8 @@ void VantrelListView::render(DisplayList& out, const Rect& local, const LayoutCo
   if (m_background.fill || has_paint(m_background.decoration))
     paint_surface(out, local, ctx, m_background.fill.value_or(Rgba{0, 0, 0, 0}), m_background.decoration);
   if (!m_empty) return;
-  const Rect area = content_rect(local, ctx);
+  Rect area = content_rect(local, ctx);
+  if (const auto strip = pinned_strip(area, ctx)) area = below_header(area, *strip, m_header.at_end);
   const float w = std::min(ctx.px_to_units_x(m_empty_width), area.width);
   const float h = std::min(ctx.px_to_units_y(m_empty_height), area.height);
   float top = area.max_y() - std::min(ctx.px_to_units_y(m_empty_margin), area.height);
@@ -165,15 +185,39 @@ std::optional<std::vector<ChildPlacement>> VantrelListView::arrange_children(con
     reset_extent();
     return out;
   }
-  const Rect content = content_rect(local, ctx);
+  Rect content = content_rect(local, ctx);
+  // The header row sits on its strip and takes no part in scrolling.
+  std::optional<std::size_t> header_index;
+  std::optional<ChildPlacement> header_place;
+  if (m_header.is_mounted()) {
+    for (std::size_t i = 0; i < children.size() && !header_index; ++i)
+      if (children[i].id == m_header.container) header_index = i;
+  }
+  const std::vector<ChildLayout>* rows = &children;
+  std::vector<ChildLayout> without_header;
+  if (header_index) {
+    if (const auto strip = pinned_strip(content, ctx)) {
+      header_place = ChildPlacement{*strip, true};
+      content = below_header(content, *strip, m_header.at_end);
+    } else {
+      header_place = ChildPlacement{content, true};
+    }
+    without_header = children;
+    without_header.erase(without_header.begin() + static_cast<std::ptrdiff_t>(*header_index));
+    rows = &without_header;
+  }
   if (m_empty) {
-    for (const auto& c : children) out.push_back({c.requested, false});
+    for (const auto& c : *rows) out.push_back({c.requested, false});
     reset_extent();
     if (!m_virtual) m_animation_request = true;
-    return out;
+  } else if (rows->empty()) {
+    reset_extent();
+  } else if (m_stack_mode) {
+    stack_layout(content, *rows, ctx, out);
+  } else {
+    linear_layout(content, *rows, ctx, out);
   }
-  if (m_stack_mode) stack_layout(content, children, ctx, out);
-  else linear_layout(content, children, ctx, out);
+  if (header_index) out.insert(out.begin() + static_cast<std::ptrdiff_t>(*header_index), *header_place);
   return out;
 }
 
@@ -472,13 +516,13 @@ void VantrelListView::update_deadline(Instant now) {
 std::optional<ContentShift> VantrelListView::take_children_shift() {
   if (!m_pending_shift) return std::nullopt;
   const auto s = *std::exchange(m_pending_shift, std::nullopt);
-  return ContentShift{std::nullopt, s[0], s[1]};
+  return ContentShift{pinned_child(), s[0], s[1]};
 }
 
 // ---- synchronisation ----
 
 bool VantrelListView::sync_needed() const {
-  if (*redraw_flag || m_context_changed) return true;
+  if (*redraw_flag || m_context_changed || m_header.is_pending()) return true;
   if (!m_virtual) return false;
   const VirtualList& v = *m_virtual;
   if (v.rows_stale || v.extents_changed || v.selection_changed || v.empty_request != 2) return true;
@@ -492,7 +536,7 @@ bool VantrelListView::sync_needed() const {
 }
 
 bool VantrelListView::take_redraw_request() {
-  return *redraw_flag || (m_virtual && (m_virtual->extents_changed || m_virtual->selection_changed));
+  return *redraw_flag || m_header.is_pending() || (m_virtual && (m_virtual->extents_changed || m_virtual->selection_changed));
 }
 
 std::optional<LayoutCallback> VantrelListView::take_layout_callback() {
@@ -500,16 +544,34 @@ std::optional<LayoutCallback> VantrelListView::take_layout_callback() {
   const bool flag = std::exchange(*redraw_flag, false);
   m_context_changed = false;
   if (!m_virtual) {
-    if (!flag) return std::nullopt;
+    if (!flag && !m_header.is_pending()) return std::nullopt;
     return LayoutCallback([](vantrel_controller::VantrelController& c, WidgetId id) {
+      list_view_mount_header(c, id);
       for (WidgetId child : vantrel_controller::controller_children_of(c, id))
         if (vantrel_controller::controller_widget_as<vantrel_list_tile::VantrelListTile>(c, child))
           vantrel_controller::controller_invalidate(c, child);
     });
   }
   return LayoutCallback([list = m_virtual, flag](vantrel_controller::VantrelController& c, WidgetId id) {
+    list_view_mount_header(c, id);
     virtual_list_sync(c, id, *list, flag);
   });
+}
+
+void list_view_set_row_height(vantrel_controller::VantrelController& c, WidgetId row, float extent) {
+  auto* e = vantrel_controller::controller_entry(c, row);
+  if (!e) return;
+  auto props = e->layout_props;
+  props.min_height = props.max_height = std::max(extent, 0.0f);
+  vantrel_controller::controller_set_layout_props(c, row, props);
+}
+
+void replace_with_list_view(vantrel_controller::VantrelController& c, WidgetId id, float row_spacing) {
+  if (!vantrel_controller::controller_entry(c, id)) return;
+  auto view = std::make_unique<VantrelListView>();
+  view->row_spacing = std::isnan(row_spacing) ? 0.0f : std::max(row_spacing, 0.0f);
+  vantrel_controller::controller_replace_widget(c, id, std::move(view));
+  vantrel_controller::controller_set_layout_props(c, id, {});
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_list_view

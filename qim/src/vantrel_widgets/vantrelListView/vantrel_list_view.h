@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelListView/header/list_header.h"
 #include "vantrel_widgets/vantrelListView/list_cells.h"
 #include "vantrel_widgets/vantrelListView/refresh_feedback/refresh_feedback.h"
 #include "vantrel_widgets/vantrelListView/scroll_extent.h"
@@ -65,6 +66,9 @@ class VantrelListView final : public VantrelWidget {
   /// Pull-to-refresh with its callback; replaces an earlier one with its done flag.
   void enable_refresh(RefreshCallback callback, float threshold, float maximum);
   const std::optional<RefreshFeedback>& refresh() const { return m_refresh; }
+  /// The pinned button row; a pending one is mounted at the next synchronisation.
+  ListHeader& header() { return m_header; }
+  const ListHeader& header() const { return m_header; }
 
   ListPadding padding;
   float row_spacing = 0.0f;
@@ -77,6 +81,8 @@ class VantrelListView final : public VantrelWidget {
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::array<float, 4> corner_radii(const Rect& local, const LayoutContext& ctx) const override;
   Rect content_rect(const Rect& local, const LayoutContext& ctx) const override;
+  bool clips_children() const override { return axis == ListAxis::Vertical && m_header.is_mounted(); }
+  Rect child_clip_rect(const Rect& local, WidgetId child, const LayoutContext& ctx) const override;
   std::string_view type_name() const override { return kTypeName; }
   bool passes_scene_input() const override { return true; }
   bool is_layout_container() const override { return true; }
@@ -92,6 +98,7 @@ class VantrelListView final : public VantrelWidget {
   bool take_relayout_request() override { return std::exchange(m_relayout_pending, false); }
   std::optional<ContentShift> take_children_shift() override;
   bool translates_children() const override { return true; }
+  std::optional<WidgetId> pinned_child() const override;
   std::optional<std::vector<ChildPlacement>> arrange_children(const Rect& local,
                                                               const std::vector<ChildLayout>& children,
                                                               const LayoutContext& ctx) override;
@@ -121,6 +128,8 @@ class VantrelListView final : public VantrelWidget {
   /// How far the content is moved down by the refresh band and the stretch (logical px).
   float visual_offset() const { return (m_refresh ? m_refresh->progress() : 0.0f) - m_feedback.stretch; }
   bool sync_needed() const;
+  /// The strip a mounted header takes from `content` in a vertical list.
+  std::optional<Rect> pinned_strip(const Rect& content, const LayoutContext& ctx) const;
 
   ScrollExtent m_extent;
   ScrollFeedback m_feedback;
@@ -134,6 +143,7 @@ class VantrelListView final : public VantrelWidget {
   std::optional<LayoutContext> m_context;
   std::optional<Instant> m_next_deadline;
   std::optional<std::array<float, 2>> m_pending_shift;
+  ListHeader m_header;
   ListBackground m_background;
   std::array<float, 4> m_clip_radii{};
   std::string m_empty_text = "No Results";
@@ -149,5 +159,12 @@ class VantrelListView final : public VantrelWidget {
   bool m_hit_end = false;
   bool m_relayout_pending = false;
 };
+
+/// Fixes a mounted row's height to `extent` logical px (at least 0), keeping
+/// its other layout properties.
+void list_view_set_row_height(vantrel_controller::VantrelController& c, WidgetId row, float extent);
+/// Puts an empty vertical list view with that row spacing (at least 0) in
+/// place of the mounted widget `id`, with default layout properties.
+void replace_with_list_view(vantrel_controller::VantrelController& c, WidgetId id, float row_spacing);
 
 }  // namespace qim::vantrel_widgets::vantrel_list_view

@@ -35,14 +35,6 @@ float span_length(const VirtualList& v, std::uint64_t first, std::uint64_t last)
   return v.offset_of(last) - v.offset_of(first) - v.gap;
 }
 
-void fix_row_height(VantrelController& c, WidgetId row, float extent) {
-  if (auto* e = vantrel_controller::controller_entry(c, row)) {
-    auto props = e->layout_props;
-    props.min_height = props.max_height = std::max(extent, 0.0f);
-    vantrel_controller::controller_set_layout_props(c, row, props);
-  }
-}
-
 std::vector<WidgetId> mount_rows(VantrelController& c, WidgetId list_view, VirtualList& v, ItemRange range) {
   const auto old = v.mounted;
   std::vector<WidgetId> rows;
@@ -139,7 +131,8 @@ void virtual_list_sync(VantrelController& c, WidgetId list_view, VirtualList& v,
   if (visible) v.last_synced = ItemRange{std::min(visible->first, n - 1), std::min(visible->last, n - 1)};
   v.mounted = range;
   if (v.has_extents() && v.stack_mode)
-    for (std::uint64_t g = range->first; g <= range->last; ++g) fix_row_height(c, v.mounted_rows[g - range->first], v.extent_at(g));
+    for (std::uint64_t g = range->first; g <= range->last; ++g)
+      list_view_set_row_height(c, v.mounted_rows[g - range->first], v.extent_at(g));
 
   for (auto it = v.row_cache.begin(); it != v.row_cache.end();)
     it = (it->first < range->first || it->first > range->last) ? v.row_cache.erase(it) : std::next(it);

@@ -1,0 +1,34 @@
+#pragma once
+// Wraps any widget to make it tappable: every tap inside flips the selected
+// flag and calls the tap callback; with highlight on, a selected clickbox
+// draws the theme's highlight behind its content.
+
+#include <functional>
+#include <memory>
+
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_widgets::vantrel_clickbox {
+
+class VantrelClickbox final : public VantrelWidget {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_clickbox::VantrelClickbox";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
+
+  explicit VantrelClickbox(std::unique_ptr<VantrelWidget> content) : content(std::move(content)) {}
+
+  std::function<void(const Rect&, const LayoutContext&)> on_tap;
+  std::unique_ptr<VantrelWidget> content;
+  bool selected = false;
+  bool highlight = false;
+
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Container; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  ViewportChange repaint_on_viewport_change() const override;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_clickbox
