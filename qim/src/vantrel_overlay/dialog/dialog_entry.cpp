@@ -36,6 +36,7 @@ struct Layout {
   std::vector<WidgetId> buttons;
   DialogBodyHook body_hook;
   std::shared_ptr<DialogBodyCells> cells;
+  std::shared_ptr<DialogBodyRows> rows;  // a builder body's; none for a message
   std::vector<std::pair<WidgetId, std::function<std::string()>>> labels;
   std::vector<std::pair<WidgetId, runtime::CloseGate>> enabled;
   Insets margins, padding;
@@ -164,6 +165,17 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root) {
   }
   const float bh = std::max(bottom - top, 0.0f);
   place_child(c, l.body, {0, top + bh / 2, iw, bh}, window);
+  if (l.rows) {
+    // Tracked rows hang from the body's top edge, each as wide as the body.
+    DialogBodyRows::Borrow rows = l.rows->borrow();
+    if (rows->on) {
+      float y = -bh / 2;
+      for (const auto& [row, height] : rows->rows) {
+        place_child(c, row, {0, y + height / 2, iw, height}, window);
+        y += height + rows->spacing;
+      }
+    }
+  }
   if (l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
   return {iw, bh};
 }
@@ -277,10 +289,12 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
   }
 
   DialogBodyContext body_ctx{0, {}, std::make_shared<std::optional<runtime::FocusOrderProvider>>(), l.cells};
+  body_ctx.overlay_id = chrome.id;
   if (auto* builder = std::get_if<std::shared_ptr<DialogBodyBuilder>>(&m_content.body)) {
     l.body = vc::controller_insert_child(c, l.content, nowhere, {}, std::make_unique<vantrel_container::VantrelContainer>());
     l.body_min_height = m_content.message_size;
-    body_ctx.host = l.body;
+    body_ctx.content_host = l.body;
+    l.rows = body_ctx.rows;
     if (*builder) l.body_hook = (*builder)->build(handle, c, body_ctx);
   } else {
     auto text = std::make_unique<vantrel_text::VantrelText>(std::get<std::string>(m_content.body));
