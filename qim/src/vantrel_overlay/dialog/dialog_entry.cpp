@@ -119,7 +119,7 @@ struct PassResult {
   float width = 0.0f, body_height = 0.0f;
 };
 
-PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root) {
+PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_body_hook) {
   const std::array<float, 2> window = runtime::logical_window_size(c.viewport);
   const auto [w, h] = dialog_size(l.sizing, window, natural_width(c, l),
                                   [&](float width) { return height_for_width(c, l, width); });
@@ -176,7 +176,7 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root) {
       }
     }
   }
-  if (l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
+  if (run_body_hook && l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
   return {iw, bh};
 }
 
@@ -222,7 +222,8 @@ void run_layout_hook(VantrelController& c, Layout& l, const runtime::EntryFrameC
   }
   for (int pass = 0; pass < 2; ++pass) {
     const DialogBodyCells before = *l.cells;
-    const PassResult used = layout_pass(c, l, ctx.root);
+    // The body's hook runs once a frame; a second pass only follows what it changed.
+    const PassResult used = layout_pass(c, l, ctx.root, pass == 0);
     // The dialog keeps the size of its first layout until its body changes these.
     if (!l.cells->width_request) {
       l.cells->width_request = used.width;
