@@ -37,6 +37,25 @@ Hsv hsv_from_bytes(const RgbBytes& rgb) {
   return Hsv{hue, std::min(max > kEpsilon ? c / max : 0.0f, 1.0f), std::min(max, 1.0f)};
 }
 
+RgbBytes hsv_to_rgb(float hue, float saturation, float value) {
+  const float s = std::clamp(saturation, 0.0f, 1.0f), v = std::clamp(value, 0.0f, 1.0f);
+  const auto byte = [](float x) { return static_cast<std::uint8_t>(std::clamp(std::round(x * 255.0f), 0.0f, 255.0f)); };
+  if (s <= kEpsilon) return {byte(v), byte(v), byte(v)};
+  float h = std::fmod(hue, 360.0f);
+  if (h < 0.0f) h += 360.0f;
+  h /= 60.0f;
+  const float i = std::floor(h), f = h - i;
+  const float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+  switch (static_cast<int>(i)) {
+    case 0: return {byte(v), byte(t), byte(p)};
+    case 1: return {byte(q), byte(v), byte(p)};
+    case 2: return {byte(p), byte(v), byte(t)};
+    case 3: return {byte(p), byte(q), byte(v)};
+    case 4: return {byte(t), byte(p), byte(v)};
+    default: return {byte(v), byte(p), byte(q)};
+  }
+}
+
 std::string hex_text(const RgbBytes& rgb) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
@@ -62,17 +81,31 @@ VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
   m_hsv = hsv_from_bytes(m_colour);
 }
 
+void VantrelColourPicker::notify_change() {
+  if (!on_change) return;
+  m_in_change = true;
+  on_change(hex_text(m_colour), m_colour);
+  m_in_change = false;
+}
+
 bool VantrelColourPicker::set_colour(const RgbBytes& rgb) {
   assert(!m_in_change && "on_change must not set the colour again");
   if (rgb == m_colour) return false;
   m_colour = rgb;
   m_hsv = hsv_from_bytes(rgb);
-  if (on_change) {
-    m_in_change = true;
-    on_change(hex_text(rgb), rgb);
-    m_in_change = false;
-  }
+  notify_change();
   return true;
+}
+
+bool VantrelColourPicker::set_hsv(float hue, float saturation, float value) {
+  assert(!m_in_change && "on_change must not set the colour again");
+  const RgbBytes rgb = hsv_to_rgb(hue, saturation, value);
+  const bool changed = hue != m_hsv.hue || saturation != m_hsv.saturation || value != m_hsv.value;
+  m_hsv = Hsv{hue, saturation, value};
+  if (rgb == m_colour) return changed;
+  m_colour = rgb;
+  notify_change();
+  return changed;
 }
 
 void VantrelColourPicker::remember_recent_colour() {

@@ -24,6 +24,8 @@ struct Hsv {
 
 /// Hue in degrees 0..360, saturation and value 0..1.
 Hsv hsv_from_bytes(const RgbBytes& rgb);
+/// The bytes of a hue (degrees, any range), saturation and value (clamped to 0..1).
+RgbBytes hsv_to_rgb(float hue, float saturation, float value);
 /// "#RRGGBB" in upper-case digits.
 std::string hex_text(const RgbBytes& rgb);
 
@@ -36,6 +38,9 @@ class VantrelColourPicker {
 
   /// False (and no callback) when the colour is the current one.
   bool set_colour(const RgbBytes& rgb);
+  /// Stores the triple and its bytes; answers whether the triple changed.
+  /// `on_change` runs only when the bytes changed.
+  bool set_hsv(float hue, float saturation, float value);
   /// Moves the current colour to the front of the recent colours.
   void remember_recent_colour();
 
@@ -53,6 +58,7 @@ class VantrelColourPicker {
   bool editor_open = false;
 
  private:
+  void notify_change();
   std::vector<RgbBytes> m_recent;
   RgbBytes m_colour{};
   Hsv m_hsv;
