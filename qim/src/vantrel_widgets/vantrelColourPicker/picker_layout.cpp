@@ -1,0 +1,78 @@
+#include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
+
+#include <algorithm>
+
+#include "vantrel_widgets/vantrelColourPicker/swatch_grid.h"
+
+namespace qim::vantrel_widgets::vantrel_colour_picker {
+namespace {
+
+constexpr float kMainTop = 88.0f;
+
+float grid_height(const SwatchGrid& g) {
+  const auto rows = static_cast<float>(g.rows);
+  return rows * g.swatch + (rows - 1.0f) * g.gap;
+}
+
+}  // namespace
+
+float recent_block_height(std::uint32_t palette_count, std::uint32_t recent_count, float row_width) {
+  const SwatchGrid grid = colour_picker_metrics(palette_count, row_width);
+  if (!grid.found || recent_count == 0) return 0.0f;
+  const std::uint32_t columns = std::max(std::min(recent_count, grid.columns), 1u);
+  SwatchGrid block = grid;
+  block.rows = (recent_count + columns - 1) / columns;
+  return grid_height(block);
+}
+
+ColourPickerLayout colour_picker_layout(const PickerShape& s) {
+  ColourPickerLayout l;
+  const float W = s.width, H = s.height, w = std::max(W - 32.0f, 72.0f);
+  const bool has_recent = s.recent_count > 0;
+  if (s.show_toggle) l.toggle = PickerBox{std::max(W - 52.0f, 16.0f), 16, 36, 36};
+  const float text_width = s.show_toggle ? std::max(W - 136.0f, 0.0f) : std::max(W - 92.0f, 64.0f);
+  l.preview = {16, 16, 48, 48};
+  l.hex_text = {76, 17, text_width, 22};
+  l.component_text = {76, 40, text_width, 18};
+
+  const float block = has_recent ? recent_block_height(s.palette_count, s.recent_count, w) : 0.0f;
+  if (s.mode == ColourPickerMode::AnyColour) {
+    const float bar = w < 240.0f ? 18.0f : 24.0f, gap = w < 260.0f ? 8.0f : 12.0f;
+    const float extent = std::max(w - 3.0f * (bar + gap), 1.0f);
+    const float reserved = has_recent ? 16.0f + block : 0.0f;
+    const float side = std::max(std::min(extent, std::max(H - kMainTop - reserved - 12.0f, 1.0f)), 1.0f);
+    l.main = {16.0f + (extent - side) / 2.0f, kMainTop, side, side};
+    float x = l.main.x + side + gap;
+    for (PickerBox& b : l.bars) {
+      b = {x, kMainTop, bar, side};
+      x += bar + gap;
+    }
+    if (has_recent) l.recent = PickerBox{16, kMainTop + side + 16.0f, w, block};
+    return l;
+  }
+  const float fitted = std::max(H - 100.0f - (has_recent ? 64.0f : 0.0f), 72.0f);
+  if (!s.self_sizing) {
+    l.main = {16, kMainTop, w, fitted};
+    if (has_recent) l.recent = PickerBox{16, H - 60.0f, w, 48};
+    return l;
+  }
+  const SwatchGrid grid = colour_picker_metrics(s.palette_count, w);
+  const float main_height = grid.found ? grid_height(grid) : fitted;
+  l.main = {16, kMainTop, w, main_height};
+  if (has_recent) l.recent = PickerBox{16, kMainTop + main_height + 16.0f, w, block};
+  return l;
+}
+
+std::optional<PickerRegion> colour_picker_hit_region(const ColourPickerLayout& l, ColourPickerMode mode, float x,
+                                                     float y) {
+  if (l.main.contains(x, y)) return mode == ColourPickerMode::Palette ? PickerRegion::Palette : PickerRegion::Square;
+  if (mode == ColourPickerMode::AnyColour) {
+    constexpr PickerRegion kBars[] = {PickerRegion::Hue, PickerRegion::Saturation, PickerRegion::Value};
+    for (std::size_t i = 0; i < l.bars.size(); ++i)
+      if (l.bars[i].contains(x, y)) return kBars[i];
+  }
+  if (l.recent && l.recent->contains(x, y)) return PickerRegion::Recent;
+  return std::nullopt;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_colour_picker
