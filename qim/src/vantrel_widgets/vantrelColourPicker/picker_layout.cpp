@@ -63,6 +63,35 @@ ColourPickerLayout colour_picker_layout(const PickerShape& s) {
   return l;
 }
 
+std::vector<PickerBox> colour_swatch_boxes(const PickerShape& s, const ColourPickerLayout& l, bool recent) {
+  std::vector<PickerBox> boxes;
+  const bool fitted = s.mode == ColourPickerMode::Palette && !s.self_sizing;
+  const SwatchGrid grid = fitted ? colour_swatch_grid_fit(s.palette_count, l.main.width, l.main.height)
+                                 : colour_picker_metrics(s.palette_count, l.main.width);
+  if (!grid.found) return boxes;
+  const std::uint32_t count = recent ? s.recent_count : s.palette_count;
+  if (recent && !l.recent) return boxes;
+  const std::uint32_t columns = recent ? std::max(std::min(count, grid.columns), 1u) : grid.columns;
+  const std::uint32_t rows = (count + columns - 1) / columns;
+  float cell = grid.swatch, x0 = l.main.x, y0 = l.main.y;
+  if (recent) {
+    x0 = l.recent->x;
+    y0 = l.recent->y;
+    if (fitted) {
+      // The fixed 48-high row: smaller swatches when needed, resting on its bottom.
+      const auto r = static_cast<float>(rows);
+      cell = std::min(cell, std::max((48.0f - (r - 1.0f) * grid.gap) / r, 1.0f));
+      x0 = l.main.x;
+      y0 = l.recent->y + l.recent->height - (r * cell + (r - 1.0f) * grid.gap);
+    }
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    boxes.push_back({x0 + static_cast<float>(i % columns) * (cell + grid.gap),
+                     y0 + static_cast<float>(i / columns) * (cell + grid.gap), cell, cell});
+  }
+  return boxes;
+}
+
 std::optional<PickerRegion> colour_picker_hit_region(const ColourPickerLayout& l, ColourPickerMode mode, float x,
                                                      float y) {
   if (l.main.contains(x, y)) return mode == ColourPickerMode::Palette ? PickerRegion::Palette : PickerRegion::Square;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 
@@ -37,6 +38,8 @@ struct ColourPickerLayout {
 ColourPickerLayout colour_picker_layout(const PickerShape& shape);
 /// Height of the recent colours laid out on the palette's grid in `row_width`.
 float recent_block_height(std::uint32_t palette_count, std::uint32_t recent_count, float row_width);
+/// The palette's swatches (or with `recent`, the recent colours'), in colour order.
+std::vector<PickerBox> colour_swatch_boxes(const PickerShape& shape, const ColourPickerLayout& layout, bool recent);
 std::optional<PickerRegion> colour_picker_hit_region(const ColourPickerLayout& layout, ColourPickerMode mode, float x,
                                                      float y);
 

@@ -108,6 +108,44 @@ bool VantrelColourPicker::set_hsv(float hue, float saturation, float value) {
   return changed;
 }
 
+bool VantrelColourPicker::apply_position(PickerRegion region, float x, float y, const PickerShape& shape,
+                                         const ColourPickerLayout& layout) {
+  const auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  const auto along = [](float v, float start, float length) { return (v - start) / std::max(length, 1.0f); };
+  float hue = std::fmod(m_hsv.hue, 360.0f);
+  if (hue < 0.0f) hue += 360.0f;
+  const float sat = unit(m_hsv.saturation), val = unit(m_hsv.value);
+  switch (region) {
+    case PickerRegion::Square: {
+      const PickerBox& sq = layout.main;
+      return set_hsv(hue, unit(along(x, sq.x, sq.width)), unit(1.0f - along(y, sq.y, sq.height)));
+    }
+    case PickerRegion::Hue: {
+      const PickerBox& bar = layout.bars[0];
+      return set_hsv(std::fmod(std::clamp(along(y, bar.y, bar.height) * 360.0f, 0.0f, 359.999f), 360.0f), sat, val);
+    }
+    case PickerRegion::Saturation: {
+      const PickerBox& bar = layout.bars[1];
+      return set_hsv(hue, unit(1.0f - along(y, bar.y, bar.height)), val);
+    }
+    case PickerRegion::Value: {
+      const PickerBox& bar = layout.bars[2];
+      return set_hsv(hue, sat, unit(1.0f - along(y, bar.y, bar.height)));
+    }
+    case PickerRegion::Palette:
+    case PickerRegion::Recent: {
+      const bool recent = region == PickerRegion::Recent;
+      const std::vector<RgbBytes>& colours = recent ? m_recent : palette;
+      const std::vector<PickerBox> boxes = colour_swatch_boxes(shape, layout, recent);
+      for (std::size_t i = 0; i < boxes.size() && i < colours.size(); ++i) {
+        if (boxes[i].contains(x, y)) return set_colour(colours[i]);
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
 void VantrelColourPicker::remember_recent_colour() {
   std::erase(m_recent, m_colour);
   m_recent.insert(m_recent.begin(), m_colour);

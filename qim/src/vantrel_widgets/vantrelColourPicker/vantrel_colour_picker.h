@@ -12,6 +12,7 @@
 
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
@@ -41,6 +42,11 @@ class VantrelColourPicker {
   /// Stores the triple and its bytes; answers whether the triple changed.
   /// `on_change` runs only when the bytes changed.
   bool set_hsv(float hue, float saturation, float value);
+  /// Applies a pointer position to a region of `layout` (laid out for `shape`):
+  /// the square and bars set hue, saturation or value, clamped, so a drag may
+  /// leave its region; a swatch sets its colour. Answers whether anything changed.
+  bool apply_position(PickerRegion region, float x, float y, const PickerShape& shape,
+                      const ColourPickerLayout& layout);
   /// Moves the current colour to the front of the recent colours.
   void remember_recent_colour();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
+#include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 namespace {
@@ -85,6 +86,60 @@ TEST(PickerLayout, HitRegions) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(colour_picker_hit_region(any, c.mode, c.x, c.y), c.region);
   }
+}
+
+TEST(PickerLayout, PositionsSetTheColourOfTheirRegion) {
+  const PickerShape shape{400, 420, Mode::AnyColour, false, false, 49, 0};
+  const ColourPickerLayout l = colour_picker_layout(shape);  // square (16, 88, 260, 260)
+  struct Case {
+    PickerRegion region;
+    float x, y;
+    float hue, saturation, value;
+  } cases[] = {
+      {PickerRegion::Square, 16, 88, 0, 0, 1},          // top left: white
+      {PickerRegion::Square, 276, 348, 0, 1, 0},        // bottom right: black
+      {PickerRegion::Square, -50, 900, 0, 0, 0},        // dragged outside: clamped
+      {PickerRegion::Hue, 0, 88 + 130, 180, 1, 1},      // half way down the hue bar
+      {PickerRegion::Hue, 0, 900, 359.999f, 1, 1},      // below its end
+      {PickerRegion::Saturation, 0, 88 + 195, 0, 0.25f, 1},
+      {PickerRegion::Value, 0, 88 + 65, 0, 1, 0.75f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.region) << " " << c.x << "," << c.y);
+    VantrelColourPicker p;
+    p.set_hsv(0, 1, 1);
+    EXPECT_TRUE(p.apply_position(c.region, c.x, c.y, shape, l));
+    EXPECT_NEAR(p.hsv().hue, c.hue, 1e-3f);
+    EXPECT_NEAR(p.hsv().saturation, c.saturation, 1e-5f);
+    EXPECT_NEAR(p.hsv().value, c.value, 1e-5f);
+    EXPECT_EQ(p.colour(), hsv_to_rgb(c.hue, c.saturation, c.value));
+  }
+}
+
+TEST(PickerLayout, SwatchesPickTheirColour) {
+  VantrelColourPicker p;
+  const PickerShape shape{400, 420, Mode::Palette, false, false, 49, 0};
+  const ColourPickerLayout l = colour_picker_layout(shape);
+  const std::vector<PickerBox> boxes = colour_swatch_boxes(shape, l, false);
+  ASSERT_EQ(boxes.size(), 49u);
+  for (const PickerBox& b : boxes) EXPECT_TRUE(l.main.contains(b.x + b.width, b.y + b.height));
+  EXPECT_TRUE(p.apply_position(PickerRegion::Palette, boxes[48].x, boxes[48].y + boxes[48].height, shape, l));
+  EXPECT_EQ(hex_text(p.colour()), "#929EAB");
+  const float between = boxes[0].x + boxes[0].width + 0.5f * (boxes[1].x - boxes[0].x - boxes[0].width);
+  EXPECT_FALSE(p.apply_position(PickerRegion::Palette, between, boxes[0].y + 1, shape, l));  // the gap
+
+  // Recent swatches rest on the bottom of the 48-high row.
+  p.remember_recent_colour();
+  p.set_colour({1, 2, 3});
+  p.remember_recent_colour();
+  const PickerShape with_recent{400, 420, Mode::Palette, false, false, 49, 2};
+  const ColourPickerLayout lr = colour_picker_layout(with_recent);
+  const std::vector<PickerBox> recent = colour_swatch_boxes(with_recent, lr, true);
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_NEAR(recent[0].y + recent[0].height, lr.recent->y + 48, 1e-3f);
+  EXPECT_EQ(recent[0].x, 16.0f);
+  EXPECT_TRUE(p.apply_position(PickerRegion::Recent, recent[1].x + 1, recent[1].y + 1, with_recent, lr));
+  EXPECT_EQ(hex_text(p.colour()), "#929EAB");
 }
 
 }  // namespace
