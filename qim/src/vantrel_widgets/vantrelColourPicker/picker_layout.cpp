@@ -1,6 +1,7 @@
 #include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vantrel_widgets/vantrelColourPicker/swatch_grid.h"
 
@@ -14,7 +15,43 @@ float grid_height(const SwatchGrid& g) {
   return rows * g.swatch + (rows - 1.0f) * g.gap;
 }
 
+struct AnyColourBars {
+  float bar, gap, extent;  // bar width, gap, and the room left for the square
+};
+AnyColourBars any_colour_bars(float w) {
+  const float bar = w < 240.0f ? 18.0f : 24.0f, gap = w < 260.0f ? 8.0f : 12.0f;
+  return {bar, gap, std::max(w - 3.0f * (bar + gap), 1.0f)};
+}
+
+/// A row of `columns` swatches 24 wide plus the side padding; the gap narrows
+/// for a set of more than 40 colours.
+float swatch_row_width(std::uint32_t columns, std::uint32_t set_size) {
+  const auto c = static_cast<float>(columns);
+  return c * 24.0f + (c - 1.0f) * (set_size > 40 ? 4.0f : 5.0f) + 32.0f;
+}
+
 }  // namespace
+
+float colour_picker_height_for_width(const PickerShape& s, float width) {
+  const float w = std::max(width - 32.0f, 72.0f);
+  float main = 72.0f;
+  if (s.mode == ColourPickerMode::AnyColour) {
+    main = any_colour_bars(w).extent;
+  } else if (const SwatchGrid grid = colour_picker_metrics(s.palette_count, w); grid.found) {
+    main = grid_height(grid);
+  }
+  const float recent = s.recent_count > 0 ? 16.0f + recent_block_height(s.palette_count, s.recent_count, w) : 0.0f;
+  return std::max(kMainTop + main + recent + 12.0f, 1.0f);
+}
+
+float colour_picker_preferred_width(ColourPickerMode mode, std::uint32_t n, std::uint32_t recent) {
+  if (mode == ColourPickerMode::AnyColour) return 360.0f;
+  const auto most = static_cast<long>(std::min<std::uint32_t>(std::max<std::uint32_t>(n, 1), 12));
+  const long columns = std::min(std::max(std::lround(std::sqrt(static_cast<double>(n))), 7L), most);
+  float width = std::max(swatch_row_width(static_cast<std::uint32_t>(columns), n), 252.0f);
+  if (recent > 0) width = std::max(width, swatch_row_width(recent, recent));
+  return std::max(width, 220.0f);
+}
 
 float recent_block_height(std::uint32_t palette_count, std::uint32_t recent_count, float row_width) {
   const SwatchGrid grid = colour_picker_metrics(palette_count, row_width);
@@ -37,8 +74,7 @@ ColourPickerLayout colour_picker_layout(const PickerShape& s) {
 
   const float block = has_recent ? recent_block_height(s.palette_count, s.recent_count, w) : 0.0f;
   if (s.mode == ColourPickerMode::AnyColour) {
-    const float bar = w < 240.0f ? 18.0f : 24.0f, gap = w < 260.0f ? 8.0f : 12.0f;
-    const float extent = std::max(w - 3.0f * (bar + gap), 1.0f);
+    const auto [bar, gap, extent] = any_colour_bars(w);
     const float reserved = has_recent ? 16.0f + block : 0.0f;
     const float side = std::max(std::min(extent, std::max(H - kMainTop - reserved - 12.0f, 1.0f)), 1.0f);
     l.main = {16.0f + (extent - side) / 2.0f, kMainTop, side, side};

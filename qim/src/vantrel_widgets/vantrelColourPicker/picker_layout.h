@@ -38,6 +38,10 @@ struct ColourPickerLayout {
 ColourPickerLayout colour_picker_layout(const PickerShape& shape);
 /// Height of the recent colours laid out on the palette's grid in `row_width`.
 float recent_block_height(std::uint32_t palette_count, std::uint32_t recent_count, float row_width);
+/// The height a self-sizing picker wants at `width` (`shape.height` unused).
+float colour_picker_height_for_width(const PickerShape& shape, float width);
+/// The width a self-sizing picker prefers; at least 220.
+float colour_picker_preferred_width(ColourPickerMode mode, std::uint32_t palette_count, std::uint32_t recent_count);
 /// The palette's swatches (or with `recent`, the recent colours'), in colour order.
 std::vector<PickerBox> colour_swatch_boxes(const PickerShape& shape, const ColourPickerLayout& layout, bool recent);
 std::optional<PickerRegion> colour_picker_hit_region(const ColourPickerLayout& layout, ColourPickerMode mode, float x,

@@ -142,5 +142,35 @@ TEST(PickerLayout, SwatchesPickTheirColour) {
   EXPECT_EQ(hex_text(p.colour()), "#929EAB");
 }
 
+TEST(PickerLayout, SelfSizing) {
+  struct Case {
+    Mode mode;
+    std::uint32_t palette, recent;
+    float width;
+  } widths[] = {
+      {Mode::AnyColour, 49, 0, 360},
+      {Mode::Palette, 49, 4, 252},   // 7 columns: 7 × 24 + 6 × 4 + 32 = 224, raised to 252
+      {Mode::Palette, 144, 0, 364},  // 12 columns: 12 × 24 + 11 × 4 + 32
+      {Mode::Palette, 49, 12, 375},  // twelve recent colours: 12 × 24 + 11 × 5 + 32
+  };
+  for (const auto& c : widths) {
+    SCOPED_TRACE(testing::Message() << c.palette << " " << c.recent);
+    EXPECT_EQ(colour_picker_preferred_width(c.mode, c.palette, c.recent), c.width);
+  }
+
+  EXPECT_EQ(colour_picker_height_for_width({0, 0, Mode::AnyColour, false, true, 49, 0}, 400), 88 + 260 + 12);
+  // The height asked for holds the laid-out main area and recent row exactly.
+  for (const Mode mode : {Mode::Palette, Mode::AnyColour}) {
+    for (const std::uint32_t recent : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << recent);
+      PickerShape shape{400, 0, mode, false, true, 49, recent};
+      shape.height = colour_picker_height_for_width(shape, 400);
+      const ColourPickerLayout l = colour_picker_layout(shape);
+      const float bottom = l.recent ? l.recent->y + l.recent->height : l.main.y + l.main.height;
+      EXPECT_NEAR(shape.height, bottom + 12, 1e-3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_colour_picker
