@@ -62,6 +62,10 @@ std::string hex_text(const RgbBytes& rgb) {
   return buf;
 }
 
+std::string component_text(const RgbBytes& rgb) {
+  return "RGB " + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]);
+}
+
 VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
   const vantrel_theme::Theme t = vantrel_theme::theme();
   any_colour_button.icon_only = true;

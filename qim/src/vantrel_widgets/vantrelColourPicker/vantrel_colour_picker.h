@@ -29,6 +29,8 @@ Hsv hsv_from_bytes(const RgbBytes& rgb);
 RgbBytes hsv_to_rgb(float hue, float saturation, float value);
 /// "#RRGGBB" in upper-case digits.
 std::string hex_text(const RgbBytes& rgb);
+/// "RGB r, g, b" in decimal.
+std::string component_text(const RgbBytes& rgb);
 
 class VantrelColourPicker {
  public:

@@ -62,6 +62,20 @@ TEST(ColourPicker, RecentColoursAreFewAndDistinct) {
   EXPECT_EQ(p.recent(), want);
 }
 
+TEST(ColourPicker, TextsOfTheDefaultAndEdgeColours) {
+  struct Case {
+    RgbBytes rgb;
+    const char *hex, *components;
+  } cases[] = {{{31, 122, 140}, "#1F7A8C", "RGB 31, 122, 140"},
+               {{0, 0, 0}, "#000000", "RGB 0, 0, 0"},
+               {{255, 10, 171}, "#FF0AAB", "RGB 255, 10, 171"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(hex_text(c.rgb), c.hex);
+    EXPECT_EQ(component_text(c.rgb), c.components);
+  }
+  EXPECT_EQ(hex_text(VantrelColourPicker().colour()), "#1F7A8C");
+}
+
 TEST(ColourPicker, HsvToBytes) {
   struct Case {
     float h, s, v;
