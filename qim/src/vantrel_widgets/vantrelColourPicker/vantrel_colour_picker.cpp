@@ -1,10 +1,10 @@
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 
+#include "base/fatal.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
@@ -87,13 +87,14 @@ VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
 
 void VantrelColourPicker::notify_change() {
   if (!on_change) return;
+  // A callback that sets the colour again would recurse without end.
+  if (m_in_change) fatal("colour picker change callback re-entered");
   m_in_change = true;
   on_change(hex_text(m_colour), m_colour);
   m_in_change = false;
 }
 
 bool VantrelColourPicker::set_colour(const RgbBytes& rgb) {
-  assert(!m_in_change && "on_change must not set the colour again");
   if (rgb == m_colour) return false;
   m_colour = rgb;
   m_hsv = hsv_from_bytes(rgb);
@@ -102,7 +103,6 @@ bool VantrelColourPicker::set_colour(const RgbBytes& rgb) {
 }
 
 bool VantrelColourPicker::set_hsv(float hue, float saturation, float value) {
-  assert(!m_in_change && "on_change must not set the colour again");
   const RgbBytes rgb = hsv_to_rgb(hue, saturation, value);
   const bool changed = hue != m_hsv.hue || saturation != m_hsv.saturation || value != m_hsv.value;
   m_hsv = Hsv{hue, saturation, value};

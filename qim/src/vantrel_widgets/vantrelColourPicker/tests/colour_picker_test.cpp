@@ -76,6 +76,14 @@ TEST(ColourPicker, TextsOfTheDefaultAndEdgeColours) {
   EXPECT_EQ(hex_text(VantrelColourPicker().colour()), "#1F7A8C");
 }
 
+TEST(ColourPickerDeathTest, AChangeCallbackThatChangesTheColourAgainIsFatal) {
+  VantrelColourPicker picker;
+  picker.on_change = [&](const std::string&, const RgbBytes& rgb) {
+    picker.set_colour({static_cast<std::uint8_t>(rgb[0] + 1), rgb[1], rgb[2]});
+  };
+  EXPECT_DEATH(picker.set_hsv(0, 1, 1), "re-entered");
+}
+
 TEST(ColourPicker, HsvToBytes) {
   struct Case {
     float h, s, v;
