@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "vantrel_overlay/dialog/dialog_body_rows.h"
 #include "vantrel_overlay/dialog/dialog_geometry.h"
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -43,10 +44,13 @@ struct DialogBodyCells {
 
 /// What a body builder gets: its host, and where it lists keyboard stops.
 struct DialogBodyContext {
-  WidgetId host = 0;
+  WidgetId content_host = 0;
   std::vector<WidgetId> navigation;
   runtime::FocusOrderCell order_provider;
   std::shared_ptr<DialogBodyCells> cells;
+  std::shared_ptr<DialogBodyRows> rows = std::make_shared<DialogBodyRows>();
+  std::shared_ptr<std::optional<WidgetId>> main_widget = std::make_shared<std::optional<WidgetId>>();
+  OverlayId overlay_id = 0;
 };
 
 struct DialogBodyFrame {

@@ -36,6 +36,7 @@ struct Layout {
   std::vector<WidgetId> buttons;
   DialogBodyHook body_hook;
   std::shared_ptr<DialogBodyCells> cells;
+  std::shared_ptr<DialogBodyRows> rows;  // a builder body's; none for a message
   std::vector<std::pair<WidgetId, std::function<std::string()>>> labels;
   std::vector<std::pair<WidgetId, runtime::CloseGate>> enabled;
   Insets margins, padding;
@@ -118,7 +119,7 @@ struct PassResult {
   float width = 0.0f, body_height = 0.0f;
 };
 
-PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root) {
+PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_body_hook) {
   const std::array<float, 2> window = runtime::logical_window_size(c.viewport);
   const auto [w, h] = dialog_size(l.sizing, window, natural_width(c, l),
                                   [&](float width) { return height_for_width(c, l, width); });
@@ -164,7 +165,18 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root) {
   }
   const float bh = std::max(bottom - top, 0.0f);
   place_child(c, l.body, {0, top + bh / 2, iw, bh}, window);
-  if (l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
+  if (l.rows) {
+    // Tracked rows hang from the body's top edge, each as wide as the body.
+    DialogBodyRows::Borrow rows = l.rows->borrow();
+    if (rows->on) {
+      float y = -bh / 2;
+      for (const auto& [row, height] : rows->rows) {
+        place_child(c, row, {0, y + height / 2, iw, height}, window);
+        y += height + rows->spacing;
+      }
+    }
+  }
+  if (run_body_hook && l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
   return {iw, bh};
 }
 
@@ -210,7 +222,8 @@ void run_layout_hook(VantrelController& c, Layout& l, const runtime::EntryFrameC
   }
   for (int pass = 0; pass < 2; ++pass) {
     const DialogBodyCells before = *l.cells;
-    const PassResult used = layout_pass(c, l, ctx.root);
+    // The body's hook runs once a frame; a second pass only follows what it changed.
+    const PassResult used = layout_pass(c, l, ctx.root, pass == 0);
     // The dialog keeps the size of its first layout until its body changes these.
     if (!l.cells->width_request) {
       l.cells->width_request = used.width;
@@ -277,10 +290,12 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
   }
 
   DialogBodyContext body_ctx{0, {}, std::make_shared<std::optional<runtime::FocusOrderProvider>>(), l.cells};
+  body_ctx.overlay_id = chrome.id;
   if (auto* builder = std::get_if<std::shared_ptr<DialogBodyBuilder>>(&m_content.body)) {
     l.body = vc::controller_insert_child(c, l.content, nowhere, {}, std::make_unique<vantrel_container::VantrelContainer>());
     l.body_min_height = m_content.message_size;
-    body_ctx.host = l.body;
+    body_ctx.content_host = l.body;
+    l.rows = body_ctx.rows;
     if (*builder) l.body_hook = (*builder)->build(handle, c, body_ctx);
   } else {
     auto text = std::make_unique<vantrel_text::VantrelText>(std::get<std::string>(m_content.body));

@@ -14,7 +14,7 @@ class ProgressBodyBuilder final : public DialogBodyBuilder {
       : m_cell(std::move(cell)), m_tick(std::move(tick)) {}
 
   DialogBodyHook build(OverlayHandle&, VantrelController& c, DialogBodyContext& ctx) override {
-    auto body = std::make_shared<ProgressBody>(c, ctx.host, vantrel_widgets::Rect{0, 0, 0, 0}, std::move(m_cell),
+    auto body = std::make_shared<ProgressBody>(c, ctx.content_host, vantrel_widgets::Rect{0, 0, 0, 0}, std::move(m_cell),
                                                std::move(m_tick));
     return [body](VantrelController& controller, const DialogBodyFrame&) { body->update(controller); };
   }

@@ -69,8 +69,41 @@ bool VantrelButton::is_active() const {
          clock() >= saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
 }
 
+bool VantrelButton::shows_pressed() const {
+  if (pressed || feedback == 1) return true;
+  return feedback == 2 && release_until && clock() < *release_until;
+}
+
+bool button_set_feedback(VantrelButton& button, std::uint8_t feedback) {
+  if (feedback == button.feedback) return false;
+  const Instant now = button.clock();
+  switch (feedback) {
+    case 0:
+      button.pressed_at.reset();
+      button.release_until.reset();
+      button.feedback = 0;
+      return true;
+    case 1:
+      button.pressed_at = now;
+      button.release_until.reset();
+      button.feedback = 1;
+      break;
+    default: {
+      const Instant held = saturating_deadline(button.pressed_at.value_or(now), kReleaseHold, VantrelButton::kLogTarget);
+      button.release_until = std::max(now, held);
+      button.feedback = 2;
+      if (*button.release_until <= now) return true;
+      break;
+    }
+  }
+  button.m_redraw = true;
+  return true;
+}
+
 std::optional<Instant> VantrelButton::next_deadline() const {
   const Instant now = clock();
+  // The released look ends at its own instant; nothing else would redraw it.
+  if (feedback == 2 && release_until && now < *release_until) return release_until;
   if (is_busy()) return saturating_deadline(now, milliseconds(16), kLogTarget);
   if (is_confirming()) return saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
   if (attention && enabled) return saturating_deadline(now, milliseconds(33), kLogTarget);
@@ -222,7 +255,8 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
                   toggled ? style.toggled_decoration : style.decoration,
                   toggled || focused ? style.label_emphasis_colour : style.label_colour,
                   toggled || focused ? style.icon_emphasis_colour : style.icon_colour};
-  const std::optional<StateOverride>& over = pressed ? style.pressed_style : hovered ? style.hover_style : std::nullopt;
+  const bool pressed_look = shows_pressed();
+  const std::optional<StateOverride>& over = pressed_look ? style.pressed_style : hovered ? style.hover_style : std::nullopt;
   if (over) {
     if (over->colour) look.fill = {(*over->colour)[0], (*over->colour)[1], (*over->colour)[2], look.fill[3]};
     if (over->alpha) look.fill[3] = *over->alpha;
@@ -251,7 +285,7 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
                                    BorderSide::solid(with_alpha(base, (0.6f * a + 0.4f) * base[3]), 2.0f), radii});
   }
   if (hovered) paint_rounded_rect(out, local, ctx, radii, style.hover_tint, {}, 0.0f, kAllSides);
-  if (pressed) paint_rounded_rect(out, local, ctx, radii, style.pressed_tint, {}, 0.0f, kAllSides);
+  if (pressed_look) paint_rounded_rect(out, local, ctx, radii, style.pressed_tint, {}, 0.0f, kAllSides);
   if (focused) {
     const float fx = ctx.px_to_units_x(3.0f), fy = ctx.px_to_units_y(3.0f);
     paint_surface_border(out, Rect{local.x, local.y, std::max(local.width - 2 * fx, 0.0f),

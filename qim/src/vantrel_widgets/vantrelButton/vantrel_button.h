@@ -28,6 +28,14 @@ enum class ActivationMode : std::uint8_t {
 
 /// How long an armed button shows its tick and refuses taps.
 inline constexpr std::chrono::milliseconds kConfirmation{1600};
+/// The shortest time the pressed look lasts after a press driven from outside.
+inline constexpr std::chrono::milliseconds kReleaseHold{220};
+
+class VantrelButton;
+/// Sets the press feedback driven by the page dispatcher (0 idle, 1 pressed,
+/// 2 released); answers whether it changed. A released button keeps its
+/// pressed look until at least `kReleaseHold` after the press.
+bool button_set_feedback(VantrelButton& button, std::uint8_t feedback);
 
 class VantrelButton final : public VantrelWidget {
  public:
@@ -59,6 +67,8 @@ class VantrelButton final : public VantrelWidget {
   std::uint8_t icon_position = 0;    // 0 icon first, 1 label first, 2 and 3 stacked
   std::optional<std::uint8_t> label_alignment_override;
   std::uint8_t hover_code = static_cast<std::uint8_t>(CursorKind::Hand);
+  std::uint8_t feedback = 0;  // 0 idle, 1 pressed, 2 released; see button_set_feedback
+  std::optional<Instant> pressed_at, release_until;
   /// The monotonic clock for arming and deadlines; tests install their own.
   std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
 
@@ -68,6 +78,8 @@ class VantrelButton final : public VantrelWidget {
   bool is_busy() const;
   /// Within the 1.6 s after the arming instant: the tick is shown.
   bool is_confirming() const;
+  /// The pressed look is shown: pointer held, or feedback pressed or still releasing.
+  bool shows_pressed() const;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
@@ -103,6 +115,7 @@ class VantrelButton final : public VantrelWidget {
   bool allows_press_cancel(float, float) const override { return true; }
 
  private:
+  friend bool button_set_feedback(VantrelButton& button, std::uint8_t feedback);
   float font_px(const LayoutContext& ctx) const;
   float line_px(const LayoutContext& ctx) const;
   bool m_redraw = false;

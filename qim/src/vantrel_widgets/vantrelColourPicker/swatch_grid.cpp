@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 
@@ -32,6 +33,32 @@ SwatchGrid colour_picker_metrics(std::uint32_t n, float width) {
     if (score > best_score) {  // strictly: equal scores keep the fewer columns
       best_score = score;
       best = SwatchGrid{c, rows, s, gap, p, true};
+    }
+  }
+  return best;
+}
+
+SwatchGrid colour_swatch_grid_fit(std::uint32_t n, float width, float height) {
+  SwatchGrid best;
+  if (n == 0) return best;
+  const float smaller = std::min(width, height);
+  const float target = smaller < 180.0f ? 18.0f : smaller < 260.0f ? 20.0f : smaller < 360.0f ? 24.0f : 28.0f;
+  const float gap = (n > 40 || width < 320.0f) ? 4.0f : width < 420.0f ? 5.0f : 6.0f;
+  float ideal_rows = std::min(std::floor((height + gap) / (gap + target)), static_cast<float>(n));
+  if (ideal_rows <= 0.0f) ideal_rows = 1.0f;
+  float best_score = -std::numeric_limits<float>::infinity();
+  for (std::uint32_t c = 1; c <= n; ++c) {
+    const std::uint32_t r = (n + c - 1) / c;
+    const float room_w = width - static_cast<float>(c - 1) * gap, room_h = height - static_cast<float>(r - 1) * gap;
+    if (room_w <= 0.0f || room_h <= 0.0f) continue;
+    const float cell = std::min(room_w / static_cast<float>(c), room_h / static_cast<float>(r));
+    const float fill_w = std::min((static_cast<float>(c - 1) * gap + static_cast<float>(c) * cell) / std::max(width, 1.0f), 1.0f);
+    const float fill_h = std::min((static_cast<float>(r - 1) * gap + static_cast<float>(r) * cell) / std::max(height, 1.0f), 1.0f);
+    const float score = 8.0f * fill_w + 3.0f * fill_h - 4.0f * std::fabs(static_cast<float>(r) - ideal_rows) -
+                        2.5f * std::fabs(cell - target) + 10.0f * cell;
+    if (score > best_score) {  // on a tie the fewer columns stay
+      best_score = score;
+      best = SwatchGrid{c, r, std::max(cell, 12.0f), gap, target, true};
     }
   }
   return best;

@@ -16,4 +16,9 @@ struct SwatchGrid {
 /// The grid for `count` swatches in `width` logical px (at least 72 is used).
 SwatchGrid colour_picker_metrics(std::uint32_t count, float width);
 
+/// The grid for `count` swatches filling an area of `width` × `height`
+/// logical px: the column count scoring best on fill, row count near the
+/// ideal and swatch size; none for no swatches.
+SwatchGrid colour_swatch_grid_fit(std::uint32_t count, float width, float height);
+
 }  // namespace qim::vantrel_widgets::vantrel_colour_picker

@@ -1,10 +1,10 @@
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 
+#include "base/fatal.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
@@ -37,10 +37,33 @@ Hsv hsv_from_bytes(const RgbBytes& rgb) {
   return Hsv{hue, std::min(max > kEpsilon ? c / max : 0.0f, 1.0f), std::min(max, 1.0f)};
 }
 
+RgbBytes hsv_to_rgb(float hue, float saturation, float value) {
+  const float s = std::clamp(saturation, 0.0f, 1.0f), v = std::clamp(value, 0.0f, 1.0f);
+  const auto byte = [](float x) { return static_cast<std::uint8_t>(std::clamp(std::round(x * 255.0f), 0.0f, 255.0f)); };
+  if (s <= kEpsilon) return {byte(v), byte(v), byte(v)};
+  float h = std::fmod(hue, 360.0f);
+  if (h < 0.0f) h += 360.0f;
+  h /= 60.0f;
+  const float i = std::floor(h), f = h - i;
+  const float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+  switch (static_cast<int>(i)) {
+    case 0: return {byte(v), byte(t), byte(p)};
+    case 1: return {byte(q), byte(v), byte(p)};
+    case 2: return {byte(p), byte(v), byte(t)};
+    case 3: return {byte(p), byte(q), byte(v)};
+    case 4: return {byte(t), byte(p), byte(v)};
+    default: return {byte(v), byte(p), byte(q)};
+  }
+}
+
 std::string hex_text(const RgbBytes& rgb) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
   return buf;
+}
+
+std::string component_text(const RgbBytes& rgb) {
+  return "RGB " + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]);
 }
 
 VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
@@ -62,17 +85,69 @@ VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
   m_hsv = hsv_from_bytes(m_colour);
 }
 
+void VantrelColourPicker::notify_change() {
+  if (!on_change) return;
+  // A callback that sets the colour again would recurse without end.
+  if (m_in_change) fatal("colour picker change callback re-entered");
+  m_in_change = true;
+  on_change(hex_text(m_colour), m_colour);
+  m_in_change = false;
+}
+
 bool VantrelColourPicker::set_colour(const RgbBytes& rgb) {
-  assert(!m_in_change && "on_change must not set the colour again");
   if (rgb == m_colour) return false;
   m_colour = rgb;
   m_hsv = hsv_from_bytes(rgb);
-  if (on_change) {
-    m_in_change = true;
-    on_change(hex_text(rgb), rgb);
-    m_in_change = false;
-  }
+  notify_change();
   return true;
+}
+
+bool VantrelColourPicker::set_hsv(float hue, float saturation, float value) {
+  const RgbBytes rgb = hsv_to_rgb(hue, saturation, value);
+  const bool changed = hue != m_hsv.hue || saturation != m_hsv.saturation || value != m_hsv.value;
+  m_hsv = Hsv{hue, saturation, value};
+  if (rgb == m_colour) return changed;
+  m_colour = rgb;
+  notify_change();
+  return changed;
+}
+
+bool VantrelColourPicker::apply_position(PickerRegion region, float x, float y, const PickerShape& shape,
+                                         const ColourPickerLayout& layout) {
+  const auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  const auto along = [](float v, float start, float length) { return (v - start) / std::max(length, 1.0f); };
+  float hue = std::fmod(m_hsv.hue, 360.0f);
+  if (hue < 0.0f) hue += 360.0f;
+  const float sat = unit(m_hsv.saturation), val = unit(m_hsv.value);
+  switch (region) {
+    case PickerRegion::Square: {
+      const PickerBox& sq = layout.main;
+      return set_hsv(hue, unit(along(x, sq.x, sq.width)), unit(1.0f - along(y, sq.y, sq.height)));
+    }
+    case PickerRegion::Hue: {
+      const PickerBox& bar = layout.bars[0];
+      return set_hsv(std::fmod(std::clamp(along(y, bar.y, bar.height) * 360.0f, 0.0f, 359.999f), 360.0f), sat, val);
+    }
+    case PickerRegion::Saturation: {
+      const PickerBox& bar = layout.bars[1];
+      return set_hsv(hue, unit(1.0f - along(y, bar.y, bar.height)), val);
+    }
+    case PickerRegion::Value: {
+      const PickerBox& bar = layout.bars[2];
+      return set_hsv(hue, sat, unit(1.0f - along(y, bar.y, bar.height)));
+    }
+    case PickerRegion::Palette:
+    case PickerRegion::Recent: {
+      const bool recent = region == PickerRegion::Recent;
+      const std::vector<RgbBytes>& colours = recent ? m_recent : palette;
+      const std::vector<PickerBox> boxes = colour_swatch_boxes(shape, layout, recent);
+      for (std::size_t i = 0; i < boxes.size() && i < colours.size(); ++i) {
+        if (boxes[i].contains(x, y)) return set_colour(colours[i]);
+      }
+      return false;
+    }
+  }
+  return false;
 }
 
 void VantrelColourPicker::remember_recent_colour() {

@@ -12,6 +12,7 @@
 
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
@@ -24,8 +25,12 @@ struct Hsv {
 
 /// Hue in degrees 0..360, saturation and value 0..1.
 Hsv hsv_from_bytes(const RgbBytes& rgb);
+/// The bytes of a hue (degrees, any range), saturation and value (clamped to 0..1).
+RgbBytes hsv_to_rgb(float hue, float saturation, float value);
 /// "#RRGGBB" in upper-case digits.
 std::string hex_text(const RgbBytes& rgb);
+/// "RGB r, g, b" in decimal.
+std::string component_text(const RgbBytes& rgb);
 
 class VantrelColourPicker {
  public:
@@ -36,6 +41,14 @@ class VantrelColourPicker {
 
   /// False (and no callback) when the colour is the current one.
   bool set_colour(const RgbBytes& rgb);
+  /// Stores the triple and its bytes; answers whether the triple changed.
+  /// `on_change` runs only when the bytes changed.
+  bool set_hsv(float hue, float saturation, float value);
+  /// Applies a pointer position to a region of `layout` (laid out for `shape`):
+  /// the square and bars set hue, saturation or value, clamped, so a drag may
+  /// leave its region; a swatch sets its colour. Answers whether anything changed.
+  bool apply_position(PickerRegion region, float x, float y, const PickerShape& shape,
+                      const ColourPickerLayout& layout);
   /// Moves the current colour to the front of the recent colours.
   void remember_recent_colour();
 
@@ -53,6 +66,7 @@ class VantrelColourPicker {
   bool editor_open = false;
 
  private:
+  void notify_change();
   std::vector<RgbBytes> m_recent;
   RgbBytes m_colour{};
   Hsv m_hsv;

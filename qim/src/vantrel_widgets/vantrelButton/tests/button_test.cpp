@@ -260,6 +260,61 @@ TEST(Button, StateVisuals) {
   EXPECT_EQ(pulse.boxes[base].border_width, 2.0f);
 }
 
+TEST(Button, PressFeedbackHoldsTheReleasedLookAfterThePress) {
+  Clocked t;
+  VantrelButton& b = t.button;
+  DisplayList rest;
+  b.render(rest, kLocal, kCtx);
+  const auto boxes_at = [&](milliseconds later) {
+    const Instant saved = t.now;
+    t.now += later;
+    DisplayList out;
+    b.render(out, kLocal, kCtx);
+    t.now = saved;
+    return out.boxes.size();
+  };
+  EXPECT_FALSE(button_set_feedback(b, 0));  // already idle
+  EXPECT_FALSE(b.take_redraw_request());
+
+  const Instant press = t.now;
+  EXPECT_TRUE(button_set_feedback(b, 1));
+  EXPECT_TRUE(b.take_redraw_request());
+  EXPECT_FALSE(button_set_feedback(b, 1));
+  EXPECT_EQ(boxes_at(milliseconds(0)), rest.boxes.size() + 1);  // press tint
+
+  t.now += milliseconds(50);
+  EXPECT_TRUE(button_set_feedback(b, 2));
+  EXPECT_TRUE(b.take_redraw_request());
+  EXPECT_EQ(b.release_until, press + milliseconds(220));
+  EXPECT_EQ(b.next_deadline(), press + milliseconds(220));
+  EXPECT_EQ(boxes_at(milliseconds(169)), rest.boxes.size() + 1);
+  EXPECT_EQ(boxes_at(milliseconds(170)), rest.boxes.size());
+
+  EXPECT_TRUE(button_set_feedback(b, 0));
+  EXPECT_FALSE(b.take_redraw_request());  // going idle asks for nothing
+  EXPECT_FALSE(b.pressed_at || b.release_until);
+
+  // Released long after the press: no hold and no redraw; released without a
+  // press: held for the full time from now.
+  struct Case {
+    bool pressed_first;
+    milliseconds hold;
+  } cases[] = {{true, milliseconds(0)}, {false, milliseconds(220)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pressed_first);
+    Clocked late;
+    if (c.pressed_first) {
+      button_set_feedback(late.button, 1);
+      late.button.take_redraw_request();
+      late.now += milliseconds(500);
+    }
+    EXPECT_TRUE(button_set_feedback(late.button, 2));
+    EXPECT_EQ(late.button.release_until, late.now + c.hold);
+    EXPECT_EQ(late.button.take_redraw_request(), c.hold.count() > 0);
+    EXPECT_EQ(late.button.next_deadline().has_value(), c.hold.count() > 0);
+  }
+}
+
 TEST(Button, StateOverrideEquality) {
   StateOverride a;
   a.colour = std::array<float, 3>{0.1f, 0.2f, 0.3f};
