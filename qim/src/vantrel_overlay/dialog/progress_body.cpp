@@ -1,6 +1,7 @@
 #include "vantrel_overlay/dialog/progress_body.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -22,14 +23,33 @@ constexpr float kColumnSpacing = 18.0f;
 constexpr float kSpinnerHeight = 44.0f;
 constexpr float kMinWidth = 260.0f;
 
+// The runtime owns this hook through its entry, so the hook keeps only weak
+// references to the runtime: a strong one would keep both alive for ever.
+struct WeakOverlayHandle {
+  std::weak_ptr<runtime::OverlayRuntimeState> runtime;
+  std::weak_ptr<runtime::TextSelectionCell> selection;
+  std::weak_ptr<runtime::CompletionQueue> completions;
+  std::weak_ptr<runtime::DismissalList> dismissals;
+
+  explicit WeakOverlayHandle(const OverlayHandle& h)
+      : runtime(h.runtime), selection(h.selection), completions(h.completions), dismissals(h.dismissals) {}
+  std::optional<OverlayHandle> lock() const {
+    OverlayHandle h{runtime.lock(), selection.lock(), completions.lock(), dismissals.lock()};
+    if (!h.runtime) return std::nullopt;
+    return h;
+  }
+};
+
 struct ProgressFrame {
-  OverlayHandle handle;
+  WeakOverlayHandle handle;
   std::shared_ptr<ProgressState> state;
   ProgressHook hook;
   WidgetId spinner = 0, message = 0, column = 0;
 
   void operator()(VantrelController& c, const DialogBodyFrame& frame) {
-    if (hook) hook(handle, frame.id);
+    if (hook) {
+      if (auto h = handle.lock()) hook(*h, frame.id);
+    }
     {
       std::lock_guard lock(state->mutex);
       vc::controller_set_visible(c, spinner, state->busy);
@@ -81,7 +101,7 @@ class ProgressBodyBuilder final : public DialogBodyBuilder {
 
     ctx.cells->width_request = kMinWidth;
     ctx.cells->width_exact = false;
-    return ProgressFrame{handle, std::move(m_state), std::move(m_hook), spinner, message, ctx.content_host};
+    return ProgressFrame{WeakOverlayHandle(handle), std::move(m_state), std::move(m_hook), spinner, message, ctx.content_host};
   }
 
  private:
