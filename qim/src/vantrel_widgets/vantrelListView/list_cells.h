@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "base/locked_cell.h"
+
 namespace qim::vantrel_widgets::vantrel_list_view {
 
 /// Visible item positions, both ends inclusive.
@@ -28,21 +30,7 @@ struct ListWindow {
 
 /// A value behind a lock; copies in and out so no lock is held by callers.
 template <typename T>
-class LockedCell {
- public:
-  T get() const {
-    std::lock_guard lock(m_mutex);
-    return m_value;
-  }
-  void set(T value) {
-    std::lock_guard lock(m_mutex);
-    m_value = std::move(value);
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  T m_value{};
-};
+using LockedCell = qim::LockedCell<T>;
 
 using RangeCell = std::shared_ptr<LockedCell<std::optional<VisibleRange>>>;
 using WindowCell = std::shared_ptr<LockedCell<ListWindow>>;

@@ -17,6 +17,7 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/event_windows.h"
 #include "core/horlane/rows.h"
+#include "base/locked_cell.h"
 #include "client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
@@ -27,22 +28,7 @@ using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
 
 /// A value shared with the page behind its own mutex.
 template <class T>
-class SharedCell {
- public:
-  explicit SharedCell(T value = {}) : m_value(std::move(value)) {}
-  T get() const {
-    std::lock_guard lock(m_mutex);
-    return m_value;
-  }
-  void set(T value) {
-    std::lock_guard lock(m_mutex);
-    m_value = std::move(value);
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  T m_value;
-};
+using SharedCell = qim::LockedCell<T>;
 
 struct EventWindowLoad {
   std::string window_key;

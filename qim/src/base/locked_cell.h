@@ -1,0 +1,28 @@
+#pragma once
+// A value behind a lock, shared between a UI-thread owner and code on other
+// threads; it copies in and out, so no caller ever holds the lock.
+
+#include <mutex>
+#include <utility>
+
+namespace qim {
+
+template <class T>
+class LockedCell {
+ public:
+  explicit LockedCell(T value = {}) : m_value(std::move(value)) {}
+  T get() const {
+    std::lock_guard lock(m_mutex);
+    return m_value;
+  }
+  void set(T value) {
+    std::lock_guard lock(m_mutex);
+    m_value = std::move(value);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  T m_value;
+};
+
+}  // namespace qim
