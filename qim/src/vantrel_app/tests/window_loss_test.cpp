@@ -24,6 +24,11 @@ class WindowLossTest : public testing::WindowProgramTest {
                                 clear_renderer::make_clear_renderer({0.0, 0.0, 1.0, 1.0}), [&] {
                                   std::string window;
                                   if (testing::wait_until([&] { return !(window = testing::visible_window(title)).empty(); })) {
+                                    // Act once the clear colour is on screen: the render surface exists by then.
+                                    testing::wait_until([&] {
+                                      const auto p = testing::window_pixel(window);
+                                      return p && (*p)[0] == 0 && (*p)[1] == 0 && (*p)[2] == 255;
+                                    }, std::chrono::seconds(10));
                                     act(window);
                                   }
                                 });
