@@ -94,7 +94,7 @@ void overlay_update_dialog(const OverlayHandle& handle, OverlayId id, runtime::O
 /// window's bottom inset; nothing when disabled or without an inset.
 void keep_focus_above_inset(VantrelController& controller, WidgetId root, bool enabled);
 
-/// The spec of an application dialog: centred, dimmed, modal, closed by Escape.
+/// How an application dialog sits in the window: centred, dimmed, modal, closed by Escape.
 runtime::OverlaySpec application_dialog_spec();
 
 }  // namespace qim::vantrel_overlay::dialog

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantrel_overlay/runtime/overlay_spec.h"
+#include "vantrel_overlay/runtime/overlay_options.h"
 #include "vantrel_overlay/runtime/text_selection_state.h"
 
 namespace qim::vantrel_controller {
