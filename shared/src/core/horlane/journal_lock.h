@@ -8,29 +8,13 @@
 #include <functional>
 #include <optional>
 
+#include "core/kdSockets/fifo_lock.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::core::horlane {
 
 /// Proof of holding the journal lock; released when destroyed or on `release`.
-class JournalPermit {
- public:
-  JournalPermit() = default;
-  JournalPermit(JournalPermit&& other) noexcept;
-  JournalPermit& operator=(JournalPermit&& other) noexcept;
-  JournalPermit(const JournalPermit&) = delete;
-  JournalPermit& operator=(const JournalPermit&) = delete;
-  ~JournalPermit();
-
-  bool held() const { return m_held; }
-  /// Lets go early; the next waiter, if any, is started.
-  void release();
-
- private:
-  friend struct JournalGate;
-  explicit JournalPermit(bool held) : m_held(held) {}
-  bool m_held = false;
-};
+using JournalPermit = kd_sockets::FifoPermit;
 
 /// Runs `then` with the permit: at once on this thread when the lock is free,
 /// otherwise later, first come first served, as a runtime task.

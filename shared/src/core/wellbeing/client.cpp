@@ -124,7 +124,7 @@ qim::vantrel_app::native::Future<GateResult> send_wellbeing_request(Snapshot ses
         if (!session_still_current(session)) return done(tl::unexpected(GateError::SessionChanged));
         auto gate = gate_registry(session.user_uuid);
         gate->lock->acquire([gate, session = std::move(session), request = std::move(request),
-                             done = std::move(done)](FifoPermit permit) {
+                             done = std::move(done)](kd_sockets::FifoPermit permit) {
           auto answer = exchange_holding(*gate, session, request);
           permit.release();
           if (!answer) return done(tl::unexpected(answer.error()));

@@ -6,7 +6,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
-#include "core/wellbeing/fifo_lock.h"
+#include "core/kdSockets/fifo_lock.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -17,15 +17,15 @@ using kd_sockets::is_canonical_uuid;
 tl::unexpected<std::string> failure(std::string code) { return tl::unexpected(std::move(code)); }
 tl::unexpected<std::string> failure(JournalError e) { return failure(journal_error_code(e)); }
 
-std::shared_ptr<FifoLock> outbox_lock(const std::string& owner) {
+std::shared_ptr<kd_sockets::FifoLock> outbox_lock(const std::string& owner) {
   static std::mutex mutex;
-  static std::map<std::string, std::weak_ptr<FifoLock>> locks;
+  static std::map<std::string, std::weak_ptr<kd_sockets::FifoLock>> locks;
   std::lock_guard lock(mutex);
   std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
   auto& slot = locks[owner];
   auto live = slot.lock();
   if (!live) {
-    live = std::make_shared<FifoLock>();
+    live = std::make_shared<kd_sockets::FifoLock>();
     slot = live;
   }
   return live;
@@ -214,7 +214,7 @@ native::Future<OutboxOutcome> perform_outbox_command(kd_core::SessionSnapshot se
   auto services = kd_sockets::runtime_services();
   if (!services || !services->storage) co_return failure("storage");
   auto lock = outbox_lock(session.user_uuid);
-  FifoPermit permit = co_await lock->lock();
+  kd_sockets::FifoPermit permit = co_await lock->lock();
   OutboxOutcome outcome =
       co_await perform_holding(std::move(session), std::move(generation), std::move(command), services->storage);
   permit.release();

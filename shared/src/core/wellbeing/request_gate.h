@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/wellbeing/fifo_lock.h"
+#include "core/kdSockets/fifo_lock.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -36,7 +36,7 @@ struct GateState {
 };
 
 struct RequestGate {
-  std::shared_ptr<FifoLock> lock = std::make_shared<FifoLock>();
+  std::shared_ptr<kd_sockets::FifoLock> lock = std::make_shared<kd_sockets::FifoLock>();
   GateState state;  // touched only while holding `lock`
 };
 

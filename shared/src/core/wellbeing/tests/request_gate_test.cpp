@@ -98,7 +98,7 @@ TEST_F(WellbeingGate, TwoAccountsDoNotWaitForEachOther) {
   auto held = qim::vantrel_app::native::block_on(gate_registry("account-a")->lock->lock());
   ASSERT_TRUE(held.held());
   std::promise<void> entered;
-  gate_registry("account-b")->lock->acquire([&](FifoPermit) { entered.set_value(); });
+  gate_registry("account-b")->lock->acquire([&](kd_sockets::FifoPermit) { entered.set_value(); });
   EXPECT_EQ(entered.get_future().wait_for(seconds(5)), std::future_status::ready);
   EXPECT_NE(gate_registry("account-a"), gate_registry("account-b"));
   EXPECT_EQ(gate_registry("account-a"), gate_registry("account-a"));

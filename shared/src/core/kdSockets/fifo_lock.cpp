@@ -1,10 +1,10 @@
-#include "core/wellbeing/fifo_lock.h"
+#include "core/kdSockets/fifo_lock.h"
 
 #include <utility>
 
 #include "core/kdSockets/runtime_services.h"
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::kd_sockets {
 
 FifoPermit::FifoPermit(FifoPermit&& other) noexcept : m_lock(std::move(other.m_lock)) {}
 
@@ -34,6 +34,13 @@ void FifoLock::acquire(std::function<void(FifoPermit)> then) {
   then(FifoPermit(shared_from_this()));
 }
 
+std::optional<FifoPermit> FifoLock::try_acquire() {
+  std::lock_guard lock(m_mutex);
+  if (m_held) return std::nullopt;
+  m_held = true;
+  return FifoPermit(shared_from_this());
+}
+
 void FifoLock::release() {
   std::function<void(FifoPermit)> next;
   {
@@ -47,7 +54,7 @@ void FifoLock::release() {
     next = std::move(m_waiters.front());
     m_waiters.pop_front();
   }
-  kd_sockets::spawn_task([next = std::move(next), self = shared_from_this()] { next(FifoPermit(self)); });
+  spawn_task([next = std::move(next), self = shared_from_this()] { next(FifoPermit(self)); });
 }
 
 qim::vantrel_app::native::Future<FifoPermit> FifoLock::lock() {
@@ -55,4 +62,4 @@ qim::vantrel_app::native::Future<FifoPermit> FifoLock::lock() {
       [self = shared_from_this()](std::function<void(FifoPermit)> done) { self->acquire(std::move(done)); });
 }
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::kd_sockets

@@ -1,16 +1,18 @@
 #pragma once
 // A one-permit lock whose waiters hold no thread: a waiter's continuation is
 // queued and, when the holder lets go, started as a runtime task, first come
-// first served. Guards one account's request gate and one owner's outbox.
+// first served. Guards the calendar mutation journal, one account's wellbeing
+// request gate and one owner's wellbeing outbox.
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "vantrel_app/native/future.h"
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::kd_sockets {
 
 class FifoLock;
 
@@ -38,6 +40,8 @@ class FifoLock : public std::enable_shared_from_this<FifoLock> {
   /// Runs `then` with the permit: at once on this thread when free, else
   /// later as a runtime task.
   void acquire(std::function<void(FifoPermit)> then);
+  /// The permit when the lock is free now; nothing otherwise (never waits).
+  std::optional<FifoPermit> try_acquire();
   /// Completes with the permit once the lock is free.
   qim::vantrel_app::native::Future<FifoPermit> lock();
 
@@ -50,4 +54,4 @@ class FifoLock : public std::enable_shared_from_this<FifoLock> {
   std::deque<std::function<void(FifoPermit)>> m_waiters;
 };
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::kd_sockets
