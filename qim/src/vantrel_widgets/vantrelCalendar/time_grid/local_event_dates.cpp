@@ -1,0 +1,53 @@
+#include "vantrel_widgets/vantrelCalendar/time_grid/local_event_dates.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+using vantrel_calendar_db::add_days;
+using vantrel_calendar_db::day_number;
+using vantrel_calendar_db::local_date_in_zone;
+using vantrel_calendar_db::local_day_start;
+
+ZoneRef store_zone(const CalendarHandle* store) { return store ? store->time_zone() : nullptr; }
+
+std::optional<Date> event_first_local_date(std::int64_t start, const std::optional<Date>& first_date,
+                                           const CalendarHandle* store) {
+  if (first_date) return first_date;
+  return local_date_in_zone(store_zone(store), start);
+}
+
+std::optional<Date> event_last_local_date(const DayEventRow& record, const CalendarHandle* store) {
+  if (record.first_date && record.end_date) {
+    const auto last = add_days(*record.end_date, -1);
+    if (last && day_number(*last) >= day_number(*record.first_date)) return last;
+    return std::nullopt;
+  }
+  const std::int64_t end_minus = record.end == std::numeric_limits<std::int64_t>::min() ? record.end : record.end - 1;
+  return local_date_in_zone(store_zone(store), std::max(end_minus, record.start));
+}
+
+std::optional<DaySpan> clip_event_to_local_day(std::int64_t start, std::int64_t end, const Date& day, ZoneRef zone) {
+  constexpr std::int64_t kQuarterHourMs = 900'000;
+  if (end <= start) {
+    end = start > std::numeric_limits<std::int64_t>::max() - kQuarterHourMs ? std::numeric_limits<std::int64_t>::max()
+                                                                              : start + kQuarterHourMs;
+  }
+  if (!local_date_in_zone(zone, start) || !local_date_in_zone(zone, end)) return std::nullopt;
+  const auto next = add_days(day, 1);
+  if (!next) return std::nullopt;
+  const auto day_start = local_day_start(day, zone);
+  const auto day_end = local_day_start(*next, zone);
+  if (!day_start || !day_end) return std::nullopt;
+  if (end <= *day_start || start >= *day_end) return std::nullopt;
+  const std::int64_t s = std::max(start, *day_start), e = std::min(end, *day_end);
+  const float m0 = static_cast<float>(static_cast<double>(s - *day_start) / 60'000.0);
+  float m1 = static_cast<float>(static_cast<double>(e - *day_start) / 60'000.0);
+  if (!(m1 > m0)) m1 = std::min(m0 + 15.0f, 1440.0f);
+  const float start_hour = std::clamp(m0 / 60.0f, 0.0f, 24.0f), end_hour = std::clamp(m1 / 60.0f, 0.0f, 24.0f);
+  if (start_hour < end_hour) return DaySpan{start_hour, end_hour};
+  return std::nullopt;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar
