@@ -1,0 +1,31 @@
+#pragma once
+// Lays out the events of a date range (a week row of the month view, or a
+// week of an exported month page) as bars packed greedily into lanes. An event
+// running on from the previous week keeps its lane through a hint derived
+// from that week's layout.
+
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+using vantrel_calendar_db::CalendarHandle;
+using vantrel_calendar_db::Date;
+using vantrel_calendar_db::DayEventRow;
+using CalendarColours = std::unordered_map<std::string, vantrel_calendar_db::LinearRgb>;
+
+/// The lanes of the store's events over `first`..`last` (inclusive).
+EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& first, const Date& last,
+                                   const LaneContinuationHint& hint);
+EventLaneLayout layout_event_lanes_unhinted(const CalendarHandle& store, const Date& first, const Date& last);
+/// The hint for the range after `layout`'s: lanes of the events that go on.
+LaneContinuationHint lane_continuation_hint(const EventLaneLayout& layout);
+/// One bar per record that touches the range, in record order.
+std::vector<EventSegment> event_segments(std::span<const DayEventRow> records, const CalendarHandle* store,
+                                         const CalendarColours& colours, const Date& first, const Date& last);
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar
