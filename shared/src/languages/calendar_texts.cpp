@@ -4,9 +4,9 @@
 
 namespace qim_app_shared::languages {
 
-CalendarTexts calendar_texts_load(std::uint8_t language) {
+CalendarTextSet calendar_texts_load(std::uint8_t language) {
   auto dates = [language](std::uint32_t id) { return translate(language, 11, id); };
-  CalendarTexts t;
+  CalendarTextSet t;
   for (std::uint32_t i = 0; i < 12; ++i) t.month_names[i] = dates(1 + i);
   for (std::uint32_t i = 0; i < 12; ++i) t.short_month_names[i] = dates(13 + i);
   for (std::uint32_t i = 0; i < 7; ++i) t.weekday_names[i] = dates(25 + i);

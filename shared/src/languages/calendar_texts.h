@@ -1,31 +1,15 @@
 #pragma once
 // The texts the framework's calendar and date widgets show, for one language.
 
-#include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 
 namespace qim_app_shared::languages {
 
-struct CalendarTexts {
-  std::array<std::string_view, 12> month_names;
-  std::array<std::string_view, 12> short_month_names;
-  std::array<std::string_view, 7> weekday_names;  // Monday first
-  std::array<std::string_view, 7> short_weekday_names;
-  std::string_view am;
-  std::string_view pm;
-  std::string_view previous_day;
-  std::string_view next_day;
-  std::string_view previous_week;
-  std::string_view next_week;
-  std::string_view now;
-  std::string_view unknown_time;
-  std::string_view no_events;
-  std::string_view new_label;
-  std::string_view cancel;
-  std::string_view more_events;  // "+{} more": the caller fills "{}"
-};
+using qim::vantrel_widgets::calendar_localization::CalendarTextSet;
 
-CalendarTexts calendar_texts_load(std::uint8_t language);
+/// Section 11 of the text table (and "New" and "Cancel" of section 1) in `language`.
+CalendarTextSet calendar_texts_load(std::uint8_t language);
 
 }  // namespace qim_app_shared::languages

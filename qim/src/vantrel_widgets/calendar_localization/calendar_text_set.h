@@ -1,0 +1,30 @@
+#pragma once
+// The texts the framework's calendar and date widgets show, for one language.
+// The application fills one per language from its text table; the framework
+// only reads it.
+
+#include <array>
+#include <string_view>
+
+namespace qim::vantrel_widgets::calendar_localization {
+
+struct CalendarTextSet {
+  std::array<std::string_view, 12> month_names;
+  std::array<std::string_view, 12> short_month_names;
+  std::array<std::string_view, 7> weekday_names;  // Monday first
+  std::array<std::string_view, 7> short_weekday_names;
+  std::string_view am;
+  std::string_view pm;
+  std::string_view previous_day;
+  std::string_view next_day;
+  std::string_view previous_week;
+  std::string_view next_week;
+  std::string_view now;
+  std::string_view unknown_time;
+  std::string_view no_events;
+  std::string_view new_label;
+  std::string_view cancel;
+  std::string_view more_events;  // "+{} more": the caller fills "{}"
+};
+
+}  // namespace qim::vantrel_widgets::calendar_localization
