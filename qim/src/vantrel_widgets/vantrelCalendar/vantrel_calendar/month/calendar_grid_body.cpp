@@ -10,6 +10,7 @@
 #include "base/siphash.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/day_labels.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
@@ -86,25 +87,21 @@ void draw_day_labels(DisplayList& list, const Placement& p, const MonthGridInput
     const float l = p.shown[d] - p.row.x, r = p.shown[d + 1] - p.row.x;
     const auto [font, line] = month_day_label_sizes(p.settled[d + 1] - p.settled[d], p.band_height, 0.18f, 0.24f, v,
                                                     c.day_label_sizing);
-    const float line_u = v.px_to_units_y(line);
     const std::string number = std::to_string(unsigned(ymd.day()));
-    const float number_w = std::min(v.px_to_units_x(0.62f * font * float(number.size()) + 2.0f),
-                                    std::max(r - l - v.px_to_units_x(12), 0.0f));
-    const float number_right = r - v.px_to_units_x(6);
-    const float label_top = top - v.px_to_units_y(6);
+    const Rect cell{(l + r) * 0.5f, 0, r - l, p.row.height};
+    const Rect number_box = place_day_label(cell, v, number, font, in.celebration_mark_size).day_number;
     if (unsigned(ymd.day()) == 1) {
       const float from = l + v.px_to_units_x(6);
-      const float to = std::max(number_right - number_w - v.px_to_units_x(3), from);
-      const float bottom = -top + v.px_to_units_y(14);
-      const Rect box{(from + to) * 0.5f, (label_top + bottom) * 0.5f, to - from, std::max(label_top - bottom, 0.0f)};
+      const float to = std::max(number_box.min_x() - v.px_to_units_x(3), from);
+      const float box_top = top - v.px_to_units_y(6), bottom = -top + v.px_to_units_y(14);
+      const Rect box{(from + to) * 0.5f, (box_top + bottom) * 0.5f, to - from, std::max(box_top - bottom, 0.0f)};
       paint_text_layout(list,
                         text_run(in.texts->short_month_names[unsigned(ymd.month()) - 1], box, text_px(font, v.scale),
                                  text_px(line, v.scale), c.month_name_text, aligned(0)),
                         std::nullopt);
     }
-    const Rect box{number_right - number_w * 0.5f, label_top - line_u * 0.5f, number_w, line_u};
     paint_text_layout(list,
-                      text_run(number, box, text_px(font, v.scale), text_px(line, v.scale), c.day_number_text,
+                      text_run(number, number_box, text_px(font, v.scale), text_px(line, v.scale), c.day_number_text,
                                aligned(1)),
                       std::nullopt);
   }
@@ -139,16 +136,23 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
       const Rect inner = rasterise_event_box(lanes, box, seg.continues_before, seg.continues_after, m.lane_height_px,
                                              v, {seg.colour.r, seg.colour.g, seg.colour.b});
       const Rect label{inner.x, inner.y, inner.width - v.px_to_units_x(6), inner.height};
-      if (!(label.width > 0) || seg.label.empty()) continue;
-      const float font = std::clamp(m.lane_height_px * 0.72f, in.colours->day_label_sizing.font_min,
-                                    in.colours->day_label_sizing.font_max);
-      paint_text_layout(lanes,
-                        text_run(seg.label, label, text_px(font, v.scale), text_px(m.lane_height_px, v.scale),
-                                 packed_from_argb(seg.text_colour), aligned(0)),
-                        std::nullopt);
+      if (!(label.width > 0)) continue;
+      // The text is fitted to the span on the settled columns, so it keeps its
+      // size while the columns morph.
+      const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
+      float text_w = v.units_to_px_x(s1 - s0) * v.scale - 2.0f * (1.0f + 3.0f) * v.scale;
+      const float notch = std::min(std::max(std::round(m.lane_height_px * 0.5f * v.scale), 2.0f * v.scale),
+                                   0.4f * v.units_to_px_x(s1 - s0) * v.scale);
+      if (seg.continues_before) text_w -= notch;
+      if (seg.continues_after) text_w -= notch;
+      const DayLabelSizing& l = in.colours->day_label_sizing;
+      const LabelSize size = fit_label_size(std::max(text_w, 0.0f) / v.scale, m.lane_height_px, seg.label, l.font_max,
+                                            l.font_min, l.font_max, l.line_min, l.line_max);
+      draw_text_in_rect(lanes, label, seg.label, size.font_size, size.line_height, packed_from_argb(seg.text_colour),
+                        LabelLayout{0, 2, false}, v);
     }
   }
-  if (!lanes.draws_nothing()) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
+  if (display_list_has_content(lanes)) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
 }
 
 std::shared_ptr<const DisplayList> build_row(MonthViewState& w, const Placement& p, const MonthGridInput& in,

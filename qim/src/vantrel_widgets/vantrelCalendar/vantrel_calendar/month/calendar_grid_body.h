@@ -38,6 +38,7 @@ struct MonthGridInput {
   WeekLayoutCache* week_layouts = nullptr;
   RetainedWeekCache* retained = nullptr;
   float fade_progress = 1;  // eased month tint fade
+  float celebration_mark_size = 14;  // logical px
   int row_margin = 0;       // visible rows + 4
 };
 

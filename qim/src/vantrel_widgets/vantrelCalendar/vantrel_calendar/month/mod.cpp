@@ -20,7 +20,9 @@ bool finite_positive(float h) { return std::isfinite(h) && h > kNear; }
 }  // namespace
 
 VantrelCalendar::VantrelCalendar(Options o)
-    : texts(std::move(o.texts)), palette(std::move(o.palette)), m_on_event_tap(std::move(o.on_event_tap)) {
+    : texts(o.style ? month_texts_from(*o.style) : MonthTexts{}),
+      palette(std::move(o.palette)),
+      m_on_event_tap(std::move(o.on_event_tap)) {
   if (o.clock) state.clock = std::move(o.clock);
   state.view_handle = std::move(o.view_handle);
   state.calendar = std::move(o.calendar);

@@ -31,7 +31,8 @@ class VantrelCalendar final : public VantrelWidget {
     std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;  // system clocks when empty
     CalendarViewHandle view_handle;
     std::optional<vantrel_calendar_db::CalendarHandle> calendar;
-    MonthTexts texts;
+    /// The language's calendar texts; English when none.
+    std::optional<calendar_localization::CalendarTextSet> style;
     std::shared_ptr<const MonthPalette> palette = std::make_shared<const MonthPalette>();
     std::optional<CellColours> cell_colours;
     DayLabelSizing day_label_sizing;

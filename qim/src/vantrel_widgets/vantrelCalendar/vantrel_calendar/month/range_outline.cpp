@@ -5,6 +5,7 @@
 
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_geometry.h"
 
@@ -16,14 +17,6 @@ constexpr float kRevealSeconds = 0.18f;
 constexpr float kDotRadiusPx = 1.4f;
 constexpr float kMarchPxPerSecond = 16.0f;
 constexpr float kHandleTargetPx = 30.0f;
-
-/// Width of a label in px at `size`: an average advance per character.
-float label_width(const std::string& text, float size) {
-  std::size_t chars = 0;
-  for (unsigned char ch : text)
-    if ((ch & 0xC0) != 0x80) ++chars;
-  return std::max(0.56f * size * float(chars), 1.0f);
-}
 
 std::uint32_t packed_with_alpha_byte(std::uint32_t argb, float fade) {
   const std::uint32_t r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
@@ -124,8 +117,8 @@ void month_range_outline_paint(const CalendarViewHandle& handle, DisplayList& ou
 
   // Buttons near the start.
   if (start_cell) {
-    float w1 = std::max(label_width(confirm_label, 11) + 22.0f, 44.0f);
-    float w2 = std::max(label_width(cancel_label, 11) + 22.0f, 44.0f);
+    float w1 = std::max(text_advance_width(confirm_label, 11) + 22.0f, 44.0f);
+    float w2 = std::max(text_advance_width(cancel_label, 11) + 22.0f, 44.0f);
     const float grid_w_px = v.units_to_px_x(grid.width), grid_h_px = v.units_to_px_y(grid.height);
     float gap = std::min(12.0f, 0.1f * grid_w_px);
     const float height = std::min(24.0f, grid_h_px);
