@@ -298,19 +298,43 @@ ColumnEdges day_column_edges(MonthViewState& w, Day week, float x, float width, 
   return snap_column_edges(blend_column_edges(w, week, x, width), x, width, width_px);
 }
 
-MaybeDay hit_test_day(MonthViewState& w, float x, float y, const Rect& rect, const LayoutContext& v) {
-  const Rect grid = header_and_grid(rect, v).second;
-  if (!grid.contains(x, y)) return std::nullopt;
+std::int64_t carry_whole_weeks(MonthViewState& w, float& l, float grid_height, float height_px, float scale) {
+  auto usable = [](float h) { return std::isfinite(h) && h > 1.2e-7f; };
+  std::int64_t n = 0;
+  for (float h = week_row_height(w, n, grid_height, height_px, scale); usable(h) && h <= l;
+       h = week_row_height(w, n, grid_height, height_px, scale)) {
+    l -= h;
+    ++n;
+  }
+  for (float h = week_row_height(w, n - 1, grid_height, height_px, scale); usable(h) && l <= -h;
+       h = week_row_height(w, n - 1, grid_height, height_px, scale)) {
+    l += h;
+    --n;
+  }
+  return n;
+}
+
+std::optional<std::pair<std::int64_t, Rect>> row_containing(MonthViewState& w, float x, float y, const Rect& grid,
+                                                            const LayoutContext& v) {
   const float z = month_view_scroll_progress(w);
   const LaidOutRows rows = laid_out_rows(w, grid.height, v.height, v.scale);
   for (std::int64_t k = rows.first; k <= rows.last; ++k) {
     const Rect row = week_row_rect(w, k, grid, v.height, v.scale, z);
-    if (!row.contains(x, y)) continue;
-    const Day week = w.anchor_week + std::chrono::days{7 * k};
-    const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
-    for (int j = 0; j < 7; ++j)
-      if (e[j] <= x && x <= e[j + 1]) return week + std::chrono::days{j};
+    if (row.contains(x, y)) return std::pair{k, row};
   }
+  return std::nullopt;
+}
+
+MaybeDay hit_test_day(MonthViewState& w, float x, float y, const Rect& rect, const LayoutContext& v) {
+  const Rect grid = header_and_grid(rect, v).second;
+  if (!grid.contains(x, y)) return std::nullopt;
+  const auto hit = row_containing(w, x, y, grid, v);
+  if (!hit) return std::nullopt;
+  const auto& [k, row] = *hit;
+  const Day week = w.anchor_week + std::chrono::days{7 * k};
+  const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
+  for (int j = 0; j < 7; ++j)
+    if (e[j] <= x && x <= e[j + 1]) return week + std::chrono::days{j};
   return std::nullopt;
 }
 

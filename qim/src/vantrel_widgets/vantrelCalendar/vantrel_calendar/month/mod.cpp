@@ -13,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr float kNear = 1.2e-7f;
-constexpr float kSeconds220 = 0.22f;
 
 bool finite_positive(float h) { return std::isfinite(h) && h > kNear; }
 
@@ -91,16 +90,7 @@ bool VantrelCalendar::scroll_by(float delta, const LayoutContext& v) {
     }
   } else {
     float l = cur + delta;
-    for (float h = week_row_height(w, n, w.body_height, v.height, v.scale); finite_positive(h) && h <= l;
-         h = week_row_height(w, n, w.body_height, v.height, v.scale)) {
-      l -= h;
-      ++n;
-    }
-    for (float h = week_row_height(w, n - 1, w.body_height, v.height, v.scale); finite_positive(h) && l <= -h;
-         h = week_row_height(w, n - 1, w.body_height, v.height, v.scale)) {
-      l += h;
-      --n;
-    }
+    n = carry_whole_weeks(w, l, w.body_height, v.height, v.scale);
     w.scroll_offset = l;
   }
   if (n != 0) {
@@ -158,21 +148,7 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
     const Instant now = w.now();
     const float z = month_view_scroll_progress(w);
     const float c = held_eased_zoom(w, z);
-    float o = z;
-    if (w.focus_anim_start) {
-      const auto elapsed = now - *w.focus_anim_start;
-      if (elapsed >= 220ms) {
-        w.focus_anim_start.reset();
-        w.previous_focus.reset();
-        w.previous_focus_progress = 0;
-        w.focus_blend = 0;
-        o = 1;
-      } else {
-        o = w.zoom_enabled ? 1.0f - std::pow(1.0f - std::min(std::chrono::duration<float>(elapsed).count() /
-                                                                 kSeconds220, 1.0f), 3.0f)
-                           : 0.0f;
-      }
-    }
+    const float o = focus_transition(w, z);
     const MaybeDay e = w.focused_date;
     const bool same_week = e && week_start(*e, w.first_weekday) == week_start(*day, w.first_weekday);
     w.focused_date = day;
@@ -230,25 +206,21 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
   if (!w.calendar) return std::nullopt;
   const Rect grid = header_and_grid(rect, v).second;
   if (!grid.contains(x, y)) return std::nullopt;
-  const float z = month_view_scroll_progress(w);
-  const LaidOutRows rows = laid_out_rows(w, grid.height, v.height, v.scale);
-  for (std::int64_t k = rows.first; k <= rows.last; ++k) {
-    const Rect row = week_row_rect(w, k, grid, v.height, v.scale, z);
-    if (!row.contains(x, y)) continue;
-    const Day week = w.anchor_week + std::chrono::days{7 * k};
-    const auto layout = week_layout(*week_layout_cache, *w.calendar, week, false);
-    if (layout->empty()) return std::nullopt;
-    const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
-    const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
-    for (std::size_t i = 0; i < layout->size() && i < m.shown; ++i) {
-      const float top = m.lane_top(i), bottom = top - m.lane_height;
-      if (!(top > m.area_bottom && bottom < m.area_top && bottom <= y && y <= top)) continue;
-      for (const auto& seg : (*layout)[i]) {
-        if (seg.first > 6 || seg.last > 6) std::abort();  // a layout outside its week is a bug in the lanes
-        if (e[seg.first] <= x && x <= e[seg.last + 1]) return seg.key;
-      }
+  const auto hit = row_containing(w, x, y, grid, v);
+  if (!hit) return std::nullopt;
+  const auto& [k, row] = *hit;
+  const Day week = w.anchor_week + std::chrono::days{7 * k};
+  const auto layout = week_layout(*week_layout_cache, *w.calendar, week, false);
+  if (layout->empty()) return std::nullopt;
+  const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
+  const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
+  for (std::size_t i = 0; i < layout->size() && i < m.shown; ++i) {
+    const float top = m.lane_top(i), bottom = top - m.lane_height;
+    if (!(top > m.area_bottom && bottom < m.area_top && bottom <= y && y <= top)) continue;
+    for (const auto& seg : (*layout)[i]) {
+      if (seg.first > 6 || seg.last > 6) std::abort();  // a layout outside its week is a bug in the lanes
+      if (e[seg.first] <= x && x <= e[seg.last + 1]) return seg.key;
     }
-    return std::nullopt;
   }
   return std::nullopt;
 }

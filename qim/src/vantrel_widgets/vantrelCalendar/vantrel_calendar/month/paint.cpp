@@ -21,18 +21,7 @@ void apply_autoscroll(MonthViewState& w, const Rect& grid, const LayoutContext& 
   if (!step) return;
   w.scroll_anim_start.reset();
   float l = w.scroll_offset + step->first;
-  std::int64_t m = 0;
-  auto ok = [](float h) { return std::isfinite(h) && h > kNear; };
-  for (float h = week_row_height(w, m, grid.height, v.height, v.scale); ok(h) && l >= h;
-       h = week_row_height(w, m, grid.height, v.height, v.scale)) {
-    l -= h;
-    ++m;
-  }
-  for (float h = week_row_height(w, m - 1, grid.height, v.height, v.scale); ok(h) && l <= -h;
-       h = week_row_height(w, m - 1, grid.height, v.height, v.scale)) {
-    l += h;
-    --m;
-  }
+  const std::int64_t m = carry_whole_weeks(w, l, grid.height, v.height, v.scale);
   w.scroll_offset = w.scroll_from = w.scroll_to = l;
   w.anchor_week += std::chrono::days{7 * m};
   const auto [x, y] = step->second;

@@ -163,7 +163,9 @@ TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
   const Rect g = f.grid();
   for (float y = g.max_y(); y > g.min_y() && !tapped; y -= 0.002f)
     for (float x = g.min_x(); x < g.max_x() && !tapped; x += 0.01f)
-      if (view.event_segment_at(x, y, f.local, f.viewport)) EXPECT_TRUE(view.tap(x, y, f.local, f.viewport));
+      if (view.event_segment_at(x, y, f.local, f.viewport)) {
+        EXPECT_TRUE(view.tap(x, y, f.local, f.viewport));
+      }
   ASSERT_TRUE(tapped);
   EXPECT_EQ(*tapped->event_id(), "e1");
 }
