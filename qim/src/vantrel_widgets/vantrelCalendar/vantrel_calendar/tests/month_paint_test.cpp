@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_outline.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/weekday_header.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
@@ -111,6 +113,72 @@ TEST_F(RangeOutline, DotsGrowInFromTheTopLeftCorner) {
   EXPECT_EQ(all, loops[0].dot_count);
   EXPECT_LT(at_start, halfway);
   EXPECT_LT(halfway, all);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+TEST(MonthAutoscroll, DraggingAHandleNearTheBottomScrollsByWholeWeeksAndExtendsTheRange) {
+  using namespace std::chrono_literals;
+  testing::MonthFixture f;
+  f.paint();
+  const Day start = f.view->state.anchor_week + std::chrono::days{9};
+  const auto p = f.cell_centre(start);
+  ASSERT_TRUE(p);
+  f.view->pointer_down(p->first, p->second, f.local, f.viewport);
+  f.clock->advance(600ms);
+  f.view->pointer_up(p->first, p->second, f.local, f.viewport);
+  f.paint();
+  const auto targets = f.view->state.view_handle.snapshot().selection_targets;
+  const auto end = std::find_if(targets.begin(), targets.end(),
+                                [](const auto& t) { return t.kind == SelectionTarget::EndHandle; });
+  ASSERT_NE(end, targets.end());
+  ASSERT_TRUE(f.view->pointer_down(end->cx, end->cy, f.local, f.viewport));
+  const Rect g = f.grid();
+  const float near_bottom = g.min_y() + 0.01f;
+  f.view->pointer_moved(end->cx, near_bottom, f.local, f.viewport);
+  const Day anchor = f.view->state.anchor_week;
+  for (int i = 0; i < 12; ++i) {
+    f.clock->advance(50ms);
+    f.paint();
+  }
+  EXPECT_GT(f.view->state.anchor_week, anchor);
+  EXPECT_EQ((f.view->state.anchor_week - anchor).count() % 7, 0);
+  EXPECT_LT(std::abs(f.view->state.scroll_offset), f.row_height());
+  const auto range_end = f.view->state.view_handle.snapshot().range_end;
+  ASSERT_TRUE(range_end);
+  EXPECT_GT(*range_end, start + std::chrono::days{7});
+}
+
+TEST(MonthZoom, TappingAnotherWeekWhileZoomedMovesTheFocusWithoutScrolling) {
+  using namespace std::chrono_literals;
+  testing::MonthFixture f(true);
+  f.paint();
+  const Day first = f.view->state.anchor_week + std::chrono::days{8};
+  const auto p = f.cell_centre(first);
+  ASSERT_TRUE(p);
+  f.view->tap(p->first, p->second, f.local, f.viewport);
+  f.clock->advance(300ms);
+  f.paint();
+  const Day other = first + std::chrono::days{7};
+  const auto q = f.cell_centre(other);
+  ASSERT_TRUE(q);
+  const float offset = f.view->state.scroll_offset;
+  f.clock->advance(500ms);  // no double tap
+  f.view->tap(q->first, q->second, f.local, f.viewport);
+  EXPECT_EQ(f.view->state.focused_date, other);
+  EXPECT_EQ(f.view->state.previous_focus, first);
+  EXPECT_TRUE(f.view->state.focus_anim_start);
+  EXPECT_FALSE(f.view->state.scroll_anim_start);
+  EXPECT_EQ(f.view->state.scroll_offset, offset);
+  // When the focus animation is over the previous focus is forgotten.
+  f.clock->advance(250ms);
+  f.paint();
+  EXPECT_FALSE(f.view->state.previous_focus);
+  EXPECT_FALSE(f.view->state.focus_anim_start);
 }
 
 }  // namespace
