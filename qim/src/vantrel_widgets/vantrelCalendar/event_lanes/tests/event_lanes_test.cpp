@@ -91,7 +91,8 @@ TEST_F(EventLanes, BarsOfEventsOverSeveralDaysStartAndEndOnSixths) {
     EventRow row = timed_event(c.id, "w", c.start, c.end);
     if (c.all_day) row.columns[vantrel_calendar_db::event_column::all_day] = "1";
     store.upsert_event_row(row);
-    const EventSegment& seg = find(week(), c.id);
+    const EventLaneLayout layout = week();
+    const EventSegment& seg = find(layout, c.id);
     EXPECT_EQ(seg.first, c.first);
     EXPECT_EQ(seg.last, c.last);
     EXPECT_FLOAT_EQ(seg.start_fraction, c.start_fraction);
