@@ -12,10 +12,12 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
-#include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_renderer/scene_prepare/controller_scene_source.h"
+#include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 
@@ -110,66 +112,99 @@ class MonthViewPixels : public ClientFixture {
   CalendarHandle store = CalendarHandle::create();
 };
 
-TEST_F(MonthViewPixels, EventsShowInTheirDayColumns) {
-  load_may();
-  ASSERT_TRUE(store.event_row("a-0"));
+/// The month view in a controller, drawn frame by frame through the renderer
+/// the way the window draws it, and read back.
+struct MonthWindow {
+  std::shared_ptr<qim::gpu::Instance> instance =
+      qim::gpu::create_instance({qim::gpu::BackendSet::only(qim::gpu::Backend::Gl)});
+  std::shared_ptr<qim::gpu::Surface> surface = *instance->create_headless_surface();
+  std::shared_ptr<interop::DeviceHealth> health = std::make_shared<interop::DeviceHealth>();
+  qim::Result<RenderContext> context =
+      render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 2400});
+  std::unique_ptr<qim::vantrel_controller::VantrelController> controller =
+      qim::vantrel_controller::controller_new({kW, kH, 1});
+  std::optional<PreparedScene> cache;
+  RenderItemPayloads payloads;
+  qim::vantrel_widgets::WidgetId id = 0;
+  cal::VantrelCalendar* view = nullptr;
+  const LayoutContext viewport{float(kW), float(kH), 1};
 
-  auto instance = qim::gpu::create_instance({qim::gpu::BackendSet::only(qim::gpu::Backend::Gl)});
-  auto surface = *instance->create_headless_surface();
-  auto health = std::make_shared<interop::DeviceHealth>();
-  auto context = render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 2400});
-  ASSERT_TRUE(context) << context.error().message;
+  explicit MonthWindow(const CalendarHandle& store) {
+    controller->wheel_scroll = true;
+    cal::VantrelCalendar::Options o;
+    o.calendar = store;
+    auto widget = std::make_unique<cal::VantrelCalendar>(std::move(o));
+    view = widget.get();
+    // Opened on a date, as the page does.
+    view->jump_to_date(cal::Day{year{2025} / May / 12}, 0, 2, float(kH), 1);
+    id = qim::vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
+                                                           std::move(widget));
+  }
 
-  auto controller = qim::vantrel_controller::controller_new({kW, kH, 1});
-  cal::VantrelCalendar::Options o;
-  o.calendar = store;
-  o.selected_date = cal::Day{year{2025} / May / 12};
-  const auto id = qim::vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
-                                                                    std::make_unique<cal::VantrelCalendar>(std::move(o)));
-  auto& view = *static_cast<cal::VantrelCalendar*>(qim::vantrel_controller::controller_widget(*controller, id));
-  view.jump_to_date(cal::Day{year{2025} / May / 12}, 0, 2, float(kH), 1);  // as the page opens on a date
-  qim::vantrel_controller::controller_ensure_layout(*controller);
-  const auto scene = qim::vantrel_controller::controller_build_scene(*controller);
+  std::vector<std::uint8_t> frame() {
+    ControllerSceneSource source(*controller, {1, 1, 1}, payloads);
+    RenderFrameRequest r;
+    r.scene = frame_prepare_scene(cache, source, Clock::now());
+    renderer_render_frame(*context->renderer, std::move(r));
+    auto shown = surface->acquire();
+    return *context->renderer->device->read_texture(*shown.texture);
+  }
 
-  RenderFrameRequest r;
-  r.scene.items = std::make_shared<const PreparedItems>(render_items_from_visual_scene(scene));
-  r.scene.offsets = std::make_shared<const TransformOffsetMap>();
-  r.scene.scene_generation = 1;
-  r.scene.viewport = {float(kW), float(kH)};
-  r.scene.clear_colour = {1, 1, 1};
-  r.key = {0, 0, 1};
-  renderer_render_frame(*context->renderer, r);
-  auto frame = surface->acquire();
-  const auto px = *context->renderer->device->read_texture(*frame.texture);
-  ASSERT_FALSE(health->lost_reason());
-
-  const LayoutContext v{float(kW), float(kH), 1};
-  const Rect grid = cal::header_and_grid({0, 0, 2, 2}, v).second;
-  const auto cells = cal::range_cell_rects(view.state, grid, v);
-  // Blue well above red somewhere on the lane's vertical line through the
-  // cell's centre (the label's glyphs cover part of it): the calendar's
-  // colour, not a cell background.
-  auto blue_at = [&](float x, float y) {
+  /// Whether the vertical line through (x, y) (window units) shows the
+  /// calendar's blue within 6 px: the label's glyphs cover part of a box.
+  static bool blue_at(const std::vector<std::uint8_t>& px, float x, float y) {
     const int col = int((x + 1) * 0.5f * kW), centre = int((1 - y) * 0.5f * kH);
-    for (int row = centre - 6; row <= centre + 6; ++row) {
+    for (int row = std::max(centre - 6, 0); row <= std::min(centre + 6, int(kH) - 1); ++row) {
       const std::size_t i = (std::size_t(row) * kW + std::size_t(col)) * 4;
       if (int(px[i + 2]) - int(px[i]) > 120) return true;
     }
     return false;
-  };
+  }
+
+  /// The y of the first event lane of `date`'s row, and its column's x.
+  std::pair<float, float> first_lane(cal::Day date) {
+    const Rect grid = cal::header_and_grid({0, 0, 2, 2}, viewport).second;
+    for (const auto& c : cal::range_cell_rects(view->state, grid, viewport))
+      if (c.date == date) return {c.cx, c.cy + c.height * 0.5f - viewport.px_to_units_y(34)};
+    return {0, -2};
+  }
+};
+
+TEST_F(MonthViewPixels, EventsShowInTheirDayColumns) {
+  load_may();
+  ASSERT_TRUE(store.event_row("a-0"));
+  MonthWindow window(store);
+  ASSERT_TRUE(window.context) << window.context.error().message;
+  const auto px = window.frame();
+  ASSERT_FALSE(window.health->lost_reason());
+
   int checked = 0;
   for (const Date& d : kEventDays) {
     const cal::Day event_day{d};
     const auto week = cal::week_start(event_day, 0);
-    for (const auto& c : cells) {
-      if (c.date < week || c.date > week + days{6}) continue;
-      // The first lane: 26 px below the row's top, 16 px high.
-      const float lane_y = c.cy + c.height * 0.5f - v.px_to_units_y(34);
-      EXPECT_EQ(blue_at(c.cx, lane_y), c.date == event_day) << qim::format_ymd(Date{c.date});
+    for (int j = 0; j < 7; ++j) {
+      const cal::Day date = week + days{j};
+      const auto [x, y] = window.first_lane(date);
+      EXPECT_EQ(MonthWindow::blue_at(px, x, y), date == event_day) << qim::format_ymd(Date{date});
       ++checked;
     }
   }
   EXPECT_EQ(checked, 21);
+}
+
+TEST_F(MonthViewPixels, AScrollOfAFractionOfARowMovesTheEvents) {
+  load_may();
+  MonthWindow window(store);
+  ASSERT_TRUE(window.context) << window.context.error().message;
+  window.frame();
+  const cal::Day event_day{kEventDays[1]};
+  const auto [x, y] = window.first_lane(event_day);
+  // Three tenths of a 100 px row: the content moves 30 px up.
+  qim::vantrel_controller::controller_scroll_dispatch(*window.controller, window.id, window.viewport.px_to_units_y(30));
+  const auto px = window.frame();
+  EXPECT_TRUE(MonthWindow::blue_at(px, x, y + window.viewport.px_to_units_y(30)));
+  EXPECT_FALSE(MonthWindow::blue_at(px, x, y));  // where the box was
+  EXPECT_EQ(window.view->retained_weeks->rows_built, 21u);
 }
 
 }  // namespace
