@@ -314,13 +314,14 @@ std::int64_t carry_whole_weeks(MonthViewState& w, float& l, float grid_height, f
   return n;
 }
 
-std::optional<std::pair<std::int64_t, Rect>> row_containing(MonthViewState& w, float x, float y, const Rect& grid,
-                                                            const LayoutContext& v) {
+std::optional<RowHit> row_containing(MonthViewState& w, float x, float y, const Rect& grid, const LayoutContext& v) {
   const float z = month_view_scroll_progress(w);
   const LaidOutRows rows = laid_out_rows(w, grid.height, v.height, v.scale);
   for (std::int64_t k = rows.first; k <= rows.last; ++k) {
     const Rect row = week_row_rect(w, k, grid, v.height, v.scale, z);
-    if (row.contains(x, y)) return std::pair{k, row};
+    if (!row.contains(x, y)) continue;
+    const Day week = w.anchor_week + std::chrono::days{7 * k};
+    return RowHit{row, week, day_column_edges(w, week, row.x, row.width, v.width)};
   }
   return std::nullopt;
 }
@@ -330,11 +331,8 @@ MaybeDay hit_test_day(MonthViewState& w, float x, float y, const Rect& rect, con
   if (!grid.contains(x, y)) return std::nullopt;
   const auto hit = row_containing(w, x, y, grid, v);
   if (!hit) return std::nullopt;
-  const auto& [k, row] = *hit;
-  const Day week = w.anchor_week + std::chrono::days{7 * k};
-  const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
   for (int j = 0; j < 7; ++j)
-    if (e[j] <= x && x <= e[j + 1]) return week + std::chrono::days{j};
+    if (hit->edges[j] <= x && x <= hit->edges[j + 1]) return hit->week + std::chrono::days{j};
   return std::nullopt;
 }
 

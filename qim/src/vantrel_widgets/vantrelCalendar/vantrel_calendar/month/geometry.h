@@ -72,9 +72,15 @@ ColumnEdges day_column_edges(MonthViewState& w, Day week, float x, float width, 
 /// Moves `offset` across whole week rows (by their current heights) until it
 /// lies within one row; returns the rows crossed (positive: later weeks).
 std::int64_t carry_whole_weeks(MonthViewState& w, float& offset, float grid_height, float height_px, float scale);
-/// The first laid-out row containing the point: its index and rectangle.
-std::optional<std::pair<std::int64_t, Rect>> row_containing(MonthViewState& w, float x, float y, const Rect& grid,
-                                                            const LayoutContext& viewport);
+/// A laid-out week row under a point.
+struct RowHit {
+  Rect row;
+  Day week{};
+  ColumnEdges edges{};
+};
+/// The first laid-out row containing the point, with its week and column edges.
+std::optional<RowHit> row_containing(MonthViewState& w, float x, float y, const Rect& grid,
+                                     const LayoutContext& viewport);
 
 MaybeDay hit_test_day(MonthViewState& w, float x, float y, const Rect& rect, const LayoutContext& viewport);
 std::vector<DayCellRect> range_cell_rects(MonthViewState& w, const Rect& grid, const LayoutContext& viewport);

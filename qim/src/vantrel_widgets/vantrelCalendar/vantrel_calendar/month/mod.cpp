@@ -208,11 +208,10 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
   if (!grid.contains(x, y)) return std::nullopt;
   const auto hit = row_containing(w, x, y, grid, v);
   if (!hit) return std::nullopt;
-  const auto& [k, row] = *hit;
-  const Day week = w.anchor_week + std::chrono::days{7 * k};
-  const auto layout = week_layout(*week_layout_cache, *w.calendar, week, false);
+  const auto layout = week_layout(*week_layout_cache, *w.calendar, hit->week, false);
   if (layout->empty()) return std::nullopt;
-  const ColumnEdges e = day_column_edges(w, week, row.x, row.width, v.width);
+  const ColumnEdges& e = hit->edges;
+  const Rect& row = hit->row;
   const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
   for (std::size_t i = 0; i < layout->size() && i < m.shown; ++i) {
     const float top = m.lane_top(i), bottom = top - m.lane_height;
