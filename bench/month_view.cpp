@@ -1,0 +1,182 @@
+// CPU time per frame of the month view showing a month of 360 events from the
+// calendar store, through the controller and the renderer (recording backend),
+// with the number of week rows drawn again per frame (week_rows_rebuilt):
+//   cold:           a new view with empty caches;
+//   unchanged:      the same frame again;
+//   scroll_fraction: a scroll by a fraction of a row, back and forth;
+//   next_month:     jumping between two months.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "gpu/recording/recording_backend.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "vantrel_renderer/scene_prepare/controller_scene_source.h"
+#include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace {
+
+using namespace qim;
+using namespace qim::vantrel_widgets;
+using namespace qim::vantrel_widgets::vantrel_calendar;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+constexpr std::uint32_t kWidth = 1280, kHeight = 800;
+
+Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
+
+std::int64_t utc_ms(Day d, int hour) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(d.time_since_epoch() + std::chrono::hours{hour})
+      .count();
+}
+
+/// 360 one-hour events over March 2026, in three calendars.
+db::CalendarHandle month_store() {
+  auto store = db::CalendarHandle::create();
+  std::vector<db::CalendarRow> calendars;
+  for (const char* id : {"work", "home", "team"}) {
+    db::CalendarRow row(23);
+    row[db::calendar_column::id] = id;
+    row[db::calendar_column::colour] = "#336699";
+    row[db::calendar_column::role] = "owner";
+    calendars.push_back(row);
+  }
+  store.set_calendar_rows(calendars);
+  for (int i = 0; i < 360; ++i) {
+    std::vector<std::string> c(db::kEventColumns);
+    const Day d = day(2026, 3, 1) + std::chrono::days{i % 31};
+    const int hour = 7 + (i / 31) % 12;
+    c[db::event_column::id] = "event-" + std::to_string(i);
+    c[db::event_column::calendar_id] = calendars[i % 3][db::calendar_column::id];
+    c[db::event_column::status] = "confirmed";
+    c[db::event_column::kind] = "default";
+    c[db::event_column::title] = "Event " + std::to_string(i);
+    c[db::event_column::start] = std::to_string(utc_ms(d, hour));
+    c[db::event_column::end] = std::to_string(utc_ms(d, hour + 1));
+    c[db::event_column::all_day] = "0";
+    c[db::event_column::transparency] = "opaque";
+    store.upsert_event_row(db::EventRow{std::move(c), nullptr});
+  }
+  return store;
+}
+
+struct MonthPage {
+  db::CalendarHandle store = month_store();
+  std::unique_ptr<vantrel_controller::VantrelController> controller =
+      vantrel_controller::controller_new(LayoutContext{float(kWidth), float(kHeight), 1.0f});
+  WidgetId id = 0;
+  std::shared_ptr<gpu::recording::RecordingInstance> instance =
+      std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  vantrel_renderer::RenderContext context;
+  std::optional<vantrel_renderer::PreparedScene> cache;
+  vantrel_renderer::RenderItemPayloads payloads;
+
+  MonthPage()
+      : context(std::move(*vantrel_renderer::render_context_create(
+            vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
+            {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9300}))) {
+    controller->wheel_scroll = true;
+    mount();
+    frame();
+    frame();
+  }
+
+  void mount() {
+    if (id) vantrel_controller::controller_remove_subtree(*controller, id);
+    VantrelCalendar::Options o;
+    o.calendar = store;
+    o.selected_date = day(2026, 3, 11);
+    id = vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
+                                                      std::make_unique<VantrelCalendar>(std::move(o)));
+  }
+  VantrelCalendar& view() { return *static_cast<VantrelCalendar*>(vantrel_controller::controller_widget(*controller, id)); }
+  std::uint64_t rows_built() { return view().retained_weeks->rows_built; }
+
+  void frame() {
+    vantrel_renderer::ControllerSceneSource source(*controller, {0.95f, 0.95f, 0.96f}, payloads);
+    vantrel_renderer::RenderFrameRequest request;
+    request.scene = vantrel_renderer::frame_prepare_scene(cache, source, vantrel_renderer::Clock::now());
+    benchmark::DoNotOptimize(vantrel_renderer::renderer_render_frame(*context.renderer, std::move(request)));
+  }
+};
+
+template <class Change>
+void run(benchmark::State& state, Change change) {
+  MonthPage page;
+  std::uint64_t rebuilt = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::uint64_t fresh_before = change.prepare(page);
+    const std::uint64_t before = fresh_before ? 0 : page.rows_built();
+    state.ResumeTiming();
+    change.apply(page, frames);
+    page.frame();
+    state.PauseTiming();
+    rebuilt += page.rows_built() - before;
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["week_rows_rebuilt"] =
+      benchmark::Counter(static_cast<double>(rebuilt) / static_cast<double>(std::max<std::uint64_t>(frames, 1)));
+}
+
+/// Nothing to set up outside the timed part; the built count is read before.
+struct Timed {
+  static std::uint64_t prepare(MonthPage&) { return 0; }
+};
+
+void BM_MonthView_cold(benchmark::State& state) {
+  struct Cold {
+    static std::uint64_t prepare(MonthPage& p) {
+      p.mount();
+      return 1;
+    }
+    static void apply(MonthPage&, std::uint64_t) {}
+  };
+  run(state, Cold{});
+}
+
+void BM_MonthView_unchanged(benchmark::State& state) {
+  struct Unchanged : Timed {
+    static void apply(MonthPage&, std::uint64_t) {}
+  };
+  run(state, Unchanged{});
+}
+
+void BM_MonthView_scroll_fraction(benchmark::State& state) {
+  struct Fraction : Timed {
+    static void apply(MonthPage& p, std::uint64_t n) {
+      // A fifth of a 125 px row, back and forth so the rows stay put.
+      const float step = 2.0f * 25.0f / float(kHeight);
+      vantrel_controller::controller_scroll_dispatch(*p.controller, p.id, n % 2 == 0 ? step : -step);
+    }
+  };
+  run(state, Fraction{});
+}
+
+void BM_MonthView_next_month(benchmark::State& state) {
+  struct NextMonth : Timed {
+    static void apply(MonthPage& p, std::uint64_t n) {
+      p.view().jump_to_date(n % 2 == 0 ? day(2026, 4, 1) : day(2026, 3, 1), 0, 2, float(kHeight), 1);
+      vantrel_controller::controller_invalidate(*p.controller, p.id);
+    }
+  };
+  run(state, NextMonth{});
+}
+
+BENCHMARK(BM_MonthView_cold)->Name("BM_MonthView/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthView_unchanged)->Name("BM_MonthView/unchanged")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthView_scroll_fraction)->Name("BM_MonthView/scroll_fraction")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthView_next_month)->Name("BM_MonthView/next_month")->Unit(benchmark::kMillisecond);
+
+}  // namespace

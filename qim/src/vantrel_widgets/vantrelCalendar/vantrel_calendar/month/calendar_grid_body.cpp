@@ -1,0 +1,288 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/calendar_grid_body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "base/siphash.h"
+#include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
+#include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/day_labels.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/retained_identity.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+namespace {
+
+namespace db = vantrel_calendar_db;
+using std::chrono::days;
+
+constexpr float kNear = 1.2e-7f;
+
+void write_f32(SipHasher& h, float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  h.write_u32_le(bits);
+}
+
+std::int64_t week_id_of(Day week) { return db::day_number(db::Date{week}) + (std::int64_t{1} << 31); }
+
+/// A week row built this paint.
+struct Placement {
+  Day week{};
+  Rect row;
+  ColumnEdges shown{};    // displayed (morphing) edges
+  ColumnEdges settled{};  // edges the labels are sized on
+  float band_height = 0;  // the part of the row the labels and lanes are sized for
+  std::uint64_t key = 0;
+};
+
+std::uint32_t packed_from_argb(std::uint32_t argb) {
+  const std::uint32_t a = argb >> 24, r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+  return r | g << 8 | b << 16 | a << 24;
+}
+
+std::array<std::uint8_t, 6> aligned(std::uint8_t align) {
+  std::array<std::uint8_t, 6> s{};
+  s[kAlignByte] = align;
+  return s;
+}
+
+std::uint64_t row_key(const Placement& p, const MonthColourSet& c, std::uint64_t signature, const LayoutContext& v) {
+  SipHasher h;
+  h.write_u32_le(static_cast<std::uint32_t>(db::day_number(db::Date{p.week})));
+  for (std::uint32_t colour : {c.day_number_text, c.month_name_text}) {
+    h.write_u64_le(4);
+    h.write_u32_le(colour);
+  }
+  for (float f : c.cells[4]) write_f32(h, f);
+  const auto& l = c.day_label_sizing;
+  for (float f : {l.font_min, l.font_max, l.line_min, l.line_max, l.text_scale}) write_f32(h, f);
+  h.write_u64_le(signature);
+  write_f32(h, std::round(p.row.width * 0.5f * v.width));
+  write_f32(h, std::round(p.row.height * 0.5f * v.height));
+  write_f32(h, v.width);
+  write_f32(h, v.height);
+  write_f32(h, v.scale);
+  for (float e : p.shown) write_f32(h, e);
+  for (float e : p.settled) write_f32(h, e);
+  write_f32(h, std::round(p.band_height * 0.5f * v.height));
+  return h.finish();
+}
+
+void draw_day_labels(DisplayList& list, const Placement& p, const MonthGridInput& in, const LayoutContext& v) {
+  const MonthColourSet& c = *in.colours;
+  const float top = p.row.height * 0.5f;
+  for (int d = 0; d < 7; ++d) {
+    const Day date = p.week + days{d};
+    const std::chrono::year_month_day ymd{date};
+    const float l = p.shown[d] - p.row.x, r = p.shown[d + 1] - p.row.x;
+    const auto [font, line] = month_day_label_sizes(p.settled[d + 1] - p.settled[d], p.band_height, 0.18f, 0.24f, v,
+                                                    c.day_label_sizing);
+    const std::string number = std::to_string(unsigned(ymd.day()));
+    const Rect cell{(l + r) * 0.5f, 0, r - l, p.row.height};
+    const Rect number_box = place_day_label(cell, v, number, font, in.celebration_mark_size).day_number;
+    if (unsigned(ymd.day()) == 1) {
+      const float from = l + v.px_to_units_x(6);
+      const float to = std::max(number_box.min_x() - v.px_to_units_x(3), from);
+      const float box_top = top - v.px_to_units_y(6), bottom = -top + v.px_to_units_y(14);
+      const Rect box{(from + to) * 0.5f, (box_top + bottom) * 0.5f, to - from, std::max(box_top - bottom, 0.0f)};
+      paint_text_layout(list,
+                        text_run(in.texts->short_month_names[unsigned(ymd.month()) - 1], box, text_px(font, v.scale),
+                                 text_px(line, v.scale), c.month_name_text, aligned(0)),
+                        std::nullopt);
+    }
+    paint_text_layout(list,
+                      text_run(number, number_box, text_px(font, v.scale), text_px(line, v.scale), c.day_number_text,
+                               aligned(1)),
+                      std::nullopt);
+  }
+}
+
+void draw_grid_lines(DisplayList& list, const Placement& p, const Rgb& colour, const LayoutContext& v) {
+  const float hw = p.row.width * 0.5f, hh = p.row.height * 0.5f;
+  push_hairline(list, -hw, hh, hw, hh, colour, v);
+  push_hairline(list, -hw, -hh, hw, -hh, colour, v);
+  for (float e : p.shown) push_hairline(list, e - p.row.x, -hh, e - p.row.x, hh, colour, v);
+}
+
+void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout& layout, const MonthGridInput& in,
+                const LayoutContext& v) {
+  const float top = p.row.height * 0.5f;
+  const LaneMetrics row_m = lane_metrics(top, p.row.height, v.units_to_px_y(p.row.height), v);
+  const LaneMetrics band_m = lane_metrics(top, p.band_height, v.units_to_px_y(p.band_height), v);
+  LaneMetrics m = band_m.shown >= 1 ? band_m : row_m;
+  const std::size_t shown = std::min(row_m.shown, layout.size());
+  DisplayList lanes;
+  const float px = v.px_to_units_x(1);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const float lane_top = m.lane_top(k);
+    for (const EventSegment& seg : layout[k]) {
+      if (seg.first > 6 || seg.last > 6) continue;
+      const float e0 = p.shown[seg.first] - p.row.x, e1 = p.shown[seg.first + 1] - p.row.x;
+      const float f0 = p.shown[seg.last] - p.row.x, f1 = p.shown[seg.last + 1] - p.row.x;
+      const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
+      const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
+      const float width = std::max(right - left - 2 * px, 0.0f);
+      const Rect box{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height};
+      const Rect inner = rasterise_event_box(lanes, box, seg.continues_before, seg.continues_after, m.lane_height_px,
+                                             v, {seg.colour.r, seg.colour.g, seg.colour.b});
+      const Rect label{inner.x, inner.y, inner.width - v.px_to_units_x(6), inner.height};
+      if (!(label.width > 0)) continue;
+      // The text is fitted to the span on the settled columns, so it keeps its
+      // size while the columns morph.
+      const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
+      float text_w = v.units_to_px_x(s1 - s0) * v.scale - 2.0f * (1.0f + 3.0f) * v.scale;
+      const float notch = std::min(std::max(std::round(m.lane_height_px * 0.5f * v.scale), 2.0f * v.scale),
+                                   0.4f * v.units_to_px_x(s1 - s0) * v.scale);
+      if (seg.continues_before) text_w -= notch;
+      if (seg.continues_after) text_w -= notch;
+      const DayLabelSizing& l = in.colours->day_label_sizing;
+      const LabelSize size = fit_label_size(std::max(text_w, 0.0f) / v.scale, m.lane_height_px, seg.label, l.font_max,
+                                            l.font_min, l.font_max, l.line_min, l.line_max);
+      draw_text_in_rect(lanes, label, seg.label, size.font_size, size.line_height, packed_from_argb(seg.text_colour),
+                        LabelLayout{0, 2, false}, v);
+    }
+  }
+  if (display_list_has_content(lanes)) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
+}
+
+std::shared_ptr<const DisplayList> build_row(MonthViewState& w, const Placement& p, const MonthGridInput& in,
+                                             const LayoutContext& v) {
+  DisplayList list;
+  draw_day_labels(list, p, in, v);
+  draw_grid_lines(list, p, in.colours->cells[4], v);
+  if (w.calendar && in.week_layouts) {
+    const auto layout = week_layout(*in.week_layouts, *w.calendar, p.week, true);
+    draw_lanes(list, p, *layout, in, v);
+  }
+  return std::make_shared<const DisplayList>(std::move(list));
+}
+
+Rgb mix(const Rgb& base, const Rgb& fill, float f) {
+  if (f <= 0) return base;
+  if (f >= 1) return fill;
+  return {base[0] + (fill[0] - base[0]) * f, base[1] + (fill[1] - base[1]) * f, base[2] + (fill[2] - base[2]) * f};
+}
+
+void draw_backgrounds(DisplayList& out, MonthViewState& w, const std::vector<Placement>& rows,
+                      const MonthGridInput& in, const Rect& grid, Day today, const LayoutContext& v) {
+  const CellColours& cells = in.colours->cells;
+  const Rgb& selected = in.colours->selected_day;
+  const auto& weights = *w.month_fill.weights;
+  for (const Placement& p : rows) {
+    for (int d = 0; d < 7; ++d) {
+      const Day date = p.week + days{d};
+      const Rect cell{(p.shown[d] + p.shown[d + 1]) * 0.5f - grid.x, p.row.y - grid.y, p.shown[d + 1] - p.shown[d],
+                      p.row.height};
+      Rgb colour;
+      if (date == today) {
+        colour = cells[3];
+      } else if (date == w.selected_date) {
+        colour = selected;
+      } else {
+        const Day month = first_of_month(date);
+        float weight = 0;
+        for (const auto& [m, wt] : weights)
+          if (m == month) weight = wt;
+        const float target = w.month_fill.month == month ? 1.0f : 0.0f;
+        const float f = weight + (target - weight) * in.fade_progress;
+        colour = mix(cells[1], weekday_from_monday(date) >= 5 ? cells[2] : cells[0], f);
+      }
+      push_quad(out, cell, {colour[0], colour[1], colour[2], 1.0f});
+      if (date == today && date == w.selected_date) {
+        const float px_x = 2.0f / std::max(v.width, 1.0f), px_y = 2.0f / std::max(v.height, 1.0f);
+        const float half_px = std::min(v.units_to_px_x(cell.width), v.units_to_px_y(cell.height)) * 0.5f;
+        const float ring_px = std::min(4.0f, half_px);
+        const float rx = std::max(v.px_to_units_x(ring_px), px_x), ry = std::max(v.px_to_units_y(ring_px), px_y);
+        const std::array<float, 4> c{selected[0], selected[1], selected[2], 1.0f};
+        push_quad(out, {cell.x, cell.max_y() - ry * 0.5f, cell.width, ry}, c);
+        push_quad(out, {cell.x, cell.min_y() + ry * 0.5f, cell.width, ry}, c);
+        push_quad(out, {cell.min_x() + rx * 0.5f, cell.y, rx, cell.height}, c);
+        push_quad(out, {cell.max_x() - rx * 0.5f, cell.y, rx, cell.height}, c);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Day grid_today(const MonthViewState& w) {
+  if (w.calendar) return Day{w.calendar->today()};
+  return std::chrono::floor<days>(w.clock->utc_now());
+}
+
+DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, const Rect& grid,
+                                  const LayoutContext& v) {
+  DisplayList out;
+  const Day today = grid_today(w);
+  const float r = base_row_height(grid.height, v.height, v.scale);
+  const std::int64_t c = saturating_round(-current_scroll_offset(w) / std::max(r, 0.01f));
+  const float z = month_view_scroll_progress(w);
+  const bool banded = w.zoom_enabled && w.focused_date && (w.zoom_to > kNear || z > kNear);
+  const FocusSpec focus = banded && w.zoom_to > kNear
+                              ? FocusSpec{FocusPlacement{week_index(w.anchor_week, *w.focused_date),
+                                                         week_column(w.anchor_week, *w.focused_date)}}
+                              : std::nullopt;
+
+  std::vector<Placement> rows;
+  for (std::int64_t i = c - in.row_margin; i <= c + in.row_margin; ++i) {
+    Placement p;
+    p.week = w.anchor_week + days{7 * i};
+    p.row = week_row_rect(w, i, grid, v.height, v.scale, z);
+    p.shown = day_column_edges(w, p.week, p.row.x, p.row.width, v.width);
+    p.settled = snap_column_edges(focused_column_edges(w, focus, 1.0f, p.week, p.row.x, p.row.width), p.row.x,
+                                  p.row.width, v.width);
+    p.band_height = banded ? std::min(r, p.row.height) : p.row.height;
+    const std::uint64_t signature = w.calendar ? week_signature(*w.calendar, p.week, p.week + days{6}) : 0;
+    p.key = row_key(p, *in.colours, signature, v);
+    rows.push_back(p);
+  }
+
+  draw_backgrounds(out, w, rows, in, grid, today, v);
+
+  RetainedWeekCache& cache = *in.retained;
+  std::unordered_map<std::int64_t, RetainedWeek> previous;
+  for (auto& e : cache.weeks) previous.emplace(e.week_id, std::move(e));
+  std::vector<RetainedWeek> next;
+  auto bump = [](std::uint64_t& n) {
+    if (n != std::numeric_limits<std::uint64_t>::max()) ++n;
+  };
+  for (const Placement& p : rows) {
+    const std::int64_t id = week_id_of(p.week);
+    auto it = previous.find(id);
+    RetainedWeek entry;
+    if (it != previous.end() && it->second.key == p.key) {
+      entry = std::move(it->second);
+      bump(cache.rows_reused);
+    } else {
+      if (it != previous.end()) bump(cache.rows_discarded);
+      entry.list = build_row(w, p, in, v);
+      entry.identity = next_retained_identity();
+      entry.week_id = id;
+      entry.key = p.key;
+      bump(cache.rows_built);
+    }
+    if (it != previous.end()) previous.erase(it);
+    entry.cx = p.row.x - grid.x;
+    entry.cy = p.row.y - grid.y;
+    LayerPrimitive layer;
+    layer.rect = Rect{entry.cx, entry.cy, p.row.width, p.row.height};
+    layer.retained = RetainedSource{entry.list, entry.identity};
+    out.layers.push_back(std::move(layer));
+    next.push_back(std::move(entry));
+  }
+  for (std::size_t i = 0; i < previous.size(); ++i) bump(cache.rows_discarded);
+  cache.weeks = std::move(next);
+  return out;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -1,0 +1,115 @@
+#pragma once
+// The month view: an endlessly scrolling strip of week rows under a weekday
+// header, showing the calendar store's events in lanes. A tap on a day selects
+// it (and, with zoom on tap, enlarges its row and column), a tap on an event
+// box is handed to the page, a long press starts a day range with two drag
+// handles and confirm/cancel buttons, and two quick taps on one day are
+// published as a double tap. Week rows are drawn into retained lists keyed by
+// what they show, so scrolling only moves them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/calendar_grid_body.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/month_texts.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/week_layout_cache.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/weekday_header.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+/// The layer that a scroll moves without repainting.
+inline constexpr std::uint64_t kMonthGridPart = 1;
+
+class VantrelCalendar final : public VantrelWidget {
+ public:
+  struct Options {
+    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;  // system clocks when empty
+    CalendarViewHandle view_handle;
+    std::optional<vantrel_calendar_db::CalendarHandle> calendar;
+    /// The language's calendar texts; English when none.
+    std::optional<calendar_localization::CalendarTextSet> style;
+    std::shared_ptr<const MonthPalette> palette = std::make_shared<const MonthPalette>();
+    std::optional<CellColours> cell_colours;
+    DayLabelSizing day_label_sizing;
+    std::function<void(const EventSegmentKey&)> on_event_tap;
+    bool zoom_enabled = true;
+    bool zoom_on_tap = false;
+    std::uint8_t first_weekday = 0;
+    MaybeDay selected_date, focused_date;
+    float zoom_from = 0, zoom_to = 0, zoom_hold = 0;
+  };
+
+  explicit VantrelCalendar(Options options);
+
+  MonthViewState state;
+  MonthTexts texts;
+  std::shared_ptr<const MonthPalette> palette;
+  std::shared_ptr<WeekdayHeaderCache> header_cache = std::make_shared<WeekdayHeaderCache>();
+  std::shared_ptr<WeekLayoutCache> week_layout_cache = std::make_shared<WeekLayoutCache>();
+  std::shared_ptr<RetainedWeekCache> retained_weeks = std::make_shared<RetainedWeekCache>();
+
+  // ---- the month view's own operations ----
+  /// Anchors the view on `date`'s week; the scroll step to show it (0 when zooming in on it).
+  float jump_to_date(Day date, float y, float h, float height_px, float scale);
+  /// Today in the store's display zone (UTC without a store).
+  Day today() const;
+  bool scroll_by(float delta, const LayoutContext& viewport);
+  bool tap_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
+  bool press(float x, float y, const Rect& rect, const LayoutContext& viewport);
+  bool drag_move(float x, float y, const Rect& rect, const LayoutContext& viewport);
+  /// The event segment under a point of the grid, if any.
+  std::optional<EventSegmentKey> event_segment_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
+
+  // ---- widget trait ----
+  WidgetTypeId type_id() const override;
+  WidgetClass widget_class() const override { return WidgetClass::Calendar; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  std::string_view type_name() const override { return "vantrel_calendar::VantrelCalendar"; }
+  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
+  bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
+  bool accepts_drag_scroll() const override { return true; }
+  bool is_animating() const override;
+  std::optional<OwnShift> take_own_shift() override;
+  std::optional<Instant> next_deadline() const override;
+  bool take_redraw_request() override { return state.view_handle.take_changed(); }
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override { return tap_at(x, y, local, ctx); }
+  bool allows_press_cancel(float, float) const override { return state.view_handle.is_idle(); }
+  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return press(x, y, local, ctx);
+  }
+  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return drag_move(x, y, local, ctx);
+  }
+  bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return event_segment_at(x, y, local, ctx).has_value();
+  }
+  bool pointer_up(float x, float y, const Rect&, const LayoutContext&) override {
+    return state.view_handle.pointer_release({x, y});
+  }
+  bool pointer_cancel(const Rect&, const LayoutContext&) override { return state.view_handle.cancel_pointer(); }
+  /// Presses of the middle button are left to what lies beneath.
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override {
+    return button == 0 && press(x, y, local, ctx);
+  }
+  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return drag_move(x, y, local, ctx);
+  }
+  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t) override {
+    return drag_move(x, y, local, ctx);
+  }
+  bool button_up(float x, float y, const Rect&, const LayoutContext&, std::uint8_t) override {
+    return state.view_handle.pointer_release({x, y});
+  }
+
+ private:
+  std::function<void(const EventSegmentKey&)> m_on_event_tap;
+  bool m_in_event_tap = false;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

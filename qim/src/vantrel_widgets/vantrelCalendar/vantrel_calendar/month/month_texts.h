@@ -1,0 +1,31 @@
+#pragma once
+// The texts the month view draws: short month names on the first of each
+// month, short weekday names in the header, and the labels of the range
+// selection's confirm and cancel buttons. Copied from the language's calendar
+// text set when the view is built; English until then.
+
+#include <array>
+#include <string>
+
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+struct MonthTexts {
+  std::array<std::string, 12> short_month_names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 7> short_weekday_names{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  std::string confirm_label = "New";
+  std::string cancel_label = "Cancel";
+};
+
+inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet& set) {
+  MonthTexts t;
+  for (std::size_t i = 0; i < 12; ++i) t.short_month_names[i] = std::string(set.short_month_names[i]);
+  for (std::size_t i = 0; i < 7; ++i) t.short_weekday_names[i] = std::string(set.short_weekday_names[i]);
+  t.confirm_label = std::string(set.new_label);
+  t.cancel_label = std::string(set.cancel);
+  return t;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

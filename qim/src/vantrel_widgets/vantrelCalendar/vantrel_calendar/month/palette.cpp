@@ -1,0 +1,34 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& t) {
+  const auto& m = t.calendar_colours;
+  MonthColourSet s;
+  const auto text = vantrel_theme::unpack_rgba(t.text_colour);
+  s.range_outline = t.calendar_text_override.value_or(text);
+  s.cells = {m[5], m[6], m[7], m[8], m[10], m[11]};
+  s.background = m[1];
+  s.spare_a = m[2];
+  s.header_background = m[3];
+  s.spare_b = m[4];
+  s.selected_day = m[9];
+  s.day_number_text = s.month_name_text = s.spare_text = s.header_text = t.text_colour;
+  s.spare_packed = {t.text_secondary_colour, t.text_colour};
+  s.spare_rgb = {m[9], m[3], m[0]};
+  s.spare_factor = 0.3f;
+  return s;
+}
+
+MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,
+                                const CellColours& cells, const DayLabelSizing& sizing) {
+  const auto& surface = theme.surface_fill;
+  const bool light = 0.2126f * surface[0] + 0.7152f * surface[1] + 0.0722f * surface[2] >= 0.5f;
+  const auto& chosen = light ? palette.light : palette.dark;
+  MonthColourSet s = chosen ? *chosen : month_colours_from_theme(theme);
+  s.cells = cells;
+  s.day_label_sizing = sizing;
+  return s;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

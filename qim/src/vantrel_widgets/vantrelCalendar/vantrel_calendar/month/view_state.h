@@ -1,0 +1,76 @@
+#pragma once
+// Everything the month view remembers between frames: the scroll position
+// over an endless strip of week rows, the zoom and focus of a tapped day and
+// their animations, the month tint fade, and the shared parts (view handle,
+// calendar store, caches). Geometry, input and painting are free functions
+// over this record.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/widget/widget_types.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+using Rgb = std::array<float, 3>;
+
+/// The month tint: which month is tinted and the weights of months still fading out.
+struct MonthFill {
+  std::optional<Instant> anim_start;
+  std::shared_ptr<const std::vector<std::pair<Day, float>>> weights =
+      std::make_shared<const std::vector<std::pair<Day, float>>>();
+  MaybeDay month;
+};
+
+/// Day-label size limits (logical px).
+struct DayLabelSizing {
+  float font_min = 8, font_max = 14, line_min = 10, line_max = 18, text_scale = 1;
+};
+
+/// Weekday fill, plain background, weekend fill, today, grid line, header line.
+using CellColours = std::array<Rgb, 6>;
+
+struct ContentShiftReport {
+  std::uint64_t tag = 1;
+  float dx = 0, dy = 0;
+};
+
+struct MonthViewState {
+  std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock =
+      std::make_shared<vantrel_calendar_db::CalendarClock>();
+  CalendarViewHandle view_handle{clock};
+  std::optional<vantrel_calendar_db::CalendarHandle> calendar;
+
+  std::optional<ContentShiftReport> pending_content_shift;
+  std::optional<Instant> scroll_anim_start;
+  CellColours cell_colours{{{1, 1, 1}, {0.955f, 0.957f, 0.962f}, {0.981f, 0.984f, 0.989f},
+                            {0.96f, 0.84f, 0.75f}, {0.88f, 0.895f, 0.92f}, {0.81f, 0.84f, 0.89f}}};
+  MonthFill month_fill;
+  bool month_fill_borrowed = false;
+  std::optional<Instant> focus_anim_start;
+  std::optional<Instant> zoom_anim_start;
+  Day anchor_week{};
+  float scroll_offset = 0, scroll_from = 0, scroll_to = 0;
+  MaybeDay selected_date;
+  DayLabelSizing day_label_sizing;
+  MaybeDay current_month;
+  float zoom_from = 0, zoom_to = 0, zoom_hold = 0;
+  MaybeDay previous_focus;
+  float previous_focus_progress = 0, focus_blend = 0;
+  MaybeDay focused_date;
+  float body_height = 0;
+  bool zoom_enabled = false;
+  std::uint8_t first_weekday = 0;
+  bool zoom_on_tap = false;
+
+  Instant now() const { return clock->monotonic_now(); }
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -1,0 +1,83 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::day;
+using testing::MonthFixture;
+
+TEST(MonthGeometry, BaseRowIsASixthOfTheGridButAtLeast64Points) {
+  struct Case {
+    float grid_pt, row_pt;
+  };
+  for (const Case c : {Case{600, 100}, Case{300, 64}}) {
+    const float units = 2.0f * c.grid_pt / 800.0f;
+    EXPECT_NEAR(base_row_height(units, 800, 1), 2.0f * c.row_pt / 800.0f, 1e-6f) << c.grid_pt;
+  }
+}
+
+TEST(MonthGeometry, FocusedColumnWidensAndTheOthersGiveWay) {
+  MonthViewState w;
+  w.anchor_week = day(2026, 3, 2);
+  const FocusSpec spec = FocusPlacement{0, 3};
+  const ColumnEdges e = focused_column_edges(w, spec, 1.0f, w.anchor_week, 0, 7);
+  EXPECT_NEAR(e[4] - e[3], 2.16f, 1e-4f);
+  for (int k = 0; k < 7; ++k) EXPECT_GE(e[k + 1] - e[k], 0.56f - 1e-5f) << k;
+  EXPECT_NEAR(e[7] - e[0], 7.0f, 1e-5f);
+  // The next week's row keeps uniform columns.
+  const ColumnEdges other = focused_column_edges(w, spec, 1.0f, w.anchor_week + std::chrono::days{7}, 0, 7);
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(other[k], -3.5f + float(k), 1e-5f);
+}
+
+TEST(MonthGeometry, HitTestingPicksTheLeftColumnOnABoundaryAndIgnoresTheHeader) {
+  MonthFixture f;
+  f.paint();
+  const Rect g = f.grid();
+  const Day first = f.view->state.anchor_week;
+  const ColumnEdges e = day_column_edges(f.view->state, first, g.x, g.width, f.viewport.width);
+  const float y = g.max_y() - 0.01f;
+  EXPECT_EQ(hit_test_day(f.view->state, e[1], y, f.local, f.viewport), first);
+  EXPECT_EQ(hit_test_day(f.view->state, e[1] + 0.001f, y, f.local, f.viewport), first + std::chrono::days{1});
+  EXPECT_TRUE(hit_test_day(f.view->state, 0, g.max_y(), f.local, f.viewport));  // the top edge is inside
+  EXPECT_FALSE(hit_test_day(f.view->state, 0, g.max_y() + 0.01f, f.local, f.viewport));
+}
+
+TEST(MonthGeometry, CentreMonthFadesInAndTheOldOneKeepsItsWeight) {
+  MonthFixture f;
+  f.paint();
+  auto& w = f.view->state;
+  const MaybeDay first_month = w.month_fill.month;
+  ASSERT_TRUE(first_month);
+  // Scroll a month on: the previous month fades out from full weight.
+  for (int i = 0; i < 5; ++i) f.view->scroll_by(f.row_height(), f.viewport);
+  ASSERT_NE(w.month_fill.month, first_month);
+  ASSERT_TRUE(w.month_fill.anim_start);
+  ASSERT_EQ(w.month_fill.weights->size(), 1u);
+  EXPECT_EQ(w.month_fill.weights->front().first, *first_month);
+  EXPECT_FLOAT_EQ(w.month_fill.weights->front().second, 1.0f);
+  f.clock->advance(100ms);
+  EXPECT_FLOAT_EQ(month_fill_progress(w.month_fill, w.now()), 0.5f);
+  f.clock->advance(100ms);
+  update_visible_range(w, f.viewport.height, f.viewport.scale, w.body_height);
+  EXPECT_FALSE(w.month_fill.anim_start);
+  EXPECT_TRUE(w.month_fill.weights->empty());
+}
+
+TEST(MonthGeometry, JumpAnchorsOneWeekEarlierOnATallGrid) {
+  MonthFixture f;
+  const float step = f.view->jump_to_date(day(2026, 7, 15), 0, 2, f.viewport.height, 1);
+  EXPECT_EQ(f.view->state.anchor_week, day(2026, 7, 6));
+  EXPECT_GT(step, 0.0f);
+  EXPECT_EQ(f.view->state.current_month, day(2026, 7, 1));
+  // A grid of less than one row anchors on the date's own week.
+  f.view->jump_to_date(day(2026, 7, 15), 0, 2.0f * 60.0f / 626.0f, f.viewport.height, 1);
+  EXPECT_EQ(f.view->state.anchor_week, day(2026, 7, 13));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar

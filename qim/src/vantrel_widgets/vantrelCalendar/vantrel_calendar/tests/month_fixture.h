@@ -1,0 +1,56 @@
+#pragma once
+// A month view over a small store, with a hand-moved clock, in a 700 × 626 px
+// window: the grid is 600 px high, so rows are 100 px.
+
+#include <memory>
+
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar::testing {
+
+inline Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
+
+struct MonthFixture {
+  const LayoutContext viewport{700, 626, 1};
+  const Rect local{0, 0, 2, 2};
+  std::shared_ptr<ManualClock> clock = [] {
+    auto c = std::make_shared<ManualClock>();
+    c->utc = vantrel_calendar_db::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() +
+                                          std::chrono::hours{12}};
+    return c;
+  }();
+  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  std::unique_ptr<VantrelCalendar> view;
+
+  explicit MonthFixture(bool zoom_on_tap = false) {
+    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner")});
+    VantrelCalendar::Options o;
+    o.clock = clock;
+    o.view_handle = CalendarViewHandle{clock};
+    o.calendar = store;
+    o.zoom_enabled = true;
+    o.zoom_on_tap = zoom_on_tap;
+    o.selected_date = day(2026, 3, 4);
+    view = std::make_unique<VantrelCalendar>(std::move(o));
+    view->state.view_handle.set_selection_enabled(true);
+  }
+
+  float row_height() const { return 2.0f * 100.0f / 626.0f; }
+  Rect grid() const { return header_and_grid(local, viewport).second; }
+  DisplayList paint() {
+    DisplayList out;
+    view->render(out, local, viewport);
+    return out;
+  }
+  /// The centre of `date`'s cell, when it is laid out.
+  std::optional<std::pair<float, float>> cell_centre(Day date) {
+    for (const auto& c : range_cell_rects(view->state, grid(), viewport))
+      if (c.date == date) return std::pair{c.cx, c.cy};
+    return std::nullopt;
+  }
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar::testing

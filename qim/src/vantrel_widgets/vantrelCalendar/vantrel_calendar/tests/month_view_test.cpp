@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::day;
+using testing::MonthFixture;
+
+TEST(MonthViewScroll, WholeWeeksMoveTheAnchorAndKeepTheRemainder) {
+  struct Case {
+    float rows;
+    int weeks;
+    float remainder;
+  };
+  for (const Case c : {Case{-1.5f, -1, -0.5f}, Case{1.0f, 1, 0.0f}, Case{0.25f, 0, 0.25f}}) {
+    MonthFixture f;
+    f.paint();
+    const Day anchor = f.view->state.anchor_week;
+    f.view->scroll_by(c.rows * f.row_height(), f.viewport);
+    EXPECT_EQ(f.view->state.anchor_week - anchor, std::chrono::days{7 * c.weeks}) << c.rows;
+    EXPECT_NEAR(f.view->state.scroll_offset, c.remainder * f.row_height(), 1e-5f) << c.rows;
+    const auto shift = f.view->take_own_shift();
+    EXPECT_EQ(shift.has_value(), c.weeks == 0) << c.rows;
+  }
+}
+
+TEST(MonthViewGestures, LongPressOnADaySelectsItAtTheLongPressTime) {
+  MonthFixture f;
+  f.paint();
+  const auto p = f.cell_centre(day(2026, 3, 11));
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(f.view->pointer_down(p->first, p->second, f.local, f.viewport));
+  f.clock->advance(549ms);
+  f.view->pointer_moved(p->first, p->second, f.local, f.viewport);
+  EXPECT_FALSE(f.view->state.view_handle.snapshot().range_start);
+  f.clock->advance(1ms);
+  f.view->pointer_moved(p->first, p->second, f.local, f.viewport);
+  EXPECT_FALSE(f.view->allows_press_cancel(0, 0));  // a long press is under way
+  EXPECT_TRUE(f.view->pointer_up(p->first, p->second, f.local, f.viewport));
+  EXPECT_EQ(f.view->state.view_handle.snapshot().range_start, day(2026, 3, 11));
+}
+
+TEST(MonthViewGestures, DoubleTapWithinTheWindowIsPublished) {
+  for (const auto gap : {400ms, 401ms}) {
+    MonthFixture f;
+    f.paint();
+    const auto p = f.cell_centre(day(2026, 3, 12));
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(f.view->tap(p->first, p->second, f.local, f.viewport));
+    f.clock->advance(gap);
+    f.view->tap(p->first, p->second, f.local, f.viewport);
+    const auto s = f.view->state.view_handle.snapshot();
+    EXPECT_EQ(s.double_tapped_date.has_value(), gap == 400ms) << gap.count();
+    EXPECT_EQ(f.view->state.selected_date, day(2026, 3, 12));
+  }
+}
+
+TEST(MonthViewGestures, TapWithZoomFocusesTheDayAndAnimates) {
+  MonthFixture f(true);
+  f.paint();
+  const auto p = f.cell_centre(day(2026, 3, 12));
+  ASSERT_TRUE(p);
+  f.view->tap(p->first, p->second, f.local, f.viewport);
+  EXPECT_EQ(f.view->state.focused_date, day(2026, 3, 12));
+  EXPECT_TRUE(f.view->is_animating());
+  const auto deadline = f.view->next_deadline();
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline - f.clock->steady, std::chrono::nanoseconds(8'333'333));
+  f.clock->advance(300ms);
+  EXPECT_NEAR(month_view_scroll_progress(f.view->state), 1.0f, 1e-6f);
+  EXPECT_FALSE(f.view->state.zoom_anim_start);
+  // The focused column is wider than the others once zoomed.
+  const Rect g = f.grid();
+  const auto e = day_column_edges(f.view->state, week_start(day(2026, 3, 12), 0), g.x, g.width, f.viewport.width);
+  EXPECT_GT(e[4] - e[3], 2.0f * (e[1] - e[0]));
+}
+
+TEST(MonthViewGrid, FractionalScrollRebuildsNoWeekRow) {
+  MonthFixture f;
+  f.paint();
+  const auto& cache = *f.view->retained_weeks;
+  const auto built = cache.rows_built;
+  ASSERT_GT(built, 0u);
+  f.view->scroll_by(0.3f * f.row_height(), f.viewport);
+  f.paint();
+  EXPECT_EQ(cache.rows_built, built);
+  EXPECT_EQ(cache.rows_reused, built);
+  // Past a row boundary only the row coming into the margin is new.
+  f.view->scroll_by(0.8f * f.row_height(), f.viewport);
+  f.paint();
+  EXPECT_EQ(cache.rows_built, built + 1);
+  EXPECT_EQ(cache.rows_discarded, 1u);
+}
+
+/// Quads of the grid's own list in `colour`.
+int quads_in(const DisplayList& grid, const Rgb& colour) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < grid.vertices.size(); i += 4) {
+    const auto& c = grid.vertices[i].colour;
+    if (std::abs(c[0] - colour[0]) < 1e-6f && std::abs(c[1] - colour[1]) < 1e-6f && std::abs(c[2] - colour[2]) < 1e-6f)
+      ++n;
+  }
+  return n;
+}
+
+TEST(MonthViewGrid, SelectedTodayGetsARingInTheSelectedColour) {
+  const Rgb selected = vantrel_theme::theme().calendar_colours[9];
+  const Rgb today = MonthFixture{}.view->state.cell_colours[3];
+  struct Case {
+    Day selected_date;
+    int selected_quads;
+  };
+  for (const Case c : {Case{day(2026, 3, 4), 4}, Case{day(2026, 3, 5), 1}}) {
+    MonthFixture f;
+    f.view->state.selected_date = c.selected_date;
+    const DisplayList out = f.paint();
+    ASSERT_FALSE(out.layers.empty());
+    const DisplayList& grid = out.layers[0].list;
+    EXPECT_EQ(quads_in(grid, selected), c.selected_quads);
+    EXPECT_EQ(quads_in(grid, today), 1);
+  }
+}
+
+TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
+  namespace t = vantrel_calendar_db::test;
+  MonthFixture f;
+  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  f.paint();
+  // Scan the Wednesday cell's column from top to bottom for the event box.
+  const Rect g = f.grid();
+  std::optional<std::pair<float, float>> hit;
+  for (float y = g.max_y(); y > g.min_y() && !hit; y -= 0.002f)
+    for (float x = g.min_x(); x < g.max_x() && !hit; x += 0.01f)
+      if (const auto key = f.view->event_segment_at(x, y, f.local, f.viewport)) {
+        ASSERT_NE(key->event_id(), nullptr);
+        EXPECT_EQ(*key->event_id(), "e1");
+        hit = std::pair{x, y};
+      }
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit_test_day(f.view->state, hit->first, hit->second, f.local, f.viewport), day(2026, 3, 4));
+  // A press on the box never starts a long press.
+  f.view->pointer_down(hit->first, hit->second, f.local, f.viewport);
+  EXPECT_FALSE(f.view->state.view_handle.has_selection());
+}
+
+TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
+  namespace t = vantrel_calendar_db::test;
+  MonthFixture f;
+  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  std::optional<EventSegmentKey> tapped;
+  VantrelCalendar::Options o;
+  o.clock = f.clock;
+  o.view_handle = CalendarViewHandle{f.clock};
+  o.calendar = f.store;
+  o.selected_date = day(2026, 3, 4);
+  o.on_event_tap = [&](const EventSegmentKey& k) { tapped = k; };
+  VantrelCalendar view(std::move(o));
+  DisplayList out;
+  view.render(out, f.local, f.viewport);
+  const Rect g = f.grid();
+  for (float y = g.max_y(); y > g.min_y() && !tapped; y -= 0.002f)
+    for (float x = g.min_x(); x < g.max_x() && !tapped; x += 0.01f)
+      if (view.event_segment_at(x, y, f.local, f.viewport)) {
+        EXPECT_TRUE(view.tap(x, y, f.local, f.viewport));
+      }
+  ASSERT_TRUE(tapped);
+  EXPECT_EQ(*tapped->event_id(), "e1");
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar
