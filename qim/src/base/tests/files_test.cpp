@@ -202,7 +202,7 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNewContents) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    auto got = read_file(file, 1 << 20);
+    auto got = read_file(file, 8 << 20);
     ASSERT_TRUE(got);
     ASSERT_TRUE(*got == old_bytes || *got == new_bytes) << "torn file of " << got->size() << " bytes";
     saw_new += (*got == new_bytes);
