@@ -68,7 +68,9 @@ class ListBody final : public dlg::DialogBodyBuilder {
           auto tile = std::make_unique<vantrel_list_tile::VantrelListTile>();
           tile->title = options->at(k).label;
           tile->row_height = row_height;
-          tile->on_tap = std::make_shared<std::function<void()>>([pending, k] {
+          // The list keeps the tap for its highlight; the pick rides on activation.
+          tile->on_activate = std::make_shared<std::function<void(const Rect&, float, const LayoutContext&)>>(
+              [pending, k](const Rect&, float, const LayoutContext&) {
             if (k <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
               *pending = static_cast<std::int32_t>(k);
             }
