@@ -185,6 +185,24 @@ TEST(SelectionMenu, MoreSwapsTheToolbarForADropdownWhoseRowRunsItsCommand) {
   EXPECT_EQ(text->commands, std::vector<std::uint8_t>{static_cast<std::uint8_t>(SelectionMenuKind::Cut)});
 }
 
+TEST(SelectionMenu, TheTapThatFollowsReleasingMoreKeepsItsDropdownOpen) {
+  SelectionFixture f(1000);
+  SelectionMenuPlan plan;
+  plan.items = {{"Copy", SelectionMenuKind::Copy}, {"More", SelectionMenuKind::More}};
+  plan.overflow = {SelectionMenuKind::Cut, SelectionMenuKind::SelectAll};
+  f.open(plan);
+  // The pointer's press, release and then its tap, as a click delivers them.
+  const auto more = f.item_point(1);
+  ASSERT_TRUE(f.press_item(1));
+  EXPECT_TRUE(vc::controller_dispatch_tap(*f.controller, {more[0], more[1]}));
+  EXPECT_EQ(f.controller->focused, f.text);
+  for (int i = 0; i < 3; ++i) f.overlays.build_frame(*f.controller);
+  ASSERT_EQ(f.entries().size(), 1u);
+  std::vector<WidgetId> rows;
+  vc::controller_collect_focusable(*f.controller, f.entries()[0].root, rows);
+  EXPECT_EQ(rows.size(), 2u);
+}
+
 TEST(SelectionMenu, ItemWidthsHaveAFloorAndDoNotDependOnScale) {
   const std::vector<std::string> labels{"", "Select All"};
   const std::vector<float> at1 = selection_menu_item_widths(labels, 1.0f);
