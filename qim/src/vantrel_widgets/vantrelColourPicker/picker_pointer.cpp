@@ -31,9 +31,9 @@ bool VantrelColourPicker::pointer_down(float x, float y, const Rect& local, cons
   const Local at = locate(x, y, local, ctx);
   if (in_hex_box(at)) return true;
   if (const auto r = toggle_rect(at, local, ctx); r && r->contains(x, y)) {
-    const bool taken = toggle.pointer_down(x - r->x, y - r->y, r->local(), ctx);
-    m_redraw = m_redraw || taken;
-    return taken;
+    m_toggle_pressing = toggle.pointer_down(x - r->x, y - r->y, r->local(), ctx);
+    m_redraw = m_redraw || m_toggle_pressing;
+    return m_toggle_pressing;
   }
   m_drag_region = colour_picker_hit_region(at.layout, mode, at.x, at.y);
   if (!m_drag_region) return false;
@@ -45,7 +45,7 @@ bool VantrelColourPicker::pointer_down(float x, float y, const Rect& local, cons
 bool VantrelColourPicker::pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const Local at = locate(x, y, local, ctx);
   bool changed = false;
-  if (const auto r = toggle_rect(at, local, ctx); r && toggle.pressed) {
+  if (const auto r = toggle_rect(at, local, ctx); r && m_toggle_pressing) {
     changed = toggle.pointer_moved(x - r->x, y - r->y, r->local(), ctx);
   }
   if (m_drag_region) changed = apply_position(*m_drag_region, at.x, at.y, at.shape, at.layout) || changed;
@@ -56,6 +56,7 @@ bool VantrelColourPicker::pointer_moved(float x, float y, const Rect& local, con
 bool VantrelColourPicker::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const Local at = locate(x, y, local, ctx);
   m_drag_region.reset();
+  m_toggle_pressing = false;
   if (const auto r = toggle_rect(at, local, ctx)) {
     const bool was = toggle.pressed;
     (void)toggle.pointer_up(x - r->x, y - r->y, r->local(), ctx);
@@ -85,6 +86,7 @@ bool VantrelColourPicker::tap(float x, float y, const Rect& local, const LayoutC
 }
 
 bool VantrelColourPicker::pointer_cancel(const Rect&, const LayoutContext&) {
+  m_toggle_pressing = false;
   const bool was = toggle.pressed;
   toggle.pressed = false;
   return was;
@@ -100,6 +102,7 @@ std::uint8_t VantrelColourPicker::pointer_hover(float x, float y, const Rect& lo
 bool VantrelColourPicker::pointer_leave() {
   const bool had = m_drag_region.has_value() || toggle.hovered || toggle.pressed;
   m_drag_region.reset();
+  m_toggle_pressing = false;
   (void)toggle.pointer_leave();
   return had;
 }

@@ -130,6 +130,7 @@ class VantrelColourPicker final : public VantrelWidget {
                       const Rect& local, const LayoutContext& ctx) const;
   PickerImageCaches m_images;
   std::optional<PickerRegion> m_drag_region;
+  bool m_toggle_pressing = false;  // the press began on the toggle
   bool m_redraw = false;
   std::vector<RgbBytes> m_recent;
   RgbBytes m_colour{};

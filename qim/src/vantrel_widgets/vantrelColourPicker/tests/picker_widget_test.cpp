@@ -43,6 +43,10 @@ TEST(ColourPickerWidget, ToggleSwitchesModeAndRemembersTheEditedColour) {
   const float tx = t.x + t.width / 2, ty = t.y + t.height / 2;
   EXPECT_TRUE(h.press(tx, ty));
   EXPECT_TRUE(h.picker.toggle.pressed);
+  EXPECT_TRUE(h.drag(tx, ty + 60));  // off the button and back: the press look follows
+  EXPECT_FALSE(h.picker.toggle.pressed);
+  EXPECT_TRUE(h.drag(tx, ty));
+  EXPECT_TRUE(h.picker.toggle.pressed);
   h.release(tx, ty);
   EXPECT_FALSE(h.picker.toggle.pressed);
   ASSERT_TRUE(h.tap(tx, ty));
