@@ -19,7 +19,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelColourPicker/picker_image_cache.h"
 #include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 
@@ -38,7 +38,7 @@ std::string hex_text(const RgbBytes& rgb);
 /// "RGB r, g, b" in decimal.
 std::string component_text(const RgbBytes& rgb);
 
-class VantrelColourPicker final : public VantrelWidget {
+class VantrelColourPicker final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName =
       "qim::vantrel_widgets::vantrel_colour_picker::vantrel_colour_picker::VantrelColourPicker";
@@ -82,21 +82,8 @@ class VantrelColourPicker final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
   std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;

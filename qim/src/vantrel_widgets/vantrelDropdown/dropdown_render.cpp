@@ -68,7 +68,9 @@ void VantrelDropdown::render(DisplayList& out, const Rect& local, const LayoutCo
   const float font = field_font_size.value_or(m_field_text_size);
   const float line = std::max(field_line_height.value_or(m_field_line_height), font);
   const float font_px = text_px(font, ctx.scale), line_px = text_px(line, ctx.scale);
-  const float measured = text_line_width(text, font_px, line_px, {}) / ctx.scale;
+  TextStyleBytes style{};
+  style[2] = text_weight;
+  const float measured = text_line_width(text, font_px, line_px, style) / ctx.scale;
 
   // The chosen option's trailing icon closes the text area; its swatch and leading icon open it.
   const float option_icon = option && option->colour ? std::min(icon_size, 16.0f) : icon_size;
@@ -119,7 +121,7 @@ void VantrelDropdown::render(DisplayList& out, const Rect& local, const LayoutCo
   }
   if (!text.empty() && text_w > 0.0f) {
     const float text_h = std::min(line, band > 0.0f ? band : line);
-    paint_text_layout(out, text_run(text, p.box(text_x, mid - text_h / 2, text_w, text_h), font_px, line_px, colour),
+    paint_text_layout(out, text_run(text, p.box(text_x, mid - text_h / 2, text_w, text_h), font_px, line_px, colour, style),
                       std::nullopt);
   }
 

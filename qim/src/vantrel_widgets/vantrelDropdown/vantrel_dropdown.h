@@ -14,11 +14,11 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
 #include "vantrel_widgets/vantrelDropdown/dropdown_option.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_dropdown {
 
-class VantrelDropdown final : public VantrelWidget {
+class VantrelDropdown final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown";
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
@@ -72,23 +72,10 @@ class VantrelDropdown final : public VantrelWidget {
   std::optional<float> preferred_height() const override { return m_control_height; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_leave() override;
   bool set_focused(bool focus) override;
 
