@@ -22,6 +22,7 @@ namespace vc = vantrel_controller;
 namespace dlg = vantrel_overlay::dialog;
 namespace lv = vantrel_list_view;
 
+constexpr float kRowInset = 12.0f;
 constexpr float kBodyHeight = 360.0f, kColumnPadding = 12.0f, kColumnSpacing = 8.0f, kSearchTextSize = 18.0f;
 
 std::string unicode_lower(std::string_view text) {
@@ -63,11 +64,22 @@ class ListBody final : public dlg::DialogBodyBuilder {
     const auto enabled = m_request.enabled_indices;
     auto list = std::make_shared<lv::VirtualList>(
         enabled->size(),
-        [options = m_request.options, enabled, pending = m_request.pending, row_height](std::uint64_t item) {
+        [options = m_request.options, enabled, pending = m_request.pending, row_height, theme](std::uint64_t item) {
           const std::size_t k = enabled->at(item);
           auto tile = std::make_unique<vantrel_list_tile::VantrelListTile>();
           tile->title = options->at(k).label;
           tile->row_height = row_height;
+          tile->title_size = theme.body_text_size;
+          tile->primary_colour = theme.text_colour;
+          tile->secondary_colour = theme.text_secondary_colour;
+          tile->inset_left = tile->inset_right = kRowInset;
+          const float radius = std::max(theme.corner_radius, 0.0f);
+          tile->base_decoration.corner_radii = {radius, radius, radius, radius};
+          tile->hover_fill = theme.control_hover_tint;
+          tile->pressed_fill = theme.control_pressed_tint;
+          const auto& sel = theme.dialog_selected_fill;
+          tile->selected_style = vantrel_list_tile::TileStyle{
+              WidgetDecoration::uniform(theme.accent, 1.0f, radius), Rgba{sel[0], sel[1], sel[2], 1.0f}};
           // The list keeps the tap for its highlight; the pick rides on activation.
           tile->on_activate = std::make_shared<std::function<void(const Rect&, float, const LayoutContext&)>>(
               [pending, k](const Rect&, float, const LayoutContext&) {

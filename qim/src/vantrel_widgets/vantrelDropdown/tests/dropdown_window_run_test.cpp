@@ -15,6 +15,8 @@
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 
 namespace qim::vantrel_widgets::vantrel_dropdown {
@@ -30,10 +32,11 @@ using Point = std::pair<int, int>;  // window px
 struct Seen {
   std::mutex mutex;
   std::optional<Point> field;
-  std::vector<std::pair<std::string, Point>> rows;  // the open menu's rows
+  std::vector<std::pair<std::string, Point>> rows;  // the open chooser's buttons and list rows
   std::string shown;                                // the field's text
   std::int32_t selected = -1;
   bool menu_open = false;
+  bool typing = false;  // a text field has the focus
 
   std::optional<Point> row(const std::string& label) {
     std::lock_guard lock(mutex);
@@ -45,7 +48,8 @@ struct Seen {
 
 class DropdownHost : public PlainHost {
  public:
-  DropdownHost(std::string title, Seen& seen) : PlainHost(std::move(title)), m_seen(seen) {}
+  DropdownHost(std::string title, Seen& seen, bool searchable)
+      : PlainHost(std::move(title)), m_seen(seen), m_searchable(searchable) {}
   bool needs_frame() override { return true; }
   bool is_animating() override { return true; }
 
@@ -58,6 +62,7 @@ class DropdownHost : public PlainHost {
     for (const char* label : {"Daily", "Weekly", "Monthly"}) list.push_back({.value = label, .label = label});
     VantrelDropdown d = VantrelDropdown().with_options(std::move(list)).with_overlay(overlays->handle());
     d.label = "Repeat";
+    d.searchable = m_searchable;
     m_dropdown = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0.5f, 1.0f, 0.25f}, {},
                                               std::make_unique<VantrelDropdown>(std::move(d)));
   }
@@ -77,10 +82,18 @@ class DropdownHost : public PlainHost {
       const auto& entries = overlays->handle().runtime->entries;
       open = !entries.empty();
       if (open) {
-        for (WidgetId row : vc::controller_children_of(c, entries[0].content)) {
-          auto* button = vc::controller_widget_as<vantrel_button::VantrelButton>(c, row);
-          const auto b = vc::controller_widget_bounds(c, row);
-          if (button && b) rows.emplace_back(button->label, to_px(*b));
+        std::vector<WidgetId> ids;
+        vc::controller_collect_subtree(c, entries[0].root, ids);
+        for (WidgetId w : ids) {
+          const auto b = vc::controller_widget_bounds(c, w);
+          if (!b || !vc::controller_shown_chain(c, w)) continue;
+          if (auto* button = vc::controller_widget_as<vantrel_button::VantrelButton>(c, w)) {
+            rows.emplace_back(button->label, to_px(*b));
+          } else if (auto* tile = vc::controller_widget_as<vantrel_list_tile::VantrelListTile>(c, w)) {
+            rows.emplace_back(tile->title, to_px(*b));
+          } else if (auto* input = vc::controller_widget_as<vantrel_text_input::VantrelTextInput>(c, w)) {
+            rows.emplace_back(input->placeholder, to_px(*b));
+          }
         }
       }
     }
@@ -93,6 +106,7 @@ class DropdownHost : public PlainHost {
     std::lock_guard lock(m_seen.mutex);
     m_seen.rows = std::move(rows);
     m_seen.menu_open = open;
+    m_seen.typing = c.focused && vc::controller_widget_as<vantrel_text_input::VantrelTextInput>(c, *c.focused);
     m_seen.selected = *d->selected;
     m_seen.shown = field.texts.empty() ? std::string{} : field.texts[0].text;
     return {};
@@ -100,85 +114,134 @@ class DropdownHost : public PlainHost {
 
  private:
   Seen& m_seen;
+  bool m_searchable = false;
   WidgetId m_dropdown = 0;
 };
 
-class DropdownWindowRun : public WindowProgramTest {};
+class DropdownWindowRun : public WindowProgramTest {
+ protected:
+  /// Runs the program with a dropdown while `drive` acts on it from outside; the window closes after.
+  int run(Seen& seen, bool searchable, const std::function<void()>& drive) {
+    // A title of its own per run, so a window of an earlier run still closing is never the one driven.
+    title += searchable ? " search" : " menu";
+    const DisplayTurn turn;
+    std::thread driver([&] {
+      drive();
+      // Also when a step timed out, so a fault fails the checks instead of hanging.
+      vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+    });
+    const int status = app::program_entry([&](app::WindowFrameMode mode) {
+      app::DesktopApp desktop;
+      desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DropdownHost>(title, seen, searchable); };
+      desktop.services.renderer =
+          vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
+      desktop.services.create_overlays = [] {
+        return std::make_unique<vantrel_overlay::window::WindowOverlays>(vantrel_overlay::runtime::overlay_runtime_new());
+      };
+      return app::run_desktop_app(mode, std::move(desktop));
+    });
+    driver.join();
+    return status;
+  }
+  /// Waits for the window and its first drawn frame; empty when it never came.
+  std::string window_shown(Seen& seen) {
+    std::string window;
+    if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return {};
+    if (!wait_until([&] { return field(seen).has_value(); })) return {};
+    wait_until([&] {
+      const auto px = window_pixel(window, *field(seen));
+      return px && (*px)[0] > 100;
+    });
+    return window;
+  }
+  static std::optional<Point> field(Seen& seen) {
+    std::lock_guard lock(seen.mutex);
+    return seen.field;
+  }
+  static void click(const std::string& window, Point p) {
+    run_command("xdotool mousemove --window " + window + " " + std::to_string(p.first) + " " +
+                std::to_string(p.second) + " click 1");
+  }
+  static std::string shown_when_closed(Seen& seen, const std::string& want) {
+    const auto state = [&] {
+      std::lock_guard lock(seen.mutex);
+      return std::pair{seen.menu_open, seen.shown};
+    };
+    wait_until([&] { return state() == std::pair{false, want}; });
+    return state().second;
+  }
+  const std::string shots = std::string(TAVIK_BINARY_DIR) + "/dropdown_run_";
+};
+
+TEST_F(DropdownWindowRun, SearchesTypedTextAndConfirmsTheRow) {
+  Seen seen;
+  std::string shown;
+  bool opened = false, filtered = false;
+  const int status = run(seen, true, [&] {
+    const std::string window = window_shown(seen);
+    if (window.empty()) return;
+    click(window, *field(seen));
+    opened = wait_until([&] { return seen.row("Daily") && seen.row("OK") && seen.row("Search"); });
+    if (!opened) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window_pixel(window, *field(seen), shots + "list.png");
+    click(window, *seen.row("Search"));  // the dialog opens with no field focused
+    wait_until([&] {
+      std::lock_guard lock(seen.mutex);
+      return seen.typing;
+    });
+    run_command("xdotool type --window " + window + " --delay 50 ' MONTH'");
+    filtered = wait_until([&] { return seen.row("Monthly").has_value() && !seen.row("Daily").has_value(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window_pixel(window, *field(seen), shots + "search.png");
+    if (!filtered) return;
+    click(window, *seen.row("Monthly"));
+    click(window, *seen.row("OK"));
+    shown = shown_when_closed(seen, "Monthly");
+    window_pixel(window, *field(seen), shots + "searched.png");
+  });
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(opened) << "a click on the field opens the list dialog";
+  EXPECT_TRUE(filtered) << "typing narrows the list to the matching row";
+  EXPECT_EQ(shown, "Monthly");
+  EXPECT_EQ(seen.selected, 2);
+  EXPECT_TRUE(boxes.empty());
+}
 
 TEST_F(DropdownWindowRun, ChoosesWithTheMouseAndWithKeys) {
   Seen seen;
-  std::string shown_after_click, shown_after_keys;
-  bool opened_by_click = false, reopened = false;
-  const std::string shots = std::string(TAVIK_BINARY_DIR) + "/dropdown_run_";
-  const auto drive = [&] {
-    std::string window;
-    if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
-    const auto click = [&](Point p) {
-      run_command("xdotool mousemove --window " + window + " " + std::to_string(p.first) + " " +
-                  std::to_string(p.second) + " click 1");
-    };
-    const auto field = [&] {
-      std::lock_guard lock(seen.mutex);
-      return seen.field;
-    };
-    const auto state = [&](auto read) {
-      std::lock_guard lock(seen.mutex);
-      return read(seen);
-    };
-    if (!wait_until([&] { return field().has_value(); })) return;
-    // The first frames may still be on their way to the screen.
-    wait_until([&] {
-      const auto px = window_pixel(window, *field());
-      return px && (*px)[0] > 100;
-    });
-    window_pixel(window, *field(), shots + "before.png");
+  std::string after_click, after_keys;
+  bool opened = false, reopened = false;
+  const int status = run(seen, false, [&] {
+    const std::string window = window_shown(seen);
+    if (window.empty()) return;
+    window_pixel(window, *field(seen), shots + "before.png");
+    click(window, *field(seen));
+    opened = wait_until([&] { return seen.row("Weekly").has_value(); });
+    if (!opened) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window_pixel(window, *field(seen), shots + "menu.png");
+    click(window, *seen.row("Weekly"));
+    after_click = shown_when_closed(seen, "Weekly");
+    window_pixel(window, *field(seen), shots + "after_click.png");
 
-    click(*field());
-    opened_by_click = wait_until([&] { return seen.row("Weekly").has_value(); });
-    if (opened_by_click) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      window_pixel(window, *field(), shots + "menu.png");
-      click(*seen.row("Weekly"));
-      wait_until([&] { return state([](Seen& s) { return !s.menu_open && s.shown == "Weekly"; }); });
-      shown_after_click = state([](Seen& s) { return s.shown; });
-      window_pixel(window, *field(), shots + "after_click.png");
-    }
-
-    click(*field());
+    click(window, *field(seen));
     reopened = wait_until([&] { return seen.row("Monthly").has_value(); });
-    if (reopened) {
-      for (const char* key : {"Down", "Down", "Down", "Return"}) {
-        run_command(std::string("xdotool key --window ") + window + " " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      wait_until([&] { return state([](Seen& s) { return !s.menu_open && s.shown == "Monthly"; }); });
-      shown_after_keys = state([](Seen& s) { return s.shown; });
-      window_pixel(window, *field(), shots + "after_keys.png");
+    if (!reopened) return;
+    for (const char* key : {"Down", "Down", "Down", "Return"}) {
+      run_command(std::string("xdotool key --window ") + window + " " + key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-  };
-
-  const DisplayTurn turn;
-  std::thread driver([&] {
-    drive();
-    // Also when a step above timed out, so a fault fails the checks instead of hanging.
-    vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+    after_keys = shown_when_closed(seen, "Monthly");
+    window_pixel(window, *field(seen), shots + "after_keys.png");
   });
-  const int status = app::program_entry([&](app::WindowFrameMode mode) {
-    app::DesktopApp desktop;
-    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DropdownHost>(title, seen); };
-    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
-    desktop.services.create_overlays = [] {
-      return std::make_unique<vantrel_overlay::window::WindowOverlays>(vantrel_overlay::runtime::overlay_runtime_new());
-    };
-    return app::run_desktop_app(mode, std::move(desktop));
-  });
-  driver.join();
 
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(opened_by_click) << "a click on the field opens its menu";
-  EXPECT_EQ(shown_after_click, "Weekly");
+  EXPECT_TRUE(opened) << "a click on the field opens its menu";
+  EXPECT_EQ(after_click, "Weekly");
   EXPECT_TRUE(reopened);
-  EXPECT_EQ(shown_after_keys, "Monthly");
+  EXPECT_EQ(after_keys, "Monthly");
   EXPECT_EQ(seen.selected, 2);
   EXPECT_TRUE(boxes.empty());
 }
