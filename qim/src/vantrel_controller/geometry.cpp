@@ -144,10 +144,14 @@ bool controller_tap_widget(VantrelController& c, WidgetId id, std::array<float, 
   if (!b || !b->contains(p[0], p[1])) return false;
   VantrelWidget* w = controller_widget(c, id);
   const bool focus_after = w->focus_on_tap();
+  // A widget that can never hold focus (a toolbar acting on the focused text)
+  // leaves the focus where it is; a focusable one that is not focused by taps
+  // still takes it away.
+  const bool keeps_focus = !focus_after && !w->is_focusable();
   if (!w->tap(p[0] - b->x, p[1] - b->y, b->local(), c.viewport)) return false;
   if (focus_after) {
     controller_focus_widget(c, id);
-  } else {
+  } else if (!keeps_focus) {
     controller_clear_focus(c);
   }
   controller_invalidate(c, id);

@@ -70,6 +70,31 @@ TEST(Pointer, UnhandledTapOnOpaqueWidgetClearsFocus) {
   EXPECT_FALSE(s.f.c->focused);
 }
 
+TEST(Pointer, HandledTapMovesFocusOnlyFromWidgetsThatCanHoldIt) {
+  struct Case {
+    bool focusable, tap_focus;
+    bool text_keeps_focus, tapped_gets_focus;
+  } cases[] = {
+      {false, false, true, false},  // a toolbar acting on the focused text
+      {true, false, false, false},  // a button: the text loses focus
+      {true, true, false, true},    // a field focused by taps
+  };
+  for (const Case& k : cases) {
+    Fixture f;
+    Probe& text = f.mount(std::nullopt, {0, 0.5f, 2, 0.5f}, hit(3), [](Probe& p) { p.focusable = true; });
+    Probe& tapped = f.mount(std::nullopt, {0, -0.5f, 2, 0.5f}, hit(3), [&](Probe& p) {
+      p.handles_tap = true;
+      p.focusable = k.focusable;
+      p.tap_focus = k.tap_focus;
+    });
+    controller_build_scene(*f.c);
+    controller_focus_widget(*f.c, text.id);
+    EXPECT_TRUE(controller_dispatch_tap(*f.c, {0, -0.5f}));
+    EXPECT_EQ(f.c->focused == text.id, k.text_keeps_focus);
+    EXPECT_EQ(f.c->focused == tapped.id, k.tapped_gets_focus);
+  }
+}
+
 TEST(Pointer, PressDragReleaseAndTapReachThePressedWidget) {
   Fixture f;
   Probe& list = f.mount(std::nullopt, kFull, hit(3));

@@ -32,6 +32,9 @@ struct RowMaker {
     button->toggled_label = item.toggled_label;
     button->style = item.style;
     button->toggled = item.toggled;
+    button->swatch = item.swatch;
+    button->leading_icon = item.leading_icon;
+    button->trailing_icon = item.trailing_icon;
     button->on_tap = [action = item.action, own_id, handle = handle, id = chrome.id,
                       close = item.close_on_select](const Rect&) mutable {
       if (!*own_id) return;

@@ -4,12 +4,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
+
+namespace qim::vantrel_icon {
+class IconSource;
+}
 
 namespace qim::vantrel_overlay::menu {
 
@@ -25,6 +30,9 @@ struct MenuActionItem {
   std::string toggled_label;
   vantrel_widgets::vantrel_button::ButtonStyle style = vantrel_widgets::vantrel_button::ButtonStyle::bordered_from_theme();
   bool toggled = false;  // marks the current choice
+  std::optional<vantrel_theme::Rgba> swatch;  // a colour square before the label
+  const vantrel_icon::IconSource* leading_icon = nullptr;
+  const vantrel_icon::IconSource* trailing_icon = nullptr;
   float height = 44.0f;
   MenuAction action;
   bool close_on_select = true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/fatal.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
@@ -66,10 +67,11 @@ std::string component_text(const RgbBytes& rgb) {
   return "RGB " + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]);
 }
 
-VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
+VantrelColourPicker::VantrelColourPicker() : toggle("Any colour") {
   const vantrel_theme::Theme t = vantrel_theme::theme();
-  any_colour_button.icon_only = true;
-  any_colour_button.icon_size = {22.0f, 22.0f};
+  toggle.icon = vantrel_icon::icon_catalog_find("palette");
+  toggle.icon_only = toggle.icon != nullptr;
+  toggle.icon_size = {22.0f, 22.0f};
   for (const char* hex : kPalette)
     if (auto c = vantrel_colour::parse_hex_colour(hex)) palette.push_back(*c);
   const float radius = std::max(t.surface_radius, 0.0f);
@@ -77,9 +79,7 @@ VantrelColourPicker::VantrelColourPicker() : any_colour_button("Any colour") {
   panel_style.decoration = WidgetDecoration::uniform(t.surface_border, 1.0f, radius);
   selection_style = WidgetDecoration::uniform(t.accent, 2.0f, std::max(t.surface_radius - 2.0f, 0.0f));
   swatch_style = WidgetDecoration::uniform(t.surface_border, 1.0f, radius);
-  Rgba faded = t.surface_border;
-  faded[3] = 0.55f;
-  recent_style = WidgetDecoration::uniform(faded, 1.0f, 8.0f);
+  preview_style = WidgetDecoration::uniform(t.surface_border, 1.0f, std::max(t.corner_radius, 0.0f));
   text_colour = t.text_colour;
   m_colour = vantrel_colour::parse_hex_colour("#1F7A8C").value_or(kDefaultColour);
   m_hsv = hsv_from_bytes(m_colour);
@@ -150,10 +150,44 @@ bool VantrelColourPicker::apply_position(PickerRegion region, float x, float y, 
   return false;
 }
 
-void VantrelColourPicker::remember_recent_colour() {
+void VantrelColourPicker::remember_colour() {
   std::erase(m_recent, m_colour);
   m_recent.insert(m_recent.begin(), m_colour);
   if (m_recent.size() > kRecentLimit) m_recent.resize(kRecentLimit);
+}
+
+void VantrelColourPicker::set_recent(const std::vector<RgbBytes>& colours) {
+  m_recent.clear();
+  for (const RgbBytes& c : colours) {
+    if (m_recent.size() == kRecentLimit) break;
+    if (std::find(m_recent.begin(), m_recent.end(), c) == m_recent.end()) m_recent.push_back(c);
+  }
+}
+
+void VantrelColourPicker::set_initial_colour(const RgbBytes& rgb) {
+  m_colour = rgb;
+  m_hsv = hsv_from_bytes(rgb);
+}
+
+PickerShape VantrelColourPicker::shape(float width, float height) const {
+  return PickerShape{width,
+                     height,
+                     mode,
+                     show_toggle,
+                     self_sizing,
+                     static_cast<std::uint32_t>(palette.size()),
+                     static_cast<std::uint32_t>(m_recent.size())};
+}
+
+std::optional<float> VantrelColourPicker::height_for_width(float width, const LayoutContext&) {
+  if (!self_sizing) return std::nullopt;
+  return colour_picker_height_for_width(shape(width, 0.0f), width);
+}
+
+std::optional<float> VantrelColourPicker::intrinsic_width(const LayoutContext&) {
+  if (!self_sizing) return std::nullopt;
+  return colour_picker_preferred_width(mode, static_cast<std::uint32_t>(palette.size()),
+                                       static_cast<std::uint32_t>(m_recent.size()));
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_colour_picker

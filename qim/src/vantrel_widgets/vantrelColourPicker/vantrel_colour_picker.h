@@ -1,8 +1,9 @@
 #pragma once
-// The colour picker's state: a fixed palette, the recently chosen colours,
-// the current colour with its hue, saturation and value, and the "Any colour"
-// button that opens the free editor. Drawing and pointer handling belong to
-// the picker overlay, which reads this state.
+// The colour picker widget: a fixed palette, the recently chosen colours,
+// the current colour with its hue, saturation and value, and a toggle between
+// the palette and a free editor (a saturation/value square and hue,
+// saturation and value bars). It draws a preview swatch with the hex code and
+// the decimal components above the choosing area.
 
 #include <array>
 #include <cstdint>
@@ -10,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <optional>
+
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelColourPicker/picker_image_cache.h"
+#include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 
@@ -32,8 +38,11 @@ std::string hex_text(const RgbBytes& rgb);
 /// "RGB r, g, b" in decimal.
 std::string component_text(const RgbBytes& rgb);
 
-class VantrelColourPicker {
+class VantrelColourPicker final : public AnyButtonAsPointer {
  public:
+  static constexpr std::string_view kTypeName =
+      "qim::vantrel_widgets::vantrel_colour_picker::vantrel_colour_picker::VantrelColourPicker";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
   static constexpr std::size_t kRecentLimit = 4;
 
   /// The palette, styles and the default colour from the current theme.
@@ -50,23 +59,66 @@ class VantrelColourPicker {
   bool apply_position(PickerRegion region, float x, float y, const PickerShape& shape,
                       const ColourPickerLayout& layout);
   /// Moves the current colour to the front of the recent colours.
-  void remember_recent_colour();
+  void remember_colour();
+  /// The owner's recent colours: duplicates dropped, at most four kept.
+  void set_recent(const std::vector<RgbBytes>& colours);
+  /// Sets the colour and its hue, saturation and value without telling anyone.
+  void set_initial_colour(const RgbBytes& rgb);
 
   const RgbBytes& colour() const { return m_colour; }
   const Hsv& hsv() const { return m_hsv; }
   const std::vector<RgbBytes>& recent() const { return m_recent; }
+  std::optional<PickerRegion> drag_region() const { return m_drag_region; }
+  /// The layout input for a size in logical px.
+  PickerShape shape(float width, float height) const;
 
-  vantrel_button::VantrelButton any_colour_button;
+  // ---- widget ----
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Leaf; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
+  std::optional<float> intrinsic_width(const LayoutContext& ctx) override;
+  bool take_redraw_request() override { return std::exchange(m_redraw, false); }
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_leave() override;
+
+  /// Labelled "Any colour"; its toggled flag mirrors the mode.
+  vantrel_button::VantrelButton toggle;
   std::vector<RgbBytes> palette;
   SurfaceStyle panel_style;
-  WidgetDecoration selection_style, swatch_style, recent_style;
+  WidgetDecoration preview_style, selection_style, swatch_style;
   std::uint32_t text_colour = 0;
   std::function<void(const std::string&, const RgbBytes&)> on_change;
-  std::function<void(const std::string&)> on_confirm;
-  bool editor_open = false;
+  /// Set: the hex code shows an edit icon and a tap on it calls this.
+  std::function<void(const std::string&)> on_hex_tap;
+  ColourPickerMode mode = ColourPickerMode::Palette;
+  bool show_toggle = false;
+  bool self_sizing = false;
 
  private:
+  struct Local {
+    float x = 0.0f, y = 0.0f;  // logical px from the top-left corner
+    PickerShape shape;
+    ColourPickerLayout layout;
+  };
+  Local locate(float x, float y, const Rect& local, const LayoutContext& ctx) const;
+  bool in_hex_box(const Local& at) const;
+  /// The toggle's rectangle relative to the widget's centre, when shown.
+  std::optional<Rect> toggle_rect(const Local& at, const Rect& local, const LayoutContext& ctx) const;
   void notify_change();
+  void paint_editor(DisplayList& out, const ColourPickerLayout& layout, const Rect& local, const LayoutContext& ctx);
+  void paint_swatches(DisplayList& out, const std::vector<RgbBytes>& colours, const std::vector<PickerBox>& boxes,
+                      const Rect& local, const LayoutContext& ctx) const;
+  PickerImageCaches m_images;
+  std::optional<PickerRegion> m_drag_region;
+  bool m_toggle_pressing = false;  // the press began on the toggle
+  bool m_redraw = false;
   std::vector<RgbBytes> m_recent;
   RgbBytes m_colour{};
   Hsv m_hsv;

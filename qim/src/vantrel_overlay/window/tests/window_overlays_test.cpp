@@ -91,6 +91,13 @@ struct SelectionFixture {
     const auto [left, right] = toolbar->slot(i, b.local());
     return vc::controller_tap_widget(*controller, menu, {b.x + (left + right) / 2, b.y});
   }
+  // Copy on the toolbar, Cut and Select All behind More.
+  static SelectionMenuPlan copy_and_more() {
+    SelectionMenuPlan plan;
+    plan.items = {{"Copy", SelectionMenuKind::Copy}, {"More", SelectionMenuKind::More}};
+    plan.overflow = {SelectionMenuKind::Cut, SelectionMenuKind::SelectAll};
+    return plan;
+  }
   static SelectionMenuPlan all_items() {
     SelectionMenuPlan plan;
     for (auto [label, kind] : {std::pair{"Copy", SelectionMenuKind::Copy}, {"Cut", SelectionMenuKind::Cut},
@@ -164,10 +171,7 @@ TEST(SelectionMenu, TheToolbarFollowsTheSelection) {
 
 TEST(SelectionMenu, MoreSwapsTheToolbarForADropdownWhoseRowRunsItsCommand) {
   SelectionFixture f(1000);
-  SelectionMenuPlan plan;
-  plan.items = {{"Copy", SelectionMenuKind::Copy}, {"More", SelectionMenuKind::More}};
-  plan.overflow = {SelectionMenuKind::Cut, SelectionMenuKind::SelectAll};
-  f.open(plan);
+  f.open(SelectionFixture::copy_and_more());
   const runtime::OverlayId toolbar = f.entries().at(0).id;
   EXPECT_TRUE(f.press_item(1));
   f.overlays.build_frame(*f.controller);
@@ -183,6 +187,21 @@ TEST(SelectionMenu, MoreSwapsTheToolbarForADropdownWhoseRowRunsItsCommand) {
   EXPECT_TRUE(f.entries().empty());
   auto* text = vc::controller_widget_as<SelectedText>(*f.controller, f.text);
   EXPECT_EQ(text->commands, std::vector<std::uint8_t>{static_cast<std::uint8_t>(SelectionMenuKind::Cut)});
+}
+
+TEST(SelectionMenu, TheTapThatFollowsReleasingMoreKeepsItsDropdownOpen) {
+  SelectionFixture f(1000);
+  f.open(SelectionFixture::copy_and_more());
+  // The pointer's press, release and then its tap, as a click delivers them.
+  const auto more = f.item_point(1);
+  ASSERT_TRUE(f.press_item(1));
+  EXPECT_TRUE(vc::controller_dispatch_tap(*f.controller, {more[0], more[1]}));
+  EXPECT_EQ(f.controller->focused, f.text);
+  for (int i = 0; i < 3; ++i) f.overlays.build_frame(*f.controller);
+  ASSERT_EQ(f.entries().size(), 1u);
+  std::vector<WidgetId> rows;
+  vc::controller_collect_focusable(*f.controller, f.entries()[0].root, rows);
+  EXPECT_EQ(rows.size(), 2u);
 }
 
 TEST(SelectionMenu, ItemWidthsHaveAFloorAndDoNotDependOnScale) {

@@ -56,7 +56,7 @@ TEST(ColourPicker, RecentColoursAreFewAndDistinct) {
   VantrelColourPicker p;
   for (std::uint8_t r : {1, 2, 3, 2, 4, 5, 4}) {
     p.set_colour({r, 0, 0});
-    p.remember_recent_colour();
+    p.remember_colour();
   }
   const std::vector<RgbBytes> want = {{4, 0, 0}, {5, 0, 0}, {2, 0, 0}, {3, 0, 0}};
   EXPECT_EQ(p.recent(), want);

@@ -129,9 +129,9 @@ TEST(PickerLayout, SwatchesPickTheirColour) {
   EXPECT_FALSE(p.apply_position(PickerRegion::Palette, between, boxes[0].y + 1, shape, l));  // the gap
 
   // Recent swatches rest on the bottom of the 48-high row.
-  p.remember_recent_colour();
+  p.remember_colour();
   p.set_colour({1, 2, 3});
-  p.remember_recent_colour();
+  p.remember_colour();
   const PickerShape with_recent{400, 420, Mode::Palette, false, false, 49, 2};
   const ColourPickerLayout lr = colour_picker_layout(with_recent);
   const std::vector<PickerBox> recent = colour_swatch_boxes(with_recent, lr, true);
