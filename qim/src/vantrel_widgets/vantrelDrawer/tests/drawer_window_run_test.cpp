@@ -1,0 +1,183 @@
+// A drawer over a page in a real window under a display of the test's own:
+// it opens over a scrim, the GPU renderer draws it, and a click on the scrim
+// closes it through the drawer's own close path. The window is looked at from
+// outside before, while open and after.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+#include "vantrel_widgets/vantrelDrawer/vantrel_drawer.h"
+#include "vantrel_widgets/vantrelOverlayBarrier/vantrel_overlay_barrier.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_page.h"
+
+namespace qim::vantrel_widgets::vantrel_drawer {
+namespace {
+
+namespace vc = vantrel_controller;
+namespace app = vantrel_app::runtime;
+using vantrel_app::testing::PrivateDisplay;
+using vantrel_app::testing::ScopedEnv;
+using vantrel_app::testing::TempDir;
+using vantrel_app::testing::run_command;
+using vantrel_app::testing::window_pixel;
+
+constexpr int kWidth = 640, kHeight = 480, kDrawerWidth = 300;
+constexpr std::pair<int, int> kInDrawer{150, 300};  // below the dismiss button
+constexpr std::pair<int, int> kOnScrim{500, 240};
+using Pixel = std::optional<std::array<int, 3>>;
+
+bool bluish(const Pixel& p) { return p && (*p)[2] > (*p)[0] + 60; }
+bool near(const Pixel& a, const Pixel& b) {
+  if (!a || !b) return false;
+  for (int ch = 0; ch < 3; ++ch)
+    if (std::abs((*a)[ch] - (*b)[ch]) > 3) return false;
+  return true;
+}
+
+enum class Phase { Start, Opening, Clicked, Done };
+
+struct Seen {
+  std::string title = "tavik drawer run " + std::to_string(::getpid());
+  Pixel before_drawer, before_scrim, open_drawer, open_scrim, after_drawer, after_scrim;
+  bool hidden_by_close = false;
+  Phase phase = Phase::Start;
+  int waits = 0;
+};
+
+class DrawerHost : public app::Host {
+ public:
+  explicit DrawerHost(Seen& seen) : m_seen(seen) {}
+  std::string window_title() override { return m_seen.title; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
+  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
+  bool needs_frame() override { return true; }
+  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
+    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
+  }
+  app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
+    const std::string window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    vantrel_app::runtime_request_frame();
+    if (window.empty()) return {};
+    switch (m_seen.phase) {
+      case Phase::Start:
+        for (int i = 0; i < 100; ++i) {  // the first frame may still be on its way
+          m_seen.before_drawer = window_pixel(window, kInDrawer);
+          if (m_seen.before_drawer && (*m_seen.before_drawer)[0] > 100) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_seen.before_scrim = window_pixel(window, kOnScrim);
+        open(c);
+        m_seen.phase = Phase::Opening;
+        break;
+      case Phase::Opening:
+        // Wait (bounded) until the drawer and the faded-in scrim are on screen.
+        m_seen.open_drawer = window_pixel(window, kInDrawer);
+        m_seen.open_scrim = window_pixel(window, kOnScrim);
+        if ((bluish(m_seen.open_drawer) && m_seen.open_scrim && m_seen.before_scrim &&
+             (*m_seen.open_scrim)[0] < (*m_seen.before_scrim)[0] - 40) ||
+            ++m_seen.waits > 300) {
+          std::system(("xdotool mousemove --window " + window + " " + std::to_string(kOnScrim.first) + " " +
+                       std::to_string(kOnScrim.second) + " click 1")
+                          .c_str());
+          m_seen.phase = Phase::Clicked;
+          m_seen.waits = 0;
+        }
+        break;
+      case Phase::Clicked: {
+        const vc::MountedWidget* drawer = vc::controller_entry(c, m_drawer);
+        if (drawer && !drawer->visible && !m_seen.hidden_by_close) {
+          m_seen.hidden_by_close = true;
+          vc::controller_remove_subtree(c, m_scrim);  // the shell's part: the scrim goes with its drawer
+        }
+        if (m_seen.hidden_by_close) {
+          m_seen.after_drawer = window_pixel(window, kInDrawer);
+          m_seen.after_scrim = window_pixel(window, kOnScrim);
+          if (!(near(m_seen.after_drawer, m_seen.before_drawer) && near(m_seen.after_scrim, m_seen.before_scrim)) &&
+              ++m_seen.waits <= 300)
+            break;
+        } else if (++m_seen.waits <= 300) {
+          break;
+        }
+        m_seen.phase = Phase::Done;
+        vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        break;
+      }
+      case Phase::Done: break;
+    }
+    return {};
+  }
+  bool is_animating() override { return true; }
+  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
+  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
+
+ private:
+  void open(vc::VantrelController& c) {
+    auto drawer = std::make_unique<VantrelDrawer>(DrawerSide::FromRect);
+    drawer->surface_colour = Rgba{0.15f, 0.25f, 0.7f, 1.0f};
+    std::weak_ptr<DrawerShared> shared = drawer->shared;
+    auto scrim = std::make_unique<vantrel_overlay_barrier::VantrelOverlayBarrier>(
+        vantrel_theme::Rgba{0, 0, 0, 0.5f}, std::chrono::steady_clock::now());
+    scrim->tap_action = [shared] {
+      if (auto s = shared.lock()) drawer_dismiss(*s);
+    };
+    m_scrim = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::move(scrim));
+    const float w = 2.0f * kDrawerWidth / kWidth;
+    m_drawer = vc::controller_insert_widget(c, std::nullopt, Rect{-1.0f + w * 0.5f, 0.0f, w, 2.0f}, {},
+                                            std::move(drawer));
+  }
+  Seen& m_seen;
+  WidgetId m_scrim = 0, m_drawer = 0;
+};
+
+TEST(DrawerWindowRun, OpensOverAScrimAndAClickOnTheScrimClosesIt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
+  PrivateDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
+  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
+  TempDir dir;
+  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
+  app::reset_framework_error_state_for_tests();
+  Seen seen;
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+  });
+  const int status = app::program_entry([&](app::WindowFrameMode mode) {
+    app::DesktopApp desktop;
+    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DrawerHost>(seen); };
+    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
+    return app::run_desktop_app(mode, std::move(desktop));
+  });
+  done = true;
+  watchdog.join();
+  app::reset_framework_error_state_for_tests();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(bluish(seen.open_drawer)) << "the drawer's surface is on screen";
+  ASSERT_TRUE(seen.open_scrim && seen.before_scrim);
+  EXPECT_LT((*seen.open_scrim)[0], (*seen.before_scrim)[0] - 40) << "the scrim dims the page beside the drawer";
+  EXPECT_TRUE(seen.hidden_by_close) << "the click on the scrim closed the drawer";
+  EXPECT_TRUE(near(seen.after_drawer, seen.before_drawer)) << "the page shows again where the drawer was";
+  EXPECT_TRUE(near(seen.after_scrim, seen.before_scrim));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_drawer
