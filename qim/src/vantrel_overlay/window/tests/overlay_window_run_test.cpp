@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_app/runtime/framework_error_logger.h"
-#include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
-#include "vantrel_app/tests/test_support.h"
+#include "vantrel_app/tests/own_display_run.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -28,9 +25,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
-using vantrel_app::testing::PrivateDisplay;
-using vantrel_app::testing::ScopedEnv;
-using vantrel_app::testing::TempDir;
 using vantrel_app::testing::run_command;
 using vantrel_app::testing::window_pixel;
 
@@ -134,31 +128,15 @@ class DialogHost : public app::Host {
 };
 
 TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-  PrivateDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
-  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-  app::reset_framework_error_state_for_tests();
   Seen seen;
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!done) vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
-  });
-  const int status = app::program_entry([&](app::WindowFrameMode mode) {
-    app::DesktopApp desktop;
+  const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
     desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DialogHost>(seen); };
     desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
     desktop.services.create_overlays = [] { return std::make_unique<WindowOverlays>(runtime::overlay_runtime_new()); };
-    return app::run_desktop_app(mode, std::move(desktop));
   });
-  done = true;
-  watchdog.join();
-  app::reset_framework_error_state_for_tests();
+  if (!run.status) GTEST_SKIP() << run.skipped;
 
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(*run.status, 0);
   ASSERT_TRUE(seen.before);
   ASSERT_TRUE(seen.dimmed);
   ASSERT_TRUE(seen.after);

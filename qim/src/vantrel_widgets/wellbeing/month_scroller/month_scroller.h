@@ -12,7 +12,7 @@
 
 #include "vantrel_colour/contrast.h"
 #include "vantrel_widgets/wellbeing/month_scroller/month_page.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::month_scroller {
 
@@ -24,7 +24,7 @@ struct ScrollerHit {
   bool operator==(const ScrollerHit&) const = default;
 };
 
-class VantrelWellbeingMonthScroller final : public VantrelWidget {
+class VantrelWellbeingMonthScroller final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName =
       "qim::vantrel_widgets::wellbeing::month_scroller::VantrelWellbeingMonthScroller";
@@ -62,24 +62,11 @@ class VantrelWellbeingMonthScroller final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
   std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_leave() override;
   bool allows_press_cancel(float dx, float dy) const override;
   bool key_action(KeyAction action) override;

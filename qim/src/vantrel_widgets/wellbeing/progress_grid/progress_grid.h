@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "vantrel_widgets/wellbeing/progress_grid/grid_pages.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {
 
 enum class DragState : std::uint8_t { Pressed = 0, Dragging = 1, None = 2 };
 enum class GridPage : std::uint8_t { Calendar = 0, Compact = 1 };
 
-class VantrelWellbeingProgressGrid final : public VantrelWidget {
+class VantrelWellbeingProgressGrid final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName =
       "qim::vantrel_widgets::wellbeing::progress_grid::VantrelWellbeingProgressGrid";
@@ -51,21 +51,8 @@ class VantrelWellbeingProgressGrid final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_leave() override;
   bool press_hint() const override { return !has_compact_page(); }
   bool cancel_press_on_drag() const override { return !has_compact_page(); }
