@@ -45,13 +45,11 @@ struct Seen {
   int waits = 0;
 };
 
-class DialogHost : public app::Host {
+class DialogHost : public vantrel_app::testing::WindowTestHost {
  public:
   explicit DialogHost(Seen& seen) : m_seen(seen) {}
   std::string window_title() override { return m_seen.title; }
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
-  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
-  bool needs_frame() override { return true; }
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, vantrel_widgets::Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_widgets::vantrel_page::VantrelPage>(
@@ -107,10 +105,6 @@ class DialogHost : public app::Host {
     }
     return {};
   }
-  bool is_animating() override { return true; }
-  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
 
  private:
   static dialog::DialogContent content() {

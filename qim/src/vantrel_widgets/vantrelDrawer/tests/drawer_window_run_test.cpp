@@ -51,13 +51,11 @@ struct Seen {
   Phase phase = Phase::Start;
 };
 
-class DrawerHost : public app::Host {
+class DrawerHost : public vantrel_app::testing::WindowTestHost {
  public:
   explicit DrawerHost(Seen& seen) : m_seen(seen) {}
   std::string window_title() override { return m_seen.title; }
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
-  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
-  bool needs_frame() override { return true; }
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
@@ -109,10 +107,6 @@ class DrawerHost : public app::Host {
     }
     return {};
   }
-  bool is_animating() override { return true; }
-  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
 
  private:
   void open(vc::VantrelController& c) {
