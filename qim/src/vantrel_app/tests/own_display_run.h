@@ -17,27 +17,8 @@
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/test_support.h"
-#include "vantrel_controller/vantrel_controller.h"
 
 namespace qim::vantrel_app::testing {
-
-/// A host for such tests: a frameless window that always animates, with no
-/// scrolling or widget synchronisation of its own; tests fill in the rest.
-class WindowTestHost : public runtime::Host {
- public:
-  runtime::WindowFrameMode window_frame_mode() override { return runtime::WindowFrameMode::Frameless; }
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  std::optional<runtime::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vantrel_controller::VantrelController&, runtime::OverlayHandle*,
-                    const runtime::HostFrameInput&) override {
-    return false;
-  }
-  vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController&, float,
-                                                std::optional<runtime::WindowPoint>) override {
-    return {};
-  }
-};
 
 struct OwnDisplayRun {
   std::optional<int> status;  // none: not run, see `skipped`

@@ -12,6 +12,7 @@
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/own_display_run.h"
+#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -45,10 +46,11 @@ struct Seen {
   int waits = 0;
 };
 
-class DialogHost : public vantrel_app::testing::WindowTestHost {
+class DialogHost : public vantrel_app::testing::PlainHost {
  public:
-  explicit DialogHost(Seen& seen) : m_seen(seen) {}
-  std::string window_title() override { return m_seen.title; }
+  explicit DialogHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
+  bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, vantrel_widgets::Rect{0, 0, 2, 2}, {},

@@ -13,6 +13,7 @@
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/own_display_run.h"
+#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -26,7 +27,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
-using vantrel_app::testing::run_command;
 using vantrel_app::testing::window_pixel;
 
 constexpr int kWidth = 640, kHeight = 480, kDrawerWidth = 300;
@@ -51,10 +51,11 @@ struct Seen {
   Phase phase = Phase::Start;
 };
 
-class DrawerHost : public vantrel_app::testing::WindowTestHost {
+class DrawerHost : public vantrel_app::testing::PlainHost {
  public:
-  explicit DrawerHost(Seen& seen) : m_seen(seen) {}
-  std::string window_title() override { return m_seen.title; }
+  explicit DrawerHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
+  bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
@@ -62,8 +63,7 @@ class DrawerHost : public vantrel_app::testing::WindowTestHost {
   }
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
     vantrel_app::runtime_request_frame();
-    if (m_window.empty())
-      m_window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    if (m_window.empty()) m_window = vantrel_app::testing::visible_window(m_seen.title);
     if (m_window.empty()) return {};
     // Looking costs the UI thread a screen dump: look a few times a second, not every frame.
     const auto now = std::chrono::steady_clock::now();
