@@ -79,6 +79,18 @@ TEST(VantrelDrawer, DismissButtonSitsInTheTopInnerCorner) {
   }
 }
 
+TEST(DrawerDismissButton, DrawsASquareNoLargerThanItsIconBox) {
+  struct Case {
+    float cell_w, cell_h, icon_box, want;  // px
+  } cases[] = {{44, 44, 28, 28}, {20, 44, 28, 20}, {44, 10, 28, 10}, {44, 44, 0, 1}, {30, 40, 60, 30}};
+  for (const auto& k : cases) {
+    const dismiss::DrawerDismissButton b(vantrel_button::VantrelButton{}, k.icon_box, 16.0f);
+    const Rect cell{0.1f, -0.2f, kCtx.px_to_units_x(k.cell_w), kCtx.px_to_units_y(k.cell_h)};
+    expect_rect_near(b.drawn_square(cell, kCtx),
+                     Rect{cell.x, cell.y, kCtx.px_to_units_x(k.want), kCtx.px_to_units_y(k.want)});
+  }
+}
+
 TEST(VantrelDrawer, DismissOffHidesTheButtonButKeepsIt) {
   MountedDrawer m(DrawerSide::Left, px_rect(0, 0, 300, 800));
   const WidgetId button = *m.drawer().dismiss_button;
