@@ -219,6 +219,28 @@ TEST(DrawerPicture, FitsTheTargetAndShrinksIntoTheInset) {
       << "no room inside the inset";
 }
 
+TEST(VantrelDrawer, PicturesShowTheirSourcePartRoundedLikeTheDrawer) {
+  VantrelDrawer d(DrawerSide::Left);
+  const Rect local = px_rect(0, 0, 300, 400).local();
+  DrawerPicture whole{image(100, 50), 200, 200};
+  DrawerPicture right_half = whole;
+  right_half.source = {0.5f, -1.0f, 0.7f, 2.0f};  // clamped: x 0.5..1, y 0..1
+  d.pictures = {whole, right_half, DrawerPicture{image(10, 10), 0, 0}};
+  DisplayList list;
+  d.render(list, local, kCtx);
+  ASSERT_EQ(list.images.size(), 2u) << "a picture without a target size is skipped";
+  const Rect drawn = *drawer_picture_rect(whole, local, kCtx);
+  expect_rect_near(list.images[0].rect, drawn);
+  EXPECT_FALSE(list.images[0].frame);
+  EXPECT_EQ(list.images[0].corner_radii, d.corner_radii(local, kCtx));
+  // The right half fills the drawn box: the whole image is twice as wide, clipped to the box.
+  ASSERT_TRUE(list.images[1].frame);
+  expect_rect_near(*list.images[1].frame, drawn);
+  EXPECT_NEAR(list.images[1].rect.max_x(), drawn.max_x(), 1e-5f);
+  EXPECT_NEAR(list.images[1].rect.width, 2.0f * drawn.width, 1e-5f);
+  EXPECT_NEAR(list.images[1].rect.height, drawn.height, 1e-5f);
+}
+
 TEST(VantrelDrawer, ScrollsGoToTheHandlerOnly) {
   VantrelDrawer d(DrawerSide::Left);
   EXPECT_FALSE(d.scroll_by_wheel(3.0f, kCtx));
