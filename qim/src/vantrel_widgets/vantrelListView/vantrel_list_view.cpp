@@ -9,8 +9,10 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelListView/header/header_mount.h"
+#include "vantrel_widgets/vantrelListView/refresh_feedback/feedback_paint.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list_sync.h"
 
 // Sections: construction and setters; drawing; layout (linear, stack); scrolling; synchronisation.
@@ -47,6 +49,7 @@ VantrelListView::VantrelListView() {
   m_empty_style.fill = t.surface_fill;
   m_empty_style.decoration = WidgetDecoration::uniform(t.surface_border, 1.0f, r);
   m_empty_text_colour = t.text_colour;
+  m_indicator_colour = t.accent;
   m_empty_text_size = std::max(0.82f * t.body_text_size, 10.0f);
   m_empty_line_height = std::max(0.82f * t.dialog_title_size, m_empty_text_size);
   const float row = std::max(t.row_height, 1.0f);
@@ -129,6 +132,11 @@ std::array<float, 4> VantrelListView::corner_radii(const Rect& local, const Layo
 void VantrelListView::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   if (m_background.fill || has_paint(m_background.decoration))
     paint_surface(out, local, ctx, m_background.fill.value_or(Rgba{0, 0, 0, 0}), m_background.decoration);
+  if (axis == ListAxis::Vertical) {
+    const Rect content = content_rect(local, ctx);
+    if (m_refresh) paint_refresh_indicator(out, *m_refresh, content, ctx, m_indicator_colour, animation_seconds());
+    paint_overscroll_pill(out, m_feedback.stretch, content, ctx, m_indicator_colour);
+  }
   if (!m_empty) return;
   Rect area = content_rect(local, ctx);
   if (const auto strip = pinned_strip(area, ctx)) area = below_header(area, *strip, m_header.at_end);

@@ -149,6 +149,7 @@ class VantrelListView final : public VantrelWidget {
   std::string m_empty_text = "No Results";
   SurfaceStyle m_empty_style;
   std::uint32_t m_empty_text_colour = 0;
+  Rgba m_indicator_colour{};  // pull indicator and overscroll pill, read from the theme when built
   float m_empty_width = 0.0f, m_empty_height = 0.0f, m_empty_margin = 12.0f;
   float m_empty_text_size = 0.0f, m_empty_line_height = 0.0f;
   bool m_empty = false;

@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_app/runtime/framework_error_logger.h"
-#include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
-#include "vantrel_app/tests/test_support.h"
+#include "vantrel_app/tests/own_display_run.h"
+#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -28,8 +26,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
-using vantrel_app::testing::ScopedEnv;
-using vantrel_app::testing::TempDir;
 using vantrel_app::testing::run_command;
 using vantrel_app::testing::window_pixel;
 
@@ -50,13 +46,12 @@ struct Seen {
   int waits = 0;
 };
 
-class DialogHost : public app::Host {
+class DialogHost : public vantrel_app::testing::PlainHost {
  public:
-  explicit DialogHost(Seen& seen) : m_seen(seen) {}
-  std::string window_title() override { return m_seen.title; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
-  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
+  explicit DialogHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
   bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, vantrel_widgets::Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_widgets::vantrel_page::VantrelPage>(
@@ -112,10 +107,6 @@ class DialogHost : public app::Host {
     }
     return {};
   }
-  bool is_animating() override { return true; }
-  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
 
  private:
   static dialog::DialogContent content() {
@@ -132,57 +123,16 @@ class DialogHost : public app::Host {
   runtime::OverlayId m_dialog = 0;
 };
 
-/// A display of the test's own, so keys typed into it and looks at it meet no
-/// other test's window.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    const std::string out = run_command(
-        "f=$(mktemp); (Xvfb -displayfd 3 -screen 0 1024x768x24 3>\"$f\" >/dev/null 2>&1 & echo $!); "
-        "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"");
-    const auto newline = out.find('\n');
-    if (newline == std::string::npos) return;
-    m_pid = out.substr(0, newline);
-    m_display = ":" + out.substr(newline + 1);
-  }
-  ~PrivateDisplay() {
-    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  /// Empty when Xvfb could not be started.
-  const std::string& name() const { return m_display; }
-
- private:
-  std::string m_pid, m_display;
-};
-
 TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-  PrivateDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
-  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-  app::reset_framework_error_state_for_tests();
   Seen seen;
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!done) vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
-  });
-  const int status = app::program_entry([&](app::WindowFrameMode mode) {
-    app::DesktopApp desktop;
+  const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
     desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<DialogHost>(seen); };
     desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
     desktop.services.create_overlays = [] { return std::make_unique<WindowOverlays>(runtime::overlay_runtime_new()); };
-    return app::run_desktop_app(mode, std::move(desktop));
   });
-  done = true;
-  watchdog.join();
-  app::reset_framework_error_state_for_tests();
+  if (!run.status) GTEST_SKIP() << run.skipped;
 
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(*run.status, 0);
   ASSERT_TRUE(seen.before);
   ASSERT_TRUE(seen.dimmed);
   ASSERT_TRUE(seen.after);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -152,6 +155,29 @@ TEST(ListView, DragPullAtTheTopRefreshesOnce) {
   m.view().advance_animation(now, kViewport);
   EXPECT_EQ(m.view().refresh()->progress(), 52.0f);
   ASSERT_TRUE(m.view().next_deadline());  // ticks while refreshing
+}
+
+TEST(ListView, DrawsThePullIndicatorAndTheOverscrollPill) {
+  const LayoutContext ctx{kViewport.width, kViewport.height, kViewport.scale};
+  MountedList m(50);
+  m.view().enable_refresh([](DoneFlag) {}, 64.0f, 112.0f);
+  m.view().scroll_gesture_begin();
+  m.scroll(-112.0f);  // progress 56: 21 of 24 spokes
+  DisplayList pulled;
+  m.view().render(pulled, Rect{0, 0, 2, 2}, ctx);
+  EXPECT_EQ(pulled.vertices.size(), 21u * 4u);
+  m.view().scroll_gesture_end(false, Instant{});
+
+  MountedList end(50);
+  end.view().scroll_gesture_begin();
+  end.scroll(5000.0f);
+  ASSERT_GT(end.view().stretch(), 1.0f);
+  DisplayList stretched;
+  end.view().render(stretched, Rect{0, 0, 2, 2}, ctx);
+  const bool pill = std::any_of(stretched.boxes.begin(), stretched.boxes.end(), [&](const BoxPrimitive& b) {
+    return std::abs(b.rect.width - ctx.px_to_units_x(32.0f)) < 1e-5f && b.rect.min_y() > -1.0f;
+  });
+  EXPECT_TRUE(pill);
 }
 
 TEST(ListView, TappedTilesToggleTheVirtualSelection) {

@@ -1,0 +1,13 @@
+#pragma once
+// Overflow labels such as "+{} more": the count written into a template.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qim::vantrel_theme::wellbeing {
+
+/// `text` with every "{}" replaced by `count` in decimal digits.
+std::string fill_count_template(std::string_view text, std::int64_t count);
+
+}  // namespace qim::vantrel_theme::wellbeing
