@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "base/locked_cell.h"
 
 namespace qim_app_shared::host {
 
@@ -15,6 +18,12 @@ namespace qim_app_shared::host {
 template <class... Slots>
 bool task_slots_pending(const Slots&... slots) {
   return (slots.has_result() || ...);
+}
+
+/// The cell holds a value.
+template <class T>
+bool state_cell_is_set(const qim::LockedCell<std::optional<T>>& cell) {
+  return cell.get().has_value();
 }
 
 /// The value held in `current` differs from the one recorded in `seen`.

@@ -137,6 +137,7 @@ bool Host::needs_frame() {
   if (local_settings::load_local_settings().language != m_language) return true;
   if (m_demand.any()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
+  if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
   return shell_frame_demand();
 }
 

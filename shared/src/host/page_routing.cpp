@@ -10,9 +10,9 @@ using local_settings::LastViewedPage;
 using shell::pages::PageKind;
 
 void PageRouting::route(PageKind page, bool may_remember, Clock::time_point now) {
-  if (may_remember) {
-    if (auto code = shell::pages::remembered_page(page); code && *code != m_remembered) remember(*code, now);
-  }
+  const auto code = may_remember ? shell::pages::remembered_page(page) : std::nullopt;
+  m_waiting = code && *code != m_remembered;
+  if (m_waiting) remember(*code, now);
   if (std::uint8_t(page) != m_last_screen) {
     m_last_screen = std::uint8_t(page);
     if (auto name = shell::pages::screen_name(page)) analytics::record_screen_opened(std::string(*name));
@@ -24,6 +24,7 @@ void PageRouting::remember(LastViewedPage page, Clock::time_point now) {
   auto saved = local_settings::update_local_settings([page](local_settings::LocalSettings& s) { s.last_viewed_page = page; });
   if (saved) {
     m_remembered = page;
+    m_waiting = false;
     m_backoff.succeeded();
     return;
   }

@@ -24,7 +24,9 @@ class PageRouting {
   void route(shell::pages::PageKind page, bool may_remember, Clock::time_point now);
 
   /// When a failed remember may be tried again; none when nothing waits.
-  std::optional<Clock::time_point> retry_at() const { return m_backoff.next_try(); }
+  std::optional<Clock::time_point> retry_at() const {
+    return m_waiting ? m_backoff.next_try() : std::nullopt;
+  }
 
  private:
   void remember(local_settings::LastViewedPage page, Clock::time_point now);
@@ -32,6 +34,7 @@ class PageRouting {
   local_settings::LastViewedPage m_remembered = local_settings::LastViewedPage::calendar_month;
   std::uint8_t m_last_screen = 0xFF;  // no page reported yet
   FailureBackoff m_backoff;
+  bool m_waiting = false;  // the shown page is not remembered yet
 };
 
 }  // namespace qim_app_shared::host

@@ -185,6 +185,12 @@ TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
   EXPECT_FALSE(host->is_animating());
   EXPECT_FALSE(host->next_deadline());
   EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
+
+  // A clock at the end of its range asks for the last instant, never wraps.
+  clock = rt::Instant::max() - std::chrono::milliseconds(1);
+  push(HostCommandKind::ToggleDrawer);
+  update();
+  EXPECT_EQ(host->next_deadline(), rt::Instant::max());
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ TEST(PageRoutingWithoutStorage, LogsAFailedRememberOnceAndRetriesOnlyAfterAPause
   qim::log::set_sink({});
   EXPECT_EQ(warnings, (std::vector<std::string>{"Could not remember last viewed page: Local settings storage is unavailable"}));
   EXPECT_EQ(routing.remembered(), LastViewedPage::calendar_month);
+  // Nothing waits once a page that is not remembered is shown.
+  routing.route(Contacts, true, second_pause);
+  EXPECT_FALSE(routing.retry_at());
 }
 
 }  // namespace
