@@ -193,5 +193,29 @@ TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
   EXPECT_EQ(host->next_deadline(), rt::Instant::max());
 }
 
+TEST_F(HostTest, FrameStatisticsFollowASteadyRateAndAreClearedOnceWhenSwitchedOff) {
+  update();
+  host->shell_state()->lock()->frame_stats_visible = true;
+  EXPECT_TRUE(host->is_animating());
+  const auto tick = std::chrono::microseconds(16'667);
+  host->sync_widgets(*controller, nullptr, {});
+  for (int i = 0; i < 20; ++i) {
+    clock += tick;
+    host->sync_widgets(*controller, nullptr, {});
+  }
+  {
+    auto shell = host->shell_state()->lock();
+    EXPECT_NEAR(shell->fps, 60.0f, 0.5f);
+    EXPECT_EQ(shell->fps_min, shell->fps);
+    EXPECT_EQ(shell->fps_max, shell->fps);
+    EXPECT_NEAR(shell->frame_time_ms, 16.667f, 0.01f);
+    shell->frame_stats_visible = false;
+  }
+  EXPECT_TRUE(host->sync_widgets(*controller, nullptr, {}));
+  EXPECT_EQ(host->shell_state()->lock()->fps, 0.0f);
+  EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
+  EXPECT_FALSE(host->is_animating());
+}
+
 }  // namespace
 }  // namespace qim_app_shared::host
