@@ -70,12 +70,13 @@ class HostWindowTest : public at::WindowProgramTest {
   at::ScopedEnv home{"HOME", dir.path().c_str()};
 };
 
-/// Waits until no frame has been rendered for two seconds in a row.
-void settle(at::CountingRenderer& renderer) {
+/// Waits until neither the host nor the renderer made a frame for two
+/// seconds in a row (a loaded machine can hold start-up work back).
+void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_frames) {
   int last = -1, quiet = 0;
   at::wait_until(
       [&] {
-        const int now = renderer.frames;
+        const int now = renderer.frames + host_frames;
         quiet = now == last ? quiet + 1 : 0;
         last = now;
         if (quiet >= 2) return true;
@@ -95,7 +96,7 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
     if (!at::wait_until([&] { return window_shown() && counting->frames > 0; })) return;
     const std::string window = at::visible_window(kWindowTitle);
     icon_property = at::run_command("xprop -len 12 -id " + window + " _NET_WM_ICON");
-    settle(*counting);
+    settle(*counting, seen.host_frames);
     seen.page = seen.host->shell_state()->lock()->current_page;
 
     const int before_wake = seen.host_frames;
