@@ -17,10 +17,12 @@ namespace {
 
 namespace at = qim::vantrel_app::testing;
 
-// The host as the program runs it, counting its frames.
+// The host as the program runs it, counting its frames, in a window small
+// enough to stay clear of the windows other tests place low on the display.
 class CountingHost : public Host {
  public:
   CountingHost(rt::WindowFrameMode mode, std::atomic<int>& frames) : Host(mode), m_frames(frames) {}
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{400.0, 300.0}; }
   rt::HostFrameOutput frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
                             const rt::HostFrameInput& input) override {
     ++m_frames;
@@ -62,7 +64,7 @@ class HostWindowTest : public at::WindowProgramTest {
     return status;
   }
   std::shared_ptr<at::CountingRenderer> renderer() {
-    return std::make_shared<at::CountingRenderer>(qim::vantrel_app::clear_renderer::make_clear_renderer({0, 0, 1, 1}));
+    return std::make_shared<at::CountingRenderer>(qim::vantrel_app::clear_renderer::make_clear_renderer({0, 1, 0, 1}));
   }
   bool window_shown() { return !at::visible_window(kWindowTitle).empty(); }
 
