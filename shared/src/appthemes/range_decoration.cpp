@@ -8,7 +8,7 @@
 namespace qim_app_shared::appthemes {
 namespace {
 
-// The six swatch colours, also the tints of the scattered pieces.
+// The six swatch colours, also the tints of the scattered drawings.
 constexpr std::array<std::string_view, 6> kSwatches{"#D82C70", "#D05C05", "#A07800",
                                                     "#16834A", "#1976D2", "#8747CC"};
 

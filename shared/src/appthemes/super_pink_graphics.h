@@ -1,6 +1,6 @@
 #pragma once
 // The pink theme's own drawings: corner scrollwork and flourishes behind the
-// menu and the calendar drawer, and the pieces of its range decoration.
+// menu and the calendar drawer, and the drawings of its range decoration.
 // Each is a built-in drawing that lives for the whole run.
 
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // Whether work waits that needs a frame: a finished task whose result has
 // not been taken, a raised flag, a value that moved on. Each check peeks at
-// one piece of shared state and changes nothing; the chain stops at the
+// one shared value and changes nothing; the chain stops at the
 // first that answers yes.
 
 #include <atomic>

@@ -134,7 +134,7 @@ class Host : public rt::Host {
   void toggle_month_zoom_command();
   void reset_calendar_list();
 
-  // Pieces shared by operations and phases.
+  // Helpers shared by operations and phases.
   void apply_settings(const local_settings::LocalSettings& settings);
   void wake();
   bool shell_frame_demand();

@@ -93,7 +93,7 @@ TEST(AppTheme, EveryPinkDrawingExistsAndRenders) {
   EXPECT_EQ(super_pink_graphic("no-such-drawing"), nullptr);
 }
 
-TEST(RangeDecoration, IsBuiltOnceAcrossThreadsWithAlternatingPiecesInSwatchColours) {
+TEST(RangeDecoration, IsBuiltOnceAcrossThreadsWithAlternatingDrawingsInSwatchColours) {
   std::vector<const RangeDecoration*> seen(4);
   std::vector<std::thread> threads;
   for (auto& s : seen) threads.emplace_back([&s] { s = &range_decoration_init(); });
