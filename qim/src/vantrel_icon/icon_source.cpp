@@ -219,6 +219,11 @@ std::size_t IconSource::cached_sizes() const {
   return m_cache.size();
 }
 
+Result<Bytes> icon_render_drawing(const IconSource& icon, std::uint32_t width, std::uint32_t height) {
+  if (!icon.svg()) return fail("icon '" + std::string(icon.name()) + "' has no drawing");
+  return render_svg(icon, width, height);
+}
+
 Result<std::shared_ptr<const RgbaImage>> icon_prepare_image(const IconSource& icon, std::uint64_t size) {
   const auto w = std::uint32_t(std::clamp<std::uint64_t>(size & 0xFFFFFFFFu, 1, 65535));
   const auto h = std::uint32_t(std::clamp<std::uint64_t>(size >> 32, 1, 65535));

@@ -62,6 +62,11 @@ class IconSource {
 /// Monochrome icons come out as white coverage; multicolour keep their colours.
 Result<std::shared_ptr<const vantrel_image::RgbaImage>> icon_prepare_image(const IconSource& icon, std::uint64_t size);
 
+/// A carried drawing in its own colours, fitted centred into width x height
+/// device pixels, uncached: premultiplied RGBA bytes, rows top down. Fails
+/// for icons without a drawing and for drawings that do not parse.
+Result<std::vector<std::uint8_t>> icon_render_drawing(const IconSource& icon, std::uint32_t width, std::uint32_t height);
+
 /// Packs a width and height into the size argument of icon_prepare_image.
 constexpr std::uint64_t icon_size(std::uint32_t width, std::uint32_t height) {
   return std::uint64_t{width} | (std::uint64_t{height} << 32);

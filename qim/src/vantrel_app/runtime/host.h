@@ -17,7 +17,7 @@ namespace qim::vantrel_controller {
 class VantrelController;
 struct ScrollOutcome;
 }
-namespace qim::vantrel_widgets {
+namespace qim::vantrel_theme {
 struct Theme;
 }
 namespace qim::vantrel_app::native {
@@ -43,7 +43,7 @@ struct HostFrameInput {
 
 struct HostFrameOutput {
   /// The theme to apply; none means the built-in default for `dark`.
-  std::shared_ptr<const vantrel_widgets::Theme> theme;
+  std::shared_ptr<const vantrel_theme::Theme> theme;
   bool dark = false;
   /// Rebuild the views and ask for another frame in the same update pass.
   bool rebuild_views = false;

@@ -50,7 +50,7 @@ struct ApplicationServices {
   /// Creates the window's overlay runtime; empty when the build has none.
   std::function<std::unique_ptr<OverlayHandle>()> create_overlays;
   /// Applies a theme process-wide; empty when the build has no theme module.
-  std::function<void(const std::shared_ptr<const vantrel_widgets::Theme>& theme, bool dark)> apply_theme;
+  std::function<void(const std::shared_ptr<const vantrel_theme::Theme>& theme, bool dark)> apply_theme;
   /// Runs the callbacks other threads queued for the UI thread.
   std::function<void()> drain_ui_callbacks;
   std::function<Instant()> now = [] { return std::chrono::steady_clock::now(); };
@@ -185,7 +185,7 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   bool m_update_pending = false;
   // The built-in light theme is in effect until the host names another.
   bool m_last_dark = false;
-  std::shared_ptr<const vantrel_widgets::Theme> m_theme;
+  std::shared_ptr<const vantrel_theme::Theme> m_theme;
   bool m_first_present = false;
   bool m_always_on_top = false;
   bool m_window_focused = false;

@@ -94,6 +94,32 @@ inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host
   return status;
 }
 
+// The renderer services of a run, counting the frames it prepares.
+class CountingRenderer : public renderer_port::RendererServices {
+ public:
+  explicit CountingRenderer(std::shared_ptr<renderer_port::RendererServices> inner) : m_inner(std::move(inner)) {}
+  renderer_port::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
+  Result<std::unique_ptr<renderer_port::RenderSurface>> render_surface_create(
+      platform::Window& window, const renderer_port::GpuContext& context) override {
+    return m_inner->render_surface_create(window, context);
+  }
+  Result<std::unique_ptr<renderer_port::Renderer>> render_context_create(
+      std::unique_ptr<renderer_port::RenderSurface> surface, std::uint64_t surface_generation,
+      renderer_port::ViewportCell viewport, const renderer_port::GpuContext& context) override {
+    return m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
+  }
+  renderer_port::PreparedFrame frame_prepare_scene(std::unique_ptr<renderer_port::SceneCache>& cache,
+                                                   renderer_port::FrameSceneSource& source,
+                                                   runtime::Instant instant) override {
+    ++frames;
+    return m_inner->frame_prepare_scene(cache, source, instant);
+  }
+  std::atomic<int> frames{0};
+
+ private:
+  std::shared_ptr<renderer_port::RendererServices> m_inner;
+};
+
 /// A host with a titled window and nothing in it; tests add their widgets.
 class PlainHost : public runtime::Host {
  public:

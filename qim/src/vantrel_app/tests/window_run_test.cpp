@@ -162,32 +162,6 @@ TEST_F(WindowRunTest, UnsupportedExecutorEndsTheRunWithAFailure) {
   EXPECT_TRUE(boxes[0].starts_with("tavik.cal could not start."));
 }
 
-// The renderer services of a run, counting the frames it prepares.
-class CountingRenderer : public renderer_port::RendererServices {
- public:
-  explicit CountingRenderer(std::shared_ptr<renderer_port::RendererServices> inner) : m_inner(std::move(inner)) {}
-  renderer_port::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
-  Result<std::unique_ptr<renderer_port::RenderSurface>> render_surface_create(
-      platform::Window& window, const renderer_port::GpuContext& context) override {
-    return m_inner->render_surface_create(window, context);
-  }
-  Result<std::unique_ptr<renderer_port::Renderer>> render_context_create(
-      std::unique_ptr<renderer_port::RenderSurface> surface, std::uint64_t surface_generation,
-      renderer_port::ViewportCell viewport, const renderer_port::GpuContext& context) override {
-    return m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
-  }
-  renderer_port::PreparedFrame frame_prepare_scene(std::unique_ptr<renderer_port::SceneCache>& cache,
-                                                   renderer_port::FrameSceneSource& source,
-                                                   Instant instant) override {
-    ++frames;
-    return m_inner->frame_prepare_scene(cache, source, instant);
-  }
-  std::atomic<int> frames{0};
-
- private:
-  std::shared_ptr<renderer_port::RendererServices> m_inner;
-};
-
 double process_cpu_seconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -196,7 +170,7 @@ double process_cpu_seconds() {
 }
 
 TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
-  auto renderer = std::make_shared<CountingRenderer>(clear_renderer::make_clear_renderer({0.0, 1.0, 0.0, 1.0}));
+  auto renderer = std::make_shared<testing::CountingRenderer>(clear_renderer::make_clear_renderer({0.0, 1.0, 0.0, 1.0}));
   int settled_frames = -1, idle_frames = -1;
   double idle_cpu = -1;
   const int status = testing::run_program([&] { return std::make_unique<testing::PlainHost>(title); }, renderer, [&] {

@@ -1,0 +1,144 @@
+#include "host/host.h"
+
+#include "appthemes/app_theme.h"
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/transport_context.h"
+#include "core/kdSockets/native/native_runtime_services.h"
+#include "core/kdSockets/runtime_services.h"
+#include "host/window_icon.h"
+#include "local_settings/settings_store.h"
+#include "shell/pages/drawer_animation.h"
+#include "shell/pages/page_stack.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/native/runtime_services.h"
+
+namespace qim_app_shared::host {
+
+namespace ks = core::kd_sockets;
+namespace kc = core::kd_core;
+using shell::pages::DrawerAnimation;
+using shell::pages::PageStack;
+
+Host::Host(rt::WindowFrameMode mode)
+    : m_mode(mode), m_shell(std::make_shared<shell::pages::ShellStateCell>()) {
+  m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
+}
+
+Host::~Host() = default;
+
+std::shared_ptr<const qim::platform::WindowIcon> Host::window_icon() { return host::window_icon(); }
+
+std::shared_ptr<const qim::vantrel_theme::Theme> Host::theme_palette() {
+  const auto choice = appthemes::theme_choice_from_byte(m_shell->lock()->theme);
+  auto built = appthemes::app_theme_build(choice);
+  if (!m_theme || !appthemes::app_theme_eq(*m_theme, built)) {
+    m_theme = std::make_shared<const qim::vantrel_theme::Theme>(std::move(built));
+  }
+  return m_theme;
+}
+
+void Host::apply_settings(const local_settings::LocalSettings& settings) {
+  const bool dark = appthemes::theme_choice_is_dark(settings.theme);
+  {
+    auto shell = m_shell->lock();
+    shell->theme = std::uint8_t(settings.theme);
+    shell->dark = dark;
+  }
+  m_dark = dark;
+  theme_palette();
+  m_routing.set_remembered(settings.last_viewed_page);
+  m_language = settings.language;
+}
+
+void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServices> services) {
+  if (services) {
+    auto waker = services->waker;
+    ks::attach_runtime_services(ks::make_native_runtime_services(services->network, services->secure_storage,
+                                                                 [waker] {
+                                                                   if (waker) waker->wake();
+                                                                 }));
+  }
+  local_settings::forget_cached_local_settings();
+  apply_settings(local_settings::load_local_settings());
+  restore_saved_session();
+  bool restored = false;
+  {
+    auto session = kc::client_state_lock();
+    restored = session->restore_started;
+  }
+  if (restored) m_shell->lock()->current_page = shell::pages::landing_page(m_routing.remembered());
+}
+
+void Host::detach_services() { ks::attach_runtime_services(nullptr); }
+
+void Host::on_activated() {
+  auto session = kc::client_state_lock();
+  kc::set_app_active(session.session(), false);
+}
+
+void Host::on_deactivated() {
+  auto session = kc::client_state_lock();
+  kc::set_app_active(session.session(), true);
+}
+
+void Host::on_resumed() {
+  // The calendar settings notice, the mutation recovery notice, the sign-in
+  // continuation and the notification and wellbeing refreshes join here
+  // with their features.
+  wake();
+  on_activated();
+}
+
+void Host::on_suspending() {
+  auto session = kc::client_state_lock();
+  if (session->checkpoint) {
+    if (auto saved = session->checkpoint->save(); !saved) {
+      session->checkpoint_unsaved = true;
+      session->notice = saved.error().message;
+    }
+  }
+  kc::set_app_active(session.session(), true);
+}
+
+bool Host::navigate_back() {
+  {
+    auto shell = m_shell->lock();
+    if (shell->search_panel.open_target || shell->search_panel.progress > 0.0f) {
+      DrawerAnimation::close(shell->search_panel, m_animate, now());
+    } else if (shell->drawer.open_target || shell->drawer.progress > 0.0f) {
+      DrawerAnimation::close(shell->drawer, m_animate, now());
+    } else if (!PageStack::go_back(*shell)) {
+      return false;
+    }
+  }
+  m_changed = true;
+  wake();
+  return true;
+}
+
+void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle*) {
+  m_views_theme = theme_palette();
+  m_dark = m_shell->lock()->dark;
+  m_language = local_settings::load_local_settings().language;
+  m_views = shell::pages::build_page_views(controller);
+  m_changed = true;
+}
+
+void Host::wake() { ks::wake_ui(); }
+
+bool Host::shell_frame_demand() {
+  auto shell = m_shell->lock();
+  return shell->drawer.animation.running() || shell->search_panel.animation.running() || !shell->commands.empty() ||
+         shell->redraw;
+}
+
+bool Host::needs_frame() {
+  if (kc::client_state_changed()) return true;
+  if (local_settings::load_local_settings().language != m_language) return true;
+  if (m_demand.any()) return true;
+  if (!kc::transport_lock()->inbox.empty()) return true;
+  if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
+  return shell_frame_demand();
+}
+
+}  // namespace qim_app_shared::host

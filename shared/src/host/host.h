@@ -1,0 +1,169 @@
+#pragma once
+// The application as the framework drives it: one object for the life of
+// the window, called on the UI thread once per frame and around it. It owns
+// the shell record, the page views, the theme in force and the state that
+// belongs to the signed-in account; features hand it their checks for
+// frame demand and their account-bound resets.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "host/account_switch.h"
+#include "host/frame_demand.h"
+#include "host/page_routing.h"
+#include "host/session_gate.h"
+#include "local_settings/local_settings.h"
+#include "shell/pages/page_views.h"
+#include "shell/pages/shell_shared_state.h"
+#include "vantrel_app/runtime/host.h"
+#include "vantrel_theme/theme.h"
+
+namespace qim_app_shared::host {
+
+namespace rt = qim::vantrel_app::runtime;
+namespace vc = qim::vantrel_controller;
+using shell::pages::HostCommand;
+using shell::pages::ShellState;
+
+inline constexpr const char* kWindowTitle = "tavik.cal";
+inline constexpr const char* kLogTarget = "qim_app_shared::host";
+
+class Host : public rt::Host {
+ public:
+  explicit Host(rt::WindowFrameMode mode);
+  ~Host() override;
+
+  // The framework's operations, in the order of its table.
+  std::string window_title() override { return kWindowTitle; }
+  std::shared_ptr<const qim::platform::WindowIcon> window_icon() override;
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
+  rt::WindowFrameMode window_frame_mode() override { return m_mode; }
+  bool needs_frame() override;
+  bool prefers_dark() const { return m_dark; }
+  /// The record of the theme the shell names; the same object while it is unchanged.
+  std::shared_ptr<const qim::vantrel_theme::Theme> theme_palette();
+  void attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServices> services) override;
+  void detach_services();
+  void on_activated() override;
+  void on_deactivated() override;
+  void on_resumed() override;
+  void on_suspending() override;
+  /// One back step: closes an open drawer first. True when something changed.
+  bool navigate_back();
+  void build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) override;
+  rt::HostFrameOutput frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
+                            const rt::HostFrameInput& input) override;
+  bool is_animating() override;
+  std::optional<rt::Instant> next_deadline() override;
+  bool sync_widgets(vc::VantrelController& controller, rt::OverlayHandle* overlays,
+                    const rt::HostFrameInput& input) override;
+  vc::ScrollOutcome route_input(vc::VantrelController& controller, float amount,
+                                std::optional<rt::WindowPoint> point) override;
+
+  // What features and the shell reach.
+  const ShellState& shell_state() const { return m_shell; }
+  FrameDemand& frame_demand() { return m_demand; }
+  AccountBoundState& account_bound() { return m_account_bound; }
+  /// How the feature survey is offered to a signed-in user (its dialog
+  /// installs this); the host offers it at most once per user and run.
+  void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
+    m_survey_offer = std::move(offer);
+  }
+  /// Drawer changes slide when set (the default) and jump when clear.
+  void set_animate_drawers(bool animate) { m_animate = animate; }
+  /// The clock of animations and retries (tests move it by hand).
+  void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
+
+ private:
+  // What the phases of one frame share.
+  struct FrameScope {
+    std::deque<HostCommand> commands;
+    SessionGateView gate;
+    bool settings_failed = false;
+  };
+
+  // Phases of Host::frame, in the order they run (host_frame.cpp).
+  void restore_saved_session();
+  void follow_analytics_account();
+  void apply_realtime_inbox(FrameScope& f);
+  void take_date_requests();
+  void take_command_queue(FrameScope& f);
+  void fold_change_signals();
+  void take_month_jump(FrameScope& f);
+  void show_update_notice();
+  void take_google_sign_in_result();
+  void take_password_reset_result();
+  void take_email_sign_in_result();
+  void take_verification_results();
+  void step_public_identity_onboarding();
+  void step_calendar_settings_page(rt::OverlayHandle* overlays);
+  void read_session_gate(FrameScope& f);
+  void reset_on_account_switch(const FrameScope& f);
+  void present_due_reminders();
+  void refresh_notifications();
+  void sync_drawer_header();
+  void write_gate_page(const FrameScope& f);
+  void take_contacts_results();
+  void take_image_pick_outcome();
+  void take_own_profile_result();
+  void take_peer_profile_result();
+  void take_calendar_operation_results();
+  void take_calendar_list_results();
+  void hand_off_events();
+  void start_signed_in_loads(const FrameScope& f);
+  void load_year_density();
+  void load_current_page();
+  void apply_calendar_gestures();
+  void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
+  void route_page(const FrameScope& f);
+  void enter_settings_pages();
+  rt::HostFrameOutput end_frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
+                                const FrameScope& f);
+
+  // Host commands (host_commands.cpp).
+  void run_host_command(const HostCommand& command, vc::VantrelController& controller,
+                        rt::OverlayHandle* overlays, FrameScope& f);
+  void set_theme_command(std::uint8_t theme, FrameScope& f);
+  void set_language_command(std::uint8_t language, FrameScope& f);
+  void toggle_month_zoom_command();
+  void reset_calendar_list();
+
+  // Helpers shared by operations and phases.
+  void apply_settings(const local_settings::LocalSettings& settings);
+  void wake();
+  bool shell_frame_demand();
+  rt::Instant now() const { return m_now(); }
+
+  rt::WindowFrameMode m_mode;
+  std::function<rt::Instant()> m_now = [] { return std::chrono::steady_clock::now(); };
+  ShellState m_shell;
+  std::unique_ptr<shell::pages::PageViews> m_views;
+  std::shared_ptr<const qim::vantrel_theme::Theme> m_theme;       // latest record handed out
+  std::shared_ptr<const qim::vantrel_theme::Theme> m_views_theme;  // the one the views were built with
+  bool m_dark = false;
+  bool m_changed = false;
+  bool m_animate = true;
+  local_settings::Language m_language = local_settings::Language::en;
+  PageRouting m_routing;
+  AccountMemory m_account;
+  AccountBoundState m_account_bound;
+  std::string m_analytics_account;
+  FrameDemand m_demand;
+  std::function<void(const std::string&)> m_survey_offer;
+  std::unordered_set<std::string> m_survey_offered;
+
+  // Frame statistics (shell_sync.cpp).
+  std::optional<rt::Instant> m_last_sync_at;
+  float m_stats_elapsed = 0;
+  std::uint32_t m_stats_frames = 0;
+  float m_fps_sum = 0;
+  std::uint32_t m_fps_windows = 0;
+};
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,115 @@
+// The host commands of a frame, executed in queue order. Commands whose
+// work belongs to a feature not present yet are dropped.
+
+#include "appthemes/app_theme.h"
+#include "base/log.h"
+#include "host/host.h"
+#include "local_settings/settings_store.h"
+#include "shell/pages/drawer_animation.h"
+#include "shell/pages/page_stack.h"
+
+namespace qim_app_shared::host {
+
+using shell::pages::DrawerAnimation;
+using shell::pages::HostCommandKind;
+using shell::pages::PageKind;
+using shell::pages::PageStack;
+
+void Host::run_host_command(const HostCommand& command, vc::VantrelController&, rt::OverlayHandle*, FrameScope& f) {
+  switch (command.kind) {
+    case HostCommandKind::OpenDrawer:
+      DrawerAnimation::set_open(*m_shell->lock(), command.argument, 0, m_animate, now());
+      return;
+    case HostCommandKind::OpenCalendarDrawer:
+      DrawerAnimation::set_open(*m_shell->lock(), 1, 1, m_animate, now());
+      return;
+    case HostCommandKind::CloseDrawer:
+      DrawerAnimation::close(m_shell->lock()->drawer, m_animate, now());
+      return;
+    case HostCommandKind::ToggleDrawer: {
+      auto shell = m_shell->lock();
+      if (shell->drawer.open_target && shell->drawer_panel == 0 && shell->drawer_mode == 0) {
+        DrawerAnimation::close(shell->drawer, m_animate, now());
+      } else {
+        DrawerAnimation::set_open(*shell, 0, 0, m_animate, now());
+      }
+      return;
+    }
+    case HostCommandKind::ResetCalendarList: {
+      bool still_clear = false;
+      {
+        auto shell = m_shell->lock();
+        shell->calendar_list_mark = 0;
+        still_clear = shell->calendar_list_mark == 0;
+      }
+      if (still_clear) reset_calendar_list();
+      return;
+    }
+    case HostCommandKind::ToggleMonthZoom:
+      toggle_month_zoom_command();
+      return;
+    case HostCommandKind::SetTheme:
+      set_theme_command(command.argument, f);
+      return;
+    case HostCommandKind::SetLanguage:
+      set_language_command(command.argument, f);
+      return;
+    case HostCommandKind::GoToPage: {
+      const auto target = shell::pages::page_kind_from_byte(command.argument);
+      if (!PageStack::open(*m_shell->lock(), target)) return;
+      m_changed = true;
+      wake();
+      return;
+    }
+    case HostCommandKind::GoBack:
+      if (!PageStack::go_back(*m_shell->lock())) return;
+      m_changed = true;
+      wake();
+      return;
+    case HostCommandKind::GoToToday:
+      DrawerAnimation::close(m_shell->lock()->search_panel, m_animate, now());
+      wake();
+      return;
+    default:
+      // The day mark and demo dialog, the page menu, adding an event, the
+      // export and the wellbeing, event-detail and settings commands run
+      // with their features.
+      return;
+  }
+}
+
+// Drops the loaded calendar lists so their loader fetches them again.
+void Host::reset_calendar_list() {}
+
+void Host::toggle_month_zoom_command() {
+  if (m_shell->lock()->current_page != PageKind::CalendarMonth) return;
+  const bool zoom = !local_settings::load_local_settings().calendar_zoom_enabled;
+  // The month view follows the stored preference when it syncs.
+  if (local_settings::update_local_settings([zoom](auto& s) { s.calendar_zoom_enabled = zoom; })) wake();
+}
+
+void Host::set_theme_command(std::uint8_t theme, FrameScope& f) {
+  const auto choice = appthemes::theme_choice_from_byte(theme);
+  if (!local_settings::update_local_settings([choice](auto& s) { s.theme = choice; })) {
+    f.settings_failed = true;
+    return;
+  }
+  auto shell = m_shell->lock();
+  shell->theme = std::uint8_t(choice);
+  shell->dark = appthemes::theme_choice_is_dark(choice);
+  m_dark = shell->dark;
+  DrawerAnimation::close(shell->drawer, m_animate, now());
+}
+
+void Host::set_language_command(std::uint8_t language, FrameScope& f) {
+  if (language >= local_settings::kLanguageCount) return;
+  const auto wanted = local_settings::Language(language);
+  if (local_settings::load_local_settings().language == wanted) return;
+  if (!local_settings::update_local_settings([wanted](auto& s) { s.language = wanted; })) {
+    f.settings_failed = true;
+    return;
+  }
+  wake();
+}
+
+}  // namespace qim_app_shared::host

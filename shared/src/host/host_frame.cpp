@@ -1,0 +1,164 @@
+// Host::frame: the phases that bring the application up to date, always in
+// this order. A phase that belongs to a feature not present yet is an empty
+// step in its place; each phase decides for itself whether it has work.
+
+#include "analytics/analytics_upload.h"
+#include "analytics/ledger_store.h"
+#include "appthemes/app_theme.h"
+#include "base/fatal.h"
+#include "core/kdCore/signed_in_session.h"
+#include "host/host.h"
+#include "local_settings/settings_store.h"
+#include "shell/pages/page_dispatcher.h"
+
+namespace qim_app_shared::host {
+
+namespace kc = core::kd_core;
+
+rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
+                                const rt::HostFrameInput&) {
+  FrameScope f;
+  restore_saved_session();
+  follow_analytics_account();
+  apply_realtime_inbox(f);
+  take_date_requests();
+  take_command_queue(f);
+  fold_change_signals();
+  take_month_jump(f);
+  show_update_notice();
+  take_google_sign_in_result();
+  take_password_reset_result();
+  take_email_sign_in_result();
+  take_verification_results();
+  step_public_identity_onboarding();
+  step_calendar_settings_page(overlays);
+  read_session_gate(f);
+  reset_on_account_switch(f);
+  present_due_reminders();
+  refresh_notifications();
+  sync_drawer_header();
+  write_gate_page(f);
+  take_contacts_results();
+  take_image_pick_outcome();
+  take_own_profile_result();
+  take_peer_profile_result();
+  take_calendar_operation_results();
+  take_calendar_list_results();
+  hand_off_events();
+  start_signed_in_loads(f);
+  load_year_density();
+  load_current_page();
+  apply_calendar_gestures();
+  run_host_commands(controller, overlays, f);
+  route_page(f);
+  enter_settings_pages();
+  return end_frame(controller, overlays, f);
+}
+
+// The stored session is taken up once per process by the sign-in feature.
+void Host::restore_saved_session() {}
+
+void Host::follow_analytics_account() {
+  std::string account;
+  {
+    auto session = kc::client_state_lock();
+    if (!session->user_uuid.empty()) {
+      account = session->user_uuid;
+    } else if (session->checkpoint) {
+      account = session->checkpoint->user_uuid;
+    }
+  }
+  if (account == m_analytics_account) return;
+  analytics::ledger_set_account(account);
+  analytics::start_analytics_upload();
+  m_analytics_account = std::move(account);
+}
+
+// Pushed realtime events are applied by the realtime feature.
+void Host::apply_realtime_inbox(FrameScope&) {}
+
+// The calendar widgets' date requests move the calendar view to their month.
+void Host::take_date_requests() {}
+
+void Host::take_command_queue(FrameScope& f) { f.commands = shell::pages::host_command_take_all(*m_shell); }
+
+void Host::fold_change_signals() { kc::take_client_state_changed(); }
+
+// A month jump raised by a calendar widget becomes a go-to-month command.
+void Host::take_month_jump(FrameScope&) {}
+
+void Host::show_update_notice() {}
+void Host::take_google_sign_in_result() {}
+void Host::take_password_reset_result() {}
+void Host::take_email_sign_in_result() {}
+void Host::take_verification_results() {}
+void Host::step_public_identity_onboarding() {}
+void Host::step_calendar_settings_page(rt::OverlayHandle*) {}
+
+void Host::read_session_gate(FrameScope& f) {
+  auto session = kc::client_state_lock();
+  f.gate = session_gate_read(session.session());
+}
+
+void Host::reset_on_account_switch(const FrameScope& f) {
+  if (!account_switch_reset(m_account, m_account_bound, f.gate.account_key)) return;
+  m_changed = true;
+  wake();
+}
+
+void Host::present_due_reminders() {}
+void Host::refresh_notifications() {}
+// The drawer's profile header follows the session.
+void Host::sync_drawer_header() {}
+
+void Host::write_gate_page(const FrameScope& f) {
+  auto shell = m_shell->lock();
+  shell->current_page = session_gate_page(f.gate, shell->current_page, m_routing.remembered());
+}
+
+void Host::take_contacts_results() {}
+void Host::take_image_pick_outcome() {}
+void Host::take_own_profile_result() {}
+void Host::take_peer_profile_result() {}
+void Host::take_calendar_operation_results() {}
+void Host::take_calendar_list_results() {}
+void Host::hand_off_events() {}
+void Host::start_signed_in_loads(const FrameScope&) {}
+void Host::load_year_density() {}
+void Host::load_current_page() {}
+void Host::apply_calendar_gestures() {}
+
+void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
+  while (!f.commands.empty()) {
+    const HostCommand command = std::move(f.commands.front());
+    f.commands.pop_front();
+    run_host_command(command, controller, overlays, f);
+  }
+}
+
+void Host::route_page(const FrameScope& f) {
+  const auto page = m_shell->lock()->current_page;
+  m_routing.route(page, f.gate.signed_in || f.gate.restored, now());
+}
+
+void Host::enter_settings_pages() {}
+
+rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::OverlayHandle*, const FrameScope& f) {
+  auto theme = theme_palette();
+  const bool language_changed = local_settings::load_local_settings().language != m_language;
+  if (theme != m_views_theme || language_changed || f.settings_failed) {
+    return {.theme = theme, .dark = m_dark, .rebuild_views = true};
+  }
+  const bool work_pending = m_changed || m_demand.any();
+  m_changed = false;
+  if (!m_views) qim::fatal("shell widgets should be built before sync");
+  const bool dark = shell::pages::page_dispatcher_sync(controller, *m_shell, *m_views, work_pending);
+  // The calendar lists of the signed-in account are loaded by their feature.
+  if (f.gate.signed_in && f.gate.account_key && m_survey_offer &&
+      m_survey_offered.insert(*f.gate.account_key).second) {
+    m_survey_offer(*f.gate.account_key);
+  }
+  return {.theme = theme, .dark = dark, .rebuild_views = false};
+}
+
+}  // namespace qim_app_shared::host

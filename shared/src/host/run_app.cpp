@@ -1,0 +1,74 @@
+#include "host/run_app.h"
+
+#include "core/kdCore/native_auth/operations/identity_token.h"
+#include "core/kdSockets/replies.h"
+#include "core/kdSockets/runtime_services.h"
+#include "host/host.h"
+#include "languages/response_codes.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/icon_prewarm.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_theme/theme.h"
+
+namespace qim_app_shared::host {
+
+namespace rt = qim::vantrel_app::runtime;
+namespace ks = core::kd_sockets;
+
+namespace {
+
+void queue_icon_prewarm() {
+  for (const char* name : kPrewarmedIcons) {
+    for (const auto* icon : qim::vantrel_icon::builtin_icon_catalog()) {
+      if (icon->name() == name) qim::vantrel_icon::icon_prewarm_enqueue(*icon);
+    }
+  }
+}
+
+// What the transport needs from the application before the first call.
+void install_transport_hooks() {
+  ks::set_frame_request_hook([] { qim::vantrel_app::runtime_request_frame(); });
+  ks::set_response_texts({
+      .current_language = [] { return int(local_settings::load_local_settings().language); },
+      .message = [](std::string_view code, int language) -> std::optional<std::string> {
+        if (auto text = languages::response_code_message(code, std::uint8_t(language))) return std::string(*text);
+        return std::nullopt;
+      },
+      .default_message = [](int language) {
+        return std::string(languages::response_code_generic_failure(std::uint8_t(language)));
+      },
+  });
+  core::kd_core::native_auth::install_zun_credential_fetch();
+}
+
+}  // namespace
+
+qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
+                                  std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
+                                  MakeHost make_host) {
+  queue_icon_prewarm();
+  if (auto registered = qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog());
+      !registered) {
+    return registered;
+  }
+  install_transport_hooks();
+
+  rt::DesktopApp app;
+  if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
+  app.make_host = [make_host](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> { return make_host(m); };
+  app.services.renderer = std::move(renderer);
+  app.services.create_overlays = [] {
+    return std::make_unique<qim::vantrel_overlay::window::WindowOverlays>(
+        qim::vantrel_overlay::runtime::overlay_runtime_new());
+  };
+  app.services.apply_theme = [](const std::shared_ptr<const qim::vantrel_theme::Theme>& theme, bool dark) {
+    if (theme) qim::vantrel_theme::set_theme(*theme, dark);
+  };
+  return rt::run_desktop_app(mode, std::move(app));
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,221 @@
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+#include "analytics/ledger_store.h"
+#include "appthemes/range_decoration.h"
+#include "client_task/task_slot.h"
+#include "core/kdCore/signed_in_session.h"
+#include "local_settings/settings_store.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+using shell::pages::HostCommandKind;
+using shell::pages::PageKind;
+
+class HostTest : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    local_settings::forget_cached_local_settings();
+    host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
+    host->set_clock([this] { return clock; });
+    host->attach_services(nullptr);  // the fixture's services stay attached
+    host->build_views(*controller, nullptr);
+  }
+
+  /// One update pass as the framework runs it: a rebuild asks for the views
+  /// and a second frame.
+  rt::HostFrameOutput update() {
+    rt::HostFrameOutput out = host->frame(*controller, nullptr, {});
+    last_rebuilt = out.rebuild_views;
+    if (out.rebuild_views) {
+      host->build_views(*controller, nullptr);
+      out = host->frame(*controller, nullptr, {});
+    }
+    return out;
+  }
+  void push(HostCommandKind kind, std::uint8_t argument = 0) {
+    shell::pages::host_command_push(*host->shell_state(), {kind, argument, {}});
+  }
+  PageKind page() { return host->shell_state()->lock()->current_page; }
+  int screens_named(const std::string& screen) {
+    int n = 0;
+    if (auto ledger = analytics::load_analytics_ledger()) {
+      for (const auto& e : ledger->pending) n += e.name == "screen_opened" && e.screen == screen;
+    }
+    return n;
+  }
+
+  std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
+  std::unique_ptr<Host> host;
+  rt::Instant clock{std::chrono::seconds(1000)};
+  bool last_rebuilt = false;
+};
+
+TEST_F(HostTest, GoingToPagesAndBackUnwindsTheHistory) {
+  sign_in();
+  update();
+  ASSERT_EQ(page(), PageKind::CalendarMonth);
+  for (auto p : {PageKind::CalendarMonth, PageKind::CalendarDay, PageKind::CalendarMonth, PageKind::CalendarDay}) {
+    push(HostCommandKind::GoToPage, std::uint8_t(p));
+  }
+  update();
+  EXPECT_EQ(page(), PageKind::CalendarDay);
+  for (auto expected : {PageKind::CalendarMonth, PageKind::CalendarDay, PageKind::CalendarMonth}) {
+    push(HostCommandKind::GoBack);
+    update();
+    EXPECT_EQ(page(), expected);
+  }
+  EXPECT_FALSE(host->navigate_back());
+}
+
+TEST_F(HostTest, ALanguageCommandEndsItsFrameWithARebuildAndTheScreenIsRecordedOnce) {
+  sign_in();
+  update();
+  push(HostCommandKind::SetLanguage, std::uint8_t(local_settings::Language::de));
+  update();
+  EXPECT_TRUE(last_rebuilt);
+  EXPECT_EQ(local_settings::load_local_settings().language, local_settings::Language::de);
+  update();
+  EXPECT_FALSE(last_rebuilt);
+  EXPECT_EQ(screens_named("calendar"), 1);
+  EXPECT_FALSE(host->needs_frame());
+}
+
+TEST_F(HostTest, SwitchingThemesChangesTheRecordAndTheDarkMark) {
+  update();
+  push(HostCommandKind::SetTheme, 3);
+  auto pink = update();
+  EXPECT_TRUE(last_rebuilt);
+  ASSERT_TRUE(pink.theme);
+  EXPECT_TRUE(pink.theme->calendar_text_override && !pink.theme->graphics.empty());
+  EXPECT_EQ(pink.theme->calendar_decoration, &appthemes::range_decoration_init());
+  EXPECT_FALSE(host->prefers_dark());
+
+  push(HostCommandKind::SetTheme, 4);
+  auto light = update();
+  EXPECT_TRUE(last_rebuilt);
+  EXPECT_FALSE(light.theme->calendar_text_override || light.theme->page_text_override);
+  EXPECT_TRUE(light.theme->graphics.empty() && light.theme->graphics_alt.empty());
+  EXPECT_EQ(light.theme->calendar_decoration, nullptr);
+  EXPECT_EQ(update().theme, light.theme);  // unchanged: the same record, no rebuild
+  EXPECT_FALSE(last_rebuilt);
+
+  push(HostCommandKind::SetTheme, 2);
+  auto dark = update();
+  EXPECT_TRUE(dark.dark && host->prefers_dark());
+  EXPECT_EQ(local_settings::load_local_settings().theme, local_settings::ThemeChoice::graphite_dark);
+}
+
+TEST_F(HostTest, AnUntakenTaskResultKeepsAskingForFrames) {
+  auto slot = std::make_shared<client_task::TaskSlot<int>>();
+  host->frame_demand().add([slot] { return slot->has_result(); });
+  update();
+  EXPECT_FALSE(host->needs_frame());
+  const auto generation = slot->start("working");
+  ASSERT_TRUE(generation);
+  EXPECT_FALSE(host->needs_frame());
+  slot->finish(*generation, 7);
+  EXPECT_TRUE(host->needs_frame());
+  update();
+  EXPECT_TRUE(host->needs_frame());
+  const auto taken = slot->take_result();
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(**taken, 7);
+  EXPECT_FALSE(host->needs_frame());
+}
+
+TEST_F(HostTest, AccountBoundStateIsResetOnTheFirstFrameAndOnEachAccountChangeOnly) {
+  int resets = 0;
+  host->account_bound().resets.push_back([&resets] { return ++resets > 0; });
+  update();
+  EXPECT_EQ(resets, 1);
+  update();
+  EXPECT_EQ(resets, 1);
+  sign_in("user-7");
+  update();
+  update();
+  EXPECT_EQ(resets, 2);
+}
+
+TEST_F(HostTest, TheFeatureSurveyIsOfferedOncePerSignedInUser) {
+  std::vector<std::string> offered;
+  host->set_feature_survey_offer([&offered](const std::string& user) { offered.push_back(user); });
+  update();
+  EXPECT_TRUE(offered.empty());
+  sign_in("user-1");
+  update();
+  update();
+  sign_in("user-2");
+  update();
+  EXPECT_EQ(offered, (std::vector<std::string>{"user-1", "user-2"}));
+}
+
+TEST_F(HostTest, GoingBackClosesTheDrawerBeforeLeavingThePage) {
+  host->set_animate_drawers(false);
+  sign_in();
+  update();
+  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarWeek));
+  push(HostCommandKind::OpenDrawer, 0);
+  update();
+  EXPECT_TRUE(host->navigate_back());
+  EXPECT_EQ(page(), PageKind::CalendarWeek);
+  EXPECT_FALSE(host->shell_state()->lock()->drawer.present);
+  EXPECT_TRUE(host->navigate_back());
+  EXPECT_EQ(page(), PageKind::CalendarMonth);
+}
+
+TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
+  update();
+  EXPECT_FALSE(host->is_animating());
+  EXPECT_FALSE(host->next_deadline());
+  push(HostCommandKind::ToggleDrawer);
+  update();
+  EXPECT_TRUE(host->is_animating());
+  EXPECT_EQ(host->next_deadline(), clock + std::chrono::nanoseconds(8'333'333));
+  clock += std::chrono::milliseconds(120);
+  EXPECT_TRUE(host->sync_widgets(*controller, nullptr, {}));
+  clock += std::chrono::milliseconds(120);
+  EXPECT_TRUE(host->sync_widgets(*controller, nullptr, {}));
+  EXPECT_EQ(host->shell_state()->lock()->drawer.progress, 1.0f);
+  EXPECT_FALSE(host->is_animating());
+  EXPECT_FALSE(host->next_deadline());
+  EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
+
+  // A clock at the end of its range asks for the last instant, never wraps.
+  clock = rt::Instant::max() - std::chrono::milliseconds(1);
+  push(HostCommandKind::ToggleDrawer);
+  update();
+  EXPECT_EQ(host->next_deadline(), rt::Instant::max());
+}
+
+TEST_F(HostTest, FrameStatisticsFollowASteadyRateAndAreClearedOnceWhenSwitchedOff) {
+  update();
+  host->shell_state()->lock()->frame_stats_visible = true;
+  EXPECT_TRUE(host->is_animating());
+  const auto tick = std::chrono::microseconds(16'667);
+  host->sync_widgets(*controller, nullptr, {});
+  for (int i = 0; i < 20; ++i) {
+    clock += tick;
+    host->sync_widgets(*controller, nullptr, {});
+  }
+  {
+    auto shell = host->shell_state()->lock();
+    EXPECT_NEAR(shell->fps, 60.0f, 0.5f);
+    EXPECT_EQ(shell->fps_min, shell->fps);
+    EXPECT_EQ(shell->fps_max, shell->fps);
+    EXPECT_NEAR(shell->frame_time_ms, 16.667f, 0.01f);
+    shell->frame_stats_visible = false;
+  }
+  EXPECT_TRUE(host->sync_widgets(*controller, nullptr, {}));
+  EXPECT_EQ(host->shell_state()->lock()->fps, 0.0f);
+  EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
+  EXPECT_FALSE(host->is_animating());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host

@@ -1,0 +1,45 @@
+#pragma once
+// What pages, drawers, the app bar and dialogs ask of the host. They never
+// change the shell themselves: they queue a command and the host executes
+// the queue, in order, during its next frame.
+
+#include <cstdint>
+#include <string>
+
+namespace qim_app_shared::shell::pages {
+
+enum class HostCommandKind : std::uint8_t {
+  OpenDrawer = 0,          // argument: the panel
+  OpenCalendarDrawer = 1,
+  CloseDrawer = 2,
+  ToggleDrawer = 3,
+  ResetCalendarList = 4,
+  ToggleMonthZoom = 5,
+  MarkDayOrDemo = 6,
+  OpenPageMenu = 7,
+  SetTheme = 8,            // argument: the theme
+  SetLanguage = 9,         // argument: the language
+  GoToPage = 10,           // argument: the page kind
+  GoBack = 11,
+  GoToToday = 12,
+  AddEvent = 13,
+  ExportPdf = 14,
+  RefreshWellbeing = 15,
+  RefreshHabitDetail = 16,
+  OpenHistoryRange = 17,
+  SelectWellbeingSection = 18,  // argument: the section
+  WellbeingNew = 19,
+  SetHistoryRange = 20,    // argument: the range
+  ShowEventDetail = 21,    // text: the event id
+  OpenSettings = 22,
+};
+
+struct HostCommand {
+  HostCommandKind kind = HostCommandKind::GoBack;
+  std::uint8_t argument = 0;
+  std::string text;
+
+  bool operator==(const HostCommand&) const = default;
+};
+
+}  // namespace qim_app_shared::shell::pages
