@@ -124,7 +124,14 @@ class DropdownWindowRun : public WindowProgramTest {
   int run(Seen& seen, bool searchable, const std::function<void()>& drive) {
     // A title of its own per run, so a window of an earlier run still closing is never the one driven.
     title += searchable ? " search" : " menu";
-    const DisplayTurn turn;
+    // A display of its own: under a loaded parallel run, another test's window
+    // could otherwise lie over this one and take the clicks and keys.
+    PrivateDisplay display;
+    if (display.name().empty()) {
+      ADD_FAILURE() << "Xvfb could not start a display of its own";
+      return -1;
+    }
+    ScopedEnv own_display{"DISPLAY", display.name().c_str()};
     std::thread driver([&] {
       drive();
       // Also when a step timed out, so a fault fails the checks instead of hanging.
