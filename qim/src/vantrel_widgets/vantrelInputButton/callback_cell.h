@@ -34,9 +34,10 @@ class CallbackCell {
 template <typename... Args>
 using SharedCallback = std::shared_ptr<CallbackCell<Args...>>;
 
-template <typename... Args>
-SharedCallback<Args...> make_callback(std::function<void(Args...)> f) {
-  return std::make_shared<CallbackCell<Args...>>(std::move(f));
+/// make_callback<const T&>([](const T&) { ... })
+template <typename... Args, typename F>
+SharedCallback<Args...> make_callback(F f) {
+  return std::make_shared<CallbackCell<Args...>>(std::function<void(Args...)>(std::move(f)));
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button
