@@ -103,6 +103,10 @@ void set_dropdown_maker(DropdownMaker maker) { dropdown_maker() = std::move(make
 
 std::unique_ptr<VantrelWidget> make_dropdown(DropdownRequest request) {
   if (dropdown_maker()) return dropdown_maker()(std::move(request));
+  return choice_field(std::move(request));
+}
+
+std::unique_ptr<VantrelWidget> choice_field(DropdownRequest request) {
   return std::make_unique<ChoiceField>(std::move(request));
 }
 

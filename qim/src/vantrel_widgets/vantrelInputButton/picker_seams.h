@@ -31,6 +31,8 @@ using DropdownMaker = std::function<std::unique_ptr<VantrelWidget>(DropdownReque
 /// Installs the dropdown the pickers build; an empty maker restores the stand-in.
 void set_dropdown_maker(DropdownMaker maker);
 std::unique_ptr<VantrelWidget> make_dropdown(DropdownRequest request);
+/// The stand-in: a field showing the choice; a tap lists the options in a dialog.
+std::unique_ptr<VantrelWidget> choice_field(DropdownRequest request);
 
 /// What the list dialog of a select field is handed.
 struct ListDialogRequest {
