@@ -4,6 +4,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
 #include "vantrel_widgets/vantrelInputButton/country_table.h"
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
@@ -244,6 +245,160 @@ TEST(SelectDialog, ChoosingAnOptionWritesItsValueOnSet) {
   EXPECT_EQ(v.value_label, "Yearly");
   EXPECT_EQ(v.title, "Plan");
   EXPECT_EQ(v.options.size(), 2u);
+}
+
+TEST(SelectDialog, NoOptionsOrNoOverlayOpenNothing) {
+  FieldDialog f;
+  f.button.kind = InputKind::Select;
+  int taps = 0;
+  f.button.on_tap = make_callback<>([&] { ++taps; });
+  EXPECT_TRUE(f.button.tap(0, 0, kBox, kCtx));
+  f.step();
+  EXPECT_FALSE(f.dialog_open());
+  f.button = std::move(f.button).with_options("Plan", {{"Monthly", "m"}});
+  f.button.overlay.reset();
+  EXPECT_TRUE(f.button.tap(0, 0, kBox, kCtx));
+  f.step();
+  EXPECT_FALSE(f.dialog_open());
+  EXPECT_EQ(taps, 2);
+}
+
+TEST(SelectConfirm, APendingIndexOutsideTheOptionsChangesNothing) {
+  const std::vector<InputOption> options{{"Monthly", "m"}, {"Yearly", "y"}, {"Never", "n"}};
+  for (std::int32_t pending : {-1, 3, 7}) {
+    FieldBinding binding;
+    EXPECT_FALSE(confirm_select(options, "Plan", pending, binding, nullptr));
+    EXPECT_EQ(*binding.revision, 0u);
+  }
+  FieldBinding binding;
+  EXPECT_TRUE(confirm_select(options, "Plan", 2, binding, nullptr));
+  EXPECT_EQ(binding.text->get(), "n");
+}
+
+TEST(ListDialog, RowTapWritesReportsOnceAndCloses) {
+  FieldDialog f;
+  f.button = std::move(f.button).with_options("Calendar", {{"Home", "h"}, {"Work", "w"}});
+  f.button.use_list_dialog = true;
+  f.open();
+  EXPECT_EQ(f.all<vantrel_list_tile::VantrelListTile>().size(), 2u);
+  ASSERT_TRUE(f.tap_row(1));
+  EXPECT_EQ(f.button.binding.text->get(), "w");
+  EXPECT_EQ(f.reports.seen.size(), 1u);
+  EXPECT_EQ(std::get<input_value::Select>(f.reports.seen[0]).value_label, "Work");
+  EXPECT_FALSE(f.dialog_open());
+}
+
+TEST(ListDialog, DraftRowsWaitForTheConfirmButton) {
+  FieldDialog f;
+  f.button = std::move(f.button).with_options("Calendar", {{"Home", "h"}, {"Work", "w"}});
+  f.button.use_list_dialog = true;
+  f.button.select_confirm = "Use";
+  f.button.binding.text->replace("h");
+  f.open();
+  EXPECT_FALSE(f.press("Close"));  // replaced by the confirm button
+  ASSERT_TRUE(f.tap_row(1));
+  EXPECT_TRUE(f.dialog_open());
+  EXPECT_EQ(f.button.binding.text->get(), "h");
+  EXPECT_TRUE(f.reports.seen.empty());
+  ASSERT_TRUE(f.press("Use"));
+  EXPECT_EQ(f.button.binding.text->get(), "w");
+  EXPECT_EQ(f.reports.seen.size(), 1u);
+  EXPECT_FALSE(f.dialog_open());
+}
+
+TEST(ListDialog, MultipleSelectionRowsWriteNothing) {
+  FieldDialog f;
+  f.button = std::move(f.button).with_options("Calendar", {{"Home", "h"}, {"Work", "w"}});
+  f.button.use_list_dialog = true;
+  f.button.select_row_mode = 2;
+  f.open();
+  ASSERT_TRUE(f.tap_row(0));
+  EXPECT_TRUE(f.dialog_open());
+  EXPECT_EQ(*f.button.binding.revision, 0u);
+  EXPECT_TRUE(f.press("Close"));
+  EXPECT_FALSE(f.dialog_open());
+  EXPECT_TRUE(f.reports.seen.empty());
+}
+
+TEST(ListDialog, AnInstalledOpenerGetsTheRequest) {
+  std::optional<ListDialogRequest> got;
+  set_list_dialog_opener([&](ListDialogRequest r) { got = std::move(r); });
+  FieldDialog f;
+  f.button = std::move(f.button).with_options("", {{"Home", "h"}, {"Work", "w"}});
+  f.button.searchable = true;
+  f.button.binding.text->replace("w");
+  open_list_dialog(f.button);
+  set_list_dialog_opener({});
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->title, "Select Option");
+  EXPECT_EQ(got->initial, 1u);
+  EXPECT_EQ(got->selection_mode, 0);
+  EXPECT_TRUE(got->searchable);
+  EXPECT_EQ(got->search_placeholder, "Search");
+  EXPECT_EQ(got->target.text, f.button.binding.text);  // no draft: rows write the field itself
+}
+
+struct DateTimeDialog : vantrel_overlay::dialog::testing::DialogFixture {
+  std::vector<DateTimeResult> results;
+  std::shared_ptr<bool> applied = std::make_shared<bool>(false);
+  void open(std::optional<AllDayChoice> all_day) {
+    open_date_time_dialog(overlays, "Starts", DateTimeParts{2026, 3, 1, 9, 30}, applied, std::move(all_day), {}, nullptr,
+                          make_callback<const DateTimeResult&>([this](const DateTimeResult& r) { results.push_back(r); }));
+    step();
+  }
+  bool press(std::string_view label) {
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(*controller, entry().root, ids);
+    for (WidgetId id : ids) {
+      auto* b = vc::controller_widget_as<vantrel_button::VantrelButton>(*controller, id);
+      if (!b || b->label != label) continue;
+      const Rect r = *vc::controller_widget_bounds(*controller, id);
+      const bool tapped = vc::controller_tap_widget(*controller, id, {r.x, r.y});
+      step();
+      return tapped;
+    }
+    return false;
+  }
+};
+
+TEST(DateTimeInputDialog, SetReportsTheInitialValueUntouched) {
+  DateTimeDialog f;
+  f.open(std::nullopt);
+  ASSERT_TRUE(f.press("Set"));
+  ASSERT_EQ(f.results.size(), 1u);
+  EXPECT_EQ(f.results[0].year, 2026);
+  EXPECT_EQ(f.results[0].minute, 30u);
+  EXPECT_FALSE(f.results[0].all_day_linked);
+  EXPECT_TRUE(*f.applied);
+  EXPECT_TRUE(f.overlays.runtime->entries.empty());
+}
+
+TEST(DateTimeInputDialog, AllDaySwitchChoosesTheCode) {
+  DateTimeDialog f;
+  f.open(AllDayChoice{AllDayLink{"All day", 11, 22, 0}, 1});
+  ASSERT_TRUE(f.press("Set"));
+  EXPECT_EQ(f.results.at(0).chosen, 11);
+  f.open(AllDayChoice{AllDayLink{"All day", 11, 22, 0}, 1});
+  std::vector<WidgetId> ids;
+  vc::controller_collect_subtree(*f.controller, f.entry().root, ids);
+  for (WidgetId id : ids) {
+    if (vc::controller_widget_as<vantrel_checkbox::VantrelCheckbox>(*f.controller, id)) {
+      const Rect r = *vc::controller_widget_bounds(*f.controller, id);
+      ASSERT_TRUE(vc::controller_tap_widget(*f.controller, id, {r.x, r.y}));
+    }
+  }
+  ASSERT_TRUE(f.press("Set"));
+  ASSERT_EQ(f.results.size(), 2u);
+  EXPECT_TRUE(f.results[1].all_day_linked);
+  EXPECT_EQ(f.results[1].chosen, 22);
+}
+
+TEST(DateTimeInputDialog, CancelReportsNothing) {
+  DateTimeDialog f;
+  f.open(std::nullopt);
+  ASSERT_TRUE(f.press("Cancel"));
+  EXPECT_TRUE(f.results.empty());
+  EXPECT_FALSE(*f.applied);
 }
 
 }  // namespace
