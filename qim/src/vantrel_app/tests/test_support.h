@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers shared by the runtime's tests: a private temporary folder,
 // scoped environment variables, a captured FILE stream, and a look at a
-// window from outside (xwd) for the runs under the test display.
+// window from outside (xwd) and a display of a test's own (Xvfb) for the runs
+// under the test display.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -117,5 +118,30 @@ inline std::optional<std::array<int, 3>> window_pixel(const std::string& window,
   if (offset + 4 > d.size()) return std::nullopt;
   return std::array<int, 3>{std::uint8_t(d[offset + 2]), std::uint8_t(d[offset + 1]), std::uint8_t(d[offset])};
 }
+
+/// A display of the test's own, so keys typed into it and looks at it meet no
+/// other test's window.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    const std::string out = run_command(
+        "f=$(mktemp); (Xvfb -displayfd 3 -screen 0 1024x768x24 3>\"$f\" >/dev/null 2>&1 & echo $!); "
+        "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"");
+    const auto newline = out.find('\n');
+    if (newline == std::string::npos) return;
+    m_pid = out.substr(0, newline);
+    m_display = ":" + out.substr(newline + 1);
+  }
+  ~PrivateDisplay() {
+    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  /// Empty when Xvfb could not be started.
+  const std::string& name() const { return m_display; }
+
+ private:
+  std::string m_pid, m_display;
+};
 
 }  // namespace qim::vantrel_app::testing

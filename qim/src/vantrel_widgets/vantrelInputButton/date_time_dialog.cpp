@@ -39,8 +39,9 @@ DialogBodyHook wheels_content(OverlayHandle&, VantrelController& c, DialogBodyCo
                               const DateTimeContentState& state) {
   vantrel_flex::FlexLayout layout;
   layout.spacing = 10.0f;
-  const WidgetId column =
-      vc::controller_insert_child(c, ctx.content_host, {}, {}, std::make_unique<vantrel_flex::VantrelColumn>(layout));
+  layout.cross_alignment = vantrel_flex::CrossAlignment::Stretch;
+  const WidgetId column = ctx.content_host;
+  vc::controller_replace_widget(c, column, std::make_unique<vantrel_flex::VantrelColumn>(layout));
   *ctx.main_widget = column;
   vc::LayoutProps fixed;
   fixed.min_height = fixed.max_height = kPickerHeight;

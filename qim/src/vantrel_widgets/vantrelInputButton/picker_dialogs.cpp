@@ -17,6 +17,14 @@ namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
 
 namespace vc = vantrel_controller;
+
+// A column whose rows span its width.
+std::unique_ptr<vantrel_flex::VantrelColumn> rows_column(float spacing) {
+  vantrel_flex::FlexLayout layout;
+  layout.spacing = spacing;
+  layout.cross_alignment = vantrel_flex::CrossAlignment::Stretch;
+  return std::make_unique<vantrel_flex::VantrelColumn>(layout);
+}
 using vantrel_overlay::dialog::DialogBodyContext;
 using vantrel_overlay::dialog::DialogBodyFrame;
 using vantrel_overlay::dialog::DialogBodyHook;
@@ -48,12 +56,15 @@ class DateBody final : public DialogBodyBuilder {
     using namespace vantrel_date_time_picker;
     ctx.cells->body_height = kDateBodyHeight;
     ctx.cells->height_exact = false;
+    vc::controller_replace_widget(c, ctx.content_host, rows_column(0.0f));
     auto picker = std::make_unique<VantrelDateTimePicker>(DateTimePickerMode::Date);
     picker->texts = m_texts;
     picker->set_value(DateTimeValue{m_initial.year, m_initial.month, m_initial.day, 0, 0});
     picker->on_change = std::make_shared<DateTimeChange>(
         [pending = m_pending](const DateTimeValue& v, DateTimePickerMode) { *pending = v; });
-    const WidgetId id = vc::controller_insert_child(c, ctx.content_host, {}, {}, std::move(picker));
+    vc::LayoutProps fill;
+    fill.flex = 1.0f;
+    const WidgetId id = vc::controller_insert_child(c, ctx.content_host, {}, fill, std::move(picker));
     *ctx.main_widget = id;
     ctx.navigation.push_back(id);
     return {};
@@ -77,10 +88,9 @@ class TelephoneBody final : public DialogBodyBuilder {
       ctx.cells->body_height = std::max(m_requested, 1.0f);
       ctx.cells->height_exact = false;
     }
-    vantrel_flex::FlexLayout layout;
-    layout.spacing = kPhoneSpacing;
-    const WidgetId column =
-        vc::controller_insert_child(c, ctx.content_host, {}, {}, std::make_unique<vantrel_flex::VantrelColumn>(layout));
+    // The host itself becomes the column, so the dialog places it and it places the rows.
+    const WidgetId column = ctx.content_host;
+    vc::controller_replace_widget(c, column, rows_column(kPhoneSpacing));
     *ctx.main_widget = column;
 
     DropdownRequest dropdown;
@@ -103,7 +113,7 @@ class TelephoneBody final : public DialogBodyBuilder {
     input->set_text(m_phone->get());
     input->font_size = kPhoneTextSize;
     input->on_change = [phone = m_phone](const std::string& text) { phone->replace(text); };
-    ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, {}, std::move(input)));
+    ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, row, std::move(input)));
     return content_height_hook(column, m_requested);
   }
 
@@ -135,6 +145,7 @@ class SelectBody final : public DialogBodyBuilder {
     };
     vc::LayoutProps row;
     row.min_height = row.max_height = control;
+    vc::controller_replace_widget(c, ctx.content_host, rows_column(0.0f));
     const WidgetId id = vc::controller_insert_child(c, ctx.content_host, {}, row, make_dropdown(std::move(dropdown)));
     *ctx.main_widget = id;
     ctx.navigation.push_back(id);

@@ -28,6 +28,7 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
+using vantrel_app::testing::PrivateDisplay;
 using vantrel_app::testing::ScopedEnv;
 using vantrel_app::testing::TempDir;
 using vantrel_app::testing::run_command;
@@ -130,31 +131,6 @@ class DialogHost : public app::Host {
   }
   Seen& m_seen;
   runtime::OverlayId m_dialog = 0;
-};
-
-/// A display of the test's own, so keys typed into it and looks at it meet no
-/// other test's window.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    const std::string out = run_command(
-        "f=$(mktemp); (Xvfb -displayfd 3 -screen 0 1024x768x24 3>\"$f\" >/dev/null 2>&1 & echo $!); "
-        "for i in $(seq 100); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"");
-    const auto newline = out.find('\n');
-    if (newline == std::string::npos) return;
-    m_pid = out.substr(0, newline);
-    m_display = ":" + out.substr(newline + 1);
-  }
-  ~PrivateDisplay() {
-    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  /// Empty when Xvfb could not be started.
-  const std::string& name() const { return m_display; }
-
- private:
-  std::string m_pid, m_display;
 };
 
 TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {
