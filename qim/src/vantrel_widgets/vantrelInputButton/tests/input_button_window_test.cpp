@@ -4,23 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_app/runtime/framework_error_logger.h"
-#include "vantrel_app/runtime/program_entry.h"
-#include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/test_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/window/tests/window_run.h"
 #include "vantrel_overlay/window/window_overlays.h"
-#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
@@ -31,10 +25,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace app = vantrel_app::runtime;
-using vantrel_app::testing::PrivateDisplay;
-using vantrel_app::testing::ScopedEnv;
-using vantrel_app::testing::TempDir;
-using vantrel_app::testing::run_command;
 using vantrel_app::testing::window_pixel;
 
 enum class Phase { Start, Opening, Typing, Confirming, Shown, Done };
@@ -67,13 +57,9 @@ std::optional<WidgetId> find_set_button(vc::VantrelController& c,
   return std::nullopt;
 }
 
-class FieldHost : public app::Host {
+class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
  public:
-  explicit FieldHost(Seen& seen) : m_seen(seen) {}
-  std::string window_title() override { return m_seen.title; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
-  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
-  bool needs_frame() override { return true; }
+  explicit FieldHost(Seen& seen) : ScriptedHost(seen.title), m_seen(seen) {}
   void build_views(vc::VantrelController& c, app::OverlayHandle* port) override {
     vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.95f, 0.95f, 0.95f}));
@@ -87,7 +73,7 @@ class FieldHost : public app::Host {
   }
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle* port, const app::HostFrameInput&) override {
     auto* overlays = dynamic_cast<vantrel_overlay::window::WindowOverlays*>(port);
-    const std::string window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    const std::string window = find_window();
     vantrel_app::runtime_request_frame();
     if (!overlays || window.empty()) return {};
     const std::string shots = std::string(TAVIK_BINARY_DIR) + "/input_button_run_";
@@ -169,19 +155,15 @@ class FieldHost : public app::Host {
           m_seen.shown = field ? field->value_text() : "";
           window_pixel(window, std::nullopt, shots + "after.png");
           m_seen.phase = Phase::Done;
-          vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+          close_window();
         }
         break;
       case Phase::Done:
-        vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        close_window();
         break;
     }
     return {};
   }
-  bool is_animating() override { return true; }
-  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override { return false; }
-  vc::ScrollOutcome route_input(vc::VantrelController&, float, std::optional<app::WindowPoint>) override { return {}; }
 
  private:
   Seen& m_seen;
@@ -192,33 +174,12 @@ class FieldHost : public app::Host {
 
 TEST(InputButtonWindowRun, TelephoneDialogTypedAndConfirmedShowsTheNumber) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs under Xvfb)";
-  PrivateDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
-  ScopedEnv own_display{"DISPLAY", display.name().c_str()};
-  TempDir dir;
-  ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
-  app::reset_framework_error_state_for_tests();
   Seen seen;
   seen.binding.text->replace("+44 1234");
-  std::atomic<bool> done{false};
-  std::thread watchdog([&] {
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!done) vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
-  });
-  const int status = app::program_entry([&](app::WindowFrameMode mode) {
-    app::DesktopApp desktop;
-    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<FieldHost>(seen); };
-    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
-    desktop.services.create_overlays = [] {
-      return std::make_unique<vantrel_overlay::window::WindowOverlays>(vantrel_overlay::runtime::overlay_runtime_new());
-    };
-    return app::run_desktop_app(mode, std::move(desktop));
-  });
-  done = true;
-  watchdog.join();
-  app::reset_framework_error_state_for_tests();
+  const auto status = vantrel_overlay::window::testing::run_window([&] { return std::make_unique<FieldHost>(seen); });
+  if (!status) GTEST_SKIP() << "Xvfb could not start a display of its own";
 
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(*status, 0);
   EXPECT_TRUE(seen.dialog_opened);
   EXPECT_TRUE(seen.typed);
   EXPECT_EQ(seen.binding.text->get(), "+447700900123");

@@ -1,0 +1,86 @@
+#pragma once
+// Runs a scripted host in a real window with the GPU renderer and the window
+// overlays, on an Xvfb display of the run's own, closing it after 60 s at
+// the latest. The host's frame() looks at the window from outside and sends
+// it input with xdotool.
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/tests/test_support.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+
+namespace qim::vantrel_overlay::window::testing {
+
+namespace app = vantrel_app::runtime;
+
+/// A 640 × 480 frameless window that asks for a frame after every frame.
+class ScriptedHost : public app::Host {
+ public:
+  explicit ScriptedHost(std::string title) : m_title(std::move(title)) {}
+  std::string window_title() override { return m_title; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
+  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
+  bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
+  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
+  bool sync_widgets(vantrel_controller::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override {
+    return false;
+  }
+  vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController&, float,
+                                                std::optional<app::WindowPoint>) override {
+    return {};
+  }
+
+  /// The X window id, empty until the window is on screen; looked up once.
+  const std::string& find_window() {
+    if (m_window.empty()) {
+      m_window = vantrel_app::testing::run_command("xdotool search --onlyvisible --name '" + m_title + "' 2>/dev/null");
+    }
+    return m_window;
+  }
+  static void close_window() { vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close}); }
+
+ private:
+  std::string m_title;
+  std::string m_window;
+};
+
+/// The exit status of the run, or none when no display of its own could be started.
+inline std::optional<int> run_window(const std::function<std::unique_ptr<app::Host>()>& make_host) {
+  vantrel_app::testing::PrivateDisplay display;
+  if (display.name().empty()) return std::nullopt;
+  vantrel_app::testing::ScopedEnv own_display{"DISPLAY", display.name().c_str()};
+  vantrel_app::testing::TempDir dir;
+  vantrel_app::testing::ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
+  app::reset_framework_error_state_for_tests();
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) ScriptedHost::close_window();
+  });
+  const int status = app::program_entry([&](app::WindowFrameMode mode) {
+    app::DesktopApp desktop;
+    desktop.make_host = [&](app::WindowFrameMode) { return make_host(); };
+    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
+    desktop.services.create_overlays = [] { return std::make_unique<WindowOverlays>(runtime::overlay_runtime_new()); };
+    return app::run_desktop_app(mode, std::move(desktop));
+  });
+  done = true;
+  watchdog.join();
+  app::reset_framework_error_state_for_tests();
+  return status;
+}
+
+}  // namespace qim::vantrel_overlay::window::testing
