@@ -13,7 +13,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelDateTimePicker/date_time_value.h"
 #include "vantrel_widgets/vantrelDateTimePicker/wheel_motion.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_date_time_picker {
 
@@ -39,7 +39,7 @@ float column_gap(std::size_t wheels, float inset_width, float style_gap);
 /// Horizontal inset (each side) for a picker width, logical px.
 float horizontal_inset(float picker_width);
 
-class VantrelDateTimePicker final : public VantrelWidget {
+class VantrelDateTimePicker final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName =
       "qim::vantrel_widgets::vantrel_date_time_picker::VantrelDateTimePicker";
@@ -91,19 +91,6 @@ class VantrelDateTimePicker final : public VantrelWidget {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
 
  private:
   struct Wheel {
