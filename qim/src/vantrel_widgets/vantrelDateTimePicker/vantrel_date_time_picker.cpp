@@ -251,6 +251,8 @@ void VantrelDateTimePicker::render(DisplayList& out, const Rect& local, const La
   const float inner_px = ctx.units_to_px_y(inner.height);
   const float r = static_cast<float>(std::max(style.visible_rows / 2 + 1,
                                               static_cast<int>(std::floor(inner_px / (2.0f * style.row_height))) + 1));
+  // Rows and fades are drawn around the inset area's centre and clipped to it.
+  DisplayList rows;
   const float font_px = text_px(style.font_size, ctx.scale);
   const float line_px = std::max(text_px(style.line_height, ctx.scale), font_px);
   for (std::size_t i = 0; i < m_wheels.size(); ++i) {
@@ -276,11 +278,11 @@ void VantrelDateTimePicker::render(DisplayList& out, const Rect& local, const La
                             : packed_with_alpha(style.far_colour, std::max(0.9f * f, 0.18f));
       }
       if (!interactive) colour = packed_with_alpha(colour, 0.6f);
-      const float y = inner.y - (static_cast<float>(k) - w.position) * row;
+      const float y = -(static_cast<float>(k) - w.position) * row;
       std::array<std::uint8_t, 6> bytes{};
       bytes[kAlignByte] = 2;
       bytes[2] = d < 0.5f ? 2 : 0;
-      paint_text_layout(out, text_run(item_text(i, item), Rect{columns[i].x, y, columns[i].width, row}, font_px, line_px,
+      paint_text_layout(rows, text_run(item_text(i, item), Rect{columns[i].x - inner.x, y, columns[i].width, row}, font_px, line_px,
                                       colour, bytes),
                         std::nullopt);
     }
@@ -292,9 +294,10 @@ void VantrelDateTimePicker::render(DisplayList& out, const Rect& local, const La
     Rgba c = style.fade;
     c[3] *= factor;
     const float off = (static_cast<float>(b) + 0.5f) * depth;
-    paint_plain_box(out, Rect{inner.x, inner.max_y() - off, inner.width, depth}, c);
-    paint_plain_box(out, Rect{inner.x, inner.min_y() + off, inner.width, depth}, c);
+    paint_plain_box(rows, Rect{0.0f, inner.height * 0.5f - off, inner.width, depth}, c);
+    paint_plain_box(rows, Rect{0.0f, -inner.height * 0.5f + off, inner.width, depth}, c);
   }
+  push_nested(out, std::move(rows), inner, std::nullopt, true);
 }
 
 std::optional<float> VantrelDateTimePicker::height_for_width(float, const LayoutContext&) {
