@@ -188,6 +188,22 @@ TEST(DateTimePickerGeometry, GapNarrowsWithTheWidth) {
   EXPECT_NEAR(kCtx.units_to_px_x(cols[2].width) / kCtx.units_to_px_x(cols[0].width), 1.26f / 0.78f, 1e-4);
 }
 
+TEST(DateTimePicker, RowsStayInsideTheInsetArea) {
+  VantrelDateTimePicker p(DateTimePickerMode::Date);
+  DisplayList out;
+  p.render(out, kLocal, kCtx);
+  EXPECT_TRUE(out.texts.empty());
+  ASSERT_EQ(out.layers.size(), 1u);
+  const auto& rows = out.layers[0];
+  EXPECT_NE(rows.clip, 0);
+  EXPECT_NEAR(kCtx.units_to_px_y(rows.rect.height), 200.0f - 2 * 10.0f, 1e-3);
+  std::vector<std::string> bold;
+  for (const auto& t : rows.list.texts) {
+    if (t.style_bytes[2] == 2) bold.push_back(t.text);
+  }
+  EXPECT_EQ(bold, (std::vector<std::string>{"20", "Jun", "2026"}));
+}
+
 TEST(DateTimePicker, NonInteractivePickerIgnoresInput) {
   VantrelDateTimePicker p(DateTimePickerMode::Time24);
   p.interactive = false;
