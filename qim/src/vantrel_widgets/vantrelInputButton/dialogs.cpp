@@ -74,12 +74,13 @@ void open_telephone_dialog(const VantrelInputButton& b) {
   auto phone = std::make_shared<BoundTextCell>();
   phone->replace(start.national);
   const float requested = 2.0f * vantrel_theme::theme().row_height + 10.0f;
+  const std::function<void()> confirm = [country, phone, binding = b.binding, on_value = b.on_value] {
+    confirm_telephone(*country, phone->get(), binding, on_value);
+  };
   open_picker(b, is_blank(b.date_label) ? std::string(b.texts.telephone) : b.date_label, 280, 520,
               telephone_body(country, std::string(b.texts.telephone_number), std::string(b.texts.country_code), phone,
-                             requested),
-              [country, phone, binding = b.binding, on_value = b.on_value] {
-                confirm_telephone(*country, phone->get(), binding, on_value);
-              });
+                             requested, confirm),
+              confirm);
 }
 
 void open_dropdown_dialog(const VantrelInputButton& b) {

@@ -79,9 +79,9 @@ class DateBody final : public DialogBodyBuilder {
 class TelephoneBody final : public DialogBodyBuilder {
  public:
   TelephoneBody(std::shared_ptr<std::size_t> country, std::string placeholder, std::string caption,
-                std::shared_ptr<BoundTextCell> phone, float requested)
+                std::shared_ptr<BoundTextCell> phone, float requested, std::function<void()> submit)
       : m_country(std::move(country)), m_placeholder(std::move(placeholder)), m_caption(std::move(caption)),
-        m_phone(std::move(phone)), m_requested(requested) {}
+        m_phone(std::move(phone)), m_requested(requested), m_submit(std::move(submit)) {}
 
   DialogBodyHook build(OverlayHandle& handle, VantrelController& c, DialogBodyContext& ctx) override {
     if (m_requested > 0.0f) {
@@ -113,6 +113,11 @@ class TelephoneBody final : public DialogBodyBuilder {
     input->set_text(m_phone->get());
     input->font_size = kPhoneTextSize;
     input->on_change = [phone = m_phone](const std::string& text) { phone->replace(text); };
+    // The field keeps Enter for itself, so it confirms the dialog here.
+    input->on_submit = [submit = m_submit, handle, id = ctx.overlay_id](const std::string&) {
+      if (submit) submit();
+      vantrel_overlay::runtime::overlay_close(handle, id);
+    };
     ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, row, std::move(input)));
     return content_height_hook(column, m_requested);
   }
@@ -122,6 +127,7 @@ class TelephoneBody final : public DialogBodyBuilder {
   std::string m_placeholder, m_caption;
   std::shared_ptr<BoundTextCell> m_phone;
   float m_requested;
+  std::function<void()> m_submit;
 };
 
 class SelectBody final : public DialogBodyBuilder {
@@ -195,9 +201,9 @@ std::shared_ptr<DialogBodyBuilder> date_picker_body(qim_app_shared::languages::C
 
 std::shared_ptr<DialogBodyBuilder> telephone_body(std::shared_ptr<std::size_t> country, std::string placeholder,
                                                   std::string caption, std::shared_ptr<BoundTextCell> phone,
-                                                  float requested_height) {
+                                                  float requested_height, std::function<void()> submit) {
   return std::make_shared<TelephoneBody>(std::move(country), std::move(placeholder), std::move(caption),
-                                         std::move(phone), requested_height);
+                                         std::move(phone), requested_height, std::move(submit));
 }
 
 std::shared_ptr<DialogBodyBuilder> select_body(std::vector<InputOption> options, std::string caption,

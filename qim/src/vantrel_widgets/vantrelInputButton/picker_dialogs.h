@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,10 +38,11 @@ bool confirm_select(const std::vector<InputOption>& options, const std::string& 
 /// A day-month-year wheel picker starting on `initial`; each change lands in `pending`.
 std::shared_ptr<DialogBodyBuilder> date_picker_body(qim_app_shared::languages::CalendarTexts texts,
                                                     std::shared_ptr<DateTimeValue> pending, CivilDate initial);
-/// A country dropdown over a digits-only number field.
+/// A country dropdown over a digits-only number field; Enter in the field runs
+/// `submit` and closes the dialog, as its confirm button does.
 std::shared_ptr<DialogBodyBuilder> telephone_body(std::shared_ptr<std::size_t> country, std::string placeholder,
                                                   std::string caption, std::shared_ptr<BoundTextCell> phone,
-                                                  float requested_height);
+                                                  float requested_height, std::function<void()> submit);
 /// A dropdown of the options; the chosen index lands in `pending`.
 std::shared_ptr<DialogBodyBuilder> select_body(std::vector<InputOption> options, std::string caption,
                                                std::shared_ptr<std::int32_t> pending);

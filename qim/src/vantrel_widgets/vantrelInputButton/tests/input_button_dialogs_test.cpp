@@ -209,6 +209,21 @@ TEST(TelephoneDialog, SetStoresTheFullNumberFromTheTypedDigits) {
   EXPECT_EQ(v.national, "123");
 }
 
+TEST(TelephoneDialog, EnterInTheNumberFieldConfirms) {
+  FieldDialog f;
+  f.button.kind = InputKind::Telephone;
+  f.button.binding.text->replace("+49 30");
+  f.open();
+  auto* input = f.all<vantrel_text_input::VantrelTextInput>()[0].second;
+  input->set_focused(true);
+  input->text_input("12");
+  EXPECT_TRUE(input->key_action(KeyAction::Enter));
+  f.step();
+  EXPECT_EQ(f.button.binding.text->get(), "+493012");
+  EXPECT_EQ(f.reports.seen.size(), 1u);
+  EXPECT_FALSE(f.dialog_open());
+}
+
 TEST(TelephoneConfirm, ZerosOnlyChangeNothing) {
   struct Case {
     std::string iso, typed, want;
