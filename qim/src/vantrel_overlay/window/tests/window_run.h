@@ -18,6 +18,7 @@
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/test_support.h"
+#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 
@@ -26,28 +27,16 @@ namespace qim::vantrel_overlay::window::testing {
 namespace app = vantrel_app::runtime;
 
 /// A 640 × 480 frameless window that asks for a frame after every frame.
-class ScriptedHost : public app::Host {
+class ScriptedHost : public vantrel_app::testing::PlainHost {
  public:
-  explicit ScriptedHost(std::string title) : m_title(std::move(title)) {}
-  std::string window_title() override { return m_title; }
+  explicit ScriptedHost(std::string title) : PlainHost(title), m_title(std::move(title)) {}
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{640.0, 480.0}; }
-  app::WindowFrameMode window_frame_mode() override { return app::WindowFrameMode::Frameless; }
   bool needs_frame() override { return true; }
   bool is_animating() override { return true; }
-  std::optional<app::Instant> next_deadline() override { return std::nullopt; }
-  bool sync_widgets(vantrel_controller::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override {
-    return false;
-  }
-  vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController&, float,
-                                                std::optional<app::WindowPoint>) override {
-    return {};
-  }
 
   /// The X window id, empty until the window is on screen; looked up once.
   const std::string& find_window() {
-    if (m_window.empty()) {
-      m_window = vantrel_app::testing::run_command("xdotool search --onlyvisible --name '" + m_title + "' 2>/dev/null");
-    }
+    if (m_window.empty()) m_window = vantrel_app::testing::visible_window(m_title);
     return m_window;
   }
   static void close_window() { vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close}); }

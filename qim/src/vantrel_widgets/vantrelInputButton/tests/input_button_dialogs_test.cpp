@@ -191,37 +191,31 @@ TEST(TelephoneDialog, OpensOnTheStoredCountryAndNumber) {
   }
 }
 
-TEST(TelephoneDialog, SetStoresTheFullNumberFromTheTypedDigits) {
-  FieldDialog f;
-  f.button.kind = InputKind::Telephone;
-  f.button.binding.text->replace("+44 999");
-  f.open();
-  auto* input = f.all<vantrel_text_input::VantrelTextInput>()[0].second;
-  input->set_focused(true);
-  input->key_action(KeyAction::SelectAll);
-  input->text_input("0a1 23");  // the field keeps digits only
-  ASSERT_TRUE(f.press("Set"));
-  EXPECT_EQ(f.button.binding.text->get(), "+44123");
-  ASSERT_EQ(f.reports.seen.size(), 1u);
-  const auto& v = std::get<input_value::Telephone>(f.reports.seen[0]);
-  EXPECT_EQ(v.country, "GB");
-  EXPECT_EQ(v.calling_code, "+44");
-  EXPECT_EQ(v.national, "123");
-}
-
-TEST(TelephoneDialog, EnterInTheNumberFieldConfirms) {
-  FieldDialog f;
-  f.button.kind = InputKind::Telephone;
-  f.button.binding.text->replace("+49 30");
-  f.open();
-  auto* input = f.all<vantrel_text_input::VantrelTextInput>()[0].second;
-  input->set_focused(true);
-  input->text_input("12");
-  EXPECT_TRUE(input->key_action(KeyAction::Enter));
-  f.step();
-  EXPECT_EQ(f.button.binding.text->get(), "+493012");
-  EXPECT_EQ(f.reports.seen.size(), 1u);
-  EXPECT_FALSE(f.dialog_open());
+TEST(TelephoneDialog, SetOrEnterStoresTheFullNumberFromTheTypedDigits) {
+  for (bool by_enter : {false, true}) {
+    SCOPED_TRACE(by_enter);
+    FieldDialog f;
+    f.button.kind = InputKind::Telephone;
+    f.button.binding.text->replace("+44 999");
+    f.open();
+    auto* input = f.all<vantrel_text_input::VantrelTextInput>()[0].second;
+    input->set_focused(true);
+    input->key_action(KeyAction::SelectAll);
+    input->text_input("0a1 23");  // the field keeps digits only
+    if (by_enter) {
+      EXPECT_TRUE(input->key_action(KeyAction::Enter));
+      f.step();
+    } else {
+      ASSERT_TRUE(f.press("Set"));
+    }
+    EXPECT_FALSE(f.dialog_open());
+    EXPECT_EQ(f.button.binding.text->get(), "+44123");
+    ASSERT_EQ(f.reports.seen.size(), 1u);
+    const auto& v = std::get<input_value::Telephone>(f.reports.seen[0]);
+    EXPECT_EQ(v.country, "GB");
+    EXPECT_EQ(v.calling_code, "+44");
+    EXPECT_EQ(v.national, "123");
+  }
 }
 
 TEST(TelephoneConfirm, ZerosOnlyChangeNothing) {
