@@ -299,6 +299,18 @@ std::optional<std::string> international_number(const Country& country, std::str
   if (!keeps_leading_zero(country)) {
     while (national_digits.starts_with('0')) national_digits.remove_prefix(1);
   }
+  // A code that extends a shorter one (+44 1481, +1 684) is often typed again
+  // as the start of the national number; keep it once.
+  std::size_t base = 0;
+  for (const Country& other : countries()) {
+    if (other.calling_code.size() < country.calling_code.size() && country.calling_code.starts_with(other.calling_code)) {
+      base = std::max(base, other.calling_code.size());
+    }
+  }
+  const std::string_view extension = country.calling_code.substr(base);
+  if (base > 0 && national_digits.size() > extension.size() && national_digits.starts_with(extension)) {
+    national_digits.remove_prefix(extension.size());
+  }
   if (national_digits.empty() || national_digits.find_first_not_of('0') == std::string_view::npos) {
     return std::nullopt;
   }

@@ -45,5 +45,14 @@ TEST(CountryTable, InternationalNumber) {
   EXPECT_EQ(international_number(it, "00"), std::nullopt);
 }
 
+TEST(CountryTable, ExtendedCodeTypedAgainIsKeptOnce) {
+  const auto& gg = countries()[default_country_index("GG")];
+  const auto& gb = countries()[default_country_index("GB")];
+  EXPECT_EQ(international_number(gg, "01481234567"), "+441481234567");
+  EXPECT_EQ(international_number(gg, "234567"), "+441481234567");
+  EXPECT_EQ(international_number(gb, "1481234567"), "+441481234567");  // GB has no longer code to repeat
+  EXPECT_EQ(international_number(gg, "1481"), "+4414811481");         // nothing would be left
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_input_button
