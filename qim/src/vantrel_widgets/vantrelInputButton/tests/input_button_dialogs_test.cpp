@@ -81,13 +81,13 @@ struct FieldDialog : vantrel_overlay::dialog::testing::DialogFixture {
     return tapped;
   }
   bool dialog_open() const { return !overlays.runtime->entries.empty(); }
-  /// Taps the stand-in dropdown of the top dialog, which lists its options in a dialog above.
+  /// Taps the dropdown of the top dialog, which opens its menu of options above.
   bool open_dropdown() {
     std::vector<WidgetId> ids;
     vc::controller_collect_subtree(*controller, overlays.runtime->entries.back().root, ids);
     for (WidgetId id : ids) {
       const VantrelWidget* w = vc::controller_widget(*controller, id);
-      if (!w || !w->type_name().ends_with("ChoiceField")) continue;
+      if (!w || !w->type_name().ends_with("VantrelDropdown")) continue;
       const Rect r = *vc::controller_widget_bounds(*controller, id);
       const bool tapped = vc::controller_tap_widget(*controller, id, {r.x, r.y});
       step();
@@ -251,7 +251,7 @@ TEST(SelectDialog, ChoosingAnOptionWritesItsValueOnSet) {
   f.open();
   ASSERT_TRUE(f.open_dropdown());
   ASSERT_EQ(f.overlays.runtime->entries.size(), 2u);
-  ASSERT_TRUE(f.tap_row(1));
+  ASSERT_TRUE(f.press("Yearly"));
   ASSERT_EQ(f.overlays.runtime->entries.size(), 1u);
   ASSERT_TRUE(f.press("Set"));
   EXPECT_EQ(f.button.binding.text->get(), "y");
