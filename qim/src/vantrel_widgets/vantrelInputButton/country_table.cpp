@@ -296,9 +296,9 @@ bool keeps_leading_zero(const Country& country) {
 }
 
 std::optional<std::string> international_number(const Country& country, std::string_view national_digits) {
-  if (!keeps_leading_zero(country)) {
-    while (national_digits.starts_with('0')) national_digits.remove_prefix(1);
-  }
+  // One trunk prefix is dropped; a second zero is part of the number and
+  // stays, so the number dialled is never silently changed.
+  if (!keeps_leading_zero(country) && national_digits.starts_with('0')) national_digits.remove_prefix(1);
   // A code that extends a shorter one (+44 1481, +1 684) is often typed again
   // as the start of the national number; keep it once.
   std::size_t base = 0;

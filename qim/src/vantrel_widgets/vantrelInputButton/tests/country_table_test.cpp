@@ -38,6 +38,7 @@ TEST(CountryTable, InternationalNumber) {
   const auto& it = countries()[default_country_index("IT")];
   const auto& sm = countries()[default_country_index("SM")];
   EXPECT_EQ(international_number(gb, "0123"), "+44123");
+  EXPECT_EQ(international_number(gb, "00123"), "+440123");  // only one trunk zero goes
   EXPECT_EQ(international_number(gb, "000"), std::nullopt);
   EXPECT_EQ(international_number(gb, ""), std::nullopt);
   EXPECT_EQ(international_number(it, "0612345"), "+390612345");
