@@ -27,13 +27,18 @@ bool is_grapheme_boundary(std::string_view text, std::size_t offset) {
 }
 
 std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
-  std::vector<std::size_t> out{0};
-  if (text.empty()) return out;
+  std::vector<std::size_t> out;
+  grapheme_boundaries(text, out);
+  return out;
+}
+
+void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
+  out.assign(1, 0);
+  if (text.empty()) return;
   IcuBreakPass pass(IcuBreakKind::Character, text);
   icu::BreakIterator& it = pass.iterator();
   for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) out.push_back(std::size_t(b));
   if (out.back() != text.size()) out.push_back(text.size());
-  return out;
 }
 
 }  // namespace qim::vantrel_glyph
