@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <deque>
 #include <memory>
 #include <span>
@@ -25,6 +27,7 @@
 #include "vantrelGlyph/layout_common.h"
 #include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
+#include "vantrelGlyph/recycled_block.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
 
@@ -94,12 +97,13 @@ struct RichParagraph {
   Attrs first_attrs;
   float empty_ascent = 0;
   float empty_descent = 0;
-  std::vector<RichRun> runs;
-  std::vector<RichGlyph> glyphs;
-  std::vector<Unit> units;
+  // Views into the shaped buffer's storage.
+  std::span<const RichRun> runs;
+  std::span<const RichGlyph> glyphs;
+  std::span<const Unit> units;
 
   std::span<const RichGlyph> run_glyphs(const RichRun& run) const {
-    return std::span<const RichGlyph>(glyphs).subspan(run.glyph_begin, run.glyph_end - run.glyph_begin);
+    return glyphs.subspan(run.glyph_begin, run.glyph_end - run.glyph_begin);
   }
 };
 
@@ -113,6 +117,7 @@ struct ShapedBuffer {
   float font_size;
   float line_height;
   std::vector<RichParagraph> paragraphs;
+  RecycledBlock storage;  // every paragraph's runs, glyphs and units
   std::uint64_t estimate = 0;
 };
 
@@ -129,6 +134,11 @@ struct Piece {
   std::size_t run;
   std::size_t start, end;  // byte range of the run inside the line
   std::uint8_t level;
+};
+
+/// How many runs, glyphs and units each paragraph added to the scratch lists.
+struct ParagraphCounts {
+  std::size_t runs = 0, glyphs = 0, units = 0;
 };
 
 /// Working storage of one layout, kept by each thread between layouts so a
@@ -150,6 +160,7 @@ struct RichScratch {
   std::vector<Unit> units;
   std::vector<LineRange> lines;
   std::vector<Piece> pieces;
+  std::vector<ParagraphCounts> counts;
   std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer{hb_buffer_create(), hb_buffer_destroy};
   std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi{ubidi_open(), ubidi_close};
 
@@ -158,7 +169,8 @@ struct RichScratch {
            (boundaries.capacity() + piece_bounds.capacity()) * sizeof(std::size_t) +
            face_runs.capacity() * sizeof(FaceRun) + levels.capacity() + utf16.capacity() * 2 +
            utf16_bytes.capacity() * 4 + runs.capacity() * sizeof(RichRun) + glyphs.capacity() * sizeof(RichGlyph) +
-           units.capacity() * sizeof(Unit) + lines.capacity() * sizeof(LineRange) + pieces.capacity() * sizeof(Piece);
+           units.capacity() * sizeof(Unit) + lines.capacity() * sizeof(LineRange) + pieces.capacity() * sizeof(Piece) +
+           counts.capacity() * sizeof(ParagraphCounts);
   }
 };
 
@@ -390,10 +402,11 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
   std::vector<std::size_t>& boundaries = scratch.boundaries;
   grapheme_boundaries(para, boundaries);
   std::vector<std::size_t>& piece_bounds = scratch.piece_bounds;
+  // The text's runs, glyphs and units gather in the scratch lists; the
+  // paragraph's own indices count from its first entries there.
   std::vector<RichRun>& runs = scratch.runs;
   std::vector<RichGlyph>& glyphs = scratch.glyphs;
-  runs.clear();
-  glyphs.clear();
+  const std::size_t run_base = runs.size(), glyph_base = glyphs.size();
   // Items: cut at segment edges and level changes, then by fallback face.
   for (const auto& seg : segs) {
     const std::size_t a = std::max(seg.start, start), b = std::min(seg.end, end);
@@ -417,6 +430,8 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
         run.font = fr.font;
         run.attrs = seg.attrs;
         shape_run(e, extents, text, run, scratch.buffer.get(), glyphs);
+        run.glyph_begin -= std::uint32_t(glyph_base);
+        run.glyph_end -= std::uint32_t(glyph_base);
         runs.push_back(run);
       }
       i = j;
@@ -424,8 +439,8 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
   }
   // Units: clusters in logical order.
   std::vector<Unit>& units = scratch.units;
-  units.clear();
-  for (std::size_t r = 0; r < runs.size(); ++r) {
+  const std::size_t unit_base = units.size();
+  for (std::size_t r = run_base; r < runs.size(); ++r) {
     const RichRun& run = runs[r];
     const std::size_t first_unit = units.size();
     // Shaped clusters are monotone (rising, or falling right to left), so a
@@ -441,10 +456,11 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
       u.width = g.advance;
       u.flags = std::uint8_t((is_space_cp(text, u.start) ? Unit::kSpace : 0) |
                              (hangs_at_line_end(text, u.start) ? Unit::kHangs : 0));
-      u.run = std::uint32_t(r);
+      u.run = std::uint32_t(r - run_base);
       units.push_back(u);
     };
-    const auto run_glyphs = std::span<const RichGlyph>(glyphs).subspan(run.glyph_begin, run.glyph_end - run.glyph_begin);
+    const auto run_glyphs =
+        std::span<const RichGlyph>(glyphs).subspan(glyph_base + run.glyph_begin, run.glyph_end - run.glyph_begin);
     if (run.level & 1) {
       for (auto it = run_glyphs.rbegin(); it != run_glyphs.rend(); ++it) add(*it);
     } else {
@@ -456,16 +472,42 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
   // Breaks between units come from the line-break rules; mandatory ones
   // already ended the paragraph.
   std::size_t next_boundary = 0;
-  for (Unit& u : units) {
+  for (std::size_t k = unit_base; k < units.size(); ++k) {
+    Unit& u = units[k];
     if (scratch.kinds[u.end] == BreakKind::Allowed) u.flags |= Unit::kBreakAfter;
     while (next_boundary < boundaries.size() && boundaries[next_boundary] + start < u.start) ++next_boundary;
     if (next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start) u.flags |= Unit::kClusterStart;
   }
-  // The kept copies are sized exactly: a layout touches no memory it does not keep.
-  p.runs.assign(runs.begin(), runs.end());
-  p.glyphs.assign(glyphs.begin(), glyphs.end());
-  p.units.assign(units.begin(), units.end());
-  return p;
+  return p;  // its views are set once the storage is filled
+}
+
+/// Copies the gathered lists into one exactly sized block and points each
+/// paragraph at its part of it.
+void store_shaped(ShapedBuffer& buf, const RichScratch& scratch, std::span<const ParagraphCounts> counts) {
+  static_assert(std::is_trivially_copyable_v<RichRun> && std::is_trivially_copyable_v<RichGlyph> &&
+                std::is_trivially_copyable_v<Unit>);
+  static_assert(alignof(RichRun) <= alignof(std::max_align_t) && sizeof(RichRun) % alignof(RichGlyph) == 0 &&
+                sizeof(RichGlyph) % alignof(Unit) == 0);
+  const std::size_t run_bytes = scratch.runs.size() * sizeof(RichRun);
+  const std::size_t glyph_bytes = scratch.glyphs.size() * sizeof(RichGlyph);
+  const std::size_t unit_bytes = scratch.units.size() * sizeof(Unit);
+  buf.storage = RecycledBlock(run_bytes + glyph_bytes + unit_bytes);
+  std::byte* at = buf.storage.data();
+  auto* runs = reinterpret_cast<RichRun*>(at);
+  auto* glyphs = reinterpret_cast<RichGlyph*>(at + run_bytes);
+  auto* units = reinterpret_cast<Unit*>(at + run_bytes + glyph_bytes);
+  if (run_bytes) std::memcpy(runs, scratch.runs.data(), run_bytes);
+  if (glyph_bytes) std::memcpy(glyphs, scratch.glyphs.data(), glyph_bytes);
+  if (unit_bytes) std::memcpy(units, scratch.units.data(), unit_bytes);
+  for (std::size_t i = 0; i < buf.paragraphs.size(); ++i) {
+    RichParagraph& p = buf.paragraphs[i];
+    p.runs = {runs, counts[i].runs};
+    p.glyphs = {glyphs, counts[i].glyphs};
+    p.units = {units, counts[i].units};
+    runs += counts[i].runs;
+    glyphs += counts[i].glyphs;
+    units += counts[i].units;
+  }
 }
 
 std::uint64_t estimate_bytes(const ShapedBuffer& b) {
@@ -491,9 +533,19 @@ std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayout
   line_break_kinds(text, scratch.kinds);
   split_paragraphs(text, scratch.kinds, scratch.paragraphs);
   ExtentsTable extents;
+  scratch.runs.clear();
+  scratch.glyphs.clear();
+  scratch.units.clear();
   buf->paragraphs.reserve(scratch.paragraphs.size());
-  for (const ParagraphRange& range : scratch.paragraphs)
+  std::vector<ParagraphCounts>& counts = scratch.counts;
+  counts.clear();
+  for (const ParagraphRange& range : scratch.paragraphs) {
+    const ParagraphCounts before{scratch.runs.size(), scratch.glyphs.size(), scratch.units.size()};
     buf->paragraphs.push_back(shape_paragraph_rich(engine, extents, text, range.start, range.content_end, scratch));
+    counts.push_back({scratch.runs.size() - before.runs, scratch.glyphs.size() - before.glyphs,
+                      scratch.units.size() - before.units});
+  }
+  store_shaped(*buf, scratch, counts);
   buf->estimate = estimate_bytes(*buf);
   return buf;
 }
