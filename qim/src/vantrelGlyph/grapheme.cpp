@@ -37,7 +37,22 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
   if (text.empty()) return;
   IcuBreakPass pass(IcuBreakKind::Character, text);
   icu::BreakIterator& it = pass.iterator();
-  for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) out.push_back(std::size_t(b));
+  auto ascii = [&](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // An ASCII character followed by another one always ends its cluster,
+    // except CR before LF; ICU decides everywhere else (marks, joiners,
+    // flags, prepended signs), so the rules stay ICU's.
+    if (ascii(at) && text[at] != '\r' && (at + 1 == text.size() || ascii(at + 1))) {
+      out.push_back(++at);
+      continue;
+    }
+    // Stepping on from where the iterator stands is far cheaper than seeking.
+    const int32_t b = it.current() == int32_t(at) ? it.next() : it.following(int32_t(at));
+    if (b == icu::BreakIterator::DONE || std::size_t(b) <= at) break;
+    at = std::size_t(b);
+    out.push_back(at);
+  }
   if (out.back() != text.size()) out.push_back(text.size());
 }
 

@@ -24,12 +24,16 @@ class RecycledBlock {
   std::size_t capacity() const { return m_capacity; }
 
  private:
-  void release();
   std::byte* m_data = nullptr;
   std::size_t m_capacity = 0;
 };
 
 /// Bytes this thread holds in free blocks (for tests and diagnostics).
 std::size_t recycled_block_free_bytes();
+
+/// The free list itself: at least `bytes` bytes (`capacity` says how many),
+/// and their return. `bytes` given back may be less than the capacity.
+void* recycled_allocate(std::size_t bytes, std::size_t& capacity);
+void recycled_release(void* data, std::size_t bytes);
 
 }  // namespace qim::vantrel_glyph

@@ -373,6 +373,8 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
 }
 
 bool is_space_cp(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return lead == ' ' || lead == '\t';
   std::size_t p = at;
   auto cp = utf8::decode(text, p);
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
@@ -682,6 +684,8 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       return unit != p.units.begin() + std::ptrdiff_t(inner_end) && unit->start == cluster && unit->space();
     };
     const float baseline = top + (line_h - (ascent + descent)) / 2 + ascent;
+    const std::span<const Unit> line_units = p.units.subspan(range.first, range.last - range.first);
+    const Unit* found_unit = nullptr;
     TextLine line;
     line.glyph_start = out.glyphs.size();
     std::uint64_t text_lo = UINT64_MAX, text_hi = 0;
@@ -701,11 +705,16 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       for (auto it = first; it != last; ++it) {
         const RichGlyph& g = *it;
         if (g.cluster < pc.start || g.cluster >= pc.end) continue;
-        // The cluster's end: the next unit start in logical order.
+        // The cluster's end: the next unit start in logical order. The line's
+        // units hold it; a cluster's glyphs are neighbours, so the last one
+        // found usually is the one.
         std::uint64_t cend = pc.end;
-        auto unit = std::lower_bound(p.units.begin(), p.units.end(), g.cluster,
-                                     [](const Unit& u, std::uint64_t c) { return u.start < c; });
-        if (unit != p.units.end() && unit->start == g.cluster) cend = unit->end;
+        if (found_unit == nullptr || found_unit->start != g.cluster) {
+          auto unit = std::lower_bound(line_units.begin(), line_units.end(), g.cluster,
+                                       [](const Unit& u, std::uint64_t c) { return u.start < c; });
+          found_unit = unit != line_units.end() && unit->start == g.cluster ? &*unit : nullptr;
+        }
+        if (found_unit) cend = found_unit->end;
         GlyphPlacement gp;
         gp.text_start = g.cluster;
         gp.text_end = cend;

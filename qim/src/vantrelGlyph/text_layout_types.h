@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vantrelGlyph/builtin_font.h"
+#include "vantrelGlyph/recycling_allocator.h"
 
 namespace qim::vantrel_glyph {
 
@@ -115,7 +116,9 @@ struct TextLine {
 };
 
 struct TextLayout {
-  std::vector<GlyphPlacement> glyphs;
+  /// Its storage returns to the thread's free list of large blocks, so a
+  /// long text laid out again and again reuses memory already touched.
+  std::vector<GlyphPlacement, RecyclingAllocator<GlyphPlacement>> glyphs;
   std::vector<TextLine> lines;
   float width = 0;
   float height = 0;

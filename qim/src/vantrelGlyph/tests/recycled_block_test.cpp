@@ -36,17 +36,17 @@ TEST(RecycledBlock, ReleasedBlockServesTheNextOfItsSizeOnThisThread) {
 TEST(RecycledBlock, TooSmallOrFarTooLargeBlocksAreNotReused) {
   std::byte* small_data = nullptr;
   {
-    RecycledBlock small(1000);
+    RecycledBlock small(20000);
     small_data = small.data();
   }
-  RecycledBlock bigger(5000);  // the free 1,000 bytes cannot hold it
+  RecycledBlock bigger(50000);  // the free 20,000 bytes cannot hold it
   EXPECT_NE(bigger.data(), small_data);
-  EXPECT_GE(bigger.capacity(), 5000u);
+  EXPECT_GE(bigger.capacity(), 50000u);
   {
     RecycledBlock large(1 << 20);
   }
-  RecycledBlock tiny(100);  // a free MiB is not spent on 100 bytes
-  EXPECT_LT(tiny.capacity(), 1000u);
+  RecycledBlock modest(30000);  // a free MiB is not spent on 30,000 bytes
+  EXPECT_LT(modest.capacity(), std::size_t(1) << 20);
 }
 
 TEST(RecycledBlock, FreeListIsBounded) {
