@@ -39,6 +39,7 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
   icu::BreakIterator& it = pass.iterator();
   auto ascii = [&](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
   std::size_t at = 0;
+  std::size_t base = 0;  // where the iterator's text starts
   while (at < text.size()) {
     // An ASCII character followed by another one always ends its cluster,
     // except CR before LF; ICU decides everywhere else (marks, joiners,
@@ -47,10 +48,20 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
       out.push_back(++at);
       continue;
     }
-    // Stepping on from where the iterator stands is far cheaper than seeking.
-    const int32_t b = it.current() == int32_t(at) ? it.next() : it.following(int32_t(at));
-    if (b == icu::BreakIterator::DONE || std::size_t(b) <= at) break;
-    at = std::size_t(b);
+    if (std::size_t(it.current()) + base != at) {
+      // Restart the iterator here instead of seeking, which is far dearer.
+      // No cluster rule looks back past a boundary that follows an ASCII
+      // character (the only kind skipped to), so the answers are the same.
+      UErrorCode status = U_ZERO_ERROR;
+      UText rest = UTEXT_INITIALIZER;
+      utext_openUTF8(&rest, text.data() + at, int64_t(text.size() - at), &status);
+      it.setText(&rest, status);
+      utext_close(&rest);
+      base = at;
+    }
+    const int32_t b = it.next();
+    if (b == icu::BreakIterator::DONE || std::size_t(b) + base <= at) break;
+    at = std::size_t(b) + base;
     out.push_back(at);
   }
   if (out.back() != text.size()) out.push_back(text.size());
