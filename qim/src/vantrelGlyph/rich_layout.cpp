@@ -715,7 +715,8 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
           found_unit = unit != line_units.end() && unit->start == g.cluster ? &*unit : nullptr;
         }
         if (found_unit) cend = found_unit->end;
-        GlyphPlacement gp;
+        // Filled in place: its packed fields are not copied while still being written.
+        GlyphPlacement& gp = out.glyphs.emplace_back();
         gp.text_start = g.cluster;
         gp.text_end = cend;
         gp.x = x;
@@ -729,7 +730,6 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
         gp.style = from_span ? spans[run.attrs.metadata - 1].style : req.style;
         gp.family = from_span ? spans[run.attrs.metadata - 1].family : req.family;
         gp.right_to_left = (run.level & 1) != 0;
-        out.glyphs.push_back(gp);
         x += g.advance;
         if (is_inner_space(g.cluster)) x += stretch;
         text_lo = std::min<std::uint64_t>(text_lo, gp.text_start);
