@@ -1,5 +1,13 @@
-// Shaping and layout of a 1,000-word multilingual paragraph: cold (fresh
-// engine, nothing cached) and cached (the same request again).
+// Shaping and layout of a 1,000-word multilingual paragraph: cold and cached
+// (the same request again).
+//
+// A cold iteration lays out on a fresh engine: new HarfBuzz faces and fonts,
+// and empty shaped-text, paragraph and raster caches, so every run is shaped
+// again. What a thread keeps between layouts whatever the engine survives, as
+// in a running program: ICU's break iterators, the working lists, the free
+// list of large blocks (the last layout's glyph list and shaped-text storage
+// are reused as memory, not as results) and the face chosen for a single
+// character, which depends only on the carried faces.
 
 #include <cmath>
 #include <string>

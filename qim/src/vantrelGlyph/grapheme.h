@@ -21,5 +21,7 @@ bool is_grapheme_boundary(std::string_view text, std::size_t offset);
 
 /// Every cluster boundary in order, from 0 to text.size() inclusive.
 std::vector<std::size_t> grapheme_boundaries(std::string_view text);
+/// The same into `out`, reusing its storage.
+void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out);
 
 }  // namespace qim::vantrel_glyph

@@ -27,8 +27,14 @@ bool is_mandatory_break_char(std::string_view text, std::size_t at, std::size_t&
 }  // namespace
 
 std::vector<BreakKind> line_break_kinds(std::string_view text) {
-  std::vector<BreakKind> kinds(text.size() + 1, BreakKind::None);
-  if (text.empty()) return kinds;
+  std::vector<BreakKind> kinds;
+  line_break_kinds(text, kinds);
+  return kinds;
+}
+
+void line_break_kinds(std::string_view text, std::vector<BreakKind>& kinds) {
+  kinds.assign(text.size() + 1, BreakKind::None);
+  if (text.empty()) return;
   IcuBreakPass pass(IcuBreakKind::Line, text);
   icu::BreakIterator& it = pass.iterator();
   for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
@@ -37,11 +43,16 @@ std::vector<BreakKind> line_break_kinds(std::string_view text) {
     kinds[std::size_t(b)] =
         status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT ? BreakKind::Mandatory : BreakKind::Allowed;
   }
-  return kinds;
 }
 
 std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds) {
   std::vector<ParagraphRange> out;
+  split_paragraphs(text, kinds, out);
+  return out;
+}
+
+void split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds, std::vector<ParagraphRange>& out) {
+  out.clear();
   std::size_t start = 0;
   for (std::size_t at = 1; at < text.size(); ++at) {
     if (kinds[at] != BreakKind::Mandatory) continue;
@@ -64,7 +75,6 @@ std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::v
     }
     p.content_end = content_end;
   }
-  return out;
 }
 
 bool hangs_at_line_end(std::string_view text, std::size_t offset) {

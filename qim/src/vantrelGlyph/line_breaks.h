@@ -14,6 +14,8 @@ enum class BreakKind : std::uint8_t { None, Allowed, Mandatory };
 /// The break before each byte offset 0..text.size() (size + 1 entries).
 /// Offsets inside a character are None.
 std::vector<BreakKind> line_break_kinds(std::string_view text);
+/// The same into `kinds`, reusing its storage.
+void line_break_kinds(std::string_view text, std::vector<BreakKind>& kinds);
 
 /// A paragraph: the text between mandatory breaks. `content_end` excludes
 /// the break characters (CR, LF, CR LF, VT, FF, NEL, U+2028, U+2029), which
@@ -27,6 +29,8 @@ struct ParagraphRange {
 /// Paragraphs of `text` from its break kinds; always at least one. A text
 /// ending in a mandatory break ends with an empty paragraph.
 std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds);
+/// The same into `out`, reusing its storage.
+void split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds, std::vector<ParagraphRange>& out);
 
 /// Whether the character at `offset` hangs at the end of a line instead of
 /// forcing a break (a plain space).

@@ -1,5 +1,7 @@
 #include "vantrelGlyph/paragraph_shaping.h"
 
+#include <memory>
+
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
@@ -68,6 +70,29 @@ BuiltinFont choose_face(const GlyphEngine::Impl& e, std::string_view cluster, Bu
   return primary;
 }
 
+/// choose_face with the answers for one-character clusters remembered. The
+/// answer depends only on the carried faces, which every engine shares, so
+/// this thread keeps it across engines.
+BuiltinFont cluster_face(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
+  std::size_t pos = 0;
+  const char32_t cp = cluster.empty() ? 0 : next_cp(cluster, pos);
+  if (pos != cluster.size() || cp == 0xFFFD) return choose_face(e, cluster, primary);
+  struct Slot {
+    std::uint32_t key = 0;  // code point and primary face; 0 is empty
+    BuiltinFont face = BuiltinFont::SansRegular;
+  };
+  constexpr std::size_t kSlots = 4096;
+  thread_local std::unique_ptr<Slot[]> slots;
+  if (!slots) slots.reset(new Slot[kSlots]);
+  const std::uint32_t key = (std::uint32_t(cp) << 4 | std::uint32_t(primary)) + 1;
+  Slot& slot = slots[(key * 2654435761u) >> 20 & (kSlots - 1)];
+  if (slot.key != key) {
+    slot.key = key;
+    slot.face = choose_face(e, cluster, primary);
+  }
+  return slot.face;
+}
+
 bool is_ascii(std::string_view s) {
   for (unsigned char ch : s)
     if (ch >= 0x80) return false;
@@ -112,18 +137,27 @@ std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view
 std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
                                      std::span<const std::size_t> bounds) {
   std::vector<FaceRun> runs;
-  if (text.empty()) return runs;
-  if (is_ascii(text)) return {FaceRun{0, text.size(), primary}};
+  split_face_runs(engine, text, primary, bounds, runs);
+  return runs;
+}
+
+void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
+                     std::span<const std::size_t> bounds, std::vector<FaceRun>& runs) {
+  runs.clear();
+  if (text.empty()) return;
+  if (is_ascii(text)) {
+    runs.push_back(FaceRun{0, text.size(), primary});
+    return;
+  }
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     const std::size_t start = bounds[i], end = bounds[i + 1];
-    const BuiltinFont face = choose_face(engine.impl(), text.substr(start, end - start), primary);
+    const BuiltinFont face = cluster_face(engine.impl(), text.substr(start, end - start), primary);
     if (!runs.empty() && runs.back().font == face && runs.back().end == start) {
       runs.back().end = end;
     } else {
       runs.push_back({start, end, face});
     }
   }
-  return runs;
 }
 
 std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont font, FontWeight weight,

@@ -40,6 +40,9 @@ std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view
 /// text.size(), in order), so a caller that needs them too finds them once.
 std::vector<FaceRun> split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
                                      std::span<const std::size_t> boundaries);
+/// The same into `out`, reusing its storage.
+void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFont primary,
+                     std::span<const std::size_t> boundaries, std::vector<FaceRun>& out);
 
 /// The carried face that serves `cp`'s script, if any.
 std::optional<BuiltinFont> script_face_for(char32_t cp);

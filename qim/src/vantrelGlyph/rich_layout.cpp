@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unicode/ubidi.h>
@@ -23,6 +27,7 @@
 #include "vantrelGlyph/layout_common.h"
 #include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
+#include "vantrelGlyph/recycled_block.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
 
@@ -44,8 +49,11 @@ struct Attrs {
   std::uint32_t metadata = 0;  // span index + 1, 0 for the defaults
 };
 
+// Offsets are 32-bit: layout takes at most 4 GiB of text. The shaped data is
+// kept compact and in one exactly sized array per kind, because a cold layout
+// writes all of it to memory the process has not touched yet.
 struct RichGlyph {
-  std::uint64_t cluster = 0;  // absolute byte offset
+  std::uint32_t cluster = 0;  // absolute byte offset
   std::uint32_t glyph_id = 0;
   float advance = 0;
   float offset_x = 0;
@@ -54,25 +62,32 @@ struct RichGlyph {
 
 /// One shaped item: a range with one face, one set of attributes and one bidi level.
 struct RichRun {
-  std::size_t start = 0;
-  std::size_t end = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::uint32_t glyph_begin = 0;  // its glyphs in the paragraph's list, visual
+  std::uint32_t glyph_end = 0;    // order within the run, as shaped
   std::uint8_t level = 0;
   BuiltinFont font = BuiltinFont::SansRegular;
   Attrs attrs;
   float ascent = 0;
   float descent = 0;  // positive, below the baseline
-  std::vector<RichGlyph> glyphs;  // visual order within the run, as shaped
 };
 
 /// A cluster in logical order: the unit lines are filled with.
 struct Unit {
-  std::size_t start = 0;
-  std::size_t end = 0;
+  static constexpr std::uint8_t kSpace = 1;         // stretched when justified
+  static constexpr std::uint8_t kHangs = 2;         // may pass the line end instead of forcing a break
+  static constexpr std::uint8_t kClusterStart = 4;  // begins a grapheme cluster: a long word may be cut here
+  static constexpr std::uint8_t kBreakAfter = 8;    // a line-break opportunity follows it
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
   float width = 0;
-  bool space = false;          // stretched when justified
-  bool hangs = false;          // may pass the line end instead of forcing a break
-  bool cluster_start = false;  // begins a grapheme cluster: a long word may be cut here
-  std::size_t run = 0;
+  std::uint32_t run = 0;
+  std::uint8_t flags = 0;
+  bool space() const { return flags & kSpace; }
+  bool hangs() const { return flags & kHangs; }
+  bool cluster_start() const { return flags & kClusterStart; }
+  bool break_after() const { return flags & kBreakAfter; }
 };
 
 struct RichParagraph {
@@ -82,9 +97,14 @@ struct RichParagraph {
   Attrs first_attrs;
   float empty_ascent = 0;
   float empty_descent = 0;
-  std::vector<RichRun> runs;
-  std::vector<Unit> units;
-  std::vector<bool> break_after;  // per unit: a line-break opportunity follows it
+  // Views into the shaped buffer's storage.
+  std::span<const RichRun> runs;
+  std::span<const RichGlyph> glyphs;
+  std::span<const Unit> units;
+
+  std::span<const RichGlyph> run_glyphs(const RichRun& run) const {
+    return glyphs.subspan(run.glyph_begin, run.glyph_end - run.glyph_begin);
+  }
 };
 
 struct ShapedBuffer {
@@ -97,7 +117,84 @@ struct ShapedBuffer {
   float font_size;
   float line_height;
   std::vector<RichParagraph> paragraphs;
+  RecycledBlock storage;  // every paragraph's runs, glyphs and units
   std::uint64_t estimate = 0;
+};
+
+struct Segment {
+  std::size_t start, end;
+  Attrs attrs;
+};
+
+struct LineRange {
+  std::size_t first, last;  // units [first, last)
+};
+
+struct Piece {
+  std::size_t run;
+  std::size_t start, end;  // byte range of the run inside the line
+  std::uint8_t level;
+};
+
+/// How many runs, glyphs and units each paragraph added to the scratch lists.
+struct ParagraphCounts {
+  std::size_t runs = 0, glyphs = 0, units = 0;
+};
+
+/// Working storage of one layout, kept by each thread between layouts so a
+/// layout does not fault in fresh memory for its intermediate lists. Only
+/// what a layout computes from scratch lives here; nothing is reused as a
+/// result.
+struct RichScratch {
+  std::vector<Segment> segments;
+  std::vector<BreakKind> kinds;
+  std::vector<ParagraphRange> paragraphs;
+  std::vector<std::size_t> boundaries;
+  std::vector<std::size_t> piece_bounds;
+  std::vector<FaceRun> face_runs;
+  std::vector<std::uint8_t> levels;
+  std::u16string utf16;
+  std::vector<std::uint32_t> utf16_bytes;  // UTF-16 index to byte offset
+  std::vector<RichRun> runs;
+  std::vector<RichGlyph> glyphs;
+  std::vector<Unit> units;
+  std::vector<LineRange> lines;
+  std::vector<Piece> pieces;
+  std::vector<ParagraphCounts> counts;
+  std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer{hb_buffer_create(), hb_buffer_destroy};
+  std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi{ubidi_open(), ubidi_close};
+
+  std::size_t bytes() const {
+    return segments.capacity() * sizeof(Segment) + kinds.capacity() + paragraphs.capacity() * sizeof(ParagraphRange) +
+           (boundaries.capacity() + piece_bounds.capacity()) * sizeof(std::size_t) +
+           face_runs.capacity() * sizeof(FaceRun) + levels.capacity() + utf16.capacity() * 2 +
+           utf16_bytes.capacity() * 4 + runs.capacity() * sizeof(RichRun) + glyphs.capacity() * sizeof(RichGlyph) +
+           units.capacity() * sizeof(Unit) + lines.capacity() * sizeof(LineRange) + pieces.capacity() * sizeof(Piece) +
+           counts.capacity() * sizeof(ParagraphCounts);
+  }
+};
+
+/// This thread's scratch; a very long text's storage is let go afterwards.
+class ScratchUse {
+ public:
+  ScratchUse() {
+    if (!slot()) slot() = std::make_unique<RichScratch>();
+    m_scratch = slot().get();
+  }
+  ~ScratchUse() {
+    constexpr std::size_t kKeptBytes = 4194304;
+    if (m_scratch->bytes() > kKeptBytes) slot().reset();
+  }
+  ScratchUse(const ScratchUse&) = delete;
+  ScratchUse& operator=(const ScratchUse&) = delete;
+  RichScratch& operator*() const { return *m_scratch; }
+
+ private:
+  static std::unique_ptr<RichScratch>& slot() {
+    thread_local std::unique_ptr<RichScratch> scratch;
+    return scratch;
+  }
+  RichScratch* m_scratch;
 };
 
 bool same_layout_spans(std::span<const TextSpan> a, std::span<const TextSpan> b) {
@@ -134,26 +231,21 @@ bool is_char_boundary(std::string_view text, std::uint64_t at) {
   return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
-struct Segment {
-  std::size_t start, end;
-  Attrs attrs;
-};
-
-std::vector<Segment> build_segments(const TextLayoutRequest& req) {
+void build_segments(const TextLayoutRequest& req, std::vector<std::size_t>& bounds, std::vector<Segment>& segs) {
   Attrs defaults;
   defaults.font_size = req.font_size;
   defaults.line_height = req.line_height;
   defaults.family = req.family;
   defaults.weight = req.weight;
   defaults.style = req.style;
-  std::vector<std::size_t> bounds = {0, req.text.size()};
+  bounds.assign({0, req.text.size()});
   for (const auto& s : req.spans) {
     for (std::uint64_t b : {s.start, s.end})
       if (b > 0 && b < req.text.size() && is_char_boundary(req.text, b)) bounds.push_back(b);
   }
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-  std::vector<Segment> segs;
+  segs.clear();
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     Segment seg{bounds[i], bounds[i + 1], defaults};
     for (std::size_t k = req.spans.size(); k-- > 0;) {
@@ -173,7 +265,6 @@ std::vector<Segment> build_segments(const TextLayoutRequest& req) {
     segs.push_back(seg);
   }
   if (segs.empty()) segs.push_back(Segment{0, 0, defaults});
-  return segs;
 }
 
 BuiltinFont face_for_attrs(const Attrs& a) {
@@ -183,16 +274,32 @@ BuiltinFont face_for_attrs(const Attrs& a) {
   return a.weight == FontWeight::Normal ? BuiltinFont::SansRegular : BuiltinFont::SansVariable;
 }
 
-void face_extents(FaceFile& face, FontWeight weight, float font_size, float& ascent, float& descent) {
-  const FontUnitExtents units = font_unit_extents(face, weight);
+/// Font-unit extents of each face and weight, read once per shaped text.
+class ExtentsTable {
+ public:
+  const FontUnitExtents& get(FaceFile& face, FontWeight weight) {
+    for (const auto& [f, w, e] : m_known)
+      if (f == &face && w == weight) return e;
+    m_known.push_back({&face, weight, font_unit_extents(face, weight)});
+    return std::get<2>(m_known.back());
+  }
+
+ private:
+  std::vector<std::tuple<const FaceFile*, FontWeight, FontUnitExtents>> m_known;
+};
+
+void face_extents(ExtentsTable& table, FaceFile& face, FontWeight weight, float font_size, float& ascent,
+                  float& descent) {
+  const FontUnitExtents& units = table.get(face, weight);
   const float scale = font_size / float(face.upem);
   ascent = float(units.ascender) * scale;
   descent = std::fabs(float(units.descender) * scale);
 }
 
 /// Shapes one run in `buf`, a buffer reused across the runs of a text so its
-/// storage is allocated once.
-void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run, hb_buffer_t* buf) {
+/// storage is allocated once, appending its glyphs to `glyphs`.
+void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view text, RichRun& run, hb_buffer_t* buf,
+               std::vector<RichGlyph>& glyphs) {
   FaceFile& face = e.face(run.font, run.attrs.weight);
   const WeightedFont font(face, run.attrs.weight);
   hb_buffer_clear_contents(buf);
@@ -207,7 +314,7 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run, hb_buf
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
   const float scale = run.attrs.font_size / float(face.upem);
-  run.glyphs.reserve(n);
+  run.glyph_begin = std::uint32_t(glyphs.size());
   for (unsigned i = 0; i < n; ++i) {
     RichGlyph g;
     g.glyph_id = info[i].codepoint;
@@ -215,18 +322,22 @@ void shape_run(GlyphEngine::Impl& e, std::string_view text, RichRun& run, hb_buf
     g.advance = float(pos[i].x_advance) * scale;
     g.offset_x = float(pos[i].x_offset) * scale;
     g.offset_y = float(pos[i].y_offset) * scale;
-    run.glyphs.push_back(g);
+    glyphs.push_back(g);
   }
-  face_extents(face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
+  run.glyph_end = std::uint32_t(glyphs.size());
+  face_extents(extents, face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
 }
 
-/// Bidi level of every byte of the paragraph.
-std::vector<std::uint8_t> bidi_levels(std::string_view para, std::uint8_t& base_level) {
-  std::vector<std::uint8_t> levels(para.size(), 0);
+/// Bidi level of every byte of the paragraph, into the scratch's levels.
+void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& scratch) {
+  std::vector<std::uint8_t>& levels = scratch.levels;
+  levels.assign(para.size(), 0);
   base_level = 0;
-  if (!has_right_to_left(para)) return levels;
-  std::u16string u16;
-  std::vector<std::size_t> byte_of;  // UTF-16 index to byte offset
+  if (!has_right_to_left(para)) return;
+  std::u16string& u16 = scratch.utf16;
+  std::vector<std::uint32_t>& byte_of = scratch.utf16_bytes;
+  u16.clear();
+  byte_of.clear();
   std::size_t pos = 0;
   while (pos < para.size()) {
     const std::size_t at = pos;
@@ -237,15 +348,15 @@ std::vector<std::uint8_t> bidi_levels(std::string_view para, std::uint8_t& base_
       c -= 0x10000;
       u16.push_back(char16_t(0xD800 + (c >> 10)));
       u16.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-      byte_of.push_back(at);
-      byte_of.push_back(at);
+      byte_of.push_back(std::uint32_t(at));
+      byte_of.push_back(std::uint32_t(at));
     } else {
       u16.push_back(char16_t(c));
-      byte_of.push_back(at);
+      byte_of.push_back(std::uint32_t(at));
     }
   }
   UErrorCode status = U_ZERO_ERROR;
-  UBiDi* bidi = ubidi_openSized(int32_t(u16.size()), 0, &status);
+  UBiDi* bidi = scratch.bidi.get();
   ubidi_setPara(bidi, reinterpret_cast<const UChar*>(u16.data()), int32_t(u16.size()), UBIDI_DEFAULT_LTR, nullptr,
                 &status);
   if (U_SUCCESS(status)) {
@@ -259,19 +370,20 @@ std::vector<std::uint8_t> bidi_levels(std::string_view para, std::uint8_t& base_
       base_level = ubidi_getParaLevel(bidi);
     }
   }
-  ubidi_close(bidi);
-  return levels;
 }
 
 bool is_space_cp(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return lead == ' ' || lead == '\t';
   std::size_t p = at;
   auto cp = utf8::decode(text, p);
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
 }
 
-RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, std::size_t start, std::size_t end,
-                                   const std::vector<Segment>& segs, const std::vector<BreakKind>& kinds,
-                                   const GlyphEngine& engine, hb_buffer_t* buf) {
+RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, std::string_view text,
+                                   std::size_t start, std::size_t end, RichScratch& scratch) {
+  GlyphEngine::Impl& e = engine.impl();
+  const std::vector<Segment>& segs = scratch.segments;
   RichParagraph p;
   p.start = start;
   p.end = end;
@@ -281,15 +393,22 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
       p.first_attrs = s.attrs;
       break;
     }
-  face_extents(e.face(face_for_attrs(p.first_attrs), p.first_attrs.weight), p.first_attrs.weight,
+  face_extents(extents, e.face(face_for_attrs(p.first_attrs), p.first_attrs.weight), p.first_attrs.weight,
                p.first_attrs.font_size, p.empty_ascent, p.empty_descent);
   if (para.empty()) return p;
 
   std::uint8_t base = 0;
-  const auto levels = bidi_levels(para, base);
+  bidi_levels(para, base, scratch);
+  const std::vector<std::uint8_t>& levels = scratch.levels;
   p.base_level = base;
-  const auto boundaries = grapheme_boundaries(para);
-  std::vector<std::size_t> piece_bounds;
+  std::vector<std::size_t>& boundaries = scratch.boundaries;
+  grapheme_boundaries(para, boundaries);
+  std::vector<std::size_t>& piece_bounds = scratch.piece_bounds;
+  // The text's runs, glyphs and units gather in the scratch lists; the
+  // paragraph's own indices count from its first entries there.
+  std::vector<RichRun>& runs = scratch.runs;
+  std::vector<RichGlyph>& glyphs = scratch.glyphs;
+  const std::size_t run_base = runs.size(), glyph_base = glyphs.size();
   // Items: cut at segment edges and level changes, then by fallback face.
   for (const auto& seg : segs) {
     const std::size_t a = std::max(seg.start, start), b = std::min(seg.end, end);
@@ -304,72 +423,104 @@ RichParagraph shape_paragraph_rich(GlyphEngine::Impl& e, std::string_view text, 
       const auto first = std::upper_bound(boundaries.begin(), boundaries.end(), i - start);
       for (auto it = first; it != boundaries.end() && *it + start < j; ++it) piece_bounds.push_back(*it + start - i);
       piece_bounds.push_back(j - i);
-      for (const FaceRun& fr : split_face_runs(engine, piece, face_for_attrs(seg.attrs), piece_bounds)) {
+      split_face_runs(engine, piece, face_for_attrs(seg.attrs), piece_bounds, scratch.face_runs);
+      for (const FaceRun& fr : scratch.face_runs) {
         RichRun run;
-        run.start = i + fr.start;
-        run.end = i + fr.end;
+        run.start = std::uint32_t(i + fr.start);
+        run.end = std::uint32_t(i + fr.end);
         run.level = levels[i - start];
         run.font = fr.font;
         run.attrs = seg.attrs;
-        shape_run(e, text, run, buf);
-        p.runs.push_back(std::move(run));
+        shape_run(e, extents, text, run, scratch.buffer.get(), glyphs);
+        run.glyph_begin -= std::uint32_t(glyph_base);
+        run.glyph_end -= std::uint32_t(glyph_base);
+        runs.push_back(run);
       }
       i = j;
     }
   }
   // Units: clusters in logical order.
-  std::size_t glyph_count = 0;
-  for (const RichRun& run : p.runs) glyph_count += run.glyphs.size();
-  p.units.reserve(glyph_count);
-  for (std::size_t r = 0; r < p.runs.size(); ++r) {
-    const RichRun& run = p.runs[r];
-    const std::size_t first_unit = p.units.size();
+  std::vector<Unit>& units = scratch.units;
+  const std::size_t unit_base = units.size();
+  for (std::size_t r = run_base; r < runs.size(); ++r) {
+    const RichRun& run = runs[r];
+    const std::size_t first_unit = units.size();
     // Shaped clusters are monotone (rising, or falling right to left), so a
     // cluster's glyphs are neighbours and the run read backwards when right
     // to left gives the clusters in logical order.
     auto add = [&](const RichGlyph& g) {
-      if (p.units.size() > first_unit && p.units.back().start == g.cluster) {
-        p.units.back().width += g.advance;
+      if (units.size() > first_unit && units.back().start == g.cluster) {
+        units.back().width += g.advance;
         return;
       }
       Unit u;
       u.start = g.cluster;
       u.width = g.advance;
-      u.space = is_space_cp(text, u.start);
-      u.hangs = hangs_at_line_end(text, u.start);
-      u.run = r;
-      p.units.push_back(u);
+      u.flags = std::uint8_t((is_space_cp(text, u.start) ? Unit::kSpace : 0) |
+                             (hangs_at_line_end(text, u.start) ? Unit::kHangs : 0));
+      u.run = std::uint32_t(r - run_base);
+      units.push_back(u);
     };
+    const auto run_glyphs =
+        std::span<const RichGlyph>(glyphs).subspan(glyph_base + run.glyph_begin, run.glyph_end - run.glyph_begin);
     if (run.level & 1) {
-      for (auto it = run.glyphs.rbegin(); it != run.glyphs.rend(); ++it) add(*it);
+      for (auto it = run_glyphs.rbegin(); it != run_glyphs.rend(); ++it) add(*it);
     } else {
-      for (const RichGlyph& g : run.glyphs) add(g);
+      for (const RichGlyph& g : run_glyphs) add(g);
     }
-    for (std::size_t u = first_unit; u < p.units.size(); ++u)
-      p.units[u].end = u + 1 < p.units.size() ? p.units[u + 1].start : run.end;
+    for (std::size_t u = first_unit; u < units.size(); ++u)
+      units[u].end = u + 1 < units.size() ? units[u + 1].start : run.end;
   }
   // Breaks between units come from the line-break rules; mandatory ones
   // already ended the paragraph.
-  p.break_after.resize(p.units.size());
-  for (std::size_t u = 0; u < p.units.size(); ++u) p.break_after[u] = kinds[p.units[u].end] == BreakKind::Allowed;
   std::size_t next_boundary = 0;
-  for (Unit& u : p.units) {
+  for (std::size_t k = unit_base; k < units.size(); ++k) {
+    Unit& u = units[k];
+    if (scratch.kinds[u.end] == BreakKind::Allowed) u.flags |= Unit::kBreakAfter;
     while (next_boundary < boundaries.size() && boundaries[next_boundary] + start < u.start) ++next_boundary;
-    u.cluster_start = next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start;
+    if (next_boundary < boundaries.size() && boundaries[next_boundary] + start == u.start) u.flags |= Unit::kClusterStart;
   }
-  return p;
+  return p;  // its views are set once the storage is filled
+}
+
+/// Copies the gathered lists into one exactly sized block and points each
+/// paragraph at its part of it.
+void store_shaped(ShapedBuffer& buf, const RichScratch& scratch, std::span<const ParagraphCounts> counts) {
+  static_assert(std::is_trivially_copyable_v<RichRun> && std::is_trivially_copyable_v<RichGlyph> &&
+                std::is_trivially_copyable_v<Unit>);
+  static_assert(alignof(RichRun) <= alignof(std::max_align_t) && sizeof(RichRun) % alignof(RichGlyph) == 0 &&
+                sizeof(RichGlyph) % alignof(Unit) == 0);
+  const std::size_t run_bytes = scratch.runs.size() * sizeof(RichRun);
+  const std::size_t glyph_bytes = scratch.glyphs.size() * sizeof(RichGlyph);
+  const std::size_t unit_bytes = scratch.units.size() * sizeof(Unit);
+  buf.storage = RecycledBlock(run_bytes + glyph_bytes + unit_bytes);
+  std::byte* at = buf.storage.data();
+  auto* runs = reinterpret_cast<RichRun*>(at);
+  auto* glyphs = reinterpret_cast<RichGlyph*>(at + run_bytes);
+  auto* units = reinterpret_cast<Unit*>(at + run_bytes + glyph_bytes);
+  if (run_bytes) std::memcpy(runs, scratch.runs.data(), run_bytes);
+  if (glyph_bytes) std::memcpy(glyphs, scratch.glyphs.data(), glyph_bytes);
+  if (unit_bytes) std::memcpy(units, scratch.units.data(), unit_bytes);
+  for (std::size_t i = 0; i < buf.paragraphs.size(); ++i) {
+    RichParagraph& p = buf.paragraphs[i];
+    p.runs = {runs, counts[i].runs};
+    p.glyphs = {glyphs, counts[i].glyphs};
+    p.units = {units, counts[i].units};
+    runs += counts[i].runs;
+    glyphs += counts[i].glyphs;
+    units += counts[i].units;
+  }
 }
 
 std::uint64_t estimate_bytes(const ShapedBuffer& b) {
   std::uint64_t n = 184 + b.text.size() + b.spans.size() * sizeof(TextSpan);
-  for (const auto& p : b.paragraphs) {
-    n += sizeof(RichParagraph) + p.units.size() * (sizeof(Unit) + 1);
-    for (const auto& r : p.runs) n += sizeof(RichRun) + r.glyphs.size() * sizeof(RichGlyph);
-  }
+  for (const auto& p : b.paragraphs)
+    n += sizeof(RichParagraph) + p.units.size() * sizeof(Unit) + p.runs.size() * sizeof(RichRun) +
+         p.glyphs.size() * sizeof(RichGlyph);
   return n;
 }
 
-std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayoutRequest& req) {
+std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayoutRequest& req, RichScratch& scratch) {
   auto buf = std::make_unique<ShapedBuffer>();
   buf->text = std::string(req.text);
   buf->spans.assign(req.spans.begin(), req.spans.end());
@@ -379,25 +530,32 @@ std::unique_ptr<ShapedBuffer> build_buffer(GlyphEngine& engine, const TextLayout
   buf->align = req.align;
   buf->font_size = req.font_size;
   buf->line_height = req.line_height;
-  const auto segs = build_segments(req);
+  build_segments(req, scratch.piece_bounds, scratch.segments);
   const std::string_view text = buf->text;
-  const auto kinds = line_break_kinds(text);
-  const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> scratch(hb_buffer_create(), hb_buffer_destroy);
-  for (const ParagraphRange& range : split_paragraphs(text, kinds))
-    buf->paragraphs.push_back(
-        shape_paragraph_rich(engine.impl(), text, range.start, range.content_end, segs, kinds, engine, scratch.get()));
+  line_break_kinds(text, scratch.kinds);
+  split_paragraphs(text, scratch.kinds, scratch.paragraphs);
+  ExtentsTable extents;
+  scratch.runs.clear();
+  scratch.glyphs.clear();
+  scratch.units.clear();
+  buf->paragraphs.reserve(scratch.paragraphs.size());
+  std::vector<ParagraphCounts>& counts = scratch.counts;
+  counts.clear();
+  for (const ParagraphRange& range : scratch.paragraphs) {
+    const ParagraphCounts before{scratch.runs.size(), scratch.glyphs.size(), scratch.units.size()};
+    buf->paragraphs.push_back(shape_paragraph_rich(engine, extents, text, range.start, range.content_end, scratch));
+    counts.push_back({scratch.runs.size() - before.runs, scratch.glyphs.size() - before.glyphs,
+                      scratch.units.size() - before.units});
+  }
+  store_shaped(*buf, scratch, counts);
   buf->estimate = estimate_bytes(*buf);
   return buf;
 }
 
 // ---- line filling ----------------------------------------------------------
 
-struct LineRange {
-  std::size_t first, last;  // units [first, last)
-};
-
-std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutRequest& req) {
-  std::vector<LineRange> lines;
+void fill_lines(const RichParagraph& p, const TextLayoutRequest& req, std::vector<LineRange>& lines) {
+  lines.clear();
   const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
   std::size_t first = 0;
   float width = 0;
@@ -416,30 +574,23 @@ std::vector<LineRange> fill_lines(const RichParagraph& p, const TextLayoutReques
   for (std::size_t u = 0; u < p.units.size(); ++u) {
     const Unit& unit = p.units[u];
     // White space hangs past the edge instead of forcing a break.
-    if (wrapping && u > first && !unit.hangs && width + unit.width > req.max_width) {
+    if (wrapping && u > first && !unit.hangs() && width + unit.width > req.max_width) {
       if (req.wrap != TextWrap::Glyph) {
-        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.break_after[k - 1]; }))
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.units[k - 1].break_after(); }))
           start_line_at(b, u);
       }
       if (req.wrap != TextWrap::Word && u > first && width + unit.width > req.max_width) {
         // A word wider than the line is cut between grapheme clusters only.
-        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.units[k].cluster_start; }))
+        if (const std::size_t b = last_start(u, [&](std::size_t k) { return p.units[k].cluster_start(); }))
           start_line_at(b, u);
       }
     }
     width += unit.width;
   }
   lines.push_back({first, p.units.size()});
-  return lines;
 }
 
 // ---- emitting lines --------------------------------------------------------
-
-struct Piece {
-  std::size_t run;
-  std::size_t start, end;  // byte range of the run inside the line
-  std::uint8_t level;
-};
 
 void reorder_visual(std::vector<Piece>& pieces) {
   if (pieces.empty()) return;
@@ -470,10 +621,11 @@ std::uint16_t quarter_px(float font_size) {
 }
 
 /// Emits one paragraph; returns false when layout stopped at the height limit.
-bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req,
-                    float& top) {
-  const auto ranges = fill_lines(p, req);
-  std::vector<Piece> pieces;
+bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutRequest& req, float& top,
+                    RichScratch& scratch) {
+  std::vector<LineRange>& ranges = scratch.lines;
+  fill_lines(p, req, ranges);
+  std::vector<Piece>& pieces = scratch.pieces;
   for (std::size_t line_index = 0; line_index < ranges.size(); ++line_index) {
     const LineRange& range = ranges[line_index];
     if (std::isfinite(req.max_height) && top >= req.max_height && !out.lines.empty()) {
@@ -506,7 +658,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     float content = 0, trailing = 0;
     for (std::size_t u = range.first; u < range.last; ++u) {
       content += p.units[u].width;
-      trailing = p.units[u].hangs ? trailing + p.units[u].width : 0;
+      trailing = p.units[u].hangs() ? trailing + p.units[u].width : 0;
     }
     const float line_width = content - trailing;
     reorder_visual(pieces);
@@ -518,10 +670,10 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
     // width; a paragraph's last line stays at its start edge.
     float stretch = 0;
     std::size_t inner_end = range.last;
-    while (inner_end > range.first && p.units[inner_end - 1].space) --inner_end;
+    while (inner_end > range.first && p.units[inner_end - 1].space()) --inner_end;
     if (req.align == TextAlign::Justified && std::isfinite(req.max_width) && line_index + 1 < ranges.size()) {
       std::size_t spaces = 0;
-      for (std::size_t u = range.first; u < inner_end; ++u) spaces += p.units[u].space ? 1 : 0;
+      for (std::size_t u = range.first; u < inner_end; ++u) spaces += p.units[u].space() ? 1 : 0;
       if (spaces > 0 && req.max_width > line_width) stretch = (req.max_width - line_width) / float(spaces);
     }
     auto is_inner_space = [&](std::uint64_t cluster) {
@@ -529,9 +681,11 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       auto unit = std::lower_bound(p.units.begin() + std::ptrdiff_t(range.first),
                                    p.units.begin() + std::ptrdiff_t(inner_end), cluster,
                                    [](const Unit& u, std::uint64_t c) { return u.start < c; });
-      return unit != p.units.begin() + std::ptrdiff_t(inner_end) && unit->start == cluster && unit->space;
+      return unit != p.units.begin() + std::ptrdiff_t(inner_end) && unit->start == cluster && unit->space();
     };
     const float baseline = top + (line_h - (ascent + descent)) / 2 + ascent;
+    const std::span<const Unit> line_units = p.units.subspan(range.first, range.last - range.first);
+    const Unit* found_unit = nullptr;
     TextLine line;
     line.glyph_start = out.glyphs.size();
     std::uint64_t text_lo = UINT64_MAX, text_hi = 0;
@@ -544,18 +698,25 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       const bool rtl = (run.level & 1) != 0;
       auto in_piece_or_after = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.end : g.cluster >= pc.start; };
       auto past_piece = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.start : g.cluster >= pc.end; };
-      const auto first = std::partition_point(run.glyphs.begin(), run.glyphs.end(),
+      const auto glyphs = p.run_glyphs(run);
+      const auto first = std::partition_point(glyphs.begin(), glyphs.end(),
                                               [&](const RichGlyph& g) { return !in_piece_or_after(g); });
-      const auto last = std::partition_point(first, run.glyphs.end(), [&](const RichGlyph& g) { return !past_piece(g); });
+      const auto last = std::partition_point(first, glyphs.end(), [&](const RichGlyph& g) { return !past_piece(g); });
       for (auto it = first; it != last; ++it) {
         const RichGlyph& g = *it;
         if (g.cluster < pc.start || g.cluster >= pc.end) continue;
-        // The cluster's end: the next unit start in logical order.
+        // The cluster's end: the next unit start in logical order. The line's
+        // units hold it; a cluster's glyphs are neighbours, so the last one
+        // found usually is the one.
         std::uint64_t cend = pc.end;
-        auto unit = std::lower_bound(p.units.begin(), p.units.end(), g.cluster,
-                                     [](const Unit& u, std::uint64_t c) { return u.start < c; });
-        if (unit != p.units.end() && unit->start == g.cluster) cend = unit->end;
-        GlyphPlacement gp;
+        if (found_unit == nullptr || found_unit->start != g.cluster) {
+          auto unit = std::lower_bound(line_units.begin(), line_units.end(), g.cluster,
+                                       [](const Unit& u, std::uint64_t c) { return u.start < c; });
+          found_unit = unit != line_units.end() && unit->start == g.cluster ? &*unit : nullptr;
+        }
+        if (found_unit) cend = found_unit->end;
+        // Filled in place: its packed fields are not copied while still being written.
+        GlyphPlacement& gp = out.glyphs.emplace_back();
         gp.text_start = g.cluster;
         gp.text_end = cend;
         gp.x = x;
@@ -569,7 +730,6 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
         gp.style = from_span ? spans[run.attrs.metadata - 1].style : req.style;
         gp.family = from_span ? spans[run.attrs.metadata - 1].family : req.family;
         gp.right_to_left = (run.level & 1) != 0;
-        out.glyphs.push_back(gp);
         x += g.advance;
         if (is_inner_space(g.cluster)) x += stretch;
         text_lo = std::min<std::uint64_t>(text_lo, gp.text_start);
@@ -607,6 +767,7 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
   std::lock_guard lock(e.rich_mutex);
   RichLayoutState& state = rich_state(e);
 
+  ScratchUse scratch;
   std::unique_ptr<ShapedBuffer> buf;
   for (auto it = state.cache.begin(); it != state.cache.end(); ++it) {
     const ShapedBuffer& c = **it;
@@ -619,15 +780,14 @@ void rich_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequ
       break;
     }
   }
-  if (!buf) buf = build_buffer(engine, req);
+  if (!buf) buf = build_buffer(engine, req, *scratch);
 
   float top = 0;
   std::size_t glyph_count = 0;
-  for (const auto& p : buf->paragraphs)
-    for (const auto& run : p.runs) glyph_count += run.glyphs.size();
+  for (const auto& p : buf->paragraphs) glyph_count += p.glyphs.size();
   out.glyphs.reserve(glyph_count);
   for (const auto& p : buf->paragraphs)
-    if (!emit_paragraph(out, p, req, top)) break;
+    if (!emit_paragraph(out, p, req, top, *scratch)) break;
   if (out.lines.empty()) {
     TextLine line;
     line.text_end = req.text.size();

@@ -69,10 +69,13 @@ class LineBreaker {
     return true;
   }
 
-  /// Places the glyph `before_glyph` was just asked about.
-  void place(GlyphPlacement g) {
+  /// Places the glyph `before_glyph` was just asked about: the caller fills
+  /// the record in place (packed fields written into a copy and then copied
+  /// again would be read back before the writes settle), then calls placed().
+  GlyphPlacement& place() { return m_out.glyphs.emplace_back(); }
+  void placed() {
+    GlyphPlacement& g = m_out.glyphs.back();
     g.draw_y = m_baseline - g.draw_y;  // callers pass the vertical offset in draw_y
-    m_out.glyphs.push_back(g);
     m_pen += g.advance;
   }
 
@@ -216,7 +219,7 @@ void layout_monospace_ascii(TextLayout& out, GlyphEngine& engine, const TextLayo
       if (!lines.before_glyph(cell, i, i > para.start && kinds[i] == BreakKind::Allowed, true,
                               hangs_at_line_end(text, i)))
         return;
-      GlyphPlacement g;
+      GlyphPlacement& g = lines.place();
       g.text_start = i;
       g.text_end = i + 1;
       g.x = g.draw_x = lines.pen();
@@ -228,7 +231,7 @@ void layout_monospace_ascii(TextLayout& out, GlyphEngine& engine, const TextLayo
       g.family = FontFamily::Monospace;
       g.weight = req.weight;
       g.style = req.style;
-      lines.place(g);
+      lines.placed();
     }
     const bool last = p + 1 == paragraphs.size();
     if (!lines.hard_break(para.content_end, para.next, !last)) return;
@@ -266,7 +269,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
       if (!lines.before_glyph(std::max(s.advance, 0.0f), start, opportunity,
                               new_cluster && cluster_start[s.text_offset], hangs_at_line_end(text, start)))
         return;
-      GlyphPlacement g;
+      GlyphPlacement& g = lines.place();
       g.text_start = start;
       g.text_end = char_end(text, start);
       g.x = lines.pen();
@@ -280,7 +283,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
       g.style = req.style;
       g.family = req.family;
       g.right_to_left = s.right_to_left;
-      lines.place(g);
+      lines.placed();
     }
     const bool last = p + 1 == paragraphs.size();
     if (!lines.hard_break(range.content_end, range.next, !last)) return;

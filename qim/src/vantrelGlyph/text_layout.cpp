@@ -18,6 +18,16 @@ BuiltinFont primary_face(FontFamily family, FontStyle style, FontWeight weight) 
 }
 
 void glyph_layout_text(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& request) {
+  if (request.text.size() > kMaxLayoutTextBytes) {
+    // Glyph records hold 32-bit offsets: lay out the part they can address,
+    // ending on a character boundary.
+    TextLayoutRequest bounded = request;
+    std::size_t end = kMaxLayoutTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(request.text[end]) & 0xC0) == 0x80) --end;
+    bounded.text = request.text.substr(0, end);
+    glyph_layout_text(out, engine, bounded);
+    return;
+  }
   const BuiltinFont primary = primary_face(request.family, request.style, request.weight);
   bool single = !request.rich;
   for (const TextSpan& span : request.spans) {

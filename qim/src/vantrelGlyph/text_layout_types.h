@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vantrelGlyph/builtin_font.h"
+#include "vantrelGlyph/recycling_allocator.h"
 
 namespace qim::vantrel_glyph {
 
@@ -75,23 +76,32 @@ struct TextLayoutRequest {
   bool rich = false;
 };
 
+/// One placed glyph. A long paragraph has thousands, written on every layout,
+/// so the record is packed: byte offsets are 32-bit (layout takes at most
+/// 4 GiB of text), glyph indices are 16-bit as in every OpenType face, and the
+/// small enumerations share one word.
 struct GlyphPlacement {
-  std::uint64_t text_start = 0;
-  std::uint64_t text_end = 0;
+  std::uint32_t text_start = 0;
+  std::uint32_t text_end = 0;
   float x = 0;
   float draw_x = 0;
   float draw_y = 0;
   float advance = 0;
-  std::uint32_t glyph_id = 0;
+  std::uint16_t glyph_id = 0;
   std::uint16_t size_quarter_px = 0;
-  std::uint8_t subpixel_x = 0;
-  std::uint8_t subpixel_y = 0;
-  BuiltinFont font = BuiltinFont::SansRegular;
-  FontWeight weight = FontWeight::Normal;
-  FontStyle style = FontStyle::Normal;
-  FontFamily family = FontFamily::Sans;
-  bool right_to_left = false;
+  // Subpixel phases: the layout places glyphs at whole phases, always 0.
+  std::uint8_t subpixel_x : 1 = 0;
+  std::uint8_t subpixel_y : 1 = 0;
+  bool right_to_left : 1 = false;
+  FontStyle style : 2 = FontStyle::Normal;
+  FontFamily family : 1 = FontFamily::Sans;
+  FontWeight weight : 2 = FontWeight::Normal;
+  BuiltinFont font : 4 = BuiltinFont::SansRegular;
 };
+static_assert(sizeof(GlyphPlacement) == 32);
+
+/// The longest text layout takes; the rest is not laid out.
+inline constexpr std::size_t kMaxLayoutTextBytes = 0xFFFFFFFEu;
 
 struct TextLine {
   std::uint64_t glyph_start = 0;
@@ -106,7 +116,9 @@ struct TextLine {
 };
 
 struct TextLayout {
-  std::vector<GlyphPlacement> glyphs;
+  /// Its storage returns to the thread's free list of large blocks, so a
+  /// long text laid out again and again reuses memory already touched.
+  std::vector<GlyphPlacement, RecyclingAllocator<GlyphPlacement>> glyphs;
   std::vector<TextLine> lines;
   float width = 0;
   float height = 0;

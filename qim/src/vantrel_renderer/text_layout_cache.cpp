@@ -140,7 +140,8 @@ std::size_t TextLayoutCache::evict(std::uint64_t epoch, std::uint64_t soft_limit
 std::uint64_t TextLayoutCache::cpu_bytes() const {
   std::uint64_t total = 0;
   for (const auto& [key, entry] : m_entries)
-    total += entry.layout.glyphs.capacity() * 48 + entry.layout.lines.capacity() * 56;
+    total += entry.layout.glyphs.capacity() * sizeof(vantrel_glyph::GlyphPlacement) +
+             entry.layout.lines.capacity() * 56;
   return total;
 }
 

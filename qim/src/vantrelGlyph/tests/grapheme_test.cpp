@@ -60,6 +60,20 @@ TEST(Grapheme, ConjunctsKeepTheirSignsWithTheirLetters) {
   }
 }
 
+TEST(Grapheme, ListAgreesWithSteppingWhereAsciiMeetsOtherText) {
+  // The list skips between ASCII pairs and picks ICU up again after them;
+  // stepping asks ICU at every offset.
+  const std::string texts[] = {
+      "ab" + kAcute + "cd",        "x " + kKshi + " y" + kKshi,  "go" + kFlag + kFlag + "!" + kFlag,
+      "hi" + kFamily + "z" + kThumbTone, "a\r\n" + kAcute + "\r\r\n",  "e\xCC\x81\xCC\x81 ok \xCC\x81",
+      "12:30 \xD8\xA7\xD9\x84\xD8\xA3 ab",  "\xFF\xFEab\xC3",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(grapheme_boundaries(text), step_forward(text));
+  }
+}
+
 TEST(Grapheme, OffsetsInsideACharacterOrPastTheEnd) {
   EXPECT_EQ(next_grapheme_boundary(kFamily, 2), kFamily.size());
   EXPECT_EQ(previous_grapheme_boundary(kFamily, 2), 0u);

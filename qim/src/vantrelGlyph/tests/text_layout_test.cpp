@@ -224,7 +224,7 @@ TEST(TextLayout, ShapedBufferCacheIsBoundedByEntriesAndBytes) {
   EXPECT_LE(full.estimated_bytes, 33554432u);
 
   // A buffer estimated above 32 MiB is laid out but never kept; the others stay.
-  rich(std::string(600000, 'a'));
+  rich(std::string(900000, 'a'));
   const auto after = shaped_buffer_cache_stats(*engine);
   EXPECT_EQ(after.entries, 256u);
   EXPECT_EQ(after.estimated_bytes, full.estimated_bytes);
