@@ -387,6 +387,7 @@ RenderPlan build_render_plan(Renderer& r) {
     std::uint64_t group_order = 0;
     std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
     std::int32_t layer = 0;
+    std::uint64_t run = 0;  // entries of one run draw kind by kind
   };
   std::vector<Entry> entries;
   reserve(entries, batch_count, false);
@@ -401,9 +402,16 @@ RenderPlan build_render_plan(Renderer& r) {
   for (std::size_t n = 0; n < order.size(); ++n) {
     const std::size_t index = order[n];
     const SceneBatch& b = batches[index];
-    if (n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order)
+    // A run of one layer group draws kind by kind, meshes first. A mesh
+    // painted after other kinds of the group starts a new run, so it stays
+    // above what was painted before it.
+    const bool has_mesh = b.index_count != 0 && !b.vertices.empty() && !b.indices.empty();
+    bool new_run = n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order;
+    for (int k = 1; k <= 10 && has_mesh && !new_run; ++k) new_run = list_size(k) > group_start[k];
+    if (new_run)
       for (int k = 1; k <= 10; ++k) group_start[k] = list_size(k);
     Entry e;
+    e.run = entries.empty() ? 0 : entries.back().run + (new_run ? 1 : 0);
     e.group_order = b.group_order;
     e.layer = b.layer;
     std::array<std::size_t, 11> before{};
@@ -412,7 +420,7 @@ RenderPlan build_render_plan(Renderer& r) {
     const auto& bounds = b.effective_viewport;
     const Scissor scissor =
         scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
-    if (b.index_count != 0 && !b.vertices.empty() && !b.indices.empty()) {
+    if (has_mesh) {
       e.has_mesh = true;
       e.mesh = plan.meshes.size();
       plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
@@ -581,10 +589,10 @@ RenderPlan build_render_plan(Renderer& r) {
     entries.push_back(e);
   }
 
-  // Steps and spans: groups of equal layer and group order, kind by kind.
+  // Steps and spans: run by run, kind by kind.
   for (std::size_t g = 0; g < entries.size();) {
     std::size_t end = g + 1;
-    while (end < entries.size() && entries[end].layer == entries[g].layer && entries[end].group_order == entries[g].group_order) ++end;
+    while (end < entries.size() && entries[end].run == entries[g].run) ++end;
     for (std::uint8_t kind : kKindOrder) {
       const std::size_t first = plan.steps.size();
       for (std::size_t n = g; n < end; ++n) {
