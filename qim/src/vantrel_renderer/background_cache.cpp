@@ -184,14 +184,28 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
 
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
-                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision) {
-  if (!decision) return encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear);
-  if (!r.background) qim::fatal("stationary background cache should exist for its decision");
+                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
+                         const std::optional<std::vector<PixelBox>>& damage) {
+  if (decision && !r.background) qim::fatal("stationary background cache should exist for its decision");
   EncodeStats stats;
-  if (decision->needs_refresh) stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
-  const gpu::Extent size = r.background->texture->descriptor().size;
-  encoder.copy_texture_to_texture({r.background->texture, {0, 0}, frame_texture, {0, 0}, size});
-  stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt);
+  if (decision && decision->needs_refresh)
+    stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
+  const gpu::Extent size = frame_texture->descriptor().size;
+  const std::vector<PixelBox> whole{{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}};
+  for (const PixelBox& box : damage ? *damage : whole) {
+    const PixelBox b = box.intersected(whole.front());
+    if (b.empty()) continue;
+    const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                              static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
+    const std::optional<gpu::PixelArea> limit = damage ? std::optional(area) : std::nullopt;
+    if (!decision) {
+      stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit);
+      continue;
+    }
+    encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
+                                     {area.width, area.height}});
+    stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt, limit);
+  }
   return stats;
 }
 

@@ -39,10 +39,10 @@ struct TextureBinding {
 
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
                               const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear) {
+                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area) {
   EncodeStats stats;
   if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
-  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear});
+  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
   const PipelineSet& p = r.pipelines;
   const std::shared_ptr<gpu::RenderPipeline>* pipelines[10] = {&p.mesh,   &p.solid_rect,     &p.rectangular_solid,
                                                                &p.rounded_rect, &p.decoration, &p.image,

@@ -23,10 +23,11 @@ struct EncodeStats {
 };
 
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
-/// `clear` absent loads what the target holds.
+/// `clear` absent loads what the target holds; `area` set limits the pass.
 EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
                               const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
                               std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear);
+                              std::optional<std::array<double, 4>> clear,
+                              std::optional<gpu::PixelArea> area = std::nullopt);
 
 }  // namespace qim::vantrel_renderer

@@ -32,6 +32,17 @@ std::uint32_t to_u32(float v) {
   return static_cast<std::uint32_t>(v);
 }
 
+/// Grows a box of NDC points.
+struct NdcBox {
+  std::array<float, 4> box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  void add(Vec2 p) {
+    box[0] = std::min(box[0], p[0]);
+    box[1] = std::min(box[1], p[1]);
+    box[2] = std::max(box[2], p[0]);
+    box[3] = std::max(box[3], p[1]);
+  }
+};
+
 struct Clip {
   Vec4 rect;
   Vec4 radius;
@@ -261,6 +272,7 @@ void RenderPlan::clear() {
   glyphs.clear();
   spans.clear();
   steps.clear();
+  drawn.clear();
 }
 
 Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t width, std::uint32_t height) {
@@ -362,6 +374,7 @@ RenderPlan build_render_plan(Renderer& r) {
   reserve(plan.images, visible_images, false);
   reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
   reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
+  reserve(plan.drawn, batch_count, false);
   reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
           false);
   reserve(image_instances, visible_images, true);
@@ -420,7 +433,9 @@ RenderPlan build_render_plan(Renderer& r) {
     const auto& bounds = b.effective_viewport;
     const Scissor scissor =
         scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
+    NdcBox drawn;
     if (has_mesh) {
+      for (const SceneVertex& v : b.vertices) drawn.add(v.position);
       e.has_mesh = true;
       e.mesh = plan.meshes.size();
       plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
@@ -488,6 +503,8 @@ RenderPlan build_render_plan(Renderer& r) {
         inst.shadow_side_mask = s.shadow_side_mask;
         inst.clip_rect = clip.rect;
         inst.clip_radius = clip.radius;
+        drawn.add({inst.rect_ndc[0], inst.rect_ndc[1]});
+        drawn.add({inst.rect_ndc[2], inst.rect_ndc[3]});
         rounded.push_back(inst);
       }
 
@@ -540,6 +557,7 @@ RenderPlan build_render_plan(Renderer& r) {
           const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
           positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
         }
+        for (const Vec2& p : positions) drawn.add(p);
         const float a = d.tint[3] * b.opacity;
         const Vec4 tint = mask ? Vec4{d.tint[0], d.tint[1], d.tint[2], a} : Vec4{d.tint[0] * a, d.tint[1] * a, d.tint[2] * a, a};
         if (filtered) {
@@ -569,6 +587,8 @@ RenderPlan build_render_plan(Renderer& r) {
         if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
       }
       const BatchPlanCache& cache = *mutable_batch.plan_cache;
+      for (const GlyphInstance& g : cache.instances)
+        for (const Vec2& p : g.positions) drawn.add(p);
       const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
       r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
       used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());
@@ -583,8 +603,11 @@ RenderPlan build_render_plan(Renderer& r) {
         else
           glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
       }
+      const std::size_t underline_vertices = r.staging.vertices.size();
       add_underlines(r, plan, b, index, scissor, clip, w, h);
+      for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
     }
+    plan.drawn.push_back({index, e.run, drawn.box, scissor});
     for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
     entries.push_back(e);
   }

@@ -10,6 +10,7 @@ namespace qim::vantrel_renderer {
 
 void renderer_reset_scene_caches(Renderer& r) {
   r.background.reset();
+  r.damage.invalidate();
   r.synced.reset();
   // A replaced controller may reuse item keys and revisions for other content.
   r.batches.reset();

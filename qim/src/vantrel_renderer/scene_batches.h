@@ -72,6 +72,8 @@ struct SceneBatch {
   std::uint64_t paint_order = 0;
   std::uint64_t group_order = 0;
   std::uint64_t signature = 0;
+  /// New each time the batch is built: what it draws may have changed.
+  std::uint64_t stamp = 0;
   Vec2 translation{};
   Vec2 build_offset{};
   ViewportRecord viewport;
@@ -192,6 +194,7 @@ class SceneBatches {
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
   std::uint64_t m_text_epoch = 0;
+  std::uint64_t m_stamps = 0;
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;
   std::vector<std::uint16_t> m_scratch_indices;
