@@ -32,9 +32,13 @@ std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit
     for (const PixelBox& b : boxes) all = all.united(b);
     return {all};
   }
-  auto cost = [](const PixelBox& a, const PixelBox& b) { return a.united(b).area() - a.area() - b.area(); };
+  // Overlapping boxes always merge (else their common pixels are drawn
+  // twice); others by the least area their union adds.
+  auto cost = [](const PixelBox& a, const PixelBox& b) {
+    if (!a.intersected(b).empty()) return std::numeric_limits<std::int64_t>::min();
+    return a.united(b).area() - a.area() - b.area();
+  };
   while (true) {
-    // Boxes that overlap or touch are merged whatever the limit; then the cheapest pairs.
     std::size_t best_i = 0, best_j = 0;
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
     for (std::size_t i = 0; i < boxes.size(); ++i)
