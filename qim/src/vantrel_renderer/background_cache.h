@@ -43,12 +43,13 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, c
 
 /// Records the frame: one pass, or background (when refreshed), copy and the
 /// rest on top. With `damage` set the frame texture still holds the last
-/// frame and only those boxes are drawn again (none: nothing is).
+/// frame: its pixels are moved as the damage says, then only its boxes are
+/// drawn again (none: nothing is).
 EncodeStats frame_encode(Renderer& renderer, gpu::CommandEncoder& encoder,
                          const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
                          const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
-                         const std::optional<std::vector<PixelBox>>& damage = std::nullopt);
+                         const std::optional<Damage>& damage = std::nullopt);
 
 /// The scene batch a plan step draws.
 std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step);

@@ -1,6 +1,7 @@
 #include "vantrel_renderer/frame_damage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -55,8 +56,59 @@ std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit
   return boxes;
 }
 
-std::optional<std::vector<PixelBox>> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity,
-                                                       PixelBox surface) {
+namespace {
+
+/// A move by whole pixels: the rounded move, when within a thousandth of one.
+std::optional<std::pair<std::int32_t, std::int32_t>> whole_move(const DrawnBatch& before, const DrawnBatch& now) {
+  const float dx = now.shift[0] - before.shift[0], dy = now.shift[1] - before.shift[1];
+  if (!(std::abs(dx) < 1.0e6f && std::abs(dy) < 1.0e6f)) return std::nullopt;
+  const float rx = std::round(dx), ry = std::round(dy);
+  if (std::abs(dx - rx) > 1.0e-3f || std::abs(dy - ry) > 1.0e-3f || (rx == 0 && ry == 0)) return std::nullopt;
+  return std::pair{static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
+}
+
+struct Pair {
+  std::size_t before, now;
+};
+
+/// The move most of the moved area shares, with the clip those batches share.
+std::optional<std::pair<DamageShift, PixelBox>> common_move(const std::vector<DrawnBatch>& previous,
+                                                            const std::vector<DrawnBatch>& now,
+                                                            const std::vector<Pair>& pairs) {
+  struct Candidate {
+    std::int32_t dx, dy;
+    PixelBox clip;
+    std::int64_t area;
+  };
+  std::vector<Candidate> candidates;
+  for (const Pair& pair : pairs) {
+    const DrawnBatch &p = previous[pair.before], &d = now[pair.now];
+    if (p.content != d.content || !(p.clip == d.clip) || d.clip.empty()) continue;
+    const auto move = whole_move(p, d);
+    if (!move) continue;
+    auto c = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      return c.dx == move->first && c.dy == move->second && c.clip == d.clip;
+    });
+    if (c == candidates.end()) c = candidates.insert(candidates.end(), {move->first, move->second, d.clip, 0});
+    c->area += d.box.area();
+  }
+  if (candidates.empty()) return std::nullopt;
+  const Candidate& best = *std::max_element(candidates.begin(), candidates.end(),
+                                            [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
+  const PixelBox from = best.clip.intersected(best.clip.moved(-best.dx, -best.dy));
+  if (from.empty()) return std::nullopt;
+  return std::pair{DamageShift{from, best.dx, best.dy}, best.clip};
+}
+
+std::int64_t covered(const std::vector<PixelBox>& boxes) {
+  std::int64_t a = 0;
+  for (const PixelBox& b : boxes) a += b.area();
+  return a;
+}
+
+}  // namespace
+
+std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface) {
   const bool comparable = m_valid && frame_identity == m_identity;
   const std::vector<DrawnBatch> previous = std::exchange(m_previous, std::move(drawn));
   m_identity = frame_identity;
@@ -69,38 +121,96 @@ std::optional<std::vector<PixelBox>> FrameDamage::next(std::vector<DrawnBatch> d
   for (std::size_t i = 0; i < previous.size(); ++i)
     if (!index_of.emplace(previous[i].key, i).second) return std::nullopt;  // keys must name one batch
   std::vector<std::uint8_t> matched(previous.size(), 0);
-  std::vector<PixelBox> boxes;
-  std::optional<std::size_t> last;  // the previous index of the last batch found in both frames
-  const DrawnBatch* last_now = nullptr;
-  for (const DrawnBatch& d : now) {
-    const auto found = index_of.find(d.key);
+  std::vector<Pair> pairs;
+  std::vector<std::size_t> added, removed;
+  pairs.reserve(now.size());
+  for (std::size_t n = 0; n < now.size(); ++n) {
+    const auto found = index_of.find(now[n].key);
     if (found == index_of.end()) {
-      boxes.push_back(d.box);
+      added.push_back(n);
       continue;
     }
     const std::size_t i = found->second;
     if (matched[i]) return std::nullopt;
     matched[i] = 1;
-    const DrawnBatch& p = previous[i];
     // Batches kept from the last frame must draw in the same order among
     // themselves, runs included, or pixels where they overlap change.
-    if (last && (i < *last || (last_now->run == d.run) != (previous[*last].run == p.run))) return std::nullopt;
-    last = i;
-    last_now = &d;
-    if (p.identity != d.identity || !(p.box == d.box)) {
-      boxes.push_back(p.box);
-      boxes.push_back(d.box);
+    if (!pairs.empty()) {
+      const Pair& last = pairs.back();
+      if (i < last.before || (now[last.now].run == now[n].run) != (previous[last.before].run == previous[i].run))
+        return std::nullopt;
     }
+    pairs.push_back({i, n});
   }
   for (std::size_t i = 0; i < previous.size(); ++i)
-    if (!matched[i]) boxes.push_back(previous[i].box);
-  for (PixelBox& b : boxes) b = b.intersected(surface);
-  std::vector<PixelBox> merged = merge_boxes(std::move(boxes), kMaxBoxes);
-  std::int64_t covered = 0;
-  for (const PixelBox& b : merged) covered += b.area();
+    if (!matched[i]) removed.push_back(i);
+
+  // Redrawn in place: every batch that changed, came or went.
+  auto same = [](const DrawnBatch& p, const DrawnBatch& d) {
+    return p.content == d.content && p.shift == d.shift && p.box == d.box;
+  };
+  std::vector<PixelBox> in_place;
+  for (const Pair& pair : pairs)
+    if (const DrawnBatch &p = previous[pair.before], &d = now[pair.now]; !same(p, d)) {
+      in_place.push_back(p.box);
+      in_place.push_back(d.box);
+    }
+  for (std::size_t n : added) in_place.push_back(now[n].box);
+  for (std::size_t i : removed) in_place.push_back(previous[i].box);
+  for (PixelBox& b : in_place) b = b.intersected(surface);
+  Damage best{std::nullopt, merge_boxes(std::move(in_place), kMaxBoxes)};
+
+  // A scroll: the pixels of the batches' common clip move with them and only
+  // what that cannot give is drawn. Inside the clip, after the move, a pixel
+  // is right unless a batch other than the moved ones covers it now or
+  // covered where it came from, the one exception being a batch painting one
+  // colour over the whole clip (a page's background).
+  if (const auto move = common_move(previous, now, pairs)) {
+    const auto& [shift, clip] = *move;
+    const std::int32_t dx = shift.dx, dy = shift.dy;
+    std::vector<PixelBox> boxes;
+    PixelBox moved_area;
+    auto changed = [&](const DrawnBatch& p, const DrawnBatch* d) {
+      boxes.push_back(p.box);
+      boxes.push_back(p.box.moved(dx, dy));
+      if (d) boxes.push_back(d->box);
+    };
+    for (const Pair& pair : pairs) {
+      const DrawnBatch &p = previous[pair.before], &d = now[pair.now];
+      const auto m = whole_move(p, d);
+      if (p.content == d.content && p.clip == clip && d.clip == clip && m && m->first == dx && m->second == dy) {
+        moved_area = moved_area.united(p.box).united(d.box);
+      } else if (same(p, d)) {
+        if (!d.box.intersected(clip).empty() && !d.uniform.contains(clip)) changed(p, nullptr);
+      } else {
+        changed(p, &d);
+      }
+    }
+    for (std::size_t n : added) boxes.push_back(now[n].box);
+    for (std::size_t i : removed) changed(previous[i], nullptr);
+    // What the move leaves uncovered at the clip's edge.
+    const PixelBox landed = shift.from.moved(dx, dy);
+    if (landed.y0 > clip.y0) boxes.push_back({clip.x0, clip.y0, clip.x1, landed.y0});
+    if (landed.y1 < clip.y1) boxes.push_back({clip.x0, landed.y1, clip.x1, clip.y1});
+    if (landed.x0 > clip.x0) boxes.push_back({clip.x0, clip.y0, landed.x0, clip.y1});
+    if (landed.x1 < clip.x1) boxes.push_back({landed.x1, clip.y0, clip.x1, clip.y1});
+    // Moved batches outside their full-strength clip are redrawn in place.
+    const PixelBox& m = moved_area;
+    if (!m.empty()) {
+      boxes.push_back({m.x0, m.y0, m.x1, std::min(clip.y0, m.y1)});
+      boxes.push_back({m.x0, std::max(clip.y1, m.y0), m.x1, m.y1});
+      boxes.push_back({m.x0, clip.y0, std::min(clip.x0, m.x1), clip.y1});
+      boxes.push_back({std::max(clip.x1, m.x0), clip.y0, m.x1, clip.y1});
+    }
+    for (PixelBox& b : boxes) b = b.intersected(surface);
+    std::vector<PixelBox> merged = merge_boxes(std::move(boxes), kMaxBoxes);
+    if (covered(merged) < covered(best.boxes)) best = Damage{DamageShift{shift.from.intersected(surface), dx, dy}, std::move(merged)};
+  }
+  if (best.shift && (best.shift->from.empty() || !surface.contains(best.shift->from.moved(best.shift->dx, best.shift->dy))))
+    return std::nullopt;
   // Past half the frame, one whole pass costs less than several partial ones.
-  if (covered * 2 > surface.area()) return std::nullopt;
-  return merged;
+  if (covered(best.boxes) * 2 > surface.area()) return std::nullopt;
+  return best;
 }
 
 }  // namespace qim::vantrel_renderer

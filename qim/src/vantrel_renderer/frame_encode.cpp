@@ -39,9 +39,16 @@ struct TextureBinding {
 
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
                               const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area) {
+                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area,
+                              const std::vector<PixelBox>* step_boxes) {
   EncodeStats stats;
   if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
+  if (step_boxes && step_boxes->size() != plan.steps.size()) qim::fatal("one pixel box per render plan step");
+  const std::optional<PixelBox> limit =
+      area && step_boxes ? std::optional(PixelBox{static_cast<std::int32_t>(area->x), static_cast<std::int32_t>(area->y),
+                                                  static_cast<std::int32_t>(area->x + area->width),
+                                                  static_cast<std::int32_t>(area->y + area->height)})
+                         : std::nullopt;
   auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
   const PipelineSet& p = r.pipelines;
   const std::shared_ptr<gpu::RenderPipeline>* pipelines[10] = {&p.mesh,   &p.solid_rect,     &p.rectangular_solid,
@@ -104,6 +111,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     const std::uint64_t from = std::max(span.first_step, first_step);
     const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);
     for (std::uint64_t s = from; s < to; ++s) {
+      if (limit && (*step_boxes)[s].intersected(*limit).empty()) continue;
       const PlanStep& step = checked_at(plan.steps, s);
       switch (step.kind) {
         case kMesh: {

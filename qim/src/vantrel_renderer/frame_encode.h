@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/frame_damage.h"
 
 namespace qim::vantrel_renderer {
 
@@ -23,11 +25,14 @@ struct EncodeStats {
 };
 
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
-/// `clear` absent loads what the target holds; `area` set limits the pass.
+/// `clear` absent loads what the target holds; `area` set limits the pass,
+/// and with `step_boxes` (one pixel box per plan step) steps drawing nothing
+/// inside it are left out.
 EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
                               const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
                               std::uint64_t first_step, std::uint64_t end_step,
                               std::optional<std::array<double, 4>> clear,
-                              std::optional<gpu::PixelArea> area = std::nullopt);
+                              std::optional<gpu::PixelArea> area = std::nullopt,
+                              const std::vector<PixelBox>* step_boxes = nullptr);
 
 }  // namespace qim::vantrel_renderer

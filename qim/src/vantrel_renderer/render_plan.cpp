@@ -272,6 +272,7 @@ void RenderPlan::clear() {
   glyphs.clear();
   spans.clear();
   steps.clear();
+  step_drawn.clear();
   drawn.clear();
 }
 
@@ -375,6 +376,8 @@ RenderPlan build_render_plan(Renderer& r) {
   reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
   reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
   reserve(plan.drawn, batch_count, false);
+  reserve(plan.step_drawn, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
+          false);
   reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
           false);
   reserve(image_instances, visible_images, true);
@@ -411,6 +414,15 @@ RenderPlan build_render_plan(Renderer& r) {
     if (k == kGlyphs) return plan.glyphs.size();
     return plan.rects[k].size();
   };
+  // A range may take in the instances of the batches after the one that
+  // opened it: per list, the last entry each range reaches.
+  auto range_count = [&](int k, std::size_t i) -> std::uint32_t {
+    if (k == kUnderlines) return plan.underlines[i].index_count;
+    if (k == kImages) return plan.images[i].count;
+    if (k == kGlyphs) return plan.glyphs[i].count;
+    return plan.rects[k][i].count;
+  };
+  std::array<std::vector<std::uint32_t>, 11> last_entry;
 
   for (std::size_t n = 0; n < order.size(); ++n) {
     const std::size_t index = order[n];
@@ -428,7 +440,11 @@ RenderPlan build_render_plan(Renderer& r) {
     e.group_order = b.group_order;
     e.layer = b.layer;
     std::array<std::size_t, 11> before{};
-    for (int k = 1; k <= 10; ++k) before[k] = list_size(k);
+    std::array<std::uint32_t, 11> tail{};
+    for (int k = 1; k <= 10; ++k) {
+      before[k] = list_size(k);
+      tail[k] = before[k] > 0 ? range_count(k, before[k] - 1) : 0;
+    }
 
     const auto& bounds = b.effective_viewport;
     const Scissor scissor =
@@ -608,7 +624,12 @@ RenderPlan build_render_plan(Renderer& r) {
       for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
     }
     plan.drawn.push_back({index, e.run, drawn.box, scissor});
-    for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
+    for (int k = 1; k <= 10; ++k) {
+      e.ranges[k] = {before[k], list_size(k) - before[k]};
+      const auto here = static_cast<std::uint32_t>(entries.size());
+      if (before[k] > 0 && range_count(k, before[k] - 1) != tail[k]) last_entry[k][before[k] - 1] = here;
+      last_entry[k].resize(list_size(k), here);
+    }
     entries.push_back(e);
   }
 
@@ -619,11 +640,18 @@ RenderPlan build_render_plan(Renderer& r) {
     for (std::uint8_t kind : kKindOrder) {
       const std::size_t first = plan.steps.size();
       for (std::size_t n = g; n < end; ++n) {
+        const auto here = static_cast<std::uint32_t>(n);
         if (kind == kMesh) {
-          if (entries[n].has_mesh) plan.steps.push_back({kMesh, entries[n].mesh});
+          if (entries[n].has_mesh) {
+            plan.steps.push_back({kMesh, entries[n].mesh});
+            plan.step_drawn.push_back({here, here});
+          }
         } else {
-          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i)
-            plan.steps.push_back({kind, entries[n].ranges[kind].first + i});
+          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i) {
+            const std::size_t range = entries[n].ranges[kind].first + i;
+            plan.steps.push_back({kind, range});
+            plan.step_drawn.push_back({here, last_entry[kind][range]});
+          }
         }
       }
       if (plan.steps.size() > first)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qim::vantrel_renderer {
@@ -109,6 +110,8 @@ struct RenderPlan {
   std::vector<PlanSpan> spans;
   std::vector<PlanStep> steps;
   std::vector<PlanBatch> drawn;  // in draw order
+  /// Per step, the first and last entries of `drawn` whose batches it draws.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> step_drawn;
 
   bool empty() const { return steps.empty(); }
   void clear();

@@ -113,6 +113,7 @@ struct Renderer {
   /// What the kept frame shows, to redraw only what changed; and its texture.
   FrameDamage damage;
   std::shared_ptr<gpu::Texture> damage_target;
+  std::shared_ptr<gpu::Texture> damage_scratch;  // pixels on their way to a new place
   TextLayoutCache text_cache;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;

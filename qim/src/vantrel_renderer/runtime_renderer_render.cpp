@@ -289,7 +289,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   // Where the surface keeps the last frame, only what changed is drawn again;
   // frames naming shared textures, whose pixels may change unseen, are whole.
-  std::optional<std::vector<PixelBox>> damage;
+  std::optional<Damage> damage;
   if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
     const gpu::Extent size = acquired.texture->descriptor().size;
     damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
