@@ -193,17 +193,18 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
   const gpu::Extent size = frame_texture->descriptor().size;
   const std::vector<PixelBox> whole{{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}};
   // Each step's box, to leave out steps that draw nothing inside a damaged box.
-  std::vector<PixelBox> step_boxes;
+  DrawCulling culling{{}, &r.damage.drawn()};
   const auto& drawn = r.damage.drawn();
-  if (damage && !damage->boxes.empty() && drawn.size() == plan.drawn.size()) {
-    step_boxes.reserve(plan.step_drawn.size());
+  if (damage && !damage->boxes.empty() && drawn.size() == plan.drawn.size() &&
+      plan.step_drawn.size() == plan.steps.size()) {
+    culling.steps.reserve(plan.step_drawn.size());
     for (const auto& [first, last] : plan.step_drawn) {
       PixelBox box;
       for (std::uint32_t i = first; i <= last; ++i) box = box.united(checked_at(drawn, i).box);
-      step_boxes.push_back(box);
+      culling.steps.push_back(box);
     }
   }
-  const std::vector<PixelBox>* cull = step_boxes.size() == plan.steps.size() && !step_boxes.empty() ? &step_boxes : nullptr;
+  const DrawCulling* cull = !culling.steps.empty() ? &culling : nullptr;
   if (damage && damage->shift) {
     // Source and destination overlap: the pixels go through a scratch texture.
     const gpu::TextureDescriptor& d = frame_texture->descriptor();

@@ -450,6 +450,8 @@ RenderPlan build_render_plan(Renderer& r) {
     const Scissor scissor =
         scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
     NdcBox drawn;
+    const auto rounded_begin = static_cast<std::uint32_t>(rounded.size());
+    const auto glyphs_begin = static_cast<std::uint32_t>(r.staging.glyphs.size());
     if (has_mesh) {
       for (const SceneVertex& v : b.vertices) drawn.add(v.position);
       e.has_mesh = true;
@@ -623,7 +625,8 @@ RenderPlan build_render_plan(Renderer& r) {
       add_underlines(r, plan, b, index, scissor, clip, w, h);
       for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
     }
-    plan.drawn.push_back({index, e.run, drawn.box, scissor});
+    plan.drawn.push_back({index, e.run, drawn.box, scissor, {rounded_begin, static_cast<std::uint32_t>(rounded.size())},
+                          {glyphs_begin, static_cast<std::uint32_t>(r.staging.glyphs.size())}});
     for (int k = 1; k <= 10; ++k) {
       e.ranges[k] = {before[k], list_size(k) - before[k]};
       const auto here = static_cast<std::uint32_t>(entries.size());

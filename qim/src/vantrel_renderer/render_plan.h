@@ -99,6 +99,8 @@ struct PlanBatch {
   std::uint64_t run = 0;  // batches of one run draw kind by kind
   std::array<float, 4> bounds{};  // min x, min y, max x, max y
   Scissor scissor;
+  /// Its instances in the plan's shape and glyph instance buffers: [begin, end).
+  std::array<std::uint32_t, 2> shapes{}, glyphs{};
 };
 
 struct RenderPlan {
