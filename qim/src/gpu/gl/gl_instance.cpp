@@ -753,6 +753,7 @@ void copy_texture(const CopyTextureToTexture& c) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_FRAMEBUFFER_SRGB);  // a copy moves the bytes as they are
   GLint sx = static_cast<GLint>(c.source_origin.x), dx = static_cast<GLint>(c.destination_origin.x);
   if (src.bottom_up == dst.bottom_up)
     glBlitFramebuffer(sx, sy0, sx + w, sy0 + h, dx, dy0, dx + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -122,6 +122,44 @@ TEST(GlBackend, InstancedStripsScissorAndDynamicUniformOffsetLandWhereAsked) {
   EXPECT_TRUE(gl.errors.empty());
 }
 
+TEST(GlBackend, ALimitedPassClearsAndDrawsOnlyInsideItsArea) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  Device& dev = *gl.device;
+  const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(dev);
+  const float instances[] = {-1, 1, 1, -1, 0, 1, 0, 1};  // the whole target, green
+  auto vbuf = dev.create_buffer({"instances", sizeof instances, usage::kVertex | usage::kCopyDst});
+  dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instances), sizeof instances});
+  std::vector<float> ones(4, 1.0f);
+  auto ubuf = dev.create_buffer({"tint", 16, usage::kUniform | usage::kCopyDst});
+  dev.queue().write_buffer(*ubuf, 0, {reinterpret_cast<const std::uint8_t*>(ones.data()), 16});
+  auto group = dev.create_bind_group({"tint group", bgl, {{0, ubuf, 0, 16}}});
+
+  CommandEncoder enc("encoder");
+  enc.begin_render_pass({"whole", dev.create_view(target, {}), std::array<double, 4>{1, 0, 0, 1}}).end();
+  {
+    // Cleared blue inside columns 2-5 of rows 1-6; the draw is scissored to
+    // rows 4-7, so only rows 4-6 of the area turn green.
+    auto pass = enc.begin_render_pass(
+        {"limited", dev.create_view(target, {}), std::array<double, 4>{0, 0, 1, 1}, PixelArea{2, 1, 4, 6}});
+    pass.set_pipeline(pipeline);
+    pass.set_bind_group(0, group, 0);
+    pass.set_vertex_buffer(vbuf);
+    pass.set_scissor(0, 4, 8, 4);
+    pass.draw(4, 1, 0, 0);
+  }
+  dev.queue().submit({enc.finish()});
+  auto pixels = dev.read_texture(*target);
+  ASSERT_TRUE(pixels);
+  const std::array<std::uint8_t, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  for (std::uint32_t y = 0; y < 8; ++y)
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 7;
+      EXPECT_EQ(pixel(*pixels, 8, x, y), !inside ? red : y >= 4 ? green : blue) << x << "," << y;
+    }
+  EXPECT_TRUE(gl.errors.empty());
+}
+
 TEST(GlBackend, DrawsPastTheEndOfTheirBuffersAreRefusedAndDrawNothing) {
   Gl gl;
   ASSERT_TRUE(gl.device);
