@@ -220,8 +220,13 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
     encoder.copy_texture_to_texture({frame_texture, at, r.damage_scratch, at, extent});
     encoder.copy_texture_to_texture({r.damage_scratch, at, frame_texture, to, extent});
   }
+  PixelBox target = whole.front();
+  if (decision) {
+    const gpu::Extent kept = r.background->texture->descriptor().size;
+    target = target.intersected({0, 0, static_cast<std::int32_t>(kept.width), static_cast<std::int32_t>(kept.height)});
+  }
   for (const PixelBox& box : damage ? damage->boxes : whole) {
-    const PixelBox b = box.intersected(whole.front());
+    const PixelBox b = box.intersected(target);
     if (b.empty()) continue;
     const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
                               static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
