@@ -179,6 +179,8 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
                               static_cast<float>(std::min<std::uint32_t>(iy + 1, ny - 1u)) * placed->phase_step[1]};
         inst.phase_blend = {bx, by, 0, 0};
       }
+      cache.bounds = {std::min(cache.bounds[0], to_ndc_x(left)), std::min(cache.bounds[1], to_ndc_y(bottom)),
+                      std::max(cache.bounds[2], to_ndc_x(right)), std::max(cache.bounds[3], to_ndc_y(top))};
       cache.instances.push_back(inst);
     }
   }
@@ -605,8 +607,10 @@ RenderPlan build_render_plan(Renderer& r) {
         if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
       }
       const BatchPlanCache& cache = *mutable_batch.plan_cache;
-      for (const GlyphInstance& g : cache.instances)
-        for (const Vec2& p : g.positions) drawn.add(p);
+      if (!cache.instances.empty()) {
+        drawn.add({cache.bounds[0], cache.bounds[1]});
+        drawn.add({cache.bounds[2], cache.bounds[3]});
+      }
       const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
       r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
       used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());

@@ -4,6 +4,8 @@
 // uploads only when its geometry signature changed; every batch draws
 // through a slot of the retained transform table.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +50,8 @@ struct BatchPlanCache {
   std::vector<Range> ranges;
   std::vector<GlyphKey> keys;  // glyphs drawn, for retention
   std::uint64_t generation = 0;
+  /// The instances' box in NDC: min x, min y, max x, max y (empty: min > max).
+  std::array<float, 4> bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
 };
 
 struct SceneBatch {
