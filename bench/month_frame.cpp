@@ -93,6 +93,10 @@ void run_gl(benchmark::State& state, Change change) {
   }
 }
 
+void BM_MonthFrameGl_unchanged(benchmark::State& state) {
+  run_gl(state, [](testing::MonthScene&, std::uint64_t) {});
+}
+
 void BM_MonthFrameGl_one_chip(benchmark::State& state) {
   run_gl(state, [](testing::MonthScene& s, std::uint64_t n) {
     s.recolour_chip(123, {0.3f + 0.5f * static_cast<float>(n % 2), 0.4f, 0.6f, 1});
@@ -106,6 +110,7 @@ void BM_MonthFrameGl_scroll(benchmark::State& state) {
 BENCHMARK(BM_MonthFrame_unchanged)->Name("BM_MonthFrame/unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_one_chip)->Name("BM_MonthFrame/one_chip")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_scroll)->Name("BM_MonthFrame/scroll")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthFrameGl_unchanged)->Name("BM_MonthFrameGl/unchanged")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthFrameGl_one_chip)->Name("BM_MonthFrameGl/one_chip")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthFrameGl_scroll)->Name("BM_MonthFrameGl/scroll")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -22,11 +22,20 @@ struct Origin {
   std::uint32_t y = 0;
 };
 
+/// A rectangle of framebuffer pixels, origin top left.
+struct PixelArea {
+  std::uint32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelArea&) const = default;
+};
+
 struct BeginRenderPass {
   std::string label;
   std::shared_ptr<TextureView> target;
   /// Absent: keep what the target holds.
   std::optional<std::array<double, 4>> clear;
+  /// Set: the clear and every draw of the pass stay inside it; the rest of
+  /// the target keeps what it holds.
+  std::optional<PixelArea> area;
 };
 struct EndRenderPass {};
 struct SetPipeline {

@@ -154,6 +154,9 @@ class Surface {
   virtual void present() = 0;
   /// Drops an acquired texture without showing it.
   virtual void discard() = 0;
+  /// Whether a texture acquired again still holds what was last drawn into
+  /// it, so a frame may redraw only what changed.
+  virtual bool preserves_contents() const { return false; }
 };
 
 class Adapter {

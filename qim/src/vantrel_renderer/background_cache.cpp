@@ -184,14 +184,62 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
 
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
-                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision) {
-  if (!decision) return encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear);
-  if (!r.background) qim::fatal("stationary background cache should exist for its decision");
+                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
+                         const std::optional<Damage>& damage) {
+  if (decision && !r.background) qim::fatal("stationary background cache should exist for its decision");
   EncodeStats stats;
-  if (decision->needs_refresh) stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
-  const gpu::Extent size = r.background->texture->descriptor().size;
-  encoder.copy_texture_to_texture({r.background->texture, {0, 0}, frame_texture, {0, 0}, size});
-  stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt);
+  if (decision && decision->needs_refresh)
+    stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
+  const gpu::Extent size = frame_texture->descriptor().size;
+  const std::vector<PixelBox> whole{{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}};
+  // Each step's box, to leave out steps that draw nothing inside a damaged box.
+  DrawCulling culling{{}, &r.damage.drawn()};
+  const auto& drawn = r.damage.drawn();
+  if (damage && !damage->boxes.empty() && drawn.size() == plan.drawn.size() &&
+      plan.step_drawn.size() == plan.steps.size()) {
+    culling.steps.reserve(plan.step_drawn.size());
+    for (const auto& [first, last] : plan.step_drawn) {
+      PixelBox box;
+      for (std::uint32_t i = first; i <= last; ++i) box = box.united(checked_at(drawn, i).box);
+      culling.steps.push_back(box);
+    }
+  }
+  const DrawCulling* cull = !culling.steps.empty() ? &culling : nullptr;
+  if (damage && damage->shift) {
+    // Source and destination overlap: the pixels go through a scratch texture.
+    const gpu::TextureDescriptor& d = frame_texture->descriptor();
+    if (!r.damage_scratch || !(r.damage_scratch->descriptor().size == d.size) ||
+        r.damage_scratch->descriptor().format != d.format)
+      r.damage_scratch = r.device->create_texture(
+          {"qim moved frame pixels", d.size, d.format, gpu::usage::kCopySrc | gpu::usage::kCopyDst | gpu::usage::kRenderAttachment, {}});
+    const PixelBox& from = damage->shift->from;
+    const gpu::Origin at{static_cast<std::uint32_t>(from.x0), static_cast<std::uint32_t>(from.y0)};
+    const gpu::Origin to{static_cast<std::uint32_t>(from.x0 + damage->shift->dx),
+                         static_cast<std::uint32_t>(from.y0 + damage->shift->dy)};
+    const gpu::Extent extent{static_cast<std::uint32_t>(from.x1 - from.x0), static_cast<std::uint32_t>(from.y1 - from.y0)};
+    encoder.copy_texture_to_texture({frame_texture, at, r.damage_scratch, at, extent});
+    encoder.copy_texture_to_texture({r.damage_scratch, at, frame_texture, to, extent});
+  }
+  PixelBox target = whole.front();
+  if (decision) {
+    const gpu::Extent kept = r.background->texture->descriptor().size;
+    target = target.intersected({0, 0, static_cast<std::int32_t>(kept.width), static_cast<std::int32_t>(kept.height)});
+  }
+  for (const PixelBox& box : damage ? damage->boxes : whole) {
+    const PixelBox b = box.intersected(target);
+    if (b.empty()) continue;
+    const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                              static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
+    const std::optional<gpu::PixelArea> limit = damage ? std::optional(area) : std::nullopt;
+    if (!decision) {
+      stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull);
+      continue;
+    }
+    encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
+                                     {area.width, area.height}});
+    stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt, limit,
+                               cull);
+  }
   return stats;
 }
 

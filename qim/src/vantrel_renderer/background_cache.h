@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_renderer/render_item.h"
 
 namespace qim::vantrel_renderer {
@@ -40,11 +41,15 @@ struct BackgroundDecision {
 std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, const RenderPlan& plan,
                                                            const std::array<double, 4>& clear);
 
-/// Records the frame: one pass, or background (when refreshed), copy and the rest on top.
+/// Records the frame: one pass, or background (when refreshed), copy and the
+/// rest on top. With `damage` set the frame texture still holds the last
+/// frame: its pixels are moved as the damage says, then only its boxes are
+/// drawn again (none: nothing is).
 EncodeStats frame_encode(Renderer& renderer, gpu::CommandEncoder& encoder,
                          const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
-                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision);
+                         const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
+                         const std::optional<Damage>& damage = std::nullopt);
 
 /// The scene batch a plan step draws.
 std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step);

@@ -39,10 +39,19 @@ struct TextureBinding {
 
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
                               const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear) {
+                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area,
+                              const DrawCulling* culling) {
   EncodeStats stats;
   if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
-  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear});
+  if (culling && (culling->steps.size() != plan.steps.size() || plan.step_drawn.size() != plan.steps.size() ||
+                  !culling->batches || culling->batches->size() != plan.drawn.size()))
+    qim::fatal("draw culling should describe the render plan's steps and batches");
+  const std::optional<PixelBox> limit =
+      area && culling ? std::optional(PixelBox{static_cast<std::int32_t>(area->x), static_cast<std::int32_t>(area->y),
+                                                  static_cast<std::int32_t>(area->x + area->width),
+                                                  static_cast<std::int32_t>(area->y + area->height)})
+                         : std::nullopt;
+  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
   const PipelineSet& p = r.pipelines;
   const std::shared_ptr<gpu::RenderPipeline>* pipelines[10] = {&p.mesh,   &p.solid_rect,     &p.rectangular_solid,
                                                                &p.rounded_rect, &p.decoration, &p.image,
@@ -93,6 +102,42 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     pass.draw_indexed(index_count, 1);
     ++stats.mesh_draws;
   };
+  // Instances [first, first + count) of step `s`, in one draw; in a limited
+  // pass, only the runs of them whose batches reach into the area.
+  auto draw_instances = [&](std::uint64_t s, std::uint32_t vertices, std::uint32_t first, std::uint32_t count,
+                            bool glyphs) {
+    std::uint64_t draws = 0;
+    if (!limit) {
+      pass.draw(vertices, count, 0, first);
+      return std::uint64_t{1};
+    }
+    const std::uint64_t end = std::uint64_t{first} + count;
+    std::uint64_t run_first = 0, run_end = 0;
+    auto flush = [&] {
+      if (run_end > run_first) {
+        pass.draw(vertices, static_cast<std::uint32_t>(run_end - run_first), 0, static_cast<std::uint32_t>(run_first));
+        ++draws;
+      }
+      run_first = run_end = 0;
+    };
+    const auto [e0, e1] = plan.step_drawn[s];
+    for (std::uint32_t e = e0; e <= e1; ++e) {
+      const auto& span = glyphs ? checked_at(plan.drawn, e).glyphs : checked_at(plan.drawn, e).shapes;
+      const std::uint64_t b = std::max<std::uint64_t>(span[0], first), en = std::min<std::uint64_t>(span[1], end);
+      if (b >= en) continue;
+      if ((*culling->batches)[e].box.intersected(*limit).empty()) {
+        flush();
+        continue;
+      }
+      if (run_end != b) {
+        flush();
+        run_first = b;
+      }
+      run_end = en;
+    }
+    flush();
+    return draws;
+  };
   auto bind_instances = [&](Bound want, const GrowableBuffer& buffer) {
     if (bound == want) return;
     pass.set_vertex_buffer(buffer.buffer());
@@ -104,6 +149,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     const std::uint64_t from = std::max(span.first_step, first_step);
     const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);
     for (std::uint64_t s = from; s < to; ++s) {
+      if (limit && culling->steps[s].intersected(*limit).empty()) continue;
       const PlanStep& step = checked_at(plan.steps, s);
       switch (step.kind) {
         case kMesh: {
@@ -131,9 +177,9 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
           bind_instances(Bound::RoundedRects, r.buffers.rounded_rect_instances);
           pass.set_bind_group(0, r.transforms->bind_group(), offset_of(range.batch));
           ++stats.bind_group_changes;
-          pass.draw(4, range.count, 0, range.first);
-          if (step.kind == kShadowRects || step.kind == kDecoratedRects) ++stats.rounded_rect_draws;
-          else ++stats.solid_rect_draws;
+          const std::uint64_t draws = draw_instances(s, 4, range.first, range.count, false);
+          if (step.kind == kShadowRects || step.kind == kDecoratedRects) stats.rounded_rect_draws += draws;
+          else stats.solid_rect_draws += draws;
           break;
         }
         case kImages: {
@@ -174,8 +220,7 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
           stats.bind_group_changes += 2;
           bind_instances(Bound::Glyphs, r.buffers.glyph_instances);
           texture = {};
-          pass.draw(6, range.count, 0, range.first);
-          ++stats.text_draws;
+          stats.text_draws += draw_instances(s, 6, range.first, range.count, true);
           break;
         }
         case kUnderlines: {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/frame_damage.h"
 
 namespace qim::vantrel_renderer {
 
@@ -23,10 +25,21 @@ struct EncodeStats {
 };
 
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
-/// `clear` absent loads what the target holds.
+/// Where each step and each batch of a plan draws this frame, so a pass
+/// limited to an area leaves out what draws nothing inside it.
+struct DrawCulling {
+  std::vector<PixelBox> steps;                  // one per plan step
+  const std::vector<DrawnBatch>* batches = nullptr;  // one per entry of the plan's `drawn`
+};
+
+/// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
+/// `clear` absent loads what the target holds; `area` set limits the pass,
+/// and with `culling` steps and batches drawing nothing inside it are left out.
 EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
                               const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
                               std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear);
+                              std::optional<std::array<double, 4>> clear,
+                              std::optional<gpu::PixelArea> area = std::nullopt,
+                              const DrawCulling* culling = nullptr);
 
 }  // namespace qim::vantrel_renderer

@@ -32,6 +32,17 @@ std::uint32_t to_u32(float v) {
   return static_cast<std::uint32_t>(v);
 }
 
+/// Grows a box of NDC points.
+struct NdcBox {
+  std::array<float, 4> box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  void add(Vec2 p) {
+    box[0] = std::min(box[0], p[0]);
+    box[1] = std::min(box[1], p[1]);
+    box[2] = std::max(box[2], p[0]);
+    box[3] = std::max(box[3], p[1]);
+  }
+};
+
 struct Clip {
   Vec4 rect;
   Vec4 radius;
@@ -168,6 +179,8 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
                               static_cast<float>(std::min<std::uint32_t>(iy + 1, ny - 1u)) * placed->phase_step[1]};
         inst.phase_blend = {bx, by, 0, 0};
       }
+      cache.bounds = {std::min(cache.bounds[0], to_ndc_x(left)), std::min(cache.bounds[1], to_ndc_y(bottom)),
+                      std::max(cache.bounds[2], to_ndc_x(right)), std::max(cache.bounds[3], to_ndc_y(top))};
       cache.instances.push_back(inst);
     }
   }
@@ -261,6 +274,8 @@ void RenderPlan::clear() {
   glyphs.clear();
   spans.clear();
   steps.clear();
+  step_drawn.clear();
+  drawn.clear();
 }
 
 Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t width, std::uint32_t height) {
@@ -362,6 +377,9 @@ RenderPlan build_render_plan(Renderer& r) {
   reserve(plan.images, visible_images, false);
   reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
   reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
+  reserve(plan.drawn, batch_count, false);
+  reserve(plan.step_drawn, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
+          false);
   reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
           false);
   reserve(image_instances, visible_images, true);
@@ -387,6 +405,7 @@ RenderPlan build_render_plan(Renderer& r) {
     std::uint64_t group_order = 0;
     std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
     std::int32_t layer = 0;
+    std::uint64_t run = 0;  // entries of one run draw kind by kind
   };
   std::vector<Entry> entries;
   reserve(entries, batch_count, false);
@@ -397,22 +416,46 @@ RenderPlan build_render_plan(Renderer& r) {
     if (k == kGlyphs) return plan.glyphs.size();
     return plan.rects[k].size();
   };
+  // A range may take in the instances of the batches after the one that
+  // opened it: per list, the last entry each range reaches.
+  auto range_count = [&](int k, std::size_t i) -> std::uint32_t {
+    if (k == kUnderlines) return plan.underlines[i].index_count;
+    if (k == kImages) return plan.images[i].count;
+    if (k == kGlyphs) return plan.glyphs[i].count;
+    return plan.rects[k][i].count;
+  };
+  std::array<std::vector<std::uint32_t>, 11> last_entry;
 
   for (std::size_t n = 0; n < order.size(); ++n) {
     const std::size_t index = order[n];
     const SceneBatch& b = batches[index];
-    if (n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order)
+    // A run of one layer group draws kind by kind, meshes first. A mesh
+    // painted after other kinds of the group starts a new run, so it stays
+    // above what was painted before it.
+    const bool has_mesh = b.index_count != 0 && !b.vertices.empty() && !b.indices.empty();
+    bool new_run = n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order;
+    for (int k = 1; k <= 10 && has_mesh && !new_run; ++k) new_run = list_size(k) > group_start[k];
+    if (new_run)
       for (int k = 1; k <= 10; ++k) group_start[k] = list_size(k);
     Entry e;
+    e.run = entries.empty() ? 0 : entries.back().run + (new_run ? 1 : 0);
     e.group_order = b.group_order;
     e.layer = b.layer;
     std::array<std::size_t, 11> before{};
-    for (int k = 1; k <= 10; ++k) before[k] = list_size(k);
+    std::array<std::uint32_t, 11> tail{};
+    for (int k = 1; k <= 10; ++k) {
+      before[k] = list_size(k);
+      tail[k] = before[k] > 0 ? range_count(k, before[k] - 1) : 0;
+    }
 
     const auto& bounds = b.effective_viewport;
     const Scissor scissor =
         scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
-    if (b.index_count != 0 && !b.vertices.empty() && !b.indices.empty()) {
+    NdcBox drawn;
+    const auto rounded_begin = static_cast<std::uint32_t>(rounded.size());
+    const auto glyphs_begin = static_cast<std::uint32_t>(r.staging.glyphs.size());
+    if (has_mesh) {
+      for (const SceneVertex& v : b.vertices) drawn.add(v.position);
       e.has_mesh = true;
       e.mesh = plan.meshes.size();
       plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
@@ -480,6 +523,8 @@ RenderPlan build_render_plan(Renderer& r) {
         inst.shadow_side_mask = s.shadow_side_mask;
         inst.clip_rect = clip.rect;
         inst.clip_radius = clip.radius;
+        drawn.add({inst.rect_ndc[0], inst.rect_ndc[1]});
+        drawn.add({inst.rect_ndc[2], inst.rect_ndc[3]});
         rounded.push_back(inst);
       }
 
@@ -532,6 +577,7 @@ RenderPlan build_render_plan(Renderer& r) {
           const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
           positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
         }
+        for (const Vec2& p : positions) drawn.add(p);
         const float a = d.tint[3] * b.opacity;
         const Vec4 tint = mask ? Vec4{d.tint[0], d.tint[1], d.tint[2], a} : Vec4{d.tint[0] * a, d.tint[1] * a, d.tint[2] * a, a};
         if (filtered) {
@@ -561,6 +607,10 @@ RenderPlan build_render_plan(Renderer& r) {
         if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
       }
       const BatchPlanCache& cache = *mutable_batch.plan_cache;
+      if (!cache.instances.empty()) {
+        drawn.add({cache.bounds[0], cache.bounds[1]});
+        drawn.add({cache.bounds[2], cache.bounds[3]});
+      }
       const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
       r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
       used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());
@@ -575,24 +625,40 @@ RenderPlan build_render_plan(Renderer& r) {
         else
           glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
       }
+      const std::size_t underline_vertices = r.staging.vertices.size();
       add_underlines(r, plan, b, index, scissor, clip, w, h);
+      for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
     }
-    for (int k = 1; k <= 10; ++k) e.ranges[k] = {before[k], list_size(k) - before[k]};
+    plan.drawn.push_back({index, e.run, drawn.box, scissor, {rounded_begin, static_cast<std::uint32_t>(rounded.size())},
+                          {glyphs_begin, static_cast<std::uint32_t>(r.staging.glyphs.size())}});
+    for (int k = 1; k <= 10; ++k) {
+      e.ranges[k] = {before[k], list_size(k) - before[k]};
+      const auto here = static_cast<std::uint32_t>(entries.size());
+      if (before[k] > 0 && range_count(k, before[k] - 1) != tail[k]) last_entry[k][before[k] - 1] = here;
+      last_entry[k].resize(list_size(k), here);
+    }
     entries.push_back(e);
   }
 
-  // Steps and spans: groups of equal layer and group order, kind by kind.
+  // Steps and spans: run by run, kind by kind.
   for (std::size_t g = 0; g < entries.size();) {
     std::size_t end = g + 1;
-    while (end < entries.size() && entries[end].layer == entries[g].layer && entries[end].group_order == entries[g].group_order) ++end;
+    while (end < entries.size() && entries[end].run == entries[g].run) ++end;
     for (std::uint8_t kind : kKindOrder) {
       const std::size_t first = plan.steps.size();
       for (std::size_t n = g; n < end; ++n) {
+        const auto here = static_cast<std::uint32_t>(n);
         if (kind == kMesh) {
-          if (entries[n].has_mesh) plan.steps.push_back({kMesh, entries[n].mesh});
+          if (entries[n].has_mesh) {
+            plan.steps.push_back({kMesh, entries[n].mesh});
+            plan.step_drawn.push_back({here, here});
+          }
         } else {
-          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i)
-            plan.steps.push_back({kind, entries[n].ranges[kind].first + i});
+          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i) {
+            const std::size_t range = entries[n].ranges[kind].first + i;
+            plan.steps.push_back({kind, range});
+            plan.step_drawn.push_back({here, last_entry[kind][range]});
+          }
         }
       }
       if (plan.steps.size() > first)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qim::vantrel_renderer {
@@ -91,6 +92,17 @@ enum PlanKind : std::uint8_t {
   kGlyphs = 10,
 };
 
+/// A batch as drawn: where it lies in the draw order and the box, in NDC
+/// before its transform, that holds everything it draws (empty: min > max).
+struct PlanBatch {
+  std::uint64_t batch = 0;
+  std::uint64_t run = 0;  // batches of one run draw kind by kind
+  std::array<float, 4> bounds{};  // min x, min y, max x, max y
+  Scissor scissor;
+  /// Its instances in the plan's shape and glyph instance buffers: [begin, end).
+  std::array<std::uint32_t, 2> shapes{}, glyphs{};
+};
+
 struct RenderPlan {
   std::vector<MeshDraw> meshes;
   std::array<std::vector<RectRange>, 11> rects;  // used at kinds 1-4 and 6-8
@@ -99,6 +111,9 @@ struct RenderPlan {
   std::vector<GlyphRange> glyphs;
   std::vector<PlanSpan> spans;
   std::vector<PlanStep> steps;
+  std::vector<PlanBatch> drawn;  // in draw order
+  /// Per step, the first and last entries of `drawn` whose batches it draws.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> step_drawn;
 
   bool empty() const { return steps.empty(); }
   void clear();

@@ -10,6 +10,7 @@
 
 #include "gpu/gpu.h"
 #include "vantrel_renderer/background_cache.h"
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/growable_buffer.h"
 #include "vantrel_renderer/image_assets.h"
@@ -109,6 +110,10 @@ struct Renderer {
   RendererActivity activity;
   std::chrono::steady_clock::time_point last_activity_report = std::chrono::steady_clock::now();
   std::optional<StationaryBackgroundCache> background;
+  /// What the kept frame shows, to redraw only what changed; and its texture.
+  FrameDamage damage;
+  std::shared_ptr<gpu::Texture> damage_target;
+  std::shared_ptr<gpu::Texture> damage_scratch;  // pixels on their way to a new place
   TextLayoutCache text_cache;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;

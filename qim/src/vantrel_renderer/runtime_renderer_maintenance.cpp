@@ -10,6 +10,7 @@ namespace qim::vantrel_renderer {
 
 void renderer_reset_scene_caches(Renderer& r) {
   r.background.reset();
+  r.damage.invalidate();
   r.synced.reset();
   // A replaced controller may reuse item keys and revisions for other content.
   r.batches.reset();
@@ -19,6 +20,7 @@ void renderer_reset_scene_caches(Renderer& r) {
 
 void renderer_settle_idle(Renderer& r) {
   if (settings::metrics_enabled()) ++r.activity.transient_resource_reclaims;
+  r.damage_scratch.reset();  // made again by the next scroll
   if (r.interactive) {
     auto& config = r.presentation.configuration;
     if (config.present_mode != r.presentation.balanced_present_mode ||

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "vantrelGlyph/glyph_engine.h"
+#include "vantrel_renderer/drawn_batches.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
@@ -286,12 +287,25 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     case gpu::AcquireStatus::Validation: return finish(FrameOutcome::Lost, render_start, true);
   }
 
+  // Where the surface keeps the last frame, only what changed is drawn again;
+  // frames naming shared textures, whose pixels may change unseen, are whole.
+  std::optional<Damage> damage;
+  if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
+    const gpu::Extent size = acquired.texture->descriptor().size;
+    damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
+                           {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
+    r.damage_target = acquired.texture;  // held, so a new texture never takes its address
+  } else {
+    r.damage.invalidate();
+  }
+
   auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  const EncodeStats pass = frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background);
+  const EncodeStats pass = frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background, damage);
   const Clock::time_point submit_start = Clock::now();
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
+    r.damage.invalidate();
     return finish(FrameOutcome::Skipped, render_start, true);
   }
   r.device->queue().submit({encoder.finish()});
@@ -301,6 +315,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   }
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();
+    r.damage.invalidate();
     return finish(FrameOutcome::Skipped, render_start, true);
   }
   const Clock::time_point present_start = Clock::now();

@@ -331,6 +331,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
 
   const bool skip_upload = rebuilt && batch.vertex_buffer && signature == batch.signature;
   batch.key = item.key;
+  batch.stamp = ++m_stamps;
   batch.content_revision = item.content_revision;
   batch.paint_order = item.paint_order;
   batch.group_order = item.group_order;

@@ -4,6 +4,8 @@
 // uploads only when its geometry signature changed; every batch draws
 // through a slot of the retained transform table.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +50,8 @@ struct BatchPlanCache {
   std::vector<Range> ranges;
   std::vector<GlyphKey> keys;  // glyphs drawn, for retention
   std::uint64_t generation = 0;
+  /// The instances' box in NDC: min x, min y, max x, max y (empty: min > max).
+  std::array<float, 4> bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
 };
 
 struct SceneBatch {
@@ -72,6 +76,8 @@ struct SceneBatch {
   std::uint64_t paint_order = 0;
   std::uint64_t group_order = 0;
   std::uint64_t signature = 0;
+  /// New each time the batch is built: what it draws may have changed.
+  std::uint64_t stamp = 0;
   Vec2 translation{};
   Vec2 build_offset{};
   ViewportRecord viewport;
@@ -192,6 +198,7 @@ class SceneBatches {
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
   std::uint64_t m_text_epoch = 0;
+  std::uint64_t m_stamps = 0;
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;
   std::vector<std::uint16_t> m_scratch_indices;

@@ -654,7 +654,23 @@ struct PassState {
   std::uint64_t vertex_offset = 0;
   std::shared_ptr<Buffer> index_buffer;
   std::uint64_t index_offset = 0;
+  PixelArea area;  // the whole target unless the pass is limited
 };
+
+/// `a` limited to `bounds`; empty (zero-sized) when they do not meet.
+PixelArea intersect(const PixelArea& a, const PixelArea& bounds) {
+  const std::uint64_t x0 = std::max(a.x, bounds.x), y0 = std::max(a.y, bounds.y);
+  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{bounds.x} + bounds.width);
+  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{bounds.y} + bounds.height);
+  if (x1 <= x0 || y1 <= y0) return {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), 0, 0};
+  return {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), static_cast<std::uint32_t>(x1 - x0),
+          static_cast<std::uint32_t>(y1 - y0)};
+}
+
+void scissor_to(const GlTexture& target, const PixelArea& a) {
+  glScissor(static_cast<GLint>(a.x), target.memory_y(a.y, a.height), static_cast<GLsizei>(a.width),
+            static_cast<GLsizei>(a.height));
+}
 
 GLenum topology_of(const GlPipeline& p) {
   return p.descriptor().topology == Topology::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
@@ -737,6 +753,7 @@ void copy_texture(const CopyTextureToTexture& c) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_FRAMEBUFFER_SRGB);  // a copy moves the bytes as they are
   GLint sx = static_cast<GLint>(c.source_origin.x), dx = static_cast<GLint>(c.destination_origin.x);
   if (src.bottom_up == dst.bottom_up)
     glBlitFramebuffer(sx, sy0, sx + w, sy0 + h, dx, dy0, dx + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -761,14 +778,15 @@ void GlDevice::execute(const CommandBuffer& cb) {
             else glDisable(GL_FRAMEBUFFER_SRGB);
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
-            glDisable(GL_SCISSOR_TEST);
+            const PixelArea whole{0, 0, size.width, size.height};
+            s.area = c.area ? intersect(*c.area, whole) : whole;
+            glEnable(GL_SCISSOR_TEST);
+            scissor_to(*s.target, s.area);
             if (c.clear) {
               glClearColor(static_cast<float>((*c.clear)[0]), static_cast<float>((*c.clear)[1]),
                            static_cast<float>((*c.clear)[2]), static_cast<float>((*c.clear)[3]));
               glClear(GL_COLOR_BUFFER_BIT);
             }
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
             glEnable(GL_BLEND);
           } else if constexpr (std::is_same_v<C, EndRenderPass>) {
             glDisable(GL_SCISSOR_TEST);
@@ -791,9 +809,7 @@ void GlDevice::execute(const CommandBuffer& cb) {
             s.index_buffer = c.buffer;
             s.index_offset = c.offset;
           } else if constexpr (std::is_same_v<C, SetScissor>) {
-            if (s.target)
-              glScissor(static_cast<GLint>(c.x), s.target->memory_y(c.y, c.height), static_cast<GLsizei>(c.width),
-                        static_cast<GLsizei>(c.height));
+            if (s.target) scissor_to(*s.target, intersect({c.x, c.y, c.width, c.height}, s.area));
           } else if constexpr (std::is_same_v<C, Draw>) {
             if (!draw_fits(s, c.first_vertex, c.vertex_count, c.first_instance, c.instance_count)) {
               report_error(ErrorKind::Validation, "draw reads beyond the end of its vertex buffer");
@@ -880,6 +896,8 @@ class GlSurface final : public Surface {
   }
 
   void discard() override {}
+  /// Frames are drawn into one texture kept until the next configure.
+  bool preserves_contents() const override { return true; }
 
  private:
   std::shared_ptr<X11Window> m_window;

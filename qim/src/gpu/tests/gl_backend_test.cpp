@@ -76,6 +76,23 @@ TintedRectPipeline tinted_rect_pipeline(Device& dev) {
   return {target, bgl, pipeline, module, layout};
 }
 
+/// One instance covering the whole target in `colour`, and a tint of ones.
+struct WholeTargetQuad {
+  std::shared_ptr<Buffer> instances;
+  std::shared_ptr<BindGroup> tint;
+};
+
+WholeTargetQuad whole_target_quad(Device& dev, const std::shared_ptr<BindGroupLayout>& bgl,
+                                  std::array<float, 4> colour) {
+  const float instance[] = {-1, 1, 1, -1, colour[0], colour[1], colour[2], colour[3]};
+  auto vbuf = dev.create_buffer({"instances", sizeof instance, usage::kVertex | usage::kCopyDst});
+  dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instance), sizeof instance});
+  const std::vector<float> ones(4, 1.0f);
+  auto ubuf = dev.create_buffer({"tint", 16, usage::kUniform | usage::kCopyDst});
+  dev.queue().write_buffer(*ubuf, 0, {reinterpret_cast<const std::uint8_t*>(ones.data()), 16});
+  return {vbuf, dev.create_bind_group({"tint group", bgl, {{0, ubuf, 0, 16}}})};
+}
+
 TEST(GlBackend, AdapterReportsOpenGlAndDefaultLimitsAreMet) {
   Gl gl;
   ASSERT_TRUE(gl.adapter) << "EGL surfaceless with a 3.3 core context must be available";
@@ -122,18 +139,44 @@ TEST(GlBackend, InstancedStripsScissorAndDynamicUniformOffsetLandWhereAsked) {
   EXPECT_TRUE(gl.errors.empty());
 }
 
+TEST(GlBackend, ALimitedPassClearsAndDrawsOnlyInsideItsArea) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  Device& dev = *gl.device;
+  const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(dev);
+  const auto [vbuf, group] = whole_target_quad(dev, bgl, {0, 1, 0, 1});  // green
+
+  CommandEncoder enc("encoder");
+  enc.begin_render_pass({"whole", dev.create_view(target, {}), std::array<double, 4>{1, 0, 0, 1}}).end();
+  {
+    // Cleared blue inside columns 2-5 of rows 1-6; the draw is scissored to
+    // rows 4-7, so only rows 4-6 of the area turn green.
+    auto pass = enc.begin_render_pass(
+        {"limited", dev.create_view(target, {}), std::array<double, 4>{0, 0, 1, 1}, PixelArea{2, 1, 4, 6}});
+    pass.set_pipeline(pipeline);
+    pass.set_bind_group(0, group, 0);
+    pass.set_vertex_buffer(vbuf);
+    pass.set_scissor(0, 4, 8, 4);
+    pass.draw(4, 1, 0, 0);
+  }
+  dev.queue().submit({enc.finish()});
+  auto pixels = dev.read_texture(*target);
+  ASSERT_TRUE(pixels);
+  const std::array<std::uint8_t, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  for (std::uint32_t y = 0; y < 8; ++y)
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 7;
+      EXPECT_EQ(pixel(*pixels, 8, x, y), !inside ? red : y >= 4 ? green : blue) << x << "," << y;
+    }
+  EXPECT_TRUE(gl.errors.empty());
+}
+
 TEST(GlBackend, DrawsPastTheEndOfTheirBuffersAreRefusedAndDrawNothing) {
   Gl gl;
   ASSERT_TRUE(gl.device);
   Device& dev = *gl.device;
   const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(dev);
-  const float instance[] = {-1, 1, 1, -1, 1, 0, 0, 1};  // the whole target, red
-  auto vbuf = dev.create_buffer({"instances", sizeof instance, usage::kVertex | usage::kCopyDst});
-  dev.queue().write_buffer(*vbuf, 0, {reinterpret_cast<const std::uint8_t*>(instance), sizeof instance});
-  const std::vector<float> ones(4, 1.0f);
-  auto ubuf = dev.create_buffer({"tint", 16, usage::kUniform | usage::kCopyDst});
-  dev.queue().write_buffer(*ubuf, 0, {reinterpret_cast<const std::uint8_t*>(ones.data()), 16});
-  auto group = dev.create_bind_group({"tint group", bgl, {{0, ubuf, 0, 16}}});
+  const auto [vbuf, group] = whole_target_quad(dev, bgl, {1, 0, 0, 1});  // red
   auto index = dev.create_buffer({"indices", 8, usage::kIndex | usage::kCopyDst});
   ASSERT_TRUE(gl.errors.empty()) << gl.errors.front();
 

@@ -150,5 +150,29 @@ TEST(FramePixels, UnchangedSecondFrameDrawsTheSamePixels) {
   EXPECT_EQ(f.pixels(), first);
 }
 
+TEST(FramePixels, MeshesAndBoxesOfOneGroupDrawInPaintOrder) {
+  // A page's box, a spinner-like mesh painted over it, then a box over the
+  // mesh's right half: each visible where paint order puts it on top.
+  const testing::Surface s{kW, kH};
+  auto items = std::make_shared<PreparedItems>();
+  items->push_back(testing::item(1, {testing::shape(s, {0, 0, kW, kH}, {1, 0, 0, 1})}));
+  auto mesh = std::make_shared<SceneMesh>();
+  const Vec4 blue{0, 0, 1, 1};
+  mesh->vertices = {{{-0.5f, -0.5f}, blue, {}, {}}, {{0.5f, -0.5f}, blue, {}, {}},
+                    {{0.5f, 0.5f}, blue, {}, {}}, {{-0.5f, 0.5f}, blue, {}, {}}};
+  mesh->indices = {0, 1, 2, 2, 3, 0};
+  items->push_back(testing::item(2, {}, {}, mesh));
+  items->push_back(testing::item(3, {testing::shape(s, {40, 0, kW, kH}, {0, 1, 0, 1})}));
+
+  GlFrame f;
+  ASSERT_TRUE(f.context);
+  auto report = renderer_render_frame(*f.context->renderer, testing::request(items, kW, kH));
+  ASSERT_EQ(std::get<RenderFrameReport>(report).outcome, FrameOutcome::Presented);
+  const auto px = f.pixels();
+  expect_near(at(px, 4, 4), {255, 0, 0, 255});     // the page
+  expect_near(at(px, 26, 24), {0, 0, 255, 255});   // the mesh over the page
+  expect_near(at(px, 44, 24), {0, 255, 0, 255});   // the later box over the mesh
+}
+
 }  // namespace
 }  // namespace qim::vantrel_renderer

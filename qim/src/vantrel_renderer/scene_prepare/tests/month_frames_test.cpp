@@ -102,31 +102,51 @@ struct Drawn {
   }
 };
 
-TEST(MonthFrames, AfterAChainOfChangesTheFrameEqualsAFreshRebuild) {
-  constexpr std::uint32_t w = 640, h = 400;
-  MonthScene scene(w, h);
+TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
+  // Recolours and scrolls redraw only what they change in the kept frame; a
+  // resize starts a new one. After each, a renderer that draws the current
+  // scene from nothing must produce the same bytes.
+  std::uint32_t w = 640, h = 400;
+  MonthScene scene(static_cast<float>(w), static_cast<float>(h));
   Drawn retained(scene, 7110, w, h);
   ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
-  const std::vector<std::function<void()>> changes = {
-      [&] { scene.recolour_chip(10, {0.8f, 0.2f, 0.2f, 1}); },
-      [&] { scene.scroll(-0.0625f); },
-      [&] { scene.scroll(-0.125f); },
-      [&] { scene.recolour_chip(300, {0.2f, 0.7f, 0.2f, 1}); },
-      [&] { scene.scroll(0.03125f); },
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
   };
-  for (const auto& change : changes) {
-    change();
+  const std::vector<Change> changes = {
+      {"one chip", [&] { scene.recolour_chip(10, {0.8f, 0.2f, 0.2f, 1}); }},
+      {"two far-apart chips", [&] {
+         scene.recolour_chip(3, {0.1f, 0.1f, 0.9f, 1});
+         scene.recolour_chip(350, {0.9f, 0.9f, 0.1f, 1});
+       }},
+      {"scroll", [&] { scene.scroll(-0.0625f); }},
+      {"unchanged", [] {}},
+      {"scroll further", [&] { scene.scroll(-0.125f); }},
+      {"chip after scrolling", [&] { scene.recolour_chip(300, {0.2f, 0.7f, 0.2f, 1}); }},
+      {"resize", [&] {
+         w = 560;
+         h = 440;
+         scene.resize(static_cast<float>(w), static_cast<float>(h));
+       }},
+      {"chip after resizing", [&] { scene.recolour_chip(11, {0.5f, 0.1f, 0.6f, 1}); }},
+      {"scroll back", [&] { scene.scroll(0.03125f); }},
+  };
+  std::uint64_t id = 7111;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
     ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+    const auto kept = retained.pixels();
+    Drawn fresh(scene, id++, w, h);
+    ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
+    const auto rebuilt = fresh.pixels();
+    ASSERT_EQ(kept.size(), rebuilt.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) differing += kept[i] != rebuilt[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
   }
-  const auto kept = retained.pixels();
-  Drawn fresh(scene, 7111, w, h);
-  ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
-  const auto rebuilt = fresh.pixels();
-  ASSERT_EQ(kept.size(), rebuilt.size());
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < kept.size(); ++i) differing += kept[i] != rebuilt[i];
-  EXPECT_EQ(differing, 0u);
-  EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_controller/viewport.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -153,6 +154,8 @@ struct MonthScene {
   }
   /// Scrolls the month's rows by `dy` window units.
   void scroll(float dy) { vantrel_controller::controller_scroll_dispatch(*controller, month, dy); }
+  /// The window takes a new size in pixels.
+  void resize(float width, float height) { vantrel_controller::controller_set_viewport(*controller, {width, height, 1}); }
 };
 
 /// A renderer drawing the month scene's frames, as the render executor drives it.

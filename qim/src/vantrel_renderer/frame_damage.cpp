@@ -1,0 +1,216 @@
+#include "vantrel_renderer/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace qim::vantrel_renderer {
+
+namespace {
+
+/// Beyond this many boxes pairwise merging costs more than it saves: one box.
+constexpr std::size_t kMaxPairwise = 32;
+
+}  // namespace
+
+PixelBox PixelBox::united(const PixelBox& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::intersected(const PixelBox& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit) {
+  std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
+  if (limit == 0) limit = 1;
+  if (boxes.size() > kMaxPairwise) {
+    PixelBox all;
+    for (const PixelBox& b : boxes) all = all.united(b);
+    return {all};
+  }
+  // Overlapping boxes always merge (else their common pixels are drawn
+  // twice); others by the least area their union adds.
+  auto cost = [](const PixelBox& a, const PixelBox& b) {
+    if (!a.intersected(b).empty()) return std::numeric_limits<std::int64_t>::min();
+    return a.united(b).area() - a.area() - b.area();
+  };
+  while (true) {
+    std::size_t best_i = 0, best_j = 0;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        if (const std::int64_t c = cost(boxes[i], boxes[j]); c < best) {
+          best = c;
+          best_i = i;
+          best_j = j;
+        }
+    if (boxes.size() <= 1 || (boxes.size() <= limit && best > 0)) break;
+    boxes[best_i] = boxes[best_i].united(boxes[best_j]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best_j));
+  }
+  return boxes;
+}
+
+namespace {
+
+/// A move by whole pixels: the rounded move, when within a thousandth of one.
+std::optional<std::pair<std::int32_t, std::int32_t>> whole_move(const DrawnBatch& before, const DrawnBatch& now) {
+  const float dx = now.shift[0] - before.shift[0], dy = now.shift[1] - before.shift[1];
+  if (!(std::abs(dx) < 1.0e6f && std::abs(dy) < 1.0e6f)) return std::nullopt;
+  const float rx = std::round(dx), ry = std::round(dy);
+  if (std::abs(dx - rx) > 1.0e-3f || std::abs(dy - ry) > 1.0e-3f || (rx == 0 && ry == 0)) return std::nullopt;
+  return std::pair{static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
+}
+
+struct Pair {
+  std::size_t before, now;
+};
+
+/// The move most of the moved area shares, with the clip those batches share.
+std::optional<std::pair<DamageShift, PixelBox>> common_move(const std::vector<DrawnBatch>& previous,
+                                                            const std::vector<DrawnBatch>& now,
+                                                            const std::vector<Pair>& pairs) {
+  struct Candidate {
+    std::int32_t dx, dy;
+    PixelBox clip;
+    std::int64_t area;
+  };
+  std::vector<Candidate> candidates;
+  for (const Pair& pair : pairs) {
+    const DrawnBatch &p = previous[pair.before], &d = now[pair.now];
+    if (p.content != d.content || !(p.clip == d.clip) || d.clip.empty()) continue;
+    const auto move = whole_move(p, d);
+    if (!move) continue;
+    auto c = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      return c.dx == move->first && c.dy == move->second && c.clip == d.clip;
+    });
+    if (c == candidates.end()) c = candidates.insert(candidates.end(), {move->first, move->second, d.clip, 0});
+    c->area += d.box.area();
+  }
+  if (candidates.empty()) return std::nullopt;
+  const Candidate& best = *std::max_element(candidates.begin(), candidates.end(),
+                                            [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
+  const PixelBox from = best.clip.intersected(best.clip.moved(-best.dx, -best.dy));
+  if (from.empty()) return std::nullopt;
+  return std::pair{DamageShift{from, best.dx, best.dy}, best.clip};
+}
+
+std::int64_t covered(const std::vector<PixelBox>& boxes) {
+  std::int64_t a = 0;
+  for (const PixelBox& b : boxes) a += b.area();
+  return a;
+}
+
+}  // namespace
+
+std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface) {
+  const bool comparable = m_valid && frame_identity == m_identity;
+  const std::vector<DrawnBatch> previous = std::exchange(m_previous, std::move(drawn));
+  m_identity = frame_identity;
+  m_valid = true;
+  if (!comparable) return std::nullopt;
+  const std::vector<DrawnBatch>& now = m_previous;
+
+  std::unordered_map<std::uint64_t, std::size_t> index_of;
+  index_of.reserve(previous.size());
+  for (std::size_t i = 0; i < previous.size(); ++i)
+    if (!index_of.emplace(previous[i].key, i).second) return std::nullopt;  // keys must name one batch
+  std::vector<std::uint8_t> matched(previous.size(), 0);
+  std::vector<Pair> pairs;
+  std::vector<std::size_t> added, removed;
+  pairs.reserve(now.size());
+  for (std::size_t n = 0; n < now.size(); ++n) {
+    const auto found = index_of.find(now[n].key);
+    if (found == index_of.end()) {
+      added.push_back(n);
+      continue;
+    }
+    const std::size_t i = found->second;
+    if (matched[i]) return std::nullopt;
+    matched[i] = 1;
+    // Batches kept from the last frame must draw in the same order among
+    // themselves, runs included, or pixels where they overlap change.
+    if (!pairs.empty()) {
+      const Pair& last = pairs.back();
+      if (i < last.before || (now[last.now].run == now[n].run) != (previous[last.before].run == previous[i].run))
+        return std::nullopt;
+    }
+    pairs.push_back({i, n});
+  }
+  for (std::size_t i = 0; i < previous.size(); ++i)
+    if (!matched[i]) removed.push_back(i);
+
+  // Redrawn in place: every batch that changed, came or went.
+  auto same = [](const DrawnBatch& p, const DrawnBatch& d) {
+    return p.content == d.content && p.shift == d.shift && p.box == d.box;
+  };
+  std::vector<PixelBox> in_place;
+  for (const Pair& pair : pairs)
+    if (const DrawnBatch &p = previous[pair.before], &d = now[pair.now]; !same(p, d)) {
+      in_place.push_back(p.box);
+      in_place.push_back(d.box);
+    }
+  for (std::size_t n : added) in_place.push_back(now[n].box);
+  for (std::size_t i : removed) in_place.push_back(previous[i].box);
+  for (PixelBox& b : in_place) b = b.intersected(surface);
+  Damage best{std::nullopt, merge_boxes(std::move(in_place), kMaxBoxes)};
+
+  // A scroll: the pixels of the batches' common clip move with them and only
+  // what that cannot give is drawn. Inside the clip, after the move, a pixel
+  // is right unless a batch other than the moved ones covers it now or
+  // covered where it came from, the one exception being a batch painting one
+  // colour over the whole clip (a page's background).
+  if (const auto move = common_move(previous, now, pairs)) {
+    const auto& [shift, clip] = *move;
+    const std::int32_t dx = shift.dx, dy = shift.dy;
+    std::vector<PixelBox> boxes;
+    PixelBox moved_area;
+    auto changed = [&](const DrawnBatch& p, const DrawnBatch* d) {
+      boxes.push_back(p.box);
+      boxes.push_back(p.box.moved(dx, dy));
+      if (d) boxes.push_back(d->box);
+    };
+    for (const Pair& pair : pairs) {
+      const DrawnBatch &p = previous[pair.before], &d = now[pair.now];
+      const auto m = whole_move(p, d);
+      if (p.content == d.content && p.clip == clip && d.clip == clip && m && m->first == dx && m->second == dy) {
+        moved_area = moved_area.united(p.box).united(d.box);
+      } else if (same(p, d)) {
+        if (!d.box.intersected(clip).empty() && !d.uniform.contains(clip)) changed(p, nullptr);
+      } else {
+        changed(p, &d);
+      }
+    }
+    for (std::size_t n : added) boxes.push_back(now[n].box);
+    for (std::size_t i : removed) changed(previous[i], nullptr);
+    // What the move leaves uncovered at the clip's edge.
+    const PixelBox landed = shift.from.moved(dx, dy);
+    if (landed.y0 > clip.y0) boxes.push_back({clip.x0, clip.y0, clip.x1, landed.y0});
+    if (landed.y1 < clip.y1) boxes.push_back({clip.x0, landed.y1, clip.x1, clip.y1});
+    if (landed.x0 > clip.x0) boxes.push_back({clip.x0, clip.y0, landed.x0, clip.y1});
+    if (landed.x1 < clip.x1) boxes.push_back({landed.x1, clip.y0, clip.x1, clip.y1});
+    // Moved batches outside their full-strength clip are redrawn in place.
+    const PixelBox& m = moved_area;
+    if (!m.empty()) {
+      boxes.push_back({m.x0, m.y0, m.x1, std::min(clip.y0, m.y1)});
+      boxes.push_back({m.x0, std::max(clip.y1, m.y0), m.x1, m.y1});
+      boxes.push_back({m.x0, clip.y0, std::min(clip.x0, m.x1), clip.y1});
+      boxes.push_back({std::max(clip.x1, m.x0), clip.y0, m.x1, clip.y1});
+    }
+    for (PixelBox& b : boxes) b = b.intersected(surface);
+    std::vector<PixelBox> merged = merge_boxes(std::move(boxes), kMaxBoxes);
+    if (covered(merged) < covered(best.boxes)) best = Damage{DamageShift{shift.from.intersected(surface), dx, dy}, std::move(merged)};
+  }
+  if (best.shift && (best.shift->from.empty() || !surface.contains(best.shift->from.moved(best.shift->dx, best.shift->dy))))
+    return std::nullopt;
+  // Past half the frame, one whole pass costs less than several partial ones.
+  if (covered(best.boxes) * 2 > surface.area()) return std::nullopt;
+  return best;
+}
+
+}  // namespace qim::vantrel_renderer

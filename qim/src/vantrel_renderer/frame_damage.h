@@ -1,0 +1,77 @@
+#pragma once
+// Frame damage: which pixels of a kept frame a new frame changes. Each frame
+// lists its batches in draw order, each with an identity (what it draws and
+// how) and the pixel box it can touch; what differs from the last frame's
+// list is redrawn, as a few boxes.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qim::vantrel_renderer {
+
+/// Pixels [x0, x1) × [y0, y1), origin top left.
+struct PixelBox {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  std::int64_t area() const { return empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
+  PixelBox united(const PixelBox& o) const;
+  PixelBox intersected(const PixelBox& o) const;
+  PixelBox moved(std::int32_t dx, std::int32_t dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+  bool contains(const PixelBox& o) const { return o.empty() || intersected(o) == o; }
+  bool operator==(const PixelBox&) const = default;
+};
+
+struct DrawnBatch {
+  std::uint64_t key = 0;
+  std::uint64_t content = 0;  // what the batch draws and how, but not where it is moved to
+  std::array<float, 2> shift{};  // its move in pixels
+  std::uint64_t run = 0;  // batches sharing a run draw kind by kind, interleaved
+  PixelBox box;
+  /// Where the batch draws at full strength of its clips, which stay put
+  /// when it moves.
+  PixelBox clip;
+  /// Where the batch paints one colour at every pixel (often empty).
+  PixelBox uniform;
+};
+
+/// Pixels of `from` copied to `from` moved by (dx, dy), before any box is drawn.
+struct DamageShift {
+  PixelBox from;
+  std::int32_t dx = 0, dy = 0;
+  bool operator==(const DamageShift&) const = default;
+};
+
+struct Damage {
+  std::optional<DamageShift> shift;
+  std::vector<PixelBox> boxes;  // drawn again, after the shift
+};
+
+class FrameDamage {
+ public:
+  static constexpr std::size_t kMaxBoxes = 8;
+
+  /// How to bring the last frame's pixels to `drawn`: the boxes to redraw,
+  /// at most kMaxBoxes, none when nothing changed, after moving the pixels
+  /// of a region whose batches all moved alike by whole pixels (a scroll).
+  /// Absent when the whole frame must be drawn: the first frame, a new
+  /// `frame_identity` (target, size, clear colour, atlases), draw order
+  /// changed, or damage covering most of it.
+  std::optional<Damage> next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface);
+  /// The next frame is drawn whole (the last one did not reach the target).
+  void invalidate() { m_valid = false; }
+  /// The batches of the last frame given to next().
+  const std::vector<DrawnBatch>& drawn() const { return m_previous; }
+
+ private:
+  std::vector<DrawnBatch> m_previous;
+  std::uint64_t m_identity = 0;
+  bool m_valid = false;
+};
+
+/// Merges `boxes` until at most `limit` remain, each time the pair whose
+/// union adds the least area; empty boxes are dropped.
+std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit);
+
+}  // namespace qim::vantrel_renderer

@@ -1,0 +1,184 @@
+// Frame damage: which boxes of the kept frame a new list of drawn batches
+// changes, and when the whole frame must be drawn instead.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "vantrel_renderer/frame_damage.h"
+
+namespace qim::vantrel_renderer {
+namespace {
+
+const PixelBox kSurface{0, 0, 1000, 1000};
+
+DrawnBatch batch(std::uint64_t key, std::uint64_t run, PixelBox box) { return {key, key * 10, {}, run, box, {}, {}}; }
+
+std::vector<DrawnBatch> page() {
+  return {batch(1, 0, {0, 0, 1000, 100}), batch(2, 0, {10, 200, 60, 220}), batch(3, 0, {500, 600, 560, 620}),
+          batch(4, 1, {700, 900, 760, 920})};
+}
+
+/// The damage of `page()` followed by its changed form.
+std::optional<Damage> damage_after(const std::function<void(std::vector<DrawnBatch>&)>& change,
+                                                  std::uint64_t identity = 7) {
+  FrameDamage damage;
+  EXPECT_FALSE(damage.next(page(), 7, kSurface)) << "the first frame is drawn whole";
+  auto next = page();
+  change(next);
+  return damage.next(next, identity, kSurface);
+}
+
+std::int64_t area(const std::vector<PixelBox>& boxes) {
+  std::int64_t a = 0;
+  for (const PixelBox& b : boxes) a += b.area();
+  return a;
+}
+
+bool covers(const std::vector<PixelBox>& boxes, const PixelBox& box) {
+  for (const PixelBox& b : boxes)
+    if (b.intersected(box) == box) return true;
+  return false;
+}
+
+TEST(FrameDamage, ChangesDamageTheBoxesTheyTouch) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<DrawnBatch>&)> change;
+    std::vector<PixelBox> must_cover;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](auto&) {}, {}},
+      {"recoloured", [](auto& d) { d[1].content = 21; }, {{10, 200, 60, 220}}},
+      {"moved", [](auto& d) { d[2].box = {500, 640, 560, 660}; }, {{500, 600, 560, 620}, {500, 640, 560, 660}}},
+      {"removed", [](auto& d) { d.erase(d.begin() + 2); }, {{500, 600, 560, 620}}},
+      {"added", [](auto& d) { d.push_back(batch(9, 1, {100, 300, 120, 320})); }, {{100, 300, 120, 320}}},
+      {"two far apart", [](auto& d) {
+         d[1].content = 22;
+         d[3].content = 41;
+       }, {{10, 200, 60, 220}, {700, 900, 760, 920}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto damage = damage_after(c.change);
+    ASSERT_TRUE(damage);
+    EXPECT_FALSE(damage->shift);
+    for (const PixelBox& box : c.must_cover) EXPECT_TRUE(covers(damage->boxes, box));
+    std::int64_t wanted = 0;
+    for (const PixelBox& box : c.must_cover) wanted += box.area();
+    EXPECT_EQ(area(damage->boxes), wanted) << "nothing beyond the changed boxes";
+  }
+}
+
+TEST(FrameDamage, WholeFrameWhenKeptPixelsCannotBeTrusted) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<DrawnBatch>&)> change;
+    std::uint64_t identity = 7;
+  };
+  const std::vector<Case> cases = {
+      {"new target or clear colour", [](auto&) {}, 8},
+      {"order swapped", [](auto& d) { std::swap(d[1], d[2]); }},
+      {"runs regrouped", [](auto& d) { d[3].run = 0; }},
+      {"a key twice", [](auto& d) { d.push_back(d[1]); }},
+      {"most of the frame", [](auto& d) { d.push_back(batch(9, 1, {0, 0, 1000, 800})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(damage_after(c.change, c.identity));
+  }
+}
+
+TEST(FrameDamage, InvalidatedFrameIsDrawnWholeThenTrackedAgain) {
+  FrameDamage damage;
+  damage.next(page(), 7, kSurface);
+  damage.invalidate();
+  EXPECT_FALSE(damage.next(page(), 7, kSurface));
+  const auto again = damage.next(page(), 7, kSurface);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->boxes.empty());
+  EXPECT_FALSE(again->shift);
+}
+
+/// A scrolling list: a background painting one colour over the list's clip,
+/// rows moving inside it, and a header outside it.
+std::vector<DrawnBatch> list(float scrolled, std::uint64_t first_row = 0) {
+  const PixelBox clip{0, 100, 1000, 1000};
+  DrawnBatch background = batch(1, 0, {0, 100, 1000, 1000});
+  background.uniform = clip;
+  std::vector<DrawnBatch> out{background, batch(2, 0, {0, 0, 1000, 100})};
+  for (std::uint64_t row = first_row; row < first_row + 9; ++row) {
+    const auto top = static_cast<std::int32_t>(100 + 100 * row + static_cast<std::int32_t>(scrolled));
+    DrawnBatch b = batch(10 + row, 0, PixelBox{0, top, 1000, top + 90}.intersected(clip));
+    b.shift = {0, scrolled};
+    b.clip = clip;
+    out.push_back(b);
+  }
+  return out;
+}
+
+TEST(FrameDamage, AScrollMovesThePixelsAndRedrawsTheUncoveredStrip) {
+  FrameDamage damage;
+  damage.next(list(0), 7, kSurface);
+  const auto scrolled = damage.next(list(-30), 7, kSurface);
+  ASSERT_TRUE(scrolled);
+  ASSERT_TRUE(scrolled->shift);
+  EXPECT_EQ(*scrolled->shift, (DamageShift{{0, 130, 1000, 1000}, 0, -30}));
+  EXPECT_TRUE(covers(scrolled->boxes, {0, 970, 1000, 1000}));
+  EXPECT_EQ(area(scrolled->boxes), 1000 * 30) << "only the strip the move uncovered";
+  // Half pixels cannot be moved: the rows are redrawn where they are.
+  const auto half = damage.next(list(-30.5f), 7, kSurface);
+  EXPECT_TRUE(!half || !half->shift);
+}
+
+TEST(FrameDamage, WhatElseChangesUnderAScrollIsRedrawnWhereItWasAndWhereItLands) {
+  using Edit = std::function<void(std::vector<DrawnBatch>&)>;
+  struct Case {
+    const char* what;
+    Edit before, after;
+    std::vector<PixelBox> must_cover;  // with the move: redrawn
+  };
+  const Edit none = [](auto&) {};
+  const Edit badge = [](auto& d) { d.push_back(batch(5, 0, {900, 500, 950, 520})); };
+  const std::vector<Case> cases = {
+      {"a row recoloured", none, [](auto& d) { d[4].content = 99; }, {{0, 270, 1000, 360}, {0, 300, 1000, 390}}},
+      {"a stationary badge over the rows", badge, badge, {{900, 500, 950, 520}, {900, 470, 950, 490}}},
+      {"a row added", none, [](auto& d) { d.push_back(batch(40, 0, {0, 900, 1000, 960})); }, {{0, 900, 1000, 960}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto before = list(0), after = list(-30);
+    c.before(before);
+    c.after(after);
+    FrameDamage damage;
+    damage.next(before, 7, kSurface);
+    const auto d = damage.next(after, 7, kSurface);
+    ASSERT_TRUE(d && d->shift);
+    for (const PixelBox& box : c.must_cover) EXPECT_TRUE(covers(d->boxes, box));
+  }
+  // A background of one colour over only part of the clip would move with
+  // the rows: no move then.
+  auto before = list(0), after = list(-30);
+  before[0].uniform = after[0].uniform = {0, 100, 1000, 500};
+  FrameDamage damage;
+  damage.next(before, 7, kSurface);
+  const auto d = damage.next(after, 7, kSurface);
+  EXPECT_TRUE(!d || !d->shift);
+}
+
+TEST(FrameDamage, ManyBoxesMergeIntoFewThatCoverThemAll) {
+  std::vector<PixelBox> boxes;
+  for (int i = 0; i < 12; ++i) boxes.push_back({i * 80, (i % 3) * 300, i * 80 + 20, (i % 3) * 300 + 20});
+  boxes.push_back({});
+  const auto merged = merge_boxes(boxes, FrameDamage::kMaxBoxes);
+  EXPECT_LE(merged.size(), FrameDamage::kMaxBoxes);
+  for (const PixelBox& b : boxes)
+    if (!b.empty()) EXPECT_TRUE(covers(merged, b));
+  // Overlapping boxes become one even under the limit.
+  const auto overlapping = merge_boxes({{0, 0, 10, 10}, {5, 5, 15, 15}}, 4);
+  ASSERT_EQ(overlapping.size(), 1u);
+  EXPECT_EQ(overlapping[0], (PixelBox{0, 0, 15, 15}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
