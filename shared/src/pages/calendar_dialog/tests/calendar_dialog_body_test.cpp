@@ -93,9 +93,14 @@ TEST(CalendarDialogBody, TabVisitsNameColourDescriptionThenTheSwitches) {
   EXPECT_EQ(visited, expected);
 }
 
-TEST(CalendarDialogBody, SwitchesStartAtTheFormAndReportTheirToggles) {
+TEST(CalendarDialogBody, EditsReachTheFormAndSwitchesStartAtIt) {
   OpenCalendarDialog d(std::nullopt);
   const CalendarDialogParts& p = d.body->parts();
+  auto* name = vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(*d.c, p.name);
+  name->set_focused(true);
+  ASSERT_TRUE(name->text_input(" plan"));
+  EXPECT_EQ(d.names, (std::vector<std::string>{"Work plan"}));
+
   const std::array<bool, kCalendarSwitchCount> initial{true, false, true, false, false};
   for (std::size_t i = 0; i < kCalendarSwitchCount; ++i) {
     const auto* s = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*d.c, p.switches[i]);
