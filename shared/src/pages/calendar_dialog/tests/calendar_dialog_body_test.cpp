@@ -4,8 +4,7 @@
 #include "pages/colour_field/colour_dialog.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
-#include "vantrel_controller/layout.h"
-#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -20,9 +19,8 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace dlg = qim::vantrel_overlay::dialog;
 using colour_field::ui_text;
 
-struct OpenCalendarDialog {
-  std::unique_ptr<VantrelController> c = vc::controller_new({800, 600, 1});
-  rt::OverlayHandle overlays = rt::overlay_runtime_new();
+struct OpenCalendarDialog : qim::vantrel_overlay::dialog::testing::DialogFixture {
+  VantrelController* c = controller.get();
   vw::FieldBinding colour;
   std::shared_ptr<colour_field::FormColourState> form = std::make_shared<colour_field::FormColourState>();
   std::vector<std::pair<CalendarSwitch, bool>> switched;
@@ -44,17 +42,6 @@ struct OpenCalendarDialog {
     content.body = std::shared_ptr<dlg::DialogBodyBuilder>(body);
     dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
     step();
-  }
-  void step() {
-    rt::overlay_build_frame(overlays, *c);
-    vc::controller_ensure_layout(*c);
-  }
-  bool tap(WidgetId id) {
-    const auto b = vc::controller_widget_bounds(*c, id);
-    if (!b) return false;
-    const bool tapped = vc::controller_tap_widget(*c, id, {b->x, b->y});
-    step();
-    return tapped;
   }
 };
 
@@ -125,12 +112,12 @@ TEST(CalendarDialogBody, TheColourFieldOpensItsDialogAndTheHookWatchesIt) {
   EXPECT_EQ(d.watch->colour.text, d.colour.text);
   EXPECT_EQ(d.watch->form, d.form);
 
-  ASSERT_TRUE(d.tap(p.colour));
+  const vw::Rect r = *vc::controller_widget_bounds(*d.c, p.colour);
+  ASSERT_TRUE(vc::controller_tap_widget(*d.c, p.colour, {r.x, r.y}));
+  d.step();
   ASSERT_EQ(d.overlays.runtime->entries.size(), 2u);
-  std::vector<WidgetId> ids;
-  vc::controller_collect_subtree(*d.c, d.overlays.runtime->entries.back().root, ids);
   vw::vantrel_colour_picker::VantrelColourPicker* picker = nullptr;
-  for (WidgetId id : ids) {
+  for (WidgetId id : d.top_widgets()) {
     if (auto* w = vc::controller_widget_as<vw::vantrel_colour_picker::VantrelColourPicker>(*d.c, id)) picker = w;
   }
   ASSERT_NE(picker, nullptr);

@@ -44,37 +44,20 @@ struct ColourFieldDialog : qim::vantrel_overlay::dialog::testing::DialogFixture 
   }
   ~ColourFieldDialog() { set_colour_dialog_account({}); }
 
-  std::vector<vw::WidgetId> dialog_widgets() {
-    std::vector<vw::WidgetId> ids;
-    if (!overlays.runtime->entries.empty())
-      vc::controller_collect_subtree(*controller, overlays.runtime->entries.back().root, ids);
-    return ids;
-  }
   VantrelColourPicker* open() {
     EXPECT_TRUE(button.tap(0, 0, kBox, kCtx));
     step();
-    for (vw::WidgetId id : dialog_widgets()) {
+    for (vw::WidgetId id : top_widgets()) {
       if (auto* p = vc::controller_widget_as<VantrelColourPicker>(*controller, id)) return p;
     }
     return nullptr;
   }
   std::vector<std::string> button_labels() {
     std::vector<std::string> out;
-    for (vw::WidgetId id : dialog_widgets()) {
+    for (vw::WidgetId id : top_widgets()) {
       if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, id)) out.push_back(b->label);
     }
     return out;
-  }
-  bool press(std::string_view label) {
-    for (vw::WidgetId id : dialog_widgets()) {
-      auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, id);
-      if (!b || b->label != label) continue;
-      const vw::Rect r = *vc::controller_widget_bounds(*controller, id);
-      const bool tapped = vc::controller_tap_widget(*controller, id, {r.x, r.y});
-      step();
-      return tapped;
-    }
-    return false;
   }
 };
 
