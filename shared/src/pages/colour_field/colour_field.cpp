@@ -27,4 +27,13 @@ std::function<void(const std::string&, const RgbBytes&)> colour_field_follow(
   };
 }
 
+std::function<void(const std::string&, const RgbBytes&)> colour_field_follow(
+    qim::vantrel_widgets::FieldBinding binding, std::shared_ptr<FormColourState> form) {
+  return colour_field_follow(std::move(binding), [form = std::move(form)](const std::string& hex) {
+    if (!form) return;
+    const std::lock_guard lock(form->mutex);
+    form->colour = hex;
+  });
+}
+
 }  // namespace qim_app_shared::pages::colour_field

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,13 @@ using qim::vantrel_colour::RgbBytes;
 /// The bound colour in linear light with alpha 1; white when the text is no colour.
 std::array<float, 4> colour_field_swatch(std::string_view text);
 
+/// The part of a form's shared state the colour field writes: the form's own
+/// copy of the colour text, taken under the form's mutex.
+struct FormColourState {
+  std::mutex mutex;
+  std::string colour;
+};
+
 struct PickedColour {
   std::string hex;  // "#RRGGBB"
   RgbBytes rgb{};
@@ -30,5 +39,8 @@ PickedColour colour_dialog_start(std::string_view text);
 /// text to `store_in_form`.
 std::function<void(const std::string&, const RgbBytes&)> colour_field_follow(
     qim::vantrel_widgets::FieldBinding binding, std::function<void(const std::string&)> store_in_form);
+/// As above, storing the text as the colour of `form` under its mutex.
+std::function<void(const std::string&, const RgbBytes&)> colour_field_follow(
+    qim::vantrel_widgets::FieldBinding binding, std::shared_ptr<FormColourState> form);
 
 }  // namespace qim_app_shared::pages::colour_field

@@ -31,22 +31,6 @@ struct Reports {
   }
 };
 
-// Taps the button labelled `label` in the top entry, then steps the overlays.
-bool press_in_top(vantrel_overlay::dialog::testing::DialogFixture& f, std::string_view label) {
-  if (f.overlays.runtime->entries.empty()) return false;
-  std::vector<WidgetId> ids;
-  vc::controller_collect_subtree(*f.controller, f.overlays.runtime->entries.back().root, ids);
-  for (WidgetId id : ids) {
-    auto* b = vc::controller_widget_as<vantrel_button::VantrelButton>(*f.controller, id);
-    if (!b || b->label != label) continue;
-    const Rect r = *vc::controller_widget_bounds(*f.controller, id);
-    const bool tapped = vc::controller_tap_widget(*f.controller, id, {r.x, r.y});
-    f.step();
-    return tapped;
-  }
-  return false;
-}
-
 struct FieldDialog : vantrel_overlay::dialog::testing::DialogFixture {
   VantrelInputButton button;
   Reports reports;
@@ -71,7 +55,6 @@ struct FieldDialog : vantrel_overlay::dialog::testing::DialogFixture {
     }
     return out;
   }
-  bool press(std::string_view label) { return press_in_top(*this, label); }
   bool tap_row(std::size_t row) {
     const auto tiles = all<vantrel_list_tile::VantrelListTile>();
     if (row >= tiles.size()) return false;
@@ -362,7 +345,6 @@ struct DateTimeDialog : vantrel_overlay::dialog::testing::DialogFixture {
                           make_callback<const DateTimeResult&>([this](const DateTimeResult& r) { results.push_back(r); }));
     step();
   }
-  bool press(std::string_view label) { return press_in_top(*this, label); }
 };
 
 TEST(DateTimeInputDialog, SetReportsTheInitialValueUntouched) {
