@@ -1,11 +1,10 @@
 #include "core/wellbeing/entry.h"
 
-#include "core/wellbeing/json_fields.h"
+#include "core/wellbeing/record_body.h"
 
 namespace qim_app_shared::core::wellbeing {
 
 qim::Result<Entry> decode_entry(const Record& record) {
-  if (record.deleted) return malformed();
   Entry e;
   const MemberRule m[] = {
       {"uuid", Absent::Fails, Null::Fails, into(e.uuid)},
@@ -26,7 +25,7 @@ qim::Result<Entry> decode_entry(const Record& record) {
       {"updated_at_ms", Absent::Fails, Null::Fails, into(e.updated_at_ms)},
       {"deleted", Absent::Fails, Null::Fails, into(e.deleted)},
   };
-  if (!read_whole(record.body, [&](JsonReader& r) { return read_record(r, m); })) return malformed();
+  if (!read_live_body(record, m)) return malformed();
   return e;
 }
 
