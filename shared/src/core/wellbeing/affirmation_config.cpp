@@ -44,6 +44,17 @@ bool is_clock_time(std::string_view t) {
   return (t[0] - '0') * 10 + (t[1] - '0') < 24 && (t[3] - '0') * 10 + (t[4] - '0') < 60;
 }
 
+// The compact array of `items`, each written by `write`.
+template <class T, class F>
+std::string json_array(const std::vector<T>& items, F write) {
+  std::string out = "[";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += write(item);
+  }
+  return out + "]";
+}
+
 bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
 bool valid_weekdays(const std::vector<std::int64_t>& days) {
@@ -84,37 +95,26 @@ bool validate_affirmation_config(const AffirmationConfig& c) {
 }
 
 std::string encode_affirmation_config(const AffirmationConfig& c) {
-  std::string reminders = "[";
-  for (const auto& r : c.reminders) {
-    if (reminders.size() > 1) reminders += ',';
-    JsonMap m;
-    json_map_insert_bool(m, "enabled", r.enabled);
-    json_map_insert_str(m, "time", r.time);
-    json_map_insert_str(m, "uuid", r.uuid);
-    std::string days = "[";
-    for (auto d : r.weekdays) {
-      if (days.size() > 1) days += ',';
-      days += std::to_string(d);
-    }
-    m.emplace("weekdays", days + "]");
-    reminders += json_map_text(m);
-  }
-  std::string texts = "[";
-  for (const auto& t : c.texts) {
-    if (texts.size() > 1) texts += ',';
-    JsonMap m;
-    json_map_insert_bool(m, "enabled", t.enabled);
-    json_map_insert_str(m, "text", t.text);
-    json_map_insert_str(m, "uuid", t.uuid);
-    texts += json_map_text(m);
-  }
   JsonMap out;
   json_map_insert_bool(out, "enabled", c.enabled);
-  out.emplace("reminders", reminders + "]");
+  out.emplace("reminders", json_array(c.reminders, [](const Reminder& r) {
+                JsonMap m;
+                json_map_insert_bool(m, "enabled", r.enabled);
+                json_map_insert_str(m, "time", r.time);
+                json_map_insert_str(m, "uuid", r.uuid);
+                m.emplace("weekdays", json_array(r.weekdays, [](std::int64_t d) { return std::to_string(d); }));
+                return json_map_text(m);
+              }));
   json_map_insert_str(out, "rotation", c.rotation);
   json_map_insert_str(out, "seed", c.seed);
   json_map_insert_str(out, "start_date", c.start_date);
-  out.emplace("texts", texts + "]");
+  out.emplace("texts", json_array(c.texts, [](const AffirmationText& t) {
+                JsonMap m;
+                json_map_insert_bool(m, "enabled", t.enabled);
+                json_map_insert_str(m, "text", t.text);
+                json_map_insert_str(m, "uuid", t.uuid);
+                return json_map_text(m);
+              }));
   json_map_insert_str(out, "time_zone", c.time_zone);
   json_map_insert_i64(out, "version", c.version);
   return json_map_text(out);

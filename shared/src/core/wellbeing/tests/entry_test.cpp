@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/wellbeing/tests/body_cases.h"
 #include "core/wellbeing/entry.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -13,22 +14,10 @@ const std::string kMembers =
     R"("status":"done","reporting_complete":true,"note":"n","occurred_at_ms":5,"session_uuid":"s",)"
     R"("source":"desk","version":2,"created_at_ms":3,"updated_at_ms":4,"deleted":false)";
 
-Record entry_record(const std::string& body) {
-  Record r;
-  r.kind = "entry";
-  r.body = body;
-  return r;
-}
-
-std::string with(const std::string& from, const std::string& to) {
-  std::string s = kMembers;
-  const auto at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return s.replace(at, from.size(), to);
-}
+std::string with(const std::string& from, const std::string& to) { return testing::replaced(kMembers, from, to); }
 
 TEST(WellbeingEntry, ReadsEveryMember) {
-  auto e = decode_entry(entry_record("{" + kMembers + R"(,"boolean":true})"));
+  auto e = decode_entry(testing::live_record("entry", "{" + kMembers + R"(,"boolean":true})"));
   ASSERT_TRUE(e);
   EXPECT_EQ(e->uuid, "e");
   EXPECT_EQ(e->habit_uuid, "h");
@@ -45,7 +34,7 @@ TEST(WellbeingEntry, ReadsEveryMember) {
 
   const std::string positional =
       R"(["e","h","day","2024-03-05","1",true,["a"],"done",true,"n",5,"s","desk",2,3,4,false])";
-  auto p = decode_entry(entry_record(positional));
+  auto p = decode_entry(testing::live_record("entry", positional));
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, *e);
 }
@@ -82,17 +71,17 @@ TEST(WellbeingEntry, BodyRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode_entry(entry_record(c.body)).has_value(), c.ok);
+    EXPECT_EQ(decode_entry(testing::live_record("entry", c.body)).has_value(), c.ok);
   }
-  auto absent = decode_entry(entry_record("{" + kMembers + "}"));
-  auto null = decode_entry(entry_record("{" + kMembers + R"(,"boolean":null})"));
+  auto absent = decode_entry(testing::live_record("entry", "{" + kMembers + "}"));
+  auto null = decode_entry(testing::live_record("entry", "{" + kMembers + R"(,"boolean":null})"));
   ASSERT_TRUE(absent && null);
   EXPECT_EQ(*absent, *null);
   EXPECT_FALSE(absent->boolean.has_value());
 }
 
 TEST(WellbeingEntry, DeletedRecordFailsWhateverItsBody) {
-  Record r = entry_record("{" + kMembers + "}");
+  Record r = testing::live_record("entry", "{" + kMembers + "}");
   ASSERT_TRUE(decode_entry(r));
   r.deleted = true;
   EXPECT_FALSE(decode_entry(r));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/wellbeing/tests/body_cases.h"
 #include "core/wellbeing/habit.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -13,22 +14,10 @@ const std::string kMembers =
     R"("time_of_day":"morning","start_date":"2024-01-01","version":3,"created_at_ms":10,)"
     R"("updated_at_ms":11,"deleted":false)";
 
-Record habit_record(const std::string& body) {
-  Record r;
-  r.kind = "habit";
-  r.body = body;
-  return r;
-}
-
-std::string with(const std::string& from, const std::string& to) {
-  std::string s = kMembers;
-  const auto at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return "{" + s.replace(at, from.size(), to) + "}";
-}
+std::string with(const std::string& from, const std::string& to) { return "{" + testing::replaced(kMembers, from, to) + "}"; }
 
 TEST(WellbeingHabit, ObjectAndArrayFormsReadAlike) {
-  auto h = decode_habit(habit_record("{" + kMembers + "}"));
+  auto h = decode_habit(testing::live_record("habit", "{" + kMembers + "}"));
   ASSERT_TRUE(h);
   EXPECT_EQ(h->uuid, "h");
   EXPECT_EQ(h->colour3, "#778899");
@@ -41,7 +30,7 @@ TEST(WellbeingHabit, ObjectAndArrayFormsReadAlike) {
   const std::string positional =
       R"(["h","Walk","Walked?","","#112233","#445566","#778899","shoe",["c"],null,7,"morning",)"
       R"("2024-01-01",3,10,11,false])";
-  auto p = decode_habit(habit_record(positional));
+  auto p = decode_habit(testing::live_record("habit", positional));
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, *h);
 }
@@ -76,16 +65,16 @@ TEST(WellbeingHabit, BodyRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode_habit(habit_record(c.body)).has_value(), c.ok);
+    EXPECT_EQ(decode_habit(testing::live_record("habit", c.body)).has_value(), c.ok);
   }
-  auto plain = decode_habit(habit_record(with(R"("colour2":"#445566","colour3":"#778899",)", "")));
+  auto plain = decode_habit(testing::live_record("habit", with(R"("colour2":"#445566","colour3":"#778899",)", "")));
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->colour2, "");
   EXPECT_EQ(plain->colour3, "");
 }
 
 TEST(WellbeingHabit, DeletedRecordFailsAndKeysMatchExactly) {
-  Record r = habit_record("{" + kMembers + "}");
+  Record r = testing::live_record("habit", "{" + kMembers + "}");
   r.deleted = true;
   EXPECT_FALSE(decode_habit(r));
   EXPECT_EQ(habit_member_of_key("deleted"), 16);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/wellbeing/tests/body_cases.h"
 #include "core/wellbeing/policy.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -19,19 +20,7 @@ const std::string kMembers =
     R"("reminders":[{"uuid":"r","time":"08:00","weekdays":[1],"enabled":true}],)"
     R"("end":{"kind":"none","date":"","value":""},"version":4)";
 
-Record policy_record(const std::string& body) {
-  Record r;
-  r.kind = "policy";
-  r.body = body;
-  return r;
-}
-
-std::string with(const std::string& from, const std::string& to) {
-  std::string s = kMembers;
-  const auto at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return "{" + s.replace(at, from.size(), to) + "}";
-}
+std::string with(const std::string& from, const std::string& to) { return "{" + testing::replaced(kMembers, from, to) + "}"; }
 
 template <class T>
 bool reads(qim::Result<T> (*decode)(kd_sockets::JsonReader&), const std::string& text) {
@@ -40,7 +29,7 @@ bool reads(qim::Result<T> (*decode)(kd_sockets::JsonReader&), const std::string&
 }
 
 TEST(WellbeingPolicy, ReadsNestedRecordsAndArrayForm) {
-  auto p = decode_habit_policy(policy_record("{" + kMembers + "}"));
+  auto p = decode_habit_policy(testing::live_record("policy", "{" + kMembers + "}"));
   ASSERT_TRUE(p);
   EXPECT_EQ(p->time_zone, "Europe/Paris");
   EXPECT_EQ(p->answer.unit, "km");
@@ -57,15 +46,15 @@ TEST(WellbeingPolicy, ReadsNestedRecordsAndArrayForm) {
 
   const std::string head = R"(["p","h","2024-01-01","Europe/Paris","active",)" + kAnswer + "," + kSchedule + "," +
                            kGoal + R"(,null,[["c","Stretch",true]],[["r","08:00",[1],true]],["none","",""],4)";
-  auto a = decode_habit_policy(policy_record(head + "]"));
+  auto a = decode_habit_policy(testing::live_record("policy", head + "]"));
   ASSERT_TRUE(a);
   EXPECT_EQ(*a, *p);
-  auto flagged = decode_habit_policy(policy_record(head + ",true]"));
+  auto flagged = decode_habit_policy(testing::live_record("policy", head + ",true]"));
   ASSERT_TRUE(flagged);
   EXPECT_TRUE(flagged->interrupted_on_start);
-  EXPECT_FALSE(decode_habit_policy(policy_record(head + ",true,1]")));
+  EXPECT_FALSE(decode_habit_policy(testing::live_record("policy", head + ",true,1]")));
   const std::string twelve = head.substr(0, head.rfind(','));
-  EXPECT_FALSE(decode_habit_policy(policy_record(twelve + "]")));
+  EXPECT_FALSE(decode_habit_policy(testing::live_record("policy", twelve + "]")));
 }
 
 TEST(WellbeingPolicy, BodyRules) {
@@ -100,9 +89,9 @@ TEST(WellbeingPolicy, BodyRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode_habit_policy(policy_record(c.body)).has_value(), c.ok);
+    EXPECT_EQ(decode_habit_policy(testing::live_record("policy", c.body)).has_value(), c.ok);
   }
-  Record deleted = policy_record("{" + kMembers + "}");
+  Record deleted = testing::live_record("policy", "{" + kMembers + "}");
   deleted.deleted = true;
   EXPECT_FALSE(decode_habit_policy(deleted));
 }
@@ -110,17 +99,14 @@ TEST(WellbeingPolicy, BodyRules) {
 TEST(WellbeingPolicy, LongChecklistReadsInFull) {
   std::string items;
   for (int i = 0; i < 100; ++i) items += std::string(i ? "," : "") + R"(["c)" + std::to_string(i) + R"(","t",false])";
-  auto p = decode_habit_policy(policy_record(with(R"([{"uuid":"c","title":"Stretch","required":true}])", "[" + items + "]")));
+  auto p = decode_habit_policy(testing::live_record("policy", with(R"([{"uuid":"c","title":"Stretch","required":true}])", "[" + items + "]")));
   ASSERT_TRUE(p);
   ASSERT_EQ(p->checklist.size(), 100u);
   EXPECT_EQ(p->checklist[99].uuid, "c99");
 }
 
 std::string schedule_with(const std::string& from, const std::string& to) {
-  std::string s = kSchedule;
-  const auto at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return s.replace(at, from.size(), to);
+  return testing::replaced(kSchedule, from, to);
 }
 
 TEST(WellbeingPolicyTerms, ReaderRules) {
