@@ -5,6 +5,7 @@
 
 #include "base/unicode_space.h"
 #include "base/utf8.h"
+#include "core/wellbeing/json_fields.h"
 #include "core/wellbeing/request.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
@@ -67,6 +68,39 @@ bool valid_weekdays(const std::vector<std::int64_t>& days) {
 }
 
 }  // namespace
+
+namespace {
+
+qim::Result<AffirmationText> read_affirmation_text(JsonReader& r) {
+  AffirmationText t;
+  const MemberRule m[] = {{"uuid", Absent::Fails, Null::Fails, into(t.uuid)},
+                          {"text", Absent::Fails, Null::Fails, into(t.text)},
+                          {"enabled", Absent::Fails, Null::Fails, into(t.enabled)}};
+  if (!read_record(r, m)) return malformed();
+  return t;
+}
+
+}  // namespace
+
+qim::Result<std::vector<AffirmationText>> decode_affirmation_texts(JsonReader& r) {
+  return read_nullable_list(r, read_affirmation_text);
+}
+
+qim::Result<AffirmationConfig> decode_affirmation_config(JsonReader& r) {
+  AffirmationConfig c;
+  const MemberRule m[] = {
+      {"texts", Absent::Fails, Null::Default, into_one(c.texts, decode_affirmation_texts)},
+      {"enabled", Absent::Fails, Null::Fails, into(c.enabled)},
+      {"time_zone", Absent::Fails, Null::Fails, into(c.time_zone)},
+      {"rotation", Absent::Fails, Null::Fails, into(c.rotation)},
+      {"seed", Absent::Fails, Null::Fails, into(c.seed)},
+      {"start_date", Absent::Fails, Null::Fails, into(c.start_date)},
+      {"reminders", Absent::Fails, Null::Fails, into_list(c.reminders, read_reminder)},
+      {"version", Absent::Fails, Null::Fails, into(c.version)},
+  };
+  if (!read_record(r, m)) return malformed();
+  return c;
+}
 
 bool validate_affirmation_config(const AffirmationConfig& c) {
   if (c.texts.size() > kMaxAffirmationTexts || c.reminders.size() > kMaxAffirmationReminders) return true;

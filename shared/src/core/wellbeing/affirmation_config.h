@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "core/kdSockets/json_reader.h"
 #include "core/wellbeing/reminder.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -34,6 +36,13 @@ inline constexpr std::size_t kMaxAffirmationTexts = 100;
 inline constexpr std::size_t kMaxAffirmationReminders = 8;
 inline constexpr std::size_t kMaxAffirmationTextChars = 2000;
 inline constexpr std::size_t kMaxAffirmationSeedChars = 128;
+
+/// Null gives no texts; otherwise an array of text records.
+qim::Result<std::vector<AffirmationText>> decode_affirmation_texts(kd_sockets::JsonReader& reader);
+/// The object form, or the array of its eight members in the order texts,
+/// enabled, time_zone, rotation, seed, start_date, reminders, version. Types
+/// only: the values are for validate_affirmation_config to judge.
+qim::Result<AffirmationConfig> decode_affirmation_config(kd_sockets::JsonReader& reader);
 
 /// True when the configuration must be refused; names no rule.
 bool validate_affirmation_config(const AffirmationConfig& config);

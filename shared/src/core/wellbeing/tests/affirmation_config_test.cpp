@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/wellbeing/affirmation_config.h"
+#include "core/wellbeing/tests/body_cases.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -122,6 +123,52 @@ TEST(WellbeingAffirmationConfig, EncodesKeysInByteOrder) {
   AffirmationConfig empty;
   EXPECT_EQ(encode_affirmation_config(empty),
             R"({"enabled":false,"reminders":[],"rotation":"","seed":"","start_date":"","texts":[],"time_zone":"","version":0})");
+}
+
+TEST(WellbeingAffirmationConfig, ReadsWhatItWrites) {
+  auto c = valid();
+  c.texts.push_back({"cccccccc-cccc-4ccc-8ccc-cccccccccccc", "line\nbreak", false});
+  const std::string text = encode_affirmation_config(c);
+  kd_sockets::JsonReader r(text);
+  auto back = decode_affirmation_config(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, c);
+}
+
+TEST(WellbeingAffirmationConfig, ReaderRules) {
+  const std::string members =
+      R"("texts":[{"uuid":"u","text":"t","enabled":true}],"enabled":true,"time_zone":"UTC","rotation":"shuffle",)"
+      R"("seed":"","start_date":"2024-03-05","reminders":[],"version":2)";
+  auto with = [&](const std::string& from, const std::string& to) {
+    return "{" + testing::replaced(members, from, to) + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"as written", "{" + members + "}", true},
+      {"texts null", with(R"([{"uuid":"u","text":"t","enabled":true}])", "null"), true},
+      {"texts absent", with(R"("texts":[{"uuid":"u","text":"t","enabled":true}],)", ""), false},
+      {"text as array of three", with(R"({"uuid":"u","text":"t","enabled":true})", R"(["u","t",true])"), true},
+      {"text as array of two", with(R"({"uuid":"u","text":"t","enabled":true})", R"(["u","t"])"), false},
+      {"future key", "{" + members + R"(,"later":{"a":[1]}})", true},
+      {"version 1.0", with(R"("version":2)", R"("version":1.0)"), false},
+      {"version -1", with(R"("version":2)", R"("version":-1)"), true},
+      {"version above int64", with(R"("version":2)", R"("version":9223372036854775808)"), false},
+      {"enabled twice", "{" + members + R"(,"enabled":true})", false},
+      {"zone as number", with(R"("time_zone":"UTC")", R"("time_zone":0)"), false},
+      {"array of eight", R"([[],false,"UTC","shuffle","","2024-03-05",[],1])", true},
+      {"array of seven", R"([[],false,"UTC","shuffle","","2024-03-05",[]])", false},
+      {"array of nine", R"([[],false,"UTC","shuffle","","2024-03-05",[],1,0])", false},
+      {"text body", R"("config")", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kd_sockets::JsonReader r(c.text);
+    EXPECT_EQ(decode_affirmation_config(r).has_value() && r.expect_end().has_value(), c.ok);
+  }
 }
 
 }  // namespace
