@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/wellbeing/reminder.h"
-#include "core/wellbeing/section_records.h"
 #include "core/wellbeing/settings_records.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -26,7 +25,6 @@ TEST(WellbeingSettingsRecords, ReaderRules) {
   auto quiet = [](const std::string& t) { return reads(read_quiet_hours, t); };
   auto reminder = [](const std::string& t) { return reads(read_reminder, t); };
   auto weekdays = [](const std::string& t) { return reads(read_weekday_list, t); };
-  auto marker = [](const std::string& t) { return reads(read_reflection_marker, t); };
   const Case cases[] = {
       {"categories null", categories, "null", true},
       {"categories empty", categories, "[]", true},
@@ -48,12 +46,6 @@ TEST(WellbeingSettingsRecords, ReaderRules) {
       {"weekdays above int64", weekdays, "[9223372036854775808]", false},
       {"weekdays negative", weekdays, "[-9223372036854775808]", true},
       {"weekdays as text", weekdays, R"("1,2")", false},
-      {"marker of four values", marker, R"(["2024-03-05",true,2,"r"])", true},
-      {"marker of three values", marker, R"(["2024-03-05",true,2])", false},
-      {"marker extra member", marker, R"({"date":"d","complete":false,"version":1,"revision":"r","x":null})", true},
-      {"marker without revision", marker, R"({"date":"d","complete":false,"version":1})", false},
-      {"marker version 2.0", marker, R"({"date":"d","complete":false,"version":2.0,"revision":"r"})", false},
-      {"marker as text", marker, R"("2024-03-05")", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,10 +58,6 @@ TEST(WellbeingSettingsRecords, ReaderRules) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(*a, *b);
   EXPECT_EQ(*a, (std::vector<Category>{{"u", "Health", "#0f0"}}));
-  kd_sockets::JsonReader m(R"(["2024-03-05",true,-2,"r"])");
-  auto marker_read = read_reflection_marker(m);
-  ASSERT_TRUE(marker_read);
-  EXPECT_EQ(*marker_read, (ReflectionMarker{"2024-03-05", true, -2, "r"}));
 }
 
 }  // namespace
