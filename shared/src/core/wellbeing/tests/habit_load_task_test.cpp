@@ -93,7 +93,7 @@ TEST_F(WellbeingHabitLoad, FailuresBecomeTheirCodes) {
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), c.code);
   }
-  // Refused before anything is sent: no such habit identifier.
+  // An identifier that is not a canonical uuid never yields a habit.
   auto bad = load("not-a-uuid");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), "219910");
