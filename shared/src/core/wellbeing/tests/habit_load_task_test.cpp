@@ -104,12 +104,16 @@ TEST_F(WellbeingHabitLoad, ARestartedLoadDropsTheOlderOutcome) {
   const auto older = *slot->start("loading");
   slot->abandon();
   const auto newer = *slot->start("loading");
+  // The UI is woken once per finished task, whether its outcome is kept or not.
+  const int wakes = this->wakes();
   clock->advance(std::chrono::seconds(1));
   native::block_on(load_habits_task(slot, older, session, kGeneration, "", kHabit));
   EXPECT_FALSE(slot->has_result());
   EXPECT_TRUE(slot->in_flight());
+  EXPECT_EQ(this->wakes(), wakes + 1);
   clock->advance(std::chrono::seconds(1));
   native::block_on(load_habits_task(slot, newer, session, kGeneration, "", kHabit));
+  EXPECT_EQ(this->wakes(), wakes + 2);
   auto result = slot->result();
   ASSERT_TRUE(result && *result);
   EXPECT_EQ((*result)->habit.uuid, kHabit);
