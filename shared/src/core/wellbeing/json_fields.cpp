@@ -166,5 +166,6 @@ Reader into(std::optional<bool>& out) { return bind(out, read_flag); }
 Reader into(std::int64_t& out) { return bind(out, read_i64); }
 Reader into(std::uint64_t& out) { return bind(out, read_u64); }
 Reader into(std::vector<std::string>& out) { return bind(out, read_text_list); }
+Reader into(std::vector<std::int64_t>& out) { return into_list(out, read_i64); }
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -65,6 +65,18 @@ std::function<qim::Result<void>(JsonReader&)> into(std::optional<bool>& out);
 std::function<qim::Result<void>(JsonReader&)> into(std::int64_t& out);
 std::function<qim::Result<void>(JsonReader&)> into(std::uint64_t& out);
 std::function<qim::Result<void>(JsonReader&)> into(std::vector<std::string>& out);
+std::function<qim::Result<void>(JsonReader&)> into(std::vector<std::int64_t>& out);
+
+/// Reads one nested record with `read_one`.
+template <class T, class Out>
+std::function<qim::Result<void>(JsonReader&)> into_one(Out& out, qim::Result<T> (*read_one)(JsonReader&)) {
+  return [&out, read_one](JsonReader& r) -> qim::Result<void> {
+    auto v = read_one(r);
+    if (!v) return tl::unexpected(v.error());
+    out = std::move(*v);
+    return {};
+  };
+}
 
 /// Reads a list of records, each element by `read_one`.
 template <class T>
@@ -78,6 +90,20 @@ std::function<qim::Result<void>(JsonReader&)> into_list(std::vector<T>& out,
       return {};
     });
   };
+}
+
+/// JSON null as an empty list, or an array read element by element.
+template <class T>
+qim::Result<std::vector<T>> read_nullable_list(JsonReader& r, qim::Result<T> (*read_one)(JsonReader&)) {
+  std::vector<T> out;
+  auto k = r.peek();
+  if (!k) return malformed();
+  if (*k == JsonReader::Kind::Null) {
+    if (!r.read_null()) return malformed();
+    return out;
+  }
+  if (!into_list(out, read_one)(r)) return malformed();
+  return out;
 }
 
 }  // namespace qim_app_shared::core::wellbeing
