@@ -18,7 +18,8 @@ struct GridFixture {
   explicit GridFixture(std::uint64_t kind = kDayScrollKind, const char* zone = "Europe/Paris") : state(kind) {
     store.set_time_zone(zone);
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000"),
-                             vantrel_calendar_db::test::calendar("plain", "owner", "")});
+                             vantrel_calendar_db::test::calendar("plain", "owner", ""),
+                             vantrel_calendar_db::test::calendar("shared", "reader")});
     state.grid.store = store;
   }
   /// Sets the wall clock to a local time of the store's zone.
@@ -28,6 +29,16 @@ struct GridFixture {
     clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{ms} + std::chrono::seconds{s}};
   }
   void add(vantrel_calendar_db::EventRow row) { store.upsert_event_row(std::move(row)); }
+  /// UTC ms of a local time of the store's zone.
+  std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
+    return vantrel_calendar_db::test::local_ms(vantrel_calendar_db::zone_name(store.time_zone()).c_str(), y, m, d, h,
+                                               mi);
+  }
+  void add_timed(std::string id, int y, unsigned m, unsigned d, int h0, int m0, int h1, int m1,
+                 std::string title = "Meeting", std::string calendar = "c1") {
+    add(vantrel_calendar_db::test::timed_event(std::move(id), std::move(calendar), at(y, m, d, h0, m0),
+                                               at(y, m, d, h1, m1), std::move(title)));
+  }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar::testing
