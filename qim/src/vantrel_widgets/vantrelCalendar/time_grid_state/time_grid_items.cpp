@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
@@ -47,7 +48,7 @@ TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, cons
   const CalendarHandle* store = state.grid.store ? &*state.grid.store : nullptr;
   const auto colours = store ? store->calendar_colours() : std::unordered_map<std::string, LinearRgb>{};
   const ZoneRef zone = store_zone(store);
-  const auto& fallback = style.spare_rgb[2];  // the default event colour
+  const auto& fallback = grid_style::default_event_colour(style);
   for (const DayEventRow& row : rows) {
     const auto found = colours.find(row.calendar_id);
     const LinearRgb colour = found != colours.end() ? found->second : LinearRgb{fallback[0], fallback[1], fallback[2]};

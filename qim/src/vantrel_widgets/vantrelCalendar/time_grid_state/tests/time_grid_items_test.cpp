@@ -2,6 +2,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/grid_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -17,7 +18,7 @@ const Rect kLocal{0, 0, 2, 2};
 
 MonthColourSet style_with_default(float r, float g, float b) {
   MonthColourSet s;
-  s.spare_rgb[2] = {r, g, b};
+  grid_style::default_event_colour(s) = {r, g, b};
   return s;
 }
 
