@@ -17,9 +17,9 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_clock.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_now.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_paint.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_text_sizes.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
-#include "vantrel_widgets/vantrelIcon/icon_image.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 
@@ -28,28 +28,7 @@ using namespace vantrel_calendar::grid_style;
 
 namespace {
 
-constexpr std::uint8_t kAlignStart = 0, kAlignEnd = 1, kAlignCentre = 2;
-constexpr std::uint8_t kSingleLine = 2, kWrapped = 0;
 constexpr float kTitleGapPx = 8.0f;
-
-Rect from_edges(float l, float r, float top, float bottom) {
-  return Rect{(l + r) * 0.5f, (top + bottom) * 0.5f, std::max(r - l, 0.0f), std::max(top - bottom, 0.0f)};
-}
-
-Rect inset(const Rect& r, float dx, float dy) {
-  return Rect{r.x, r.y, std::max(r.width - 2 * dx, 0.0f), std::max(r.height - 2 * dy, 0.0f)};
-}
-
-std::uint32_t packed(const Rgba& c) {
-  const auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  return vantrel_theme::pack_rgba(b(c[0]), b(c[1]), b(c[2]), b(c[3]));
-}
-
-/// Appends `content` (drawn in the widget's local coordinates) as a child list placed at `rect`.
-void push_child(DisplayList& out, DisplayList content, const Rect& rect, const LayoutContext& v,
-                std::optional<std::uint64_t> part = {}, bool clip = false) {
-  push_nested(out, display_list_translate(std::move(content), -rect.x, -rect.y, v.width, v.height), rect, part, clip);
-}
 
 std::string day_title(const calendar_localization::CalendarTextSet& texts, const vantrel_calendar_db::Date& d) {
   const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{d}}.iso_encoding() - 1;
@@ -73,7 +52,7 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
     const Rect row = g.band_row(i, v);
     rasterise_event_box(rows, row, item.starts_before, item.ends_after, row_px, v,
                         {item.colour.r, item.colour.g, item.colour.b});
-    const Rect inner = inset(row, v.px_to_units_x(3), v.px_to_units_y(2));
+    const Rect inner = rect_inset(row, v.px_to_units_x(3), v.px_to_units_y(2));
     const LabelSize size = fit_label_size(v.units_to_px_x(inner.width), h, item.title, max_font, min_font, m.font_max,
                                           min_line, m.line_max);
     draw_text_in_rect(rows, inner, item.title, size.font_size, size.line_height, item.text_colour,
@@ -86,37 +65,6 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
                       secondary_text_argb(style), {kAlignStart, kSingleLine, false}, v);
   }
   push_child(out, std::move(rows), *g.band, v);
-}
-
-void paint_box(DisplayList& layer, const TimedItem& item, const Rect& box, const TimeGridState& s,
-               const LayoutContext& v) {
-  DisplayList content;
-  paint_rounded_rect(content, box, v, {3, 3, 3, 3}, {item.colour.r, item.colour.g, item.colour.b, 1.0f}, Rgba{}, 0.0f,
-                     {0, 0, 0, 0});
-  const Rect inner = inset(box, v.px_to_units_x(3), v.px_to_units_y(2));
-  if (inner.width > 0 && inner.height > 0) {
-    const float s1 = v.units_to_px_x(inner.width) / std::max(text_advance_width(item.label, 1.0f), 1.0f);
-    const float s2 = std::max(0.6f * v.units_to_px_y(box.height), 1.0f);
-    const float font = std::clamp(std::min(s1, s2), 6.0f, std::max(s.metrics.font_max, 6.0f));
-    const float line = std::min(s.metrics.line_max, std::max(8.0f, 1.25f * font));
-    draw_text_in_rect(content, inner, item.label, font, line, item.text_colour, {kAlignStart, kWrapped, true}, v);
-  }
-  push_child(layer, std::move(content), box, v);
-}
-
-void paint_now(DisplayList& layer, const NowMarker& m, const vantrel_icon::IconSource* icon, const LayoutContext& v) {
-  const Rgba colour{vantrel_theme::theme().accent_secondary[0], vantrel_theme::theme().accent_secondary[1],
-                    vantrel_theme::theme().accent_secondary[2], 1.0f};
-  DisplayList content;
-  if (m.icon && icon) {
-    display_list_append(content, prepare_icon_image({icon, std::nullopt, packed(colour)}, *m.icon, v));
-  }
-  paint_plain_box(content, from_edges(m.line_left, m.line_right, m.y + m.thickness * 0.5f, m.y - m.thickness * 0.5f),
-                  colour);
-  draw_text_in_rect(content, m.label_rect, m.label, m.label_size.font_size, m.label_size.line_height, packed(colour),
-                    {kAlignStart, kSingleLine, true}, v);
-  const Rect area = from_edges(m.line_left, m.line_right, m.label_rect.max_y(), m.y - m.thickness);
-  push_child(layer, std::move(content), area, v);
 }
 
 }  // namespace
@@ -136,7 +84,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
   paint_inner_widget(&state.prev_button, out, buttons.prev, v);
   paint_inner_widget(&state.next_button, out, buttons.next, v);
-  Rect title = from_edges(std::min(buttons.prev.max_x() + v.px_to_units_x(kTitleGapPx), g.header.max_x()),
+  Rect title = rect_from_edges(std::min(buttons.prev.max_x() + v.px_to_units_x(kTitleGapPx), g.header.max_x()),
                           std::max(buttons.next.min_x() - v.px_to_units_x(kTitleGapPx), g.header.min_x()),
                           g.header.max_y(), g.header.min_y());
   if (!(title.width > 0)) title = g.header;
@@ -145,7 +93,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   if (g.band) paint_band(out, state, items, g, sizes, style, v);
 
   paint_plain_box(out, g.gutter, opaque(band_colour(style)));
-  const Rect right_of_gutter = from_edges(g.gutter.max_x(), local.max_x(), g.body.max_y(), g.body.min_y());
+  const Rect right_of_gutter = rect_from_edges(g.gutter.max_x(), local.max_x(), g.body.max_y(), g.body.min_y());
   paint_plain_box(out, right_of_gutter, opaque(background_colour(style)));
   const Rgba line = opaque(grid_line_colour(style));
   for (float x : {g.gutter.max_x(), local.max_x() - pixel_x * 0.5f}) {
@@ -177,10 +125,10 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
   for (std::size_t i = 0; i < items.timed.size(); ++i) {
     if (const auto box = timed_box_rect(g, items.timed[i], lanes[i], v, state.metrics.line_min)) {
-      paint_box(layer, items.timed[i], *box, state, v);
+      paint_timed_box(layer, items.timed[i], *box, 3.0f, state.metrics, v);
     }
   }
-  if (now) paint_now(layer, *now, icon, v);
+  if (now) paint_now_marker(layer, *now, icon, v);
   push_child(out, std::move(layer), g.body, v, kDayScrollKind, true);
 }
 
