@@ -28,12 +28,13 @@ Rect TimeGridGeometry::band_row(std::size_t i, const LayoutContext& viewport) co
 }
 
 TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& viewport, std::size_t all_day_count,
-                                    float offset, float text_scale) {
+                                    float offset, float text_scale, float day_header_px) {
   TimeGridGeometry g;
   const float l = local.min_x(), r = local.max_x(), top = local.max_y(), bottom = local.min_y();
   const float header_bottom = std::max(top - viewport.px_to_units_y(kTimeGridHeaderPx), bottom);
   g.header = between(l, r, top, header_bottom);
-  float body_top = header_bottom;
+  float body_top = std::max(header_bottom - viewport.px_to_units_y(day_header_px), bottom);
+  const float band_top = body_top;
   if (all_day_count > 0) {
     const float scale = viewport.scale > 0 ? viewport.scale : 1.0f;
     const float f = std::clamp(std::max(viewport.width / scale, 1.0f) / 760.0f * text_scale, 0.9f, 1.2f);
@@ -42,8 +43,8 @@ TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& view
     const float rows = static_cast<float>(g.band_rows);
     const float band_px = 2 * kBandPadPx + rows * row_px + (rows - 1) * kRowGapPx;
     g.row_height = viewport.px_to_units_y(row_px);
-    const float band_bottom = std::max(header_bottom - viewport.px_to_units_y(band_px), bottom);
-    g.band = between(l, r, header_bottom, band_bottom);
+    const float band_bottom = std::max(band_top - viewport.px_to_units_y(band_px), bottom);
+    g.band = between(l, r, band_top, band_bottom);
     body_top = band_bottom;
   }
   g.body = between(l, r, body_top, bottom);

@@ -30,9 +30,10 @@ struct TimeGridGeometry {
   Rect band_row(std::size_t i, const LayoutContext& viewport) const;
 };
 
-/// The geometry of a grid in `local` with `all_day_count` band items, scrolled to `offset` hours.
+/// The geometry of a grid in `local` with `all_day_count` band items, scrolled
+/// to `offset` hours; `day_header_px` is a row between the header and the band.
 TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& viewport, std::size_t all_day_count,
-                                    float offset, float text_scale);
+                                    float offset, float text_scale, float day_header_px = 0.0f);
 /// The box of a timed item in its lane, or none when it lies outside the visible hours.
 std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& item, const EventLane& lane,
                                    const LayoutContext& viewport, float line_height_min);
