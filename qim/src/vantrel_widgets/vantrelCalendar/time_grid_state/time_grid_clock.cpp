@@ -23,7 +23,11 @@ Instant next_minute_boundary(const vantrel_calendar_db::CalendarClock& clock) {
 }
 
 std::optional<Instant> time_grid_next_deadline(const TimeGridState& state) {
-  if (state.date() != time_grid_today(state)) {
+  return time_grid_next_deadline(state, state.date() == time_grid_today(state));
+}
+
+std::optional<Instant> time_grid_next_deadline(const TimeGridState& state, bool shows_today) {
+  if (!shows_today) {
     state.next_tick.reset();
     return std::nullopt;
   }

@@ -18,5 +18,7 @@ Instant next_minute_boundary(const vantrel_calendar_db::CalendarClock& clock);
 /// When the grid must be painted again: each minute boundary while it shows
 /// today (now, when the stored one has passed), never otherwise.
 std::optional<Instant> time_grid_next_deadline(const TimeGridState& state);
+/// The same, for a grid that shows today exactly when `shows_today`.
+std::optional<Instant> time_grid_next_deadline(const TimeGridState& state, bool shows_today);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

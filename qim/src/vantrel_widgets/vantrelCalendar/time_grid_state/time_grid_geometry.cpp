@@ -61,8 +61,10 @@ TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& view
 }
 
 std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& item, const EventLane& lane,
-                                   const LayoutContext& viewport, float line_height_min) {
-  if (!(item.end_hour > g.first_hour) || !(item.start_hour < g.first_hour + kVisibleHours)) return std::nullopt;
+                                   const LayoutContext& viewport, float line_height_min, bool clip_to_body) {
+  if (clip_to_body && (!(item.end_hour > g.first_hour) || !(item.start_hour < g.first_hour + kVisibleHours))) {
+    return std::nullopt;
+  }
   float left = g.area_left, right = g.area_right;
   if (lane.count >= 2) {
     const float gap = viewport.px_to_units_x(kLaneGapPx);
@@ -71,7 +73,7 @@ std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& i
     left = g.area_left + static_cast<float>(lane.lane) * (width + gap);
     right = lane.lane + 1 == lane.count ? g.area_right : left + width;
   }
-  const float lo = g.body.min_y(), hi = g.body.max_y();
+  const float lo = clip_to_body ? g.body.min_y() : -kNoClip, hi = clip_to_body ? g.body.max_y() : kNoClip;
   const float top = std::clamp(g.hour_y(item.start_hour), lo, hi);
   float bottom = std::clamp(g.hour_y(item.end_hour), lo, hi);
   const float min_h = viewport.px_to_units_y(std::max(std::max(line_height_min - 1.0f, 1.0f) + 5.0f, 8.0f));

@@ -34,9 +34,11 @@ struct TimeGridGeometry {
 /// to `offset` hours; `day_header_px` is a row between the header and the band.
 TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& viewport, std::size_t all_day_count,
                                     float offset, float text_scale, float day_header_px = 0.0f);
-/// The box of a timed item in its lane, or none when it lies outside the visible hours.
+/// The box of a timed item in its lane, or none when it lies outside the
+/// visible hours. Unclipped, the box covers its whole span (for a layer that
+/// holds the whole day and is cut by its own rectangle).
 std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& item, const EventLane& lane,
-                                   const LayoutContext& viewport, float line_height_min);
+                                   const LayoutContext& viewport, float line_height_min, bool clip_to_body = true);
 /// The key of the event under a point of the day view, if any.
 std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, const Rect& local,
                                        const LayoutContext& viewport);

@@ -21,16 +21,16 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-Rect hour_label_rect(const TimeGridGeometry& g, int hour, const LayoutContext& viewport) {
+Rect hour_label_rect(const TimeGridGeometry& g, int hour, const LayoutContext& viewport, float height) {
   const float inset = viewport.px_to_units_x(kLabelInsetPx);
   const float w = std::max(g.gutter.width - 2 * inset, 0.0f);
-  return Rect{g.gutter.min_x() + inset + w * 0.5f, g.hour_y(static_cast<float>(hour)), w, g.hour_height};
+  return Rect{g.gutter.min_x() + inset + w * 0.5f, g.hour_y(static_cast<float>(hour)), w, height};
 }
 
-std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const TimeGridGeometry& g, const Rect& local,
-                                              const LayoutContext& viewport, const TimeGridTextSizes& sizes,
-                                              const vantrel_icon::IconSource* icon) {
-  if (state.date() != time_grid_today(state)) return std::nullopt;
+std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const Date& today, const TimeGridGeometry& g,
+                                              const Rect& local, const LayoutContext& viewport,
+                                              const TimeGridTextSizes& sizes, const vantrel_icon::IconSource* icon,
+                                              const NowMarkerLayout& layout) {
   using namespace std::chrono;
   const auto now = state.clock().utc_now().time_since_epoch();
   const std::int64_t ms = duration_cast<milliseconds>(now).count();
@@ -66,17 +66,25 @@ std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const 
   const float bottom = m.y + m.thickness * 0.5f + viewport.px_to_units_y(kLabelGapPx);
   m.label_rect = Rect{(m.line_left + m.line_right) * 0.5f, bottom + label_h * 0.5f,
                       std::max(m.line_right - m.line_left, 0.0f), label_h};
-  if (secs && local_date == state.date()) {
+  if (layout.label_in_gutter) {
+    const float l = std::max(m.label_rect.min_x(), g.gutter.min_x()), r = std::min(m.label_rect.max_x(), g.gutter.max_x());
+    m.label_rect = Rect{(l + r) * 0.5f, m.label_rect.y, std::max(r - l, 0.0f), m.label_rect.height};
+  }
+  if (secs && local_date == today) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(*secs / 3600), static_cast<int>(*secs % 3600 / 60));
     m.label = text;
   } else {
     m.label = std::string(state.texts.now);
   }
+  const Rect line{(m.line_left + g.gutter.max_x()) * 0.5f, m.y, std::max(g.gutter.max_x() - m.line_left, 0.0f),
+                  m.thickness};
   float nearest = 0;
   for (int h = 0; h <= 24; ++h) {
-    const Rect r = hour_label_rect(g, h, viewport);
-    if (!overlaps(r, m.label_rect) && !(m.icon && overlaps(r, *m.icon))) continue;
+    const Rect r = hour_label_rect(g, h, viewport, layout.hour_label_height);
+    const bool covered = overlaps(r, m.label_rect) || (m.icon && overlaps(r, *m.icon)) ||
+                         (layout.label_in_gutter && overlaps(r, line));
+    if (!covered) continue;
     const float d = std::fabs(r.y - m.y);
     if (m.hidden_hour < 0 || d < nearest) m.hidden_hour = h, nearest = d;
   }

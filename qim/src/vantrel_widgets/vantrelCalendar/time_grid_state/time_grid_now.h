@@ -23,11 +23,19 @@ struct NowMarker {
   int hidden_hour = -1;  // the hour label the marker covers, or -1
 };
 
-/// The hour label's rectangle of hour `h` (0..24).
-Rect hour_label_rect(const TimeGridGeometry& g, int hour, const LayoutContext& viewport);
-/// The marker when `state` shows today; `icon` is the clock icon, if the catalog has one.
-std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const TimeGridGeometry& g, const Rect& local,
-                                              const LayoutContext& viewport, const TimeGridTextSizes& sizes,
-                                              const vantrel_icon::IconSource* icon);
+/// The label rectangle of hour `h` (0..24), `height` high, centred on its line.
+Rect hour_label_rect(const TimeGridGeometry& g, int hour, const LayoutContext& viewport, float height);
+
+/// How a grid places its current-time label and hour labels.
+struct NowMarkerLayout {
+  float hour_label_height = 0;  // window units
+  bool label_in_gutter = false; // the label is cut to the gutter, and the line there covers hour labels too
+};
+
+/// The marker when `today` is shown; `icon` is the clock icon, if the catalog has one.
+std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const Date& today, const TimeGridGeometry& g,
+                                              const Rect& local, const LayoutContext& viewport,
+                                              const TimeGridTextSizes& sizes, const vantrel_icon::IconSource* icon,
+                                              const NowMarkerLayout& layout);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -114,12 +114,16 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
                     line);
   }
   const vantrel_icon::IconSource* icon = vantrel_icon::icon_catalog_find("caltime");
-  const auto now = time_grid_now_marker(state, g, local, v, sizes, icon);
+  const Date today = time_grid_today(state);
+  const NowMarkerLayout marker_layout{g.hour_height, false};
+  const auto now = today == state.date()
+                       ? time_grid_now_marker(state, today, g, local, v, sizes, icon, marker_layout)
+                       : std::nullopt;
   for (int h = 0; h <= 24; ++h) {
     if (now && now->hidden_hour == h) continue;
     char text[8];
     std::snprintf(text, sizeof text, "%02d:00", h);
-    draw_text_in_rect(layer, hour_label_rect(g, h, v), text, sizes.small.font_size, sizes.small.line_height,
+    draw_text_in_rect(layer, hour_label_rect(g, h, v, g.hour_height), text, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignEnd, kSingleLine, false}, v);
   }
   const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
