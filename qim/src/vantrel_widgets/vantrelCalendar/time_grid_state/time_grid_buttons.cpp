@@ -38,6 +38,14 @@ TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContex
   return time_grid_button_rects(local, viewport, vantrel_theme::theme().row_height);
 }
 
+Rect time_grid_title_rect(const Rect& header, const TimeGridButtonRects& buttons, const LayoutContext& v) {
+  constexpr float kTitleGapPx = 8.0f;
+  const float left = std::min(buttons.prev.max_x() + v.px_to_units_x(kTitleGapPx), header.max_x());
+  const float right = std::max(buttons.next.min_x() - v.px_to_units_x(kTitleGapPx), header.min_x());
+  if (!(left < right)) return header;
+  return Rect{(left + right) * 0.5f, header.y, right - left, header.height};
+}
+
 bool time_grid_buttons_press(TimeGridState& state, float x, float y, const Rect& local, const LayoutContext& viewport) {
   return each_button(state, local, viewport, [&](vantrel_button::VantrelButton& b, const Rect& r) {
     return b.pointer_down(x, y, r, viewport);

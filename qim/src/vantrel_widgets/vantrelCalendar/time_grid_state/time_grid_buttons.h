@@ -20,6 +20,9 @@ struct TimeGridButtonRects {
 TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContext& viewport, float row_height_px);
 TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContext& viewport);
 
+/// The title's place in `header`: between the buttons with 8 px to spare, or the whole header when none is left.
+Rect time_grid_title_rect(const Rect& header, const TimeGridButtonRects& buttons, const LayoutContext& viewport);
+
 /// Presses the active buttons under the point; true when one was pressed.
 bool time_grid_buttons_press(TimeGridState& state, float x, float y, const Rect& local, const LayoutContext& viewport);
 /// Pressed and hover follow the point; true when a flag changed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_rects.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -13,10 +14,6 @@ constexpr float kRowGapPx = 4.0f;
 constexpr float kAreaInsetPx = 4.0f;
 constexpr float kLaneGapPx = 2.0f;
 
-Rect between(float l, float r, float top, float bottom) {
-  return Rect{(l + r) * 0.5f, (top + bottom) * 0.5f, std::max(r - l, 0.0f), std::max(top - bottom, 0.0f)};
-}
-
 }  // namespace
 
 Rect TimeGridGeometry::band_row(std::size_t i, const LayoutContext& viewport) const {
@@ -24,7 +21,7 @@ Rect TimeGridGeometry::band_row(std::size_t i, const LayoutContext& viewport) co
   const float top = b.max_y() - viewport.px_to_units_y(kBandPadPx) - static_cast<float>(i) *
                                                                           (row_height + viewport.px_to_units_y(kRowGapPx));
   const float pad = viewport.px_to_units_x(kBandPadPx);
-  return between(b.min_x() + pad, b.max_x() - pad, top, top - row_height);
+  return rect_from_edges(b.min_x() + pad, b.max_x() - pad, top, top - row_height);
 }
 
 TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& viewport, std::size_t all_day_count,
@@ -32,7 +29,7 @@ TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& view
   TimeGridGeometry g;
   const float l = local.min_x(), r = local.max_x(), top = local.max_y(), bottom = local.min_y();
   const float header_bottom = std::max(top - viewport.px_to_units_y(kTimeGridHeaderPx), bottom);
-  g.header = between(l, r, top, header_bottom);
+  g.header = rect_from_edges(l, r, top, header_bottom);
   float body_top = std::max(header_bottom - viewport.px_to_units_y(day_header_px), bottom);
   const float band_top = body_top;
   if (all_day_count > 0) {
@@ -44,15 +41,15 @@ TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& view
     const float band_px = 2 * kBandPadPx + rows * row_px + (rows - 1) * kRowGapPx;
     g.row_height = viewport.px_to_units_y(row_px);
     const float band_bottom = std::max(band_top - viewport.px_to_units_y(band_px), bottom);
-    g.band = between(l, r, band_top, band_bottom);
+    g.band = rect_from_edges(l, r, band_top, band_bottom);
     body_top = band_bottom;
   }
-  g.body = between(l, r, body_top, bottom);
+  g.body = rect_from_edges(l, r, body_top, bottom);
   const float widget_px = std::max(viewport.units_to_px_x(r - l), 1.0f);
   const float e = std::clamp((540.0f - widget_px) / 180.0f, 0.0f, 1.0f);
   const float px40 = viewport.px_to_units_x(40.0f);
   const float gutter_w = std::max(std::min(viewport.px_to_units_x(68.0f - 28.0f * e), std::max(0.4f * (r - l), px40)), px40);
-  g.gutter = between(l, l + gutter_w, body_top, bottom);
+  g.gutter = rect_from_edges(l, l + gutter_w, body_top, bottom);
   g.area_left = l + gutter_w + viewport.px_to_units_x(kAreaInsetPx);
   g.area_right = std::max(r - viewport.px_to_units_x(kAreaInsetPx), g.area_left);
   g.first_hour = std::clamp(offset, kScrollLowest, kScrollHighest) - kScrollLead;
@@ -78,7 +75,7 @@ std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& i
   float bottom = std::clamp(g.hour_y(item.end_hour), lo, hi);
   const float min_h = viewport.px_to_units_y(std::max(std::max(line_height_min - 1.0f, 1.0f) + 5.0f, 8.0f));
   if (top - bottom < min_h) bottom = std::max(top - min_h, lo);
-  return between(left, right, top, bottom);
+  return rect_from_edges(left, right, top, bottom);
 }
 
 MonthColourSet time_grid_style(const TimeGridState& state) {
@@ -102,10 +99,15 @@ std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, c
     }
   }
   if (g.body.height <= 0) return std::nullopt;
-  const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
-  for (std::size_t i = items.timed.size(); i-- > 0;) {
-    const auto box = timed_box_rect(g, items.timed[i], lanes[i], viewport, state.metrics.line_min);
-    if (box && box->contains(x, y)) return items.timed[i].key;
+  return timed_item_at(g, items.timed, x, y, viewport, state.metrics.line_min);
+}
+
+std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items, float x, float y,
+                                      const LayoutContext& viewport, float line_height_min) {
+  const std::vector<EventLane> lanes = assign_event_lanes(items);
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const auto box = timed_box_rect(g, items[i], lanes[i], viewport, line_height_min);
+    if (box && box->contains(x, y)) return items[i].key;
   }
   return std::nullopt;
 }

@@ -39,6 +39,9 @@ TimeGridGeometry time_grid_geometry(const Rect& local, const LayoutContext& view
 /// holds the whole day and is cut by its own rectangle).
 std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& item, const EventLane& lane,
                                    const LayoutContext& viewport, float line_height_min, bool clip_to_body = true);
+/// The key of the timed box under a point, the last in sort order where boxes overlap.
+std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items, float x, float y,
+                                      const LayoutContext& viewport, float line_height_min);
 /// The key of the event under a point of the day view, if any.
 std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, const Rect& local,
                                        const LayoutContext& viewport);

@@ -6,17 +6,11 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
-
-Rect rect_from_edges(float l, float r, float top, float bottom) {
-  return Rect{(l + r) * 0.5f, (top + bottom) * 0.5f, std::max(r - l, 0.0f), std::max(top - bottom, 0.0f)};
-}
-
-Rect rect_inset(const Rect& r, float dx, float dy) {
-  return Rect{r.x, r.y, std::max(r.width - 2 * dx, 0.0f), std::max(r.height - 2 * dy, 0.0f)};
-}
 
 std::uint32_t packed_colour(const std::array<float, 4>& c) {
   const auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -26,6 +20,15 @@ std::uint32_t packed_colour(const std::array<float, 4>& c) {
 void push_child(DisplayList& out, DisplayList content, const Rect& rect, const LayoutContext& v,
                 std::optional<std::uint64_t> part, bool clip) {
   push_nested(out, display_list_translate(std::move(content), -rect.x, -rect.y, v.width, v.height), rect, part, clip);
+}
+
+void paint_time_grid_chrome(DisplayList& out, TimeGridState& state, const Rect& local, const Rect& header,
+                            const MonthColourSet& style, const LayoutContext& v) {
+  paint_plain_box(out, local, grid_style::opaque(grid_style::background_colour(style)));
+  paint_plain_box(out, header, grid_style::opaque(grid_style::header_colour(style)));
+  const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
+  paint_inner_widget(&state.prev_button, out, buttons.prev, v);
+  paint_inner_widget(&state.next_button, out, buttons.next, v);
 }
 
 void paint_timed_box(DisplayList& layer, const TimedItem& item, const Rect& box, float radius_px,

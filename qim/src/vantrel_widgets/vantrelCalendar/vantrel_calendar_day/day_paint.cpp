@@ -28,8 +28,6 @@ using namespace vantrel_calendar::grid_style;
 
 namespace {
 
-constexpr float kTitleGapPx = 8.0f;
-
 std::string day_title(const calendar_localization::CalendarTextSet& texts, const vantrel_calendar_db::Date& d) {
   const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{d}}.iso_encoding() - 1;
   return std::string(texts.short_weekday_names[weekday]) + " " + std::to_string(static_cast<unsigned>(d.day())) + " " +
@@ -79,15 +77,8 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
       time_grid_geometry(local, v, items.all_day.size(), state.grid.scroll_hours, state.metrics.text_scale);
   const float pixel_x = 2.0f / std::max(v.width, 1.0f), pixel_y = 2.0f / std::max(v.height, 1.0f);
 
-  paint_plain_box(out, local, opaque(background_colour(style)));
-  paint_plain_box(out, g.header, opaque(header_colour(style)));
-  const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
-  paint_inner_widget(&state.prev_button, out, buttons.prev, v);
-  paint_inner_widget(&state.next_button, out, buttons.next, v);
-  Rect title = rect_from_edges(std::min(buttons.prev.max_x() + v.px_to_units_x(kTitleGapPx), g.header.max_x()),
-                          std::max(buttons.next.min_x() - v.px_to_units_x(kTitleGapPx), g.header.min_x()),
-                          g.header.max_y(), g.header.min_y());
-  if (!(title.width > 0)) title = g.header;
+  paint_time_grid_chrome(out, state, local, g.header, style, v);
+  const Rect title = time_grid_title_rect(g.header, time_grid_button_rects(local, v), v);
   draw_text_in_rect(out, title, day_title(state.texts, state.date()), sizes.large.font_size, sizes.large.line_height,
                     title_argb(style), {kAlignCentre, kSingleLine, true}, v);
   if (g.band) paint_band(out, state, items, g, sizes, style, v);

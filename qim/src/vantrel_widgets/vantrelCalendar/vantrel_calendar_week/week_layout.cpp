@@ -14,7 +14,6 @@ using vantrel_calendar_db::add_days;
 
 namespace {
 
-constexpr float kTitleGapPx = 8.0f;
 constexpr float kChipInsetPx = 6.0f;
 constexpr float kTimedInsetPx = 4.0f;
 
@@ -83,10 +82,7 @@ WeekGeometry week_geometry(const TimeGridState& state, const Rect& local, const 
                            std::size_t most_all_day) {
   WeekGeometry w;
   w.grid = time_grid_geometry(local, v, most_all_day, state.grid.scroll_hours, state.metrics.text_scale, kDayHeaderPx);
-  const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
-  const float left = buttons.prev.max_x() + v.px_to_units_x(kTitleGapPx);
-  const float right = buttons.next.min_x() - v.px_to_units_x(kTitleGapPx);
-  w.title = left < right ? rect_from_edges(left, right, w.grid.header.max_y(), w.grid.header.min_y()) : w.grid.header;
+  w.title = time_grid_title_rect(w.grid.header, time_grid_button_rects(local, v), v);
   const float header_bottom = w.grid.header.min_y();
   w.day_header = rect_from_edges(local.min_x(), local.max_x(), header_bottom,
                                  std::max(header_bottom - v.px_to_units_y(kDayHeaderPx), local.min_y()));
@@ -110,12 +106,7 @@ std::optional<EventKey> week_event_at_point(TimeGridState& state, float x, float
   }
   const TimeGridGeometry g = w.column_grid(i, v);
   if (!(g.body.height > 0) || !(w.column_width > 0)) return std::nullopt;
-  const std::vector<EventLane> lanes = assign_event_lanes(day.timed);
-  for (std::size_t k = day.timed.size(); k-- > 0;) {
-    const auto box = timed_box_rect(g, day.timed[k], lanes[k], v, state.metrics.line_min);
-    if (box && box->contains(x, y)) return day.timed[k].key;
-  }
-  return std::nullopt;
+  return timed_item_at(g, day.timed, x, y, v, state.metrics.line_min);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_week

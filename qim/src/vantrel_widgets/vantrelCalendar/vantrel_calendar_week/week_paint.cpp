@@ -103,11 +103,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
   const TimeGridGeometry& g = w.grid;
   const float pixel_x = 2.0f / std::max(v.width, 1.0f), pixel_y = 2.0f / std::max(v.height, 1.0f);
 
-  paint_plain_box(out, local, opaque(background_colour(style)));
-  paint_plain_box(out, g.header, opaque(header_colour(style)));
-  const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
-  paint_inner_widget(&state.prev_button, out, buttons.prev, v);
-  paint_inner_widget(&state.next_button, out, buttons.next, v);
+  paint_time_grid_chrome(out, state, local, g.header, style, v);
   if (!items.dates.empty()) {
     draw_text_in_rect(out, w.title, week_title(state.texts, items.dates.front(), items.dates.back()),
                       sizes.large.font_size, sizes.large.line_height, title_argb(style),
