@@ -27,4 +27,25 @@ struct CalendarTextSet {
   std::string_view more_events;  // "+{} more": the caller fills "{}"
 };
 
+/// The English texts, used until the owner loads those of the UI language.
+inline constexpr CalendarTextSet kEnglishCalendarTexts{
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+     "November", "December"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+    {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
+    "AM",
+    "PM",
+    "Previous day",
+    "Next day",
+    "Previous week",
+    "Next week",
+    "Now",
+    "Unknown time",
+    "No events",
+    "New",
+    "Cancel",
+    "+{} more",
+};
+
 }  // namespace qim::vantrel_widgets::calendar_localization

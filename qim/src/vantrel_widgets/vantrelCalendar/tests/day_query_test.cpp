@@ -71,6 +71,19 @@ TEST_F(DayQuery, LocalDateRowsCarryTheirDates) {
   EXPECT_EQ(hol->end_date, ymd(2024, 6, 5));
 }
 
+TEST_F(DayQuery, SpecialDayFlagReadsTheKindInAnyCase) {
+  for (const char* kind : {"special_day", "Special_Day", "default"}) {
+    EventRow row = day_event("k", "w", "2024-06-10", "2024-06-11");
+    row.columns[event_column::kind] = kind;
+    row.columns[event_column::start] = std::to_string(utc_ms(2024, 6, 10));
+    row.columns[event_column::end] = std::to_string(utc_ms(2024, 6, 11));
+    store.upsert_event_row(row);
+    const auto rows = store.query_event_rows_by_day_key_range(ymd(2024, 6, 10), ymd(2024, 6, 10));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].special_day, std::string_view(kind) != "default") << kind;
+  }
+}
+
 TEST(ExternalSnapshot, PrepareInstallAndZoneRace) {
   auto store = CalendarHandle::create();
   store.set_time_zone("America/Havana");

@@ -41,11 +41,20 @@ std::optional<DaySpan> clip_event_to_local_day(std::int64_t start, std::int64_t 
   const auto day_end = local_day_start(*next, zone);
   if (!day_start || !day_end) return std::nullopt;
   if (end <= *day_start || start >= *day_end) return std::nullopt;
+  // Hours are read off the local clock, not counted from the day's start, so
+  // that on a day whose clocks change a box still lies between the hour lines
+  // it names.
   const std::int64_t s = std::max(start, *day_start), e = std::min(end, *day_end);
-  const float m0 = static_cast<float>(static_cast<double>(s - *day_start) / 60'000.0);
-  float m1 = static_cast<float>(static_cast<double>(e - *day_start) / 60'000.0);
-  if (!(m1 > m0)) m1 = std::min(m0 + 15.0f, 1440.0f);
-  const float start_hour = std::clamp(m0 / 60.0f, 0.0f, 24.0f), end_hour = std::clamp(m1 / 60.0f, 0.0f, 24.0f);
+  const auto clock_hour = [zone](std::int64_t at) -> std::optional<float> {
+    const auto seconds = vantrel_calendar_db::local_seconds_of_day(zone, at);
+    if (!seconds) return std::nullopt;
+    return static_cast<float>(static_cast<double>(*seconds) / 3600.0 + static_cast<double>(((at % 1000) + 1000) % 1000) / 3.6e6);
+  };
+  const auto h0 = clock_hour(s);
+  const auto h1 = e == *day_end ? std::optional<float>(24.0f) : clock_hour(e);
+  if (!h0 || !h1) return std::nullopt;
+  float start_hour = std::clamp(*h0, 0.0f, 24.0f), end_hour = std::clamp(*h1, 0.0f, 24.0f);
+  if (!(end_hour > start_hour)) end_hour = std::min(start_hour + 0.25f, 24.0f);
   if (start_hour < end_hour) return DaySpan{start_hour, end_hour};
   return std::nullopt;
 }

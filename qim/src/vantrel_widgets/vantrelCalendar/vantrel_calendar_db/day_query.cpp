@@ -97,6 +97,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       rec.first_date = parse_ymd(trim_text(row.column(event_column::first_date)));
       rec.end_date = parse_ymd(row.column(event_column::end_date));
     }
+    rec.special_day = ascii_iequals(trim_text(row.column(event_column::kind)), "special_day");
     rec.all_day = row.column(event_column::all_day) == "1";
     out.push_back(std::move(rec));
   }

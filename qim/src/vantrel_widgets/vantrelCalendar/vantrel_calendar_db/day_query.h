@@ -21,6 +21,7 @@ struct DayEventRow {
   std::optional<Date> first_date;  // rows placed by local dates only
   std::optional<Date> end_date;    // exclusive
   bool local_dates = false;
+  bool special_day = false;  // the event's kind is "special_day"
   bool all_day = false;
   bool details_visible = false;
 

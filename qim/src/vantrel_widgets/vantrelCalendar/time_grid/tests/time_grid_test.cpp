@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/day_rows_cache.h"
 
@@ -46,8 +48,29 @@ TEST(ClipEventToLocalDay, DayWithoutMidnightStartsAtOne) {
   const std::int64_t one = local_ms("America/Santiago", 2024, 9, 8, 1, 0);
   const auto span = clip_event_to_local_day(one - 3'600'000, one + 2 * 3'600'000, ymd(2024, 9, 8), zone);
   ASSERT_TRUE(span);
-  EXPECT_FLOAT_EQ(span->start, 0.0f);
-  EXPECT_FLOAT_EQ(span->end, 2.0f);
+  // The missing hour stays empty: the box begins at the 01:00 line and ends at 03:00.
+  EXPECT_FLOAT_EQ(span->start, 1.0f);
+  EXPECT_FLOAT_EQ(span->end, 3.0f);
+}
+
+TEST(ClipEventToLocalDay, HoursFollowTheClockOnChangeDays) {
+  // Paris turns its clocks back from 03:00 to 02:00 on 2024-10-27 and forward
+  // from 02:00 to 03:00 on 2024-03-31; boxes stay between the lines they name.
+  const ZoneRef zone = find_zone("Europe/Paris");
+  struct Case {
+    Date day;
+    int start_hour, end_hour;
+  };
+  for (const Case& c : {Case{ymd(2024, 10, 27), 22, 23}, Case{ymd(2024, 10, 27), 4, 5}, Case{ymd(2024, 3, 31), 22, 23},
+                        Case{ymd(2024, 3, 31), 1, 4}}) {
+    const auto [y, m, d] = std::tuple{static_cast<int>(c.day.year()), static_cast<unsigned>(c.day.month()),
+                                      static_cast<unsigned>(c.day.day())};
+    const auto span = clip_event_to_local_day(local_ms("Europe/Paris", y, m, d, c.start_hour, 0),
+                                              local_ms("Europe/Paris", y, m, d, c.end_hour, 0), c.day, zone);
+    ASSERT_TRUE(span);
+    EXPECT_FLOAT_EQ(span->start, static_cast<float>(c.start_hour));
+    EXPECT_FLOAT_EQ(span->end, static_cast<float>(c.end_hour));
+  }
 }
 
 TEST(EventLastLocalDate, LocalDateRowsEndTheDayBeforeTheirEndDate) {

@@ -20,12 +20,16 @@ MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& t) {
   return s;
 }
 
-MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,
-                                const CellColours& cells, const DayLabelSizing& sizing) {
+MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme) {
   const auto& surface = theme.surface_fill;
   const bool light = 0.2126f * surface[0] + 0.7152f * surface[1] + 0.0722f * surface[2] >= 0.5f;
   const auto& chosen = light ? palette.light : palette.dark;
-  MonthColourSet s = chosen ? *chosen : month_colours_from_theme(theme);
+  return chosen ? *chosen : month_colours_from_theme(theme);
+}
+
+MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,
+                                const CellColours& cells, const DayLabelSizing& sizing) {
+  MonthColourSet s = month_colours_for_theme(palette, theme);
   s.cells = cells;
   s.day_label_sizing = sizing;
   return s;

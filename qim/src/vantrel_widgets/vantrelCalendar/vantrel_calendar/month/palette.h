@@ -37,6 +37,8 @@ struct MonthPalette {
 
 /// A set built from the theme's month colours and text colours.
 MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& theme);
+/// The palette's set for the theme's brightness, or one from the theme.
+MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme);
 /// The palette's set for the theme's brightness (or one from the theme), with
 /// the widget's own cell colours and label limits in place of the set's.
 MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,

@@ -1,0 +1,56 @@
+#pragma once
+// One date's events as a time grid shows them: events within the day become
+// timed boxes labelled with their times, everything else (all-day events and
+// events that cross midnight) becomes a row of the all-day band. Boxes that
+// overlap in time share their cluster's width in lanes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+using EventKey = EventSegmentKey;
+
+struct AllDayItem {
+  std::string title;
+  EventKey key;
+  vantrel_calendar_db::LinearRgb colour;
+  std::uint32_t text_colour = 0;  // opaque black or white, ARGB
+  bool all_day = false;
+  bool starts_before = false;  // began on an earlier date
+  bool ends_after = false;     // goes on after this date
+  bool operator==(const AllDayItem&) const = default;
+};
+
+struct TimedItem {
+  std::string label;
+  EventKey key;
+  float start_hour = 0, end_hour = 0;  // local clock hours of the date, 0..24
+  vantrel_calendar_db::LinearRgb colour;
+  std::uint32_t text_colour = 0;
+  bool special_day = false;
+  bool operator==(const TimedItem&) const = default;
+};
+
+struct TimeGridItems {
+  std::vector<AllDayItem> all_day;  // the store's order
+  std::vector<TimedItem> timed;     // by start, end, then label
+};
+
+struct EventLane {
+  std::uint32_t lane = 0;
+  std::uint32_t count = 1;  // lanes of the item's cluster
+  bool operator==(const EventLane&) const = default;
+};
+
+/// The items of `date` in `state`'s store, coloured from `style` where a calendar has no colour.
+TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, const MonthColourSet& style);
+/// Stable: by start hour, end hour, then the label's bytes.
+void sort_timed_items(std::vector<TimedItem>& items);
+/// One lane per sorted item: the first lane free at its start within its cluster.
+std::vector<EventLane> assign_event_lanes(const std::vector<TimedItem>& items);
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -1,0 +1,19 @@
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+TimeGridState::TimeGridState(std::uint64_t kind) : scroll_kind(kind) {
+  const bool week = kind == kWeekScrollKind;
+  prev_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.previous_week : texts.previous_day));
+  next_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.next_week : texts.next_day));
+  grid.scroll_hours = 9.0f;
+  grid.scroll_min = kScrollLowest;
+  grid.scroll_max = kScrollHighest;
+}
+
+const vantrel_calendar_db::CalendarClock& TimeGridState::clock() const {
+  static const vantrel_calendar_db::CalendarClock system_clock;
+  return grid.store ? grid.store->clock() : system_clock;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -1,0 +1,184 @@
+// The day view painted and tapped headless, its display list read as data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_day {
+namespace {
+
+using namespace std::chrono_literals;
+using vantrel_calendar::EventKey;
+using vantrel_calendar_db::Date;
+using vantrel_calendar_db::test::day_event;
+using vantrel_calendar_db::test::local_ms;
+using vantrel_calendar_db::test::timed_event;
+using vantrel_calendar_db::test::ymd;
+
+struct DayFixture {
+  const LayoutContext viewport{800, 700, 1};
+  const Rect local{0, 0, 2, 2};
+  std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
+      std::make_shared<vantrel_calendar::testing::ManualClock>();
+  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  VantrelCalendarDay view;
+
+  DayFixture() {
+    store.set_time_zone("Europe/Paris");
+    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000")});
+    set_time(2025, 1, 6, 12, 0);
+    view.state.grid.store = store;
+    view.show_date(ymd(2025, 1, 8));
+  }
+  std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
+    return local_ms("Europe/Paris", y, m, d, h, mi);
+  }
+  void set_time(int y, unsigned m, unsigned d, int h, int mi) {
+    clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)}};
+  }
+  DisplayList paint() {
+    DisplayList out;
+    view.render(out, local, viewport);
+    return out;
+  }
+};
+
+void visit(const DisplayList& list, const std::function<void(const DisplayList&)>& f) {
+  f(list);
+  for (const LayerPrimitive& layer : list.layers) visit(layer.list, f);
+}
+
+std::vector<std::string> texts_in(const DisplayList& list) {
+  std::vector<std::string> out;
+  visit(list, [&](const DisplayList& l) {
+    for (const TextPrimitive& t : l.texts) out.push_back(t.text);
+  });
+  return out;
+}
+
+bool has_text(const DisplayList& list, std::string_view text) {
+  const auto all = texts_in(list);
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+const LayerPrimitive* scroll_layer(const DisplayList& list) {
+  for (const LayerPrimitive& layer : list.layers)
+    if (layer.layer_id == vantrel_calendar::kDayScrollKind) return &layer;
+  return nullptr;
+}
+
+TEST(DayView, EmptyDayShowsTheHourGridAndNoEvents) {
+  DayFixture f;
+  const DisplayList out = f.paint();
+  const LayerPrimitive* layer = scroll_layer(out);
+  ASSERT_TRUE(layer);
+  EXPECT_TRUE(layer->clip);
+  // One hairline per hour, 00:00 to 24:00, each one physical pixel high.
+  const auto lines = std::count_if(layer->list.boxes.begin(), layer->list.boxes.end(), [&](const BoxPrimitive& b) {
+    return std::fabs(b.rect.height - 2.0f / f.viewport.height) < 1e-6f;
+  });
+  EXPECT_EQ(lines, 25);
+  for (const char* hour : {"00:00", "09:00", "24:00"}) EXPECT_TRUE(has_text(layer->list, hour)) << hour;
+  EXPECT_TRUE(has_text(out, "No events"));
+  EXPECT_TRUE(has_text(out, "Wed 8 January 2025"));
+  EXPECT_FALSE(f.view.next_deadline()) << "another day than today needs no minute ticks";
+}
+
+TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
+  DayFixture f;
+  for (int i = 0; i < 5; ++i)
+    f.store.upsert_event_row(day_event("d" + std::to_string(i), "c1", "2025-01-08", "2025-01-09", "Day " + std::to_string(i)));
+  const DisplayList out = f.paint();
+  EXPECT_FALSE(has_text(out, "No events"));
+  EXPECT_TRUE(has_text(out, "Day 0"));
+  EXPECT_TRUE(has_text(out, "Day 2"));
+  EXPECT_FALSE(has_text(out, "Day 3"));
+  EXPECT_TRUE(has_text(out, "+2 more"));
+}
+
+TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
+  DayFixture f;
+  f.store.upsert_event_row(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"));
+  f.store.upsert_event_row(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"));
+  f.paint();
+  const auto buttons = vantrel_calendar::time_grid_button_rects(f.local, f.viewport);
+  EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 9));
+  f.paint();
+  const auto g = vantrel_calendar::time_grid_geometry(f.local, f.viewport, 0, f.view.state.grid.scroll_hours, 1.0f);
+  EXPECT_NEAR(g.hour_y(10.5f), g.body.max_y() - 0.35f * g.hour_height, 1e-5f);
+
+  const float x = (g.area_left + g.area_right) / 2, y = g.hour_y(10.75f);
+  EXPECT_FALSE(f.view.tap(x, y, f.local, f.viewport)) << "without a callback the tap goes on to the ancestors";
+  std::vector<EventKey> tapped;
+  f.view.state.on_event = [&](const EventKey& k) { tapped.push_back(k); };
+  EXPECT_TRUE(f.view.tap(x, y, f.local, f.viewport));
+  EXPECT_FALSE(f.view.tap(x, g.hour_y(12.0f), f.local, f.viewport));
+  EXPECT_EQ(tapped, (std::vector<EventKey>{EventKey{EventKey::Event{"early"}}}));
+  EXPECT_EQ(f.view.pointer_hover(x, y, f.local, f.viewport), static_cast<std::uint8_t>(CursorKind::Hand));
+
+  EXPECT_TRUE(f.view.tap(buttons.prev.x, buttons.prev.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 8));
+  EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 9.0f) << "a day without events shows 9:00";
+}
+
+TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
+  DayFixture f;
+  f.set_time(2025, 1, 8, 14, 5);
+  const DisplayList out = f.paint();
+  const LayerPrimitive* layer = scroll_layer(out);
+  ASSERT_TRUE(layer);
+  EXPECT_TRUE(has_text(layer->list, "14:05"));
+  EXPECT_FALSE(has_text(layer->list, "14:00")) << "the current time covers its hour label";
+  EXPECT_TRUE(has_text(layer->list, "13:00"));
+  EXPECT_TRUE(has_text(layer->list, "15:00"));
+  // The line: two physical pixels high at scale 1, from the widget's left edge (no clock icon) to its right.
+  const LayerPrimitive* now = nullptr;
+  for (const LayerPrimitive& child : layer->list.layers)
+    if (has_text(child.list, "14:05")) now = &child;
+  ASSERT_TRUE(now);
+  ASSERT_EQ(now->list.boxes.size(), 1u);
+  EXPECT_NEAR(now->list.boxes[0].rect.height, 2 * 2.0f / f.viewport.height, 1e-6f);
+  EXPECT_NEAR(now->list.boxes[0].rect.width, f.local.width, 1e-6f);
+  EXPECT_NEAR(now->rect.min_x(), f.local.min_x() - layer->rect.x, 1e-6f);
+
+  const auto deadline = f.view.next_deadline();
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline - f.clock->steady, 60s);
+}
+
+TEST(DayView, GoToTodayRequestShowsTodayOnce) {
+  DayFixture f;
+  f.store.upsert_event_row(timed_event("a", "c1", f.at(2025, 1, 6, 7), f.at(2025, 1, 6, 8), "Early"));
+  f.view.state.view.request_jump_to_today();
+  f.paint();
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 6));
+  EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 7.0f);
+  f.view.show_date(ymd(2025, 1, 8));
+  f.paint();
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 8));
+}
+
+TEST(DayView, ScrollingShiftsTheHourLayer) {
+  DayFixture f;
+  f.paint();
+  EXPECT_TRUE(f.view.scroll_by_wheel(f.view.state.hour_height, f.viewport));
+  const auto shift = f.view.take_own_shift();
+  ASSERT_TRUE(shift);
+  EXPECT_EQ(shift->part, vantrel_calendar::kDayScrollKind);
+  EXPECT_NEAR(shift->dy, f.view.state.hour_height, 1e-6f);
+  EXPECT_FALSE(f.view.take_own_shift());
+  EXPECT_TRUE(f.view.scroll_by_wheel(100.0f, f.viewport));
+  EXPECT_FALSE(f.view.scroll_by_wheel(1.0f, f.viewport)) << "at the last hour";
+  EXPECT_FLOAT_EQ(f.view.scroll_metrics()->offset, vantrel_calendar::kScrollHighest);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar_day

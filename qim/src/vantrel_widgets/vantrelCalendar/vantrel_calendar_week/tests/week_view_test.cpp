@@ -1,0 +1,171 @@
+// The week view painted and tapped headless, its display list read as data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_week {
+namespace {
+
+using namespace std::chrono_literals;
+using vantrel_calendar_db::test::day_event;
+using vantrel_calendar_db::test::local_ms;
+using vantrel_calendar_db::test::timed_event;
+using vantrel_calendar_db::test::ymd;
+
+struct WeekFixture {
+  const LayoutContext viewport{1000, 800, 1};
+  const Rect local{0, 0, 2, 2};
+  std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
+      std::make_shared<vantrel_calendar::testing::ManualClock>();
+  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  VantrelCalendarWeek view;
+
+  WeekFixture() {
+    store.set_time_zone("America/New_York");
+    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#00ff00")});
+    set_time(2025, 2, 3, 12, 0);
+    view.state.grid.store = store;
+    view.show_date(ymd(2025, 1, 8));
+  }
+  std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
+    return local_ms("America/New_York", y, m, d, h, mi);
+  }
+  void set_time(int y, unsigned m, unsigned d, int h, int mi, int s = 0) {
+    clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)} + std::chrono::seconds{s}};
+  }
+  DisplayList paint() {
+    DisplayList out;
+    view.render(out, local, viewport);
+    return out;
+  }
+  WeekGeometry geometry(std::size_t most_all_day = 0) const {
+    return week_geometry(view.state, local, viewport, most_all_day);
+  }
+};
+
+std::vector<std::string> texts_in(const DisplayList& list) {
+  std::vector<std::string> out;
+  std::function<void(const DisplayList&)> walk = [&](const DisplayList& l) {
+    for (const TextPrimitive& t : l.texts) out.push_back(t.text);
+    for (const LayerPrimitive& layer : l.layers) walk(layer.list);
+  };
+  walk(list);
+  return out;
+}
+
+bool has_text(const DisplayList& list, std::string_view text) {
+  const auto all = texts_in(list);
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+TEST(WeekMonday, IsTheMondayOfTheWeek) {
+  EXPECT_EQ(week_monday(ymd(2025, 1, 8)), ymd(2025, 1, 6));
+  EXPECT_EQ(week_monday(ymd(2025, 1, 6)), ymd(2025, 1, 6));
+  EXPECT_EQ(week_monday(ymd(2025, 1, 12)), ymd(2025, 1, 6));
+  EXPECT_EQ(week_dates(ymd(2025, 1, 6)).back(), ymd(2025, 1, 12));
+}
+
+TEST(WeekView, EmptyWeekShowsTitleDaysGridAndNoEvents) {
+  WeekFixture f;
+  const DisplayList out = f.paint();
+  EXPECT_TRUE(has_text(out, "06 Jan 2025 \u2013 12 Jan 2025"));
+  EXPECT_TRUE(has_text(out, "Mon 6"));
+  EXPECT_TRUE(has_text(out, "Sun 12"));
+  EXPECT_TRUE(has_text(out, "No events"));
+  const auto layer = std::find_if(out.layers.begin(), out.layers.end(), [](const LayerPrimitive& l) {
+    return l.layer_id == vantrel_calendar::kWeekScrollKind;
+  });
+  ASSERT_NE(layer, out.layers.end());
+  EXPECT_EQ(layer->list.boxes.size(), 25u) << "one line per hour";
+  EXPECT_TRUE(has_text(layer->list, "24:00"));
+}
+
+TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
+  WeekFixture f;
+  f.store.upsert_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"));
+  f.paint();
+  const auto buttons = vantrel_calendar::time_grid_button_rects(f.local, f.viewport);
+  EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 15)) << "the weekday is kept";
+  const Rect title = f.geometry().title;
+  EXPECT_EQ(f.view.pointer_hover(title.min_x() + 0.001f, title.y, f.local, f.viewport), 0);
+  EXPECT_TRUE(f.view.tap(title.max_x() - 0.001f, title.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 19));
+  EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 13.0f) << "scrolled to that day's first event";
+  EXPECT_TRUE(f.view.tap(title.min_x() + 0.001f, title.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 13));
+  EXPECT_TRUE(f.view.tap(buttons.prev.x, buttons.prev.y, f.local, f.viewport));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 6));
+}
+
+TEST(WeekView, DeadlineTicksOnlyWhileTheCurrentWeekIsShown) {
+  WeekFixture f;
+  f.set_time(2025, 1, 12, 23, 59, 30);
+  const auto deadline = f.view.next_deadline();
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline - f.clock->steady, 30s);
+  f.clock->advance(31s);
+  EXPECT_FALSE(f.view.next_deadline()) << "Monday of the next week has begun";
+}
+
+TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
+  WeekFixture f;
+  f.store.upsert_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"));
+  const DisplayList out = f.paint();
+  const WeekGeometry w = f.geometry(1);
+  const Rect tue = w.chip(1, 0, f.viewport), wed = w.chip(2, 0, f.viewport);
+  // One triangle on each side the event continues: Tuesday's right, Wednesday's left.
+  ASSERT_EQ(out.vertices.size(), 6u);
+  ASSERT_EQ(out.indices.size(), 6u);
+  std::vector<float> tips;
+  for (const QuadVertex& v : out.vertices) tips.push_back(v.x);
+  EXPECT_NE(std::find(tips.begin(), tips.end(), tue.max_x()), tips.end());
+  EXPECT_NE(std::find(tips.begin(), tips.end(), wed.min_x()), tips.end());
+  for (float x : tips) EXPECT_TRUE((x >= tue.min_x() && x <= tue.max_x()) || (x >= wed.min_x() && x <= wed.max_x()));
+  std::vector<vantrel_calendar::EventKey> tapped;
+  f.view.state.on_event = [&](const vantrel_calendar::EventKey& k) { tapped.push_back(k); };
+  EXPECT_TRUE(f.view.tap(wed.x, wed.y, f.local, f.viewport));
+  EXPECT_EQ(tapped.size(), 1u);
+}
+
+TEST(WeekView, BusiestDaySetsTheBandAndOtherPointsSelectNothing) {
+  WeekFixture f;
+  for (int i = 0; i < 5; ++i)
+    f.store.upsert_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)));
+  f.store.upsert_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"));
+  f.store.upsert_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"));
+  f.store.upsert_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"));
+  const DisplayList out = f.paint();
+  EXPECT_TRUE(has_text(out, "+2 more"));
+  EXPECT_FALSE(has_text(out, "T3"));
+  const WeekGeometry w = f.geometry(5);
+  EXPECT_EQ(w.grid.band_rows, 4u);
+  std::vector<vantrel_calendar::EventKey> tapped;
+  f.view.state.on_event = [&](const vantrel_calendar::EventKey& k) { tapped.push_back(k); };
+  const auto tap_at = [&](const Rect& r) { return f.view.tap(r.x, r.y, f.local, f.viewport); };
+  EXPECT_TRUE(tap_at(w.chip(4, 0, f.viewport)));
+  EXPECT_FALSE(tap_at(w.chip(4, 1, f.viewport))) << "Friday's second row is empty";
+  EXPECT_FALSE(tap_at(w.chip(3, 3, f.viewport))) << "the overflow row";
+  EXPECT_TRUE(tap_at(w.chip(3, 2, f.viewport)));
+  // Each day's box fills its own column: lanes never span days.
+  for (std::size_t i : {0u, 1u}) {
+    const auto g = w.column_grid(i, f.viewport);
+    EXPECT_TRUE(f.view.tap(g.area_left + 0.001f, g.hour_y(9.5f), f.local, f.viewport));
+    EXPECT_TRUE(f.view.tap(g.area_right - 0.001f, g.hour_y(9.5f), f.local, f.viewport));
+  }
+  EXPECT_FALSE(f.view.tap(w.grid.gutter.x, w.grid.hour_y(9.5f), f.local, f.viewport)) << "the gutter";
+  using Key = vantrel_calendar::EventKey;
+  EXPECT_EQ(tapped, (std::vector<Key>{Key{Key::Event{"fri"}}, Key{Key::Event{"t2"}}, Key{Key::Event{"mon"}},
+                                      Key{Key::Event{"mon"}}, Key{Key::Event{"tue"}}, Key{Key::Event{"tue"}}}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar_week
