@@ -924,6 +924,13 @@ class GlSurface final : public Surface {
   void discard() override {}
   /// Frames are drawn into one texture kept until the next configure.
   bool preserves_contents() const override { return true; }
+  std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) override {
+    std::lock_guard lock(m_mutex);
+    if (!next || m_texture.get() != &current) return nullptr;
+    const TextureDescriptor &held = m_texture->descriptor(), &given = next->descriptor();
+    if (!(held.size == given.size) || held.format != given.format || held.usage != given.usage) return nullptr;
+    return std::exchange(m_texture, std::move(next));
+  }
 
  private:
   std::shared_ptr<X11Window> m_window;
