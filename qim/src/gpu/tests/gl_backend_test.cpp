@@ -303,6 +303,37 @@ TEST(GlBackend, HeadlessSurfaceNeedsConfigurationAndThenGivesAReadableFrame) {
   EXPECT_EQ(pixels->size(), 3u * 2u * 4u);
 }
 
+TEST(GlBackend, SurfaceTakesAnExchangedTextureOnlyInPlaceOfItsCurrentOneAndOfTheSameMake) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  auto surface = *gl.instance->create_headless_surface();
+  SurfaceConfiguration config;
+  config.width = 4;
+  config.height = 3;
+  surface->configure(*gl.device, config);
+  const std::shared_ptr<Texture> first = surface->acquire().texture;
+  ASSERT_TRUE(first);
+  const TextureDescriptor& d = first->descriptor();
+  auto like = [&](Extent size, TextureFormat format) {
+    return gl.device->create_texture({"other", size, format, d.usage, d.view_formats});
+  };
+  auto second = like(d.size, d.format);
+  struct Refused {
+    const char* what;
+    std::shared_ptr<Texture> next;
+  };
+  for (const Refused& c : {Refused{"another size", like({4, 4}, d.format)},
+                           Refused{"another format", like(d.size, TextureFormat::R8Unorm)}, Refused{"none", nullptr}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(surface->exchange_texture(*first, c.next), nullptr);
+    EXPECT_EQ(surface->acquire().texture, first);
+  }
+  EXPECT_EQ(surface->exchange_texture(*second, first), nullptr) << "only the current texture is replaced";
+  EXPECT_EQ(surface->exchange_texture(*first, second), first);
+  EXPECT_EQ(surface->acquire().texture, second);
+  EXPECT_EQ(surface->exchange_texture(*first, first), nullptr) << "the old texture is no longer current";
+}
+
 TEST(GpuInstance, BackendsThisPlatformLacksOfferNoAdapter) {
   auto instance = create_instance(InstanceDescriptor{BackendSet::only(Backend::Dx12)});
   EXPECT_EQ(instance->request_adapter({}), nullptr);
