@@ -157,6 +157,16 @@ class Surface {
   /// Whether a texture acquired again still holds what was last drawn into
   /// it, so a frame may redraw only what changed.
   virtual bool preserves_contents() const { return false; }
+  /// Where frames are shown from a texture of the surface's own that is
+  /// still `current`: makes `next` (made like it) the texture presented and
+  /// acquired from now on, and gives `current` back. A frame can then be
+  /// built in `next` from the pixels of the last one without copying any
+  /// pixel twice. Null, with nothing changed, where the surface cannot.
+  virtual std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) {
+    (void)current;
+    (void)next;
+    return nullptr;
+  }
 };
 
 class Adapter {

@@ -185,7 +185,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
                          const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
-                         const std::optional<Damage>& damage) {
+                         const std::optional<Damage>& damage, const std::shared_ptr<gpu::Texture>& last_frame) {
   if (decision && !r.background) qim::fatal("stationary background cache should exist for its decision");
   EncodeStats stats;
   if (decision && decision->needs_refresh)
@@ -205,20 +205,33 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
     }
   }
   const DrawCulling* cull = !culling.steps.empty() ? &culling : nullptr;
-  if (damage && damage->shift) {
-    // Source and destination overlap: the pixels go through a scratch texture.
-    const gpu::TextureDescriptor& d = frame_texture->descriptor();
-    if (!r.damage_scratch || !(r.damage_scratch->descriptor().size == d.size) ||
-        r.damage_scratch->descriptor().format != d.format)
-      r.damage_scratch = r.device->create_texture(
-          {"qim moved frame pixels", d.size, d.format, gpu::usage::kCopySrc | gpu::usage::kCopyDst | gpu::usage::kRenderAttachment, {}});
-    const PixelBox& from = damage->shift->from;
-    const gpu::Origin at{static_cast<std::uint32_t>(from.x0), static_cast<std::uint32_t>(from.y0)};
-    const gpu::Origin to{static_cast<std::uint32_t>(from.x0 + damage->shift->dx),
-                         static_cast<std::uint32_t>(from.y0 + damage->shift->dy)};
-    const gpu::Extent extent{static_cast<std::uint32_t>(from.x1 - from.x0), static_cast<std::uint32_t>(from.y1 - from.y0)};
-    encoder.copy_texture_to_texture({frame_texture, at, r.damage_scratch, at, extent});
-    encoder.copy_texture_to_texture({r.damage_scratch, at, frame_texture, to, extent});
+  if (damage && last_frame && last_frame != frame_texture) {
+    auto copy = [&](const PixelBox& from, std::int32_t dx, std::int32_t dy) {
+      if (from.empty()) return;
+      encoder.copy_texture_to_texture({last_frame,
+                                       {static_cast<std::uint32_t>(from.x0), static_cast<std::uint32_t>(from.y0)},
+                                       frame_texture,
+                                       {static_cast<std::uint32_t>(from.x0 + dx), static_cast<std::uint32_t>(from.y0 + dy)},
+                                       {static_cast<std::uint32_t>(from.x1 - from.x0),
+                                        static_cast<std::uint32_t>(from.y1 - from.y0)}});
+    };
+    const PixelBox& all = whole.front();
+    PixelBox landed;
+    if (damage->shift) {
+      landed = damage->shift->from.moved(damage->shift->dx, damage->shift->dy);
+      copy(damage->shift->from, damage->shift->dx, damage->shift->dy);
+    }
+    // The rest stays where it was: the bands above, below and beside what moved.
+    if (landed.empty()) {
+      copy(all, 0, 0);
+    } else {
+      copy({all.x0, all.y0, all.x1, landed.y0}, 0, 0);
+      copy({all.x0, landed.y1, all.x1, all.y1}, 0, 0);
+      copy({all.x0, landed.y0, landed.x0, landed.y1}, 0, 0);
+      copy({landed.x1, landed.y0, all.x1, landed.y1}, 0, 0);
+    }
+  } else if (damage && damage->shift) {
+    qim::fatal("a frame whose pixels move is built from the last frame in another texture");
   }
   PixelBox target = whole.front();
   if (decision) {

@@ -42,14 +42,17 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, c
                                                            const std::array<double, 4>& clear);
 
 /// Records the frame: one pass, or background (when refreshed), copy and the
-/// rest on top. With `damage` set the frame texture still holds the last
-/// frame: its pixels are moved as the damage says, then only its boxes are
-/// drawn again (none: nothing is).
+/// rest on top. With `damage` set the last frame's pixels are in
+/// `last_frame`: those the damage moves are copied to their new place in the
+/// frame texture, the others to where they were (nothing, when it is the
+/// frame texture itself), then only the damage's boxes are drawn again
+/// (none: nothing is). A move needs `last_frame` to be another texture.
 EncodeStats frame_encode(Renderer& renderer, gpu::CommandEncoder& encoder,
                          const std::shared_ptr<gpu::TextureView>& frame_view,
                          const std::shared_ptr<gpu::Texture>& frame_texture, const RenderPlan& plan,
                          const std::array<double, 4>& clear, const std::optional<BackgroundDecision>& decision,
-                         const std::optional<Damage>& damage = std::nullopt);
+                         const std::optional<Damage>& damage = std::nullopt,
+                         const std::shared_ptr<gpu::Texture>& last_frame = nullptr);
 
 /// The scene batch a plan step draws.
 std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step);

@@ -61,6 +61,9 @@ class FrameDamage {
   std::optional<Damage> next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface);
   /// The next frame is drawn whole (the last one did not reach the target).
   void invalidate() { m_valid = false; }
+  /// The last frame's pixels now live under another `frame_identity` (moved
+  /// to another target), still valid for the next comparison.
+  void retarget(std::uint64_t frame_identity) { m_identity = frame_identity; }
   /// The batches of the last frame given to next().
   const std::vector<DrawnBatch>& drawn() const { return m_previous; }
 

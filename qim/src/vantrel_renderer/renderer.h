@@ -113,7 +113,9 @@ struct Renderer {
   /// What the kept frame shows, to redraw only what changed; and its texture.
   FrameDamage damage;
   std::shared_ptr<gpu::Texture> damage_target;
-  std::shared_ptr<gpu::Texture> damage_scratch;  // pixels on their way to a new place
+  /// The surface's texture of the frame before, given back when a scroll
+  /// built the new frame in the other one; the next scroll builds in it.
+  std::shared_ptr<gpu::Texture> damage_spare;
   TextLayoutCache text_cache;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;

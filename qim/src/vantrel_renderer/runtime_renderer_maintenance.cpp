@@ -20,7 +20,7 @@ void renderer_reset_scene_caches(Renderer& r) {
 
 void renderer_settle_idle(Renderer& r) {
   if (settings::metrics_enabled()) ++r.activity.transient_resource_reclaims;
-  r.damage_scratch.reset();  // made again by the next scroll
+  r.damage_spare.reset();  // made again by the next scroll
   if (r.interactive) {
     auto& config = r.presentation.configuration;
     if (config.present_mode != r.presentation.balanced_present_mode ||

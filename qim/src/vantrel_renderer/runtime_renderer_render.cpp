@@ -290,18 +290,35 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   // Where the surface keeps the last frame, only what changed is drawn again;
   // frames naming shared textures, whose pixels may change unseen, are whole.
   std::optional<Damage> damage;
+  std::shared_ptr<gpu::Texture> target = acquired.texture;
   if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
     const gpu::Extent size = acquired.texture->descriptor().size;
     damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
                            {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
-    r.damage_target = acquired.texture;  // held, so a new texture never takes its address
+    if (damage && damage->shift) {
+      // Moved pixels cannot be copied within one texture: the frame is built
+      // in the surface's other texture from this one, and shown from there.
+      const gpu::TextureDescriptor& d = acquired.texture->descriptor();
+      if (!r.damage_spare || !(r.damage_spare->descriptor().size == d.size) ||
+          r.damage_spare->descriptor().format != d.format || r.damage_spare->descriptor().usage != d.usage)
+        r.damage_spare = r.device->create_texture({"qim surface frame texture", d.size, d.format, d.usage, d.view_formats});
+      if (auto last = r.surface->exchange_texture(*acquired.texture, r.damage_spare)) {
+        target = std::exchange(r.damage_spare, std::move(last));
+        r.damage.retarget(frame_identity(r, *target, clear));
+      } else {
+        damage.reset();  // drawn whole where it is
+        r.damage.invalidate();
+      }
+    }
+    r.damage_target = target;  // held, so a new texture never takes its address
   } else {
     r.damage.invalidate();
   }
 
-  auto view = r.device->create_view(acquired.texture, {"qim surface view", view_format});
+  auto view = r.device->create_view(target, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  const EncodeStats pass = frame_encode(r, encoder, view, acquired.texture, r.plan, clear, background, damage);
+  const EncodeStats pass =
+      frame_encode(r, encoder, view, target, r.plan, clear, background, damage, acquired.texture);
   const Clock::time_point submit_start = Clock::now();
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped

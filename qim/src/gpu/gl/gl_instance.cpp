@@ -17,6 +17,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ namespace {
 
 using DebugCallbackFn = void(APIENTRY*)(GLDEBUGPROC, const void*);
 using ResetStatusFn = GLenum(APIENTRY*)();
+using CopyImageFn = void(APIENTRY*)(GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint,
+                                    GLint, GLsizei, GLsizei, GLsizei);
 
 /// One EGL display and GL context, shared by the adapter, the device and every
 /// object they made. Objects released on another thread are queued here and
@@ -61,6 +64,9 @@ class Context {
 
   DebugCallbackFn debug_callback = nullptr;
   ResetStatusFn reset_status = nullptr;
+  /// Texel copies between textures that bypass the blit machinery (GL 4.3 or
+  /// ARB_copy_image); absent, copies blit.
+  CopyImageFn copy_image = nullptr;
   std::string renderer, vendor, version;
   GLint max_texture_size = 0;
   GLint ubo_alignment = 256;
@@ -179,6 +185,16 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
     const GLubyte* s = glGetString(e);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string{};
   };
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  bool copy_image = major > 4 || (major == 4 && minor >= 3);
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions && !copy_image; ++i)
+    if (const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)))
+      copy_image = std::strcmp(reinterpret_cast<const char*>(e), "GL_ARB_copy_image") == 0;
+  if (copy_image) c->copy_image = reinterpret_cast<CopyImageFn>(eglGetProcAddress("glCopyImageSubData"));
   c->renderer = str(GL_RENDERER);
   c->vendor = str(GL_VENDOR);
   c->version = str(GL_VERSION);
@@ -741,12 +757,23 @@ void apply_bind_group(std::uint32_t index, const BindGroup& group, std::optional
       for (GLuint unit : units) glBindSampler(unit, static_cast<GlSampler&>(*e.sampler).name);
 }
 
-void copy_texture(const CopyTextureToTexture& c) {
+void copy_texture(const Context& ctx, const CopyTextureToTexture& c) {
   auto& src = static_cast<GlTexture&>(*c.source);
   auto& dst = static_cast<GlTexture&>(*c.destination);
   GLint sy0 = src.memory_y(c.source_origin.y, c.size.height);
   GLint dy0 = dst.memory_y(c.destination_origin.y, c.size.height);
   GLint h = static_cast<GLint>(c.size.height), w = static_cast<GLint>(c.size.width);
+  GLint sx = static_cast<GLint>(c.source_origin.x), dx = static_cast<GLint>(c.destination_origin.x);
+  // Rows in the same order and texels of one format: a plain texel copy,
+  // which software rasterisers do as a memory copy where a blit would sample
+  // every pixel through a shader. Overlapping areas of one texture are left
+  // to the blit, whose result is as undefined but which callers avoid anyway.
+  const bool overlapping = &src == &dst && std::abs(sx - dx) < w && std::abs(sy0 - dy0) < h;
+  if (ctx.copy_image && src.bottom_up == dst.bottom_up && src.descriptor().format == dst.descriptor().format &&
+      !overlapping) {
+    ctx.copy_image(src.name, GL_TEXTURE_2D, 0, sx, sy0, 0, dst.name, GL_TEXTURE_2D, 0, dx, dy0, 0, w, h, 1);
+    return;
+  }
   // Creating a framebuffer binds it to both slots, so create both before binding.
   const GLuint read = src.ensure_framebuffer();
   const GLuint draw = dst.ensure_framebuffer();
@@ -754,7 +781,6 @@ void copy_texture(const CopyTextureToTexture& c) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);  // a copy moves the bytes as they are
-  GLint sx = static_cast<GLint>(c.source_origin.x), dx = static_cast<GLint>(c.destination_origin.x);
   if (src.bottom_up == dst.bottom_up)
     glBlitFramebuffer(sx, sy0, sx + w, sy0 + h, dx, dy0, dx + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   else
@@ -833,7 +859,7 @@ void GlDevice::execute(const CommandBuffer& cb) {
                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(s.index_offset + 2ull * c.first_index)),
                 static_cast<GLsizei>(c.instance_count), c.base_vertex);
           } else if constexpr (std::is_same_v<C, CopyTextureToTexture>) {
-            copy_texture(c);
+            copy_texture(*m_ctx, c);
           }
         },
         cmd);
@@ -898,6 +924,13 @@ class GlSurface final : public Surface {
   void discard() override {}
   /// Frames are drawn into one texture kept until the next configure.
   bool preserves_contents() const override { return true; }
+  std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) override {
+    std::lock_guard lock(m_mutex);
+    if (!next || m_texture.get() != &current) return nullptr;
+    const TextureDescriptor &held = m_texture->descriptor(), &given = next->descriptor();
+    if (!(held.size == given.size) || held.format != given.format || held.usage != given.usage) return nullptr;
+    return std::exchange(m_texture, std::move(next));
+  }
 
  private:
   std::shared_ptr<X11Window> m_window;

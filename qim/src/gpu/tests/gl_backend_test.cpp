@@ -200,28 +200,45 @@ TEST(GlBackend, DrawsPastTheEndOfTheirBuffersAreRefusedAndDrawNothing) {
 }
 
 TEST(GlBackend, CopyKeepsTopLeftOriginsBetweenUploadedAndRenderedTextures) {
+  // Uploaded textures keep their top row first and render targets their
+  // bottom row: copies between like ones take a different path than copies
+  // that must flip rows, and each must land in the same place.
   Gl gl;
   ASSERT_TRUE(gl.device);
   Device& dev = *gl.device;
-  auto uploaded = dev.create_texture({"uploaded", {2, 2}, TextureFormat::Rgba8Unorm,
-                                      usage::kCopySrc | usage::kCopyDst | usage::kTextureBinding, {}});
-  const std::uint8_t rows[] = {1, 0, 0, 255, 2, 0, 0, 255,   // top row
-                               3, 0, 0, 255, 4, 0, 0, 255};  // bottom row
-  dev.queue().write_texture(*uploaded, {0, 0}, {2, 2}, rows, 8);
-  auto rendered = dev.create_texture({"rendered", {4, 4}, TextureFormat::Rgba8Unorm,
-                                      usage::kRenderAttachment | usage::kCopyDst | usage::kCopySrc, {}});
-  CommandEncoder enc("copy");
-  enc.copy_texture_to_texture({uploaded, {0, 0}, rendered, {1, 2}, {2, 2}});
-  dev.queue().submit({enc.finish()});
-  auto pixels = dev.read_texture(*rendered);
-  ASSERT_TRUE(pixels);
-  EXPECT_EQ(pixel(*pixels, 4, 1, 2)[0], 1);
-  EXPECT_EQ(pixel(*pixels, 4, 2, 2)[0], 2);
-  EXPECT_EQ(pixel(*pixels, 4, 1, 3)[0], 3);
-  EXPECT_EQ(pixel(*pixels, 4, 2, 3)[0], 4);
-  auto back = dev.read_texture(*uploaded);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(std::vector<std::uint8_t>(rows, rows + 16), *back);
+  const std::uint32_t uploaded = usage::kCopySrc | usage::kCopyDst | usage::kTextureBinding;
+  const std::uint32_t rendered = usage::kRenderAttachment | usage::kCopyDst | usage::kCopySrc;
+  struct Case {
+    const char* what;
+    std::uint32_t from, to;
+  };
+  for (const Case& c : {Case{"uploaded to rendered", uploaded, rendered}, Case{"rendered to uploaded", rendered, uploaded},
+                        Case{"uploaded to uploaded", uploaded, uploaded}, Case{"rendered to rendered", rendered, rendered}}) {
+    SCOPED_TRACE(c.what);
+    auto source = dev.create_texture({"source", {2, 3}, TextureFormat::Rgba8Unorm, c.from, {}});
+    const std::uint8_t rows[] = {1, 0, 0, 255, 2, 0, 0, 255,   // top row
+                                 3, 0, 0, 255, 4, 0, 0, 255,   // copied from here
+                                 5, 0, 0, 255, 6, 0, 0, 255};  // to here
+    dev.queue().write_texture(*source, {0, 0}, {2, 3}, rows, 8);
+    auto destination = dev.create_texture({"destination", {4, 4}, TextureFormat::Rgba8Unorm, c.to, {}});
+    const auto before = dev.read_texture(*destination);
+    ASSERT_TRUE(before);
+    CommandEncoder enc("copy");
+    enc.copy_texture_to_texture({source, {0, 1}, destination, {1, 2}, {2, 2}});
+    dev.queue().submit({enc.finish()});
+    auto pixels = dev.read_texture(*destination);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixel(*pixels, 4, 1, 2)[0], 3);
+    EXPECT_EQ(pixel(*pixels, 4, 2, 2)[0], 4);
+    EXPECT_EQ(pixel(*pixels, 4, 1, 3)[0], 5);
+    EXPECT_EQ(pixel(*pixels, 4, 2, 3)[0], 6);
+    for (const auto& [x, y] : {std::pair{0u, 2u}, std::pair{3u, 3u}, std::pair{1u, 1u}})
+      EXPECT_EQ(pixel(*pixels, 4, x, y), pixel(*before, 4, x, y)) << "outside the copied area at " << x << "," << y;
+    auto back = dev.read_texture(*source);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::vector<std::uint8_t>(rows, rows + 24), *back);
+  }
+  EXPECT_TRUE(gl.errors.empty());
 }
 
 TEST(GlBackend, WritesOutsideTheirTargetAreValidationErrorsEvenWhenTheArithmeticWouldWrap) {
@@ -284,6 +301,37 @@ TEST(GlBackend, HeadlessSurfaceNeedsConfigurationAndThenGivesAReadableFrame) {
   auto pixels = gl.device->read_texture(*frame.texture);
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixels->size(), 3u * 2u * 4u);
+}
+
+TEST(GlBackend, SurfaceTakesAnExchangedTextureOnlyInPlaceOfItsCurrentOneAndOfTheSameMake) {
+  Gl gl;
+  ASSERT_TRUE(gl.device);
+  auto surface = *gl.instance->create_headless_surface();
+  SurfaceConfiguration config;
+  config.width = 4;
+  config.height = 3;
+  surface->configure(*gl.device, config);
+  const std::shared_ptr<Texture> first = surface->acquire().texture;
+  ASSERT_TRUE(first);
+  const TextureDescriptor& d = first->descriptor();
+  auto like = [&](Extent size, TextureFormat format) {
+    return gl.device->create_texture({"other", size, format, d.usage, d.view_formats});
+  };
+  auto second = like(d.size, d.format);
+  struct Refused {
+    const char* what;
+    std::shared_ptr<Texture> next;
+  };
+  for (const Refused& c : {Refused{"another size", like({4, 4}, d.format)},
+                           Refused{"another format", like(d.size, TextureFormat::R8Unorm)}, Refused{"none", nullptr}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(surface->exchange_texture(*first, c.next), nullptr);
+    EXPECT_EQ(surface->acquire().texture, first);
+  }
+  EXPECT_EQ(surface->exchange_texture(*second, first), nullptr) << "only the current texture is replaced";
+  EXPECT_EQ(surface->exchange_texture(*first, second), first);
+  EXPECT_EQ(surface->acquire().texture, second);
+  EXPECT_EQ(surface->exchange_texture(*first, first), nullptr) << "the old texture is no longer current";
 }
 
 TEST(GpuInstance, BackendsThisPlatformLacksOfferNoAdapter) {
