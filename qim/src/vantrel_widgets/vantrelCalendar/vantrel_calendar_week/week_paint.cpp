@@ -66,13 +66,17 @@ void paint_chip(DisplayList& out, const AllDayItem& item, const Rect& chip, floa
   const Rect body = rect_from_edges(chip.min_x() + left_depth, chip.max_x() - right_depth, chip.max_y(), chip.min_y());
   const Rgba colour{item.colour.r, item.colour.g, item.colour.b, 1.0f};
   paint_plain_box(out, body, colour);
-  if (body.height > kTiny && body.width > kTiny) {
+  if (body.height > kTiny && body.width > kTiny && (left_depth > kTiny || right_depth > kTiny)) {
+    // In a child list of their own: a list's triangles are drawn under its
+    // boxes, so the band's background would cover them.
+    DisplayList points;
     if (left_depth > kTiny)
-      push_triangle(out, {{{chip.min_x(), body.y}, {body.min_x(), body.max_y()}, {body.min_x(), body.min_y()}}}, {0, 2, 1},
-                    colour);
+      push_triangle(points, {{{chip.min_x(), body.y}, {body.min_x(), body.max_y()}, {body.min_x(), body.min_y()}}},
+                    {0, 2, 1}, colour);
     if (right_depth > kTiny)
-      push_triangle(out, {{{chip.max_x(), body.y}, {body.max_x(), body.max_y()}, {body.max_x(), body.min_y()}}},
+      push_triangle(points, {{{chip.max_x(), body.y}, {body.max_x(), body.max_y()}, {body.max_x(), body.min_y()}}},
                     {0, 1, 2}, colour);
+    push_child(out, std::move(points), chip, v);
   }
   const Rect inner = rect_inset(body, v.px_to_units_x(3), v.px_to_units_y(2));
   if (!(inner.width > 0 && inner.height > 0)) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
@@ -123,13 +124,29 @@ TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
   const WeekGeometry w = f.geometry(1);
   const Rect tue = w.chip(1, 0, f.viewport), wed = w.chip(2, 0, f.viewport);
   // One triangle on each side the event continues: Tuesday's right, Wednesday's left.
-  ASSERT_EQ(out.vertices.size(), 6u);
-  ASSERT_EQ(out.indices.size(), 6u);
-  std::vector<float> tips;
-  for (const QuadVertex& v : out.vertices) tips.push_back(v.x);
-  EXPECT_NE(std::find(tips.begin(), tips.end(), tue.max_x()), tips.end());
-  EXPECT_NE(std::find(tips.begin(), tips.end(), wed.min_x()), tips.end());
-  for (float x : tips) EXPECT_TRUE((x >= tue.min_x() && x <= tue.max_x()) || (x >= wed.min_x() && x <= wed.max_x()));
+  std::vector<QuadVertex> vertices;
+  std::size_t indices = 0;
+  // A child layer's content is placed relative to its rectangle's centre.
+  std::function<void(const DisplayList&, float)> walk = [&](const DisplayList& l, float dx) {
+    for (QuadVertex v : l.vertices) {
+      v.x += dx;
+      vertices.push_back(v);
+    }
+    indices += l.indices.size();
+    for (const LayerPrimitive& layer : l.layers) walk(layer.list, dx + layer.rect.x);
+  };
+  walk(out, 0);
+  ASSERT_EQ(vertices.size(), 6u);
+  ASSERT_EQ(indices, 6u);
+  const float eps = 1e-5f;
+  const auto tip_at = [&](float x) {
+    return std::any_of(vertices.begin(), vertices.end(), [&](const QuadVertex& v) { return std::fabs(v.x - x) < eps; });
+  };
+  EXPECT_TRUE(tip_at(tue.max_x()));
+  EXPECT_TRUE(tip_at(wed.min_x()));
+  for (const QuadVertex& v : vertices)
+    EXPECT_TRUE((v.x >= tue.min_x() - eps && v.x <= tue.max_x() + eps) ||
+                (v.x >= wed.min_x() - eps && v.x <= wed.max_x() + eps));
   std::vector<vantrel_calendar::EventKey> tapped;
   f.view.state.on_event = [&](const vantrel_calendar::EventKey& k) { tapped.push_back(k); };
   EXPECT_TRUE(f.view.tap(wed.x, wed.y, f.local, f.viewport));
