@@ -264,6 +264,20 @@ DisplayList display_list_translate(DisplayList&& list, float dx, float dy, float
   return out;
 }
 
+DisplayList display_list_translate_child(DisplayList&& list, float dx, float dy, float viewport_width,
+                                         float viewport_height) {
+  DisplayList out = display_list_translate(std::move(list), dx, dy, viewport_width, viewport_height);
+  // Undo the window origin the whole-list translation adds to the shapes.
+  const float half_w = 0.5f * viewport_width, half_h = 0.5f * viewport_height;
+  for (auto& b : out.boxes) {
+    b.shape[0] -= half_w;
+    b.shape[1] -= half_h;
+    b.shape[2] -= half_w;
+    b.shape[3] -= half_h;
+  }
+  return out;
+}
+
 DisplayList display_list_clone(const DisplayList& list) { return list; }
 
 }  // namespace qim::vantrel_widgets

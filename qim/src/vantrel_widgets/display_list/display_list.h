@@ -208,6 +208,11 @@ void display_list_extend_quads(DisplayList& target, const DisplayList& other);
 /// Moves the list by (dx, dy) window units; box shapes become window pixels.
 DisplayList display_list_translate(DisplayList&& list, float dx, float dy, float viewport_width,
                                    float viewport_height);
+/// Moves the list by (dx, dy) window units to become a child list: box shapes
+/// move with it but stay relative to the list's origin, where the renderer
+/// places them when it places the child.
+DisplayList display_list_translate_child(DisplayList&& list, float dx, float dy, float viewport_width,
+                                         float viewport_height);
 /// Deep copy: images share their handle, texts and nested lists are copied.
 DisplayList display_list_clone(const DisplayList& list);
 

@@ -19,18 +19,8 @@ std::uint32_t packed_colour(const std::array<float, 4>& c) {
 
 void push_child(DisplayList& out, DisplayList content, const Rect& rect, const LayoutContext& v,
                 std::optional<std::uint64_t> part, bool clip) {
-  DisplayList moved = display_list_translate(std::move(content), -rect.x, -rect.y, v.width, v.height);
-  // Translating also turns box shapes into window pixels, which is right for
-  // a widget's whole list; a child list's shapes stay relative to its own
-  // centre, where the renderer places them when it places the child.
-  const float half_w = 0.5f * v.width, half_h = 0.5f * v.height;
-  for (auto& b : moved.boxes) {
-    b.shape[0] -= half_w;
-    b.shape[1] -= half_h;
-    b.shape[2] -= half_w;
-    b.shape[3] -= half_h;
-  }
-  push_nested(out, std::move(moved), rect, part, clip);
+  push_nested(out, display_list_translate_child(std::move(content), -rect.x, -rect.y, v.width, v.height), rect, part,
+              clip);
 }
 
 void paint_time_grid_chrome(DisplayList& out, TimeGridState& state, const Rect& local, const Rect& header,

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_renderer/renderer.h"
@@ -70,6 +73,20 @@ inline bool near_colour(const std::array<int, 3>& c, float r, float g, float b, 
   for (int i = 0; i < 3; ++i)
     if (std::abs(c[i] - int(e[i] * 255.0f + 0.5f)) > tolerance) return false;
   return true;
+}
+
+/// A store in `zone` whose clock reads `now_ms`, holding one calendar of
+/// `colour` and the given event rows of it.
+inline vantrel_calendar_db::CalendarHandle store_with_events(const char* zone, std::int64_t now_ms,
+                                                            const char* colour,
+                                                            std::vector<vantrel_calendar_db::EventRow> rows) {
+  auto clock = std::make_shared<ManualClock>();
+  clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{now_ms}};
+  auto store = vantrel_calendar_db::CalendarHandle::create(clock);
+  store.set_time_zone(zone);
+  store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", colour)});
+  for (auto& row : rows) store.upsert_event_row(std::move(row));
+  return store;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar::testing

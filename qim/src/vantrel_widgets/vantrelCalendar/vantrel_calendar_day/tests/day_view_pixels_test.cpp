@@ -5,10 +5,8 @@
 
 #include <cstdlib>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
@@ -26,13 +24,9 @@ bool red(const std::array<int, 3>& c) { return near_colour(c, 1, 0, 0); }
 
 TEST(DayViewPixels, EventBoxIsItsColourBetweenItsHourLines) {
   const char* zone = "Europe/Paris";
-  auto clock = std::make_shared<vantrel_calendar::testing::ManualClock>();
-  clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{local_ms(zone, 2025, 1, 8, 10, 30)}};
-  auto store = vantrel_calendar_db::CalendarHandle::create(clock);
-  store.set_time_zone(zone);
-  store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000")});
-  store.upsert_event_row(
-      timed_event("e", "c1", local_ms(zone, 2025, 1, 8, 10, 0), local_ms(zone, 2025, 1, 8, 11, 0), "Standup"));
+  auto store = vantrel_calendar::testing::store_with_events(
+      zone, local_ms(zone, 2025, 1, 8, 10, 30), "#ff0000",
+      {timed_event("e", "c1", local_ms(zone, 2025, 1, 8, 10, 0), local_ms(zone, 2025, 1, 8, 11, 0), "Standup")});
 
   auto widget = std::make_unique<VantrelCalendarDay>();
   VantrelCalendarDay* view = widget.get();

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
 
@@ -23,13 +21,9 @@ constexpr std::uint32_t kW = 1000, kH = 800;
 
 TEST(WeekViewPixels, ChipAcrossMidnightIsColouredInsideBothPointsAndNotPastTheTips) {
   const char* zone = "America/New_York";
-  auto clock = std::make_shared<vantrel_calendar::testing::ManualClock>();
-  clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{local_ms(zone, 2025, 2, 3, 12, 0)}};
-  auto store = vantrel_calendar_db::CalendarHandle::create(clock);
-  store.set_time_zone(zone);
-  store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#cc00cc")});
-  store.upsert_event_row(
-      timed_event("night", "c1", local_ms(zone, 2025, 1, 7, 22, 0), local_ms(zone, 2025, 1, 8, 2, 0), "Night"));
+  auto store = vantrel_calendar::testing::store_with_events(
+      zone, local_ms(zone, 2025, 2, 3, 12, 0), "#cc00cc",
+      {timed_event("night", "c1", local_ms(zone, 2025, 1, 7, 22, 0), local_ms(zone, 2025, 1, 8, 2, 0), "Night")});
 
   auto widget = std::make_unique<VantrelCalendarWeek>();
   VantrelCalendarWeek* view = widget.get();
