@@ -91,6 +91,9 @@ void ClientServicesTest::TearDown() {
     auto guard = kc::client_state_lock();
     kc::client_sign_out_local(guard.session());
   }
+  // Tasks the test started (an analytics upload, a load) end against the
+  // server before it goes, and never outlive the process's statics.
+  EXPECT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10))) << "a spawned task outlived its test";
   ks::attach_runtime_services(nullptr);
   m_server.reset();
   std::filesystem::remove_all(m_dir);

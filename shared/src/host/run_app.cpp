@@ -68,7 +68,11 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   app.services.apply_theme = [](const std::shared_ptr<const qim::vantrel_theme::Theme>& theme, bool dark) {
     if (theme) qim::vantrel_theme::set_theme(*theme, dark);
   };
-  return rt::run_desktop_app(mode, std::move(app));
+  auto result = rt::run_desktop_app(mode, std::move(app));
+  // Background tasks (an analytics upload, a save) finish before the
+  // process's statics and library clean-ups are torn down under them.
+  core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(2));
+  return result;
 }
 
 }  // namespace qim_app_shared::host

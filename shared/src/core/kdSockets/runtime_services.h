@@ -88,5 +88,8 @@ void runtime_request_frame();
 void wake_ui();
 /// Runs `task` through the services' dispatcher, else on the client runtime.
 void spawn_task(std::function<void()> task);
+/// Waits until every task started by `spawn_task` has ended, at most
+/// `timeout`; false when some still run.
+bool wait_for_spawned_tasks(std::chrono::milliseconds timeout);
 
 }  // namespace qim_app_shared::core::kd_sockets
