@@ -69,6 +69,9 @@ void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon
   float left = m.line_left, top = m.label_rect.max_y();
   if (m.icon) left = std::min(left, m.icon->min_x()), top = std::max(top, m.icon->max_y());
   push_child(layer, std::move(content), rect_from_edges(left, m.line_right, top, m.y - m.thickness), v);
+  // Drawn apart from the event boxes: within one group the renderer draws
+  // plain boxes before rounded ones, which would put the line under them.
+  layer.layers.back().isolate = 1;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

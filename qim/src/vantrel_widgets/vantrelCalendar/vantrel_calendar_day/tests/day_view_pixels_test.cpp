@@ -1,5 +1,6 @@
 // The day view drawn through the OpenGL renderer and read back: a timed event's
-// rounded box is in its calendar's colour between its hour lines.
+// rounded box is in its calendar's colour between its hour lines, and the
+// current-time line crosses it on top.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,11 @@ TEST(DayViewPixels, EventBoxIsItsColourBetweenItsHourLines) {
     const auto c = window.rgb(col, r);
     EXPECT_TRUE(red(c)) << "row " << r << " of the box: " << c[0] << "," << c[1] << "," << c[2];
   }
+
+  // The current-time line crosses the box on top of it.
+  bool line_over_box = false;
+  for (int r = line - 2; r <= line + 2; ++r) line_over_box = line_over_box || !red(window.rgb(col, r));
+  EXPECT_TRUE(line_over_box) << "the current-time line is hidden under the event box";
 
   // Outside the hour the box is not drawn.
   EXPECT_FALSE(red(window.rgb(col, window.row(g.hour_y(9.75f)))));
