@@ -90,7 +90,7 @@ void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, fl
   std::array<std::uint8_t, 6> style{};
   style[kAlignByte] = layout.alignment;
   style[kWrapByte] = layout.wrap;
-  style[2] = layout.emphasis ? 1 : 0;  // medium weight
+  style[2] = std::min<std::uint8_t>(layout.weight, kWeightBold);
   DisplayList content;
   paint_text_layout(content, text_run(std::move(text), rect.local(), font, line, colour, style), std::nullopt);
   push_nested(list, std::move(content), rect);

@@ -24,12 +24,15 @@ struct DayLabelPlacement {
   Rect mark;        // the square left of the day number
 };
 
-/// How a label is laid out in its rectangle: the text style's alignment and
-/// wrap codes, and whether it is emphasised.
+/// Weight codes of a label: the font weight is 400 + 100 × code.
+inline constexpr std::uint8_t kWeightRegular = 0, kWeightMedium = 1, kWeightBold = 3;
+
+/// How a label is laid out in its rectangle: the text style's alignment,
+/// wrap and weight codes.
 struct LabelLayout {
   std::uint8_t alignment = 0;
   std::uint8_t wrap = 0;
-  bool emphasis = false;
+  std::uint8_t weight = kWeightRegular;
 };
 
 /// Estimated width of `text` at `size` (any unit; the result is in the same), at least 1.

@@ -47,7 +47,7 @@ void paint_timed_box(DisplayList& layer, const TimedItem& item, const Rect& box,
     const float s2 = 0.6f * std::max(v.units_to_px_y(box.height), 1.0f);
     const float font = std::clamp(std::min(s1, s2), 6.0f, std::max(metrics.font_max, 6.0f));
     const float line = std::min(metrics.line_max, std::max(8.0f, 1.25f * font));
-    draw_text_in_rect(content, inner, item.label, font, line, item.text_colour, {kAlignStart, kWrapped, true}, v);
+    draw_text_in_rect(content, inner, item.label, font, line, item.text_colour, {kAlignStart, kWrapped, kWeightMedium}, v);
   }
   push_child(layer, std::move(content), box, v);
 }
@@ -64,7 +64,7 @@ void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon
   }
   if (m.label_rect.width > 0 && m.label_rect.height > 0) {
     draw_text_in_rect(content, m.label_rect, m.label, m.label_size.font_size, m.label_size.line_height,
-                      packed_colour(colour), {kAlignStart, kSingleLine, true}, v);
+                      packed_colour(colour), {kAlignStart, kSingleLine, kWeightMedium}, v);
   }
   float left = m.line_left, top = m.label_rect.max_y();
   if (m.icon) left = std::min(left, m.icon->min_x()), top = std::max(top, m.icon->max_y());

@@ -54,13 +54,13 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
     const LabelSize size = fit_label_size(v.units_to_px_x(inner.width), h, item.title, max_font, min_font, m.font_max,
                                           min_line, m.line_max);
     draw_text_in_rect(rows, inner, item.title, size.font_size, size.line_height, item.text_colour,
-                      {kAlignStart, kSingleLine, false}, v);
+                      {kAlignStart, kSingleLine, kWeightRegular}, v);
   }
   if (items.all_day.size() > kAllDayRows) {
     const std::string more = vantrel_theme::wellbeing::fill_count_template(s.texts.more_events,
                                                  static_cast<std::int64_t>(items.all_day.size() - kAllDayRows));
     draw_text_in_rect(rows, g.band_row(kAllDayRows, v), more, sizes.small.font_size, sizes.small.line_height,
-                      secondary_text_argb(style), {kAlignStart, kSingleLine, false}, v);
+                      secondary_text_argb(style), {kAlignStart, kSingleLine, kWeightRegular}, v);
   }
   push_child(out, std::move(rows), *g.band, v);
 }
@@ -80,7 +80,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   paint_time_grid_chrome(out, state, local, g.header, style, v);
   const Rect title = time_grid_title_rect(g.header, time_grid_button_rects(local, v), v);
   draw_text_in_rect(out, title, day_title(state.texts, state.date()), sizes.large.font_size, sizes.large.line_height,
-                    title_argb(style), {kAlignCentre, kSingleLine, true}, v);
+                    title_argb(style), {kAlignCentre, kSingleLine, kWeightBold}, v);
   if (g.band) paint_band(out, state, items, g, sizes, style, v);
 
   paint_plain_box(out, g.gutter, opaque(band_colour(style)));
@@ -96,7 +96,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   state.grid.scroll_hours = std::clamp(state.grid.scroll_hours, kScrollLowest, kScrollHighest);
   if (items.all_day.empty() && items.timed.empty()) {
     draw_text_in_rect(out, right_of_gutter, std::string(state.texts.no_events), sizes.regular.font_size,
-                      sizes.regular.line_height, secondary_text_argb(style), {kAlignCentre, kSingleLine, false}, v);
+                      sizes.regular.line_height, secondary_text_argb(style), {kAlignCentre, kSingleLine, kWeightRegular}, v);
   }
 
   DisplayList layer;
@@ -115,7 +115,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
     char text[8];
     std::snprintf(text, sizeof text, "%02d:00", h);
     draw_text_in_rect(layer, hour_label_rect(g, h, v, g.hour_height), text, sizes.small.font_size, sizes.small.line_height,
-                      secondary_text_argb(style), {kAlignEnd, kSingleLine, false}, v);
+                      secondary_text_argb(style), {kAlignEnd, kSingleLine, kWeightRegular}, v);
   }
   const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
   for (std::size_t i = 0; i < items.timed.size(); ++i) {

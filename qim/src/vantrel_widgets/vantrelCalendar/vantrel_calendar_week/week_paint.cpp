@@ -89,7 +89,7 @@ void paint_chip(DisplayList& out, const AllDayItem& item, const Rect& chip, floa
                                std::min(m.font_max, std::max(0.72f * ah, lo))});
   const float line = std::clamp(1.25f * font, std::min(m.line_max, std::max(m.line_min + 2.0f, 15.0f)), m.line_max);
   DisplayList label;
-  draw_text_in_rect(label, inner, item.title, font, line, item.text_colour, {kAlignStart, kSingleLine, false}, v);
+  draw_text_in_rect(label, inner, item.title, font, line, item.text_colour, {kAlignStart, kSingleLine, kWeightRegular}, v);
   push_child(out, std::move(label), inner, v);
 }
 
@@ -111,7 +111,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
   if (!items.dates.empty()) {
     draw_text_in_rect(out, w.title, week_title(state.texts, items.dates.front(), items.dates.back()),
                       sizes.large.font_size, sizes.large.line_height, title_argb(style),
-                      {kAlignCentre, kSingleLine, true}, v);
+                      {kAlignCentre, kSingleLine, kWeightBold}, v);
   }
 
   paint_plain_box(out, w.day_header, opaque(header_colour(style)));
@@ -124,7 +124,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
                               std::to_string(static_cast<unsigned>(d.day()));
     const float font = std::min(sizes.large.font_size, v.units_to_px_x(cell.width) / 3.8f);
     draw_text_in_rect(out, cell, label, font, sizes.large.line_height, title_argb(style),
-                      {kAlignCentre, kSingleLine, true}, v);
+                      {kAlignCentre, kSingleLine, kWeightBold}, v);
   }
 
   if (g.band) {
@@ -140,7 +140,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
         DisplayList label;
         const Rect row = w.chip(i, kAllDayRows, v);
         draw_text_in_rect(label, row, more, sizes.small.font_size, sizes.small.line_height,
-                          secondary_text_argb(style), {kAlignStart, kSingleLine, false}, v);
+                          secondary_text_argb(style), {kAlignStart, kSingleLine, kWeightRegular}, v);
         push_child(out, std::move(label), row, v);
       }
     }
@@ -178,7 +178,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
     char text[8];
     std::snprintf(text, sizeof text, "%02d:00", h);
     draw_text_in_rect(layer, hour_label_rect(g, h, v, label_height), text, sizes.small.font_size,
-                      sizes.small.line_height, secondary_text_argb(style), {kAlignEnd, kSingleLine, false}, v);
+                      sizes.small.line_height, secondary_text_argb(style), {kAlignEnd, kSingleLine, kWeightRegular}, v);
   }
   for (std::size_t i = 0; i < items.days.size(); ++i) {
     const auto& timed = items.days[i].timed;
@@ -192,7 +192,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
   if (now) paint_now_marker(layer, *now, icon, v);
   if (items.empty()) {
     draw_text_in_rect(out, area, std::string(state.texts.no_events), sizes.regular.font_size,
-                      sizes.regular.line_height, secondary_text_argb(style), {kAlignCentre, kSingleLine, false}, v);
+                      sizes.regular.line_height, secondary_text_argb(style), {kAlignCentre, kSingleLine, kWeightRegular}, v);
   }
   push_child(out, std::move(layer), g.body, v, kWeekScrollKind, true);
 }

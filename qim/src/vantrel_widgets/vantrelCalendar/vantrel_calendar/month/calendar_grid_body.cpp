@@ -149,7 +149,7 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
       const LabelSize size = fit_label_size(std::max(text_w, 0.0f) / v.scale, m.lane_height_px, seg.label, l.font_max,
                                             l.font_min, l.font_max, l.line_min, l.line_max);
       draw_text_in_rect(lanes, label, seg.label, size.font_size, size.line_height, packed_from_argb(seg.text_colour),
-                        LabelLayout{0, 2, false}, v);
+                        LabelLayout{0, 2, kWeightRegular}, v);
     }
   }
   if (display_list_has_content(lanes)) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
