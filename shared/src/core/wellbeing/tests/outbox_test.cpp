@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/tests/checkin_request.h"
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 
@@ -30,9 +31,7 @@ class WellbeingOutbox : public GateFixture {
   }
 
   WellbeingRequest check_in(const std::string& date) {
-    JsonMap payload;
-    json_map_insert_str(payload, "date", date);
-    return *new_wellbeing_mutation(kPut, kGeneration, payload);
+    return check_in_request(session.user_uuid, kGeneration, date);
   }
 
   std::string stored() {
@@ -45,6 +44,7 @@ class WellbeingOutbox : public GateFixture {
 
 TEST_F(WellbeingOutbox, WritesReachTheServiceOnceInOrder) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto none = run(Load{});
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->journal);
@@ -82,6 +82,7 @@ TEST_F(WellbeingOutbox, WritesReachTheServiceOnceInOrder) {
 
 TEST_F(WellbeingOutbox, ReplayedAcknowledgesLikeApplied) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto a = check_in("2024-03-05");
   ASSERT_TRUE(run(Enqueue{a}));
   // The first answer is lost after the service applied the write.
@@ -97,6 +98,7 @@ TEST_F(WellbeingOutbox, ReplayedAcknowledgesLikeApplied) {
 
 TEST_F(WellbeingOutbox, RetryableCodesKeepTheHeadReadyOthersHoldItForReview) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto a = check_in("2024-03-05"), b = check_in("2024-03-06");
   ASSERT_TRUE(run(Enqueue{a}));
   ASSERT_TRUE(run(Enqueue{b}));
