@@ -21,7 +21,7 @@ struct WellbeingFault {
     RollOver,   // the service starts this generation, then handles the request
     Oversized,  // handled; the reply is padded beyond 1 MiB
     WrongReq,   // handled; the reply names another operation
-    Violation,  // handled; the reply breaks the named rule
+    Violation,  // handled; the reply gets the valid rows and breaks the named rule (none for "")
   };
   Kind kind = Kind::Code;
   std::string text;  // the code, generation or violation name
