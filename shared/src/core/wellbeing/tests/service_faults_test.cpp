@@ -125,18 +125,23 @@ TEST_F(WellbeingServiceFaults, RefusalCodesKeepOrHoldTheHeadAndNothingIsAppliedT
 }
 
 TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
-  auto config = std::make_shared<kd_sockets::BackendConfig>();
-  config->base_url = service.base_url();
-  config->timeout = std::chrono::milliseconds(700);
-  kd_sockets::transport_set_backend_config(config);
+  auto set_timeout = [&](std::chrono::milliseconds timeout) {
+    auto config = std::make_shared<kd_sockets::BackendConfig>();
+    config->base_url = service.base_url();
+    config->timeout = timeout;
+    kd_sockets::transport_set_backend_config(config);
+  };
   struct Case {
     const char* name;
     std::function<void()> arrange;
+    std::chrono::milliseconds timeout;
   };
+  const std::chrono::milliseconds normal = seconds(10);
   const Case cases[] = {
-      {"reply over 1 MiB", [&] { fake->inject(kPut, WellbeingFault::oversized()); }},
-      {"reply for another operation", [&] { fake->inject(kPut, WellbeingFault::wrong_req()); }},
-      {"hang past the time-out", [&] { fake->hang_next(kPut, std::chrono::milliseconds(1200)); }},
+      {"reply over 1 MiB", [&] { fake->inject(kPut, WellbeingFault::oversized()); }, normal},
+      {"reply for another operation", [&] { fake->inject(kPut, WellbeingFault::wrong_req()); }, normal},
+      {"hang past the time-out", [&] { fake->hang_next(kPut, std::chrono::milliseconds(1500)); },
+       std::chrono::milliseconds(500)},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -145,7 +150,9 @@ TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
     auto write = check_in_request(session.user_uuid, kGeneration, "2024-03-06");
     ASSERT_TRUE(run(Enqueue{write}));
     c.arrange();
+    set_timeout(c.timeout);
     EXPECT_EQ(run(Flush{}).error(), "connection");
+    set_timeout(normal);
     // The service applied it all the same (a hung request once it wakes).
     for (int i = 0; i < 100 && fake->applied().size() < static_cast<std::size_t>(n); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
