@@ -479,7 +479,9 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   return http;
 }
 
-FakeCalendarService::FakeCalendarService() : m_state(std::make_shared<State>()) {
+FakeCalendarService::FakeCalendarService() : FakeCalendarService(0) {}
+
+FakeCalendarService::FakeCalendarService(std::uint16_t port) : m_server(port), m_state(std::make_shared<State>()) {
   m_state->server = &m_server;
   for (const char* op : kKnownOperations) {
     std::string name = op;
@@ -497,6 +499,11 @@ FakeServer& FakeCalendarService::server() { return m_server; }
 void FakeCalendarService::sign_in(const std::string& user_id, const std::string& token) {
   std::lock_guard lock(m_state->mutex);
   m_state->sessions.insert({user_id, token});
+}
+
+bool FakeCalendarService::has_session(const std::string& user_id, const std::string& token) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->sessions.count({user_id, token}) > 0;
 }
 
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {

@@ -31,6 +31,8 @@ class FakeCalendarService {
   using Script = std::function<HttpReply(const FakeEnvelope& request)>;
 
   FakeCalendarService();
+  /// Listens on this loopback port (0: any free one).
+  explicit FakeCalendarService(std::uint16_t port);
   ~FakeCalendarService();
   FakeCalendarService(const FakeCalendarService&) = delete;
   FakeCalendarService& operator=(const FakeCalendarService&) = delete;
@@ -41,6 +43,7 @@ class FakeCalendarService {
   /// Accepts requests whose p1 and p2 are this user id and session token;
   /// others are answered "Fail" with "200003" (status 401).
   void sign_in(const std::string& user_id, const std::string& token);
+  bool has_session(const std::string& user_id, const std::string& token) const;
 
   // The model.
   void add_calendar(const std::string& user_id, FakeTexts row);

@@ -1,88 +1,139 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 
-#include <cstdio>
-#include <string>
+#include <nlohmann/json.hpp>
 
 namespace tavik::testing {
 namespace {
 
-std::string receipt_text(std::size_t n) {
-  char buf[65];
-  std::snprintf(buf, sizeof buf, "%064zx", n);
-  return buf;
-}
+const char* const kSections =
+    R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""}}})";
 
 }  // namespace
 
-FakeWellbeing::FakeWellbeing(FakeCalendarService& service, std::string generation)
+FakeWellbeing::FakeWellbeing(FakeCalendarService& service, std::string generation,
+                             std::shared_ptr<SeenOperations> seen)
     : m_state(std::make_shared<State>()) {
-  m_state->generation = std::move(generation);
+  m_state->service = &service;
+  m_state->model = FakeWellbeingModel(std::move(generation));
+  m_state->seen = seen ? std::move(seen) : make_memory_seen_operations();
   auto state = m_state;
-  auto write = [state](const FakeEnvelope& request) {
-    const std::string op = request.req;
-    std::lock_guard lock(state->mutex);
-    if (request.p3.size() != 5) return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    FakeEnvelope reply = FakeEnvelope::success(op);
-    if (request.p3[1] != state->generation) {
-      reply = FakeEnvelope::failure(op, "219903");
-    } else {
-      reply.p2 = "000000";
-    }
-    FakeRows outcomes;
-    auto apply = [&](const std::string& uuid, const std::string& payload) {
-      const bool repeat = state->seen[uuid]++ > 0;
-      if (!repeat) state->applied.push_back(payload);
-      outcomes.push_back({uuid, repeat ? "replayed" : "applied", "000000", "null", "null", "0"});
-    };
-    if (reply.p1 == "Success") {
-      if (request.p4.empty()) apply(request.p3[2], request.p3[4]);
-      for (const auto& item : request.p4) {
-        if (item.size() == 2) apply(item[0], item[1]);
+  service.script("HAPI_GetMyWellbeingHabit", [state](const FakeEnvelope& r) { return state->read_habit(r); });
+  for (const char* op : {"HAPI_PutWellbeingHabitLog", "HAPI_DeleteWellbeingHabitLog"}) {
+    service.script(op, [state](const FakeEnvelope& r) { return state->write(r); });
+  }
+}
+
+std::optional<HttpReply> FakeWellbeing::State::refusal(const FakeEnvelope& request,
+                                                       std::optional<WellbeingFault>& fault) {
+  const std::string& op = request.req;
+  if (hung[op]) {
+    hung[op] = false;
+    service->server().clear_behaviour(op);
+  }
+  if (auto queued = faults.find(op); queued != faults.end() && !queued->second.empty()) {
+    fault = queued->second.front();
+    queued->second.pop_front();
+  }
+  if (fault && fault->kind == WellbeingFault::Kind::RateLimit) {
+    HttpReply limited = HttpReply::json(FakeEnvelope::failure(op, "210138").to_json(), 429);
+    if (fault->retry_after) limited.headers.push_back({"Retry-After", *fault->retry_after});
+    return limited;
+  }
+  if (fault && fault->kind == WellbeingFault::Kind::Code) {
+    return HttpReply::json(FakeEnvelope::failure(op, fault->text).to_json(), fault->text == "200003" ? 401 : 200);
+  }
+  if (fault && fault->kind == WellbeingFault::Kind::RollOver) model.roll_over(fault->text);
+  if (!service->has_session(request.p1, request.p2)) {
+    return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
+  }
+  if (request.p3.size() != 5 || request.p3[0] != "1") {
+    return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
+  }
+  if (request.p3[1] != model.generation()) {
+    // The header names the generation the client should start again with.
+    return finish(reply_for(op, false, "219903"), fault);
+  }
+  return std::nullopt;
+}
+
+FakeEnvelope FakeWellbeing::State::reply_for(const std::string& op, bool success, const std::string& code) const {
+  FakeEnvelope reply = success ? FakeEnvelope::success(op) : FakeEnvelope::failure(op, code);
+  reply.p2 = code;
+  reply.p3 = {"1", model.generation(), model.receipt(), "", "", "0", "current", std::to_string(server_now_ms), "{}"};
+  reply.p5 = {{}, {}, {}, {}, {}};
+  return reply;
+}
+
+HttpReply FakeWellbeing::State::finish(FakeEnvelope reply, const std::optional<WellbeingFault>& fault) const {
+  if (fault) spoil_reply(*fault, reply);
+  return HttpReply::json(reply.to_json());
+}
+
+HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
+  std::lock_guard lock(mutex);
+  std::optional<WellbeingFault> fault;
+  if (auto refused = refusal(request, fault)) return *refused;
+
+  FakeRows outcomes;
+  std::vector<FakeRecord> changed;
+  bool any_acknowledged = false;
+  std::string refusal_code;
+  auto apply = [&](const std::string& uuid, const std::string& payload) {
+    ++deliveries[uuid];
+    FakeOutcome outcome{uuid, "replayed"};
+    if (!seen->contains(uuid)) {
+      outcome = model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
+      if (outcome.acknowledged()) {
+        seen->add(uuid);
+        applied.push_back(payload);
       }
     }
-    reply.p3 = {"1", state->generation, receipt_text(++state->receipts), "", "", "0", "current", "0", "{}"};
-    reply.p5 = {{}, {}, outcomes, {}, {}};
-    return HttpReply::json(reply.to_json());
+    any_acknowledged = any_acknowledged || outcome.acknowledged();
+    if (!outcome.acknowledged() && refusal_code.empty()) refusal_code = outcome.code;
+    outcomes.push_back(outcome.row());
   };
-  // Answers every stored habit named in the payload with its policies; the
-  // payload is matched as text, which is enough for the one-habit reads made.
-  auto read_habit = [state](const FakeEnvelope& request) {
-    const std::string op = request.req;
-    std::lock_guard lock(state->mutex);
-    if (request.p3.size() != 5) return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    if (request.p3[1] != state->generation) return HttpReply::json(FakeEnvelope::failure(op, "219903").to_json());
-    state->read_receipts.push_back(request.p3[3]);
-    const std::string& payload = request.p3[4];
-    FakeRows records;
-    for (const auto& r : state->records) {
-      if (r[0] == "habit" && payload.find('"' + r[1] + '"') != std::string::npos) records.push_back(r);
+  if (request.p4.empty()) apply(request.p3[2], request.p3[4]);
+  for (const auto& item : request.p4) {
+    if (item.size() == 2) apply(item[0], item[1]);
+  }
+  model.next_receipt();
+  FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
+  for (const auto& r : changed) reply.p4.push_back(r.row());
+  reply.p5[2] = std::move(outcomes);
+  return finish(std::move(reply), fault);
+}
+
+HttpReply FakeWellbeing::State::read_habit(const FakeEnvelope& request) {
+  std::lock_guard lock(mutex);
+  std::optional<WellbeingFault> fault;
+  if (auto refused = refusal(request, fault)) return *refused;
+  read_receipts.push_back(request.p3[3]);
+  std::vector<std::string> named;
+  const auto payload = nlohmann::json::parse(request.p3[4], nullptr, false);
+  if (payload.is_object() && payload.contains("habit_uuids") && payload["habit_uuids"].is_array()) {
+    for (const auto& u : payload["habit_uuids"]) {
+      if (u.is_string()) named.push_back(u.get<std::string>());
     }
-    for (const auto& r : state->records) {
-      if (r[0] == "policy" && payload.find('"' + r[5] + '"') != std::string::npos) records.push_back(r);
-    }
-    FakeEnvelope reply = FakeEnvelope::success(op);
-    reply.p2 = "000000";
-    reply.p3 = {"1", state->generation, receipt_text(state->receipts), "", "", "0", "current",
-                std::to_string(state->server_now_ms),
-                R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""}}})"};
-    reply.p4 = std::move(records);
-    reply.p5 = {{}, {}, {}, {}, {}};
-    return HttpReply::json(reply.to_json());
-  };
-  service.script("HAPI_GetMyWellbeingHabit", read_habit);
-  service.script("HAPI_PutWellbeingHabitLog", write);
-  service.script("HAPI_DeleteWellbeingHabitLog", write);
+  }
+  FakeEnvelope reply = reply_for(request.req, true, "000000");
+  reply.p3[8] = kSections;
+  reply.p4 = model.habit_read(named);
+  return finish(std::move(reply), fault);
 }
 
 void FakeWellbeing::put_record(FakeTexts record) {
   std::lock_guard lock(m_state->mutex);
-  for (auto& r : m_state->records) {
-    if (r[1] == record[1]) {
-      r = std::move(record);
-      return;
-    }
-  }
-  m_state->records.push_back(std::move(record));
+  if (auto r = FakeRecord::from_row(record)) m_state->model.put(std::move(*r));
+}
+
+void FakeWellbeing::edit(const std::function<void(FakeWellbeingModel&)>& change) {
+  std::lock_guard lock(m_state->mutex);
+  change(m_state->model);
+}
+
+FakeWellbeingModel FakeWellbeing::model() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->model;
 }
 
 void FakeWellbeing::set_server_now_ms(std::int64_t ms) {
@@ -95,6 +146,19 @@ std::vector<std::string> FakeWellbeing::read_receipts() const {
   return m_state->read_receipts;
 }
 
+void FakeWellbeing::inject(const std::string& op, WellbeingFault fault) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->faults[op].push_back(std::move(fault));
+}
+
+void FakeWellbeing::hang_next(const std::string& op, std::chrono::milliseconds how_long) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->hung[op] = true;
+  }
+  m_state->service->server().set_behaviour(op, RouteBehaviour{.delay = how_long});
+}
+
 std::vector<std::string> FakeWellbeing::applied() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->applied;
@@ -102,8 +166,8 @@ std::vector<std::string> FakeWellbeing::applied() const {
 
 std::size_t FakeWellbeing::deliveries(const std::string& uuid) const {
   std::lock_guard lock(m_state->mutex);
-  auto found = m_state->seen.find(uuid);
-  return found == m_state->seen.end() ? 0 : found->second;
+  auto found = m_state->deliveries.find(uuid);
+  return found == m_state->deliveries.end() ? 0 : found->second;
 }
 
 }  // namespace tavik::testing

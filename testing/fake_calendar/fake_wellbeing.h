@@ -1,33 +1,54 @@
 #pragma once
-// The wellbeing service on top of the loopback calendar service: habit reads
-// answer the stored records of the habit and its policies; each habit-log
-// write is applied once per operation (or batch item) uuid, a repeat is
-// answered "replayed", and every write reply carries a new write receipt.
-// Installed as scripts, so queued replies still win for faults.
+// The wellbeing service on top of the loopback calendar service, over the
+// model of FakeWellbeingModel: habit reads answer the habit and its policies;
+// the two habit-log writes are checked and applied by the model once per
+// operation (or batch item) uuid, a repeat is answered "replayed", and every
+// write renews the write receipt. Requests need a signed-in session and the
+// service's generation. Faults queued with `inject` spoil the next reply of
+// an operation. Installed as scripts, so queued replies still win.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_seen_operations.h"
+#include "testing/fake_calendar/fake_wellbeing_faults.h"
+#include "testing/fake_calendar/fake_wellbeing_model.h"
 
 namespace tavik::testing {
 
 class FakeWellbeing {
  public:
-  FakeWellbeing(FakeCalendarService& service, std::string generation);
+  /// `seen` keeps the applied uuids (in memory when null).
+  FakeWellbeing(FakeCalendarService& service, std::string generation,
+                std::shared_ptr<SeenOperations> seen = nullptr);
 
   /// Stores one record row (kind, uuid, version, revision, deleted, parent
   /// uuid, date, body), replacing a stored record of the same uuid.
   void put_record(FakeTexts record);
+  /// Changes the model under the service's lock.
+  void edit(const std::function<void(FakeWellbeingModel&)>& change);
+  /// A copy of the model as it is now.
+  FakeWellbeingModel model() const;
   /// The service clock sent with every reply.
   void set_server_now_ms(std::int64_t ms);
   /// The write receipts that habit reads carried, in order.
   std::vector<std::string> read_receipts() const;
+
+  /// Spoils the next reply of `op` (faults of one operation queue up).
+  void inject(const std::string& op, WellbeingFault fault);
+  /// The next request of `op` is held for `how_long` before it is handled
+  /// (and applied); requests of `op` that arrive meanwhile wait too.
+  void hang_next(const std::string& op, std::chrono::milliseconds how_long);
 
   /// Payload texts applied, in the order the service applied them.
   std::vector<std::string> applied() const;
@@ -37,13 +58,22 @@ class FakeWellbeing {
  private:
   struct State {
     mutable std::mutex mutex;
-    std::string generation;
-    std::map<std::string, std::size_t> seen;
+    FakeCalendarService* service = nullptr;
+    FakeWellbeingModel model{""};
+    std::shared_ptr<SeenOperations> seen;
+    std::map<std::string, std::size_t> deliveries;
     std::vector<std::string> applied;
-    std::size_t receipts = 0;
-    std::vector<FakeTexts> records;
     std::int64_t server_now_ms = 0;
     std::vector<std::string> read_receipts;
+    std::map<std::string, std::deque<WellbeingFault>> faults;
+    std::map<std::string, bool> hung;
+
+    HttpReply write(const FakeEnvelope& request);
+    HttpReply read_habit(const FakeEnvelope& request);
+    /// A reply answered instead of handling the request, if a fault says so.
+    std::optional<HttpReply> refusal(const FakeEnvelope& request, std::optional<WellbeingFault>& fault);
+    FakeEnvelope reply_for(const std::string& op, bool success, const std::string& code) const;
+    HttpReply finish(FakeEnvelope reply, const std::optional<WellbeingFault>& fault) const;
   };
   std::shared_ptr<State> m_state;
 };

@@ -300,8 +300,10 @@ struct FakeServer::Impl {
   }
 };
 
-FakeServer::FakeServer() : m_impl(std::make_shared<Impl>()) {
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+FakeServer::FakeServer() : FakeServer(0) {}
+
+FakeServer::FakeServer(std::uint16_t port) : m_impl(std::make_shared<Impl>()) {
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
   m_impl->acceptor.open(ep.protocol());
   m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true));
   m_impl->acceptor.bind(ep);

@@ -59,6 +59,8 @@ class FakeServer {
 
   /// Starts listening on 127.0.0.1 on an ephemeral port; stops in the destructor.
   FakeServer();
+  /// Listens on this port of 127.0.0.1 (0: an ephemeral one).
+  explicit FakeServer(std::uint16_t port);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;

@@ -21,6 +21,7 @@
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/tests/checkin_request.h"
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "vantrel_app/native/file_secure_storage.h"
@@ -66,9 +67,10 @@ int run_child() {
   const int round = std::atoi(env("WELLBEING_CRASH_ROUND"));
   const int progress = ::open(env("WELLBEING_CRASH_PROGRESS"), O_WRONLY | O_APPEND | O_CREAT, 0600);
   for (int i = 0; !drain && i < kWritesPerRound; ++i) {
-    JsonMap payload;
-    json_map_insert_i64(payload, "n", round * 100 + i);
-    auto request = *new_wellbeing_mutation("HAPI_PutWellbeingHabitLog", kGeneration, payload);
+    // A day of its own for every check-in, so none expects another's version.
+    char date[11];
+    std::snprintf(date, sizeof date, "%04d-01-%02d", 2000 + round, 10 + i);
+    auto request = check_in_request(kOwner, kGeneration, date);
     if (perform(Enqueue{request})) {
       const std::string line = request.payload_json + "\n";
       if (::write(progress, line.data(), line.size()) < 0) return 3;
@@ -100,6 +102,8 @@ pid_t spawn_child(const std::map<std::string, std::string>& vars) {
 TEST(WellbeingOutboxCrash, KilledWriterLosesAndRepeatsNothing) {
   tavik::testing::FakeCalendarService service;
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
+  service.sign_in(kOwner, "tok");
   const auto dir = std::filesystem::temp_directory_path() / ("wellbeing-crash-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string progress = (dir / "progress").string();

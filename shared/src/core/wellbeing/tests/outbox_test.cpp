@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/kdSockets/uuid.h"
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/tests/checkin_request.h"
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 
@@ -30,9 +32,7 @@ class WellbeingOutbox : public GateFixture {
   }
 
   WellbeingRequest check_in(const std::string& date) {
-    JsonMap payload;
-    json_map_insert_str(payload, "date", date);
-    return *new_wellbeing_mutation(kPut, kGeneration, payload);
+    return check_in_request(session.user_uuid, kGeneration, date);
   }
 
   std::string stored() {
@@ -45,6 +45,7 @@ class WellbeingOutbox : public GateFixture {
 
 TEST_F(WellbeingOutbox, WritesReachTheServiceOnceInOrder) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto none = run(Load{});
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->journal);
@@ -82,6 +83,7 @@ TEST_F(WellbeingOutbox, WritesReachTheServiceOnceInOrder) {
 
 TEST_F(WellbeingOutbox, ReplayedAcknowledgesLikeApplied) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto a = check_in("2024-03-05");
   ASSERT_TRUE(run(Enqueue{a}));
   // The first answer is lost after the service applied the write.
@@ -97,6 +99,7 @@ TEST_F(WellbeingOutbox, ReplayedAcknowledgesLikeApplied) {
 
 TEST_F(WellbeingOutbox, RetryableCodesKeepTheHeadReadyOthersHoldItForReview) {
   tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
   auto a = check_in("2024-03-05"), b = check_in("2024-03-06");
   ASSERT_TRUE(run(Enqueue{a}));
   ASSERT_TRUE(run(Enqueue{b}));
@@ -126,6 +129,37 @@ TEST_F(WellbeingOutbox, RetryableCodesKeepTheHeadReadyOthersHoldItForReview) {
   ASSERT_EQ(discarded->journal->pending.size(), 1u);
   ASSERT_TRUE(run(Flush{}));
   EXPECT_EQ(fake.applied(), std::vector<std::string>{b.payload_json});
+}
+
+TEST_F(WellbeingOutbox, BatchItemsAreAcknowledgedOneByOne) {
+  tavik::testing::FakeWellbeing fake(service, kGeneration);
+  seed_checkin_habit(fake);
+  // Three check-ins in one request; the service refuses the one whose entry
+  // id was not derived for its date.
+  auto batch = check_in("2024-03-05");
+  std::string wrong_day = check_in("2024-03-07").payload_json;
+  wrong_day.replace(wrong_day.find("2024-03-07"), 10, "2024-03-08");
+  const std::vector<std::string> items = {check_in("2024-03-05").payload_json, check_in("2024-03-06").payload_json,
+                                          wrong_day};
+  for (const auto& payload : items) batch.batch.emplace_back(kd_sockets::uuid_v4(), payload);
+  ASSERT_TRUE(run(Enqueue{batch}));
+
+  // The first answer is lost: every item is sent again and only the refused
+  // one is still open afterwards.
+  service.apply_then_drop_next(kPut);
+  EXPECT_EQ(run(Flush{}).error(), "connection");
+  auto flushed = run(Flush{});
+  ASSERT_TRUE(flushed && flushed->reply);
+  std::vector<std::string> statuses;
+  for (const auto& o : flushed->reply->outcome->outcomes) statuses.push_back(o.status);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"replayed", "replayed", "validation"}));
+  ASSERT_EQ(flushed->journal->pending.size(), 1u);
+  const auto& left = flushed->journal->pending[0];
+  ASSERT_EQ(left.request.batch.size(), 1u);
+  EXPECT_EQ(left.request.batch[0].second, wrong_day);
+  EXPECT_EQ(left.state, PendingState::Review);
+  EXPECT_EQ(left.response_code, tavik::testing::kFakeInvalidWrite);
+  EXPECT_EQ(fake.applied(), (std::vector<std::string>{items[0], items[1]}));
 }
 
 TEST_F(WellbeingOutbox, RateLimitKeepsTheHeadReady) {
