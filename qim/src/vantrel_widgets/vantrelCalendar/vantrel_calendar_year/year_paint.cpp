@@ -99,17 +99,6 @@ std::uint64_t content_key(std::uint64_t common, const std::map<sys_days, std::ui
   return h.finish();
 }
 
-void push_text(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
-               std::uint32_t colour, std::uint8_t align, std::uint8_t wrap, std::uint8_t weight_code) {
-  if (!(box.width > 0.0f) || !(box.height > 0.0f)) return;
-  std::array<std::uint8_t, 6> style{};
-  style[kAlignByte] = align;
-  style[kWrapByte] = wrap;
-  style[2] = weight_code;
-  paint_text_layout(list, text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, style),
-                    std::nullopt);
-}
-
 /// Vertical and horizontal hairline runs of a month: its outline and every day cell's edges, merged.
 void push_grid_lines(DisplayList& list, const MonthGrid& g, unsigned first_weekday, unsigned days_in_month,
                      const BlockPixels& px, const Rgb& colour) {
@@ -175,7 +164,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
     const Rect band = px.rect(static_cast<float>(layout.side_padding), static_cast<float>(layout.top_padding),
                               px.width_px - static_cast<float>(layout.side_padding),
                               static_cast<float>(layout.top_padding + layout.header_height));
-    push_text(list, band, std::to_string(p.year), size, line, gs::year_number_argb(style), 2, 2, 3);
+    vantrel_calendar::push_label(list, band, std::to_string(p.year), size, line, gs::year_number_argb(style), {2, 2, false}, 3);
   }
   const float number_size = std::max(whole(std::clamp(8.0f * f, 5.0f, 10.0f)), s);
   const float number_line = std::max(whole(std::clamp(10.0f * f, 8.0f, 12.0f)), s);
@@ -191,8 +180,8 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
     const float name_size = std::min({a, std::max(8.0f, 0.38f * layout.cell_logical),
                                       std::max(8.0f, layout.text_size_logical / 1.25f), std::max(8.0f, fit)});
     const float name_line = std::min(layout.text_size_logical, std::max(8.0f, 1.25f * name_size));
-    push_text(list, px.rect(g.month.left, g.month.top, g.month.right, g.grid_top), std::string(name),
-              text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), 2, 2, 3);
+    vantrel_calendar::push_label(list, px.rect(g.month.left, g.month.top, g.month.right, g.grid_top), std::string(name),
+              text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, false}, 3);
     push_grid_lines(list, g, w, n, px, gs::grid_line_colour(style));
     for (unsigned d = 1; d <= n; ++d) {
       const PixelBox c = day_cell(g, w, d);
@@ -202,8 +191,8 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
       const float right = static_cast<float>(c.right) - inset;
       const float width = vantrel_calendar::text_advance_width(number, number_size);
       const float left = std::max(right - width - 1.0f, static_cast<float>(c.left) + inset);
-      push_text(list, px.rect(left, static_cast<float>(c.top) + 3.0f * s, right, static_cast<float>(c.bottom) - 3.0f * s),
-                number, number_size, number_line, colour, 1, 2, 0);
+      vantrel_calendar::push_label(list, px.rect(left, static_cast<float>(c.top) + 3.0f * s, right, static_cast<float>(c.bottom) - 3.0f * s),
+                number, number_size, number_line, colour, {1, 2, false}, 0);
     }
   }
   return std::make_shared<const DisplayList>(std::move(list));
