@@ -103,6 +103,7 @@ void push_label(DisplayList& list, const Rect& box, std::string text, float font
   style[kAlignByte] = layout.alignment;
   style[kWrapByte] = layout.wrap;
   style[2] = weight_code;
+  style[5] = layout.emphasis ? 1 : 0;  // the run's text flag
   paint_text_layout(list, text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, style),
                     std::nullopt);
 }
