@@ -52,6 +52,12 @@ Rgb mix(const Rgb& a, const Rgb& b, float t) {
   return {a[0] * (1 - t) + b[0] * t, a[1] * (1 - t) + b[1] * t, a[2] * (1 - t) + b[2] * t};
 }
 
+/// `base` with each swatch laid over it in order.
+Rgb composite(Rgb base, const std::vector<DaySwatch>& swatches) {
+  for (const DaySwatch& s : swatches) base = mix(base, {s.r, s.g, s.b}, std::clamp(s.alpha, 0.0f, 1.0f));
+  return base;
+}
+
 /// Day numbers on busy days whose background calls for the other text colour.
 std::map<sys_days, std::uint32_t> day_number_overrides(const YearDayColours& colours, const MonthColourSet& style,
                                                        const Date& today, const Date& selected) {
@@ -59,8 +65,7 @@ std::map<sys_days, std::uint32_t> day_number_overrides(const YearDayColours& col
   for (const auto& [date, swatches] : colours) {
     if (swatches.empty()) continue;
     const sys_days d{date};
-    Rgb bg = is_weekend(d) ? gs::weekend_fill(style) : gs::weekday_fill(style);
-    for (const DaySwatch& s : swatches) bg = mix(bg, {s.r, s.g, s.b}, std::clamp(s.alpha, 0.0f, 1.0f));
+    Rgb bg = composite(is_weekend(d) ? gs::weekend_fill(style) : gs::weekday_fill(style), swatches);
     if (date == today) {
       bg = gs::today_fill(style);
     } else if (date == selected) {
@@ -206,6 +211,8 @@ void fill(DisplayList& list, const BlockPixels& px, const PixelBox& b, const Rgb
 void paint_fills(DisplayList& fills, DisplayList& rings, const PreparedYear& p, const YearLayout& layout,
                  const MonthColourSet& style, const Date& today, const Date& selected, const LayoutContext& v) {
   const BlockPixels px(p.block, v);
+  fills.vertices.reserve(fills.vertices.size() + 4 * (24 + 372));
+  fills.indices.reserve(fills.indices.size() + 6 * (24 + 372));
   for (int mo = 0; mo < 12; ++mo) {
     const MonthGrid g = month_grid(layout, mo);
     fill(fills, px, g.month, gs::band_colour(style));
@@ -216,10 +223,11 @@ void paint_fills(DisplayList& fills, DisplayList& rings, const PreparedYear& p, 
     for (unsigned d = 1; d <= n; ++d) {
       const PixelBox c = day_cell(g, w, d);
       const Date date{sys_days{first} + days{d - 1}};
-      fill(fills, px, c, is_weekend(sys_days{date}) ? gs::weekend_fill(style) : gs::weekday_fill(style));
-      if (const auto it = p.colours.find(date); it != p.colours.end()) {
-        for (const DaySwatch& s : it->second) fill(fills, px, c, {s.r, s.g, s.b}, std::clamp(s.alpha, 0.0f, 1.0f));
-      }
+      // The swatches lie over the opaque day fill in order, so they are
+      // composited here into one opaque rectangle per day.
+      Rgb cell = is_weekend(sys_days{date}) ? gs::weekend_fill(style) : gs::weekday_fill(style);
+      if (const auto it = p.colours.find(date); it != p.colours.end()) cell = composite(cell, it->second);
+      fill(fills, px, c, cell);
       if (date == today) {
         fill(fills, px, c, gs::today_fill(style));
         if (date == selected) {
@@ -271,7 +279,7 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
     const std::int64_t year = static_cast<std::int64_t>(base_year) + k;
     if (year < limits.lowest || year > limits.highest) continue;
     const float top = local.max_y() + scroll_offset - static_cast<float>(k) * h;
-    if (top < clip_bottom || top - h > clip_top) continue;
+    if (top <= clip_bottom || top - h >= clip_top) continue;  // touching is not overlapping
     PreparedYear p;
     p.year = static_cast<int>(year);
     p.block = Rect{local.x, top - h * 0.5f, local.width, h};
