@@ -49,12 +49,7 @@ std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calend
                      std::string(texts.short_month_names[static_cast<unsigned>(date->month()) - 1]) + " " +
                      std::to_string(static_cast<int>(date->year()));
   if (item.all_day) return text;
-  constexpr std::int64_t kQuarterHour = 900'000;
-  const std::int64_t end =
-      item.end_ms > item.start_ms
-          ? item.end_ms
-          : (item.start_ms > std::numeric_limits<std::int64_t>::max() - kQuarterHour ? std::numeric_limits<std::int64_t>::max()
-                                                                                      : item.start_ms + kQuarterHour);
+  const std::int64_t end = vantrel_calendar_db::shown_end_ms(item.start_ms, item.end_ms);
   return text + "\n" + *start + "\u2013" + vantrel_calendar_db::local_time_hhmm(zone, end).value_or(*start);
 }
 

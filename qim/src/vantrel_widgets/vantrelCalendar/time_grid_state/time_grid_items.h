@@ -47,6 +47,9 @@ struct EventLane {
 };
 
 /// The items of `date` in `state`'s store, coloured from `style` where a calendar has no colour.
+/// "09:00–10:00 - Title" in `zone` (a title that starts with the start time
+/// shows it once); the label alone when a time cannot be worked out.
+std::string timed_event_label(const DayEventRow& row, ZoneRef zone);
 /// The key a tap on `row` hands to the page; a row the user may not read is an occurrence.
 EventKey event_key_of(const DayEventRow& row);
 

@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
+
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 
 namespace {
 
 using namespace std::chrono;
-constexpr std::int64_t kQuarterHourMs = 900'000;
 
 std::string day_month(const CalendarTextSet& texts, Day d) {
   const year_month_day ymd{d};
@@ -30,22 +31,11 @@ std::string day_label(const CalendarTextSet& texts, Day day) {
 
 std::string event_box_text(const vantrel_calendar_db::DayEventRow& row, vantrel_calendar_db::ZoneRef zone) {
   if (row.all_day || row.local_dates) return row.label;
-  const std::int64_t end =
-      row.end > row.start ? row.end
-                          : (row.start > std::numeric_limits<std::int64_t>::max() - kQuarterHourMs
-                                 ? std::numeric_limits<std::int64_t>::max()
-                                 : row.start + kQuarterHourMs);
+  const std::int64_t end = vantrel_calendar_db::shown_end_ms(row.start, row.end);
   const auto first = vantrel_calendar_db::local_date_in_zone(zone, row.start);
   const auto last = vantrel_calendar_db::local_date_in_zone(zone, end - 1);
-  if (!first || !last) return row.label;
-  if (sys_days{*last} > sys_days{*first}) return row.label;
-  const auto from = vantrel_calendar_db::local_time_hhmm(zone, row.start);
-  const auto to = vantrel_calendar_db::local_time_hhmm(zone, end);
-  if (!from || !to) return row.label;
-  std::string_view title = row.label;
-  const std::string prefix = *from + " ";
-  if (title.starts_with(prefix)) title.remove_prefix(prefix.size());
-  return *from + "\u2013" + *to + " - " + std::string(title);
+  if (!first || !last || sys_days{*last} > sys_days{*first}) return row.label;
+  return vantrel_calendar::timed_event_label(row, zone);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_agenda

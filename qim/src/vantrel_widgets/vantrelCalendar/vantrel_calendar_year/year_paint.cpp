@@ -245,10 +245,6 @@ void paint_fills(DisplayList& fills, DisplayList& rings, const PreparedYear& p, 
   }
 }
 
-void bump(std::uint64_t& n) {
-  if (n != std::numeric_limits<std::uint64_t>::max()) ++n;
-}
-
 }  // namespace
 
 void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
@@ -300,12 +296,12 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
       RetainedYear entry;
       if (it != previous.end() && it->second.key == p.key) {
         entry = std::move(it->second);
-        bump(m_lists.reused);
+        m_lists.reused = vantrel_calendar_db::saturating_increment(m_lists.reused);
       } else {
-        if (it != previous.end()) bump(m_lists.discarded);
+        if (it != previous.end()) m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
         entry = RetainedYear{p.year, p.key, build_year_list(p, layout, style, m_options.texts, m_options.metrics, v),
                              vantrel_calendar::next_retained_identity()};
-        bump(m_lists.built);
+        m_lists.built = vantrel_calendar_db::saturating_increment(m_lists.built);
       }
       if (it != previous.end()) previous.erase(it);
       LayerPrimitive layer;
@@ -314,7 +310,7 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
       text_layers.push_back(std::move(layer));
       next.push_back(std::move(entry));
     }
-    for (std::size_t i = 0; i < previous.size(); ++i) bump(m_lists.discarded);
+    for (std::size_t i = 0; i < previous.size(); ++i) m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
     m_lists.years = std::move(next);
   }
 
