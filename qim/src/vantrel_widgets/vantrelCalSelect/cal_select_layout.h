@@ -10,7 +10,7 @@ namespace qim::vantrel_widgets::vantrel_cal_select {
 struct CalSelectLayout {
   Rect inner;
   float column = 0, header = 0, weekday_row = 0, pitch = 0;  // window units
-  bool compact = false;  // the header of narrow selectors
+  bool compact = false;                                      // the header of narrow selectors
   float text_scale = 1;
 
   float header_bottom() const { return inner.max_y() - header; }

@@ -43,7 +43,8 @@ std::pair<MaybeDate, MaybeDate> shaded_range(const VantrelCalSelect& s) {
     case CalSelectMode::range_start_linked: {
       if (!s.range_start) return {};
       if (s.single_day_predicate && s.single_day_predicate()) return {s.range_start, s.range_start};
-      if (s.range_end_hint) return {s.range_start, before(*s.range_end_hint, *s.range_start) ? *s.range_start : *s.range_end_hint};
+      if (s.range_end_hint)
+        return {s.range_start, before(*s.range_end_hint, *s.range_start) ? *s.range_start : *s.range_end_hint};
       return {s.range_start, s.range_start};
     }
     case CalSelectMode::range:
@@ -73,8 +74,9 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
     int column;
     const char* text;
   };
-  const std::vector<Arrow> arrows = l.compact ? std::vector<Arrow>{{0, "\u2039"}, {6, "\u203a"}}
-                                              : std::vector<Arrow>{{0, "\u00ab"}, {1, "\u2039"}, {5, "\u203a"}, {6, "\u00bb"}};
+  const std::vector<Arrow> arrows =
+      l.compact ? std::vector<Arrow>{{0, "\u2039"}, {6, "\u203a"}}
+                : std::vector<Arrow>{{0, "\u00ab"}, {1, "\u2039"}, {5, "\u203a"}, {6, "\u00bb"}};
   for (const Arrow& a : arrows) label(l.header_cell(a.column), a.text, arrow, t.text_colour, 1);
   const float title_size = std::clamp(13.0f * vs, 11.0f, 14.0f);
   const Rect title = l.compact ? l.header_cell(1, 4) : l.header_cell(2, 2);
@@ -89,12 +91,13 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
   paint_surface(out, button, v, surface_colour(t), WidgetDecoration::uniform(outline_colour(t), 1.0f, 7.0f));
   const vantrel_icon::IconSource* icon = today_icon ? today_icon : vantrel_icon::icon_catalog_find("caltoday");
   if (icon) {
-    display_list_append(out, prepare_icon_image(IconRequest{icon, std::max(16.0f * vs, 10.0f), t.text_colour}, button, v));
+    display_list_append(out,
+                        prepare_icon_image(IconRequest{icon, std::max(16.0f * vs, 10.0f), t.text_colour}, button, v));
   }
 
   for (int c = 0; c < 7; ++c) {
-    const Rect cell{l.inner.min_x() + l.column * (static_cast<float>(c) + 0.5f), l.header_bottom() - l.weekday_row * 0.5f,
-                    l.column, l.weekday_row};
+    const Rect cell{l.inner.min_x() + l.column * (static_cast<float>(c) + 0.5f),
+                    l.header_bottom() - l.weekday_row * 0.5f, l.column, l.weekday_row};
     vantrel_calendar::push_label(out, cell, std::string(texts.short_weekday_names[c]), text_px(11.0f, v.scale),
                                  text_px(14.0f, v.scale), t.text_secondary_colour, kCentred, 1);
   }
@@ -154,8 +157,7 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
       const auto& c = today_colour(t);
       paint_rounded_rect(out, mark, v, {6, 6, 6, 6}, Rgba{c[0], c[1], c[2], 1.0f}, Rgba{}, 0.0f, {0, 0, 0, 0});
     }
-    label(cell, std::to_string(static_cast<unsigned>(d->day())), number_size, t.text_colour,
-          selected_single ? 2 : 0);
+    label(cell, std::to_string(static_cast<unsigned>(d->day())), number_size, t.text_colour, selected_single ? 2 : 0);
   }
 }
 

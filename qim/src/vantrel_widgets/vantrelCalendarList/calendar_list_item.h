@@ -12,7 +12,7 @@ struct CalendarListItem {
   std::string title;
   std::string subtitle;  // shown only when not blank
   std::int64_t start_ms = 0;
-  std::int64_t end_ms = 0;  // not after the start: shown as 15 minutes
+  std::int64_t end_ms = 0;        // not after the start: shown as 15 minutes
   std::array<float, 3> colour{};  // linear RGB, the row's fill
   bool all_day = false;
   bool special_day = false;

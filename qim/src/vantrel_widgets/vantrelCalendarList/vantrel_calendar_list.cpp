@@ -82,7 +82,8 @@ bool VantrelCalendarList::tap(float x, float y, const Rect& local, const LayoutC
 bool VantrelCalendarList::scroll_by(float delta) {
   // Bounds come from set_extent and are ordered; a NaN delta leaves the offset alone.
   const float old = scroll.offset;
-  const float next = std::clamp(old + (std::isnan(delta) ? 0.0f : delta), scroll.lower, std::max(scroll.lower, scroll.upper));
+  const float next =
+      std::clamp(old + (std::isnan(delta) ? 0.0f : delta), scroll.lower, std::max(scroll.lower, scroll.upper));
   scroll.offset = next;
   if (!(std::fabs(next - old) > kTiny)) return false;
   scroll_report = ListScrollReport{std::fabs(next - last_offset) <= 0.5f * last_height, kListScrollKind, next - old};
@@ -115,8 +116,8 @@ void VantrelCalendarList::render(DisplayList& out, const Rect& local, const Layo
     const CalendarListItem& item = items[i];
     const Rect row = edges(left, right, top, top - row_h);
     if (row.width > 0 && row.height > 0) {
-      paint_rounded_rect(inner, row, v, {3, 3, 3, 3}, Rgba{item.colour[0], item.colour[1], item.colour[2], 1.0f}, Rgba{},
-                         0.0f, {0, 0, 0, 0});
+      paint_rounded_rect(inner, row, v, {3, 3, 3, 3}, Rgba{item.colour[0], item.colour[1], item.colour[2], 1.0f},
+                         Rgba{}, 0.0f, {0, 0, 0, 0});
     }
     const std::uint32_t colour = vantrel_calendar::contrast_text_colour(item.colour);
     const float split = std::min(left + v.px_to_units_x(104.0f), right);

@@ -33,8 +33,9 @@ struct Selector {
       config->range_end = end;
       config->on_range_changed = [this](MaybeDate a, MaybeDate b) { ranges.emplace_back(a, b); };
     }
-    s.emplace(static_cast<int>(initial.year()), static_cast<unsigned>(initial.month()),
-              static_cast<unsigned>(initial.day()), [this](const Date& d) { picked.push_back(d); }, config, clock);
+    s.emplace(
+        static_cast<int>(initial.year()), static_cast<unsigned>(initial.month()), static_cast<unsigned>(initial.day()),
+        [this](const Date& d) { picked.push_back(d); }, config, clock);
   }
   /// Taps day `d` of the shown month through the grid.
   bool tap_day(unsigned d, float px = 300.0f) {
@@ -107,12 +108,12 @@ TEST(CalSelect, HeaderArrowsMoveByMonthsAndYears) {
   } cases[] = {
       {2026y / December / 3d, 300, 6, 2027y / December / 1d},  // »
       {2026y / January / 3d, 300, 1, 2025y / December / 1d},   // ‹
-      {2026y / January / 3d, 300, 0, 2025y / January / 1d},   // «
-      {2026y / January / 3d, 221, 0, 2025y / December / 1d},  // compact ‹ (inner width 209 px)
-      {2026y / January / 3d, 221, 1, 2026y / January / 1d},   // compact title: nothing
-      {2026y / January / 3d, 221, 5, 2026y / December / 1d},  // compact today
-      {2026y / January / 3d, 222, 5, 2026y / February / 1d},  // wide ›
-      {2026y / January / 3d, 300, 4, 2026y / December / 1d},  // wide today
+      {2026y / January / 3d, 300, 0, 2025y / January / 1d},    // «
+      {2026y / January / 3d, 221, 0, 2025y / December / 1d},   // compact ‹ (inner width 209 px)
+      {2026y / January / 3d, 221, 1, 2026y / January / 1d},    // compact title: nothing
+      {2026y / January / 3d, 221, 5, 2026y / December / 1d},   // compact today
+      {2026y / January / 3d, 222, 5, 2026y / February / 1d},   // wide ›
+      {2026y / January / 3d, 300, 4, 2026y / December / 1d},   // wide today
   };
   for (const Case& c : cases) {
     Selector f(c.from);

@@ -39,8 +39,8 @@ LabelSizes event_text_size(const AgendaMetrics& m, const vantrel_calendar::DayLa
   const float a = std::max(m.row - 4.0f, 1.0f);
   const float lo = std::min(s.font_min + 2.0f, s.font_max);
   const float fit = (box_width_px - 6.0f) / std::max(advance_at_one, 1.0f);
-  const float font = std::min({safe_clamp(0.72f * a, lo, s.font_max), safe_clamp(a / 1.25f, lo, s.font_max),
-                               safe_clamp(fit, lo, s.font_max)});
+  const float font = std::min(
+      {safe_clamp(0.72f * a, lo, s.font_max), safe_clamp(a / 1.25f, lo, s.font_max), safe_clamp(fit, lo, s.font_max)});
   return {font, safe_clamp(1.25f * font, std::min(s.line_min + 2.0f, s.line_max), s.line_max)};
 }
 

@@ -17,7 +17,7 @@ inline constexpr float kBandTopPx = 12.0f;
 float safe_clamp(float v, float lo, float hi);
 
 struct AgendaMetrics {
-  float row = 20.0f;          // event box height, px
+  float row = 20.0f;           // event box height, px
   float date_column = 108.0f;  // px
   float text_factor = 1.0f;
 

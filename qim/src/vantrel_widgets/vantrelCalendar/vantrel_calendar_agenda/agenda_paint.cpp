@@ -40,8 +40,8 @@ void write_rgb(SipHasher& h, const vantrel_calendar::Rgb& c) {
   for (float f : c) h.write_u32_le(std::bit_cast<std::uint32_t>(f));
 }
 
-std::uint64_t week_key(std::uint64_t revision, const LayoutContext& v, float width, Day monday, const MaybeDay& selected,
-                       Day today, const MonthColourSet& style) {
+std::uint64_t week_key(std::uint64_t revision, const LayoutContext& v, float width, Day monday,
+                       const MaybeDay& selected, Day today, const MonthColourSet& style) {
   SipHasher h;
   h.write_u64_le(revision);
   for (float f : {v.width, v.height, v.scale, width}) h.write_u32_le(std::bit_cast<std::uint32_t>(f));
@@ -51,7 +51,8 @@ std::uint64_t week_key(std::uint64_t revision, const LayoutContext& v, float wid
   // Today's row is tinted, so a week drawn yesterday is stale at midnight.
   h.write_u64_le(in_week(today) ? static_cast<std::uint64_t>(today.time_since_epoch().count()) : 1);
   for (const auto& c : style.cells) write_rgb(h, c);
-  for (const auto* c : {&style.background, &style.header_background, &style.selected_day, &gs::default_event_colour(style)}) {
+  for (const auto* c :
+       {&style.background, &style.header_background, &style.selected_day, &gs::default_event_colour(style)}) {
     write_rgb(h, *c);
   }
   h.write_u32_le(gs::day_number_argb(style));
@@ -87,8 +88,8 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
     const DayRows rows = m_rows.rows(store(), d);
     const float h = m.day_height(rows->size()) * px_y;
     const Rect row = rect_from_edges(left, right, day_top, day_top - h);
-    const auto& fill = d == today                         ? gs::today_fill(style)
-                       : d == selected_date               ? gs::selection_colour(style)
+    const auto& fill = d == today                                     ? gs::today_fill(style)
+                       : d == selected_date                           ? gs::selection_colour(style)
                        : vantrel_calendar::weekday_from_monday(d) < 5 ? gs::weekday_fill(style)
                                                                       : gs::weekend_fill(style);
     paint_plain_box(list, row, gs::opaque(fill));
@@ -98,10 +99,11 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
     if (d == today && d == selected_date) {
       const auto& c = gs::selection_colour(style);
       const float ring = std::max(4.0f, 1.0f / v.scale);
-      paint_rounded_rect(list, row, v, {0, 0, 0, 0}, Rgba{0, 0, 0, 0}, Rgba{c[0], c[1], c[2], 1.0f}, ring, {1, 1, 1, 1});
+      paint_rounded_rect(list, row, v, {0, 0, 0, 0}, Rgba{0, 0, 0, 0}, Rgba{c[0], c[1], c[2], 1.0f}, ring,
+                         {1, 1, 1, 1});
     }
-    const Rect label_box = rect_from_edges(left + 10.0f * px_x, column - 10.0f * px_x, day_top - 7.0f * px_y,
-                                           day_top - h + 7.0f * px_y);
+    const Rect label_box =
+        rect_from_edges(left + 10.0f * px_x, column - 10.0f * px_x, day_top - 7.0f * px_y, day_top - h + 7.0f * px_y);
     vantrel_calendar::push_label(list, label_box, day_label(m_options.texts, d), text_px(label.font, v.scale),
                                  text_px(label.line, v.scale), gs::day_number_argb(style), {0, 0, false}, 3);
     const float box_left = left + m.boxes_left() * px_x, box_right = right - 7.0f * px_x;
@@ -110,16 +112,16 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
       const float box_top = day_top - (7.0f + static_cast<float>(k) * (m.row + 3.0f)) * px_y;
       const Rect box = rect_from_edges(box_left, box_right, box_top, box_top - m.row * px_y);
       const auto it = colours.find(r.calendar_id);
-      const vantrel_calendar::Rgb colour =
-          it == colours.end() ? gs::default_event_colour(style)
-                              : vantrel_calendar::Rgb{it->second.r, it->second.g, it->second.b};
+      const vantrel_calendar::Rgb colour = it == colours.end()
+                                               ? gs::default_event_colour(style)
+                                               : vantrel_calendar::Rgb{it->second.r, it->second.g, it->second.b};
       const auto first = vantrel_calendar::event_first_local_date(r.start, r.first_date, store());
       const auto last = first ? vantrel_calendar::event_last_local_date(r, store()).value_or(*first) : first;
       const bool before = first && Day{*first} < d, after = last && Day{*last} > d;
       vantrel_calendar::rasterise_event_box(list, box, before, after, m.row, v, colour);
       const std::string text = event_box_text(r, zone);
-      const LabelSizes size = event_text_size(m, sizing, v.units_to_px_x(box.width),
-                                              vantrel_calendar::text_advance_width(text, 1.0f));
+      const LabelSizes size =
+          event_text_size(m, sizing, v.units_to_px_x(box.width), vantrel_calendar::text_advance_width(text, 1.0f));
       vantrel_calendar::push_label(list, rect_inset(box, 3.0f * px_x, 2.0f * px_y), text, text_px(size.font, v.scale),
                                    text_px(size.line, v.scale), vantrel_calendar::contrast_text_colour(colour),
                                    {0, 2, r.special_day}, 1);
@@ -223,10 +225,9 @@ void VantrelCalendarAgenda::render(DisplayList& out, const Rect& local, const La
         top -= h;
       }
     }
-    vantrel_calendar::month_range_outline_paint(m_options.view, out, cells, local, v, style,
-                                                vantrel_calendar::RangeVariant::Agenda,
-                                                std::string(m_options.texts.new_label),
-                                                std::string(m_options.texts.cancel));
+    vantrel_calendar::month_range_outline_paint(
+        m_options.view, out, cells, local, v, style, vantrel_calendar::RangeVariant::Agenda,
+        std::string(m_options.texts.new_label), std::string(m_options.texts.cancel));
   }
 }
 

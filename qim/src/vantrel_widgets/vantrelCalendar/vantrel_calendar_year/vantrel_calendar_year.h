@@ -111,7 +111,7 @@ class VantrelCalendarYear final : public VantrelWidget {
   YearColourCache m_colour_cache;
   mutable std::mutex m_lists_mutex;
   RetainedYears m_lists;
-  float m_width = 0.0f;  // window units, at the last paint
+  float m_width = 0.0f;           // window units, at the last paint
   float m_painted_offset = 0.0f;  // the offset the last paint placed the years at
   int m_painted_base = 0;
 };

@@ -14,8 +14,8 @@ namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
 
 using namespace std::chrono;
-using vantrel_calendar_db::DayNumber;
 using vantrel_calendar_db::day_number;
+using vantrel_calendar_db::DayNumber;
 namespace grid_style = vantrel_calendar::grid_style;
 
 bool year_exists(int y) { return y >= -32767 && y <= 32767; }

@@ -21,8 +21,8 @@ YearLayout year_layout(float width, const LayoutContext& v, float text_scale) {
   const float side = 12.0f + 58.0f * t1;
   const float column_gap = 10.0f + 60.0f * t2;
   const float row_gap = 10.0f + 16.0f * t2;
-  const float month_width =
-      (std::max(w - 2.0f * side, 1.0f) - static_cast<float>(l.columns - 1) * column_gap) / static_cast<float>(l.columns);
+  const float month_width = (std::max(w - 2.0f * side, 1.0f) - static_cast<float>(l.columns - 1) * column_gap) /
+                            static_cast<float>(l.columns);
   const float cell = month_width / 7.0f;
   const float f = std::max(0.9f, text_scale * std::max(v.width / v.scale, 1.0f) / 760.0f);
   const float text_size = std::clamp(std::min(f, 1.2f) * 20.0f, 16.0f, 24.0f);
@@ -40,7 +40,8 @@ YearLayout year_layout(float width, const LayoutContext& v, float text_scale) {
   l.text_size_logical = text_size;
   l.cell_logical = cell;
   const int rows = l.rows();
-  const int height_px = 2 * l.top_padding + l.header_height + l.row_gap + rows * l.month_height + (rows - 1) * l.row_gap;
+  const int height_px =
+      2 * l.top_padding + l.header_height + l.row_gap + rows * l.month_height + (rows - 1) * l.row_gap;
   l.year_height = static_cast<float>(height_px) * 2.0f / std::max(v.height, 1.0f);
   return l;
 }

@@ -160,8 +160,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
   DisplayList list;
   const BlockPixels px(p.block, v);
   const float s = v.scale;
-  const float f =
-      std::clamp(m.text_scale * std::max(std::min(v.width, v.height) / s, 1.0f) / 760.0f, 0.9f, 1.2f);
+  const float f = std::clamp(m.text_scale * std::max(std::min(v.width, v.height) / s, 1.0f) / 760.0f, 0.9f, 1.2f);
   auto whole = [&](float logical) { return std::max(std::round(logical * s), 1.0f); };
   {
     const float size = whole(std::clamp(24.0f * f, m.font_min, m.font_max));
@@ -169,7 +168,8 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
     const Rect band = px.rect(static_cast<float>(layout.side_padding), static_cast<float>(layout.top_padding),
                               px.width_px - static_cast<float>(layout.side_padding),
                               static_cast<float>(layout.top_padding + layout.header_height));
-    vantrel_calendar::push_label(list, band, std::to_string(p.year), size, line, gs::year_number_argb(style), {2, 2, false}, 3);
+    vantrel_calendar::push_label(list, band, std::to_string(p.year), size, line, gs::year_number_argb(style),
+                                 {2, 2, false}, 3);
   }
   const float number_size = std::max(whole(std::clamp(8.0f * f, 5.0f, 10.0f)), s);
   const float number_line = std::max(whole(std::clamp(10.0f * f, 8.0f, 12.0f)), s);
@@ -186,7 +186,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
                                       std::max(8.0f, layout.text_size_logical / 1.25f), std::max(8.0f, fit)});
     const float name_line = std::min(layout.text_size_logical, std::max(8.0f, 1.25f * name_size));
     vantrel_calendar::push_label(list, px.rect(g.month.left, g.month.top, g.month.right, g.grid_top), std::string(name),
-              text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, false}, 3);
+                                 text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, false}, 3);
     push_grid_lines(list, g, w, n, px, gs::grid_line_colour(style));
     for (unsigned d = 1; d <= n; ++d) {
       const PixelBox c = day_cell(g, w, d);
@@ -196,8 +196,9 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
       const float right = static_cast<float>(c.right) - inset;
       const float width = vantrel_calendar::text_advance_width(number, number_size);
       const float left = std::max(right - width - 1.0f, static_cast<float>(c.left) + inset);
-      vantrel_calendar::push_label(list, px.rect(left, static_cast<float>(c.top) + 3.0f * s, right, static_cast<float>(c.bottom) - 3.0f * s),
-                number, number_size, number_line, colour, {1, 2, false}, 0);
+      vantrel_calendar::push_label(
+          list, px.rect(left, static_cast<float>(c.top) + 3.0f * s, right, static_cast<float>(c.bottom) - 3.0f * s),
+          number, number_size, number_line, colour, {1, 2, false}, 0);
     }
   }
   return std::make_shared<const DisplayList>(std::move(list));
@@ -261,8 +262,8 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
   m_width = local.width;
   if (const auto target = std::exchange(scroll_target, std::nullopt)) {
     const int row = (static_cast<int>(static_cast<unsigned>(target->month())) - 1) / layout.columns;
-    scroll_offset = static_cast<float>((row - 1) * (layout.month_height + layout.row_gap)) * 2.0f /
-                    std::max(v.height, 1.0f);
+    scroll_offset =
+        static_cast<float>((row - 1) * (layout.month_height + layout.row_gap)) * 2.0f / std::max(v.height, 1.0f);
   }
   report_visible_years();
 
@@ -310,7 +311,8 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
       text_layers.push_back(std::move(layer));
       next.push_back(std::move(entry));
     }
-    for (std::size_t i = 0; i < previous.size(); ++i) m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
+    for (std::size_t i = 0; i < previous.size(); ++i)
+      m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
     m_lists.years = std::move(next);
   }
 

@@ -1,7 +1,8 @@
+#include "vantrel_widgets/vantrelCalendarList/search_results_list.h"
+
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
-#include "vantrel_widgets/vantrelCalendarList/search_results_list.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 namespace {

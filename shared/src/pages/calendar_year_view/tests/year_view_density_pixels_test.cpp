@@ -54,7 +54,9 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   store.set_time_zone("UTC");
   store.set_calendar_rows({db::test::calendar("cal-0", "owner", "#ff0000")});
 
-  DensityLoadRequest request{client().credentials, "UTC", "fp",
+  DensityLoadRequest request{client().credentials,
+                             "UTC",
+                             "fp",
                              {{{year{2026} / January / 1, year{2027} / January / 1}, {{"cal-0", ""}}}},
                              store.revision()};
   auto result = load_density_windows(request);

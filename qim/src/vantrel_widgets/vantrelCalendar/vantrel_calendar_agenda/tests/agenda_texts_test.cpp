@@ -1,8 +1,9 @@
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_texts.h"
+
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_metrics.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_texts.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 namespace {
@@ -36,11 +37,11 @@ TEST(AgendaTexts, TimedOneDayRowsShowTheirTimesOnce) {
   } cases[] = {
       {"empty span", row(nine, nine, "Standup"), "09:00\u201309:15 - Standup"},
       {"start time in the title", row(nine + 1'800'000, nine + 3'600'000, "09:30 Busy"), "09:30\u201310:00 - Busy"},
-      {"overnight", row(local_ms("Europe/Paris", 2026, 1, 5, 22, 0), local_ms("Europe/Paris", 2026, 1, 6, 2, 0), "Late"),
-       "Late"},
+      {"overnight",
+       row(local_ms("Europe/Paris", 2026, 1, 5, 22, 0), local_ms("Europe/Paris", 2026, 1, 6, 2, 0), "Late"), "Late"},
       {"all day", row(nine, nine + 3'600'000, "Holiday", true), "Holiday"},
-      {"out of range", row(std::numeric_limits<std::int64_t>::max() - 10, std::numeric_limits<std::int64_t>::max(), "Far"),
-       "Far"},
+      {"out of range",
+       row(std::numeric_limits<std::int64_t>::max() - 10, std::numeric_limits<std::int64_t>::max(), "Far"), "Far"},
   };
   for (const Case& c : cases) EXPECT_EQ(event_box_text(c.row, paris), c.want) << c.name;
 }

@@ -41,10 +41,10 @@ TEST(YearDayColours, DensityCountsBecomeOneSwatchPerCalendarDayUnderTheCurrentZo
 
 TEST(YearDayColours, BusierDaysAreMoreOpaqueAndExternalEventsFollowTheDensity) {
   YearFixture f;
-  f.store.upsert_event_row(db::test::timed_event("external:g1", "b", db::test::utc_ms(2026, 3, 3, 9),
-                                                 db::test::utc_ms(2026, 3, 3, 10)));
-  f.store.upsert_event_row(db::test::timed_event("plain-1", "a", db::test::utc_ms(2026, 3, 3, 9),
-                                                 db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.upsert_event_row(
+      db::test::timed_event("external:g1", "b", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.upsert_event_row(
+      db::test::timed_event("plain-1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
   // Upserts mark density cells pending, so the cells come after the rows.
   f.density("b", ymd(2026, 3, 3), {1});
   f.density("a", ymd(2026, 3, 3), {3});
@@ -72,8 +72,8 @@ TEST(YearDayColours, DensityCellsAreCutToTheYear) {
 TEST(YearDayColours, WithoutDensityEveryEventTintsEachDayItCovers) {
   YearFixture f;
   f.store.upsert_event_row(db::test::day_event("h1", "a", "2025-12-30", "2026-01-03"));
-  f.store.upsert_event_row(db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9),
-                                                 db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.upsert_event_row(
+      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
   const YearDayColours y2025 = build_year_day_colours(f.store, DensityUse::Off, 2025, style());
   const YearDayColours y2026 = build_year_day_colours(f.store, DensityUse::Off, 2026, style());
   EXPECT_EQ(y2025.size(), 2u) << "30 and 31 December";

@@ -17,8 +17,6 @@ namespace db = vantrel_calendar_db;
 
 namespace qim::vantrel_widgets::vantrel_calendar_year::testing {
 
-
-
 inline constexpr LayoutContext kViewport{4096.0f, 2048.0f, 1.0f};
 
 /// A widget `px` logical pixels wide and 1000 high.
@@ -49,8 +47,8 @@ struct YearFixture {
     e.role = std::move(role);
     e.start = first;
     e.end = db::Date{std::chrono::sys_days{first} + std::chrono::days{counts.size()}};
-    for (int c : counts) e.days.push_back(density_state::DensityDay{{}, static_cast<std::uint32_t>(c < 0 ? 1 : c),
-                                                                     false, c < 0});
+    for (int c : counts)
+      e.days.push_back(density_state::DensityDay{{}, static_cast<std::uint32_t>(c < 0 ? 1 : c), false, c < 0});
     auto locked = store.lock();
     locked.state().density_entries[calendar] = std::move(e);
     locked.state().advance_revision();
