@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
@@ -140,6 +142,50 @@ TEST(CalSelect, ADateThatDoesNotExistSelectsToday) {
   Selector f(2026y / April / 31d);
   EXPECT_EQ(f.s->selected_date, 2026y / December / 15d);
   EXPECT_EQ(f.s->shown_month, 2026y / December / 1d);
+}
+
+/// The week rows holding a band of the red highlight, and how many of those bands are drawn open.
+struct Bands {
+  std::set<int> rows;
+  int open = 0;
+};
+
+Bands red_bands(VantrelCalSelect& s) {
+  DisplayList out;
+  s.render(out, widget(300), kViewport);
+  Bands b;
+  auto reddish = [](const std::array<float, 4>& c) { return c[0] - c[1] > 0.4f; };
+  for (const auto& box : out.boxes) {
+    if (reddish(box.fill)) b.rows.insert(static_cast<int>(std::lround(box.rect.y * 1000)));
+  }
+  for (const auto& image : out.images) {
+    if (!reddish(image.tint)) continue;
+    b.rows.insert(static_cast<int>(std::lround(image.rect.y * 1000)));
+    ++b.open;
+  }
+  return b;
+}
+
+TEST(CalSelect, TheRangeIsShadedAsOneBandPerWeekRow) {
+  struct Case {
+    const char* name;
+    Date start, end;
+    std::size_t rows;
+    int open;
+  } cases[] = {
+      {"inside one week", 2026y / March / 10d, 2026y / March / 12d, 1, 0},
+      {"over three weeks", 2026y / March / 4d, 2026y / March / 18d, 3, 0},
+      {"from the previous month", 2026y / February / 20d, 2026y / March / 3d, 2, 1},  // the 1st is a Sunday
+  };
+  for (const Case& c : cases) {
+    Selector f(2026y / March / 10d, CalSelectMode::range, c.start, c.end);
+    f.s->has_highlight_colour = true;
+    f.s->highlight_colour = {1.0f, 0.0f, 0.0f};
+    f.s->shown_month = 2026y / March / 1d;
+    const Bands b = red_bands(*f.s);
+    EXPECT_EQ(b.rows.size(), c.rows) << c.name;
+    EXPECT_EQ(b.open, c.open) << c.name;
+  }
 }
 
 }  // namespace
