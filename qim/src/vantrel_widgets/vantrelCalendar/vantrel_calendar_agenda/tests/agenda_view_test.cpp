@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
@@ -191,6 +192,25 @@ TEST(AgendaView, AResizeKeepsTheSameFractionOfTheAnchorWeekAtTheTop) {
   const LayoutContext taller{760.0f, 2000.0f, 1.0f};
   a.paint(taller);
   EXPECT_NEAR(a.agenda->offset / a.agenda->week_height(a.agenda->anchor_week, 2.0f, taller), 0.5f, 1e-4f);
+}
+
+TEST(AgendaView, AnOvernightEventIsListedOnBothDaysWithItsCutEnds) {
+  Agenda a;
+  a.store.upsert_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
+                                                 local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"));
+  DisplayList out;
+  a.agenda->render(out, kWidget, kViewport);
+  // Closed boxes are rounded rectangles; a box cut at a day's end is a tag-shaped mask image.
+  std::vector<Rect> cut;
+  std::function<void(const DisplayList&)> walk = [&](const DisplayList& l) {
+    for (const auto& image : l.images) cut.push_back(image.rect);
+    for (const auto& layer : l.layers) {
+      walk(layer.list);
+      if (layer.retained && layer.retained->list) walk(*layer.retained->list);
+    }
+  };
+  walk(out);
+  EXPECT_EQ(cut.size(), 2u) << "Thursday's box goes on, Friday's began before";
 }
 
 TEST(AgendaView, UnchangedWeeksAreReusedAndAStoreChangeRedrawsThem) {
