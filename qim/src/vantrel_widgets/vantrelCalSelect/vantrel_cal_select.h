@@ -1,13 +1,72 @@
 #pragma once
-// The month the date selector shows when the user asks for today.
+// A compact month calendar for picking one date or a range of dates: a header
+// with navigation arrows, the month's title and a today button, a row of
+// weekday names and six weeks of days, Monday first. It reads no store; today
+// is the system's local date.
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "vantrel_widgets/vantrelCalSelect/cal_select_mode.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_icon {
+class IconSource;  // catalog icons live for the whole run
+}
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 
 /// The first day of the month holding today's date in the store's display
 /// zone (UTC without one), the zone every calendar view takes "today" in.
-/// The selector's today button turns its displayed month to it.
 vantrel_calendar_db::Date local_today(const vantrel_calendar_db::CalendarHandle& store);
+
+class VantrelCalSelect final : public VantrelWidget {
+ public:
+  /// Shows the month of `year`-`month`-`day` with it selected (today when it
+  /// is no date); without a configuration, or with `single`, one date is picked.
+  VantrelCalSelect(int year, unsigned month, unsigned day, std::function<void(const Date&)> on_date_picked,
+                   std::optional<CalSelectConfig> config = std::nullopt,
+                   std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock = {});
+
+  calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+  std::function<void(const Date&)> on_date_picked;
+  std::function<void(MaybeDate, MaybeDate)> on_range_changed;
+  std::function<bool()> single_day_predicate;
+  MaybeDate range_start, range_end;
+  const vantrel_icon::IconSource* today_icon = nullptr;  // the catalog's "caltoday" when none
+  MaybeDate range_end_hint;
+  Date selected_date{};
+  Date shown_month{};  // the first day of the month on display
+  bool has_highlight_colour = false;
+  std::array<float, 3> highlight_colour{};
+  float highlight_strength = 0.0f;
+  CalSelectMode mode = CalSelectMode::single;
+  bool range_complete = true;
+
+  /// Picks `d` as the mode says and tells the owner.
+  void pick_date(const Date& d);
+  /// Moves the shown month; nothing outside the years of the date type.
+  void shift_month(int months);
+  /// Shows the month of today's local date.
+  void show_current_month();
+  /// Today's local date.
+  Date today() const;
+
+  // ---- widget trait ----
+  WidgetTypeId type_id() const override;
+  WidgetClass widget_class() const override { return WidgetClass::Leaf; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  std::string_view type_name() const override { return "qim::vantrel_widgets::vantrel_cal_select::VantrelCalSelect"; }
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext&) override {
+    return local.contains(x, y) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+  }
+
+ private:
+  std::shared_ptr<const vantrel_calendar_db::CalendarClock> m_clock;
+};
 
 }  // namespace qim::vantrel_widgets::vantrel_cal_select

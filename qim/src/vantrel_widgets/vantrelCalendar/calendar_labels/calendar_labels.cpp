@@ -96,6 +96,18 @@ void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, fl
   push_nested(list, std::move(content), rect);
 }
 
+void push_label(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
+                std::uint32_t colour, LabelLayout layout, std::uint8_t weight_code) {
+  if (!(box.width > 0.0f) || !(box.height > 0.0f)) return;
+  std::array<std::uint8_t, 6> style{};
+  style[kAlignByte] = layout.alignment;
+  style[kWrapByte] = layout.wrap;
+  style[2] = weight_code;
+  style[5] = layout.emphasis ? 1 : 0;  // the run's text flag
+  paint_text_layout(list, text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, style),
+                    std::nullopt);
+}
+
 bool display_list_has_content(const DisplayList& list) {
   if (!list.indices.empty() || !list.boxes.empty() || !list.images.empty() || !list.texts.empty()) return true;
   return std::any_of(list.layers.begin(), list.layers.end(), [](const LayerPrimitive& layer) {

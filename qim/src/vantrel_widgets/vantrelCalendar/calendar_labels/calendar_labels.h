@@ -49,6 +49,11 @@ DayLabelPlacement place_day_label(const Rect& cell, const LayoutContext& viewpor
 /// width or height draws nothing. Sizes logical px; `colour` packed, red lowest.
 void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, float font_size, float line_height,
                        std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport);
+/// Appends a text run filling `box` (window units, relative to the list's
+/// origin) without nesting it; sizes in physical px, `weight_code` c draws
+/// with font weight 400 + 100 c. Nothing for a box without width or height.
+void push_label(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
+                std::uint32_t colour, LabelLayout layout, std::uint8_t weight_code);
 /// Whether anything in the list, or in a list it nests, draws.
 bool display_list_has_content(const DisplayList& list);
 

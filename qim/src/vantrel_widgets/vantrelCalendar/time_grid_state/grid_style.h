@@ -20,6 +20,15 @@ inline std::uint32_t secondary_text_argb(const MonthColourSet& s) { return s.spa
 inline const Rgb& default_event_colour(const MonthColourSet& s) { return s.spare_rgb[2]; }
 inline Rgb& default_event_colour(MonthColourSet& s) { return s.spare_rgb[2]; }
 
+inline const Rgb& weekday_fill(const MonthColourSet& s) { return s.cells[0]; }
+inline const Rgb& weekend_fill(const MonthColourSet& s) { return s.cells[2]; }
+inline const Rgb& selection_colour(const MonthColourSet& s) { return s.selected_day; }
+/// The four text colours: day numbers, month names, year numbers, titles.
+inline std::uint32_t day_number_argb(const MonthColourSet& s) { return s.day_number_text; }
+inline std::uint32_t year_number_argb(const MonthColourSet& s) { return s.spare_text; }
+/// The opacity one event adds to a busy day's tint.
+inline float fade(const MonthColourSet& s) { return s.spare_factor; }
+
 inline std::array<float, 4> opaque(const Rgb& c) { return {c[0], c[1], c[2], 1.0f}; }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar::grid_style

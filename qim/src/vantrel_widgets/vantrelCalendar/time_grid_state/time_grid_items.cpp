@@ -14,21 +14,10 @@ using vantrel_calendar_db::day_number;
 using vantrel_calendar_db::DayEventRow;
 using vantrel_calendar_db::LinearRgb;
 
-constexpr std::int64_t kQuarterHourMs = 900'000;
+}  // namespace
 
-EventKey key_of(const DayEventRow& row) {
-  // A row the user may not read is never keyed by its event id: opening it
-  // would show what the calendar's owner hid.
-  if (row.event_id && row.details_visible) return EventKey{EventKey::Event{*row.event_id}};
-  return EventKey{EventKey::Busy{row.calendar_id, row.start, row.end, row.all_day}};
-}
-
-std::string timed_label(const DayEventRow& row, ZoneRef zone) {
-  const std::int64_t end =
-      row.end > row.start ? row.end
-                          : (row.start > std::numeric_limits<std::int64_t>::max() - kQuarterHourMs
-                                 ? std::numeric_limits<std::int64_t>::max()
-                                 : row.start + kQuarterHourMs);
+std::string timed_event_label(const DayEventRow& row, ZoneRef zone) {
+  const std::int64_t end = vantrel_calendar_db::shown_end_ms(row.start, row.end);
   const auto from = vantrel_calendar_db::local_time_hhmm(zone, row.start);
   const auto to = vantrel_calendar_db::local_time_hhmm(zone, end);
   if (!from || !to) return row.label;
@@ -39,7 +28,12 @@ std::string timed_label(const DayEventRow& row, ZoneRef zone) {
   return *from + "\u2013" + *to + " - " + std::string(rest);
 }
 
-}  // namespace
+EventKey event_key_of(const DayEventRow& row) {
+  // A row the user may not read is never keyed by its event id: opening it
+  // would show what the calendar's owner hid.
+  if (row.event_id && row.details_visible) return EventKey{EventKey::Event{*row.event_id}};
+  return EventKey{EventKey::Busy{row.calendar_id, row.start, row.end, row.all_day}};
+}
 
 TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, const MonthColourSet& style) {
   TimeGridItems items;
@@ -58,10 +52,10 @@ TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, cons
     if (first == last && !row.all_day) {
       const auto span = clip_event_to_local_day(row.start, row.end, date, zone);
       if (!span) continue;
-      items.timed.push_back({timed_label(row, zone), key_of(row), span->start, span->end, colour, text,
+      items.timed.push_back({timed_event_label(row, zone), event_key_of(row), span->start, span->end, colour, text,
                              row.special_day});
     } else {
-      items.all_day.push_back({row.label, key_of(row), colour, text, row.all_day,
+      items.all_day.push_back({row.label, event_key_of(row), colour, text, row.all_day,
                                day_number(first) < day_number(date), day_number(date) < day_number(last)});
     }
   }

@@ -47,6 +47,12 @@ struct EventLane {
 };
 
 /// The items of `date` in `state`'s store, coloured from `style` where a calendar has no colour.
+/// "09:00–10:00 - Title" in `zone` (a title that starts with the start time
+/// shows it once); the label alone when a time cannot be worked out.
+std::string timed_event_label(const DayEventRow& row, ZoneRef zone);
+/// The key a tap on `row` hands to the page; a row the user may not read is an occurrence.
+EventKey event_key_of(const DayEventRow& row);
+
 TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, const MonthColourSet& style);
 /// Stable: by start hour, end hour, then the label's bytes.
 void sort_timed_items(std::vector<TimedItem>& items);

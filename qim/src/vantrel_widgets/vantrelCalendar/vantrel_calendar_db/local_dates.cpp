@@ -144,6 +144,12 @@ std::optional<std::int64_t> local_day_start(const Date& date, ZoneRef zone) {
   return std::nullopt;
 }
 
+std::int64_t shown_end_ms(std::int64_t start_ms, std::int64_t end_ms) {
+  constexpr std::int64_t kQuarterHourMs = 900'000;
+  if (end_ms > start_ms) return end_ms;
+  return start_ms > INT64_MAX - kQuarterHourMs ? INT64_MAX : start_ms + kQuarterHourMs;
+}
+
 std::optional<std::int64_t> parse_instant_ms(std::string_view text) {
   if (text.empty()) return std::nullopt;
   bool negative = false;

@@ -44,6 +44,10 @@ std::optional<std::string> local_time_hhmm(ZoneRef zone, std::int64_t utc_ms);
 /// Seconds of the local day (0 at local midnight) of an instant.
 std::optional<std::int64_t> local_seconds_of_day(ZoneRef zone, std::int64_t utc_ms);
 
+/// The end an event is shown with: 15 minutes after its start when it does
+/// not end after it (saturating at the largest instant).
+std::int64_t shown_end_ms(std::int64_t start_ms, std::int64_t end_ms);
+
 /// Reads a signed decimal 64-bit instant ("+"/"-" accepted); none when the
 /// text is empty, malformed or overflows.
 std::optional<std::int64_t> parse_instant_ms(std::string_view text);

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
+#include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+
+namespace qim::vantrel_widgets::vantrel_cal_select {
+namespace {
+
+using namespace std::chrono;
+using vantrel_calendar::testing::ManualClock;
+
+constexpr LayoutContext kViewport{1000.0f, 1000.0f, 1.0f};
+/// A selector `px` logical pixels square.
+Rect widget(float px) { return Rect{0.0f, 0.0f, px * 0.002f, px * 0.002f}; }
+
+struct Selector {
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  std::vector<Date> picked;
+  std::vector<std::pair<MaybeDate, MaybeDate>> ranges;
+  std::optional<VantrelCalSelect> s;
+
+  Selector(Date initial, std::optional<CalSelectMode> mode = std::nullopt, MaybeDate start = {}, MaybeDate end = {}) {
+    clock->utc = vantrel_calendar_db::UtcTime{sys_days{2026y / December / 15d} + 12h};
+    std::optional<CalSelectConfig> config;
+    if (mode) {
+      config = CalSelectConfig{};
+      config->mode = *mode;
+      config->range_start = start;
+      config->range_end = end;
+      config->on_range_changed = [this](MaybeDate a, MaybeDate b) { ranges.emplace_back(a, b); };
+    }
+    s.emplace(
+        static_cast<int>(initial.year()), static_cast<unsigned>(initial.month()), static_cast<unsigned>(initial.day()),
+        [this](const Date& d) { picked.push_back(d); }, config, clock);
+  }
+  /// Taps day `d` of the shown month through the grid.
+  bool tap_day(unsigned d, float px = 300.0f) {
+    const CalSelectLayout l = cal_select_layout(widget(px), kViewport);
+    const unsigned w = (weekday{sys_days{s->shown_month}}.c_encoding() + 6) % 7;
+    const Rect cell = l.day_cell(static_cast<int>((w + d - 1) / 7), static_cast<int>((w + d - 1) % 7));
+    return s->tap(cell.x, cell.y, widget(px), kViewport);
+  }
+  bool tap_header(int column, float px = 300.0f) {
+    const Rect cell = cal_select_layout(widget(px), kViewport).header_cell(column);
+    return s->tap(cell.x, cell.y, widget(px), kViewport);
+  }
+};
+
+TEST(CalSelect, ARangeIsTwoTapsAndAnEarlierSecondTapRestartsIt) {
+  Selector f(2026y / March / 1d, CalSelectMode::range);
+  const unsigned taps[] = {10, 5, 12, 20};
+  const std::pair<MaybeDate, MaybeDate> want[] = {{2026y / March / 10d, {}},
+                                                  {2026y / March / 5d, {}},
+                                                  {2026y / March / 5d, 2026y / March / 12d},
+                                                  {2026y / March / 20d, {}}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(f.tap_day(taps[i]));
+    EXPECT_EQ(f.s->range_start, want[i].first) << "tap " << i;
+    EXPECT_EQ(f.s->range_end, want[i].second) << "tap " << i;
+  }
+  EXPECT_EQ(f.ranges.size(), 4u);
+}
+
+TEST(CalSelect, AnEndBeforeTheStartIsRefusedSilently) {
+  Selector f(2026y / March / 10d, CalSelectMode::range_end, 2026y / March / 10d, 2026y / March / 12d);
+  f.s->shift_month(1);
+  f.s->shown_month = 2026y / March / 1d;
+  EXPECT_TRUE(f.tap_day(9));
+  EXPECT_EQ(f.s->range_end, 2026y / March / 12d);
+  EXPECT_TRUE(f.picked.empty());
+  EXPECT_TRUE(f.ranges.empty());
+  f.tap_day(10);
+  EXPECT_EQ(f.s->range_end, 2026y / March / 10d) << "the start itself is allowed";
+}
+
+TEST(CalSelect, PickingTheSelectedDateAgainCallsBackOnlyInRangeModes) {
+  Selector single(2026y / March / 10d);
+  single.tap_day(10);
+  EXPECT_TRUE(single.picked.empty());
+  Selector ranged(2026y / March / 10d, CalSelectMode::range_start, 2026y / March / 10d, 2026y / March / 8d);
+  EXPECT_FALSE(ranged.s->range_end) << "an initial end before the start is dropped";
+  ranged.tap_day(10);
+  EXPECT_EQ(ranged.picked.size(), 1u);
+  EXPECT_EQ(ranged.ranges.size(), 1u);
+}
+
+TEST(CalSelect, LinkedStartsTakeTheirEndFromThePredicateOrTheHint) {
+  Selector f(2026y / March / 1d, CalSelectMode::range_start_linked, 2026y / March / 1d, 2026y / March / 8d);
+  f.tap_day(4);
+  EXPECT_EQ(f.s->range_end, 2026y / March / 8d);
+  f.tap_day(20);
+  EXPECT_EQ(f.s->range_end, 2026y / March / 20d) << "never before the start";
+  f.s->single_day_predicate = [] { return true; };
+  f.tap_day(2);
+  EXPECT_EQ(f.s->range_end, 2026y / March / 2d);
+}
+
+TEST(CalSelect, HeaderArrowsMoveByMonthsAndYears) {
+  struct Case {
+    Date from;
+    float px;
+    int column;
+    Date shown;
+  } cases[] = {
+      {2026y / December / 3d, 300, 6, 2027y / December / 1d},  // »
+      {2026y / January / 3d, 300, 1, 2025y / December / 1d},   // ‹
+      {2026y / January / 3d, 300, 0, 2025y / January / 1d},    // «
+      {2026y / January / 3d, 221, 0, 2025y / December / 1d},   // compact ‹ (inner width 209 px)
+      {2026y / January / 3d, 221, 1, 2026y / January / 1d},    // compact title: nothing
+      {2026y / January / 3d, 221, 5, 2026y / December / 1d},   // compact today
+      {2026y / January / 3d, 222, 5, 2026y / February / 1d},   // wide ›
+      {2026y / January / 3d, 300, 4, 2026y / December / 1d},   // wide today
+  };
+  for (const Case& c : cases) {
+    Selector f(c.from);
+    EXPECT_TRUE(f.tap_header(c.column, c.px));
+    EXPECT_EQ(f.s->shown_month, c.shown) << c.px << " px, column " << c.column;
+    EXPECT_EQ(f.s->selected_date, c.from) << "navigation never picks";
+  }
+}
+
+TEST(CalSelect, EmptyCellsAreConsumedAndPickNothing) {
+  Selector f(2026y / February / 10d);  // starts on a Sunday: the first row holds the 1st alone
+  const CalSelectLayout l = cal_select_layout(widget(300), kViewport);
+  for (const auto& [row, column] : {std::pair{0, 0}, std::pair{4, 6}, std::pair{5, 3}}) {
+    const Rect cell = l.day_cell(row, column);
+    EXPECT_TRUE(f.s->tap(cell.x, cell.y, widget(300), kViewport));
+  }
+  EXPECT_TRUE(f.picked.empty());
+  EXPECT_FALSE(f.s->tap(0.5f, 0.5f, widget(300), kViewport)) << "outside";
+  f.tap_day(1);
+  EXPECT_EQ(f.picked, (std::vector<Date>{2026y / February / 1d}));
+}
+
+TEST(CalSelect, ADateThatDoesNotExistSelectsToday) {
+  Selector f(2026y / April / 31d);
+  EXPECT_EQ(f.s->selected_date, 2026y / December / 15d);
+  EXPECT_EQ(f.s->shown_month, 2026y / December / 1d);
+}
+
+/// The week rows holding a band of the red highlight, and how many of those bands are drawn open.
+struct Bands {
+  std::set<int> rows;
+  int open = 0;
+};
+
+Bands red_bands(VantrelCalSelect& s) {
+  DisplayList out;
+  s.render(out, widget(300), kViewport);
+  Bands b;
+  auto reddish = [](const std::array<float, 4>& c) { return c[0] - c[1] > 0.4f; };
+  for (const auto& box : out.boxes) {
+    if (reddish(box.fill)) b.rows.insert(static_cast<int>(std::lround(box.rect.y * 1000)));
+  }
+  for (const auto& image : out.images) {
+    if (!reddish(image.tint)) continue;
+    b.rows.insert(static_cast<int>(std::lround(image.rect.y * 1000)));
+    ++b.open;
+  }
+  return b;
+}
+
+TEST(CalSelect, TheRangeIsShadedAsOneBandPerWeekRow) {
+  struct Case {
+    const char* name;
+    Date start, end;
+    std::size_t rows;
+    int open;
+  } cases[] = {
+      {"inside one week", 2026y / March / 10d, 2026y / March / 12d, 1, 0},
+      {"over three weeks", 2026y / March / 4d, 2026y / March / 18d, 3, 0},
+      {"from the previous month", 2026y / February / 20d, 2026y / March / 3d, 2, 1},  // the 1st is a Sunday
+  };
+  for (const Case& c : cases) {
+    Selector f(2026y / March / 10d, CalSelectMode::range, c.start, c.end);
+    f.s->has_highlight_colour = true;
+    f.s->highlight_colour = {1.0f, 0.0f, 0.0f};
+    f.s->shown_month = 2026y / March / 1d;
+    const Bands b = red_bands(*f.s);
+    EXPECT_EQ(b.rows.size(), c.rows) << c.name;
+    EXPECT_EQ(b.open, c.open) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_cal_select

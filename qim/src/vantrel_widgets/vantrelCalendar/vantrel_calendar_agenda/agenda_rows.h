@@ -1,0 +1,34 @@
+#pragma once
+// The agenda asks for the same days on every paint, hit test and scroll step.
+// This cache keeps each day's rows, shared, until the store's revision moves;
+// it holds at most 256 days and starts afresh beyond that.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_agenda {
+
+using vantrel_calendar::Day;
+using vantrel_calendar_db::DayEventRow;
+using DayRows = std::shared_ptr<const std::vector<DayEventRow>>;
+
+class AgendaRowsCache {
+ public:
+  static constexpr std::size_t kMaxDays = 256;
+  /// The rows of local `day` (none without a store).
+  DayRows rows(const vantrel_calendar_db::CalendarHandle* store, Day day);
+  std::size_t size() const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::unordered_map<std::int64_t, DayRows> m_days;
+  std::uint64_t m_revision = 0;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_agenda

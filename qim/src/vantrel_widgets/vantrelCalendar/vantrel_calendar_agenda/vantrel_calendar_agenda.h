@@ -1,0 +1,139 @@
+#pragma once
+// The agenda page's view: an endless list of weeks, Monday to Sunday, each a
+// title band over seven day rows with one coloured box per event. It shares
+// the interaction state with the month view, so a long press selects a range
+// of days there too, and taps, double taps and the visible window reach the
+// page through that state; a tapped event goes to the owner's callback. Each
+// week's drawing is retained while what it shows is unchanged, and a scroll
+// that keeps the anchor week moves the drawing instead of repainting it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_metrics.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_rows.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_agenda {
+
+using vantrel_calendar::EventKey;
+using vantrel_calendar::MaybeDay;
+using vantrel_calendar::ScrollReport;
+
+/// The scroll kind of the agenda's report and of the layer a scroll moves.
+inline constexpr std::uint64_t kAgendaScrollKind = 3;
+
+/// A week as laid out: its Monday, top edge and height (window units, widget-local).
+struct WeekSpan {
+  Day monday{};
+  float top = 0, height = 0;
+  float bottom() const { return top - height; }
+};
+
+struct RetainedWeek {
+  Day monday{};
+  std::uint64_t key = 0;
+  std::shared_ptr<const DisplayList> list;
+  std::uint64_t identity = 0;
+};
+
+class VantrelCalendarAgenda final : public VantrelWidget {
+ public:
+  struct Options {
+    std::optional<vantrel_calendar_db::CalendarHandle> store;
+    vantrel_calendar::CalendarViewHandle view;
+    std::shared_ptr<const vantrel_calendar::MonthPalette> styles =
+        std::make_shared<const vantrel_calendar::MonthPalette>();
+    calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+    vantrel_calendar::DayLabelSizing metrics;
+    std::function<void(const EventKey&)> on_event;
+    /// The system clocks when empty; used without a store.
+    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+  };
+
+  /// Built on the current week with today selected.
+  explicit VantrelCalendarAgenda(Options options);
+
+  // ---- state the page and tests read ----
+  Day anchor_week{};    // Monday the offset is measured from
+  float offset = 0.0f;  // window units: how far the anchor week's top lies above the widget's top
+  MaybeDay selected_date;
+  std::optional<ScrollReport> scroll_report;
+  /// Week drawings built and reused over the widget's life.
+  std::uint64_t weeks_built = 0, weeks_reused = 0;
+
+  /// Today: the store's display zone, or the local zone without a store.
+  Day today() const;
+  /// The height of `monday`'s week (window units) in `viewport` for a widget `width` units wide.
+  float week_height(Day monday, float width, const LayoutContext& viewport);
+  bool scroll_by(float delta, const LayoutContext& viewport);
+  /// The day row under a point; none in title bands and outside the widget.
+  MaybeDay day_at(float x, float y, const Rect& local, const LayoutContext& viewport);
+  /// The event box under a point.
+  std::optional<EventKey> event_at(float x, float y, const Rect& local, const LayoutContext& viewport);
+  /// The weeks overlapping the widget, anchor first forwards then backwards, as a paint sees them.
+  std::vector<WeekSpan> visible_weeks(const Rect& local, const LayoutContext& viewport, float margin = 0.0f);
+
+  // ---- widget trait ----
+  WidgetTypeId type_id() const override;
+  WidgetClass widget_class() const override { return WidgetClass::Calendar; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  std::string_view type_name() const override {
+    return "qim::vantrel_widgets::vantrel_calendar_agenda::VantrelCalendarAgenda";
+  }
+  std::optional<ScrollMetrics> scroll_metrics() const override;
+  bool accepts_drag_scroll() const override { return true; }
+  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
+  bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
+  bool is_animating() const override { return m_options.view.has_selection(); }
+  std::optional<OwnShift> take_own_shift() override;
+  bool take_redraw_request() override { return m_options.view.take_changed(); }
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool allows_press_cancel(float, float) const override { return m_options.view.is_idle(); }
+  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_up(float x, float y, const Rect&, const LayoutContext&) override {
+    return m_options.view.pointer_release({x, y});
+  }
+  bool pointer_cancel(const Rect&, const LayoutContext&) override { return m_options.view.cancel_pointer(); }
+  /// Presses of other buttons are left to what lies beneath.
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override {
+    return button == 0 && pointer_down(x, y, local, ctx);
+  }
+  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return pointer_moved(x, y, local, ctx);
+  }
+  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t) override {
+    return pointer_moved(x, y, local, ctx);
+  }
+  bool button_up(float x, float y, const Rect&, const LayoutContext&, std::uint8_t) override {
+    return m_options.view.pointer_release({x, y});
+  }
+
+ private:
+  const vantrel_calendar_db::CalendarHandle* store() const { return m_options.store ? &*m_options.store : nullptr; }
+  /// Moves anchor and offset so the offset lies within the anchor week; false when it ran out of dates.
+  bool normalise(float width, const LayoutContext& viewport);
+  void paint_week(DisplayList& list, const WeekSpan& week, float width, const LayoutContext& viewport,
+                  const vantrel_calendar::MonthColourSet& style, Day today);
+
+  Options m_options;
+  AgendaRowsCache m_rows;
+  std::mutex m_weeks_mutex;
+  std::vector<RetainedWeek> m_weeks;
+  std::optional<LayoutContext> m_last_viewport;
+  float m_width = 0.0f;  // window units, at the last paint (0 before: the window's width)
+  Day m_painted_anchor{};
+  float m_painted_offset = 0.0f;
+  float m_painted_margin = 0.0f;
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar_agenda
