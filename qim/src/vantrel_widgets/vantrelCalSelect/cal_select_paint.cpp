@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono;
 using vantrel_calendar::LabelLayout;
 
-constexpr LabelLayout kCentred{2, 2, false};
+constexpr LabelLayout kCentred{2, 2};
 
 // The theme's roles as the selector names them.
 const Rgba& surface_colour(const vantrel_theme::Theme& t) { return t.surface_fill; }
@@ -68,7 +68,7 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
   const float arrow = std::max(21.0f * vs, 12.0f);
   const auto label = [&](const Rect& box, std::string text, float size, std::uint32_t colour, std::uint8_t weight) {
     vantrel_calendar::push_label(out, box, std::move(text), text_px(size, v.scale), text_px(size + 3.0f, v.scale),
-                                 colour, kCentred, weight);
+                                 colour, {kCentred.alignment, kCentred.wrap, weight});
   };
   struct Arrow {
     int column;
@@ -99,7 +99,8 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
     const Rect cell{l.inner.min_x() + l.column * (static_cast<float>(c) + 0.5f),
                     l.header_bottom() - l.weekday_row * 0.5f, l.column, l.weekday_row};
     vantrel_calendar::push_label(out, cell, std::string(texts.short_weekday_names[c]), text_px(11.0f, v.scale),
-                                 text_px(14.0f, v.scale), t.text_secondary_colour, kCentred, 1);
+                                 text_px(14.0f, v.scale), t.text_secondary_colour,
+                                 {kCentred.alignment, kCentred.wrap, vantrel_calendar::kWeightMedium});
   }
 
   const unsigned w = (weekday{sys_days{shown_month}}.c_encoding() + 6) % 7;

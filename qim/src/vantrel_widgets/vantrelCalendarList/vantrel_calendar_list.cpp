@@ -125,15 +125,15 @@ void VantrelCalendarList::render(DisplayList& out, const Rect& local, const Layo
     const Rect time = edges(left + v.px_to_units_x(7.0f), split - v.px_to_units_x(3.5f), row.y + time_h * 0.5f,
                             row.y - time_h * 0.5f);
     vantrel_calendar::push_label(inner, time, calendar_list_time_text(item, time_zone, texts), text_px(11.0f, v.scale),
-                                 text_px(14.0f, v.scale), colour, {0, 0, false}, 0);
+                                 text_px(14.0f, v.scale), colour, {0, 0, vantrel_calendar::kWeightRegular});
     const float area_top = top - v.px_to_units_y(3.0f), area_bottom = top - row_h + v.px_to_units_y(3.0f);
     const float title_bottom = std::max(area_top - v.px_to_units_y(18.0f), area_bottom);
     const float text_left = split + v.px_to_units_x(3.5f), text_right = right - v.px_to_units_x(7.0f);
     vantrel_calendar::push_label(inner, edges(text_left, text_right, area_top, title_bottom), item.title,
-                                 text_px(14.0f, v.scale), text_px(18.0f, v.scale), colour, {0, 2, item.special_day}, 3);
+                                 text_px(14.0f, v.scale), text_px(18.0f, v.scale), colour, {0, 2, vantrel_calendar::kWeightBold, item.special_day});
     if (!blank(item.subtitle)) {
       vantrel_calendar::push_label(inner, edges(text_left, text_right, title_bottom, area_bottom), item.subtitle,
-                                   text_px(14.0f, v.scale), text_px(18.0f, v.scale), colour, {0, 2, false}, 0);
+                                   text_px(14.0f, v.scale), text_px(18.0f, v.scale), colour, {0, 2, vantrel_calendar::kWeightRegular});
     }
   }
   push_nested(out, std::move(inner), local, kListScrollKind, true);

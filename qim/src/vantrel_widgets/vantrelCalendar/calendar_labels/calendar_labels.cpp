@@ -91,19 +91,20 @@ void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, fl
   style[kAlignByte] = layout.alignment;
   style[kWrapByte] = layout.wrap;
   style[2] = std::min<std::uint8_t>(layout.weight, kWeightBold);
+  style[5] = layout.flag ? 1 : 0;
   DisplayList content;
   paint_text_layout(content, text_run(std::move(text), rect.local(), font, line, colour, style), std::nullopt);
   push_nested(list, std::move(content), rect);
 }
 
 void push_label(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
-                std::uint32_t colour, LabelLayout layout, std::uint8_t weight_code) {
+                std::uint32_t colour, LabelLayout layout) {
   if (!(box.width > 0.0f) || !(box.height > 0.0f)) return;
   std::array<std::uint8_t, 6> style{};
   style[kAlignByte] = layout.alignment;
   style[kWrapByte] = layout.wrap;
-  style[2] = weight_code;
-  style[5] = layout.emphasis ? 1 : 0;  // the run's text flag
+  style[2] = std::min<std::uint8_t>(layout.weight, kWeightBold);
+  style[5] = layout.flag ? 1 : 0;
   paint_text_layout(list, text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, style),
                     std::nullopt);
 }

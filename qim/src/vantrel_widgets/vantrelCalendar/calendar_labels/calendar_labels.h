@@ -28,11 +28,12 @@ struct DayLabelPlacement {
 inline constexpr std::uint8_t kWeightRegular = 0, kWeightMedium = 1, kWeightBold = 3;
 
 /// How a label is laid out in its rectangle: the text style's alignment,
-/// wrap and weight codes.
+/// wrap and weight codes, and the run's text flag (a special day's mark).
 struct LabelLayout {
   std::uint8_t alignment = 0;
   std::uint8_t wrap = 0;
   std::uint8_t weight = kWeightRegular;
+  bool flag = false;
 };
 
 /// Estimated width of `text` at `size` (any unit; the result is in the same), at least 1.
@@ -50,10 +51,10 @@ DayLabelPlacement place_day_label(const Rect& cell, const LayoutContext& viewpor
 void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, float font_size, float line_height,
                        std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport);
 /// Appends a text run filling `box` (window units, relative to the list's
-/// origin) without nesting it; sizes in physical px, `weight_code` c draws
-/// with font weight 400 + 100 c. Nothing for a box without width or height.
+/// origin) without nesting it; sizes in physical px. Nothing for a box
+/// without width or height.
 void push_label(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
-                std::uint32_t colour, LabelLayout layout, std::uint8_t weight_code);
+                std::uint32_t colour, LabelLayout layout);
 /// Whether anything in the list, or in a list it nests, draws.
 bool display_list_has_content(const DisplayList& list);
 

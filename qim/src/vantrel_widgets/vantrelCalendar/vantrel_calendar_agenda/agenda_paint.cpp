@@ -75,7 +75,7 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
   const LabelSizes title = week_title_size(m, sizing);
   vantrel_calendar::push_label(list, rect_inset(band, 10.0f * px_x, 0.0f), week_title(m_options.texts, week.monday),
                                text_px(title.font, v.scale), text_px(title.line, v.scale), gs::title_argb(style),
-                               {0, 2, false}, 3);
+                               {0, 2, vantrel_calendar::kWeightBold});
   const LabelSizes label = day_label_size(m, sizing);
   const Rgba line = gs::opaque(gs::grid_line_colour(style));
   const auto colours = m_options.store ? m_options.store->calendar_colours()
@@ -105,7 +105,7 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
     const Rect label_box =
         rect_from_edges(left + 10.0f * px_x, column - 10.0f * px_x, day_top - 7.0f * px_y, day_top - h + 7.0f * px_y);
     vantrel_calendar::push_label(list, label_box, day_label(m_options.texts, d), text_px(label.font, v.scale),
-                                 text_px(label.line, v.scale), gs::day_number_argb(style), {0, 0, false}, 3);
+                                 text_px(label.line, v.scale), gs::day_number_argb(style), {0, 0, vantrel_calendar::kWeightBold});
     const float box_left = left + m.boxes_left() * px_x, box_right = right - 7.0f * px_x;
     for (std::size_t k = 0; k < rows->size(); ++k) {
       const auto& r = (*rows)[k];
@@ -124,7 +124,7 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
           event_text_size(m, sizing, v.units_to_px_x(box.width), vantrel_calendar::text_advance_width(text, 1.0f));
       vantrel_calendar::push_label(list, rect_inset(box, 3.0f * px_x, 2.0f * px_y), text, text_px(size.font, v.scale),
                                    text_px(size.line, v.scale), vantrel_calendar::contrast_text_colour(colour),
-                                   {0, 2, r.special_day}, 1);
+                                   {0, 2, vantrel_calendar::kWeightMedium, r.special_day});
     }
     day_top -= h;
   }

@@ -169,7 +169,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
                               px.width_px - static_cast<float>(layout.side_padding),
                               static_cast<float>(layout.top_padding + layout.header_height));
     vantrel_calendar::push_label(list, band, std::to_string(p.year), size, line, gs::year_number_argb(style),
-                                 {2, 2, false}, 3);
+                                 {2, 2, vantrel_calendar::kWeightBold});
   }
   const float number_size = std::max(whole(std::clamp(8.0f * f, 5.0f, 10.0f)), s);
   const float number_line = std::max(whole(std::clamp(10.0f * f, 8.0f, 12.0f)), s);
@@ -186,7 +186,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
                                       std::max(8.0f, layout.text_size_logical / 1.25f), std::max(8.0f, fit)});
     const float name_line = std::min(layout.text_size_logical, std::max(8.0f, 1.25f * name_size));
     vantrel_calendar::push_label(list, px.rect(g.month.left, g.month.top, g.month.right, g.grid_top), std::string(name),
-                                 text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, false}, 3);
+                                 text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, vantrel_calendar::kWeightBold});
     push_grid_lines(list, g, w, n, px, gs::grid_line_colour(style));
     for (unsigned d = 1; d <= n; ++d) {
       const PixelBox c = day_cell(g, w, d);
@@ -198,7 +198,7 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
       const float left = std::max(right - width - 1.0f, static_cast<float>(c.left) + inset);
       vantrel_calendar::push_label(
           list, px.rect(left, static_cast<float>(c.top) + 3.0f * s, right, static_cast<float>(c.bottom) - 3.0f * s),
-          number, number_size, number_line, colour, {1, 2, false}, 0);
+          number, number_size, number_line, colour, {1, 2, vantrel_calendar::kWeightRegular});
     }
   }
   return std::make_shared<const DisplayList>(std::move(list));

@@ -85,7 +85,7 @@ TEST(PlaceDayLabel, NarrowCellPutsTheMarkAtTheLeftInset) {
 TEST(DrawTextInRect, NestsTheLaidOutTextAtTheRectangle) {
   DisplayList list;
   const Rect rect{0.2f, -0.1f, 0.3f, 0.05f};
-  draw_text_in_rect(list, rect, "Standup", 12.0f, 15.0f, 0xff000000u, LabelLayout{0, 2, true}, kViewport);
+  draw_text_in_rect(list, rect, "Standup", 12.0f, 15.0f, 0xff000000u, LabelLayout{0, 2, kWeightMedium}, kViewport);
   ASSERT_EQ(list.layers.size(), 1u);
   EXPECT_EQ(list.layers[0].rect, rect);
   ASSERT_EQ(list.layers[0].list.texts.size(), 1u);
