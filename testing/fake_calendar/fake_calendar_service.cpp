@@ -393,7 +393,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
     const std::size_t limit = read_count(at(request.p3, 1), 200);
     FakeRows page;
     for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
-    return envelope_reply(FakeEnvelope::success(op, {}, std::move(page)));
+    return envelope_reply(FakeEnvelope::success(op, {std::to_string(all.size())}, std::move(page)));
   }
   if (op == "HAPI_GetWorkingTimeZone") {
     return envelope_reply(FakeEnvelope::success(op, zones[user]));
@@ -497,6 +497,11 @@ FakeServer& FakeCalendarService::server() { return m_server; }
 void FakeCalendarService::sign_in(const std::string& user_id, const std::string& token) {
   std::lock_guard lock(m_state->mutex);
   m_state->sessions.insert({user_id, token});
+}
+
+bool FakeCalendarService::accepts(const std::string& user_id, const std::string& token) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->sessions.count({user_id, token}) > 0;
 }
 
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {
