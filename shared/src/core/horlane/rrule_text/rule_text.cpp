@@ -128,6 +128,9 @@ tl::expected<std::int64_t, UntilError> until_local_to_utc_ms(const LocalDateTime
 }
 
 std::optional<LocalDateTime> utc_ms_to_local(std::int64_t utc_ms, std::string_view zone_name) {
+  // About 28,500 years either side of 1970: beyond, the calendar types overflow.
+  constexpr std::int64_t kLimitMs = 900'000'000'000'000;
+  if (utc_ms > kLimitMs || utc_ms < -kLimitMs) return std::nullopt;
   const auto instant = date::floor<seconds>(sys_time<milliseconds>(milliseconds(utc_ms)));
   const auto local = zone_or_utc(zone_name)->to_local(instant);
   const auto day = date::floor<date::days>(local);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/tests/client_fixture.h"
+#include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/event_editor/editor_context.h"
 #include "pages/event_editor/event_dialog_content.h"
@@ -110,8 +111,15 @@ class EditorFixture : public core::horlane::testing::ClientFixture {
     return nullptr;
   }
 
+  void SetUp() override {
+    ClientFixture::SetUp();
+    // Tasks reach the calendar service through the process's configuration.
+    core::kd_sockets::transport_set_backend_config(client().config);
+  }
+
   void TearDown() override {
     core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
+    core::kd_sockets::transport_set_backend_config(nullptr);
     ClientFixture::TearDown();
   }
 };

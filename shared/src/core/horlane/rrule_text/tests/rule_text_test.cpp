@@ -111,6 +111,12 @@ TEST(RepeatRuleReader, UnderstandsOnlyWhatTheEditorCanRewrite) {
   EXPECT_EQ(read_repeat_rule_text("  FREQ=YEARLY ", "UTC").preserved, "FREQ=YEARLY");
 }
 
+TEST(RepeatUntil, InstantsOutsideTheCalendarHaveNoLocalTime) {
+  EXPECT_EQ(utc_ms_to_local(0, "UTC"), (LocalDateTime{1970, 1, 1, 0, 0}));
+  EXPECT_EQ(utc_ms_to_local(INT64_MAX, "UTC"), std::nullopt);
+  EXPECT_EQ(utc_ms_to_local(INT64_MIN, "Europe/Berlin"), std::nullopt);
+}
+
 TEST(RepeatRuleReader, ReadsBackWhatTheWriterWrote) {
   const LocalDateTime until{2027, 7, 4, 18, 45};
   const auto ms = until_local_to_utc_ms(until, "America/New_York");
