@@ -4,6 +4,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
@@ -12,6 +13,13 @@ namespace qim_app_shared::pages::event_editor {
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace dlg = qim::vantrel_overlay::dialog;
+
+namespace {
+
+constexpr float kBodyWidth = 520.0f;
+constexpr float kBodyHeight = 470.0f;
+
+}  // namespace
 
 void rebuild_event_dialog_tabs(vc::VantrelController& c, const std::array<WidgetId, 3>& pages,
                                const EventDialogContext& context) {
@@ -47,8 +55,19 @@ dlg::DialogBodyHook EventDialogContent::build(OverlayHandle&, dlg::VantrelContro
   tabs->label_size = 14.0f;
   tabs->switch_duration = std::chrono::milliseconds(280);
   const auto contents = tabs->contents;
-  m_parts.tab_view = vc::controller_insert_child(c, body.content_host, {}, {}, std::move(tabs));
+  // One fixed row the dialog places: the pages change height as controls
+  // come and go, and the dialog keeps one size so that tabs do not jump.
+  const WidgetId host = dlg::dialog_clear_content(body, c, 0.0f);
+  vc::LayoutProps props;
+  props.min_height = props.max_height = kBodyHeight;
+  m_parts.tab_view = vc::controller_insert_child(c, host, {}, props, std::move(tabs));
   *body.main_widget = m_parts.tab_view;
+  {
+    auto rows = body.rows->borrow();
+    rows->rows.emplace_back(m_parts.tab_view, kBodyHeight);
+  }
+  body.cells->width_request = kBodyWidth;
+  body.cells->content_height = body.cells->body_height = kBodyHeight;
   vw::vantrel_flex::FlexLayout column;
   column.padding_top = column.padding_bottom = 14.0f;
   column.spacing = 8.0f;

@@ -30,7 +30,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   dialog.title = editor_text(8, existing ? 2 : 1);
   dialog.has_title = true;
   dialog.body = std::shared_ptr<dlg::DialogBodyBuilder>(content);
-  dialog.explicit_size = std::array<float, 2>{280, 280};
+  dialog.message_size = 280.0f;
   dialog.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
   dialog.min_size = std::array<float, 2>{220, 0};
   dialog.max_size = std::array<float, 2>{600, 0};
