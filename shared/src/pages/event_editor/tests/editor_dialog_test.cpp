@@ -115,3 +115,78 @@ TEST_F(EditorDialog, ReminderListAndButtons) {
 
 }  // namespace
 }  // namespace qim_app_shared::pages::event_editor
+
+namespace qim_app_shared::pages::event_editor {
+namespace {
+
+Texts stored_event() {
+  Texts row(36);
+  row[0] = "ev-1";
+  row[1] = "cal-1";
+  row[5] = "default";
+  row[23] = "4";
+  row[24] = "u1";
+  return row;
+}
+
+Texts stored_reminder(std::string id, std::string audience, std::string offset) {
+  return {std::move(id), "", std::move(audience), "notification", std::move(offset), "", "", "normal",
+          "", "", "", ""};
+}
+
+class ExistingEventEditor : public testing::EditorFixture {
+ protected:
+  std::shared_ptr<EventDialogContent> open() {
+    EventDraft d = fallback_event_draft();
+    d.event_id = "ev-1";
+    d.carried_text = "4";
+    d.calendar_id = "cal-1";
+    auto presented = present_event_editor(editor, ui.overlays, make_shared_draft(d), {{"cal-1", "Work"}},
+                                          stored_event(), std::nullopt);
+    ui.step();
+    return presented.content;
+  }
+};
+
+TEST_F(ExistingEventEditor, LoadsItsRemindersAndOffersWhatTheUserMayChange) {
+  Texts shared_calendar(16);
+  shared_calendar[0] = "cal-1";
+  shared_calendar[15] = "editor";
+  service.add_shared_calendar("u1", shared_calendar);
+  series.set_reminder_definitions("ev-1", {stored_reminder("r1", "personal", "600000"),
+                                           stored_reminder("r2", "group", "0")});
+  auto content = open();
+  EXPECT_EQ(top_texts().at(0), "Edit Event");
+  ASSERT_TRUE(step_until([&] { return content->context().reminders->loaded; }));
+  const auto& ctx = content->context();
+  EXPECT_EQ(page(*content, 2), (std::vector<std::string>{
+                                   "reminder 10 minutes before · Notification · Personal · Normal",
+                                   "reminder At event start · Notification · Calendar group · Normal",
+                                   "buttons Add Edit Remove Save(off)"}));
+  // A shared "editor" may change the personal reminder, not the group one.
+  EXPECT_FALSE(can_manage_group_reminders(ctx));
+  EXPECT_EQ(check_reminder_selection(*ctx.reminders, false, 1, false).message_id, 117u);
+  EXPECT_EQ(check_reminder_selection(*ctx.reminders, false, 0, false).index, 0u);
+}
+
+TEST_F(ExistingEventEditor, AFailedLoadOffersTheErrorAndARetry) {
+  // No calendar listing holds the event's calendar.
+  auto content = open();
+  ASSERT_TRUE(step_until([&] { return content->context().reminders->load_error.has_value(); }));
+  EXPECT_EQ(*content->context().reminders->load_error,
+            "This calendar is no longer accessible. Reopen the event after syncing.");
+  EXPECT_EQ(page(*content, 2), (std::vector<std::string>{"text Could not load reminders.",
+                                                         "buttons Add(off) Edit(off) Remove(off) Save(off)",
+                                                         "field Show loading error = ",
+                                                         "field Retry loading reminders = "}));
+  // Cancel is refused while a save runs.
+  *content->context().save_in_flight = true;
+  ui.press("Cancel");
+  EXPECT_EQ(ui.overlays.runtime->entries.size(), 1u);
+  *content->context().save_in_flight = false;
+  ui.press("Cancel");
+  EXPECT_TRUE(ui.overlays.runtime->entries.empty());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::event_editor
