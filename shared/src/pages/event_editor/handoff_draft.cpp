@@ -75,65 +75,42 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   const bool special_day = kind == "special_day";
   const bool series = !special_day && kind == "recurrence_master";
 
-  // An instant outside the date range cannot be edited safely: opening the
+  const std::int64_t start_ms = instant(row, 9).value_or(0);
+  const std::int64_t end_ms = instant(row, 10).value_or(start_ms);
+  // A local time the row gives, else the instant in the display zone. An
+  // instant outside the date range cannot be edited safely: opening the
   // editor on another time would move the event when saved.
-  auto local_of = [&](std::int64_t ms) -> qim::Result<LocalDateTime> {
+  auto local_or = [&](std::optional<LocalDateTime> given, std::int64_t ms) -> qim::Result<LocalDateTime> {
+    if (given) return *given;
     auto local = rr::utc_ms_to_local(ms, display_zone);
     if (!local) return qim::fail(editor_text(4, 26));
     return *local;
   };
-  const std::int64_t start_ms = instant(row, 9).value_or(0);
-  const std::int64_t end_ms = instant(row, 10).value_or(start_ms);
 
+  std::optional<LocalDateTime> given_start, given_end;
+  std::int64_t fallback_end_ms = end_ms;
   if (series) {
-    const std::string frame(hl::trim(hl::text_at(row, 14)));
-    const auto frame_id = zi::zone_id(frame);
+    const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, 14)));
     if (!frame_id) return qim::fail(kFrameMessage);
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
-    if (auto start = read_local_text(hl::text_at(row, 15))) {
-      d.start = *start;
-    } else {
-      auto local = local_of(start_ms);
-      if (!local) return tl::unexpected(local.error());
-      d.start = *local;
-    }
-    if (auto end = read_local_text(hl::text_at(row, 16))) {
-      d.end = *end;
-    } else {
-      auto local = local_of(end_ms);
-      if (!local) return tl::unexpected(local.error());
-      d.end = *local;
-    }
+    given_start = read_local_text(hl::text_at(row, 15));
+    given_end = read_local_text(hl::text_at(row, 16));
   } else if (special_day) {
-    d.special_day = d.all_day = true;
+    d.special_day = true;
     d.recurring_series = input.context.occurrence.has_value() &&
                          input.context.occurrence->edit_scope != EditScope::This;
-    if (auto first = read_date_text(hl::text_at(row, 30))) {
-      d.start = *first;
-    } else {
-      auto local = local_of(start_ms);
-      if (!local) return tl::unexpected(local.error());
-      d.start = *local;
-    }
-    auto after_last = read_date_text(hl::text_at(row, 31));
-    auto last = after_last ? day_before(*after_last) : std::nullopt;
-    if (last) {
-      d.end = *last;
-    } else {
-      auto local = local_of(end_ms);
-      if (!local) return tl::unexpected(local.error());
-      d.end = *local;
-    }
-  } else {
-    auto start = local_of(start_ms);
-    if (!start) return tl::unexpected(start.error());
-    const bool all_day = hl::text_at(row, 11) == "1";
-    auto end = local_of(all_day ? end_ms - 1 : end_ms);
-    if (!end) return tl::unexpected(end.error());
-    d.start = *start;
-    d.end = *end;
+    given_start = read_date_text(hl::text_at(row, 30));
+    if (auto after_last = read_date_text(hl::text_at(row, 31))) given_end = day_before(*after_last);
+  } else if (hl::text_at(row, 11) == "1") {
+    fallback_end_ms = end_ms - 1;  // an all-day end is exclusive
   }
+  auto start = local_or(given_start, start_ms);
+  if (!start) return tl::unexpected(start.error());
+  auto end = local_or(given_end, fallback_end_ms);
+  if (!end) return tl::unexpected(end.error());
+  d.start = *start;
+  d.end = *end;
 
   d.client_event_uuid = core::kd_sockets::uuid_v7();
   d.title = hl::text_at(row, 6);
