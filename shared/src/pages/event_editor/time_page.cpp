@@ -40,12 +40,15 @@ LocalDateTime local_of(const ib::DateTimeResult& r) {
           static_cast<std::int32_t>(r.hour), static_cast<std::int32_t>(r.minute)};
 }
 
-void open_time_picker(const EventDialogContext& context, TimeRole role, bool fixed_times, const std::string& title) {
+void open_time_picker(const EventDialogContext& context, TimeRole role, bool fixed_times, bool date_only,
+                      const std::string& title) {
   const EventDraft form = context.draft->copy();
   const LinkRange link = picker_link(form);
   auto done = std::make_shared<ib::CallbackCell<const ib::DateTimeResult&>>(
-      [context, role, fixed_times, link](const ib::DateTimeResult& r) {
-        const LocalDateTime picked = local_of(r);
+      [context, role, fixed_times, date_only, link](const ib::DateTimeResult& r) {
+        LocalDateTime picked = local_of(r);
+        // A date-only field holds a day: its time is always 00:00.
+        if (date_only) picked.hour = picked.minute = 0;
         const auto end_date = reported_end_date(role, false, picked, link);
         context.draft->edit([&](EventDraft& d) { apply_picked_event_time(d, picked, end_date, role, fixed_times); });
       });
@@ -82,7 +85,7 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
     const LocalDateTime& value = role == TimeRole::Start ? form.start : form.end;
     mount_row(c, page,
               tap_field(label, format_date_time_label(value, date_only), true,
-                        [context, role, fixed, label] { open_time_picker(context, role, fixed, label); }),
+                        [context, role, fixed, date_only, label] { open_time_picker(context, role, fixed, date_only, label); }),
               h);
   }
   mount_row(c, page,
