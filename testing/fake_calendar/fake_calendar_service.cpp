@@ -393,7 +393,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
     const std::size_t limit = read_count(at(request.p3, 1), 200);
     FakeRows page;
     for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
-    return envelope_reply(FakeEnvelope::success(op, {}, std::move(page)));
+    return envelope_reply(FakeEnvelope::success(op, {std::to_string(all.size())}, std::move(page)));
   }
   if (op == "HAPI_GetWorkingTimeZone") {
     return envelope_reply(FakeEnvelope::success(op, zones[user]));
@@ -501,7 +501,7 @@ void FakeCalendarService::sign_in(const std::string& user_id, const std::string&
   m_state->sessions.insert({user_id, token});
 }
 
-bool FakeCalendarService::has_session(const std::string& user_id, const std::string& token) const {
+bool FakeCalendarService::accepts(const std::string& user_id, const std::string& token) const {
   std::lock_guard lock(m_state->mutex);
   return m_state->sessions.count({user_id, token}) > 0;
 }

@@ -43,7 +43,8 @@ class FakeCalendarService {
   /// Accepts requests whose p1 and p2 are this user id and session token;
   /// others are answered "Fail" with "200003" (status 401).
   void sign_in(const std::string& user_id, const std::string& token);
-  bool has_session(const std::string& user_id, const std::string& token) const;
+  /// Whether requests with this p1 and p2 are accepted.
+  bool accepts(const std::string& user_id, const std::string& token) const;
 
   // The model.
   void add_calendar(const std::string& user_id, FakeTexts row);

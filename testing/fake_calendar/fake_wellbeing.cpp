@@ -43,7 +43,7 @@ std::optional<HttpReply> FakeWellbeing::State::refusal(const FakeEnvelope& reque
     return HttpReply::json(FakeEnvelope::failure(op, fault->text).to_json(), fault->text == "200003" ? 401 : 200);
   }
   if (fault && fault->kind == WellbeingFault::Kind::RollOver) model.roll_over(fault->text);
-  if (!service->has_session(request.p1, request.p2)) {
+  if (!service->accepts(request.p1, request.p2)) {
     return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
   }
   if (request.p3.size() != 5 || request.p3[0] != "1") {

@@ -1,0 +1,127 @@
+#include "core/horlane/edit_context/edit_context.h"
+
+#include <chrono>
+#include <exception>
+
+#include <date/date.h>
+#include <date/tz.h>
+
+namespace qim_app_shared::core::horlane::edit_context {
+namespace {
+
+constexpr std::size_t kRowWidth = 36;
+
+// "%Y-%m-%dT%H:%M:%S" of an instant in `zone`; nothing outside the date range.
+std::optional<std::string> local_text(std::int64_t ms, const date::time_zone* zone) {
+  using namespace std::chrono;
+  // Far outside any calendar date: refuse before the arithmetic can overflow.
+  constexpr std::int64_t kLimitMs = 365LL * 24 * 3600 * 1000 * 30000;
+  if (ms > kLimitMs || ms < -kLimitMs) return std::nullopt;
+  const auto instant = date::floor<seconds>(sys_time<milliseconds>(milliseconds(ms)));
+  const auto local = zone->to_local(instant);
+  const auto day = date::floor<date::days>(local);
+  const date::year_month_day ymd(day);
+  if (!ymd.ok() || ymd.year() < date::year(-9999) || ymd.year() > date::year(9999))
+    return std::nullopt;
+  return date::format("%Y-%m-%dT%H:%M:%S", local);
+}
+
+}  // namespace
+
+Texts edit_context_request(const std::string& event_id, const std::optional<Texts>& store_row,
+                           EditScope scope) {
+  std::string id = event_id;
+  std::string key;
+  if (store_row) {
+    if (store_row->size() >= 20 && !is_blank((*store_row)[19])) id = std::string(trim((*store_row)[19]));
+    if (store_row->size() >= 22) key = (*store_row)[21];
+  }
+  return {id, key, scope == EditScope::All ? "all" : "occurrence"};
+}
+
+qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const Rows& p4,
+                                                        const Tables& p5, EditScope requested,
+                                                        bool occurrence_key_sent) {
+  if (p3.size() != kRowWidth || p3[0].empty() || p3[1].empty())
+    return qim::fail("Invalid event edit response");
+  if (p4.size() > 1 || p5.size() > 1) return qim::fail("Invalid recurrence edit response");
+  const Texts& master = p3;
+  const Texts* occurrence_row = p4.empty() ? nullptr : &p4[0];
+  if (occurrence_row && (occurrence_row->size() != kRowWidth || (*occurrence_row)[1] != master[1] ||
+                         (*occurrence_row)[19] != master[0] || (*occurrence_row)[21].empty()))
+    return qim::fail("Occurrence belongs to another series");
+  std::optional<RecurrenceSet> recurrence;
+  if (!p5.empty()) {
+    if (p5[0].size() != 1) return qim::fail("Invalid recurrence details");
+    auto parsed = parse_recurrence_set(p5[0][0]);
+    if (!parsed) return tl::unexpected(parsed.error());
+    if (parsed->series_id() != master[0])
+      return qim::fail("Recurrence details belong to another series");
+    recurrence = std::move(*parsed);
+  }
+  if (occurrence_row && !recurrence) return qim::fail("Missing recurrence details");
+  if (!recurrence) return EventEditContext{master, std::nullopt};
+
+  const bool special_day = master[5] == "special_day";
+  const std::string series_start = special_day ? master[30] : recurrence->series_start();
+  // A named occurrence that the reply lacks is gone; reading it as the first
+  // occurrence would turn "this and following" into the whole series.
+  if (!occurrence_row && occurrence_key_sent && requested != EditScope::All)
+    return qim::fail("The selected occurrence is no longer available");
+  const std::string occurrence_start = occurrence_row ? (*occurrence_row)[21] : series_start;
+  EditScope scope = requested;
+  if (requested == EditScope::Following &&
+      strip_midnight_suffix(occurrence_start) == strip_midnight_suffix(series_start))
+    scope = EditScope::All;
+
+  EventEditContext context;
+  std::string exception_revision;
+  if (scope == EditScope::All) {
+    context.row = master;
+  } else {
+    if (!occurrence_row) return qim::fail("The selected occurrence is no longer available");
+    if ((*occurrence_row)[5] == "recurrence_exception") exception_revision = (*occurrence_row)[23];
+    context.row = *occurrence_row;
+    if (scope == EditScope::Following) {
+      Texts& row = context.row;
+      row[5] = special_day ? "special_day" : "recurrence_master";
+      row[0] = master[0];
+      row[23] = master[23];
+      row[17] = master[17];
+      row[14] = recurrence->zone_name();
+      if (!special_day) {
+        const date::time_zone* zone = nullptr;
+        try {
+          zone = date::locate_zone(recurrence->zone_name());
+        } catch (const std::exception& e) {
+          return qim::fail(e.what());
+        }
+        const std::int64_t start = read_signed((*occurrence_row)[9]).value_or(0);
+        const std::int64_t end = read_signed((*occurrence_row)[10]).value_or(start);
+        auto start_text = local_text(start, zone);
+        if (!start_text) return qim::fail("Invalid occurrence start");
+        auto end_text = local_text(end, zone);
+        if (!end_text) return qim::fail("Invalid occurrence end");
+        row[15] = *start_text;
+        row[16] = *end_text;
+      }
+    }
+  }
+  context.occurrence = OccurrenceContext{master[0],        master[23],  occurrence_start,
+                                         exception_revision, *recurrence, false,
+                                         scope};
+  return context;
+}
+
+qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,
+                                                      const std::string& event_id,
+                                                      const std::optional<Texts>& store_row,
+                                                      EditScope scope) {
+  Texts p3 = edit_context_request(event_id, store_row, scope);
+  const bool key_sent = !p3[1].empty();
+  auto reply = horlane_call(client, "HAPI_GetEventEditContext", std::move(p3), {}, {});
+  if (!reply) return tl::unexpected(reply.error());
+  return decode_event_edit_context(reply->p3, reply->p4, reply->p5, scope, key_sent);
+}
+
+}  // namespace qim_app_shared::core::horlane::edit_context

@@ -1,0 +1,85 @@
+#include "pages/event_editor/add_event.h"
+
+#include <set>
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/text.h"
+#include "core/kdSockets/uuid.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/present_event_editor.h"
+#include "pages/event_editor/repeat_rule.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace zi = core::horlane::zone_ids;
+
+namespace {
+
+bool is_primary(const Texts& row) {
+  const std::string flag = hl::ascii_lower(hl::text_at(row, 8));
+  return flag == "true" || flag == "yes" || flag == "1";
+}
+
+}  // namespace
+
+AddEventCalendars add_event_calendars(const hl::CalendarLists& lists) {
+  AddEventCalendars out;
+  std::set<std::string> seen;
+  std::optional<std::size_t> primary;
+  auto offer = [&](const Texts& row) {
+    const std::string& id = hl::text_at(row, 0);
+    if (id.empty() || !seen.insert(id).second) return;
+    const std::string& name = hl::text_at(row, 5);
+    if (!primary && is_primary(row)) primary = out.choices.size();
+    out.choices.push_back({id, name.empty() ? editor_text(8, 24) : name});
+  };
+  for (const auto& row : lists.own) offer(row);
+  for (const auto& row : lists.shared) {
+    if (row.size() < 16) continue;
+    const std::string role = hl::ascii_lower(row[15]);
+    if (role == "writer" || role == "owner" || role == "admin") offer(row);
+  }
+  out.default_index = primary.value_or(0);
+  return out;
+}
+
+EventDraft new_event_draft(const LocalDateTime& first, const std::optional<LocalDateTime>& last,
+                           const std::string& zone_name, const CalendarChoice& calendar) {
+  EventDraft d = fallback_event_draft();
+  d.client_event_uuid = core::kd_sockets::uuid_v7();
+  d.calendar_id = calendar.id;
+  d.calendar_name = calendar.name;
+  d.event_zone = zi::zone_id(zone_name).value_or(zi::kUtcZone);
+  if (last) {
+    d.all_day = true;
+    d.start = {first.year, first.month, first.day, 0, 0};
+    d.end = {last->year, last->month, last->day, 23, 59};
+  } else {
+    d.start = {first.year, first.month, first.day, 9, 0};
+    d.end = {first.year, first.month, first.day, 10, 0};
+  }
+  read_repeat_rule(d, "");
+  return d;
+}
+
+void add_event_dialog_open(const EditorContext& context, const OverlayHandle& overlay,
+                           std::optional<LocalDateTime> first, std::optional<LocalDateTime> last) {
+  const std::string title = editor_text(8, 1);
+  auto session = hl::snapshot_signed_in_session();
+  if (!session) return void(show_message_dialog(overlay, title, editor_text(8, 6)));
+  std::optional<hl::CalendarLists> lists;
+  if (context.calendar_lists) lists = context.calendar_lists(session->user_uuid);
+  if (!lists) return void(show_message_dialog(overlay, title, editor_text(8, 7)));
+  AddEventCalendars calendars = add_event_calendars(*lists);
+  if (calendars.choices.empty()) return void(show_message_dialog(overlay, title, editor_text(8, 8)));
+  const LocalDateTime start = first.value_or(local_today());
+  const std::string zone = qim::vantrel_widgets::vantrel_calendar_db::zone_name(context.calendars.time_zone());
+  EventDraft draft = new_event_draft(start, last, zone, calendars.choices[calendars.default_index]);
+  present_event_editor(context, overlay, make_shared_draft(std::move(draft)), std::move(calendars.choices),
+                       std::nullopt, std::nullopt);
+}
+
+}  // namespace qim_app_shared::pages::event_editor

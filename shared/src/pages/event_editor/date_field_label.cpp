@@ -1,0 +1,33 @@
+#include "pages/event_editor/date_field_label.h"
+
+#include <cstdio>
+
+#include <date/date.h>
+
+#include "languages/calendar_texts.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+std::string format_date_time_label(const core::horlane::rrule_text::LocalDateTime& t, bool date_only) {
+  char buffer[64];
+  std::string text;
+  if (core::horlane::rrule_text::is_valid_date(t)) {
+    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    const auto texts = languages::calendar_texts_load(language);
+    const date::year_month_day ymd(date::year(t.year), date::month(static_cast<unsigned>(t.month)),
+                                   date::day(static_cast<unsigned>(t.day)));
+    const unsigned weekday = date::weekday(date::sys_days(ymd)).iso_encoding() - 1;  // Monday 0
+    std::snprintf(buffer, sizeof buffer, " %d ", t.day);
+    text = std::string(texts.weekday_names[weekday]) + buffer + std::string(texts.month_names[t.month - 1]) + " " +
+           std::to_string(t.year);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.year, t.month, t.day);
+    text = buffer;
+  }
+  if (date_only) return text;
+  std::snprintf(buffer, sizeof buffer, "  \xC2\xB7  %02d:%02d", t.hour, t.minute);
+  return text + buffer;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

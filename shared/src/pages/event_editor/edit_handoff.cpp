@@ -1,0 +1,94 @@
+#include "pages/event_editor/edit_handoff.h"
+
+#include <memory>
+
+#include "core/horlane/text.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/scope_chooser.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+
+bool needs_scope_chooser(const Texts& row) {
+  const std::string kind = row.size() > 5 ? hl::ascii_lower(hl::trim(row[5])) : std::string();
+  const std::string series = row.size() >= 20 ? std::string(hl::trim(row[19])) : std::string();
+  const std::string id = row.empty() ? std::string() : std::string(hl::trim(row[0]));
+  if (kind == "recurrence_master" && !id.empty()) return true;
+  if (kind == "special_day" && row.size() >= 18 && !row[17].empty() && series.empty() && !id.empty()) return true;
+  return !series.empty() && series != id;
+}
+
+EditScope scope_from_key(std::string_view key) {
+  if (key == "all") return EditScope::All;
+  if (key == "following") return EditScope::Following;
+  return EditScope::This;
+}
+
+void edit_handoff_message_dialog(const OverlayHandle& overlay, std::string text) {
+  show_message_dialog(overlay, editor_text(8, 2), std::move(text));
+}
+
+void event_view_edit_action(const EditorContext& context, const OverlayHandle& overlay, const std::string& event_id,
+                            OverlayId view_dialog) {
+  const auto row = context.calendars.event_row(event_id);
+  if (row && needs_scope_chooser(row->columns)) {
+    open_edit_scope_chooser(context, overlay, event_id, view_dialog);
+    return;
+  }
+  edit_handoff_begin(context, overlay, event_id, view_dialog, EditScope::All);
+}
+
+void edit_handoff_cancel(const EditHandoffState& handoff) { handoff.slot->reset(); }
+
+void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overlay, const std::string& event_id,
+                        OverlayId waiting, EditScope scope) {
+  const EditHandoffState& handoff = context.handoff;
+  if (auto recorded = handoff.dialog->get(); recorded && !rt::overlay_is_open(overlay, *recorded)) {
+    edit_handoff_cancel(handoff);
+    handoff.dialog->set(std::nullopt);
+  }
+  // A second press while a load runs, or before its result is taken, is ignored.
+  if (handoff.slot->in_flight() || handoff.slot->is_loaded()) return;
+  if (!rt::overlay_is_open(overlay, waiting)) return;
+  const std::string id(hl::trim(event_id));
+  if (id.empty()) return edit_handoff_message_dialog(overlay, "This event is no longer available.");
+  if (id.rfind("external:", 0) == 0)
+    return edit_handoff_message_dialog(overlay, "This event belongs to an external calendar");
+  auto session = hl::snapshot_signed_in_session();
+  if (!session) return edit_handoff_message_dialog(overlay, "Horlane is not ready yet.");
+  std::optional<Texts> row;
+  if (auto stored = context.calendars.event_row(id)) row = stored->columns;
+  handoff.dialog->set(waiting);
+  auto started = edit_handoff_load_start(handoff, EditHandoffRequest{*session, id, std::move(row), scope});
+  if (!started) {
+    handoff.dialog->set(std::nullopt);
+    edit_handoff_message_dialog(overlay, started.error().message);
+  }
+}
+
+qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditHandoffRequest request) {
+  return client_task::launch_task(
+      handoff.slot, std::string(kLoadingEventStatus),
+      [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
+        auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
+                                                                request.row, request.scope);
+        if (!loaded) return tl::unexpected(loaded.error().message);
+        return std::move(*loaded);
+      });
+}
+
+EventCardEditHook event_card_edit_hook(EditorContext context) {
+  auto shared = std::make_shared<EditorContext>(std::move(context));
+  EventCardEditHook hook;
+  hook.edit = [shared](const OverlayHandle& overlay, OverlayId card, const std::string& event_id) {
+    event_view_edit_action(*shared, overlay, event_id, card);
+  };
+  hook.busy = [shared](OverlayId card) { return shared->handoff.dialog->get() == card; };
+  return hook;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,59 @@
+#include "pages/event_editor/edit_handoff_step.h"
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/text.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/handoff_draft.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/present_event_editor.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overlay) {
+  auto result = context.handoff.slot->take_result();
+  if (!result) return false;
+  const std::optional<OverlayId> waiting = context.handoff.dialog->get();
+  context.handoff.dialog->set(std::nullopt);
+  // The user closed the dialog meanwhile: the result is dropped unseen.
+  if (waiting && !rt::overlay_is_open(overlay, *waiting)) return true;
+  const std::string title = editor_text(8, 2);
+  if (!*result) {
+    show_message_dialog(overlay, title, result->error());
+    return true;
+  }
+  const EventEditContext& loaded = **result;
+  if (loaded.row.empty() || hl::is_blank(loaded.row[0])) {
+    show_message_dialog(overlay, title, "This event is no longer available.");
+    return true;
+  }
+  auto session = hl::snapshot_signed_in_session();
+  if (!session) {
+    show_message_dialog_in_place(overlay, waiting, title, "Horlane is not ready yet.");
+    return true;
+  }
+  HandoffInput input;
+  input.context = loaded;
+  input.display_zone = db::zone_name(context.calendars.time_zone());
+  if (context.calendar_lists) {
+    if (auto lists = context.calendar_lists(session->user_uuid)) {
+      input.candidates = lists->own;
+      input.candidates.insert(input.candidates.end(), lists->shared.begin(), lists->shared.end());
+    }
+  }
+  input.store_calendar = context.calendars.calendar_row(hl::text_at(loaded.row, 1));
+  auto form = draft_from_handoff(input);
+  if (!form) {
+    show_message_dialog_in_place(overlay, waiting, title, form.error().message);
+    return true;
+  }
+  present_event_editor(context, overlay, make_shared_draft(std::move(form->draft)), std::move(form->choices),
+                       loaded.row, waiting);
+  return true;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,42 @@
+#pragma once
+// What the event editor takes from the calendar pages' shared state: the
+// calendar store, the cached calendar lists, and the edit hand-off's slot and
+// waiting dialog. The calendar pages own one and hand copies to the card and
+// the editor; every member is shared.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/locked_cell.h"
+#include "client_task/task_slot.h"
+#include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/listing.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+using core::horlane::edit_context::EventEditContext;
+using qim::vantrel_overlay::runtime::OverlayHandle;
+using qim::vantrel_overlay::runtime::OverlayId;
+using EditHandoffSlot = client_task::TaskSlot<EventEditContext>;
+using CalendarHandle = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+
+struct EditHandoffState {
+  /// The edit context load that precedes the editor.
+  std::shared_ptr<EditHandoffSlot> slot = std::make_shared<EditHandoffSlot>();
+  /// The dialog that waits for the load and that the editor replaces.
+  std::shared_ptr<qim::LockedCell<std::optional<OverlayId>>> dialog =
+      std::make_shared<qim::LockedCell<std::optional<OverlayId>>>();
+};
+
+struct EditorContext {
+  CalendarHandle calendars = CalendarHandle::create();
+  EditHandoffState handoff;
+  /// The cached calendar lists of an account, when they are loaded.
+  std::function<std::optional<core::horlane::CalendarLists>(const std::string& account)> calendar_lists;
+};
+
+}  // namespace qim_app_shared::pages::event_editor

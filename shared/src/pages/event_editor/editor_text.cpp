@@ -1,0 +1,62 @@
+#include "pages/event_editor/editor_text.h"
+
+#include <map>
+#include <utility>
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::event_editor {
+namespace {
+
+// English forms of editor texts that the built-in table does not carry yet.
+const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& english_fallbacks() {
+  static const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view> texts{
+      {{4, 20}, "Recurring series must keep a repeat rule."},
+      {{4, 26}, "Selected date/time is invalid."},
+      {{4, 27}, "Selected date/time does not exist in the working timezone."},
+      {{8, 6}, "Horlane is not ready yet."},
+      {{8, 7}, "Calendars are still loading."},
+      {{8, 8}, "You need to create a calendar first, before you can add an event to it."},
+      {{8, 24}, "Untitled calendar"},
+      {{8, 55}, "Seconds"},
+      {{8, 57}, "Hours"},
+      {{8, 113},
+       "Special days use timezone-independent calendar dates. Special days are always all-day day "
+       "markers."},
+      {{8, 127}, "This series uses a repeat rule that this editor preserves but cannot safely rewrite yet."},
+      {{8, 130}, "Event type"},
+      {{8, 131},
+       "Choose Event for a normal calendar entry, or Special Day if the event must fall on a "
+       "particular day regardless of the start/finish time and the timezone of the person viewing "
+       "it, e.g. a birthday, or religious festival"},
+      {{8, 132}, "Times cannot be changed because this is an all-day event."},
+      {{8, 133}, "Also move end date"},
+      {{20, 109}, "These local times use {frame_time_zone}. Changes apply to this and following events."},
+      {{20, 110}, "These local times use {frame_time_zone}. Changes apply to the whole series."},
+      {{20, 111}, "Repeating events use these local times in {frame_time_zone}."},
+  };
+  return texts;
+}
+
+}  // namespace
+
+std::string editor_text(std::uint32_t section, std::uint32_t id) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const std::string_view text = languages::translate(language, section, id);
+  if (text == languages::kMissingTranslation) {
+    const auto& fallbacks = english_fallbacks();
+    if (auto found = fallbacks.find({section, id}); found != fallbacks.end()) return std::string(found->second);
+  }
+  return std::string(text);
+}
+
+std::string replace_all(std::string text, std::string_view placeholder, std::string_view value) {
+  if (placeholder.empty()) return text;
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

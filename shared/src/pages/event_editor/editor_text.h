@@ -1,0 +1,18 @@
+#pragma once
+// UI texts of the event editor in the current UI language.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qim_app_shared::pages::event_editor {
+
+/// The text (section, id) in the current UI language; a text the built-in
+/// table does not carry yet reads as its English form from the editor's own
+/// short list.
+std::string editor_text(std::uint32_t section, std::uint32_t id);
+
+/// `text` with every `placeholder` replaced by `value`.
+std::string replace_all(std::string text, std::string_view placeholder, std::string_view value);
+
+}  // namespace qim_app_shared::pages::event_editor

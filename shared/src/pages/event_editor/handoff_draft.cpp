@@ -1,0 +1,130 @@
+#include "pages/event_editor/handoff_draft.h"
+
+#include <chrono>
+
+#include <date/date.h>
+
+#include "core/horlane/rrule_text/rule_text.h"
+#include "core/horlane/text.h"
+#include "core/kdSockets/uuid.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/repeat_rule.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace rr = core::horlane::rrule_text;
+namespace zi = core::horlane::zone_ids;
+
+namespace {
+
+std::optional<LocalDateTime> read_local_text(const std::string& text) {
+  // "%Y-%m-%dT%H:%M:%S"
+  if (text.size() != 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  auto t = rr::read_field_text(text.substr(0, 10) + " " + text.substr(11, 5));
+  if (!t) return std::nullopt;
+  for (std::size_t i : {17u, 18u})
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  if (std::stoi(text.substr(17, 2)) > 59) return std::nullopt;
+  return t;
+}
+
+std::optional<LocalDateTime> read_date_text(const std::string& text) {
+  if (text.size() != 10) return std::nullopt;
+  return rr::read_field_text(text);
+}
+
+std::optional<LocalDateTime> day_before(const LocalDateTime& t) {
+  const date::year_month_day ymd(date::year(t.year), date::month(static_cast<unsigned>(t.month)),
+                                 date::day(static_cast<unsigned>(t.day)));
+  const date::year_month_day before{date::sys_days(ymd) - date::days(1)};
+  if (!before.ok()) return std::nullopt;
+  return LocalDateTime{static_cast<int>(before.year()), static_cast<int>(unsigned(before.month())),
+                       static_cast<int>(unsigned(before.day())), 0, 0};
+}
+
+std::optional<std::int64_t> instant(const hl::Texts& row, std::size_t column) {
+  return hl::read_signed(hl::text_at(row, column));
+}
+
+const char* const kFrameMessage =
+    "This recurrence master has no valid recurrence frame. Reload the event after the server record is repaired.";
+
+}  // namespace
+
+qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
+  const hl::Texts& row = input.context.row;
+  HandoffForm form;
+  EventDraft& d = form.draft;
+  d = fallback_event_draft();
+  const std::string calendar_id = hl::text_at(row, 1);
+
+  // Calendar name and the choices offered.
+  std::optional<std::string> name;
+  for (const auto& candidate : input.candidates)
+    if (!name && hl::text_at(candidate, 0) == calendar_id) name = hl::text_at(candidate, 5);
+  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, 5) : std::string("Calendar");
+  for (const auto& candidate : input.candidates)
+    form.choices.push_back({hl::text_at(candidate, 0), hl::text_at(candidate, 5)});
+  if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
+
+  const std::string display_zone = zi::zone_id(input.display_zone) ? input.display_zone : std::string("UTC");
+  d.event_zone = zi::zone_id(display_zone).value_or(zi::kUtcZone);
+
+  const std::string& kind = hl::text_at(row, 5);
+  const bool special_day = kind == "special_day";
+  const bool series = !special_day && kind == "recurrence_master";
+
+  const std::int64_t start_ms = instant(row, 9).value_or(0);
+  const std::int64_t end_ms = instant(row, 10).value_or(start_ms);
+  // A local time the row gives, else the instant in the display zone. An
+  // instant outside the date range cannot be edited safely: opening the
+  // editor on another time would move the event when saved.
+  auto local_or = [&](std::optional<LocalDateTime> given, std::int64_t ms) -> qim::Result<LocalDateTime> {
+    if (given) return *given;
+    auto local = rr::utc_ms_to_local(ms, display_zone);
+    if (!local) return qim::fail(editor_text(4, 26));
+    return *local;
+  };
+
+  std::optional<LocalDateTime> given_start, given_end;
+  std::int64_t fallback_end_ms = end_ms;
+  if (series) {
+    const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, 14)));
+    if (!frame_id) return qim::fail(kFrameMessage);
+    d.frame_zone = d.original_frame_zone = *frame_id;
+    d.recurring_series = true;
+    given_start = read_local_text(hl::text_at(row, 15));
+    given_end = read_local_text(hl::text_at(row, 16));
+  } else if (special_day) {
+    d.special_day = true;
+    d.recurring_series = input.context.occurrence.has_value() &&
+                         input.context.occurrence->edit_scope != EditScope::This;
+    given_start = read_date_text(hl::text_at(row, 30));
+    if (auto after_last = read_date_text(hl::text_at(row, 31))) given_end = day_before(*after_last);
+  } else if (hl::text_at(row, 11) == "1") {
+    fallback_end_ms = end_ms - 1;  // an all-day end is exclusive
+  }
+  auto start = local_or(given_start, start_ms);
+  if (!start) return tl::unexpected(start.error());
+  auto end = local_or(given_end, fallback_end_ms);
+  if (!end) return tl::unexpected(end.error());
+  d.start = *start;
+  d.end = *end;
+
+  d.client_event_uuid = core::kd_sockets::uuid_v7();
+  d.title = hl::text_at(row, 6);
+  d.description = hl::text_at(row, 7);
+  d.location = hl::text_at(row, 8);
+  d.event_id = hl::text_at(row, 0);
+  d.carried_text = hl::text_at(row, 23);
+  d.calendar_id = calendar_id;
+  d.calendar_name = *name;
+  d.all_day = special_day || hl::text_at(row, 11) == "1";
+  d.free = hl::text_at(row, 12) == "transparent";
+  d.occurrence = input.context.occurrence;
+  read_repeat_rule(d, series || special_day ? hl::text_at(row, 17) : std::string());
+  return form;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

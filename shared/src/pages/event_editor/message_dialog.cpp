@@ -1,0 +1,38 @@
+#include "pages/event_editor/message_dialog.h"
+
+#include "pages/event_editor/editor_text.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+
+dlg::DialogContent message_dialog_content(std::string title, std::string text) {
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::move(text);
+  dlg::DialogButton close;
+  close.label = editor_text(1, 1);
+  close.closes = true;
+  close.is_default = true;
+  content.buttons.push_back(std::move(close));
+  content.has_buttons = true;
+  return content;
+}
+
+dlg::OverlayId show_message_dialog(const dlg::OverlayHandle& overlay, std::string title, std::string text) {
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
+                                  message_dialog_content(std::move(title), std::move(text)));
+}
+
+void show_message_dialog_in_place(const dlg::OverlayHandle& overlay, std::optional<dlg::OverlayId> in_place,
+                                  std::string title, std::string text) {
+  if (in_place) {
+    dlg::overlay_update_dialog(overlay, *in_place, dlg::application_dialog_spec(),
+                               message_dialog_content(std::move(title), std::move(text)));
+  } else {
+    show_message_dialog(overlay, std::move(title), std::move(text));
+  }
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,115 @@
+#include "pages/event_editor/picked_time.h"
+
+#include "base/unicode_space.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace rr = core::horlane::rrule_text;
+
+namespace {
+
+bool same_date(const LocalDateTime& a, const LocalDateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+bool date_before(const LocalDateTime& a, const LocalDateTime& b) {
+  return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+void set_date(LocalDateTime& t, const LocalDateTime& date) {
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
+}
+
+LocalDateTime date_of(const LocalDateTime& t) { return {t.year, t.month, t.day, 0, 0}; }
+
+}  // namespace
+
+std::string field_text(const LocalDateTime& t, bool date_only) {
+  const std::string text = rr::format_field_text(t);
+  return date_only ? text.substr(0, text.size() - 6) : text;
+}
+
+LocalDateTime parse_field_date_time(std::string_view text, bool date_only, const LocalDateTime& fallback_date) {
+  const std::string trimmed(qim::trim_unicode_space(text));
+  if (trimmed.size() == (date_only ? 10u : 16u)) {
+    if (auto read = rr::read_field_text(trimmed)) return *read;
+  }
+  LocalDateTime fallback = date_of(fallback_date);
+  fallback.hour = 9;
+  return fallback;
+}
+
+LinkRange picker_link(const EventDraft& d) {
+  LinkRange range{date_of(d.start), std::nullopt};
+  if (d.end_date_chosen && rr::is_valid_date(d.end) && !date_before(d.end, d.start)) range.end = date_of(d.end);
+  return range;
+}
+
+LocalDateTime picker_initial(const EventDraft& d, TimeRole role, bool fixed_times) {
+  LocalDateTime t = role == TimeRole::Start ? d.start : d.end;
+  if (fixed_times) {
+    t.hour = role == TimeRole::Start ? 0 : 23;
+    t.minute = role == TimeRole::Start ? 0 : 59;
+  }
+  return t;
+}
+
+void move_end_changed(LinkRange& range, const LocalDateTime& picked, bool ticked,
+                      const std::optional<LocalDateTime>& opened_end) {
+  range.start = date_of(picked);
+  if (ticked || !opened_end || date_before(*opened_end, picked)) {
+    range.end = date_of(picked);
+  } else {
+    range.end = date_of(*opened_end);
+  }
+}
+
+std::optional<LocalDateTime> reported_end_date(TimeRole role, bool move_end_ticked, const LocalDateTime& picked,
+                                               const LinkRange& range) {
+  if (role != TimeRole::Start) return std::nullopt;
+  if (move_end_ticked) {
+    if (!rr::is_valid_date(picked)) return std::nullopt;
+    return date_of(picked);
+  }
+  return range.end;
+}
+
+void apply_picked_event_time(EventDraft& d, const LocalDateTime& picked, const std::optional<LocalDateTime>& end_date,
+                             TimeRole role, bool fixed_times) {
+  if (role == TimeRole::Start) {
+    d.start = picked;
+    if (fixed_times) d.start.hour = d.start.minute = 0;
+    LocalDateTime new_end_date = date_of(d.start);
+    if (d.end_date_chosen) {
+      const LocalDateTime in_force = end_date ? *end_date : date_of(d.end);
+      if (date_before(new_end_date, in_force)) new_end_date = date_of(in_force);
+    }
+    if (!same_date(d.end, new_end_date)) {
+      set_date(d.end, new_end_date);
+      if (fixed_times) {
+        d.end.hour = 23;
+        d.end.minute = 59;
+      }
+    }
+  } else {
+    d.end = picked;
+    if (fixed_times) {
+      d.end.hour = 23;
+      d.end.minute = 59;
+    }
+    // Picking the end is choosing it: a later start change keeps it.
+    d.end_date_chosen = true;
+  }
+  if (rr::is_valid_date(d.start) && rr::is_valid_date(d.end)) {
+    if (date_before(d.end, d.start)) set_date(d.end, d.start);
+    if (!fixed_times && same_date(d.start, d.end) &&
+        std::tie(d.end.hour, d.end.minute) < std::tie(d.start.hour, d.start.minute)) {
+      d.end.hour = d.start.hour;
+      d.end.minute = d.start.minute;
+    }
+  }
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,74 @@
+#include "pages/event_editor/present_event_editor.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "core/horlane/client_state.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/reminder_load_start.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+
+PresentedEditor present_event_editor(const EditorContext& editor, const OverlayHandle& overlay, SharedDraft draft,
+                                     std::vector<CalendarChoice> choices, std::optional<Texts> event_row,
+                                     std::optional<OverlayId> replace) {
+  const bool existing = draft->copy().event_id.has_value();
+  const std::string account =
+      core::horlane::snapshot_signed_in_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
+  EventDialogContext context;
+  context.calendar_choices = std::move(choices);
+  context.overlay = overlay;
+  context.draft = std::move(draft);
+  context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(std::move(event_row), account));
+  context.editor = editor;
+  start_reminder_definitions_load(context);
+
+  auto content = std::make_shared<EventDialogContent>(context);
+  dlg::DialogContent dialog;
+  dialog.title = editor_text(8, existing ? 2 : 1);
+  dialog.has_title = true;
+  dialog.body = std::shared_ptr<dlg::DialogBodyBuilder>(content);
+  dialog.message_size = 280.0f;
+  dialog.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  dialog.min_size = std::array<float, 2>{220, 0};
+  dialog.max_size = std::array<float, 2>{600, 0};
+  dlg::DialogButton cancel;
+  cancel.label = editor_text(1, 2);
+  cancel.action = [saving = context.save_in_flight](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
+    if (!*saving) qim::vantrel_overlay::runtime::overlay_close(handle, id);
+  };
+  dialog.buttons.push_back(std::move(cancel));
+  if (existing) {
+    dlg::DialogButton remove;
+    remove.label = editor_text(1, 4);
+    dialog.buttons.push_back(std::move(remove));
+  }
+  dlg::DialogButton save;
+  save.label = editor_text(1, existing ? 12 : 3);
+  save.is_default = true;
+  save.action = [context](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
+    if (context.on_save) context.on_save(true);
+  };
+  dialog.buttons.push_back(std::move(save));
+  dialog.has_buttons = true;
+
+  PresentedEditor presented{0, content};
+  if (replace) {
+    dlg::overlay_update_dialog(overlay, *replace, dlg::application_dialog_spec(), std::move(dialog));
+    presented.dialog = *replace;
+  } else {
+    presented.dialog = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(dialog));
+  }
+  return presented;
+}
+
+LocalDateTime local_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0};
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,26 @@
+#include "pages/event_editor/reminder_load_start.h"
+
+#include "core/horlane/client_state.h"
+#include "pages/event_editor/editor_text.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+
+void start_reminder_definitions_load(const EventDialogContext& context) {
+  ReminderEditState& s = *context.reminders;
+  if (!s.event_row) return;
+  Texts row = *s.event_row;
+  auto session = hl::snapshot_signed_in_session().value_or(hl::SessionCredentials{});
+  s.load_error.reset();
+  auto started = client_task::launch_task(
+      context.reminders_load_slot, editor_text(8, 97),
+      [row = std::move(row), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
+        auto loaded = hl::reminder_definitions::load_reminder_definitions(hl::horlane_client(session), row);
+        if (!loaded) return tl::unexpected(loaded.error().message);
+        return std::move(*loaded);
+      });
+  if (!started) s.load_error = started.error().message;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,100 @@
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/event_dialog_pages.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/page_rows.h"
+#include "pages/event_editor/reminder_load_start.h"
+#include "pages/event_editor/reminder_row_editor.h"
+#include "pages/event_editor/reminder_summary.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace vw = qim::vantrel_widgets;
+namespace lt = vw::vantrel_list_tile;
+
+namespace {
+
+void reminders_message(const EventDialogContext& context, std::string text) {
+  show_message_dialog(context.overlay, editor_text(8, 15), std::move(text));
+}
+
+std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, bool enabled,
+                                                                 std::function<void()> pressed) {
+  auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
+      vw::vantrel_button::VantrelButton::bordered(std::move(label)));
+  button->enabled = enabled;
+  button->on_tap = [pressed = std::move(pressed)](const vw::Rect&) { pressed(); };
+  return button;
+}
+
+void edit_or_remove(const EventDialogContext& context, bool remove) {
+  const SelectionCheck check = check_reminder_selection(*context.reminders, *context.save_in_flight,
+                                                        *context.selected_reminder, can_manage_group_reminders(context));
+  if (check.message_id) return reminders_message(context, editor_text(8, *check.message_id));
+  if (!check.index) return;
+  if (remove) {
+    remove_reminder(*context.reminders, *check.index);
+    *context.rebuild_requested = true;
+  } else {
+    open_reminder_row_editor(context, check.index);
+  }
+}
+
+}  // namespace
+
+void build_reminders_page(VantrelController& c, WidgetId page, const EventDialogContext& context) {
+  const ReminderEditState& s = *context.reminders;
+  const bool group_allowed = can_manage_group_reminders(context);
+  const auto& shown = s.own_reminders.empty() ? s.inherited_reminders : s.own_reminders;
+  *context.selected_reminder = std::nullopt;
+  const float h = control_height();
+  if (shown.empty()) {
+    std::uint32_t empty = 97;
+    if (s.load_error) {
+      empty = 98;
+    } else if (s.loaded) {
+      empty = 40;
+    }
+    dialog_text_row(c, page, editor_text(8, empty));
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto tile = std::make_unique<lt::VantrelListTile>();
+    tile->title = reminder_summary_text(shown[i]);
+    tile->on_tap = std::make_shared<std::function<void()>>([context, i] { *context.selected_reminder = i; });
+    tile->selected_query = std::make_shared<std::function<bool()>>(
+        [context, i] { return *context.selected_reminder == std::optional<std::size_t>(i); });
+    mount_row(c, page, std::move(tile), h);
+  }
+
+  const ReminderButtons enabled = reminder_buttons(s, *context.save_in_flight, group_allowed);
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.vertical = false;
+  row_layout.spacing = 8.0f;
+  const WidgetId buttons = mount_row(c, page, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout), h);
+  auto add_button = [&](std::unique_ptr<vw::vantrel_button::VantrelButton> b) {
+    qim::vantrel_controller::LayoutProps props;
+    props.flex = 1.0f;
+    qim::vantrel_controller::controller_insert_child(c, buttons, {}, props, std::move(b));
+  };
+  add_button(action_button(editor_text(8, 36), enabled.add, [context] { open_reminder_row_editor(context, std::nullopt); }));
+  add_button(action_button(editor_text(8, 37), enabled.edit, [context] { edit_or_remove(context, false); }));
+  add_button(action_button(editor_text(8, 38), enabled.remove, [context] { edit_or_remove(context, true); }));
+  add_button(action_button(editor_text(1, 3), enabled.save, [context] {
+    if (context.on_save) context.on_save(false);
+  }));
+
+  if (s.load_error) {
+    const std::string error = *s.load_error;
+    mount_row(c, page, tap_field(editor_text(8, 101), "", true, [context, error] { reminders_message(context, error); }), h);
+    mount_row(c, page, tap_field(editor_text(8, 102), "", true, [context] {
+                start_reminder_definitions_load(context);
+                *context.rebuild_requested = true;
+              }),
+              h);
+  }
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,85 @@
+#include "testing/fake_calendar/fake_calendar_series.h"
+
+#include <algorithm>
+
+namespace tavik::testing {
+namespace {
+
+const std::string& text(const FakeTexts& t, std::size_t i) {
+  static const std::string empty;
+  return i < t.size() ? t[i] : empty;
+}
+
+std::size_t count_or(const std::string& s, std::size_t fallback) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
+    return fallback;
+  return static_cast<std::size_t>(std::stoul(s));
+}
+
+HttpReply reply(const FakeEnvelope& e, int status = 200) { return HttpReply::json(e.to_json(), status); }
+
+}  // namespace
+
+FakeCalendarSeries::FakeCalendarSeries(FakeCalendarService& service)
+    : m_service(service), m_state(std::make_shared<State>()) {
+  FakeCalendarService* svc = &m_service;
+  m_service.script("HAPI_GetEventEditContext", [svc, state = m_state](const FakeEnvelope& r) {
+    const std::string op = "HAPI_GetEventEditContext";
+    if (!svc->accepts(r.p1, r.p2)) return reply(FakeEnvelope::failure(op, "200003"), 401);
+    const auto events = svc->events();
+    const std::string& id = text(r.p3, 0);
+    const std::string& key = text(r.p3, 1);
+    const std::string& scope = text(r.p3, 2);
+    auto master = events.find(id);
+    if (master == events.end() || (scope != "all" && scope != "occurrence"))
+      return reply(FakeEnvelope::failure(op, "404001"), 404);
+    FakeRows occurrence;
+    std::vector<FakeRows> details;
+    {
+      std::lock_guard lock(state->mutex);
+      auto found = state->recurrence.find(id);
+      if (found != state->recurrence.end()) details.push_back({found->second});
+    }
+    if (!details.empty() && !key.empty()) {
+      for (const auto& [event_id, row] : events) {
+        if (text(row, 19) == id && text(row, 21) == key) {
+          occurrence.push_back(row);
+          break;
+        }
+      }
+    }
+    return reply(FakeEnvelope::success(op, master->second, std::move(occurrence), std::move(details)));
+  });
+  m_service.script("HAPI_ListEventReminderDefinitions", [svc, state = m_state](const FakeEnvelope& r) {
+    const std::string op = "HAPI_ListEventReminderDefinitions";
+    if (!svc->accepts(r.p1, r.p2)) return reply(FakeEnvelope::failure(op, "200003"), 401);
+    FakeRows all;
+    {
+      std::lock_guard lock(state->mutex);
+      auto found = state->reminders.find(text(r.p3, 0));
+      if (found != state->reminders.end()) all = found->second;
+    }
+    const std::size_t offset = count_or(text(r.p3, 1), 0);
+    const std::size_t limit = count_or(text(r.p3, 2), 100);
+    FakeRows page;
+    for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
+    return reply(FakeEnvelope::success(op, {std::to_string(all.size())}, std::move(page)));
+  });
+}
+
+void FakeCalendarSeries::add_series(FakeTexts master, FakeTexts recurrence) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->recurrence[master.at(0)] = std::move(recurrence);
+  }
+  m_service.add_event(std::move(master));
+}
+
+void FakeCalendarSeries::add_occurrence(FakeTexts row) { m_service.add_event(std::move(row)); }
+
+void FakeCalendarSeries::set_reminder_definitions(const std::string& event_id, FakeRows rows) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->reminders[event_id] = std::move(rows);
+}
+
+}  // namespace tavik::testing
