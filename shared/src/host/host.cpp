@@ -11,6 +11,7 @@
 #include "shell/pages/page_stack.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
+#include "vantrel_overlay/window/window_overlays.h"
 
 namespace qim_app_shared::host {
 
@@ -20,7 +21,9 @@ using shell::pages::DrawerAnimation;
 using shell::pages::PageStack;
 
 Host::Host(rt::WindowFrameMode mode)
-    : m_mode(mode), m_shell(std::make_shared<shell::pages::ShellStateCell>()) {
+    : m_mode(mode),
+      m_shell(std::make_shared<shell::pages::ShellStateCell>()),
+      m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
 }
 
@@ -116,11 +119,16 @@ bool Host::navigate_back() {
   return true;
 }
 
-void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle*) {
+void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
-  m_views = shell::pages::build_page_views(controller);
+  shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
+                                       .frameless = m_mode == rt::WindowFrameMode::Frameless};
+  if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
+    inputs.overlay = window->handle();
+  }
+  m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }
 

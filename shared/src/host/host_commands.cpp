@@ -66,10 +66,18 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
       m_changed = true;
       wake();
       return;
-    case HostCommandKind::GoToToday:
-      DrawerAnimation::close(m_shell->lock()->search_panel, m_animate, now());
+    case HostCommandKind::GoToToday: {
+      PageKind page;
+      {
+        auto shell = m_shell->lock();
+        DrawerAnimation::close(shell->search_panel, m_animate, now());
+        page = shell->current_page;
+      }
+      m_calendar->request_today(page);
+      m_changed = true;
       wake();
       return;
+    }
     default:
       // The day mark and demo dialog, the page menu, adding an event, the
       // export and the wellbeing, event-detail and settings commands run
