@@ -98,6 +98,8 @@ void save_first_event_hint_progress(const std::string& account, bool complete) {
   ks::wake_ui();
 }
 
+bool first_event_progress_saved() { return g_saved.load(); }
+
 bool take_first_event_progress_saved() { return g_saved.exchange(false); }
 
 }  // namespace qim_app_shared::event_onboarding

@@ -38,7 +38,8 @@ void first_event_progress_cache_clear();
 /// does nothing.
 void save_first_event_hint_progress(const std::string& account, bool complete);
 
-/// A progress save was attempted since the host last looked.
+/// A progress save was attempted since the host last looked: the peek and the take.
+bool first_event_progress_saved();
 bool take_first_event_progress_saved();
 
 }  // namespace qim_app_shared::event_onboarding

@@ -29,6 +29,8 @@ void reset_no_calendars_hint() { store(false); }
 
 bool no_calendars_hint() { return g_hint.load(); }
 
+bool onboarding_hint_changed() { return g_changed.load(); }
+
 bool take_onboarding_hint_changed() { return g_changed.exchange(false); }
 
 }  // namespace qim_app_shared::event_onboarding

@@ -23,7 +23,8 @@ void refresh_no_calendars_hint(const CalendarListFacts& facts);
 /// Clears the flag (the session-bound state was reset).
 void reset_no_calendars_hint();
 bool no_calendars_hint();
-/// The flag changed since the host last looked.
+/// The flag changed since the host last looked: the peek and the take.
+bool onboarding_hint_changed();
 bool take_onboarding_hint_changed();
 
 }  // namespace qim_app_shared::event_onboarding

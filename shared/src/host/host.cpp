@@ -5,6 +5,8 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
+#include "event_onboarding/first_event_progress.h"
+#include "event_onboarding/no_calendars_hint.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -142,6 +144,7 @@ bool Host::shell_frame_demand() {
 
 bool Host::needs_frame() {
   if (kc::client_state_changed()) return true;
+  if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;
   if (m_demand.any()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;

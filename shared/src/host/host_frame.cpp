@@ -7,6 +7,8 @@
 #include "appthemes/app_theme.h"
 #include "base/fatal.h"
 #include "core/kdCore/signed_in_session.h"
+#include "event_onboarding/first_event_progress.h"
+#include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/page_dispatcher.h"
@@ -82,7 +84,12 @@ void Host::take_date_requests() {}
 
 void Host::take_command_queue(FrameScope& f) { f.commands = shell::pages::host_command_take_all(*m_shell); }
 
-void Host::fold_change_signals() { kc::take_client_state_changed(); }
+void Host::fold_change_signals() {
+  kc::take_client_state_changed();
+  // A hint that changed shows or hides on this frame.
+  const bool hint_changed = event_onboarding::take_onboarding_hint_changed();
+  if (event_onboarding::take_first_event_progress_saved() || hint_changed) m_changed = true;
+}
 
 // A month jump raised by a calendar widget becomes a go-to-month command.
 void Host::take_month_jump(FrameScope&) {}

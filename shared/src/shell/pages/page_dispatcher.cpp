@@ -1,6 +1,11 @@
 #include "shell/pages/page_dispatcher.h"
 
+#include "event_onboarding/no_calendars_hint.h"
+#include "languages/translate.h"
 #include "shell/pages/page_area.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_controller/geometry.h"
 
 namespace qim_app_shared::shell::pages {
@@ -26,6 +31,28 @@ ShellSharedState snapshot_of(ShellStateCell& cell) {
   copy.redraw = locked->redraw;
   copy.frame_stats_visible = locked->frame_stats_visible;
   return copy;
+}
+
+void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedState& snap, const DispatchFrame& f) {
+  const bool no_calendars = event_onboarding::no_calendars_hint();
+  const auto calendar_list = app_bar::app_bar_anchor_lookup(views.top_app_bar, 1);
+  if (views.overlay) {
+    const SafeInsets in = f.metrics.insets;
+    const std::array<float, 4> insets{in.left, in.right, in.top, in.bottom};
+    const bool free = drawer_free(snap);
+    hint_bubble_sync(views.no_calendars_hint, *views.overlay, calendar_list, f.bars_shown && no_calendars && free,
+                     insets, std::string(languages::translate(f.language, 9, 25)));
+    hint_bubble_sync(views.first_event_hint, *views.overlay, app_bar::app_bar_anchor_lookup(views.bottom_app_bar, 3),
+                     first_event_hint_wanted(snap.current_page, f.bars_shown, free), insets,
+                     std::string(languages::translate(f.language, 9, 28)));
+  }
+  // The calendar list button draws attention while the account has no calendars.
+  if (!calendar_list) return;
+  auto* button = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(c, *calendar_list);
+  const bool attention = f.bars_shown && no_calendars;
+  if (!button || button->attention == attention) return;
+  button->attention = attention;
+  vc::controller_invalidate(c, *calendar_list);
 }
 
 }  // namespace
@@ -67,6 +94,7 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   bar.calendar_page = false;
   app_bar::app_bar_sync(c, views.bottom_app_bar, shell, views.overlay, icon_set.value_or(app_bar::AppBarModel{}), bar);
   window_chrome_sync(c, views.chrome, f.metrics, f.frameless);
+  sync_hints(c, views, snap, f);
 
   for (int code = 0; code < kPageKindCount; ++code) {
     vc::controller_set_visible(c, views.pages[code].root, code == int(page));

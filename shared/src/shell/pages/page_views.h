@@ -11,6 +11,7 @@
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/drawer_areas.h"
+#include "shell/pages/shell_hints.h"
 #include "shell/pages/window_chrome.h"
 
 namespace qim::vantrel_controller {
@@ -27,6 +28,7 @@ struct PageViews {
   app_bar::AppBarWidgets top_app_bar, bottom_app_bar;
   std::unique_ptr<DrawerAreas> drawers;
   app_bar::Overlay overlay;
+  HintState no_calendars_hint, first_event_hint;
   std::shared_ptr<CalendarPageContexts> calendar;
   bool frameless = false;
 
