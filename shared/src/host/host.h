@@ -19,6 +19,7 @@
 #include "host/page_routing.h"
 #include "host/session_gate.h"
 #include "local_settings/local_settings.h"
+#include "shell/pages/app_handles.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
@@ -72,6 +73,8 @@ class Host : public rt::Host {
   /// The shell's widgets; none before the views are built.
   const shell::pages::PageViews* page_views() const { return m_views.get(); }
   shell::pages::CalendarPageContexts& calendar_pages() { return *m_calendar; }
+  /// The shared cells pages, drawers and dialogs take a clone of.
+  shell::pages::AppHandles app_handles() const { return {m_shell, m_calendar}; }
   FrameDemand& frame_demand() { return m_demand; }
   AccountBoundState& account_bound() { return m_account_bound; }
   /// How the feature survey is offered to a signed-in user (its dialog

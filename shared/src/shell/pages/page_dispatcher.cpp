@@ -30,6 +30,11 @@ ShellSharedState snapshot_of(ShellStateCell& cell) {
   copy.dark = locked->dark;
   copy.redraw = locked->redraw;
   copy.frame_stats_visible = locked->frame_stats_visible;
+  copy.fps = locked->fps;
+  copy.fps_average = locked->fps_average;
+  copy.fps_max = locked->fps_max;
+  copy.fps_min = locked->fps_min;
+  copy.frame_time_ms = locked->frame_time_ms;
   return copy;
 }
 
@@ -100,6 +105,9 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
     vc::controller_set_visible(c, views.pages[code].root, code == int(page));
   }
   if (views.drawers) views.drawers->sync(c, snap, f.metrics, f.frameless);
+  if (snap.frame_stats_visible) {
+    views.frame_stats.add(snap.fps, snap.fps_average, snap.fps_max, snap.fps_min, snap.frame_time_ms);
+  }
   return snap.dark;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/drawer_areas.h"
+#include "shell/pages/frame_stats_samples.h"
 #include "shell/pages/shell_hints.h"
 #include "shell/pages/window_chrome.h"
 
@@ -29,6 +30,7 @@ struct PageViews {
   std::unique_ptr<DrawerAreas> drawers;
   app_bar::Overlay overlay;
   HintState no_calendars_hint, first_event_hint;
+  FrameStatsSamples frame_stats;  // what the render statistics show
   std::shared_ptr<CalendarPageContexts> calendar;
   bool frameless = false;
 
