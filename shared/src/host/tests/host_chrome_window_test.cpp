@@ -42,6 +42,13 @@ class Child {
     ::kill(m_pid, SIGTERM);
     ::waitpid(m_pid, nullptr, 0);
   }
+  /// False once the process has ended.
+  bool running() {
+    if (m_pid <= 0) return false;
+    if (::waitpid(m_pid, nullptr, WNOHANG) != m_pid) return true;
+    m_pid = -1;
+    return false;
+  }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
@@ -54,8 +61,8 @@ bool on_path(const std::string& program) {
 }
 
 /// A display number no server uses now.
-int free_display() {
-  for (int n = 300 + ::getpid() % 400;; ++n) {
+int free_display(int from) {
+  for (int n = from;; ++n) {
     if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
         !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
       return n;
@@ -69,12 +76,16 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     at::WindowProgramTest::SetUp();
     if (IsSkipped()) return;
     if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
-    display = ":" + std::to_string(free_display());
-    server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24",
-                                                              "-nolisten", "tcp"},
-                                     display);
-    env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
-    ASSERT_TRUE(at::wait_until([&] { return !at::run_command("xdpyinfo 2>/dev/null | head -n 1").empty(); }));
+    // A server that lost the race for its display number ends at once.
+    for (int from = 300 + ::getpid() % 400; !server || !server->running(); from += 7) {
+      display = ":" + std::to_string(free_display(from));
+      server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24",
+                                                                "-nolisten", "tcp"},
+                                       display);
+      env.reset();  // back to the outer display before naming the next
+      env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
+      at::wait_until([&] { return !server->running() || !at::run_command("xdpyinfo 2>/dev/null | head -n 1").empty(); });
+    }
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
     ASSERT_TRUE(at::wait_until(
         [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=

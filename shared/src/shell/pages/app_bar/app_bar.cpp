@@ -203,19 +203,19 @@ void app_bar_action_on_click(const pages::ShellState& shell, std::uint8_t code, 
   switch (code) {
     case 0: push(shell, HostCommandKind::GoToToday); return;
     case 1: push(shell, HostCommandKind::OpenCalendarDrawer); return;
-    case 2: push(shell, HostCommandKind::ToggleMonthZoom); return;
+    case 2: push(shell, HostCommandKind::ToggleMonthZoomLock); return;
     case 3: push(shell, HostCommandKind::AddEvent); return;
-    case 4: push(shell, HostCommandKind::ExportPdf); return;
+    case 4: push(shell, HostCommandKind::OpenPdfExport); return;
     case 5: push(shell, HostCommandKind::GoBack); return;
-    case 6: push(shell, HostCommandKind::OpenSettings); return;
+    case 6: push(shell, HostCommandKind::BackToSettings); return;
     case 7: push(shell, HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications)); return;
     case 8: push(shell, HostCommandKind::RefreshWellbeing); return;
     case 9: push(shell, HostCommandKind::RefreshHabitDetail); return;
-    case 10: push(shell, HostCommandKind::OpenHistoryRange); return;
+    case 10: push(shell, HostCommandKind::OpenWellbeingHistory); return;
     case 11: push(shell, HostCommandKind::SelectWellbeingSection, argument); return;
-    case 12: push(shell, HostCommandKind::WellbeingNew); return;
-    case 13: push(shell, HostCommandKind::SetHistoryRange, argument); return;
-    default: push(shell, HostCommandKind::ResetCalendarList); return;
+    case 12: push(shell, HostCommandKind::WellbeingAdd); return;
+    case 13: push(shell, HostCommandKind::SetWellbeingView, argument); return;
+    default: push(shell, HostCommandKind::ReloadCalendarList); return;
   }
 }
 
@@ -283,7 +283,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const pages::ShellState& s
   menu->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
   menu->icon_only = true;
   menu->icon = qim::vantrel_icon::icon_catalog_find("menu");
-  menu->on_tap = [shell](const vw::Rect&) { push(shell, HostCommandKind::ToggleDrawer); };
+  menu->on_tap = [shell](const vw::Rect&) { push(shell, HostCommandKind::ToggleAppMenu); };
   bar.menu_button = vc::controller_insert_child(c, bar.leading_row, {}, sized(h, h), std::move(menu));
   return bar;
 }

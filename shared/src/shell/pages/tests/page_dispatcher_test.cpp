@@ -15,6 +15,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 
 namespace qim_app_shared::shell::pages {
 namespace {
@@ -170,6 +171,24 @@ TEST_F(ShellViews, ARepeatedFrameWithNothingNewTouchesNoWidget) {
     }
     EXPECT_FALSE(controller->scene_dirty);
   }
+}
+
+TEST_F(ShellViews, GoToTodayWaitsForARefreshFrameAndBringsTheDayPageToToday) {
+  build(true);
+  show(PageKind::CalendarDay);
+  const WidgetId id = *views->calendar_views[std::uint8_t(PageKind::CalendarDay)];
+  auto* day = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay*>(vc::controller_widget(*controller, id));
+  ASSERT_NE(day, nullptr);
+  day->show_date(CalendarDate{std::chrono::year{2020} / 1 / 1});
+  calendar->request_today(PageKind::CalendarDay);
+  frame.refresh = false;
+  show(PageKind::CalendarDay);
+  EXPECT_TRUE(calendar->cells(PageKind::CalendarDay).go_to_today);
+  EXPECT_EQ(day->state.date(), (CalendarDate{std::chrono::year{2020} / 1 / 1}));
+  frame.refresh = true;
+  show(PageKind::CalendarDay);
+  EXPECT_FALSE(calendar->cells(PageKind::CalendarDay).go_to_today);
+  EXPECT_EQ(day->state.date(), calendar->today());
 }
 
 }  // namespace
