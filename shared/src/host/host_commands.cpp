@@ -15,7 +15,8 @@ using shell::pages::HostCommandKind;
 using shell::pages::PageKind;
 using shell::pages::PageStack;
 
-void Host::run_host_command(const HostCommand& command, vc::VantrelController&, rt::OverlayHandle*, FrameScope& f) {
+void Host::run_host_command(const HostCommand& command, vc::VantrelController& controller, rt::OverlayHandle*,
+                            FrameScope& f) {
   switch (command.kind) {
     case HostCommandKind::OpenDrawer:
       DrawerAnimation::set_open(*m_shell->lock(), command.argument, 0, m_animate, now());
@@ -56,6 +57,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
       return;
     case HostCommandKind::GoToPage: {
       const auto target = shell::pages::page_kind_from_byte(command.argument);
+      if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
+        shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
+      }
       if (!PageStack::open(*m_shell->lock(), target)) return;
       m_changed = true;
       wake();

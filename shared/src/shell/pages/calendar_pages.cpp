@@ -98,6 +98,23 @@ void build_calendar_pages(vc::VantrelController& c, CalendarPageContexts& ctx, c
   }
 }
 
+void day_page_take_month_selection(vc::VantrelController& c, CalendarPageContexts& ctx, const CalendarViews& views) {
+  const auto month_id = views[code(PageKind::CalendarMonth)];
+  const auto day_id = views[code(PageKind::CalendarDay)];
+  if (!month_id) return;
+  auto* month = dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(c, *month_id));
+  if (!month) return;
+  vc::controller_invalidate(c, *month_id);
+  if (!month->state.selected_date) return;
+  ctx.day_date = CalendarDate{*month->state.selected_date};
+  if (!day_id) return;
+  if (auto* day = dynamic_cast<VantrelCalendarDay*>(vc::controller_widget(c, *day_id))) {
+    day->show_date(ctx.day_date);
+    vc::controller_invalidate(c, *day_id);
+    vc::controller_repaint(c, *day_id);
+  }
+}
+
 void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, PageKind page,
                         const MountedTemplate& mounted, std::optional<WidgetId> view, const Rect& page_rect,
                         bool refresh, bool dark, float area_height_px, float scale) {

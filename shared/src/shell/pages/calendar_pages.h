@@ -56,6 +56,11 @@ void build_calendar_pages(qim::vantrel_controller::VantrelController& controller
                           const Rect& area, std::array<qim::vantrel_templates::MountedTemplate, 5>& pages,
                           CalendarViews& views);
 
+/// Before the day page opens from the month page: the day page takes the
+/// month view's selected day, when one is selected.
+void day_page_take_month_selection(qim::vantrel_controller::VantrelController& controller,
+                                   CalendarPageContexts& contexts, const CalendarViews& views);
+
 /// The shown calendar page's frame. `page_rect` fills the page root; `dark`
 /// is the shell's dark flag and `area_height_px` the page area's height.
 void calendar_page_sync(qim::vantrel_controller::VantrelController& controller, CalendarPageContexts& contexts,

@@ -15,6 +15,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 
 namespace qim_app_shared::shell::pages {
@@ -189,6 +190,24 @@ TEST_F(ShellViews, GoToTodayWaitsForARefreshFrameAndBringsTheDayPageToToday) {
   show(PageKind::CalendarDay);
   EXPECT_FALSE(calendar->cells(PageKind::CalendarDay).go_to_today);
   EXPECT_EQ(day->state.date(), calendar->today());
+}
+
+TEST_F(ShellViews, TheDayPageOpensOnTheMonthsSelectedDayWhenOneIsSelected) {
+  build(true);
+  namespace cal = qim::vantrel_widgets::vantrel_calendar;
+  auto* month = dynamic_cast<cal::VantrelCalendar*>(
+      vc::controller_widget(*controller, *views->calendar_views[std::uint8_t(PageKind::CalendarMonth)]));
+  auto* day = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay*>(
+      vc::controller_widget(*controller, *views->calendar_views[std::uint8_t(PageKind::CalendarDay)]));
+  ASSERT_TRUE(month && day);
+  const CalendarDate before = calendar->day_date;
+  day_page_take_month_selection(*controller, *calendar, views->calendar_views);
+  EXPECT_EQ(calendar->day_date, before);
+  const CalendarDate picked{std::chrono::year{2025} / 5 / 12};
+  month->state.selected_date = cal::Day{picked};
+  day_page_take_month_selection(*controller, *calendar, views->calendar_views);
+  EXPECT_EQ(calendar->day_date, picked);
+  EXPECT_EQ(day->state.date(), picked);
 }
 
 }  // namespace
