@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
+#include "shell/pages/theme_menu.h"
 
 namespace qim_app_shared::host {
 
@@ -48,6 +49,13 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     }
     case HostCommandKind::ToggleMonthZoom:
       toggle_month_zoom_command();
+      return;
+    case HostCommandKind::OpenThemeMenu:
+      // Anchored to the top bar's menu button.
+      if (m_views && m_views->overlay) {
+        shell::pages::open_theme_menu(*m_views->overlay, m_shell, std::uint8_t(m_language),
+                                      m_views->top_app_bar.menu_button, m_shell->lock()->theme);
+      }
       return;
     case HostCommandKind::SetTheme:
       set_theme_command(command.argument, f);
