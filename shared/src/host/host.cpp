@@ -126,7 +126,8 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
   shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
-                                       .frameless = m_mode == rt::WindowFrameMode::Frameless};
+                                       .frameless = m_mode == rt::WindowFrameMode::Frameless,
+                                       .language = std::uint8_t(m_language)};
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
   }

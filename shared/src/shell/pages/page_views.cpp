@@ -17,6 +17,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
   views->overlay = in.overlay;
   views->calendar = in.calendar;
   views->frameless = in.frameless;
+  views->example_dialog_texts = example_dialog_texts(in.language);
   const auto& viewport = vc::controller_viewport(controller);
   const FrameMetrics metrics{viewport.width, viewport.height, viewport.scale};
   const Rect area = window_rect(metrics, initial_page_area(metrics, in.frameless));

@@ -11,6 +11,7 @@
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/drawer_areas.h"
+#include "shell/pages/example_dialog_texts.h"
 #include "shell/pages/frame_stats_samples.h"
 #include "shell/pages/shell_hints.h"
 #include "shell/pages/window_chrome.h"
@@ -31,6 +32,7 @@ struct PageViews {
   app_bar::Overlay overlay;
   HintState no_calendars_hint, first_event_hint;
   FrameStatsSamples frame_stats;  // what the render statistics show
+  ExampleDialogTexts example_dialog_texts;  // in the language the views were built in
   std::shared_ptr<CalendarPageContexts> calendar;
   bool frameless = false;
 
@@ -43,6 +45,7 @@ struct PageViewsInputs {
   std::shared_ptr<CalendarPageContexts> calendar;
   app_bar::Overlay overlay;
   bool frameless = false;
+  std::uint8_t language = 0;
 };
 
 std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "local_settings/local_settings.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -208,6 +209,20 @@ TEST_F(ShellViews, TheDayPageOpensOnTheMonthsSelectedDayWhenOneIsSelected) {
   day_page_take_month_selection(*controller, *calendar, views->calendar_views);
   EXPECT_EQ(calendar->day_date, picked);
   EXPECT_EQ(day->state.date(), picked);
+}
+
+TEST_F(ShellViews, TheExampleDialogIsWordedInTheLanguageTheViewsWereBuiltIn) {
+  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  for (auto [language, close] : {std::pair{local_settings::Language::en, "Close"},
+                                 std::pair{local_settings::Language::de, "Schließen"}}) {
+    controller = vc::controller_new({kW, kH, 1});
+    views = build_page_views(*controller, {.shell = shell, .calendar = calendar, .language = std::uint8_t(language)});
+    EXPECT_EQ(views->example_dialog_texts.close_label, close);
+  }
+  const auto english = example_dialog_texts(std::uint8_t(local_settings::Language::en));
+  EXPECT_EQ(english.label, "Test");
+  EXPECT_EQ(english.title, "Example dialog");
+  EXPECT_EQ(english.body, "This is a sample dialog.");
 }
 
 }  // namespace
