@@ -484,6 +484,10 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
         return;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
+        // The application mirrors the maximised state in its own frame.
+        set_occluded(window, false);
+        window->request_redraw();
+        return;
       case SDL_WINDOWEVENT_SHOWN:
         set_occluded(window, false);
         return;

@@ -5,12 +5,15 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
+#include "event_onboarding/first_event_progress.h"
+#include "event_onboarding/no_calendars_hint.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
+#include "vantrel_overlay/window/window_overlays.h"
 
 namespace qim_app_shared::host {
 
@@ -20,7 +23,9 @@ using shell::pages::DrawerAnimation;
 using shell::pages::PageStack;
 
 Host::Host(rt::WindowFrameMode mode)
-    : m_mode(mode), m_shell(std::make_shared<shell::pages::ShellStateCell>()) {
+    : m_mode(mode),
+      m_shell(std::make_shared<shell::pages::ShellStateCell>()),
+      m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
 }
 
@@ -116,11 +121,17 @@ bool Host::navigate_back() {
   return true;
 }
 
-void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle*) {
+void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
-  m_views = shell::pages::build_page_views(controller);
+  shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
+                                       .frameless = m_mode == rt::WindowFrameMode::Frameless,
+                                       .language = std::uint8_t(m_language)};
+  if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
+    inputs.overlay = window->handle();
+  }
+  m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }
 
@@ -134,6 +145,7 @@ bool Host::shell_frame_demand() {
 
 bool Host::needs_frame() {
   if (kc::client_state_changed()) return true;
+  if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;
   if (m_demand.any()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;

@@ -19,6 +19,8 @@
 #include "host/page_routing.h"
 #include "host/session_gate.h"
 #include "local_settings/local_settings.h"
+#include "shell/pages/app_handles.h"
+#include "shell/pages/calendar_pages.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -68,6 +70,11 @@ class Host : public rt::Host {
 
   // What features and the shell reach.
   const ShellState& shell_state() const { return m_shell; }
+  /// The shell's widgets; none before the views are built.
+  const shell::pages::PageViews* page_views() const { return m_views.get(); }
+  shell::pages::CalendarPageContexts& calendar_pages() { return *m_calendar; }
+  /// The shared cells pages, drawers and dialogs take a clone of.
+  shell::pages::AppHandles app_handles() const { return {m_shell, m_calendar}; }
   FrameDemand& frame_demand() { return m_demand; }
   AccountBoundState& account_bound() { return m_account_bound; }
   /// How the feature survey is offered to a signed-in user (its dialog
@@ -124,7 +131,7 @@ class Host : public rt::Host {
   void route_page(const FrameScope& f);
   void enter_settings_pages();
   rt::HostFrameOutput end_frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
-                                const FrameScope& f);
+                                const rt::HostFrameInput& input, const FrameScope& f);
 
   // Host commands (host_commands.cpp).
   void run_host_command(const HostCommand& command, vc::VantrelController& controller,
@@ -143,6 +150,7 @@ class Host : public rt::Host {
   rt::WindowFrameMode m_mode;
   std::function<rt::Instant()> m_now = [] { return std::chrono::steady_clock::now(); };
   ShellState m_shell;
+  std::shared_ptr<shell::pages::CalendarPageContexts> m_calendar;
   std::unique_ptr<shell::pages::PageViews> m_views;
   std::shared_ptr<const qim::vantrel_theme::Theme> m_theme;       // latest record handed out
   std::shared_ptr<const qim::vantrel_theme::Theme> m_views_theme;  // the one the views were built with

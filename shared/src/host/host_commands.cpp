@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
+#include "shell/pages/theme_menu.h"
 
 namespace qim_app_shared::host {
 
@@ -15,7 +16,8 @@ using shell::pages::HostCommandKind;
 using shell::pages::PageKind;
 using shell::pages::PageStack;
 
-void Host::run_host_command(const HostCommand& command, vc::VantrelController&, rt::OverlayHandle*, FrameScope& f) {
+void Host::run_host_command(const HostCommand& command, vc::VantrelController& controller, rt::OverlayHandle*,
+                            FrameScope& f) {
   switch (command.kind) {
     case HostCommandKind::OpenDrawer:
       DrawerAnimation::set_open(*m_shell->lock(), command.argument, 0, m_animate, now());
@@ -48,6 +50,13 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
     case HostCommandKind::ToggleMonthZoom:
       toggle_month_zoom_command();
       return;
+    case HostCommandKind::OpenThemeMenu:
+      // Anchored to the top bar's menu button.
+      if (m_views && m_views->overlay) {
+        shell::pages::open_theme_menu(*m_views->overlay, m_shell, std::uint8_t(m_language),
+                                      m_views->top_app_bar.menu_button, m_shell->lock()->theme);
+      }
+      return;
     case HostCommandKind::SetTheme:
       set_theme_command(command.argument, f);
       return;
@@ -56,6 +65,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
       return;
     case HostCommandKind::GoToPage: {
       const auto target = shell::pages::page_kind_from_byte(command.argument);
+      if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
+        shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
+      }
       if (!PageStack::open(*m_shell->lock(), target)) return;
       m_changed = true;
       wake();
@@ -66,10 +78,18 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
       m_changed = true;
       wake();
       return;
-    case HostCommandKind::GoToToday:
-      DrawerAnimation::close(m_shell->lock()->search_panel, m_animate, now());
+    case HostCommandKind::GoToToday: {
+      PageKind page;
+      {
+        auto shell = m_shell->lock();
+        DrawerAnimation::close(shell->search_panel, m_animate, now());
+        page = shell->current_page;
+      }
+      m_calendar->request_today(page);
+      m_changed = true;
       wake();
       return;
+    }
     default:
       // The day mark and demo dialog, the page menu, adding an event, the
       // export and the wellbeing, event-detail and settings commands run

@@ -7,6 +7,8 @@
 #include "appthemes/app_theme.h"
 #include "base/fatal.h"
 #include "core/kdCore/signed_in_session.h"
+#include "event_onboarding/first_event_progress.h"
+#include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/page_dispatcher.h"
@@ -16,7 +18,7 @@ namespace qim_app_shared::host {
 namespace kc = core::kd_core;
 
 rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
-                                const rt::HostFrameInput&) {
+                                const rt::HostFrameInput& input) {
   FrameScope f;
   restore_saved_session();
   follow_analytics_account();
@@ -52,7 +54,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   run_host_commands(controller, overlays, f);
   route_page(f);
   enter_settings_pages();
-  return end_frame(controller, overlays, f);
+  return end_frame(controller, overlays, input, f);
 }
 
 // The stored session is taken up once per process by the sign-in feature.
@@ -82,7 +84,12 @@ void Host::take_date_requests() {}
 
 void Host::take_command_queue(FrameScope& f) { f.commands = shell::pages::host_command_take_all(*m_shell); }
 
-void Host::fold_change_signals() { kc::take_client_state_changed(); }
+void Host::fold_change_signals() {
+  kc::take_client_state_changed();
+  // A hint that changed shows or hides on this frame.
+  const bool hint_changed = event_onboarding::take_onboarding_hint_changed();
+  if (event_onboarding::take_first_event_progress_saved() || hint_changed) m_changed = true;
+}
 
 // A month jump raised by a calendar widget becomes a go-to-month command.
 void Host::take_month_jump(FrameScope&) {}
@@ -143,7 +150,8 @@ void Host::route_page(const FrameScope& f) {
 
 void Host::enter_settings_pages() {}
 
-rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::OverlayHandle*, const FrameScope& f) {
+rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::OverlayHandle*,
+                                   const rt::HostFrameInput& input, const FrameScope& f) {
   auto theme = theme_palette();
   const bool language_changed = local_settings::load_local_settings().language != m_language;
   if (theme != m_views_theme || language_changed || f.settings_failed) {
@@ -152,7 +160,13 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   const bool work_pending = m_changed || m_demand.any();
   m_changed = false;
   if (!m_views) qim::fatal("shell widgets should be built before sync");
-  const bool dark = shell::pages::page_dispatcher_sync(controller, *m_shell, *m_views, work_pending);
+  shell::pages::DispatchFrame frame;
+  frame.metrics = {input.viewport_width, input.viewport_height, input.scale, {}, input.maximized, input.always_on_top};
+  frame.frameless = m_mode == rt::WindowFrameMode::Frameless;
+  frame.refresh = work_pending;
+  frame.language = std::uint8_t(m_language);
+  frame.animate_drawers = m_animate;
+  const bool dark = shell::pages::page_dispatcher_sync(controller, m_shell, *m_views, frame);
   // The calendar lists of the signed-in account are loaded by their feature.
   if (f.gate.signed_in && f.gate.account_key && m_survey_offer &&
       m_survey_offered.insert(*f.gate.account_key).second) {

@@ -302,7 +302,12 @@ void HostDrivenApplication::user_event(platform::ActiveEventLoop& loop, RuntimeE
 
 void HostDrivenApplication::run_host_update() {
   const bool overlay_work = m_overlays && m_overlays->has_pending_work();
-  if (!m_update_pending && !m_host->needs_frame() && !overlay_work) return;
+  const HostFrameInput input = frame_input();
+  const bool window_state_changed =
+      input.maximized != m_seen_maximized || input.always_on_top != m_seen_always_on_top;
+  m_seen_maximized = input.maximized;
+  m_seen_always_on_top = input.always_on_top;
+  if (!m_update_pending && !window_state_changed && !m_host->needs_frame() && !overlay_work) return;
 
   const std::uint64_t generation = m_controller->scene_generation;
   if (m_window && m_first_present && m_services.prewarm_wake) m_services.prewarm_wake(m_controller->viewport.scale);

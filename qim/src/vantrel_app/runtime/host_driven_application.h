@@ -183,6 +183,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   bool m_resumed = false;
   bool m_redraw_requested = false;
   bool m_update_pending = false;
+  // The window states the host last saw; a change runs the host again.
+  bool m_seen_maximized = false, m_seen_always_on_top = false;
   // The built-in light theme is in effect until the host names another.
   bool m_last_dark = false;
   std::shared_ptr<const vantrel_theme::Theme> m_theme;

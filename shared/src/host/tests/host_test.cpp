@@ -9,6 +9,7 @@
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_icon/icon_catalog.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -21,6 +22,7 @@ class HostTest : public tavik::testing::ClientServicesTest {
   void SetUp() override {
     ClientServicesTest::SetUp();
     local_settings::forget_cached_local_settings();
+    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
     host->set_clock([this] { return clock; });
     host->attach_services(nullptr);  // the fixture's services stay attached

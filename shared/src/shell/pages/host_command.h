@@ -32,6 +32,20 @@ enum class HostCommandKind : std::uint8_t {
   SetHistoryRange = 20,    // argument: the range
   ShowEventDetail = 21,    // text: the event id
   OpenSettings = 22,
+
+  // The same commands by the names the app bar, drawers and dialogs use.
+  OpenAppMenu = OpenDrawer,
+  ToggleAppMenu = ToggleDrawer,
+  ReloadCalendarList = ResetCalendarList,
+  ToggleMonthZoomLock = ToggleMonthZoom,
+  OpenAnimationDemo = MarkDayOrDemo,
+  OpenThemeMenu = OpenPageMenu,
+  OpenPdfExport = ExportPdf,
+  OpenWellbeingHistory = OpenHistoryRange,
+  WellbeingAdd = WellbeingNew,
+  SetWellbeingView = SetHistoryRange,
+  ShowEvent = ShowEventDetail,
+  BackToSettings = OpenSettings,
 };
 
 struct HostCommand {

@@ -1,17 +1,35 @@
 #pragma once
-// The per-frame step that brings the current page's widgets up to date with
-// the shell record; it builds no widgets of its own.
+// The per-frame step that brings the shell's widgets up to date with the
+// shell record: it places the shown page, runs that page's arm only, then
+// the app bars, the window chrome, the pages' visibility and the drawers,
+// always in this order. It builds no widgets of its own.
 
 #include <cstdint>
 
+#include "shell/pages/app_bar/app_bar_model.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
 
-/// Synchronises the shown page; `refresh` repaints it whole. Returns the
-/// dark mark it read from the shell record.
-bool page_dispatcher_sync(qim::vantrel_controller::VantrelController& controller, ShellStateCell& shell,
-                          PageViews& views, bool refresh);
+/// What one frame hands the dispatcher.
+struct DispatchFrame {
+  FrameMetrics metrics;
+  bool frameless = false;
+  bool refresh = false;  // the pages re-read their stores
+  std::uint8_t language = 0;
+  app_bar::IconSetInputs icons;
+  // The shell's switches: the app bars shown, the menu button shown, drawers sliding.
+  bool bars_shown = true;
+  bool menu_shown = true;
+  bool animate_drawers = true;
+};
+
+/// Synchronises the shell for one frame; returns the shell's dark flag.
+bool page_dispatcher_sync(qim::vantrel_controller::VantrelController& controller, const ShellState& shell,
+                          PageViews& views, const DispatchFrame& frame);
+
+/// The page area of the frame for `page`, in the controller's form.
+Rect page_area_rect(const DispatchFrame& frame, const ShellSharedState& snapshot, PageKind page);
 
 }  // namespace qim_app_shared::shell::pages

@@ -6,6 +6,7 @@ bool PageStack::open(ShellSharedState& shell, PageKind target) {
   if (target == shell.current_page) return false;
   if (shell.page_history.empty() || shell.page_history.back() != shell.current_page) {
     shell.page_history.push_back(shell.current_page);
+    if (shell.page_history.size() > kPageHistoryLimit) shell.page_history.erase(shell.page_history.begin());
   }
   shell.current_page = target;
   return true;

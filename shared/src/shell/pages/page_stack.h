@@ -2,9 +2,14 @@
 // Moving between pages: opening one pushes the page shown onto the history,
 // going back pops it. Both run on the locked shell record.
 
+#include <cstddef>
+
 #include "shell/pages/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
+
+/// The history keeps at most this many pages; the oldest goes first.
+inline constexpr std::size_t kPageHistoryLimit = 64;
 
 struct PageStack {
   /// Shows `target`; the page shown before goes onto the history unless it

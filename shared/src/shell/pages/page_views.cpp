@@ -1,9 +1,42 @@
 #include "shell/pages/page_views.h"
 
+#include "shell/pages/page_area.h"
+#include "vantrel_controller/vantrel_controller.h"
+
 namespace qim_app_shared::shell::pages {
 
-std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController&) {
-  return std::make_unique<PageViews>();
+namespace vc = qim::vantrel_controller;
+using qim::vantrel_templates::InsetTemplate;
+
+Edges initial_page_area(const FrameMetrics& metrics, bool frameless) {
+  return page_area({metrics.width_px, metrics.height_px, metrics.scale}, {.frameless = frameless});
+}
+
+std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, const PageViewsInputs& in) {
+  auto views = std::make_unique<PageViews>();
+  views->overlay = in.overlay;
+  views->calendar = in.calendar;
+  views->frameless = in.frameless;
+  views->example_dialog_texts = example_dialog_texts(in.language);
+  const auto& viewport = vc::controller_viewport(controller);
+  const FrameMetrics metrics{viewport.width, viewport.height, viewport.scale};
+  const Rect area = window_rect(metrics, initial_page_area(metrics, in.frameless));
+
+  std::array<qim::vantrel_templates::MountedTemplate, 5> calendar_pages;
+  build_calendar_pages(controller, *in.calendar, area, calendar_pages, views->calendar_views);
+  for (std::size_t i = 0; i < calendar_pages.size(); ++i) views->pages[i] = std::move(calendar_pages[i]);
+  // The other pages' roots; each feature mounts its page into its own.
+  for (int code = 5; code < kPageKindCount; ++code) {
+    views->pages[code] = qim::vantrel_templates::template_mount(controller, area, InsetTemplate{.no_column = true});
+  }
+
+  build_window_title_bar(controller, views->chrome);
+  views->top_app_bar = app_bar::app_bar_build(controller, in.shell, in.overlay, {}, app_bar::BarSlot::Top, in.frameless);
+  views->bottom_app_bar =
+      app_bar::app_bar_build(controller, in.shell, in.overlay, {}, app_bar::BarSlot::Bottom, in.frameless);
+  build_window_resize_regions(controller, views->chrome);
+  views->drawers = mount_drawer_areas(controller, in.shell);
+  return views;
 }
 
 }  // namespace qim_app_shared::shell::pages

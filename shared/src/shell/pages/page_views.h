@@ -1,8 +1,20 @@
 #pragma once
-// The widgets of every page, built once per window before the first frame
-// and kept by the host; each page adds its own group here.
+// The widgets of every page and of the shell around them, built once per
+// window before the first frame and kept by the host: one root per page
+// kind (a page built by its feature mounts into its root), the calendar
+// views, the window chrome, the two app bars and the drawer areas.
 
+#include <array>
 #include <memory>
+#include <optional>
+
+#include "shell/pages/app_bar/app_bar.h"
+#include "shell/pages/calendar_pages.h"
+#include "shell/pages/drawer_areas.h"
+#include "shell/pages/example_dialog_texts.h"
+#include "shell/pages/frame_stats_samples.h"
+#include "shell/pages/shell_hints.h"
+#include "shell/pages/window_chrome.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;
@@ -10,8 +22,37 @@ class VantrelController;
 
 namespace qim_app_shared::shell::pages {
 
-struct PageViews {};
+struct PageViews {
+  /// Every page's mounted template, by page kind code; its root is the page root.
+  std::array<qim::vantrel_templates::MountedTemplate, kPageKindCount> pages;
+  CalendarViews calendar_views;
+  WindowChromeViews chrome;
+  app_bar::AppBarWidgets top_app_bar, bottom_app_bar;
+  std::unique_ptr<DrawerAreas> drawers;
+  app_bar::Overlay overlay;
+  HintState no_calendars_hint, first_event_hint;
+  FrameStatsSamples frame_stats;  // what the render statistics show
+  ExampleDialogTexts example_dialog_texts;  // in the language the views were built in
+  std::shared_ptr<CalendarPageContexts> calendar;
+  bool frameless = false;
 
-std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller);
+  WidgetId page_root(PageKind page) const { return pages[std::uint8_t(page)].root; }
+};
+
+/// What building the views takes besides the controller.
+struct PageViewsInputs {
+  ShellState shell;
+  std::shared_ptr<CalendarPageContexts> calendar;
+  app_bar::Overlay overlay;
+  bool frameless = false;
+  std::uint8_t language = 0;
+};
+
+std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller,
+                                            const PageViewsInputs& inputs);
+
+/// The page area before the first frame: the window less the title bar of a
+/// frameless window and the top app bar.
+Edges initial_page_area(const FrameMetrics& metrics, bool frameless);
 
 }  // namespace qim_app_shared::shell::pages

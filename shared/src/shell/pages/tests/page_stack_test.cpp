@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "shell/pages/drawer_animation.h"
 
 namespace qim_app_shared::shell::pages {
@@ -45,6 +48,53 @@ TEST(PageStack, WithAnEmptyHistoryOnlyCreateAccountGoesBack) {
   s.current_page = CreateAccount;
   EXPECT_TRUE(PageStack::go_back(s));
   EXPECT_EQ(s.current_page, Login);
+}
+
+// Steps: a page opens it, nullopt goes back.
+TEST(PageStack, HistoryTable) {
+  struct Case {
+    const char* name;
+    PageKind start;
+    std::vector<std::optional<PageKind>> steps;
+    std::vector<PageKind> history;
+    PageKind shown;
+  };
+  const std::vector<Case> cases{
+      {"A B A", CalendarMonth, {CalendarDay, CalendarMonth}, {CalendarMonth, CalendarDay}, CalendarMonth},
+      {"A B A back back", CalendarMonth, {CalendarDay, CalendarMonth, std::nullopt, std::nullopt}, {}, CalendarMonth},
+      {"create account back", CreateAccount, {std::nullopt}, {}, Login},
+      {"login create back", Login, {CreateAccount, std::nullopt}, {}, Login},
+      {"same page", Settings, {Settings, Settings}, {}, Settings},
+      {"back on empty", Notifications, {std::nullopt}, {}, Notifications},
+      {"habit", Wellbeing, {WellbeingHabitDetail, std::nullopt, WellbeingHabitDetail}, {Wellbeing}, WellbeingHabitDetail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellSharedState s;
+    s.current_page = c.start;
+    for (const auto& step : c.steps) {
+      if (step) {
+        PageStack::open(s, *step);
+      } else {
+        PageStack::go_back(s);
+      }
+      for (std::size_t i = 1; i < s.page_history.size(); ++i) EXPECT_NE(s.page_history[i - 1], s.page_history[i]);
+    }
+    EXPECT_EQ(s.page_history, c.history);
+    EXPECT_EQ(s.current_page, c.shown);
+  }
+}
+
+TEST(PageStack, TheHistoryKeepsTheLatestSixtyFourPages) {
+  ShellSharedState s;
+  s.current_page = CalendarAgenda;
+  for (int i = 0; i < 100; ++i) PageStack::open(s, i % 2 ? CalendarAgenda : PageKind(1 + i % 17));
+  ASSERT_EQ(s.page_history.size(), kPageHistoryLimit);
+  // Going back walks the newest pages first, and stops after the cap.
+  std::vector<PageKind> expected(s.page_history.rbegin(), s.page_history.rend());
+  std::vector<PageKind> walked;
+  while (PageStack::go_back(s)) walked.push_back(s.current_page);
+  EXPECT_EQ(walked, expected);
 }
 
 TEST(DrawerAnimation, JumpsWithoutAnimationAndEasesOutWithIt) {

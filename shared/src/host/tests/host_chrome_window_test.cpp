@@ -1,0 +1,213 @@
+// The frameless window's chrome under a desktop with a window manager: a
+// display and an Openbox of the test's own, so the window manager's
+// decisions reach no other test's windows. The buttons are pressed with the
+// pointer as a user would.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/runtime_services.h"
+#include "host/tests/host_window_run.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+using namespace testing;
+using shell::pages::HostCommandKind;
+using shell::pages::PageKind;
+
+/// A child process started with `argv` and an environment that names `display`.
+class Child {
+ public:
+  Child(std::vector<std::string> argv, const std::string& display) {
+    m_pid = ::fork();
+    if (m_pid != 0) return;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ~Child() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  /// False once the process has ended.
+  bool running() {
+    if (m_pid <= 0) return false;
+    if (::waitpid(m_pid, nullptr, WNOHANG) != m_pid) return true;
+    m_pid = -1;
+    return false;
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+ private:
+  pid_t m_pid = -1;
+};
+
+bool on_path(const std::string& program) {
+  return !at::run_command("command -v " + program + " 2>/dev/null").empty();
+}
+
+/// A display number no server uses now.
+int free_display(int from) {
+  for (int n = from;; ++n) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      return n;
+    }
+  }
+}
+
+class HostChromeWindowTest : public at::WindowProgramTest {
+ protected:
+  void SetUp() override {
+    at::WindowProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+    // A server that lost the race for its display number ends at once.
+    for (int from = 300 + ::getpid() % 400; !server || !server->running(); from += 7) {
+      display = ":" + std::to_string(free_display(from));
+      server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24",
+                                                                "-nolisten", "tcp"},
+                                       display);
+      env.reset();  // back to the outer display before naming the next
+      env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
+      at::wait_until([&] { return !server->running() || !at::run_command("xdpyinfo 2>/dev/null | head -n 1").empty(); });
+    }
+    manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
+    ASSERT_TRUE(at::wait_until(
+        [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                     std::string::npos; }));
+  }
+  void TearDown() override {
+    manager.reset();
+    env.reset();
+    server.reset();
+    at::WindowProgramTest::TearDown();
+  }
+
+  /// This process's window, once it is shown and drawn.
+  std::string window(at::CountingRenderer& renderer) {
+    std::string id;
+    at::wait_until([&] {
+      id = at::run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
+                           " --name 'tavik.cal' 2>/dev/null | head -n 1");
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      return !id.empty() && renderer.frames > 0;
+    });
+    return id;
+  }
+  std::string window_state(const std::string& id) { return at::run_command("xprop -id " + id + " _NET_WM_STATE"); }
+  /// A press and release at a point of the window, logical pixels from its top-left corner.
+  void click(const std::string& id, int x, int y) {
+    at::run_command("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+                    " click 1 2>/dev/null");
+  }
+
+  std::string display;
+  std::unique_ptr<Child> server, manager;
+  std::unique_ptr<at::ScopedEnv> env;
+  at::ScopedEnv appdata{"APPDATA", dir.path().c_str()};
+  at::ScopedEnv home{"HOME", dir.path().c_str()};
+  at::ScopedEnv frame_env{"QIM_WINDOW_FRAME", nullptr};
+};
+
+// The window buttons' centres in the 400 unit wide window: 28 units each,
+// 4 apart, 2 from the right edge, in the 34 unit title bar.
+constexpr int kButtonY = 17;
+constexpr int kCloseX = 400 - 2 - 14, kMaximiseX = kCloseX - 32, kPinX = kCloseX - 96;
+
+TEST_F(HostChromeWindowTest, PinAndMaximiseFollowTheWindowAndCloseEndsTheProgram) {
+  Seen seen;
+  auto counting = counting_renderer();
+  std::atomic<bool> restore_shown{false}, pin_shown{false};
+  std::string pinned_state, maximised_state;
+  bool closed_by_button = false;
+  const int status = run_host_window(
+      seen, counting,
+      [&] {
+        const std::string id = window(*counting);
+        if (id.empty()) return;
+        settle(*counting, seen.host_frames);
+        click(id, kPinX, kButtonY);
+        at::wait_until([&] { return window_state(id).find("_NET_WM_STATE_ABOVE") != std::string::npos && pin_shown; });
+        pinned_state = window_state(id);
+        click(id, kMaximiseX, kButtonY);
+        at::wait_until([&] { return restore_shown.load(); });
+        maximised_state = window_state(id);
+        // Maximised, the close button sits at the screen's right edge.
+        const int width = std::stoi(at::run_command("xdotool getwindowgeometry " + id +
+                                                    " | sed -n 's/.*Geometry: \\([0-9]*\\)x.*/\\1/p'") + "0") / 10;
+        click(id, width - 2 - 14, kButtonY);
+        closed_by_button = at::wait_until([&] { return at::visible_window(kWindowTitle).empty(); });
+      },
+      [&](vc::VantrelController& controller, const Host& host) {
+        const auto& chrome = host.page_views()->chrome;
+        namespace vb = qim::vantrel_widgets::vantrel_button;
+        if (auto* b = vc::controller_widget_as<vb::VantrelButton>(controller, chrome.maximise_button)) {
+          // The catalog is registered when the program starts.
+          const auto* restore = qim::vantrel_icon::icon_catalog_find("restore");
+          restore_shown = restore && b->icon == restore;
+        }
+        if (auto* b = vc::controller_widget_as<vb::VantrelButton>(controller, chrome.pin_button)) pin_shown = b->toggled;
+      });
+
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(pinned_state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << pinned_state;
+  EXPECT_TRUE(pin_shown);
+  EXPECT_TRUE(restore_shown);
+  EXPECT_NE(maximised_state.find("_NET_WM_STATE_MAXIMIZED"), std::string::npos) << maximised_state;
+  EXPECT_TRUE(closed_by_button);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
+  Seen seen;
+  auto counting = counting_renderer();
+  std::vector<std::pair<PageKind, int>> idle;
+  std::atomic<int> shown_page{-1};
+  const int status = run_host_window(
+      seen, counting,
+      [&] {
+        if (window(*counting).empty()) return;
+        {
+          auto session = core::kd_core::client_state_lock();
+          auto& s = session.session();
+          s.primary_login_identifier = s.email = "person@example.org";
+          s.session_token = "token-1";
+          s.user_uuid = "user-1";
+          s.account_state = "active";
+        }
+        for (PageKind page : {PageKind::CalendarMonth, PageKind::CalendarWeek, PageKind::CalendarDay,
+                              PageKind::CalendarAgenda, PageKind::CalendarYear, PageKind::Notifications,
+                              PageKind::Settings}) {
+          shell::pages::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+          at::wait_until([&] { return shown_page == int(page); });
+          settle(*counting, seen.host_frames);
+          const int before = counting->frames + seen.host_frames;
+          std::this_thread::sleep_for(std::chrono::seconds(2));
+          idle.emplace_back(page, counting->frames + seen.host_frames - before);
+        }
+        auto session = core::kd_core::client_state_lock();
+        session.session() = {};
+      },
+      [&](vc::VantrelController&, const Host& host) { shown_page = int(host.shell_state()->lock()->current_page); });
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(idle.size(), 7u);
+  for (const auto& [page, frames] : idle) EXPECT_EQ(frames, 0) << int(page);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host

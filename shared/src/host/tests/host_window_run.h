@@ -1,0 +1,94 @@
+#pragma once
+// The whole application under a test display: the real run function, host,
+// event loop and window, driven from a thread of its own and watched from
+// outside as a desktop would.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "host/host.h"
+#include "host/run_app.h"
+#include "vantrel_app/clear_renderer/clear_renderer.h"
+#include "vantrel_app/tests/window_run_support.h"
+
+namespace qim_app_shared::host::testing {
+
+namespace at = qim::vantrel_app::testing;
+
+/// The host as the program runs it, counting its frames and letting the
+/// test look at each frame's widgets, in a window small enough to stay clear
+/// of the windows other tests place low on the display.
+class CountingHost : public Host {
+ public:
+  using FrameWatch = std::function<void(vc::VantrelController&, const Host&)>;
+  CountingHost(rt::WindowFrameMode mode, std::atomic<int>& frames, FrameWatch watch = {})
+      : Host(mode), m_frames(frames), m_watch(std::move(watch)) {}
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{400.0, 300.0}; }
+  rt::HostFrameOutput frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
+                            const rt::HostFrameInput& input) override {
+    ++m_frames;
+    auto out = Host::frame(controller, overlays, input);
+    if (m_watch) m_watch(controller, *this);
+    return out;
+  }
+
+ private:
+  std::atomic<int>& m_frames;
+  FrameWatch m_watch;
+};
+
+struct Seen {
+  std::atomic<int> host_frames{0};
+  std::atomic<rt::WindowFrameMode> mode{rt::WindowFrameMode::System};
+  std::atomic<shell::pages::PageKind> page{shell::pages::PageKind::CalendarMonth};
+  Host* host = nullptr;
+};
+
+/// Runs the application until `drive` returns, then closes its window;
+/// returns the program's exit status.
+inline int run_host_window(Seen& seen, std::shared_ptr<at::CountingRenderer> renderer,
+                           const std::function<void()>& drive, CountingHost::FrameWatch watch = {}) {
+  const at::DisplayTurn turn;
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    drive();
+    qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  const int status = rt::program_entry([&](rt::WindowFrameMode mode) {
+    return run_desktop_app(mode, renderer, [&seen, &watch](rt::WindowFrameMode m) {
+      auto host = std::make_unique<CountingHost>(m, seen.host_frames, watch);
+      seen.host = host.get();
+      seen.mode = host->window_frame_mode();
+      return host;
+    });
+  });
+  done = true;
+  driver.join();
+  return status;
+}
+
+inline std::shared_ptr<at::CountingRenderer> counting_renderer() {
+  return std::make_shared<at::CountingRenderer>(qim::vantrel_app::clear_renderer::make_clear_renderer({0, 1, 0, 1}));
+}
+
+/// Waits until neither the host nor the renderer made a frame for two
+/// seconds in a row (a loaded machine can hold start-up work back).
+inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_frames) {
+  int last = -1, quiet = 0;
+  at::wait_until(
+      [&] {
+        const int now = renderer.frames + host_frames;
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+        if (quiet >= 2) return true;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return false;
+      },
+      std::chrono::seconds(30));
+}
+
+}  // namespace qim_app_shared::host::testing

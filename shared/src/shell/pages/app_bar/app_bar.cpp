@@ -1,0 +1,380 @@
+#include "shell/pages/app_bar/app_bar.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "languages/translate.h"
+#include "shell/pages/drawer_animation.h"
+#include "shell/pages/page_area.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelAppBar/vantrel_app_bar.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::shell::app_bar {
+
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+using pages::HostCommand;
+using pages::HostCommandKind;
+using pages::PageKind;
+using vc::LayoutProps;
+using vw::vantrel_button::VantrelButton;
+using vw::vantrel_dropdown::VantrelDropdown;
+using vw::vantrel_flex::CrossAlignment;
+using vw::vantrel_flex::MainAlignment;
+using vw::vantrel_flex::VantrelRow;
+using vw::vantrel_text::VantrelText;
+
+namespace {
+
+constexpr float kGap = 12.0f;
+constexpr std::int32_t kTopLayer = 20, kBottomLayer = 17;
+constexpr auto kSearchSlide = std::chrono::milliseconds(180);
+
+float control_height() { return std::max(qim::vantrel_theme::theme().row_height, 1.0f); }
+
+std::unique_ptr<VantrelRow> row(float pad_x, float pad_y, float spacing, MainAlignment main, CrossAlignment cross) {
+  auto r = std::make_unique<VantrelRow>();
+  r->layout.padding_left = r->layout.padding_right = pad_x;
+  r->layout.padding_top = r->layout.padding_bottom = pad_y;
+  r->layout.spacing = spacing;
+  r->layout.main_alignment = main;
+  r->layout.cross_alignment = cross;
+  return r;
+}
+
+LayoutProps sized(float width, float height) {
+  LayoutProps p;
+  p.min_width = p.max_width = width;
+  p.min_height = p.max_height = height;
+  return p;
+}
+
+void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  pages::host_command_push(*shell, HostCommand{kind, argument, {}});
+}
+
+std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) {
+  auto text = std::make_unique<VantrelText>(title);
+  const bool top = slot == BarSlot::Top;
+  text->font_size = top ? 24.0f : 13.0f;
+  text->line_height = top ? 30.0f : 16.0f;
+  text->alignment = top ? 2 : 0;
+  text->colour = qim::vantrel_theme::theme().text_colour;
+  return text;
+}
+
+std::vector<vw::vantrel_dropdown::DropdownOption> view_options(std::uint8_t language) {
+  std::vector<vw::vantrel_dropdown::DropdownOption> out;
+  for (std::uint32_t id : {4u, 1u, 3u, 5u}) {
+    std::string name(languages::translate(language, 4, id));
+    out.push_back({name, name});
+  }
+  return out;
+}
+
+void style_for(VantrelButton& button, std::uint8_t code) {
+  const auto theme = qim::vantrel_theme::theme();
+  button.style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
+  if (code == 3) {
+    const auto& a = theme.accent;
+    button.style.fill = {a[0], a[1], a[2]};
+    button.style.decoration = vw::WidgetDecoration::uniform(a, 2.0f, theme.corner_radius);
+  }
+}
+
+std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, const pages::ShellState& shell,
+                                                 const Overlay& overlay, const AppBarFrame& f) {
+  const bool animate = f.animate;
+  if (action.variant == ActionVariant::ViewPicker) {
+    auto dropdown = std::make_unique<VantrelDropdown>();
+    dropdown->options = view_options(f.language);
+    dropdown->label = action.text;
+    const auto it = std::find_if(dropdown->options.begin(), dropdown->options.end(),
+                                 [&](const auto& o) { return o.label == action.text; });
+    *dropdown->selected = it == dropdown->options.end() ? -1 : std::int32_t(it - dropdown->options.begin());
+    if (overlay) dropdown->overlay = *overlay;
+    dropdown->on_change = std::make_shared<vw::vantrel_dropdown::DropdownChange>();
+    dropdown->on_change->callback = [shell, animate](const vw::vantrel_dropdown::DropdownSelection& chosen) {
+      const auto page = view_picker_page(chosen.index);
+      if (!page) return;
+      pages::DrawerAnimation::close(shell->lock()->search_panel, animate, std::chrono::steady_clock::now());
+      push(shell, HostCommandKind::GoToPage, std::uint8_t(*page));
+    };
+    return dropdown;
+  }
+  auto button = std::make_unique<VantrelButton>(action.variant == ActionVariant::TextAction ? action.text : "");
+  style_for(*button, action.code);
+  if (action.variant == ActionVariant::IconAction) {
+    button->icon_only = true;
+    button->icon = qim::vantrel_icon::icon_catalog_find(action.text);
+    button->badge = action.badge;
+    button->toggled = action.toggled;
+  }
+  button->on_tap = [shell, code = action.code, argument = action.argument, animate](const vw::Rect&) {
+    app_bar_action_on_click(shell, code, argument, animate);
+  };
+  return button;
+}
+
+/// Brings a kept widget to a changed entry of the same key; true when
+/// something it shows changed.
+bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& action) {
+  if (auto* dropdown = vc::controller_widget_as<VantrelDropdown>(c, id)) {
+    const auto it = std::find_if(dropdown->options.begin(), dropdown->options.end(),
+                                 [&](const auto& o) { return o.label == action.text; });
+    *dropdown->selected = it == dropdown->options.end() ? -1 : std::int32_t(it - dropdown->options.begin());
+    dropdown->label = action.text;
+    return true;
+  }
+  auto* button = vc::controller_widget_as<VantrelButton>(c, id);
+  if (!button) return false;
+  if (action.variant == ActionVariant::TextAction) {
+    button->label = action.text;
+  } else {
+    button->label.clear();
+    button->icon = qim::vantrel_icon::icon_catalog_find(action.text);
+    button->badge = action.badge;
+    button->toggled = action.toggled;
+  }
+  return true;
+}
+
+std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId group,
+                                              std::vector<MountedAppBarAction> old,
+                                              const std::vector<AppBarAction>& entries,
+                                              const pages::ShellState& shell, const Overlay& overlay,
+                                              const AppBarFrame& f, std::optional<WidgetId> first = std::nullopt) {
+  std::vector<MountedAppBarAction> kept;
+  std::vector<WidgetId> order;
+  if (first) order.push_back(*first);
+  const float h = control_height();
+  for (const AppBarAction& entry : entries) {
+    auto found = std::find_if(old.begin(), old.end(), [&](const auto& m) { return same_key(m.action, entry); });
+    MountedAppBarAction mounted;
+    if (found != old.end()) {
+      mounted = *found;
+      old.erase(found);
+      if (!(mounted.action == entry)) {
+        if (mounted.action.variant == entry.variant && update_action(c, mounted.widget, entry)) {
+          vc::controller_invalidate(c, mounted.widget);
+        } else {
+          vc::controller_remove_subtree(c, mounted.widget);
+          mounted.widget = 0;
+        }
+      }
+    }
+    if (!mounted.widget) {
+      const float w = action_width(entry, h, 0);
+      mounted.widget = vc::controller_insert_child(c, group, {}, sized(w, h), action_widget(entry, shell, overlay, f));
+    }
+    mounted.action = entry;
+    kept.push_back(mounted);
+    order.push_back(mounted.widget);
+  }
+  vc::controller_set_children(c, group, order);
+  for (const auto& gone : old) vc::controller_remove_subtree(c, gone.widget);
+  return kept;
+}
+
+}  // namespace
+
+std::optional<PageKind> view_picker_page(std::int64_t index) {
+  switch (index) {
+    case 0: return PageKind::CalendarYear;
+    case 1: return PageKind::CalendarMonth;
+    case 2: return PageKind::CalendarDay;
+    case 3: return PageKind::CalendarAgenda;
+    default: return std::nullopt;
+  }
+}
+
+void app_bar_action_on_click(const pages::ShellState& shell, std::uint8_t code, std::uint8_t argument, bool) {
+  switch (code) {
+    case 0: push(shell, HostCommandKind::GoToToday); return;
+    case 1: push(shell, HostCommandKind::OpenCalendarDrawer); return;
+    case 2: push(shell, HostCommandKind::ToggleMonthZoomLock); return;
+    case 3: push(shell, HostCommandKind::AddEvent); return;
+    case 4: push(shell, HostCommandKind::OpenPdfExport); return;
+    case 5: push(shell, HostCommandKind::GoBack); return;
+    case 6: push(shell, HostCommandKind::BackToSettings); return;
+    case 7: push(shell, HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications)); return;
+    case 8: push(shell, HostCommandKind::RefreshWellbeing); return;
+    case 9: push(shell, HostCommandKind::RefreshHabitDetail); return;
+    case 10: push(shell, HostCommandKind::OpenWellbeingHistory); return;
+    case 11: push(shell, HostCommandKind::SelectWellbeingSection, argument); return;
+    case 12: push(shell, HostCommandKind::WellbeingAdd); return;
+    case 13: push(shell, HostCommandKind::SetWellbeingView, argument); return;
+    default: push(shell, HostCommandKind::ReloadCalendarList); return;
+  }
+}
+
+AppBarWidgets app_bar_build(vc::VantrelController& c, const pages::ShellState& shell, const Overlay&,
+                            const std::string& title, BarSlot slot, bool frameless) {
+  AppBarWidgets bar;
+  bar.slot = slot;
+  const float h = control_height();
+  auto surface = std::make_unique<vw::vantrel_app_bar::VantrelAppBar>();
+  surface->divider_edge = slot == BarSlot::Top ? vw::vantrel_app_bar::DividerEdge::Bottom
+                                               : vw::vantrel_app_bar::DividerEdge::Top;
+  LayoutProps root_props;
+  root_props.min_height = pages::kAppBarHeight;
+  root_props.z = slot == BarSlot::Top ? kTopLayer : kBottomLayer;
+  const auto& viewport = vc::controller_viewport(c);
+  const pages::FrameMetrics at_build{viewport.width, viewport.height, viewport.scale};
+  bar.root = vc::controller_insert_widget(c, std::nullopt, pages::window_rect(at_build, app_bar_edges(at_build, slot, frameless)),
+                                          root_props, std::move(surface));
+  bar.content_row = vc::controller_insert_child(c, bar.root, {}, {}, row(14, 10, 0, MainAlignment::Start, CrossAlignment::Stretch));
+  LayoutProps leading_props;
+  leading_props.min_width = leading_props.max_width = 0.0f;
+  bar.leading_row = vc::controller_insert_child(c, bar.content_row, {}, leading_props,
+                                                row(0, 0, kGap, MainAlignment::Start, CrossAlignment::Centre));
+  LayoutProps middle_props;
+  middle_props.flex = 1.0f;
+  bar.middle_row = vc::controller_insert_child(c, bar.content_row, {}, middle_props,
+                                               row(kGap, 0, 0, MainAlignment::Start, CrossAlignment::Centre));
+  LayoutProps title_props;
+  title_props.flex = 1.0f;
+  bar.title = vc::controller_insert_child(c, bar.middle_row, {}, title_props, title_text(title, slot));
+
+  // The search box: a button that grows into a text field.
+  auto box = std::make_unique<vw::vantrel_button_input::VantrelButtonInput>();
+  box->state->duration = kSearchSlide;
+  box->state->collapsed_width = h;
+  bar.search.state = box->state;
+  auto* raw_box = box.get();
+  *box->on_open = [callback = bar.search_callback](bool open) {
+    if (*callback) (*callback)(open);
+  };
+  LayoutProps box_props;
+  box_props.flex = 1.0f;
+  bar.search.button_input = vc::controller_insert_child(c, bar.middle_row, {}, box_props, std::move(box));
+  auto search_button = std::make_unique<VantrelButton>();
+  search_button->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
+  search_button->icon_only = true;
+  search_button->icon = qim::vantrel_icon::icon_catalog_find("search");
+  search_button->on_tap = [open = raw_box->open_action()](const vw::Rect&) { open(); };
+  raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
+  auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
+  input->placeholder = "Search";
+  input->on_change = [text = bar.search_text](const std::string& value) {
+    if (*text) (*text)(value);
+  };
+  input->on_icon_tap = raw_box->close_action();
+  bar.search.text_input = vc::controller_insert_child(c, bar.search.button_input, {}, {}, std::move(input));
+  raw_box->expanding = bar.search.text_input;
+  vc::controller_set_visible(c, bar.search.button_input, false);
+
+  LayoutProps trailing_props;
+  trailing_props.min_width = trailing_props.max_width = 0.0f;
+  bar.trailing_row = vc::controller_insert_child(c, bar.content_row, {}, trailing_props,
+                                                 row(0, 0, kGap, MainAlignment::End, CrossAlignment::Centre));
+  auto menu = std::make_unique<VantrelButton>();
+  menu->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
+  menu->icon_only = true;
+  menu->icon = qim::vantrel_icon::icon_catalog_find("menu");
+  menu->on_tap = [shell](const vw::Rect&) { push(shell, HostCommandKind::ToggleAppMenu); };
+  bar.menu_button = vc::controller_insert_child(c, bar.leading_row, {}, sized(h, h), std::move(menu));
+  return bar;
+}
+
+pages::Edges app_bar_edges(const pages::FrameMetrics& m, BarSlot slot, bool frameless) {
+  const float w = m.logical_width(), h = m.logical_height();
+  if (slot == BarSlot::Top) {
+    const float top = m.insets.top + (frameless ? pages::kTitleBarHeight : 0.0f);
+    return {m.insets.left, w - m.insets.right, top, top + pages::kAppBarHeight};
+  }
+  const float bottom = h - m.insets.bottom;
+  return {m.insets.left, w - m.insets.right, bottom - pages::kAppBarHeight, bottom};
+}
+
+void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const pages::ShellState& shell,
+                  const Overlay& overlay, const AppBarModel& model, const AppBarFrame& f) {
+  const float h = control_height();
+  auto& search = *bar.search.state;
+  bool search_active = false;
+  if (f.calendar_page) {
+    search_active = search.expanded || search.animating() || search.progress > 0.0f;
+  } else if (search.expanded) {
+    search.set_expanded(false);
+    if (*bar.search_callback) (*bar.search_callback)(false);
+  }
+
+  std::vector<AppBarAction> left = model.left, right = model.right;
+  if (search_active) {
+    std::erase_if(right, [](const AppBarAction& a) { return a.variant == ActionVariant::ViewPicker; });
+  }
+  const float left_width = group_width(left, h);
+  const float right_width = std::max(group_width(right, h), 0.0f);
+
+  std::vector<MountedAppBarAction> old_left, old_right;
+  bool title_changed = false;
+  {
+    std::lock_guard lock(bar.state->lock);
+    title_changed = !bar.state->last_model || bar.state->last_model->title != model.title;
+    old_left = std::move(bar.state->left);
+    old_right = std::move(bar.state->right);
+    bar.state->last_model = AppBarModel{model.title, left, right};
+  }
+  if (title_changed) {
+    if (auto* text = vc::controller_widget_as<VantrelText>(c, bar.title)) {
+      text->text = model.title;
+      vc::controller_invalidate(c, bar.title);
+    } else {
+      vc::controller_replace_widget(c, bar.title, title_text(model.title, bar.slot));
+    }
+  }
+
+  LayoutProps leading;
+  const float leading_width =
+      (f.menu_shown && left_width > 0 ? left_width + kGap : left_width) + (f.menu_shown ? h : 0.0f);
+  leading.min_width = leading.max_width = leading_width;
+  vc::controller_set_layout_props(c, bar.leading_row, leading);
+  LayoutProps trailing;
+  trailing.min_width = trailing.max_width = right_width;
+  vc::controller_set_layout_props(c, bar.trailing_row, trailing);
+
+  // The menu button stays the leading row's first child.
+  auto new_left = sync_actions(c, bar.leading_row, std::move(old_left), left, shell, overlay, f, bar.menu_button);
+  auto new_right = sync_actions(c, bar.trailing_row, std::move(old_right), right, shell, overlay, f);
+  {
+    std::lock_guard lock(bar.state->lock);
+    bar.state->anchors.clear();
+    for (const auto& m : new_left) bar.state->anchors.emplace_back(m.action.code, m.widget);
+    for (const auto& m : new_right) bar.state->anchors.emplace_back(m.action.code, m.widget);
+    bar.state->left = std::move(new_left);
+    bar.state->right = std::move(new_right);
+  }
+
+  const pages::Edges edges = app_bar_edges(f.metrics, bar.slot, f.frameless);
+  const vw::Rect rect = pages::window_rect(f.metrics, edges);
+  vc::controller_place_widget(c, bar.root, rect);
+  vc::controller_place_widget(c, bar.content_row, pages::fill_parent(rect));
+  vc::controller_set_visible(c, bar.root, f.visible);
+  vc::controller_set_visible(c, bar.menu_button, f.visible && f.menu_shown);
+  vc::controller_set_visible(c, bar.trailing_row, f.visible && !right.empty());
+  vc::controller_set_visible(c, bar.leading_row, f.visible && (f.menu_shown || !left.empty()));
+  vc::controller_set_visible(c, bar.title, f.visible && !f.calendar_page);
+  vc::controller_set_visible(c, bar.search.button_input, f.visible && f.calendar_page);
+  vw::vantrel_button_input::button_input_sync(bar.search, c);
+}
+
+std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, std::uint8_t code) {
+  std::lock_guard lock(bar.state->lock);
+  for (const auto& [c, id] : bar.state->anchors) {
+    if (c == code) return id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qim_app_shared::shell::app_bar

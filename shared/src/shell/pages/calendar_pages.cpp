@@ -1,0 +1,157 @@
+#include "shell/pages/calendar_pages.h"
+
+#include "shell/pages/calendar_view_mounts.h"
+#include "shell/pages/shell_geometry.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
+
+namespace qim_app_shared::shell::pages {
+
+namespace vc = qim::vantrel_controller;
+namespace cal = qim::vantrel_widgets::vantrel_calendar;
+using qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay;
+using qim::vantrel_widgets::vantrel_calendar_week::VantrelCalendarWeek;
+using qim::vantrel_templates::InsetTemplate;
+using qim::vantrel_templates::MountedTemplate;
+
+CalendarPageContexts::CalendarPageContexts(CalendarStore s) : store(std::move(s)), day_date(store.today()) {}
+
+CalendarDate CalendarPageContexts::today() const { return store.today(); }
+
+void CalendarPageContexts::request_today(PageKind page) {
+  if (!is_calendar_page(page)) return;
+  if (page == PageKind::CalendarDay) day_date = today();
+  cells(page).go_to_today = true;
+}
+
+namespace {
+
+constexpr std::uint8_t code(PageKind p) { return std::uint8_t(p); }
+
+WidgetId insert_view(vc::VantrelController& c, WidgetId content, const Rect& area,
+                     std::unique_ptr<qim::vantrel_widgets::VantrelWidget> view) {
+  return vc::controller_insert_widget(c, content, fill_parent(area), {}, std::move(view));
+}
+
+std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, const Rect& area, float height_px,
+                                                 float scale) {
+  cal::VantrelCalendar::Options o;
+  o.calendar = ctx.store;
+  o.first_weekday = 0;  // weeks start on Monday
+  auto view = std::make_unique<cal::VantrelCalendar>(std::move(o));
+  view->jump_to_date(cal::Day{ctx.today()}, 0, area.height, height_px, scale);
+  return view;
+}
+
+template <class View>
+std::unique_ptr<View> time_grid_view(const CalendarStore& store, const CalendarDate& shown) {
+  auto view = std::make_unique<View>();
+  view->state.grid.store = store;
+  view->show_date(shown);
+  return view;
+}
+
+/// Takes the page's go-to-today request.
+bool take_today(CalendarPageCells& cells) { return std::exchange(cells.go_to_today, false); }
+
+/// Stores a new store revision; true when it moved on.
+bool take_revision(CalendarPageCells& cells, const CalendarStore& store) {
+  const std::uint64_t revision = store.revision();
+  if (revision == cells.seen_revision) return false;
+  cells.seen_revision = revision;
+  return true;
+}
+
+}  // namespace
+
+void build_calendar_pages(vc::VantrelController& c, CalendarPageContexts& ctx, const Rect& area,
+                          std::array<MountedTemplate, 5>& pages, CalendarViews& views) {
+  const auto& viewport = vc::controller_viewport(c);
+  for (PageKind page : {PageKind::CalendarAgenda, PageKind::CalendarDay, PageKind::CalendarMonth,
+                        PageKind::CalendarWeek, PageKind::CalendarYear}) {
+    MountedTemplate& mounted = pages[code(page)];
+    mounted = qim::vantrel_templates::template_mount(c, area, InsetTemplate{.no_column = true});
+    std::optional<WidgetId>& view = views[code(page)];
+    switch (page) {
+      case PageKind::CalendarAgenda:
+        view = mount_agenda_view(c, ctx, mounted.content, area);
+        break;
+      case PageKind::CalendarDay:
+        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarDay>(ctx.store, ctx.day_date));
+        break;
+      case PageKind::CalendarMonth:
+        view = insert_view(c, mounted.content, area,
+                           month_view(ctx, area, area.height * 0.5f * viewport.height, viewport.scale));
+        break;
+      case PageKind::CalendarWeek:
+        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarWeek>(ctx.store, ctx.today()));
+        break;
+      default:
+        view = mount_year_view(c, ctx, mounted.content, area);
+        break;
+    }
+    ctx.cells(page).seen_revision = ctx.store.revision();
+  }
+}
+
+void day_page_take_month_selection(vc::VantrelController& c, CalendarPageContexts& ctx, const CalendarViews& views) {
+  const auto month_id = views[code(PageKind::CalendarMonth)];
+  const auto day_id = views[code(PageKind::CalendarDay)];
+  if (!month_id) return;
+  auto* month = dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(c, *month_id));
+  if (!month) return;
+  vc::controller_invalidate(c, *month_id);
+  if (!month->state.selected_date) return;
+  ctx.day_date = CalendarDate{*month->state.selected_date};
+  if (!day_id) return;
+  if (auto* day = dynamic_cast<VantrelCalendarDay*>(vc::controller_widget(c, *day_id))) {
+    day->show_date(ctx.day_date);
+    vc::controller_invalidate(c, *day_id);
+    vc::controller_repaint(c, *day_id);
+  }
+}
+
+void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, PageKind page,
+                        const MountedTemplate& mounted, std::optional<WidgetId> view, const Rect& page_rect,
+                        bool refresh, bool dark, float area_height_px, float scale) {
+  qim::vantrel_templates::template_arrange(mounted, c, page_rect);
+  if (!view) return;
+  vc::controller_place_widget(c, *view, page_rect);
+  if (!refresh) return;
+  CalendarPageCells& cells = ctx.cells(page);
+  if (take_revision(cells, ctx.store)) vc::controller_repaint(c, *view);
+  if (page == PageKind::CalendarMonth) {
+    const std::uint8_t dark_byte = dark ? 1 : 0;
+    if (ctx.month_painted_dark != dark_byte) {
+      ctx.month_painted_dark = dark_byte;
+      vc::controller_repaint(c, *view);
+    }
+  }
+  if (!take_today(cells)) return;
+  const CalendarDate today = ctx.today();
+  if (page == PageKind::CalendarDay) {
+    if (auto* day = dynamic_cast<VantrelCalendarDay*>(vc::controller_widget(c, *view))) {
+      day->show_date(ctx.day_date);
+      vc::controller_invalidate(c, *view);
+    }
+  } else if (page == PageKind::CalendarWeek) {
+    if (auto* week = dynamic_cast<VantrelCalendarWeek*>(vc::controller_widget(c, *view))) {
+      week->show_date(today);
+      vc::controller_invalidate(c, *view);
+    }
+  } else if (page == PageKind::CalendarMonth) {
+    if (auto* month = dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(c, *view))) {
+      month->jump_to_date(cal::Day{today}, 0, page_rect.height, area_height_px, scale);
+      vc::controller_invalidate(c, *view);
+    }
+  } else if (page == PageKind::CalendarYear) {
+    year_view_show_today(c, *view, today);
+  }
+  vc::controller_repaint(c, *view);
+}
+
+}  // namespace qim_app_shared::shell::pages

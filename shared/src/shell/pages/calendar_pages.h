@@ -1,0 +1,71 @@
+#pragma once
+// The five calendar pages: each shows one view over the one calendar store
+// they share. Built once with the page views; each frame only the shown
+// page's arm runs: it places the view and, on refresh frames, repaints it
+// when the store moved on or a go-to-today request waits.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "shell/pages/page_kind.h"
+#include "vantrel_templates/layout_template.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim::vantrel_controller {
+class VantrelController;
+}
+
+namespace qim_app_shared::shell::pages {
+
+using qim::vantrel_widgets::Rect;
+using qim::vantrel_widgets::WidgetId;
+using CalendarStore = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using CalendarDate = qim::vantrel_widgets::vantrel_calendar_db::Date;
+
+/// What one calendar page remembers between frames (UI thread only).
+struct CalendarPageCells {
+  std::uint64_t seen_revision = 0;  // the store revision last painted
+  bool go_to_today = false;         // raised by the go-to-today command, taken by the arm
+};
+
+/// The calendar pages' shared state, kept by the host.
+struct CalendarPageContexts {
+  explicit CalendarPageContexts(CalendarStore store);
+
+  CalendarStore store;
+  std::array<CalendarPageCells, 5> pages;  // by page kind code
+  CalendarDate day_date;                   // the day the day page shows
+  std::uint8_t month_painted_dark = 2;     // the dark flag the month page last painted with; 2 before the first
+
+  CalendarPageCells& cells(PageKind page) { return pages[std::uint8_t(page)]; }
+  /// Today in the store's display zone.
+  CalendarDate today() const;
+  /// Raises the page's go-to-today request; the day page also moves its date to today.
+  void request_today(PageKind page);
+};
+
+/// The calendar view of every calendar page, by page kind code; none where a
+/// view is not mounted.
+using CalendarViews = std::array<std::optional<WidgetId>, 5>;
+
+/// Builds the five calendar pages (agenda, day, month, week, year) at `area`
+/// into `pages`, and their views into `views`.
+void build_calendar_pages(qim::vantrel_controller::VantrelController& controller, CalendarPageContexts& contexts,
+                          const Rect& area, std::array<qim::vantrel_templates::MountedTemplate, 5>& pages,
+                          CalendarViews& views);
+
+/// Before the day page opens from the month page: the day page takes the
+/// month view's selected day, when one is selected.
+void day_page_take_month_selection(qim::vantrel_controller::VantrelController& controller,
+                                   CalendarPageContexts& contexts, const CalendarViews& views);
+
+/// The shown calendar page's frame. `page_rect` fills the page root; `dark`
+/// is the shell's dark flag and `area_height_px` the page area's height.
+void calendar_page_sync(qim::vantrel_controller::VantrelController& controller, CalendarPageContexts& contexts,
+                        PageKind page, const qim::vantrel_templates::MountedTemplate& mounted,
+                        std::optional<WidgetId> view, const Rect& page_rect, bool refresh, bool dark,
+                        float area_height_px, float scale);
+
+}  // namespace qim_app_shared::shell::pages

@@ -1,0 +1,26 @@
+#pragma once
+// The year and agenda views, mounted into their pages' content. They come
+// with their own views; until then their pages stay empty.
+
+#include <optional>
+
+#include "shell/pages/calendar_pages.h"
+
+namespace qim_app_shared::shell::pages {
+
+/// Mounts the year view under `content` at `area`; none when not built in.
+std::optional<WidgetId> mount_year_view(qim::vantrel_controller::VantrelController& controller,
+                                        CalendarPageContexts& contexts, WidgetId content, const Rect& area);
+/// Mounts the agenda view under `content` at `area`; none when not built in.
+std::optional<WidgetId> mount_agenda_view(qim::vantrel_controller::VantrelController& controller,
+                                          CalendarPageContexts& contexts, WidgetId content, const Rect& area);
+/// Whether the year view's visible years (`first` to `last`) leave the
+/// loaded three-year window starting at `loaded_start` (none: nothing
+/// loaded), so the year page must load again.
+bool year_window_needs_reload(std::optional<int> loaded_start, int first, int last);
+
+/// Brings the mounted year view to today after a go-to-today request.
+void year_view_show_today(qim::vantrel_controller::VantrelController& controller, WidgetId view,
+                          const CalendarDate& today);
+
+}  // namespace qim_app_shared::shell::pages

@@ -1,0 +1,91 @@
+#include "shell/pages/app_bar/app_bar_model.h"
+
+#include <gtest/gtest.h>
+
+#include "local_settings/local_settings.h"
+
+namespace qim_app_shared::shell::app_bar {
+namespace {
+
+constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+
+std::vector<std::string> names(const std::vector<AppBarAction>& actions) {
+  std::vector<std::string> out;
+  for (const auto& a : actions) out.push_back(a.text);
+  return out;
+}
+
+TEST(PageIconSet, CalendarPagesCarryTheEverydayActionsAndOtherPagesNone) {
+  struct Case {
+    PageKind page;
+    std::vector<std::string> left, right;
+    std::string title;
+  };
+  const IconSetInputs in{.month_title = "May 2025", .zoom_locked = true, .unread_notifications = true};
+  for (const Case& k : {Case{PageKind::CalendarWeek, {"notifyread", "caltoday"}, {"calendarexportpdf", "eventadd"}, ""},
+                        Case{PageKind::CalendarMonth,
+                             {"notifyread", "zoomlock", "caltoday"},
+                             {"calendarexportpdf", "eventadd"},
+                             "May 2025"}}) {
+    const auto m = page_icon_set(k.page, in);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(names(m->left), k.left);
+    EXPECT_EQ(names(m->right), k.right);
+    EXPECT_EQ(m->title, k.title);
+    EXPECT_TRUE(m->left.front().badge);
+  }
+  EXPECT_TRUE(page_icon_set(PageKind::CalendarMonth, in)->left[1].toggled);
+  EXPECT_FALSE(page_icon_set(PageKind::CalendarDay, {})->left.front().badge);
+  for (int code = 5; code < pages::kPageKindCount; ++code) EXPECT_FALSE(page_icon_set(PageKind(code), in));
+}
+
+TEST(AppBarModel, TopBarsByPage) {
+  struct Case {
+    PageKind page;
+    std::string title;
+    std::vector<std::string> right;
+  };
+  for (const Case& k : {Case{PageKind::CalendarMonth, "", {"Month", "calplural"}},
+                        Case{PageKind::CalendarWeek, "", {"Week", "calplural"}},
+                        Case{PageKind::Wellbeing, "Wellbeing", {"New Habit"}},
+                        Case{PageKind::WellbeingHabitDetail, "Habits", {"arrowleft"}},
+                        Case{PageKind::LinkedDevices, "", {"arrowleft"}},
+                        Case{PageKind::Notifications, "", {}}}) {
+    const AppBarModel m = page_app_bar_model(k.page, kEnglish);
+    EXPECT_EQ(m.title, k.title) << int(k.page);
+    EXPECT_EQ(names(m.right), k.right) << int(k.page);
+  }
+  EXPECT_EQ(page_app_bar_model(PageKind::WellbeingHabitDetail, kEnglish, "Walk").title, "Walk");
+  EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].code, 6);
+}
+
+TEST(AppBarModel, KeysSeparateCodesAndTheArgumentsOfTheCodesThatCarryOne) {
+  auto with_arg = [](std::uint8_t code, std::uint8_t arg) {
+    AppBarAction a = AppBarAction::icon("x", code);
+    a.argument = arg;
+    return a;
+  };
+  struct Case {
+    AppBarAction a, b;
+    bool same;
+  };
+  for (const Case& k : {Case{AppBarAction::icon("a", 3), AppBarAction::icon("b", 3), true},
+                        Case{AppBarAction::icon("a", 3), AppBarAction::icon("a", 4), false},
+                        Case{with_arg(11, 0), with_arg(11, 1), false},
+                        Case{with_arg(13, 2), with_arg(13, 2), true},
+                        Case{with_arg(7, 0), with_arg(7, 1), true},
+                        Case{AppBarAction::view_picker("Day"), AppBarAction::view_picker("Week"), true},
+                        Case{AppBarAction::view_picker("Day"), AppBarAction::icon("a", 1), false}}) {
+    EXPECT_EQ(same_key(k.a, k.b), k.same) << k.a.code << " " << k.b.code;
+  }
+}
+
+TEST(AppBarModel, GroupWidthsAddTwelveBetweenNeighbours) {
+  EXPECT_EQ(group_width({}, 44), 0);
+  EXPECT_EQ(group_width({AppBarAction::icon("a", 1)}, 44), 44);
+  EXPECT_EQ(group_width({AppBarAction::view_picker("Month"), AppBarAction::icon("a", 1)}, 44), 112 + 12 + 44);
+  EXPECT_EQ(group_width({AppBarAction::label("Go", 5), AppBarAction::label("Go", 12)}, 44), 76 + 12 + 76);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::app_bar
