@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_widgets/vantrelListView/viewport_window.h"
 #include "vantrel_widgets/widget/widget_types.h"
 
 namespace qim_app_shared::shell::drawers {
@@ -25,19 +26,14 @@ struct HeaderButton {
   bool operator==(const HeaderButton&) const = default;
 };
 
-/// Mounted rows of a windowed list: indices first..first+ids.size()-1.
-struct MountedRows {
-  std::uint64_t first = 0;
-  std::vector<WidgetId> ids;
-  std::optional<WidgetId> top_spacer, bottom_spacer;
-  std::optional<LayoutContext> metrics;  // viewport when the rows were last placed
-};
-
 struct DrawerState {
   std::mutex mutex;
   /// Rows the list was built for (at least 1 once built).
   std::uint64_t item_count = 0;
-  MountedRows mounted;
+  /// The windowing of the list's rows, shared with the list view.
+  std::shared_ptr<qim::vantrel_widgets::vantrel_list_view::ViewportWindow> window;
+  /// Viewport when the mounted rows were last placed.
+  std::optional<LayoutContext> row_metrics;
   /// Viewport of the last synchronisation.
   std::optional<LayoutContext> laid_out_viewport;
   std::optional<HeaderButton> header_button;
