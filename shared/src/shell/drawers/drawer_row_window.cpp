@@ -132,11 +132,7 @@ bool drawer_rows_current(DrawerWindow& w, std::uint64_t built_for, std::uint64_t
   if (built_for != count) return false;
   if (w.count == 0) return w.mounted_items.empty();
   DrawerWindow probe = w;  // reading the range records it; the real window keeps its last synced range
-  const std::optional<vl::ItemRange> visible = probe.current_range();
-  if (!visible || !w.mounted) return false;
-  const std::uint64_t lo = visible->first > w.margin ? visible->first - w.margin : 0;
-  const std::uint64_t hi = std::min(visible->last + w.margin, w.count - 1);
-  return lo >= w.mounted->first && hi <= w.mounted->last;
+  return w.mounted.has_value() && wanted_range(probe) == w.mounted;
 }
 
 }  // namespace qim_app_shared::shell::drawers

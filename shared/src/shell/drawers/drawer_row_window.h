@@ -54,8 +54,9 @@ std::vector<std::pair<std::uint64_t, WidgetId>> window_drawer_rows(qim::vantrel_
                                                                    const DrawerRowFactory& make, float gap,
                                                                    std::optional<LayoutContext>& metrics);
 
-/// True when the rows were built for `count` and the visible range (with its
-/// overscan) lies inside the mounted rows; with no rows, when nothing is mounted.
+/// True when the rows were built for `count` and a window pass would keep
+/// the mounted rows as they are (the visible range with its overscan lies
+/// inside them); with no rows, when nothing is mounted.
 bool drawer_rows_current(DrawerWindow& window, std::uint64_t built_for, std::uint64_t count);
 
 }  // namespace qim_app_shared::shell::drawers

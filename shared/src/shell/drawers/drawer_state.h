@@ -37,9 +37,8 @@ struct DrawerState {
   /// Viewport of the last synchronisation.
   std::optional<LayoutContext> laid_out_viewport;
   std::optional<HeaderButton> header_button;
-  /// A button the shell highlights while the calendar drawer shows and the account has no calendars.
-  std::optional<WidgetId> highlight_button;
-  /// The add button of the "Your calendars" heading, when mounted.
+  /// The add button of the "Your calendars" heading, when mounted; the shell
+  /// highlights it while the calendar drawer shows and the account has no calendars.
   std::optional<WidgetId> add_button;
 };
 

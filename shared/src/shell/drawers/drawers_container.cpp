@@ -148,7 +148,7 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
     std::optional<WidgetId> highlight;
     {
       std::lock_guard lock(d.calendar_drawer_runtime->mutex);
-      highlight = d.calendar_drawer_runtime->highlight_button;
+      highlight = d.calendar_drawer_runtime->add_button;
     }
     if (highlight) {
       if (auto* button = ctl::controller_widget_as<VantrelButton>(c, *highlight); button && button->attention) {
