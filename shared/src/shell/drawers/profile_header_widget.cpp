@@ -27,6 +27,14 @@ Rect box_from_top(const Rect& local, const LayoutContext& ctx, float w, float h,
   return {local.x, local.max_y() - ctx.px_to_units_y(top) - uh * 0.5f, uw, uh};
 }
 
+void paint_centred_text(DisplayList& out, const std::string& text, const Rect& box, float size, float line,
+                        std::uint32_t colour, const LayoutContext& ctx) {
+  std::array<std::uint8_t, 6> style{};
+  style[vw::kAlignByte] = 2;
+  vw::paint_text_layout(out, vw::text_run(text, box, vw::text_px(size, ctx.scale), vw::text_px(line, ctx.scale), colour, style),
+                        std::nullopt);
+}
+
 }  // namespace
 
 void DrawerProfileHeaderWidget::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
@@ -49,22 +57,13 @@ void DrawerProfileHeaderWidget::render(DisplayList& out, const Rect& local, cons
   const float text_width = std::max(ctx.units_to_px_x(local.width) - 48.0f, 0.0f);
   const bool has_name = !qim::trim_unicode_space(view.display_name).empty();
   if (has_name) {
-    const Rect box = box_from_top(local, ctx, text_width, 24.0f, kNameTop);
-    std::array<std::uint8_t, 6> style{};
-    style[vw::kAlignByte] = 2;
-    vw::paint_text_layout(out,
-                          vw::text_run(view.display_name, box, vw::text_px(18.0f, ctx.scale), vw::text_px(24.0f, ctx.scale),
-                                       t.text_colour, style),
-                          std::nullopt);
+    paint_centred_text(out, view.display_name, box_from_top(local, ctx, text_width, 24.0f, kNameTop), 18.0f, 24.0f,
+                       t.text_colour, ctx);
   }
   if (!qim::trim_unicode_space(view.handle).empty()) {
-    const Rect box = box_from_top(local, ctx, text_width, 18.0f, has_name ? kNameTop + kHandleGap : kNameTop);
-    std::array<std::uint8_t, 6> style{};
-    style[vw::kAlignByte] = 2;
-    vw::paint_text_layout(out,
-                          vw::text_run(view.handle, box, vw::text_px(13.0f, ctx.scale), vw::text_px(18.0f, ctx.scale),
-                                       t.text_secondary_colour, style),
-                          std::nullopt);
+    const float top = has_name ? kNameTop + kHandleGap : kNameTop;
+    paint_centred_text(out, view.handle, box_from_top(local, ctx, text_width, 18.0f, top), 13.0f, 18.0f,
+                       t.text_secondary_colour, ctx);
   }
 }
 
