@@ -118,5 +118,29 @@ TEST_F(DrawersContainerTest, BackdropTapClosesTheSearchPanel) {
   EXPECT_TRUE(pages::host_command_take_all(*shell).empty());
 }
 
+TEST(DrawersResults, RowTapClosesThePanelAndShowsTheEvent) {
+  auto c = ctl::controller_new({.width = 900, .height = 700, .scale = 1});
+  auto shell = std::make_shared<pages::ShellStateCell>();
+  std::function<void(const std::string&)> tap;
+  std::optional<WidgetId> parent;
+  const DrawersContainer d = build_drawers(
+      *c, {.shell = shell,
+           .viewport = c->viewport,
+           .mount_results_list = [&](ctl::VantrelController& ctl, WidgetId panel, auto on_tap) -> std::optional<WidgetId> {
+             parent = panel;
+             tap = std::move(on_tap);
+             return ctl::controller_insert_widget(ctl, panel, {}, {},
+                                                  std::make_unique<qim::vantrel_widgets::vantrel_label::VantrelLabel>());
+           }});
+  ASSERT_TRUE(d.search_results_list.has_value());
+  EXPECT_EQ(parent, d.search_panel);
+  pages::DrawerAnimation::open(shell->lock()->search_panel, false, {});
+  tap("event-7");
+  EXPECT_FALSE(shell->lock()->search_panel.open_target);
+  const auto commands = pages::host_command_take_all(*shell);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::ShowEventDetail, .text = "event-7"}));
+}
+
 }  // namespace
 }  // namespace qim_app_shared::shell::drawers
