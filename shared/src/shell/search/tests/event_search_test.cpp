@@ -57,6 +57,12 @@ class EventSearchTest : public core::horlane::testing::ClientFixture {
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
     return step(at);
   }
+  // The frame at `at` launches what is due; a quick answer may already be
+  // taken in that frame, else in the next one after the search finished.
+  bool launch_and_settle(pages::Instant at) {
+    const bool taken_at_once = step(at);
+    return settle_and_step(at + 50ms) || taken_at_once;
+  }
 
   EventSearch search = event_search_state_new();
   pages::ShellStateCell shell;
@@ -87,9 +93,7 @@ TEST_F(EventSearchTest, TwoLettersSendNothingAndThreeSendOneRequestAfterTheDelay
   EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
   EXPECT_TRUE(service.requests(kOp).empty());
 
-  step(t0 + 250ms);
-  EXPECT_TRUE(search.state->lock()->searching);
-  EXPECT_TRUE(settle_and_step(t0 + 300ms));
+  EXPECT_TRUE(launch_and_settle(t0 + 250ms));
   const auto sent = service.requests(kOp);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].p3, (std::vector<std::string>{"abc", "ndl", "10"}));
@@ -120,8 +124,7 @@ TEST_F(EventSearchTest, AnswerForAnOlderTextIsDiscardedEvenWhenItArrivesLate) {
   EXPECT_FALSE(store.event_row("e1").has_value());
 
   service.server().clear_behaviour(kOp);
-  step(t0 + 510ms);
-  EXPECT_TRUE(settle_and_step(t0 + 700ms));
+  EXPECT_TRUE(launch_and_settle(t0 + 510ms));
   EXPECT_EQ(service.requests(kOp).back().p3[0], "abcd");
   EXPECT_TRUE(search.state->results_ready());
 }
@@ -153,8 +156,7 @@ TEST_F(EventSearchTest, SignedOutSearchesNothingAndSaysWhy) {
 TEST_F(EventSearchTest, FailedSearchIsReadyWithItsErrorText) {
   service.queue_reply(kOp, tavik::testing::FakeEnvelope::failure(kOp, "500000"));
   type("abc", t0);
-  step(t0 + 250ms);
-  EXPECT_TRUE(settle_and_step(t0 + 300ms));
+  EXPECT_TRUE(launch_and_settle(t0 + 250ms));
   auto s = search.state->lock();
   EXPECT_TRUE(s->results_ready);
   EXPECT_TRUE(s->result_rows.empty());
@@ -170,8 +172,7 @@ TEST_F(EventSearchTest, FoundEventsNeverReplaceStoredOnesAndTheDrawerMakesWay) {
     s->drawer = {.progress = 1.0f, .present = true, .open_target = true};
   }
   type("abc", t0);
-  step(t0 + 250ms);
-  EXPECT_TRUE(settle_and_step(t0 + 300ms));
+  EXPECT_TRUE(launch_and_settle(t0 + 250ms));
   EXPECT_EQ(store.event_row("e1")->column(6), "Abc planning, edited here");
   EXPECT_EQ(store.event_row("e2")->column(6), "ABC review");
   auto s = shell.lock();
@@ -181,8 +182,7 @@ TEST_F(EventSearchTest, FoundEventsNeverReplaceStoredOnesAndTheDrawerMakesWay) {
 
 TEST_F(EventSearchTest, ShorteningTheTextClearsResultsAndClosesThePanel) {
   type("abc", t0);
-  step(t0 + 250ms);
-  EXPECT_TRUE(settle_and_step(t0 + 300ms));
+  EXPECT_TRUE(launch_and_settle(t0 + 250ms));
   type("ab", t0 + 400ms);
   EXPECT_TRUE(search.state->results_copy().empty());
   EXPECT_FALSE(search.state->results_ready());
