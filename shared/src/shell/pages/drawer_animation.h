@@ -1,6 +1,12 @@
 #pragma once
 // Opening and closing the shell's sliding panels. With animation a change
 // runs from the current progress towards its end; without, it jumps there.
+// Every drawer transition writes one log line, so a drawer that ends up in
+// the wrong state can be traced from the log alone.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "shell/pages/shell_shared_state.h"
 
@@ -10,16 +16,56 @@ namespace qim_app_shared::shell::pages {
 inline constexpr float kProgressEpsilon = 1.1920929e-7f;
 /// How long a panel takes to slide fully.
 inline constexpr double kPanelSlideSeconds = 0.24;
+/// Log target of the drawer transition lines.
+inline constexpr std::string_view kDrawerLogTarget = "qim_app_shared::shell::drawer";
+
+/// The window edge a drawer is attached to (`ShellSharedState::drawer_panel`).
+enum class DrawerEdge : std::uint8_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+/// What the drawer shows (`ShellSharedState::drawer_mode`).
+enum class DrawerContent : std::uint8_t { AppMenu = 0, Calendars = 1, EventSearch = 2 };
+
+std::string_view drawer_edge_name(std::uint8_t edge);
+std::string_view drawer_content_name(std::uint8_t content);
+
+/// What a drawer transition log line compares.
+struct DrawerLogState {
+  bool open = false;
+  bool target_open = false;
+  float progress = 0.0f;
+  bool animation_active = false;
+  std::uint8_t edge = 0;
+  std::uint8_t content = 0;
+
+  static DrawerLogState of(const ShellSharedState& shell);
+};
+
+/// The transition line: "shell drawer transition: seq=N animate=B" then
+/// " field before->after" for each field.
+std::string drawer_transition_line(std::uint64_t seq, bool animate, const DrawerLogState& before,
+                                   const DrawerLogState& after);
+/// Writes the line at information level with the next process-wide sequence number.
+void log_shell_drawer(bool animate, const DrawerLogState& before, const DrawerLogState& after);
 
 struct DrawerAnimation {
-  /// Closes the search panel, then opens the drawer on `panel` and `mode`.
+  /// Closes the search panel, then opens the drawer on `panel` and `mode`
+  /// (logged). The caller holds the shell lock.
   static void set_open(ShellSharedState& shell, std::uint8_t panel, std::uint8_t mode, bool animate, Instant now);
   /// Closes `panel` (the drawer or the search panel); its bytes are kept.
   static void close(SlidingPanel& panel, bool animate, Instant now);
+  /// Opens `panel` from its current progress.
+  static void open(SlidingPanel& panel, bool animate, Instant now);
   /// Advances a running slide to `now`: ease-out cubic over the slide time;
   /// at the end the panel settles (present follows the open target). True
   /// when the progress moved.
   static bool step(SlidingPanel& panel, Instant now);
 };
+
+/// Closes the drawer keeping its edge and content, logged. The caller holds the shell lock.
+void close_drawer(ShellSharedState& shell, bool animate, Instant now);
+/// The menu button's toggle: closes the drawer when it is targeted open on
+/// the app menu at the left edge, otherwise opens exactly that.
+void toggle_app_menu(ShellSharedState& shell, bool animate, Instant now);
+/// Locks the shell, closes the search panel and wakes the UI.
+void close_search_panel_shared(ShellStateCell& shell, bool animate, Instant now);
 
 }  // namespace qim_app_shared::shell::pages

@@ -1,0 +1,167 @@
+#include "shell/drawers/app_menu_entries.h"
+
+#include <algorithm>
+
+#include "analytics/ledger_store.h"
+#include "base/log.h"
+#include "base/utf8.h"
+#include "languages/translate.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+
+namespace qim_app_shared::shell::drawers {
+namespace {
+
+namespace vw = qim::vantrel_widgets;
+using pages::HostCommandKind;
+using vw::vantrel_button::VantrelButton;
+using vw::vantrel_dropdown::DropdownOption;
+using vw::vantrel_dropdown::VantrelDropdown;
+
+constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
+constexpr std::uint32_t kUnreadDot = qim::vantrel_theme::pack_rgba(0xDC, 0x26, 0x26);
+
+std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  if (shell) pages::host_command_push(*shell, {.kind = kind, .argument = argument});
+}
+
+const qim::vantrel_icon::IconSource* chooser_icon(std::string_view name, std::string_view message) {
+  const auto* icon = qim::vantrel_icon::icon_catalog_find(name);
+  if (!icon) qim::log::warn(kLogTarget, message);
+  return icon;
+}
+
+VantrelDropdown chooser(std::vector<DropdownOption> options, std::size_t selected, const AppMenuEntryContext& ctx,
+                        std::function<void(std::size_t)> choose) {
+  VantrelDropdown d = VantrelDropdown().with_options(std::move(options));
+  if (ctx.overlay) d = std::move(d).with_overlay(*ctx.overlay);
+  *d.selected = std::int32_t(selected);
+  d.icon_size = 16.0f;
+  d.on_change = std::make_shared<vw::vantrel_dropdown::DropdownChange>();
+  d.on_change->callback = [choose = std::move(choose)](const vw::vantrel_dropdown::DropdownSelection& s) {
+    if (s.index >= 0) choose(std::size_t(s.index));
+  };
+  return d;
+}
+
+}  // namespace
+
+float app_menu_row_height(AppMenuAction action) {
+  switch (action) {
+    case AppMenuAction::Terms: return 28.0f;
+    case AppMenuAction::Privacy:
+    case AppMenuAction::About: return 16.0f;
+    default: return 44.0f;
+  }
+}
+
+float theme_menu_width(std::uint8_t language) {
+  std::size_t longest = 0;
+  for (const auto& option : kThemeOptions) {
+    longest = std::max(longest, qim::utf8::char_count(languages::translate(language, 0, option.label_id)));
+  }
+  return std::clamp(float(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
+}
+
+void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuEntryContext& ctx) {
+  switch (action) {
+    case AppMenuAction::OpenPage:
+      push(ctx.shell, HostCommandKind::GoToPage, std::uint8_t(page));
+      push(ctx.shell, HostCommandKind::CloseDrawer);
+      return;
+    case AppMenuAction::Terms:
+    case AppMenuAction::Privacy:
+    case AppMenuAction::About:
+      analytics::record_screen_opened(action == AppMenuAction::Terms     ? "terms"
+                                      : action == AppMenuAction::Privacy ? "privacy"
+                                                                         : "about");
+      push(ctx.shell, HostCommandKind::CloseDrawer);
+      if (ctx.hooks.open_document) ctx.hooks.open_document(action);
+      return;
+    case AppMenuAction::SignOut:
+      push(ctx.shell, HostCommandKind::CloseDrawer);
+      if (ctx.hooks.confirm_sign_out) ctx.hooks.confirm_sign_out();
+      return;
+    case AppMenuAction::Theme:
+    case AppMenuAction::Language: return;  // the choosers act on a choice
+  }
+}
+
+std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& entry, const std::string& label,
+                                                         const AppMenuEntryContext& ctx) {
+  const std::uint8_t lang = ctx.language;
+  switch (entry.action) {
+    case AppMenuAction::Terms:
+    case AppMenuAction::Privacy:
+    case AppMenuAction::About: {
+      auto link = std::make_unique<vw::vantrel_label::VantrelLabel>(label);
+      link->text_colour = qim::vantrel_theme::theme().text_secondary_colour;
+      link->on_tap = [action = entry.action, ctx] { app_menu_perform(action, pages::PageKind(0), ctx); };
+      return link;
+    }
+    case AppMenuAction::Theme: {
+      std::vector<DropdownOption> options;
+      for (const auto& o : kThemeOptions) options.push_back({.value = tr(23, 0, o.label_id), .label = tr(lang, 0, o.label_id)});
+      VantrelDropdown d = chooser(std::move(options), theme_option_index(ctx.theme), ctx, [shell = ctx.shell](std::size_t i) {
+        if (i < kThemeOptions.size()) push(shell, HostCommandKind::SetTheme, kThemeOptions[i].theme);
+      });
+      d.label = label;
+      d.icon = chooser_icon("palette", "palette icon must be registered");
+      d.menu_width = theme_menu_width(lang);
+      d.menu_width_auto = false;
+      return std::make_unique<VantrelDropdown>(std::move(d));
+    }
+    case AppMenuAction::Language: {
+      std::vector<DropdownOption> options;
+      for (std::uint8_t l : kLanguageOptions) {
+        options.push_back({.value = std::string(local_settings::language_code(local_settings::Language(l))),
+                           .label = tr(l, 0, language_name_id(l))});
+      }
+      VantrelDropdown d = chooser(std::move(options), language_option_index(lang), ctx, [shell = ctx.shell](std::size_t i) {
+        if (i < kLanguageOptions.size()) push(shell, HostCommandKind::SetLanguage, kLanguageOptions[i]);
+      });
+      d.label = label;
+      d.dialog_title = tr(lang, 0, 13);
+      d.search_placeholder = tr(lang, 1, 9);
+      d.icon = chooser_icon("lang", "lang icon must be registered");
+      d.menu_width = 248.0f;
+      d.menu_width_auto = false;
+      return std::make_unique<VantrelDropdown>(std::move(d));
+    }
+    case AppMenuAction::OpenPage:
+    case AppMenuAction::SignOut: {
+      auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(label));
+      button->icon = entry.icon;
+      button->icon_size = {16.0f, 16.0f};
+      button->badge = entry.unread;
+      button->badge_colour = kUnreadDot;
+      button->on_tap = [action = entry.action, page = entry.page, ctx](const vw::Rect&) {
+        app_menu_perform(action, page, ctx);
+      };
+      return button;
+    }
+  }
+  return std::make_unique<VantrelButton>(label);
+}
+
+std::unique_ptr<vw::VantrelWidget> app_menu_profile_button(const AppMenuEntry& entry,
+                                                           const vw::vantrel_button::ButtonStyle& style,
+                                                           const AppMenuEntryContext& ctx) {
+  if (!entry.icon) qim::log::warn(kLogTarget, "profile icon must be registered");
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(entry.label));
+  button->icon = entry.icon;
+  button->icon_only = true;
+  button->icon_size = {16.0f, 16.0f};
+  button->style = style;
+  button->on_tap = [page = entry.page, ctx](const vw::Rect&) { app_menu_perform(AppMenuAction::OpenPage, page, ctx); };
+  return button;
+}
+
+}  // namespace qim_app_shared::shell::drawers

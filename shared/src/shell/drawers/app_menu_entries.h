@@ -1,0 +1,53 @@
+#pragma once
+// What an app-menu entry looks like and does: page links and sign-in or out
+// as bordered buttons, the theme and language choosers as dropdowns, the
+// documents as small links; the profile link as the header's round button.
+// Choosing queues host commands; dialogs are opened through the hooks.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/drawers/app_menu_model.h"
+#include "shell/pages/shell_shared_state.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_widgets/vantrelButton/button_style.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim_app_shared::shell::drawers {
+
+/// The dialogs an entry opens, supplied by the shell.
+struct AppMenuHooks {
+  /// Terms, Privacy or About.
+  std::function<void(AppMenuAction)> open_document;
+  std::function<void()> confirm_sign_out;
+};
+
+struct AppMenuEntryContext {
+  pages::ShellState shell;
+  std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
+  AppMenuHooks hooks;
+  std::uint8_t language = 23;
+  std::uint8_t theme = 4;
+};
+
+/// Performs a button or link entry's action (not the choosers').
+void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuEntryContext& ctx);
+
+/// The entry's row widget showing `label`.
+std::unique_ptr<qim::vantrel_widgets::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& entry,
+                                                                           const std::string& label,
+                                                                           const AppMenuEntryContext& ctx);
+
+/// The header's profile button for the "My Profile" entry, in `style`.
+std::unique_ptr<qim::vantrel_widgets::VantrelWidget> app_menu_profile_button(
+    const AppMenuEntry& entry, const qim::vantrel_widgets::vantrel_button::ButtonStyle& style,
+    const AppMenuEntryContext& ctx);
+
+/// Row height of an entry (logical px): the documents are small links.
+float app_menu_row_height(AppMenuAction action);
+
+/// Width of the theme chooser's option list for the longest theme name.
+float theme_menu_width(std::uint8_t language);
+
+}  // namespace qim_app_shared::shell::drawers

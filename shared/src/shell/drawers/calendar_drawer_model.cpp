@@ -1,0 +1,185 @@
+#include "shell/drawers/calendar_drawer_model.h"
+
+#include "base/ascii_case.h"
+#include "base/unicode_space.h"
+#include "core/horlane/rows.h"
+#include "languages/translate.h"
+
+namespace qim_app_shared::shell::drawers {
+namespace {
+
+using Kind = CalendarDrawerRowKind;
+
+const std::string& col(const CalendarRow& row, std::size_t i) {
+  static const std::string empty;
+  return i < row.size() ? row[i] : empty;
+}
+
+std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
+
+std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+bool is_primary(const CalendarRow& row) {
+  const std::string flag = qim::ascii_lower(trimmed(col(row, 8)));
+  return flag == "true" || flag == "yes" || flag == "1";
+}
+
+CalendarDrawerRow message(std::string title, std::string subtitle, bool own = false) {
+  CalendarDrawerRow r;
+  r.kind = Kind::Message;
+  r.title = std::move(title);
+  r.subtitle = std::move(subtitle);
+  r.in_own_section = own;
+  return r;
+}
+
+CalendarDrawerRow heading(Kind kind, std::string title, bool own) {
+  CalendarDrawerRow r;
+  r.kind = kind;
+  r.title = std::move(title);
+  r.in_own_section = own;
+  return r;
+}
+
+std::string localise_word(std::string_view lower, std::string_view as_given, std::uint8_t language) {
+  struct Word {
+    std::string_view word;
+    std::uint32_t section, id;
+  };
+  static constexpr Word kWords[] = {{"owned", 15, 12}, {"owner", 10, 3},   {"admin", 10, 4},
+                                    {"shared", 15, 14}, {"writer", 10, 5},  {"reader", 10, 6},
+                                    {"primary", 15, 13}, {"free_busy", 10, 7}, {"free-busy", 10, 7}};
+  for (const Word& w : kWords) {
+    if (w.word == lower) return tr(language, w.section, w.id);
+  }
+  return std::string(as_given);
+}
+
+}  // namespace
+
+std::string localise_drawer_label(std::string_view label, std::uint8_t language) {
+  std::string out;
+  std::size_t part_start = 0;
+  bool first_part = true;
+  while (true) {
+    const std::size_t bar = label.find(" | ", part_start);
+    const std::string_view part = label.substr(part_start, bar == std::string_view::npos ? label.npos : bar - part_start);
+    if (!first_part) out += " | ";
+    first_part = false;
+    std::size_t piece_start = 0;
+    bool first_piece = true;
+    while (true) {
+      const std::size_t comma = part.find(',', piece_start);
+      const std::string_view piece =
+          trimmed(part.substr(piece_start, comma == std::string_view::npos ? part.npos : comma - piece_start));
+      if (!first_piece) out += ", ";
+      first_piece = false;
+      if (!piece.empty()) out += localise_word(qim::ascii_lower(piece), piece, language);
+      if (comma == std::string_view::npos) break;
+      piece_start = comma + 1;
+    }
+    if (bar == std::string_view::npos) break;
+    part_start = bar + 3;
+  }
+  return out;
+}
+
+std::string default_calendar_id(const std::vector<CalendarRow>& own) {
+  for (const CalendarRow& row : own) {
+    if (is_primary(row)) return std::string(trimmed(col(row, 0)));
+  }
+  return own.empty() ? std::string() : std::string(trimmed(col(own.front(), 0)));
+}
+
+CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
+                                                    bool from_own_list, bool is_default, std::uint8_t language) {
+  CalendarDrawerRow r;
+  r.kind = Kind::Calendar;
+  r.title = trimmed(col(row, 5)).empty() ? tr(language, 9, 17) : col(row, 5);
+
+  const bool user_kind = row.size() > 4 && col(row, 3) == "user";
+  const std::string_view owner = user_kind ? std::string_view(col(row, 4)) : std::string_view();
+  const std::string_view role = trimmed(col(row, 15));
+  const bool owned = role.empty() && owner == account;
+  std::string label;
+  if (owned) {
+    label = is_primary(row) ? "Owned | Primary" : "Owned";
+  } else {
+    const std::string_view access = trimmed(col(row, 16));
+    if (!access.empty()) {
+      label = "Shared | " + std::string(access);
+    } else if (!role.empty()) {
+      label = "Shared | " + std::string(role);
+    } else {
+      label = "Shared";
+    }
+  }
+  std::vector<std::string> parts{localise_drawer_label(label, language)};
+  if (row.size() > 4 && col(row, 3) == "group" && !trimmed(col(row, 4)).empty()) parts.push_back(tr(language, 15, 11));
+  if (auto description = trimmed(col(row, 6)); !description.empty()) parts.emplace_back(description);
+  for (std::size_t i = 0; i < parts.size(); ++i) r.subtitle += (i ? " | " : "") + parts[i];
+
+  r.colour = col(row, 7);
+  r.columns = row;
+  r.is_default = is_default;
+  r.in_own_section = from_own_list;
+  r.shows_group_icon = from_own_list ? core::horlane::calendar_row_bool_flag(row) : true;
+  return r;
+}
+
+void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
+                                    const tl::expected<std::vector<ExternalCalendarInfo>, std::string>& external,
+                                    std::uint8_t language) {
+  rows.push_back(heading(Kind::OtherCalendarsHeader, tr(language, 15, 15), false));
+  if (!external) {
+    rows.push_back(message(tr(language, 15, 8), external.error()));
+    return;
+  }
+  for (const ExternalCalendarInfo& cal : *external) {
+    CalendarDrawerRow r;
+    r.kind = Kind::ExternalCalendar;
+    r.title = cal.name;
+    r.subtitle = cal.account;
+    r.colour = cal.colour;
+    r.external_id = cal.id;
+    r.source = cal.device ? "device" : "google";
+    r.writable = cal.writable;
+    rows.push_back(std::move(r));
+  }
+}
+
+std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerInputs& in) {
+  std::vector<CalendarDrawerRow> rows;
+  const std::uint8_t lang = in.language;
+  if (!in.lists) {
+    if (in.list_task.in_flight) {
+      rows.push_back(message(in.list_task.text, tr(lang, 15, 5)));
+    } else if (!in.signed_in) {
+      rows.push_back(message(tr(lang, 15, 6), tr(lang, 15, 7)));
+    } else if (in.list_failure) {
+      rows.push_back(message(tr(lang, 15, 8), *in.list_failure));
+    } else {
+      rows.push_back(message(tr(lang, 15, 9), tr(lang, 15, 10)));
+    }
+  } else {
+    const auto& lists = *in.lists;
+    const std::string default_id = default_calendar_id(lists.own);
+    rows.push_back(heading(Kind::SectionHeader, tr(lang, 15, 1), true));
+    for (const CalendarRow& row : lists.own) {
+      const bool is_default = !default_id.empty() && default_id == trimmed(col(row, 0));
+      rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang));
+    }
+    if (lists.own.empty()) rows.push_back(message(tr(lang, 15, 3), {}, true));
+    rows.push_back(heading(Kind::SectionHeader, tr(lang, 15, 2), false));
+    for (const CalendarRow& row : lists.shared) {
+      rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang));
+    }
+    if (lists.shared.empty()) rows.push_back(message(tr(lang, 15, 4), {}));
+  }
+  append_other_calendars_section(rows, in.external, lang);
+  return rows;
+}
+
+}  // namespace qim_app_shared::shell::drawers

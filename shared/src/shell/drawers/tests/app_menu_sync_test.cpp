@@ -1,0 +1,104 @@
+// The app menu in a real controller: rows for each sign-in state, widgets
+// kept while nothing they show changed, and what choosing an entry queues.
+
+#include <gtest/gtest.h>
+
+#include "shell/drawers/app_menu_sync.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+
+namespace qim_app_shared::shell::drawers {
+namespace {
+
+namespace ctl = qim::vantrel_controller;
+using pages::HostCommandKind;
+using qim::vantrel_widgets::vantrel_button::VantrelButton;
+
+class AppMenuSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list = ctl::controller_insert_widget(*c, std::nullopt, {0, 0, 1, 2}, {},
+                                         std::make_unique<qim::vantrel_widgets::vantrel_list_view::VantrelListView>());
+    ctx.shell = shell;
+  }
+  void sync(bool signed_in, std::uint8_t language = 23) {
+    ctx.language = language;
+    sync_app_menu_drawer(*c, build_app_menu_model({.signed_in = signed_in, .language = language}), {}, ctx, state, caches,
+                         list, {});
+  }
+  std::vector<WidgetId> rows() { return state.window->mounted_items; }
+  std::vector<const void*> widgets() {
+    std::vector<const void*> out;
+    for (WidgetId id : rows()) out.push_back(ctl::controller_widget(*c, id));
+    return out;
+  }
+  template <class T>
+  T* row_widget(std::size_t row) { return ctl::controller_widget_as<T>(*c, rows().at(row)); }
+
+  std::unique_ptr<ctl::VantrelController> c = ctl::controller_new({.width = 800, .height = 1200, .scale = 1});
+  pages::ShellState shell = std::make_shared<pages::ShellStateCell>();
+  WidgetId list = 0;
+  DrawerState state;
+  AppMenuCaches caches;
+  AppMenuEntryContext ctx;
+};
+
+TEST_F(AppMenuSyncTest, SigningInRebuildsTheListAndAddsTheProfileButton) {
+  sync(false);
+  EXPECT_EQ(state.item_count, 7u);
+  EXPECT_FALSE(state.header_button.has_value());
+  const auto before = rows();
+  sync(true);
+  EXPECT_EQ(state.item_count, 13u);
+  ASSERT_EQ(rows().size(), 13u);
+  for (WidgetId id : before) EXPECT_EQ(ctl::controller_entry(*c, id), nullptr);
+  ASSERT_TRUE(state.header_button.has_value());
+  EXPECT_EQ(state.header_button->row, rows()[0]);
+  EXPECT_NE(ctl::controller_widget_as<VantrelButton>(*c, state.header_button->button), nullptr);
+}
+
+TEST_F(AppMenuSyncTest, UnchangedModelKeepsEveryWidgetAndALanguageChangeReplacesOnlyChangedRows) {
+  sync(true);
+  const auto first = widgets();
+  const WidgetId profile = state.header_button->button;
+  const void* profile_widget = ctl::controller_widget(*c, profile);
+  sync(true);
+  EXPECT_EQ(widgets(), first);
+
+  sync(true, 3);  // French
+  const auto french = widgets();
+  EXPECT_EQ(french[0], first[0]);  // the header shows no translated text
+  EXPECT_NE(french[1], first[1]);  // "Calendrier"
+  EXPECT_EQ(ctl::controller_widget(*c, profile), profile_widget);  // only its label changed
+  EXPECT_NE(ctl::controller_widget_as<VantrelButton>(*c, profile)->label, "My Profile");
+}
+
+TEST_F(AppMenuSyncTest, ChoosingAPageQueuesTheGoThenTheClose) {
+  sync(true);
+  // Rows: header, Calendar, Wellbeing, Contacts, Reminders, ...
+  row_widget<VantrelButton>(4)->on_tap({});
+  const auto commands = pages::host_command_take_all(*shell);
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::GoToPage,
+                                             .argument = std::uint8_t(pages::PageKind::Reminders)}));
+  EXPECT_EQ(commands[1].kind, HostCommandKind::CloseDrawer);
+}
+
+TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
+  sync(false);
+  auto* theme = row_widget<qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown>(2);
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(*theme->selected, 0);  // Classic Light, the starting theme
+  theme->on_change->callback({.option = theme->options[0], .index = 0});
+  const auto commands = pages::host_command_take_all(*shell);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::SetTheme, .argument = 4}));
+}
+
+TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(23), 172.0f); }
+
+}  // namespace
+}  // namespace qim_app_shared::shell::drawers

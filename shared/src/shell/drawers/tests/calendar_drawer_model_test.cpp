@@ -1,0 +1,125 @@
+// The calendar drawer's rows for each state of the calendar lists, and the
+// access labels and defaults of calendar rows.
+
+#include <gtest/gtest.h>
+
+#include "shell/drawers/calendar_drawer_model.h"
+
+namespace qim_app_shared::shell::drawers {
+namespace {
+
+using Kind = CalendarDrawerRowKind;
+constexpr std::uint8_t kEn = 23;
+
+CalendarRow calendar(std::string id, std::string kind, std::string owner, std::string name,
+                     std::string primary = "", std::string role = "", std::string access = "",
+                     std::string description = "") {
+  CalendarRow r(23);
+  r[0] = std::move(id);
+  r[3] = std::move(kind);
+  r[4] = std::move(owner);
+  r[5] = std::move(name);
+  r[6] = std::move(description);
+  r[7] = "#3366FF";
+  r[8] = std::move(primary);
+  r[15] = std::move(role);
+  r[16] = std::move(access);
+  return r;
+}
+
+std::vector<std::string> titles(const std::vector<CalendarDrawerRow>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.title);
+  return out;
+}
+
+TEST(CalendarDrawerModel, SignedOutShowsTheSignInMessageAndTheStoreFailure) {
+  CalendarDrawerInputs in;
+  in.external = tl::unexpected(std::string("Sign in before using connected calendars"));
+  const auto rows = build_calendar_drawer_model(in);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (CalendarDrawerRow{.title = "Sign in to load calendars",
+                                        .subtitle = "This drawer uses the Tavik calendar APIs for your account."}));
+  EXPECT_EQ(rows[1].kind, Kind::OtherCalendarsHeader);
+  EXPECT_EQ(rows[2].subtitle, "Sign in before using connected calendars");
+}
+
+TEST(CalendarDrawerModel, MessageWithoutListsFollowsThePriorityOrder) {
+  CalendarDrawerInputs in;
+  in.signed_in = true;
+  in.list_failure = "Service down";
+  in.list_task = {.text = "Loading session calendars...", .in_flight = true};
+  EXPECT_EQ(build_calendar_drawer_model(in)[0].title, "Loading session calendars...");
+  in.list_task.in_flight = false;
+  EXPECT_EQ(build_calendar_drawer_model(in)[0].subtitle, "Service down");
+  in.list_failure.reset();
+  EXPECT_EQ(build_calendar_drawer_model(in)[0].title, "No calendars loaded");
+}
+
+TEST(CalendarDrawerModel, EmptyListsAndExternalCalendarsInStoreOrder) {
+  CalendarDrawerInputs in;
+  in.signed_in = true;
+  in.lists = core::horlane::CalendarLists{.account = "u1"};
+  in.external = std::vector<ExternalCalendarInfo>{{.id = "external:b", .name = "Work", .device = true},
+                                                  {.id = "external:a", .name = "Home", .writable = true}};
+  const auto rows = build_calendar_drawer_model(in);
+  EXPECT_EQ(titles(rows), (std::vector<std::string>{"Your calendars", "No calendars", "Calendars shared with you",
+                                                    "No calendars shared with you", "Other calendars", "Work",
+                                                    "Home"}));
+  EXPECT_TRUE(rows[1].in_own_section);
+  EXPECT_EQ(rows[5].source, "device");
+  EXPECT_EQ(rows[6].source, "google");
+  EXPECT_TRUE(rows[6].writable);
+}
+
+TEST(CalendarDrawerModel, DefaultCalendarIsTheFirstPrimaryElseTheFirst) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string want;
+  } cases[] = {{{"", "true", "1"}, "c1"}, {{"", "", ""}, "c0"}, {{"y", " YES ", ""}, "c1"}};
+  for (const auto& c : cases) {
+    std::vector<CalendarRow> own;
+    for (std::size_t i = 0; i < c.flags.size(); ++i) {
+      own.push_back(calendar(" c" + std::to_string(i) + " ", "user", "u1", "Cal", c.flags[i]));
+    }
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(default_calendar_id(own), c.want);
+    CalendarDrawerInputs in{.lists = core::horlane::CalendarLists{.account = "u1", .own = own}, .signed_in = true};
+    int defaults = 0;
+    for (const auto& row : build_calendar_drawer_model(in)) defaults += row.is_default;
+    EXPECT_EQ(defaults, 1);
+  }
+}
+
+TEST(CalendarDrawerModel, AccessLabels) {
+  struct Case {
+    CalendarRow row;
+    bool own;
+    const char* subtitle;
+  } cases[] = {
+      {calendar("a", "user", "u1", "A", "yes"), true, "Owned | Primary"},
+      {calendar("a", "user", "u1", "A", "", "", "", "Team"), true, "Owned | Team"},
+      {calendar("a", "user", "u1", "A", "", "writer"), true, "Shared | Writer"},
+      {calendar("a", "user", "u2", "A", "", "", "free-busy,reader"), false, "Shared | Free/Busy, Reader"},
+      {calendar("a", "group", "g7", "A", "", "admin"), false, "Shared | Admin | Group-linked"},
+      {calendar("a", "group", "", "A", "", "", "custom_Word"), false, "Shared | custom_Word"},
+      {calendar("a", "user", "u2", "A"), false, "Shared"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtitle);
+    EXPECT_EQ(calendar_drawer_row_from_calendar("u1", c.row, c.own, false, kEn).subtitle, c.subtitle);
+  }
+}
+
+TEST(CalendarDrawerModel, CalendarRowFields) {
+  const CalendarRow row = calendar("s1", "user", "u2", "   ");
+  const CalendarDrawerRow r = calendar_drawer_row_from_calendar("u1", row, false, false, kEn);
+  EXPECT_EQ(r.title, "Untitled calendar");
+  EXPECT_EQ(r.colour, "#3366FF");
+  EXPECT_EQ(r.columns, row);
+  EXPECT_TRUE(r.shows_group_icon);  // every shared calendar
+  EXPECT_FALSE(r.in_own_section);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::drawers

@@ -1,0 +1,13 @@
+#include "shell/search/event_search_state.h"
+
+namespace qim_app_shared::shell::search {
+
+std::vector<SearchRow> EventSearchState::results_copy() { return lock()->result_rows; }
+
+bool EventSearchState::results_ready() { return lock()->results_ready; }
+
+EventSearch event_search_state_new() {
+  return {std::make_shared<EventSearchState>(), std::make_shared<SearchSlot>()};
+}
+
+}  // namespace qim_app_shared::shell::search

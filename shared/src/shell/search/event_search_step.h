@@ -1,0 +1,36 @@
+#pragma once
+// The page dispatcher's search step, once per frame under the shell lock:
+// launches the armed search when its 250 ms have passed (only for a
+// complete sign-in), takes a finished search's result, and when one was
+// accepted puts its events in the calendar store, closes the drawer and
+// opens the search panel.
+
+#include "shell/search/event_search_state.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar_db {
+class CalendarHandle;
+}
+
+namespace qim_app_shared::shell::pages {
+struct ShellSharedState;
+}
+
+namespace qim_app_shared::shell::search {
+
+/// The slot's status text while a search runs.
+inline constexpr const char* kSearchingStatus = "Searching events...";
+/// Shown instead of a search when nobody is fully signed in.
+inline constexpr const char* kSignInNotice = "Sign in again before searching events.";
+
+struct SearchStepInputs {
+  bool animate_drawers = true;
+  /// The calendar store found events are written into; none: not written.
+  qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
+  Instant now;
+};
+
+/// Runs the step; the caller holds the shell lock. True when a result was
+/// presented this frame.
+bool event_search_step(pages::ShellSharedState& shell, const EventSearch& search, const SearchStepInputs& in);
+
+}  // namespace qim_app_shared::shell::search

@@ -1,0 +1,32 @@
+#include "shell/search/search_store_merge.h"
+
+#include <unordered_set>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
+
+namespace qim_app_shared::shell::search {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const SearchRow> rows) {
+  auto locked = store.lock();
+  db::StoreState& s = locked.state();
+  std::vector<db::EventRow> fresh;
+  std::unordered_set<std::string> taken;
+  for (const SearchRow& row : rows) {
+    if (row.empty() || row[0].empty()) continue;
+    const std::string& id = row[0];
+    const bool held = s.tables->id_slots.find(id) || s.base->tables->event_index.find(id) ||
+                      s.unsettled_event_ids.contains(id);
+    if (held || !taken.insert(id).second) continue;
+    fresh.push_back(db::make_event_row(row, s.time_zone));
+  }
+  const std::size_t inserted = fresh.size();
+  if (inserted == 0) return 0;
+  db::put_staged_rows(s, std::move(fresh), db::SameId::ReplaceFirst, db::Settled::No);
+  s.advance_revision();
+  return inserted;
+}
+
+}  // namespace qim_app_shared::shell::search

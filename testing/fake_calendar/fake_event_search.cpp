@@ -1,0 +1,33 @@
+#include "testing/fake_calendar/fake_event_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace tavik::testing {
+namespace {
+
+std::string lower_ascii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+void install_fake_event_search(FakeCalendarService& service) {
+  service.script("HAPI_SearchEventsAuto", [&service](const FakeEnvelope& request) {
+    const std::string op = request.req;
+    if (request.p3.size() != 3) return HttpReply::json(FakeEnvelope::failure(op, "400001").to_json());
+    const std::string needle = lower_ascii(request.p3[0]);
+    const long limit = std::strtol(request.p3[2].c_str(), nullptr, 10);
+    FakeRows found;
+    for (const auto& [id, row] : service.events()) {
+      if (long(found.size()) >= limit) break;
+      if (row.size() > 6 && lower_ascii(row[6]).find(needle) != std::string::npos) found.push_back(row);
+    }
+    return HttpReply::json(FakeEnvelope::success(op, {}, std::move(found)).to_json());
+  });
+}
+
+}  // namespace tavik::testing

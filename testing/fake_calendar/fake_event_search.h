@@ -1,0 +1,15 @@
+#pragma once
+// Event search on top of the loopback calendar service: a search answers
+// the stored events whose title contains the text (ASCII letters compared
+// without case), at most as many as the request's third text allows, in id
+// order. Installed as a script, so queued replies still win for faults; a
+// slow service is the server's route delay.
+
+#include "testing/fake_calendar/fake_calendar_service.h"
+
+namespace tavik::testing {
+
+/// Installs the search operation on `service`, which must outlive its requests.
+void install_fake_event_search(FakeCalendarService& service);
+
+}  // namespace tavik::testing
