@@ -14,8 +14,9 @@ namespace qim::vantrel_widgets::vantrel_editor::editorhtml::css {
 
 std::optional<float> parse_css_number(std::string_view text) {
   // from_chars takes no "+" and would read "inf" and "nan"; neither belongs to the syntax.
-  if (text.starts_with('+')) text.remove_prefix(1);
-  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  const bool plus = text.starts_with('+');
+  if (plus) text.remove_prefix(1);
+  const std::string_view digits = !plus && text.starts_with('-') ? text.substr(1) : text;
   if (digits.empty() || !(digits.front() == '.' || (digits.front() >= '0' && digits.front() <= '9'))) {
     return std::nullopt;
   }
