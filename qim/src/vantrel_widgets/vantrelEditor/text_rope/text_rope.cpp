@@ -247,50 +247,46 @@ std::size_t TextRope::byte_len() const { return m_root->m.bytes; }
 std::size_t TextRope::char_count() const { return m_root->m.chars; }
 std::size_t TextRope::line_break_count() const { return m_root->m.lines; }
 
-std::size_t TextRope::byte_to_char(std::size_t byte) const {
-  byte = std::min(byte, byte_len());
-  const RopeNode* n = m_root.get();
-  std::size_t chars = 0;
+namespace {
+
+// The leaf holding position `pos` counted in `key`, with the counts of everything before it.
+struct Descent {
+  const RopeNode* leaf;
+  Metrics before;
+  std::size_t local;
+};
+
+Descent descend(const RopeNode* n, std::size_t pos, std::size_t Metrics::*key) {
+  Metrics before;
   while (!n->leaf) {
     std::size_t i = 0;
-    for (; i + 1 < n->kids.size() && byte >= n->kids[i]->m.bytes; ++i) {
-      byte -= n->kids[i]->m.bytes;
-      chars += n->kids[i]->m.chars;
+    for (; i + 1 < n->kids.size() && pos >= n->kids[i]->m.*key; ++i) {
+      pos -= n->kids[i]->m.*key;
+      before.bytes += n->kids[i]->m.bytes;
+      before.chars += n->kids[i]->m.chars;
+      before.lines += n->kids[i]->m.lines;
     }
     n = n->kids[i].get();
   }
-  while (byte > 0 && byte < n->text.size() && is_continuation(n->text[byte])) --byte;
-  return chars + measure(std::string_view(n->text).substr(0, byte)).chars;
+  return {n, before, pos};
+}
+
+}  // namespace
+
+std::size_t TextRope::byte_to_char(std::size_t byte) const {
+  auto [leaf, before, local] = descend(m_root.get(), std::min(byte, byte_len()), &Metrics::bytes);
+  while (local > 0 && local < leaf->text.size() && is_continuation(leaf->text[local])) --local;
+  return before.chars + measure(std::string_view(leaf->text).substr(0, local)).chars;
 }
 
 std::size_t TextRope::char_to_byte(std::size_t index) const {
-  index = std::min(index, char_count());
-  const RopeNode* n = m_root.get();
-  std::size_t bytes = 0;
-  while (!n->leaf) {
-    std::size_t i = 0;
-    for (; i + 1 < n->kids.size() && index >= n->kids[i]->m.chars; ++i) {
-      index -= n->kids[i]->m.chars;
-      bytes += n->kids[i]->m.bytes;
-    }
-    n = n->kids[i].get();
-  }
-  return bytes + leaf_char_to_byte(n->text, index);
+  const auto [leaf, before, local] = descend(m_root.get(), std::min(index, char_count()), &Metrics::chars);
+  return before.bytes + leaf_char_to_byte(leaf->text, local);
 }
 
 std::size_t TextRope::byte_to_line(std::size_t byte) const {
-  byte = std::min(byte, byte_len());
-  const RopeNode* n = m_root.get();
-  std::size_t lines = 0;
-  while (!n->leaf) {
-    std::size_t i = 0;
-    for (; i + 1 < n->kids.size() && byte >= n->kids[i]->m.bytes; ++i) {
-      byte -= n->kids[i]->m.bytes;
-      lines += n->kids[i]->m.lines;
-    }
-    n = n->kids[i].get();
-  }
-  return lines + measure(std::string_view(n->text).substr(0, byte)).lines;
+  const auto [leaf, before, local] = descend(m_root.get(), std::min(byte, byte_len()), &Metrics::bytes);
+  return before.lines + measure(std::string_view(leaf->text).substr(0, local)).lines;
 }
 
 std::size_t TextRope::line_to_byte(std::size_t line) const {

@@ -37,7 +37,9 @@ inline void expect_document_invariants(const ParsedDocument& doc) {
   for (const Paragraph* p : paragraphs) {
     ASSERT_FALSE(p->text.empty());
     ASSERT_EQ(p->document_offset, expected_offset);
-    if (expected_offset > 0) ASSERT_EQ(doc.text[expected_offset - 1], '\n');
+    if (expected_offset > 0) {
+      ASSERT_EQ(doc.text[expected_offset - 1], '\n');
+    }
     ASSERT_EQ(doc.text.compare(p->document_offset, p->text.size(), p->text), 0);
     expected_offset = p->document_offset + p->text.size() + 1;
     std::size_t at = 0;
@@ -48,7 +50,9 @@ inline void expect_document_invariants(const ParsedDocument& doc) {
       at = r.end;
       EXPECT_GE(r.style.font_size, 1.0f);
       EXPECT_LE(r.style.font_size, 512.0f);
-      if (i > 0) EXPECT_FALSE(p->runs[i - 1].style == r.style && p->runs[i - 1].link == r.link);
+      if (i > 0) {
+        EXPECT_FALSE(p->runs[i - 1].style == r.style && p->runs[i - 1].link == r.link);
+      }
     }
     ASSERT_EQ(at, p->text.size());
   }
