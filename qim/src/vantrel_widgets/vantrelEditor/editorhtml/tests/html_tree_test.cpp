@@ -72,6 +72,13 @@ TEST(HtmlTree, CollectsStyleTextAndBoundsDepthAndAttributes) {
   std::string many = "<p";
   for (int i = 0; i < 100; ++i) many += " a" + std::to_string(i) + "=v";
   EXPECT_EQ(build_html_tree(many + ">").tree[1].attributes.size(), 64u);
+
+  std::string flood;
+  for (int i = 0; i < 300000; ++i) flood += "<br>";
+  EXPECT_EQ(build_html_tree(flood).tree.size(), 250000u);
+  std::string styles;
+  for (int i = 0; i < 3000; ++i) styles += "<style>" + std::string(1000, 'p') + "</style>";
+  EXPECT_LE(build_html_tree(styles).style_text.size(), std::size_t{1} << 20);
 }
 
 }  // namespace
