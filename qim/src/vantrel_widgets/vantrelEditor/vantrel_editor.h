@@ -1,0 +1,159 @@
+#pragma once
+// The rich-text editor's state: a rope of UTF-8 text, in HTML mode with the
+// parsed document it came from, the caret and selection as byte offsets, and
+// the caches derived from the text, each tagged with the text revision it was
+// built for. Callers set the configuration fields directly after construction.
+// Sections: record; document operations; editing operations.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelEditor/editor_clipboard.h"
+#include "vantrel_widgets/vantrelEditor/editorhtml/parsed_document.h"
+#include "vantrel_widgets/vantrelEditor/guarded_cell.h"
+#include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+
+using Instant = std::chrono::steady_clock::time_point;
+using TextCallback = std::function<void(std::string text)>;
+
+struct ScrollRequest {
+  std::uint64_t kind = 0;
+  float a = 0, b = 0;
+};
+
+struct ScrollReport {
+  float top = 0, bottom = 0;
+  std::uint64_t height_revision = 0;
+};
+
+/// Progressive soft-wrap measurement; idle means no pass is running.
+struct LayoutPass {
+  static constexpr std::uint8_t kRunning = 0;
+  static constexpr std::uint8_t kIdle = 2;
+  float width = 0, font_size = 0, line_height = 0;
+  std::uint8_t monospace = 0, wrap_words = 0;
+  std::uint8_t state = kIdle;
+  std::uint64_t next_line = 0;
+  std::uint64_t measured = 0;
+};
+
+/// The read-progress indicator; absent when the feature is off.
+struct ReadProgress {
+  std::optional<Instant> completed_at;
+  /// Told whether the end of the document has been reached.
+  GuardedCell<std::function<void(bool)>> callback;
+  Instant started_at;
+};
+
+struct CachedText {
+  std::string text;
+  std::uint64_t revision = 0;
+};
+
+class VantrelEditor {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_editor::VantrelEditor";
+
+  /// Reads the current theme once; later theme changes do not alter this editor.
+  VantrelEditor();
+
+  // ---- record ----
+  std::optional<ScrollRequest> scroll_request;
+  std::uint64_t selection_active = 0;
+  std::uint64_t selection_anchor = 0;
+  std::optional<std::uint64_t> press_anchor;
+  std::optional<std::uint64_t> goal_column;
+  std::optional<std::uint64_t> hover_gutter_line;
+  std::optional<editorhtml::ParsedDocument> document;
+  std::optional<float> goal_x;
+  std::unique_ptr<ReadProgress> read_progress;
+  TextRope rope;
+  std::uint64_t text_revision = 0;
+  float padding_left = 14, padding_right = 14, padding_top = 12, padding_bottom = 12;
+  ScrollReport scroll_report;
+  std::optional<Instant> width_changed_at;
+  std::optional<Instant> layout_deadline;
+  LayoutPass layout_pass;
+  std::uint64_t anchor_line = 0;
+  std::uint64_t anchor_row = 0;
+  std::uint64_t cursor = 0;
+  Instant caret_epoch;
+  TextCallback on_change;
+  TextCallback on_submit;
+  std::function<void(std::string target)> on_link;
+  std::function<void()> on_context_menu;
+  GuardedCell<std::optional<CachedText>> plain_text_cache;
+  std::optional<std::pair<float, float>> press_point;
+  WidgetDecoration border_style;
+  WidgetDecoration focus_border_style;
+  Rgba background;
+  Rgba gutter_background{0.82f, 0.84f, 0.87f, 1.0f};
+  Rgba selection_colour;
+  Rgba inactive_selection_colour;
+  vantrel_theme::PackedColour text_colour;
+  Rgba caret_colour;
+  Rgba inactive_caret_colour;
+  float font_size = 15.0f;
+  float line_height = 20.0f;
+  float scroll_metrics_scale = 1.0f;
+  float scroll_x = 0, scroll_y = 0, scroll_carry = 0, tracked_y = 0;
+  float max_scroll_x = 0, max_scroll_y = 0;
+  float layout_width = 0, viewport_height = 0, font_size_px = 0, line_height_px = 0;
+  float last_width = 0;
+  float anchor_offset = 0;
+  std::uint8_t monospace = 1;
+  std::uint8_t soft_wrap = 0;
+  std::uint8_t wrap_words = 0;
+  std::uint8_t show_gutter = 1;
+  std::uint8_t scrollable = 1;
+  std::uint8_t smooth_anchor = 0;
+  std::uint8_t selectable = 1;
+  std::uint8_t focus_border = 1;
+  std::uint8_t follow_end = 0;
+  std::uint8_t read_only = 0;
+  std::uint8_t focused = 0;
+  std::uint8_t window_focused = 1;
+  std::uint8_t anchor_valid = 0;
+  std::uint8_t reveal_caret = 0;
+  /// Where copy and paste go; the system clipboard unless a caller hands in another.
+  std::shared_ptr<EditorClipboard> clipboard;
+
+  // ---- document operations ----
+  /// Loads the parse of `html` (HTML mode, read-only, caret and scroll at the start).
+  void set_html(std::string html);
+  /// Switches between HTML mode and showing the source as plain text; no change when already in that mode.
+  VantrelEditor set_html_mode(bool html) &&;
+  void set_html_mode_in_place(bool html);
+  std::string plain_text() const;
+  /// Shared read access to the whole text, rebuilt at most once per revision; valid while held.
+  GuardedCell<std::optional<CachedText>>::Reader cached_text();
+  void reset_view_state();
+  /// Drops every value derived from the text and bumps `text_revision`.
+  void invalidate_editor_caches();
+
+  // ---- editing operations ----
+  /// Characters before `byte`, after clamping it and moving it to the start of its character.
+  std::size_t char_index(std::size_t byte) const;
+  bool insert_text(std::string_view text);
+  bool delete_selection();
+  bool copy_selection();
+  bool paste();
+  bool select_all();
+  void notify_change();
+
+ private:
+  bool remove_selection_quietly();
+  std::string text_copy();
+  void emit_change(std::string text);
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_editor
