@@ -1,21 +1,49 @@
 #include "shell/pages/calendar_view_mounts.h"
 
+#include <algorithm>
+
+#include "shell/pages/shell_geometry.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+
 namespace qim_app_shared::shell::pages {
 
-std::optional<WidgetId> mount_year_view(qim::vantrel_controller::VantrelController&, CalendarPageContexts&, WidgetId,
-                                        const Rect&) {
-  return std::nullopt;
+namespace vc = qim::vantrel_controller;
+using qim::vantrel_widgets::vantrel_calendar_agenda::VantrelCalendarAgenda;
+using qim::vantrel_widgets::vantrel_calendar_year::DensityUse;
+using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
+
+std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
+                                        const Rect& area) {
+  VantrelCalendarYear::Options o;
+  o.store = ctx.store;
+  // The year page loads busy-day density, which covers 2000 to 2099.
+  o.density = DensityUse::On;
+  return vc::controller_insert_widget(c, content, fill_parent(area), {},
+                                      std::make_unique<VantrelCalendarYear>(std::move(o)));
 }
 
-std::optional<WidgetId> mount_agenda_view(qim::vantrel_controller::VantrelController&, CalendarPageContexts&, WidgetId,
-                                          const Rect&) {
-  return std::nullopt;
+std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
+                                          const Rect& area) {
+  VantrelCalendarAgenda::Options o;
+  o.store = ctx.store;
+  return vc::controller_insert_widget(c, content, fill_parent(area), {},
+                                      std::make_unique<VantrelCalendarAgenda>(std::move(o)));
 }
 
 bool year_window_needs_reload(std::optional<int> loaded_start, int first, int last) {
   return !loaded_start || last >= *loaded_start + 3 || first < *loaded_start;
 }
 
-void year_view_show_today(qim::vantrel_controller::VantrelController&, WidgetId, const CalendarDate&) {}
+void year_view_show_today(vc::VantrelController& c, WidgetId view, const CalendarDate& today) {
+  auto* year = dynamic_cast<VantrelCalendarYear*>(vc::controller_widget(c, view));
+  if (!year) return;
+  year->base_year = std::clamp(static_cast<int>(today.year()), year->limits.lowest, year->limits.highest);
+  year->selected_date = today;
+  year->scroll_target = today;
+  vc::controller_invalidate(c, view);
+}
 
 }  // namespace qim_app_shared::shell::pages

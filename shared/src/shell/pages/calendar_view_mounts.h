@@ -1,6 +1,5 @@
 #pragma once
-// The year and agenda views, mounted into their pages' content. They come
-// with their own views; until then their pages stay empty.
+// The year and agenda views, mounted into their pages' content.
 
 #include <optional>
 
@@ -8,10 +7,10 @@
 
 namespace qim_app_shared::shell::pages {
 
-/// Mounts the year view under `content` at `area`; none when not built in.
+/// Mounts the year view, with busy-day density, under `content` at `area`.
 std::optional<WidgetId> mount_year_view(qim::vantrel_controller::VantrelController& controller,
                                         CalendarPageContexts& contexts, WidgetId content, const Rect& area);
-/// Mounts the agenda view under `content` at `area`; none when not built in.
+/// Mounts the agenda view under `content` at `area`.
 std::optional<WidgetId> mount_agenda_view(qim::vantrel_controller::VantrelController& controller,
                                           CalendarPageContexts& contexts, WidgetId content, const Rect& area);
 /// Whether the year view's visible years (`first` to `last`) leave the
