@@ -138,7 +138,14 @@ qim::Result<std::optional<AccountRestoration>> connect_after_notice(const SignIn
   if (auto loaded = eauth::load_account_identity(op, *config, record, false); !loaded) {
     return tl::unexpected(loaded.error());
   }
-  if (auto installed = install_auth_record_for_operation(op, record); !installed) {
+  // A completed sign-in holding a refresh token asks the host for one
+  // background refresh, which notices an account changed on the service.
+  if (auto installed = with_current_session(op,
+                                            [&](SignedInSession& s) {
+                                              install_auth_record(s, record);
+                                              s.refresh_requested = !s.identity_refresh_token.empty();
+                                            });
+      !installed) {
     return tl::unexpected(installed.error());
   }
   auto ready = session_snapshot_for_operation(op);
