@@ -6,6 +6,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -33,20 +34,32 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
       handle = m_cells->page.handle;
       handle_fixed = m_cells->page.loaded && !m_cells->page.loaded->handle.empty();
     }
+    vw::vantrel_flex::FlexLayout layout;
+    layout.spacing = 10.0f;
+    layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+    // Two lines of description and two fields, with the column's spacing.
+    const float height = 2 * 20.0f + 2 * qim::vantrel_theme::theme().input_height + 2 * layout.spacing;
+    vc::LayoutProps props;
+    props.min_height = props.max_height = height;
+    const WidgetId column = vc::controller_insert_child(c, ctx.content_host, {}, props,
+                                                        std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+    *ctx.main_widget = column;
     auto text = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(14, 40));
     text->font_size = qim::vantrel_theme::theme().body_text_size;
+    text->colour = qim::vantrel_theme::theme().text_colour;
     text->wrap = true;
-    vc::controller_insert_child(c, ctx.content_host, {}, {}, std::move(text));
-    const WidgetId name_id = field(c, ctx, ui_text(6, 19), name, true, false);
-    const WidgetId handle_id = field(c, ctx, ui_text(14, 39), handle, false, handle_fixed);
+    vc::controller_insert_child(c, column, {}, {}, std::move(text));
+    const WidgetId name_id = field(c, column, ui_text(6, 19), name, true, false);
+    const WidgetId handle_id = field(c, column, ui_text(14, 39), handle, false, handle_fixed);
     ctx.navigation = {name_id, handle_id};
-    *ctx.main_widget = name_id;
+    ctx.cells->content_height = height;
+    ctx.cells->body_height = height;
     return {};
   }
 
  private:
-  WidgetId field(vc::VantrelController& c, dlg::DialogBodyContext& ctx, std::string placeholder, std::string value,
-                 bool is_name, bool read_only) {
+  WidgetId field(vc::VantrelController& c, WidgetId column, std::string placeholder, std::string value, bool is_name,
+                 bool read_only) {
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->font_size = 18.0f;
     input->placeholder = std::move(placeholder);
@@ -56,8 +69,8 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
       public_identity_field_changed(*cells, is_name, text);
     };
     vc::LayoutProps p;
-    p.min_height = qim::vantrel_theme::theme().input_height;
-    return vc::controller_insert_child(c, ctx.content_host, {}, p, std::move(input));
+    p.min_height = p.max_height = qim::vantrel_theme::theme().input_height;
+    return vc::controller_insert_child(c, column, {}, p, std::move(input));
   }
   PublicIdentityCellsRef m_cells;
 };

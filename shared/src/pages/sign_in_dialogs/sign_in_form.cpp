@@ -32,8 +32,8 @@ vt::CardTemplate sign_in_form_template() {
   card.margin = 40.0f;
   card.content_placement = vt::Insets{28, 28, 28, 28};
   card.column.spacing = 12.0f;
-  card.column.main_alignment = 3;
-  card.column.cross_alignment = 0;
+  card.column.main_alignment = 0;
+  card.column.cross_alignment = 3;  // children take the column's width
   card.scrollable = true;
   return card;
 }

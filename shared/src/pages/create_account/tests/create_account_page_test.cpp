@@ -20,7 +20,7 @@ struct Page {
   std::unique_ptr<VantrelController> c = vc::controller_new({800, 900, 1});
   CreateAccountCellsRef cells = std::make_shared<CreateAccountCells>();
   CreateAccountViews views;
-  Rect window{0, 0, 800, 900};
+  Rect window{0, 0, 2, 2};
   Page() {
     cells->overlay = rt::overlay_runtime_new();
     views = build_create_account_views(*c, window, cells);

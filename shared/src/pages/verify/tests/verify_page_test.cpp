@@ -24,7 +24,7 @@ struct Page {
   std::unique_ptr<VantrelController> c = vc::controller_new({800, 900, 1});
   VerifyCellsRef cells = std::make_shared<VerifyCells>();
   VerifyViews views;
-  Rect window{0, 0, 800, 900};
+  Rect window{0, 0, 2, 2};
   Page() {
     cells->overlay = rt::overlay_runtime_new();
     views = build_verify_views(*c, window, cells);

@@ -178,8 +178,10 @@ void restore_saved_session() {
     }
   }
   auto stored = stored_session();
+  auto read = checkpoint_read();
+  // With nothing stored there is nothing to restore and no task to run.
+  if (!stored && read && !*read) return;
   if (stored && stored->usable()) {
-    auto read = checkpoint_read();
     const bool flag = read && (!*read || checkpoint_matches(**read, *stored));
     if (flag) client_state_lock()->restore_started = true;
   }

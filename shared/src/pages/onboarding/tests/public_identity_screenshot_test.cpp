@@ -1,0 +1,34 @@
+// The public identity dialog drawn through the OpenGL renderer (run under
+// Xvfb): the page behind is dimmed and the dialog's texts, fields and buttons
+// are drawn in the middle; a screenshot is kept under the build folder.
+
+#include <gtest/gtest.h>
+
+#include "pages/onboarding/public_identity_dialogs.h"
+#include "testing/page_screenshot/page_screenshot.h"
+
+namespace qim_app_shared::pages::onboarding {
+namespace {
+
+TEST(PublicIdentityScreenshot, TheDialogIsDrawnOverADimmedPage) {
+  tavik::testing::PageScreenshot shot(800, 700);
+  ASSERT_TRUE(shot.context) << shot.context.error().message;
+  shot.frame();
+  const auto before = shot.rgb(5, 5);
+  auto cells = std::make_shared<PublicIdentityCells>();
+  cells->overlay = shot.overlay;
+  cells->page.loaded = PublicIdentity{"u", "", "", 1, false};
+  cells->page.display_name = "Anne Marie";
+  cells->page.handle = "@alice_1";
+  public_identity_dialog_open(cells);
+  for (int i = 0; i < 3; ++i) shot.frame();
+  ASSERT_FALSE(shot.health->lost_reason());
+  ASSERT_TRUE(shot.save("public_identity_dialog", TAVIK_BINARY_DIR));
+  EXPECT_TRUE(cells->submit_enabled->load());
+  const auto after = shot.rgb(5, 5);
+  EXPECT_LT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] - 30);
+  EXPECT_GT(shot.dark_pixels(200, 500, 140), 500u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::onboarding
