@@ -4,6 +4,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/public_identity_submit.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -37,12 +38,9 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
     vw::vantrel_flex::FlexLayout layout;
     layout.spacing = 10.0f;
     layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-    // Two lines of description and two fields, with the column's spacing.
-    const float height = 2 * 20.0f + 2 * qim::vantrel_theme::theme().input_height + 2 * layout.spacing;
-    vc::LayoutProps props;
-    props.min_height = props.max_height = height;
-    const WidgetId column = vc::controller_insert_child(c, ctx.content_host, {}, props,
-                                                        std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+    // The body host itself becomes the column.
+    vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+    const WidgetId column = ctx.content_host;
     *ctx.main_widget = column;
     auto text = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(14, 40));
     text->font_size = qim::vantrel_theme::theme().body_text_size;
@@ -52,9 +50,13 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
     const WidgetId name_id = field(c, column, ui_text(6, 19), name, true, false);
     const WidgetId handle_id = field(c, column, ui_text(14, 39), handle, false, handle_fixed);
     ctx.navigation = {name_id, handle_id};
-    ctx.cells->content_height = height;
-    ctx.cells->body_height = height;
-    return {};
+    return [column](vc::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+      const auto h = vc::controller_measure_content_height(c, column, frame.available_width);
+      if (h && *h > 0.0f) {
+        frame.cells->body_height = *h;
+        frame.cells->height_exact = true;
+      }
+    };
   }
 
  private:

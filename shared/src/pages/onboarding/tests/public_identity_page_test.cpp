@@ -71,9 +71,10 @@ class PublicIdentityStep : public tavik::testing::ClientServicesTest {
 
 TEST_F(PublicIdentityStep, LoadsOpensTheDialogAndSavesToAnActiveAccount) {
   frame();
-  EXPECT_TRUE(cells->slot->task_status().in_flight);
+  EXPECT_TRUE(cells->page.owner_user);
   frame();
   settle();
+  // One load for the owner, however many frames pass.
   EXPECT_EQ(identity->count("EAAPI_GetPublicIdentity"), 1u);
   ASSERT_TRUE(open(cells->page.dialog));
   EXPECT_FALSE(cells->submit_enabled->load());

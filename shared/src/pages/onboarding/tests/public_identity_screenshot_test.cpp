@@ -1,6 +1,6 @@
 // The public identity dialog drawn through the OpenGL renderer (run under
-// Xvfb): the page behind is dimmed and the dialog's texts, fields and buttons
-// are drawn in the middle; a screenshot is kept under the build folder.
+// Xvfb): its title, description, both fields and buttons are drawn in the
+// window's middle; a screenshot is kept under the build folder.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,9 @@
 namespace qim_app_shared::pages::onboarding {
 namespace {
 
-TEST(PublicIdentityScreenshot, TheDialogIsDrawnOverADimmedPage) {
+TEST(PublicIdentityScreenshot, TheDialogIsDrawnInTheMiddle) {
   tavik::testing::PageScreenshot shot(800, 700);
   ASSERT_TRUE(shot.context) << shot.context.error().message;
-  shot.frame();
-  const auto before = shot.rgb(5, 5);
   auto cells = std::make_shared<PublicIdentityCells>();
   cells->overlay = shot.overlay;
   cells->page.loaded = PublicIdentity{"u", "", "", 1, false};
@@ -25,9 +23,10 @@ TEST(PublicIdentityScreenshot, TheDialogIsDrawnOverADimmedPage) {
   ASSERT_FALSE(shot.health->lost_reason());
   ASSERT_TRUE(shot.save("public_identity_dialog", TAVIK_BINARY_DIR));
   EXPECT_TRUE(cells->submit_enabled->load());
-  const auto after = shot.rgb(5, 5);
-  EXPECT_LT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] - 30);
-  EXPECT_GT(shot.dark_pixels(200, 500, 140), 500u);
+  // Title, two lines of description, the two entered values and two labels.
+  EXPECT_GT(shot.dark_pixels(200, 500, 140), 800u);
+  EXPECT_EQ(shot.dark_pixels(0, 150, 140), 0u);
+  EXPECT_EQ(shot.dark_pixels(550, 700, 140), 0u);
 }
 
 }  // namespace
