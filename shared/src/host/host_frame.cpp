@@ -11,6 +11,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
+#include "pages/sign_in_flow/update_notice.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {
@@ -89,7 +90,7 @@ void Host::fold_change_signals() { kc::take_client_state_changed(); }
 // A month jump raised by a calendar widget becomes a go-to-month command.
 void Host::take_month_jump(FrameScope&) {}
 
-void Host::show_update_notice() {}
+void Host::show_update_notice() { pages::sign_in_flow::show_update_notice(m_sign_in.login->overlay); }
 void Host::take_google_sign_in_result() {}
 void Host::take_password_reset_result() {}
 void Host::take_email_sign_in_result() { go_after_sign_in(pages::sign_in_flow::take_email_sign_in_result(m_sign_in)); }

@@ -3,6 +3,7 @@
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
@@ -16,10 +17,7 @@ namespace vc = qim::vantrel_controller;
 namespace sd = sign_in_dialogs;
 using sd::ui_text;
 
-void wipe(std::string& secret) {
-  std::fill(secret.begin(), secret.end(), '\0');
-  secret.clear();
-}
+using sd::wipe_secret;
 
 std::function<void(const std::string&)> store(const CreateAccountCellsRef& cells, std::string CreateAccountCells::*field) {
   return [cells, field](const std::string& text) {
@@ -107,7 +105,7 @@ void create_account_submit(const CreateAccountCellsRef& cells) {
     sd::sign_in_message_dialog_show(cells->overlay, ui_text(14, 32), ui_text(14, 33));
     return;
   }
-  wipe(confirmation);
+  wipe_secret(confirmation);
   const std::string trimmed(core::kd_sockets::trim_unicode(email));
   if (trimmed.empty()) {
     sd::sign_in_error_dialog_show(cells->overlay, ui_text(2, 15));
@@ -120,22 +118,21 @@ void create_account_submit(const CreateAccountCellsRef& cells) {
   const std::string status = ui_text(14, 30);
   auto generation = cells->slot->start(status);
   if (!generation) {
-    wipe(password);
+    wipe_secret(password);
     sd::sign_in_error_dialog_show(cells->overlay, generation.error().message);
     return;
   }
   {
     std::lock_guard lock(cells->form_mutex);
-    wipe(cells->password);
-    wipe(cells->confirm_password);
+    wipe_secret(cells->password);
+    wipe_secret(cells->confirm_password);
     cells->passwords_wiped = true;
   }
   core::kd_sockets::spawn_task([slot = cells->slot, generation = *generation, email = trimmed,
                                 password = std::move(password)]() mutable {
     auto outcome = kc::native_auth::password_sign_in(email, password, true);
-    wipe(password);
-    slot->finish(generation, outcome ? client_task::TaskResult<kc::SignInOutcome>(std::move(*outcome))
-                                     : tl::unexpected(outcome.error().message));
+    wipe_secret(password);
+    sd::finish_task(*slot, generation, std::move(outcome));
   });
   sd::show_progress_dialog(*cells->progress, cells->overlay, status);
 }

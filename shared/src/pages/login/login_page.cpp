@@ -4,6 +4,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_controller/geometry.h"
 
 namespace qim_app_shared::pages::login {
@@ -14,10 +15,7 @@ namespace vc = qim::vantrel_controller;
 namespace sd = sign_in_dialogs;
 using sd::ui_text;
 
-void wipe(std::string& secret) {
-  std::fill(secret.begin(), secret.end(), '\0');
-  secret.clear();
-}
+using sd::wipe_secret;
 
 }  // namespace
 
@@ -68,7 +66,7 @@ void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cell
       {
         std::lock_guard form(cells.form_mutex);
         cells.email = view.email;
-        wipe(cells.password);
+        wipe_secret(cells.password);
       }
       sd::sync_input(c, v.email, view.email);
       sd::sync_input(c, v.password, "");
@@ -98,22 +96,21 @@ void login_submit(const LoginCellsRef& cells) {
   const std::string status = ui_text(2, 9);
   auto generation = cells->slot->start(status);
   if (!generation) {
-    wipe(password);
+    wipe_secret(password);
     sd::sign_in_message_dialog_show(cells->overlay, ui_text(2, 11), generation.error().message);
     return;
   }
   // Once handed to the task, the password leaves the form.
   {
     std::lock_guard lock(cells->form_mutex);
-    wipe(cells->password);
+    wipe_secret(cells->password);
     cells->password_wiped = true;
   }
   core::kd_sockets::spawn_task([slot = cells->slot, generation = *generation, email = std::move(email),
                                 password = std::move(password)]() mutable {
     auto outcome = kc::native_auth::password_sign_in(email, password, false);
-    wipe(password);
-    slot->finish(generation, outcome ? client_task::TaskResult<kc::SignInOutcome>(std::move(*outcome))
-                                     : tl::unexpected(outcome.error().message));
+    wipe_secret(password);
+    sd::finish_task(*slot, generation, std::move(outcome));
   });
   sd::show_progress_dialog(*cells->progress, cells->overlay, status);
 }

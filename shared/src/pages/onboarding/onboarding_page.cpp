@@ -2,6 +2,7 @@
 
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_controller/geometry.h"
 
 namespace qim_app_shared::pages::onboarding {
@@ -79,9 +80,7 @@ void start_account_details_completion(const OnboardingCellsRef& cells) {
   auto generation = cells->slot->start(text);
   if (!generation) return fail(generation.error().message);
   core::kd_sockets::spawn_task([slot = cells->slot, generation = *generation, details = *details, snapshot] {
-    auto outcome = complete_account_details(details, snapshot);
-    slot->finish(generation, outcome ? client_task::TaskResult<kc::SignInOutcome>(std::move(*outcome))
-                                     : tl::unexpected(outcome.error().message));
+    sd::finish_task(*slot, generation, complete_account_details(details, snapshot));
   });
   sd::show_progress_dialog(*cells->progress, cells->overlay, text);
 }

@@ -4,6 +4,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
 
 namespace qim_app_shared::pages::verify {
 namespace {
@@ -38,9 +39,8 @@ void start_verify_account(const VerifyCellsRef& cells) {
                                 snapshot]() mutable {
     auto outcome = na::verify_account(code, snapshot);
     // The code is spent; its copy goes with the task.
-    std::fill(code.begin(), code.end(), '\0');
-    slot->finish(generation, outcome ? client_task::TaskResult<kc::SignInOutcome>(std::move(*outcome))
-                                     : tl::unexpected(outcome.error().message));
+    sign_in_dialogs::wipe_secret(code);
+    sign_in_dialogs::finish_task(*slot, generation, std::move(outcome));
   });
   sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
 }
@@ -53,8 +53,9 @@ void start_verification_code_request(const VerifyCellsRef& cells) {
   if (!generation) return show_verification_failure(cells->overlay, 12, generation.error().message);
   core::kd_sockets::spawn_task([slot = cells->code_request, generation = *generation, snapshot] {
     auto requested = na::request_verification_code(snapshot);
-    slot->finish(generation, requested ? client_task::TaskResult<std::monostate>(std::monostate{})
-                                       : tl::unexpected(requested.error().message));
+    sign_in_dialogs::finish_task(*slot, generation,
+                                 requested ? qim::Result<std::monostate>(std::monostate{})
+                                           : qim::Result<std::monostate>(tl::unexpected(requested.error())));
   });
   sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
 }

@@ -2,6 +2,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
+#include "pages/sign_in_flow/update_notice.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
@@ -64,6 +65,18 @@ TEST_F(SignInFlowResults, AFailedSignInShowsItsDialogAndRoutesNowhere) {
   EXPECT_EQ(take_email_sign_in_result(cells), std::nullopt);
   EXPECT_TRUE(rt::overlay_has_pending_work(cells.login->overlay));
   EXPECT_FALSE(cells.login->slot->has_result());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::sign_in_flow
+
+namespace qim_app_shared::pages::sign_in_flow {
+namespace {
+
+TEST(UpdateNotice, NamesThisVersionAndTheRequiredOne) {
+  EXPECT_EQ(update_required_message("2.5.0"),
+            "You must update tavik.cal before signing in. Your version is 2.4.4; version 2.5.0 or later is required.");
+  EXPECT_FALSE(show_update_notice(qim::vantrel_overlay::runtime::overlay_runtime_new()));
 }
 
 }  // namespace
