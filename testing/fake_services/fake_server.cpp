@@ -191,7 +191,7 @@ struct FakeServer::Impl {
       } else {
         reply = HttpReply::json("{\"error\":\"no route\"}", 404);
       }
-      if (behaviour.drop_after_handler) co_return;
+      if (behaviour.drop_after_handler || reply.drop_after_handler) co_return;
 
       http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
       res.set(http::field::content_type, reply.content_type);

@@ -33,6 +33,8 @@ struct HttpReply {
   std::string body;
   std::string content_type = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
+  /// The handler's work stands, but the connection closes without answering.
+  bool drop_after_handler = false;
 
   static HttpReply json(std::string body, int status = 200);
 };

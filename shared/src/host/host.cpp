@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vantrel_overlay/window/window_overlays.h"
 
 #include "appthemes/app_theme.h"
 #include "core/kdCore/signed_in_session.h"
@@ -122,6 +123,9 @@ bool Host::navigate_back() {
 }
 
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
+  if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
+    pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
+  }
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;

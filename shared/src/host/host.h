@@ -21,6 +21,7 @@
 #include "local_settings/local_settings.h"
 #include "shell/pages/app_handles.h"
 #include "shell/pages/calendar_pages.h"
+#include "pages/sign_in_flow/sign_in_flow.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -84,6 +85,8 @@ class Host : public rt::Host {
   }
   /// Drawer changes slide when set (the default) and jump when clear.
   void set_animate_drawers(bool animate) { m_animate = animate; }
+  /// The cells of the sign-in pages (their views and actions share them).
+  pages::sign_in_flow::SignInPageCells& sign_in_cells() { return m_sign_in; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -165,6 +168,8 @@ class Host : public rt::Host {
   FrameDemand m_demand;
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;
+  pages::sign_in_flow::SignInPageCells m_sign_in;
+  void go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route);
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

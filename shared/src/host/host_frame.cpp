@@ -6,11 +6,14 @@
 #include "analytics/ledger_store.h"
 #include "appthemes/app_theme.h"
 #include "base/fatal.h"
+#include "core/kdCore/native_auth/recovery/background_refresh.h"
+#include "core/kdCore/native_auth/recovery/session_restore.h"
 #include "core/kdCore/signed_in_session.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
+#include "pages/sign_in_flow/update_notice.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {
@@ -57,8 +60,8 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   return end_frame(controller, overlays, input, f);
 }
 
-// The stored session is taken up once per process by the sign-in feature.
-void Host::restore_saved_session() {}
+// The stored session is taken up once per process.
+void Host::restore_saved_session() { kc::native_auth::restore_saved_session(); }
 
 void Host::follow_analytics_account() {
   std::string account;
@@ -94,12 +97,27 @@ void Host::fold_change_signals() {
 // A month jump raised by a calendar widget becomes a go-to-month command.
 void Host::take_month_jump(FrameScope&) {}
 
-void Host::show_update_notice() {}
+void Host::show_update_notice() { pages::sign_in_flow::show_update_notice(m_sign_in.login->overlay); }
 void Host::take_google_sign_in_result() {}
 void Host::take_password_reset_result() {}
-void Host::take_email_sign_in_result() {}
-void Host::take_verification_results() {}
-void Host::step_public_identity_onboarding() {}
+void Host::take_email_sign_in_result() { go_after_sign_in(pages::sign_in_flow::take_email_sign_in_result(m_sign_in)); }
+void Host::take_verification_results() { go_after_sign_in(pages::sign_in_flow::take_verification_results(m_sign_in)); }
+void Host::step_public_identity_onboarding() {
+  pages::sign_in_flow::step_public_identity_onboarding(m_sign_in);
+  go_after_sign_in(pages::sign_in_flow::take_account_setup_result(m_sign_in));
+}
+
+void Host::go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route) {
+  using pages::sign_in_flow::SignInRoute;
+  if (!route) return;
+  PageKind page = shell::pages::landing_page(m_routing.remembered());
+  if (*route == SignInRoute::Verify) page = PageKind::Verify;
+  if (*route == SignInRoute::Onboarding) page = PageKind::Onboarding;
+  if (*route == SignInRoute::Login) page = PageKind::Login;
+  shell::pages::host_command_push(*m_shell, HostCommand{shell::pages::HostCommandKind::GoToPage, std::uint8_t(page), {}});
+  shell::pages::host_command_push(*m_shell, HostCommand{shell::pages::HostCommandKind::CloseDrawer, 0, {}});
+  m_changed = true;
+}
 void Host::step_calendar_settings_page(rt::OverlayHandle*) {}
 
 void Host::read_session_gate(FrameScope& f) {
@@ -130,7 +148,7 @@ void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
 void Host::take_calendar_list_results() {}
 void Host::hand_off_events() {}
-void Host::start_signed_in_loads(const FrameScope&) {}
+void Host::start_signed_in_loads(const FrameScope&) { kc::native_auth::start_requested_session_refresh(); }
 void Host::load_year_density() {}
 void Host::load_current_page() {}
 void Host::apply_calendar_gestures() {}

@@ -65,6 +65,21 @@ std::optional<std::int64_t> JsonDocument::int_field(
 
 bool JsonDocument::is_object() const { return m_impl->value.is_object(); }
 
+bool JsonDocument::has_text_member(std::string_view key) const {
+  const auto& v = m_impl->value;
+  if (!v.is_object()) return false;
+  auto it = v.find(std::string(key));
+  return it != v.end() && it->is_string();
+}
+
+std::string JsonDocument::raw_text_member(std::string_view key) const {
+  const auto& v = m_impl->value;
+  if (!v.is_object()) return {};
+  auto it = v.find(std::string(key));
+  if (it == v.end() || !it->is_string()) return {};
+  return it->get<std::string>();
+}
+
 std::optional<std::int64_t> JsonDocument::integer_member(std::string_view key) const {
   const auto& v = m_impl->value;
   if (!v.is_object()) return std::nullopt;

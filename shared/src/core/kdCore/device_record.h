@@ -59,6 +59,9 @@ class JsonDocument {
   /// decimal text with optional sign and surrounding blanks).
   std::optional<std::int64_t> int_field(std::initializer_list<std::string_view> keys) const;
   bool is_object() const;
+  /// A string member exactly as sent; empty when missing or not a string.
+  std::string raw_text_member(std::string_view key) const;
+  bool has_text_member(std::string_view key) const;
   /// A JSON integer member within the signed 64-bit range (no text, no fraction).
   std::optional<std::int64_t> integer_member(std::string_view key) const;
   /// A JSON boolean, or the text "true"/"false" in any ASCII case.

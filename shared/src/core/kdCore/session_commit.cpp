@@ -135,6 +135,12 @@ void client_sign_out_local(SignedInSession& s) {
     text->clear();
   }
   s.selection_value = UINT32_MAX;
+  s.user_attributes_json.clear();
+  s.session_record.reset();
+  s.hub_account_document.reset();
+  s.lawyer_flag = 0;
+  s.config_texts = {};
+  s.refresh_requested = false;
   s.current_device.reset();
   s.change_marker.reset();
   s.profile_reply.reset();

@@ -14,6 +14,7 @@
 
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/device_record.h"
+#include "core/kdCore/session_record.h"
 #include "core/kdSockets/robj.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -83,6 +84,22 @@ struct SignedInSession {
   std::uint32_t selection_value = UINT32_MAX;
   // Set with each completed sign-in; kept across a local sign-out.
   std::array<std::string, 2> kept_sign_in_texts;
+
+  // The hub's description of the account, installed with the auth record.
+  std::string user_attributes_json;
+  std::optional<SessionRecord> session_record;
+  /// The hub's account document (JSON text checked to parse); only its
+  /// presence is used here.
+  std::optional<std::string> hub_account_document;
+  std::string hub_document_token;
+  /// 1 when the user attributes carry the "lawyer" role, -1 when not, 0 unknown.
+  std::int32_t lawyer_flag = 0;
+  /// The two texts of the profile service's configuration reply.
+  std::array<std::string, 2> config_texts;
+  /// Asks the host for one background session refresh.
+  bool refresh_requested = false;
+  /// Raised by every stored name draft; the deferred save writes only the last.
+  std::uint64_t draft_counter = 0;
 };
 
 /// What a page or host task copies when it starts a client task.

@@ -1,0 +1,74 @@
+#include "core/kdCore/native_auth/operations/sign_in_notice.h"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "core/kdCore/native_auth/operations/identity_token.h"
+#include "core/kdCore/persisted_session.h"
+#include "core/kdSockets/text_util.h"
+
+namespace qim_app_shared::core::kd_core::native_auth {
+
+void set_sign_in_notice(const SignInOperation& op, std::string_view text) {
+  std::string copy(text);
+  {
+    auto guard = client_state_lock();
+    if (guard->sign_in_generation == op.generation()) guard->notice = std::move(copy);
+  }
+  mark_client_state_changed();
+}
+
+std::string utc_offset_text(long offset) {
+  const char sign = offset < 0 ? '-' : '+';
+  long a = offset < 0 ? -offset : offset;
+  char buf[32];
+  if (a % 60 != 0) {
+    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld:%02ld", sign, a / 3600, (a / 60) % 60, a % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, a / 3600, (a / 60) % 60);
+  }
+  return buf;
+}
+
+std::string device_metadata_json() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  nlohmann::ordered_json j;
+  j["app_version"] = kClientVersion;
+  j["device_model"] = "QIM Client";
+  j["device_type"] = "desktop";
+  j["os"] = "windows";
+  j["timezone"] = utc_offset_text(local.tm_gmtoff);
+  return j.dump();
+}
+
+std::optional<CredentialProfile> decode_credential_profile(std::string_view token) {
+  auto trimmed = kd_sockets::trim_unicode(token);
+  auto first = trimmed.find('.');
+  if (first == std::string_view::npos) return std::nullopt;
+  auto rest = trimmed.substr(first + 1);
+  auto payload = rest.substr(0, rest.find('.'));
+  auto bytes = decode_base64url(payload, false);
+  if (!bytes) bytes = decode_base64url(payload, true);
+  if (!bytes) return std::nullopt;
+  auto doc = nlohmann::json::parse(*bytes, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  auto user = doc.find("username");
+  if (user == doc.end() || !user->is_string()) return std::nullopt;
+  CredentialProfile profile;
+  profile.username = std::string(kd_sockets::trim_unicode(user->get_ref<const std::string&>()));
+  if (profile.username.empty()) return std::nullopt;
+  auto mail = doc.find("primary_email");
+  if (mail != doc.end() && mail->is_string()) {
+    profile.primary_email = std::string(kd_sockets::trim_unicode(mail->get_ref<const std::string&>()));
+  }
+  return profile;
+}
+
+qim::Result<void> install_auth_record_for_operation(const SignInOperation& op, const AuthRecord& record) {
+  return with_current_session(op, [&](SignedInSession& s) { install_auth_record(s, record); });
+}
+
+}  // namespace qim_app_shared::core::kd_core::native_auth

@@ -1,0 +1,85 @@
+#include "core/public_identity/identity_text_rules.h"
+
+#include <array>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::core::public_identity {
+namespace {
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  return std::string(
+      languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+}
+
+// White_Space trimmed at both ends, by code point.
+std::string_view trim_white_space(std::string_view s) {
+  auto code_at = [&](std::int32_t& i, std::int32_t length) {
+    UChar32 c;
+    U8_NEXT(s.data(), i, length, c);
+    return c;
+  };
+  std::int32_t length = std::int32_t(s.size());
+  std::int32_t begin = 0;
+  while (begin < length) {
+    std::int32_t next = begin;
+    UChar32 c = code_at(next, length);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    begin = next;
+  }
+  std::int32_t end = length;
+  while (end > begin) {
+    std::int32_t prev = end;
+    UChar32 c;
+    U8_PREV(s.data(), begin, prev, c);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    end = prev;
+  }
+  return s.substr(std::size_t(begin), std::size_t(end - begin));
+}
+
+constexpr std::array<std::string_view, 12> kReserved = {"api",     "root",     "help",      "null",
+                                                        "admin",   "tavik",    "system",    "support",
+                                                        "identity", "security", "undefined", "administrator"};
+
+}  // namespace
+
+qim::Result<std::string> validate_profile_text(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  std::int32_t i = 0;
+  const std::int32_t length = std::int32_t(trimmed.size());
+  std::size_t count = 0;
+  bool ok = length > 0;
+  while (ok && i < length) {
+    UChar32 c;
+    U8_NEXT(trimmed.data(), i, length, c);
+    const auto category = u_charType(c);
+    if (c < 0 || category == U_CONTROL_CHAR || category == U_FORMAT_CHAR || ++count > 100) ok = false;
+  }
+  if (!ok) return qim::fail(ui_text(20, 131));
+  return std::string(trimmed);
+}
+
+qim::Result<std::string> validate_public_handle(std::string_view text) {
+  std::string_view trimmed = trim_white_space(text);
+  if (!trimmed.empty() && trimmed.front() == '@') trimmed.remove_prefix(1);
+  std::string handle(trimmed);
+  for (char& c : handle) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  bool ok = handle.size() >= 3 && handle.size() <= 30 && handle[0] >= 'a' && handle[0] <= 'z';
+  for (char c : handle) {
+    ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+  }
+  if (!ok) return qim::fail(ui_text(20, 132));
+  for (auto reserved : kReserved) {
+    if (handle == reserved) return qim::fail(ui_text(14, 41));
+  }
+  return handle;
+}
+
+}  // namespace qim_app_shared::core::public_identity

@@ -1,0 +1,118 @@
+#include "pages/login/login_page.h"
+
+#include "core/kdCore/native_auth/operations/password_sign_in.h"
+#include "core/kdCore/session_commit.h"
+#include "core/kdCore/session_view.h"
+#include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
+#include "vantrel_controller/geometry.h"
+
+namespace qim_app_shared::pages::login {
+namespace {
+
+namespace kc = core::kd_core;
+namespace vc = qim::vantrel_controller;
+namespace sd = sign_in_dialogs;
+using sd::ui_text;
+
+using sd::wipe_secret;
+
+}  // namespace
+
+LoginViews build_login_views(VantrelController& c, const Rect& window, const LoginCellsRef& cells) {
+  LoginViews v;
+  v.parts = qim::vantrel_templates::template_mount(c, window, sd::sign_in_form_template());
+  const WidgetId col = v.parts.content;
+  sd::add_flex_spacer(c, col);
+  sd::add_text(c, col, "tavik.cal", 24.0f, 30.0f);
+  sd::add_fixed_spacer(c, col, 12.0f);
+  v.status = sd::add_text(c, col, "", 14.0f, 20.0f);
+  v.email = sd::add_input(
+      c, col, ui_text(2, 3), "",
+      [cells](const std::string& text) {
+        std::lock_guard lock(cells->form_mutex);
+        cells->email = text;
+      },
+      false, kEmailFilter);
+  v.password = sd::add_input(
+      c, col, ui_text(2, 4), "",
+      [cells](const std::string& text) {
+        std::lock_guard lock(cells->form_mutex);
+        cells->password = text;
+        cells->password_wiped = false;
+      },
+      true);
+  // Password reset and Google sign-in are wired by their own features.
+  v.forgot = sd::add_text(c, col, ui_text(2, 5), 11.0f, 14.0f);
+  v.sign_in = sd::add_button(c, col, ui_text(2, 1), [cells] { login_submit(cells); });
+  v.google = sd::add_button(c, col, ui_text(2, 21), {});
+  v.create = sd::add_button(c, col, ui_text(2, 6), [cells] {
+    {
+      auto guard = kc::client_state_lock();
+      kc::client_sign_out_local(guard.session());
+    }
+    if (cells->go_to_create_account) cells->go_to_create_account();
+  });
+  sd::add_flex_spacer(c, col);
+  return v;
+}
+
+void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cells, const Rect& page) {
+  const kc::SessionView view = kc::signed_in_session_view();
+  if (!view.email.empty()) {
+    std::lock_guard origin(cells.origin_mutex);
+    const std::pair<std::uint64_t, std::string> now{view.generation, view.email};
+    if (cells.origin != now) {
+      {
+        std::lock_guard form(cells.form_mutex);
+        cells.email = view.email;
+        wipe_secret(cells.password);
+      }
+      sd::sync_input(c, v.email, view.email);
+      sd::sync_input(c, v.password, "");
+      cells.origin = now;
+    }
+  }
+  {
+    std::lock_guard form(cells.form_mutex);
+    if (cells.password_wiped) {
+      sd::sync_input(c, v.password, "");
+      cells.password_wiped = false;
+    }
+  }
+  vc::controller_set_visible(c, v.status, !view.notice.empty());
+  sd::sync_text(c, v.status, view.notice);
+  qim::vantrel_templates::template_arrange(v.parts, c, page);
+}
+
+void login_submit(const LoginCellsRef& cells) {
+  std::string email;
+  std::string password;
+  {
+    std::lock_guard lock(cells->form_mutex);
+    email = cells->email;
+    password = cells->password;
+  }
+  const std::string status = ui_text(2, 9);
+  auto generation = cells->slot->start(status);
+  if (!generation) {
+    wipe_secret(password);
+    sd::sign_in_message_dialog_show(cells->overlay, ui_text(2, 11), generation.error().message);
+    return;
+  }
+  // Once handed to the task, the password leaves the form.
+  {
+    std::lock_guard lock(cells->form_mutex);
+    wipe_secret(cells->password);
+    cells->password_wiped = true;
+  }
+  core::kd_sockets::spawn_task([slot = cells->slot, generation = *generation, email = std::move(email),
+                                password = std::move(password)]() mutable {
+    auto outcome = kc::native_auth::password_sign_in(email, password, false);
+    wipe_secret(password);
+    sd::finish_task(*slot, generation, std::move(outcome));
+  });
+  sd::show_progress_dialog(*cells->progress, cells->overlay, status);
+}
+
+}  // namespace qim_app_shared::pages::login

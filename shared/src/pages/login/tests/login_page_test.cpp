@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "core/kdCore/signed_in_session.h"
+#include "pages/login/login_page.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_identity/fake_identity.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::pages::login {
+namespace {
+
+namespace kc = core::kd_core;
+namespace vc = qim::vantrel_controller;
+namespace rt = qim::vantrel_overlay::runtime;
+using Input = qim::vantrel_widgets::vantrel_text_input::VantrelTextInput;
+
+struct Page {
+  std::unique_ptr<VantrelController> c = vc::controller_new({800, 900, 1});
+  LoginCellsRef cells = std::make_shared<LoginCells>();
+  LoginViews views;
+  Rect window{0, 0, 2, 2};
+  Page() {
+    cells->overlay = rt::overlay_runtime_new();
+    views = build_login_views(*c, window, cells);
+  }
+  void step() {
+    login_page_sync(*c, views, *cells, window);
+    rt::overlay_build_frame(cells->overlay, *c);
+    vc::controller_ensure_layout(*c);
+  }
+  Input& input(WidgetId id) { return *vc::controller_widget_as<Input>(*c, id); }
+  void type(WidgetId id, const std::string& text) {
+    input(id).set_text(text);
+    input(id).on_change(text);
+  }
+  std::string finish() {
+    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+    auto result = cells->slot->take_result();
+    if (!result) return "no result";
+    return *result ? std::string() : result->error();
+  }
+};
+
+class LoginPage : public tavik::testing::ClientServicesTest {};
+
+TEST_F(LoginPage, SignInRunsWithWhatWasTypedAndTakesThePasswordOutOfTheForm) {
+  tavik::testing::FakeIdentity identity(server());
+  identity.add_account("act@b.c", "p@ss word\"#", "active");
+  struct Case {
+    const char* email;
+    const char* password;
+    const char* error;  // empty: signed in
+  };
+  const Case cases[] = {{"", "", "Email and password are required"},
+                        {"act@b.c", "wrong", "Invalid email or password"},
+                        {"act@b.c", "p@ss word\"#", ""}};
+  Page page;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    page.type(page.views.email, c.email);
+    page.type(page.views.password, c.password);
+    login_submit(page.cells);
+    EXPECT_EQ(page.cells->password, "");
+    EXPECT_EQ(page.finish(), c.error);
+    page.step();
+    EXPECT_EQ(page.input(page.views.password).text, "");
+  }
+  EXPECT_EQ(kc::client_state_lock()->session_stage, kc::SessionStage::ServicesReady);
+}
+
+TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {
+  Page page;
+  page.step();
+  EXPECT_FALSE(vc::controller_shown_chain(*page.c, page.views.status));
+  page.type(page.views.password, "typed");
+  {
+    auto guard = kc::client_state_lock();
+    guard->email = "restored@b.c";
+    guard->notice = "Restoring your account\u2026";
+  }
+  page.step();
+  EXPECT_EQ(page.input(page.views.email).text, "restored@b.c");
+  EXPECT_EQ(page.input(page.views.password).text, "");
+  EXPECT_TRUE(vc::controller_shown_chain(*page.c, page.views.status));
+  EXPECT_EQ(vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*page.c, page.views.status)->text,
+            "Restoring your account\u2026");
+  page.type(page.views.email, "other@b.c");
+  page.step();
+  EXPECT_EQ(page.input(page.views.email).text, "other@b.c");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::login

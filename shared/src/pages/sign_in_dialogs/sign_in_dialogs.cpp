@@ -1,0 +1,62 @@
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/progress_dialog.h"
+
+namespace qim_app_shared::pages::sign_in_dialogs {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace progress = qim::vantrel_widgets::vantrel_progress;
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  return std::string(
+      languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+}
+
+void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text) {
+  auto message = std::make_shared<progress::ProgressMessageCell>();
+  message->message.text = text;
+  std::lock_guard lock(cell.mutex);
+  if (cell.id) qim::vantrel_overlay::runtime::overlay_close(overlay, *cell.id);
+  cell.id = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), dlg::ProgressDialog{{}, {}, message, {}});
+}
+
+void close_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay) {
+  std::optional<OverlayId> id;
+  {
+    std::lock_guard lock(cell.mutex);
+    id = cell.id;
+    cell.id.reset();
+  }
+  if (!id) return;
+  qim::vantrel_overlay::runtime::overlay_close(overlay, *id);
+  core::kd_sockets::wake_ui();
+}
+
+OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message) {
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::move(message);
+  dlg::DialogButton close;
+  close.label = ui_text(1, 1);
+  close.closes = true;
+  close.is_default = true;
+  content.buttons.push_back(std::move(close));
+  content.has_buttons = true;
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message) {
+  const std::string_view trimmed = core::kd_sockets::trim_unicode(message);
+  if (core::kd_sockets::equals_ignore_ascii_case(trimmed, "total system users exceeded")) {
+    return sign_in_message_dialog_show(overlay, "tavik.cal", ui_text(2, 20));
+  }
+  return sign_in_message_dialog_show(overlay, ui_text(14, 31), std::move(message));
+}
+
+}  // namespace qim_app_shared::pages::sign_in_dialogs

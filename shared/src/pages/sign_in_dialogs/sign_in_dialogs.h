@@ -1,0 +1,41 @@
+#pragma once
+// The small dialogs the sign-in pages and the host share: the one progress
+// dialog a page shows while its operation runs (a new one closes the
+// previous), a message dialog with one "Close" button and the
+// account-creation error dialog.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "vantrel_overlay/runtime/overlay_handle.h"
+
+namespace qim_app_shared::pages::sign_in_dialogs {
+
+using qim::vantrel_overlay::runtime::OverlayHandle;
+using qim::vantrel_overlay::runtime::OverlayId;
+
+/// The id of the progress dialog a page has open, if any.
+struct ProgressCell {
+  std::mutex mutex;
+  std::optional<OverlayId> id;
+};
+using ProgressCellRef = std::shared_ptr<ProgressCell>;
+
+/// The UI text of `section`:`id` in the language of the local settings.
+std::string ui_text(std::uint32_t section, std::uint32_t id);
+
+/// Closes the cell's dialog first, then opens one with a spinner and `text`.
+void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text);
+/// Closes the cell's dialog when it names one (and wakes the UI); else nothing.
+void close_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay);
+
+/// Title, body and one "Close" button.
+OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message);
+/// "Account Creation Failed" with the message, or the heavy-demand notice
+/// when the service stopped accepting new accounts.
+OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message);
+
+}  // namespace qim_app_shared::pages::sign_in_dialogs

@@ -1,0 +1,107 @@
+#include "pages/sign_in_flow/sign_in_flow.h"
+
+#include "core/kdCore/session_view.h"
+#include "pages/verify/verify_actions.h"
+
+namespace qim_app_shared::pages::sign_in_flow {
+namespace {
+
+namespace kc = core::kd_core;
+namespace sd = sign_in_dialogs;
+using sd::ui_text;
+
+SignInRoute route_for(const kc::SignInOutcome& outcome) {
+  switch (outcome.pending_step) {
+    case kc::PendingStep::Identity: return SignInRoute::Onboarding;
+    case kc::PendingStep::Verification: return SignInRoute::Verify;
+    case kc::PendingStep::None: break;
+  }
+  return SignInRoute::Landing;
+}
+
+bool update_required(const std::string& text) { return text.rfind("APP_UPDATE_REQUIRED:", 0) == 0; }
+
+}  // namespace
+
+void attach_overlay(SignInPageCells& cells, const sd::OverlayHandle& overlay) {
+  cells.login->overlay = overlay;
+  cells.create_account->overlay = overlay;
+  cells.verify->overlay = overlay;
+  cells.onboarding->overlay = overlay;
+  cells.public_identity->overlay = overlay;
+}
+
+bool install_sign_in_result(const kc::SignInOutcome& outcome) {
+  auto guard = kc::client_state_lock();
+  return kc::install_auth_record(guard.session(), outcome.record);
+}
+
+std::optional<SignInRoute> take_email_sign_in_result(SignInPageCells& cells) {
+  std::optional<SignInRoute> route;
+  if (auto result = cells.login->slot->take_result()) {
+    sd::close_progress_dialog(*cells.login->progress, cells.login->overlay);
+    if (!*result) {
+      const std::string& text = result->error();
+      if (text != "Google sign-in cancelled" && !update_required(text)) {
+        sd::sign_in_message_dialog_show(cells.login->overlay, ui_text(2, 11), text);
+      }
+    } else if (install_sign_in_result(**result)) {
+      route = route_for(**result);
+    }
+  }
+  if (auto result = cells.create_account->slot->take_result()) {
+    sd::close_progress_dialog(*cells.create_account->progress, cells.create_account->overlay);
+    if (!*result) {
+      sd::sign_in_error_dialog_show(cells.create_account->overlay, result->error());
+    } else if (install_sign_in_result(**result)) {
+      route = route_for(**result);
+    }
+  }
+  return route;
+}
+
+std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
+  auto& v = *cells.verify;
+  auto verification = v.verification->take_result();
+  if (auto resend = v.code_request->take_result()) {
+    sd::close_progress_dialog(*v.progress, v.overlay);
+    if (!*resend) {
+      verify::show_verification_failure(v.overlay, 12, resend->error());
+    } else {
+      const auto view = kc::signed_in_session_view();
+      if (view.account && view.account->account_state == "active") return std::nullopt;
+      sd::sign_in_message_dialog_show(v.overlay, ui_text(20, 122), view.notice);
+    }
+  }
+  if (!verification) return std::nullopt;
+  sd::close_progress_dialog(*v.progress, v.overlay);
+  if (!*verification) {
+    if (update_required(verification->error())) return std::nullopt;
+    const bool resume = kc::verification_needs_resume(kc::signed_in_session_view());
+    sd::sign_in_message_dialog_show(v.overlay, resume ? ui_text(20, 31) : ui_text(14, 13), verification->error());
+    return std::nullopt;
+  }
+  if (!install_sign_in_result(**verification)) return std::nullopt;
+  const SignInRoute route = route_for(**verification);
+  if (route == SignInRoute::Landing && !kc::current_session_snapshot().signed_in()) return SignInRoute::Login;
+  return route;
+}
+
+void step_public_identity_onboarding(SignInPageCells& cells) {
+  onboarding::public_identity_page_update(cells.public_identity);
+}
+
+std::optional<SignInRoute> take_account_setup_result(SignInPageCells& cells) {
+  auto& o = *cells.onboarding;
+  auto result = o.slot->take_result();
+  if (!result) return std::nullopt;
+  sd::close_progress_dialog(*o.progress, o.overlay);
+  if (!*result) {
+    sd::sign_in_message_dialog_show(o.overlay, ui_text(14, 19), result->error());
+    return std::nullopt;
+  }
+  if (!install_sign_in_result(**result)) return std::nullopt;
+  return route_for(**result);
+}
+
+}  // namespace qim_app_shared::pages::sign_in_flow

@@ -1,0 +1,82 @@
+#include "pages/verify/verify_actions.h"
+
+#include "core/kdCore/native_auth/operations/verification.h"
+#include "core/kdCore/transport_context.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
+
+namespace qim_app_shared::pages::verify {
+namespace {
+
+namespace kc = core::kd_core;
+namespace na = core::kd_core::native_auth;
+using sign_in_dialogs::ui_text;
+
+}  // namespace
+
+bool verification_tasks_busy(const VerificationSlot& v, const CodeRequestSlot& r) {
+  return v.task_status().in_flight || r.task_status().in_flight || v.has_result() || r.has_result();
+}
+
+void show_verification_failure(const sign_in_dialogs::OverlayHandle& overlay, std::uint32_t title_id,
+                               std::string message) {
+  sign_in_dialogs::sign_in_message_dialog_show(overlay, ui_text(14, title_id), std::move(message));
+}
+
+void start_verify_account(const VerifyCellsRef& cells) {
+  std::string code;
+  {
+    std::lock_guard lock(cells->code_mutex);
+    code = cells->code;
+  }
+  if (verification_tasks_busy(*cells->verification, *cells->code_request)) return;
+  const kc::SessionSnapshot snapshot = kc::current_session_snapshot();
+  const std::string status = ui_text(14, 36);
+  auto generation = cells->verification->start(status);
+  if (!generation) return show_verification_failure(cells->overlay, 13, generation.error().message);
+  core::kd_sockets::spawn_task([slot = cells->verification, generation = *generation, code = std::move(code),
+                                snapshot]() mutable {
+    auto outcome = na::verify_account(code, snapshot);
+    // The code is spent; its copy goes with the task.
+    sign_in_dialogs::wipe_secret(code);
+    sign_in_dialogs::finish_task(*slot, generation, std::move(outcome));
+  });
+  sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
+}
+
+void start_verification_code_request(const VerifyCellsRef& cells) {
+  if (verification_tasks_busy(*cells->verification, *cells->code_request)) return;
+  const kc::SessionSnapshot snapshot = kc::current_session_snapshot();
+  const std::string status = ui_text(14, 9);
+  auto generation = cells->code_request->start(status);
+  if (!generation) return show_verification_failure(cells->overlay, 12, generation.error().message);
+  core::kd_sockets::spawn_task([slot = cells->code_request, generation = *generation, snapshot] {
+    auto requested = na::request_verification_code(snapshot);
+    sign_in_dialogs::finish_task(*slot, generation,
+                                 requested ? qim::Result<std::monostate>(std::monostate{})
+                                           : qim::Result<std::monostate>(tl::unexpected(requested.error())));
+  });
+  sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
+}
+
+void leave_verification_for_sign_in() {
+  {
+    auto guard = kc::client_state_lock();
+    kc::end_session_with_notice(guard.session(), false);
+  }
+  kc::mark_client_state_changed();
+}
+
+std::string verification_prompt_text() {
+  std::string email = kc::client_state_lock()->email;
+  const std::string trimmed(core::kd_sockets::trim_unicode(email));
+  if (trimmed.empty()) return ui_text(14, 5);
+  std::string text = ui_text(14, 6);
+  for (auto at = text.find("{email}"); at != std::string::npos; at = text.find("{email}", at + trimmed.size())) {
+    text.replace(at, 7, trimmed);
+  }
+  return text;
+}
+
+}  // namespace qim_app_shared::pages::verify
