@@ -56,7 +56,8 @@ void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServ
     ks::attach_runtime_services(ks::make_native_runtime_services(services->network, services->secure_storage,
                                                                  [waker] {
                                                                    if (waker) waker->wake();
-                                                                 }));
+                                                                 },
+                                                                 services->realtime));
   }
   local_settings::forget_cached_local_settings();
   apply_settings(local_settings::load_local_settings());
