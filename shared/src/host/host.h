@@ -17,6 +17,7 @@
 #include "host/account_switch.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
+#include "host/realtime_events/realtime_batch.h"
 #include "host/session_gate.h"
 #include "local_settings/local_settings.h"
 #include "shell/pages/page_views.h"
@@ -157,6 +158,7 @@ class Host : public rt::Host {
   FrameDemand m_demand;
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;
+  realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

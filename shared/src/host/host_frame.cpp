@@ -74,8 +74,7 @@ void Host::follow_analytics_account() {
   m_analytics_account = std::move(account);
 }
 
-// Pushed realtime events are applied by the realtime feature.
-void Host::apply_realtime_inbox(FrameScope&) {}
+void Host::apply_realtime_inbox(FrameScope&) { apply_pushed_events(m_realtime); }
 
 // The calendar widgets' date requests move the calendar view to their month.
 void Host::take_date_requests() {}
