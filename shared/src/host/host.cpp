@@ -22,6 +22,7 @@ using shell::pages::PageStack;
 Host::Host(rt::WindowFrameMode mode)
     : m_mode(mode), m_shell(std::make_shared<shell::pages::ShellStateCell>()) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
+  m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
 }
 
 Host::~Host() = default;

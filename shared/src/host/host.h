@@ -20,6 +20,7 @@
 #include "host/realtime_events/realtime_batch.h"
 #include "host/session_gate.h"
 #include "local_settings/local_settings.h"
+#include "pages/notifications/notifications_state.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -78,6 +79,8 @@ class Host : public rt::Host {
   }
   /// Drawer changes slide when set (the default) and jump when clear.
   void set_animate_drawers(bool animate) { m_animate = animate; }
+  /// The notifications page's shared state, which the host keeps per account.
+  const std::shared_ptr<pages::notifications::NotificationsPage>& notifications_page() const { return m_notifications; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -159,6 +162,8 @@ class Host : public rt::Host {
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;
   realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
+  std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
+      std::make_shared<pages::notifications::NotificationsPage>();
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

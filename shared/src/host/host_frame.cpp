@@ -106,7 +106,15 @@ void Host::reset_on_account_switch(const FrameScope& f) {
 }
 
 void Host::present_due_reminders() {}
-void Host::refresh_notifications() {}
+void Host::refresh_notifications() {
+  std::string account;
+  {
+    auto session = kc::client_state_lock();
+    if (!session->primary_login_identifier.empty() && !session->session_token.empty()) account = session->user_uuid;
+  }
+  if (m_realtime.notifications_refresh->exchange(false)) m_notifications->reload_request.store(true);
+  pages::notifications::notifications_host_phase(*m_notifications, account, std::uint8_t(m_language));
+}
 // The drawer's profile header follows the session.
 void Host::sync_drawer_header() {}
 
