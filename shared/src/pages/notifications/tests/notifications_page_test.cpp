@@ -7,6 +7,11 @@
 #include "pages/notifications/notification_dialogs.h"
 #include "pages/notifications/notification_texts.h"
 #include "pages/notifications/notifications_sync.h"
+#include "pages/notifications/notifications_view.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "local_settings/local_settings.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_notifications/fake_notification_service.h"
@@ -173,6 +178,38 @@ TEST_F(NotificationsPageTest, MarksBetweenFramesMakeOneCountRequest) {
   ASSERT_TRUE(frames_until([&] { return zun.calls("ZUNAPI_GetNotificationCounts").size() > before && idle(); }));
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(zun.calls("ZUNAPI_GetNotificationCounts").size(), before + 1);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::notifications
+
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace vc = qim::vantrel_controller;
+
+TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
+  auto c = vc::controller_new({800, 900, 1});
+  auto overlays = qim::vantrel_overlay::runtime::overlay_runtime_new();
+  const auto root = vc::controller_insert_widget(*c, std::nullopt, {400, 450, 800, 900}, {},
+                                                 std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>());
+  auto built = notifications_view_build(*c, root, page, overlays, kEnglish);
+  auto rows_mounted = [&] {
+    const auto* entry = vc::controller_entry(*c, built.list_views[0]);
+    return entry ? entry->children.size() : 0u;
+  };
+  for (int i = 0; i < 1000 && (rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15); ++i) {
+    notifications_host_phase(*page, "user-1", kEnglish);
+    notifications_view_sync(*c, built, *page, kEnglish);
+    vc::controller_ensure_layout(*c);
+    std::this_thread::sleep_for(5ms);
+  }
+  auto* header = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, built.header_texts[0]);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->text, "Calendar — 20 total, 20 unread");
+  EXPECT_GE(rows_mounted(), 3u);  // rows and the spacers standing for the rest
+  EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);
 }
 
 }  // namespace
