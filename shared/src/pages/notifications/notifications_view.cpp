@@ -90,17 +90,26 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
     views.columns[i] = vc::controller_insert_child(c, views.tab_view, {}, fill, std::make_unique<flex::VantrelColumn>(column));
     (*contents)[i] = views.columns[i];
 
-    flex::FlexLayout header{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false};
-    const auto header_row = vc::controller_insert_child(c, views.columns[i], {}, {}, std::make_unique<flex::VantrelRow>(header));
-    views.header_texts[i] = vc::controller_insert_child(c, header_row, {}, fill, std::make_unique<VantrelText>());
+    flex::FlexLayout header{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false};
+    vc::LayoutProps header_props;
+    header_props.min_height = 40;
+    header_props.max_height = 40;
+    const auto header_row =
+        vc::controller_insert_child(c, views.columns[i], {}, header_props, std::make_unique<flex::VantrelRow>(header));
+    auto counts = std::make_unique<VantrelText>();
+    counts->padding_y = 10;
+    views.header_texts[i] = vc::controller_insert_child(c, header_row, {}, fill, std::move(counts));
     auto mark_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 8)));
     mark_all->on_tap = [page, tab](const auto&) { notifications_request_mark_all_read(*page, tab); };
-    vc::controller_insert_child(c, header_row, {}, {}, std::move(mark_all));
+    vc::LayoutProps button_props;
+    button_props.min_width = 110;
+    button_props.max_width = 110;
+    vc::controller_insert_child(c, header_row, {}, button_props, std::move(mark_all));
     auto delete_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 9)));
     delete_all->on_tap = [page, tab, overlays, language](const auto&) {
       notifications_delete_all_dialog_open(overlays, page, tab, language);
     };
-    vc::controller_insert_child(c, header_row, {}, {}, std::move(delete_all));
+    vc::controller_insert_child(c, header_row, {}, button_props, std::move(delete_all));
 
     auto list = std::make_shared<vl::VirtualList>(0, row_builder(page, tab, language), kRowHeight,
                                                   vl::SelectionMode::Single);

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
+
+#include "gpu/gpu.h"
+#include "vantrel_controller/scene_build.h"
+#include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+#include "vantrel_renderer/scene_prepare/render_items.h"
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
@@ -210,6 +218,74 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   EXPECT_EQ(header->text, "Calendar — 20 total, 20 unread");
   EXPECT_GE(rows_mounted(), 3u);  // rows and the spacers standing for the rest
   EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::notifications
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace gpu = qim::gpu;
+namespace vr = qim::vantrel_renderer;
+
+// The page drawn by the OpenGL renderer and read back; the picture is kept
+// in the build folder for a look by eye.
+TEST_F(NotificationsPageTest, DrawnPageShowsUnreadRowsInThePrimaryTextColour) {
+  constexpr std::uint32_t kW = 480, kH = 640;
+  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  auto surface = *instance->create_headless_surface();
+  auto health = std::make_shared<vr::interop::DeviceHealth>();
+  auto context = vr::render_context_create(vr::RenderSurface{instance, surface, nullptr, kW, kH}, {health, 900});
+  ASSERT_TRUE(context) << context.error().message;
+
+  auto c = vc::controller_new({kW, kH, 1});
+  auto overlays = qim::vantrel_overlay::runtime::overlay_runtime_new();
+  qim::vantrel_widgets::vantrel_flex::FlexLayout whole;
+  whole.cross_alignment = qim::vantrel_widgets::vantrel_flex::CrossAlignment::Stretch;
+  const auto root = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},  // the whole window
+                                                 std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(whole));
+  auto built = notifications_view_build(*c, root, page, overlays, kEnglish);
+  for (int i = 0; i < 1000 && (!idle() || page->state.calendar_items.size() < 15); ++i) {
+    notifications_host_phase(*page, "user-1", kEnglish);
+    notifications_view_sync(*c, built, *page, kEnglish);
+    vc::controller_ensure_layout(*c);
+    std::this_thread::sleep_for(5ms);
+  }
+  for (int i = 0; i < 3; ++i) {
+    notifications_view_sync(*c, built, *page, kEnglish);
+    vc::controller_ensure_layout(*c);
+  }
+  const auto theme = qim::vantrel_theme::theme();
+  vr::RenderFrameRequest r;
+  r.scene.items = std::make_shared<const vr::PreparedItems>(vr::render_items_from_visual_scene(vc::controller_build_scene(*c)));
+  r.scene.offsets = std::make_shared<const vr::TransformOffsetMap>();
+  r.scene.scene_generation = 1;
+  r.scene.viewport = {float(kW), float(kH)};
+  r.scene.clear_colour = theme.window_background;
+  r.key = {0, 0, 1};
+  vr::renderer_render_frame(*context->renderer, r);
+  auto frame = surface->acquire();
+  const auto px = *context->renderer->device->read_texture(*frame.texture);
+  ASSERT_FALSE(health->lost_reason());
+
+  std::ofstream out(std::string(TAVIK_BINARY_DIR) + "/notifications_page.ppm", std::ios::binary);
+  out << "P6\n" << kW << " " << kH << "\n255\n";
+  for (std::size_t i = 0; i < px.size(); i += 4) out.write(reinterpret_cast<const char*>(&px[i]), 3);
+
+  // Unread rows: their bold titles reach the primary text colour below the
+  // tab bar and header row.
+  const int want[3] = {int(theme.text_colour & 0xff), int((theme.text_colour >> 8) & 0xff),
+                       int((theme.text_colour >> 16) & 0xff)};
+  int best = 255;
+  for (std::uint32_t y = 120; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const std::size_t i = (std::size_t(y) * kW + x) * 4;
+      best = std::min(best, std::max({std::abs(int(px[i]) - want[0]), std::abs(int(px[i + 1]) - want[1]),
+                                      std::abs(int(px[i + 2]) - want[2])}));
+    }
+  }
+  EXPECT_LE(best, 24);
 }
 
 }  // namespace
