@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "appthemes/app_theme.h"
+#include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
@@ -87,6 +88,7 @@ void Host::on_resumed() {
   // The calendar settings notice, the mutation recovery notice, the sign-in
   // continuation and the notification and wellbeing refreshes join here
   // with their features.
+  kc::raise_realtime_epoch();  // pages reload data loaded before the pause
   wake();
   on_activated();
 }

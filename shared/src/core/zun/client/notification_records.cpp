@@ -143,6 +143,13 @@ Reader items(std::vector<ZunNotificationItem>& out) {
   };
 }
 
+// One whole record: only white space may follow its value.
+qim::Result<void> read_whole(std::string_view bytes, std::span<const Field> fields) {
+  JsonReader r(bytes);
+  if (auto v = read_record(r, fields); !v) return v;
+  return r.expect_end();
+}
+
 void write_string_list(nlohmann::ordered_json& object, const char* key, const std::vector<std::string>& list) {
   if (!list.empty()) object[key] = list;
 }
@@ -206,9 +213,7 @@ qim::Result<ZunNotificationPage> read_notification_page(std::string_view bytes) 
       {{"read"}, false, integer(page.read)},
       {{"unread"}, false, integer(page.unread)},
   };
-  JsonReader r(bytes);
-  if (auto v = read_record(r, fields); !v) return tl::unexpected(v.error());
-  if (auto end = r.expect_end(); !end) return tl::unexpected(end.error());
+  if (auto v = read_whole(bytes, fields); !v) return tl::unexpected(v.error());
   return page;
 }
 
@@ -218,9 +223,7 @@ qim::Result<ZunNotificationReadMutation> read_read_mutation(std::string_view byt
       {{"changed"}, true, integer(m.changed)},
       {{"read"}, true, boolean(m.read)},
   };
-  JsonReader r(bytes);
-  if (auto v = read_record(r, fields); !v) return tl::unexpected(v.error());
-  if (auto end = r.expect_end(); !end) return tl::unexpected(end.error());
+  if (auto v = read_whole(bytes, fields); !v) return tl::unexpected(v.error());
   return m;
 }
 
@@ -231,9 +234,7 @@ qim::Result<ZunNotificationCounts> read_notification_counts(std::string_view byt
       {{"read"}, false, integer(c.read)},
       {{"unread"}, false, integer(c.unread)},
   };
-  JsonReader r(bytes);
-  if (auto v = read_record(r, fields); !v) return tl::unexpected(v.error());
-  if (auto end = r.expect_end(); !end) return tl::unexpected(end.error());
+  if (auto v = read_whole(bytes, fields); !v) return tl::unexpected(v.error());
   return c;
 }
 
