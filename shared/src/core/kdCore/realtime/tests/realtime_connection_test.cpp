@@ -76,8 +76,9 @@ TEST_F(RealtimeTest, RefusedSessionsStartOneCredentialRefresh) {
 
 TEST_F(RealtimeTest, EventsAreAcknowledgedAndSignOutOrdersNeverReachTheInbox) {
   start();
-  ASSERT_TRUE(eventually(authenticated));
-  realtime_take_inbox();
+  // The handshake reply reaches the host too, just after authentication.
+  ASSERT_TRUE(eventually([] { return !transport_lock()->inbox.empty(); }));
+  EXPECT_EQ(realtime_take_inbox().at(0).p1, "Success");
   m_zun->push_event(R"({"eventId":"e1","apiCode":"HAPI_CreateEvent"})");
   ASSERT_TRUE(m_zun->wait_for_acks(1, 5s));
   ASSERT_TRUE(eventually([] { return !transport_lock()->inbox.empty(); }));
