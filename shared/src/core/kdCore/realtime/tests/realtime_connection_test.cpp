@@ -77,7 +77,7 @@ TEST_F(RealtimeTest, RefusedSessionsStartOneCredentialRefresh) {
 TEST_F(RealtimeTest, EventsAreAcknowledgedAndSignOutOrdersNeverReachTheInbox) {
   start();
   // The handshake reply reaches the host too, just after authentication.
-  ASSERT_TRUE(eventually([] { return !transport_lock()->inbox.empty(); }));
+  ASSERT_TRUE(eventually([] { return authenticated() && !transport_lock()->inbox.empty(); }));
   EXPECT_EQ(realtime_take_inbox().at(0).p1, "Success");
   m_zun->push_event(R"({"eventId":"e1","apiCode":"HAPI_CreateEvent"})");
   ASSERT_TRUE(m_zun->wait_for_acks(1, 5s));

@@ -22,6 +22,7 @@ void RealtimeTest::SetUp() {
   set_realtime_clock([this] { return clock(); });
   set_realtime_connector(realtime_connect);
   transport_lock()->reconnect_attempts = 0;  // process-wide: earlier tests failed too
+  realtime_take_inbox();                     // and left frames behind
 }
 
 void RealtimeTest::attach(Socket socket) {
