@@ -2,6 +2,7 @@
 #include "vantrel_overlay/window/window_overlays.h"
 
 #include "appthemes/app_theme.h"
+#include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
@@ -28,6 +29,7 @@ Host::Host(rt::WindowFrameMode mode)
       m_shell(std::make_shared<shell::pages::ShellStateCell>()),
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
+  m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
 }
 
 Host::~Host() = default;
@@ -62,7 +64,8 @@ void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServ
     ks::attach_runtime_services(ks::make_native_runtime_services(services->network, services->secure_storage,
                                                                  [waker] {
                                                                    if (waker) waker->wake();
-                                                                 }));
+                                                                 },
+                                                                 services->realtime));
   }
   local_settings::forget_cached_local_settings();
   apply_settings(local_settings::load_local_settings());
@@ -91,6 +94,7 @@ void Host::on_resumed() {
   // The calendar settings notice, the mutation recovery notice, the sign-in
   // continuation and the notification and wellbeing refreshes join here
   // with their features.
+  kc::raise_realtime_epoch();  // pages reload data loaded before the pause
   wake();
   on_activated();
 }

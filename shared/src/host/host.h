@@ -17,11 +17,13 @@
 #include "host/account_switch.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
+#include "host/realtime_events/realtime_batch.h"
 #include "host/session_gate.h"
 #include "local_settings/local_settings.h"
 #include "shell/pages/app_handles.h"
 #include "shell/pages/calendar_pages.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
+#include "pages/notifications/notifications_state.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -87,6 +89,8 @@ class Host : public rt::Host {
   void set_animate_drawers(bool animate) { m_animate = animate; }
   /// The cells of the sign-in pages (their views and actions share them).
   pages::sign_in_flow::SignInPageCells& sign_in_cells() { return m_sign_in; }
+  /// The notifications page's shared state, which the host keeps per account.
+  const std::shared_ptr<pages::notifications::NotificationsPage>& notifications_page() const { return m_notifications; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -170,6 +174,9 @@ class Host : public rt::Host {
   std::unordered_set<std::string> m_survey_offered;
   pages::sign_in_flow::SignInPageCells m_sign_in;
   void go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route);
+  realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
+  std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
+      std::make_shared<pages::notifications::NotificationsPage>();
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

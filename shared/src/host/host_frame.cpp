@@ -79,8 +79,7 @@ void Host::follow_analytics_account() {
   m_analytics_account = std::move(account);
 }
 
-// Pushed realtime events are applied by the realtime feature.
-void Host::apply_realtime_inbox(FrameScope&) {}
+void Host::apply_realtime_inbox(FrameScope&) { apply_pushed_events(m_realtime); }
 
 // The calendar widgets' date requests move the calendar view to their month.
 void Host::take_date_requests() {}
@@ -132,7 +131,15 @@ void Host::reset_on_account_switch(const FrameScope& f) {
 }
 
 void Host::present_due_reminders() {}
-void Host::refresh_notifications() {}
+void Host::refresh_notifications() {
+  std::string account;
+  {
+    auto session = kc::client_state_lock();
+    if (!session->primary_login_identifier.empty() && !session->session_token.empty()) account = session->user_uuid;
+  }
+  if (m_realtime.notifications_refresh->exchange(false)) m_notifications->reload_request.store(true);
+  pages::notifications::notifications_host_phase(*m_notifications, account, std::uint8_t(m_language));
+}
 // The drawer's profile header follows the session.
 void Host::sync_drawer_header() {}
 

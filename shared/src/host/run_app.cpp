@@ -1,6 +1,8 @@
 #include "host/run_app.h"
 
 #include "core/kdCore/native_auth/operations/identity_token.h"
+#include "core/kdCore/realtime/realtime_connection.h"
+#include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/host.h"
@@ -43,6 +45,7 @@ void install_transport_hooks() {
       },
   });
   core::kd_core::native_auth::install_zun_credential_fetch();
+  core::kd_core::set_realtime_connector(core::kd_core::realtime_connect);
 }
 
 }  // namespace

@@ -215,8 +215,10 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
   auto next_ping = interval ? Clock::now() + *interval : Clock::time_point::max();
   for (;;) {
     if (loop.reader_done) co_return;
-    if (shared.close_requested.load()) break;
-    if (Clock::now() >= next_ping) {
+    // Texts queued before close() still go out ahead of the close frame: an
+    // acknowledgement sent just before the connection is closed is not lost.
+    const bool closing = shared.close_requested.load();
+    if (!closing && Clock::now() >= next_ping) {
       auto [ec] = co_await stream.async_ping(ws::ping_data(), use_tuple);
       if (ec) {
         loop.fail(ec.message());
@@ -246,7 +248,7 @@ asio::awaitable<void> write_loop(Stream& stream, Loop& loop, Task& task) {
       }
       continue;
     }
-    if (handle_gone) break;  // every text queued before the handle went is sent
+    if (closing || handle_gone) break;  // every text queued before is sent
     shared.signals->wake.expires_at(next_ping);
     co_await shared.signals->wake.async_wait(use_tuple);
   }

@@ -78,7 +78,7 @@ bool install_auth_record(SignedInSession& s, AuthRecord r) {
   {
     auto t = transport_lock();
     t->connection_wanted = wanted;
-    if (!wanted) t->reconnect_pending = false;
+    if (!wanted) t->reconnect_mode = ReconnectMode::None;
   }
   realtime_apply_session(realtime_snapshot(s));
   return true;

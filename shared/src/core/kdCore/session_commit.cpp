@@ -154,7 +154,7 @@ void client_sign_out_local(SignedInSession& s) {
   {
     auto t = transport_lock();
     t->connection_wanted = false;
-    t->reconnect_pending = false;
+    t->reconnect_mode = ReconnectMode::None;
     t->connection_status = ConnectionStatus::Disconnected;
   }
   realtime_apply_session(RealtimeSnapshot{});

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "vantrel_app/native/realtime_service.h"
+
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/runtime_services.h"
@@ -18,6 +20,7 @@ struct State {
   std::mutex hooks_mutex;
   RealtimeConnector connector;
   std::function<void()> fetch_task;
+  RealtimeClock clock;
 };
 
 State& state() {
@@ -30,11 +33,7 @@ void raise_generation(TransportContext& c) {
 }
 
 void close_connection(TransportContext& c) {
-  if (c.connection_close) {
-    auto close = std::move(c.connection_close);
-    c.connection_close = nullptr;
-    close();
-  }
+  if (auto connection = std::exchange(c.connection, nullptr)) connection->close();
 }
 
 void clear_connection_details(TransportContext& c) {
@@ -107,7 +106,7 @@ void realtime_apply_session(const RealtimeSnapshot& snap) {
       c.credential_kind = kind;
       clear_connection_details(c);
       c.connection_status = ConnectionStatus::Connecting;
-      c.reconnect_pending = false;
+      c.reconnect_mode = ReconnectMode::None;
       start = true;
       start_generation = c.connection_generation;
     } else {
@@ -136,7 +135,7 @@ void set_app_active(SignedInSession& session, bool inactive) {
   {
     auto t = transport_lock();
     t->app_inactive = inactive;
-    if (inactive) t->reconnect_pending = false;
+    if (inactive) t->reconnect_mode = ReconnectMode::None;
   }
   realtime_apply_session(realtime_snapshot(session));
 }
@@ -146,26 +145,77 @@ bool realtime_is_current(std::uint64_t generation) {
   return t->connection_generation == generation;
 }
 
+// The issued key replaces the notification identity token: later attempts
+// of this generation open with the key.
 void realtime_store_session_key(std::uint64_t generation, const std::string& session_key) {
-  auto guard = client_state_lock();
   if (!realtime_is_current(generation)) return;
-  guard->zun_session_key = session_key;
-  PersistedSession::save(guard.session());
+  {
+    auto guard = client_state_lock();
+    guard->zun_session_key = session_key;
+    guard->zun_identity_token.clear();
+    PersistedSession::save(guard.session());
+  }
+  auto t = transport_lock();
+  if (t->connection_generation != generation || ks::is_blank(session_key)) return;
+  t->credential_kind = "session_key";
+  t->credential = session_key;
 }
 
-bool realtime_inbox_push(std::uint64_t generation, std::string event) {
+bool realtime_queue_frame(std::uint64_t generation, ks::RObj frame) {
+  bool queued = false;
   {
     auto t = transport_lock();
-    if (t->connection_generation != generation) return false;
-    t->inbox.push_back(std::move(event));
+    if (t->connection_generation == generation) {
+      t->inbox.push_back(std::move(frame));
+      if (t->inbox_revision != UINT64_MAX) ++t->inbox_revision;
+      queued = true;
+    }
   }
   ks::runtime_request_frame();
+  return queued;
+}
+
+std::vector<ks::RObj> realtime_take_inbox() {
+  auto t = transport_lock();
+  if (t->inbox.empty()) return {};
+  if (t->inbox_revision != UINT64_MAX) ++t->inbox_revision;
+  return std::exchange(t->inbox, {});
+}
+
+std::shared_ptr<qim::vantrel_app::native::RealtimeConnection> realtime_connection_for(std::uint64_t generation) {
+  auto t = transport_lock();
+  if (t->connection_generation != generation) return nullptr;
+  return t->connection;
+}
+
+bool realtime_start_credential_refresh(std::uint64_t generation) {
+  std::function<void()> fetch_task;
+  {
+    std::lock_guard lock(state().hooks_mutex);
+    fetch_task = state().fetch_task;
+  }
+  if (!fetch_task) return false;
+  {
+    auto t = transport_lock();
+    if (t->connection_generation != generation || t->credential_fetch_in_flight) return false;
+    t->credential_fetch_in_flight = true;
+  }
+  ks::spawn_task(fetch_task);
   return true;
 }
 
-std::vector<std::string> realtime_take_inbox() {
-  auto t = transport_lock();
-  return std::exchange(t->inbox, {});
+void set_realtime_clock(RealtimeClock clock) {
+  std::lock_guard lock(state().hooks_mutex);
+  state().clock = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point realtime_now() {
+  RealtimeClock clock;
+  {
+    std::lock_guard lock(state().hooks_mutex);
+    clock = state().clock;
+  }
+  return clock ? clock() : std::chrono::steady_clock::now();
 }
 
 void realtime_forced_sign_out(std::uint64_t generation, std::string_view transition) {

@@ -16,15 +16,23 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/robj.h"
+
+namespace qim::vantrel_app::native {
+class RealtimeConnection;  // held by shared pointer only
+}
 
 namespace qim_app_shared::core::kd_core {
 
 enum class ConnectionStatus : std::uint8_t { Disconnected = 0, Connecting = 1, Authenticated = 2 };
+/// What the connection task waits before its next attempt: nothing, one
+/// second after a plain socket loss, or the growing back-off after a failure.
+enum class ReconnectMode : std::uint8_t { None = 0, OneSecond = 1, Backoff = 2 };
 
 struct TransportContext {
   std::uint64_t connection_generation = 0;
-  /// Closes the open connection; set by the realtime connection.
-  std::function<void()> connection_close;
+  /// The live socket of the current generation.
+  std::shared_ptr<qim::vantrel_app::native::RealtimeConnection> connection;
   bool connection_configured = false;
   std::optional<std::string> connection_user;
   std::optional<std::string> credential;
@@ -35,12 +43,14 @@ struct TransportContext {
   std::optional<std::chrono::steady_clock::time_point> last_heartbeat;
   std::uint32_t reconnect_attempts = 0;
   ConnectionStatus connection_status = ConnectionStatus::Disconnected;
-  bool reconnect_pending = false;
+  ReconnectMode reconnect_mode = ReconnectMode::None;
   bool app_inactive = false;
   bool connection_wanted = false;
   bool credential_fetch_in_flight = false;
-  /// Received realtime events, taken by the host each frame.
-  std::vector<std::string> inbox;
+  /// Received realtime frames, taken by the host each frame.
+  std::vector<kd_sockets::RObj> inbox;
+  /// Raised (saturating) on every append and every drain.
+  std::uint64_t inbox_revision = 0;
 };
 
 class TransportGuard {
@@ -90,11 +100,21 @@ bool realtime_is_current(std::uint64_t generation);
 /// The realtime connection of `generation` received a session key: stored
 /// (and the stored session written) only while that connection is current.
 void realtime_store_session_key(std::uint64_t generation, const std::string& session_key);
-/// Appends a received event for the host when `generation` is current, then
-/// raises frame demand. False when the event was dropped.
-bool realtime_inbox_push(std::uint64_t generation, std::string event);
-/// The host's side: takes every queued event.
-std::vector<std::string> realtime_take_inbox();
+/// Appends a received frame for the host when `generation` is current, then
+/// raises frame demand (in every case). False when the frame was dropped.
+bool realtime_queue_frame(std::uint64_t generation, kd_sockets::RObj frame);
+/// The host's side: takes every queued frame at once.
+std::vector<kd_sockets::RObj> realtime_take_inbox();
+/// The live socket of `generation`, or nothing once it is superseded.
+std::shared_ptr<qim::vantrel_app::native::RealtimeConnection> realtime_connection_for(std::uint64_t generation);
+/// Starts one notification credential refresh for `generation` unless one
+/// is already running; false when nothing was started.
+bool realtime_start_credential_refresh(std::uint64_t generation);
+
+/// The monotonic clock of the connection's watchdog (tests install their own).
+using RealtimeClock = std::function<std::chrono::steady_clock::time_point()>;
+void set_realtime_clock(RealtimeClock clock);
+std::chrono::steady_clock::time_point realtime_now();
 
 /// A sign-out the notification service ordered for connection `generation`.
 void realtime_forced_sign_out(std::uint64_t generation, std::string_view transition);

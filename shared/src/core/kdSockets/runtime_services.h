@@ -16,6 +16,10 @@
 #include "base/error.h"
 #include "base/exchange_error.h"
 
+namespace qim::vantrel_app::native {
+class RealtimeService;  // held by shared pointer only
+}
+
 namespace qim_app_shared::core::kd_sockets {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -72,6 +76,11 @@ struct RuntimeServices {
   std::function<void(std::function<void()>)> spawn;
   /// The application-specific machine identifier (never the raw one).
   std::function<qim::Result<std::string>()> device_identifier;
+  /// The framework's WebSocket connector; none leaves the realtime
+  /// connection unavailable.
+  std::shared_ptr<qim::vantrel_app::native::RealtimeService> realtime;
+  /// Blocks the calling task for the duration; empty sleeps the thread.
+  std::function<void(std::chrono::nanoseconds)> sleep;
 };
 
 /// Attaches (or, with nullptr, detaches) the process's runtime services.

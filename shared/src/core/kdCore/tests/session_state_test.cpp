@@ -399,9 +399,12 @@ using RealtimeEvents = tavik::testing::ClientServicesTest;
 TEST_F(RealtimeEvents, OnlyTheCurrentConnectionDeliversEventsAndKeys) {
   sign_in();
   auto g = transport_lock()->connection_generation;
-  EXPECT_TRUE(realtime_inbox_push(g, "one"));
-  EXPECT_FALSE(realtime_inbox_push(g + 1, "stale"));
-  EXPECT_EQ(realtime_take_inbox(), std::vector<std::string>{"one"});
+  kd_sockets::RObj one, stale;
+  one.req = "one";
+  stale.req = "stale";
+  EXPECT_TRUE(realtime_queue_frame(g, one));
+  EXPECT_FALSE(realtime_queue_frame(g + 1, stale));
+  EXPECT_EQ(realtime_take_inbox(), std::vector<kd_sockets::RObj>{one});
   EXPECT_TRUE(realtime_take_inbox().empty());
 
   realtime_store_session_key(g + 1, "old-key");

@@ -6,6 +6,7 @@
 #include "vantrel_app/native/device_identifier.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_app/native/network_service.h"
+#include "vantrel_app/native/realtime_service.h"
 #include "vantrel_app/native/secure_storage.h"
 
 namespace qim_app_shared::core::kd_sockets {
@@ -76,8 +77,9 @@ std::shared_ptr<NetworkService> make_native_network(std::shared_ptr<native::Netw
 
 std::shared_ptr<const RuntimeServices> make_native_runtime_services(
     std::shared_ptr<native::NetworkService> network, std::shared_ptr<native::SecureStorage> storage,
-    std::function<void()> wake) {
+    std::function<void()> wake, std::shared_ptr<native::RealtimeService> realtime) {
   auto services = std::make_shared<RuntimeServices>();
+  services->realtime = std::move(realtime);
   if (network) services->network = make_native_network(std::move(network));
   if (storage) services->storage = std::make_shared<NativeStorage>(std::move(storage));
   services->wake = std::move(wake);

@@ -11,6 +11,7 @@
 
 namespace qim::vantrel_app::native {
 class NetworkService;
+class RealtimeService;
 class SecureStorage;
 }  // namespace qim::vantrel_app::native
 
@@ -24,6 +25,7 @@ std::shared_ptr<NetworkService> make_native_network(
 std::shared_ptr<const RuntimeServices> make_native_runtime_services(
     std::shared_ptr<qim::vantrel_app::native::NetworkService> network,
     std::shared_ptr<qim::vantrel_app::native::SecureStorage> storage,
-    std::function<void()> wake);
+    std::function<void()> wake,
+    std::shared_ptr<qim::vantrel_app::native::RealtimeService> realtime = nullptr);
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
+#include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
@@ -178,7 +179,20 @@ void profile_small_pic_refresh(std::uint64_t connection_generation,
   if (changed) runtime_request_frame();
 }
 
-void realtime_on_authenticated(std::uint64_t generation) {
+void realtime_on_authenticated(std::uint64_t generation, const std::string& session_key) {
+  {
+    auto t = kd_core::transport_lock();
+    if (t->connection_generation != generation) return;
+    t->issued_session_key = session_key;
+    t->last_error.reset();
+    t->last_heartbeat = kd_core::realtime_now();
+    t->connection_status = kd_core::ConnectionStatus::Authenticated;
+    t->reconnect_mode = kd_core::ReconnectMode::None;
+    t->reconnect_attempts = 0;
+    kd_core::raise_realtime_epoch();
+    kd_core::raise_wellbeing_resync_flag();
+  }
+  wake_ui();
   kd_core::SessionSnapshot snapshot;
   std::optional<RObj> cached;
   {
@@ -186,15 +200,14 @@ void realtime_on_authenticated(std::uint64_t generation) {
     guard->backend_reachability = kd_core::BackendReachability::Reachable;
     snapshot = kd_core::session_snapshot(guard.session());
     cached = guard->profile_small_pic_reply;
+    if (snapshot.signed_in() && guard->session_stage == kd_core::SessionStage::ServicesReady) {
+      spawn_task([generation, snapshot, cached] {
+        profile_small_pic_refresh(generation, snapshot, snapshot.sign_in_generation, cached);
+      });
+    }
   }
-  {
-    auto t = kd_core::transport_lock();
-    if (t->connection_generation != generation) return;
-    t->connection_status = kd_core::ConnectionStatus::Authenticated;
-  }
-  spawn_task([generation, snapshot, cached] {
-    profile_small_pic_refresh(generation, snapshot, snapshot.sign_in_generation, cached);
-  });
+  kd_core::raise_profile_task_flag();
+  wake_ui();
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -45,9 +45,11 @@ void profile_small_pic_refresh(std::uint64_t connection_generation,
                                std::uint64_t sign_in_generation,
                                std::optional<RObj> started_with);
 
-/// The realtime connection of `generation` authenticated: the backend is
-/// reachable, the connection authenticated, and the small picture refreshed.
-void realtime_on_authenticated(std::uint64_t generation);
+/// The realtime connection of `generation` authenticated with `session_key`:
+/// the connection is marked authenticated (back-off reset), the realtime
+/// epoch and the host's resync flags raised, the backend reachable, and the
+/// small picture refreshed. Nothing for a superseded generation.
+void realtime_on_authenticated(std::uint64_t generation, const std::string& session_key);
 
 /// Request tracing is off unless TAVIKCAL_TRACE_REQUESTS is "1"; the traced
 /// text hides tokens, passwords, credential rows and keys.

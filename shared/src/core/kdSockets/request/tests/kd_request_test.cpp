@@ -272,8 +272,11 @@ TEST_F(PictureRefresh, AuthenticationMarksTheConnectionAndFetchesThePicture) {
   sign_in();
   answer("Success", "first");
   auto g = generation();
-  realtime_on_authenticated(g);
+  kd_core::transport_lock()->reconnect_attempts = 4;
+  realtime_on_authenticated(g, "key-1");
   EXPECT_EQ(kd_core::transport_lock()->connection_status, kd_core::ConnectionStatus::Authenticated);
+  EXPECT_EQ(kd_core::transport_lock()->reconnect_attempts, 0u);
+  EXPECT_EQ(kd_core::transport_lock()->issued_session_key, "key-1");
   EXPECT_EQ(reachability(), BackendReachability::Reachable);
   for (int i = 0; i < 500 && !kd_core::client_state_lock()->profile_small_pic_reply; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

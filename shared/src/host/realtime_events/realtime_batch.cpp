@@ -1,0 +1,209 @@
+#include "host/realtime_events/realtime_batch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/transport_context.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::host::realtime_events {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace kc = core::kd_core;
+using ks::RObj;
+
+struct BatchEffects {
+  bool calendar_refresh = false;
+  bool profile_header_changed = false;
+  std::vector<std::string> contact_event_types;
+};
+
+bool any_equal_ignoring_case(const std::string& code, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* n) { return ks::equals_ignore_ascii_case(code, n); });
+}
+
+std::string signed_in_user() {
+  auto guard = kc::client_state_lock();
+  const auto& s = guard.session();
+  if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty()) return {};
+  return s.user_uuid;
+}
+
+// A successful small-picture answer replaces or clears the session's copy.
+bool apply_small_picture_answer(const RObj& message) {
+  if (message.p1 != "Success") return false;
+  auto guard = kc::client_state_lock();
+  if (message.req == "SAPI_ProfilePicDelete" || message.req == "SAPI_ProfileSmallPicDelete") {
+    guard->profile_small_pic_reply.reset();
+    return true;
+  }
+  if (message.req != "SAPI_ProfileSmallPicEdit") return false;
+  RObj answer = message;
+  answer.req = "API_ProfileSmallPic";
+  guard->profile_small_pic_reply = std::move(answer);
+  return true;
+}
+
+// Avatar and banner answers belong to the own-profile state, which takes
+// them from its cell.
+bool apply_profile_media_answer(RealtimeHostCells& cells, const RObj& message) {
+  if (message.p1 != "Success") return false;
+  if (message.req != "SAPI_ProfilePicEdit" && message.req != "SAPI_ProfileBannerEdit" &&
+      message.req != "SAPI_ProfilePicDelete" && message.req != "SAPI_ProfileBannerDelete") {
+    return false;
+  }
+  cells.profile_media_answers.push_back(message);
+  return true;
+}
+
+void apply_answer(RealtimeHostCells& cells, const RObj& message, BatchEffects& effects) {
+  effects.profile_header_changed = apply_small_picture_answer(message) || effects.profile_header_changed;
+  effects.profile_header_changed = apply_profile_media_answer(cells, message) || effects.profile_header_changed;
+}
+
+std::optional<RObj> profile_media_answer_from_event(const kc::RealtimeEvent& event, const std::string& own_user) {
+  if (own_user.empty() || event.actor_user_id != own_user) return std::nullopt;
+  if (!event.payload.is_object() && !event.payload.is_array()) return std::nullopt;
+  auto answer = ks::robj_decode(event.payload.dump());
+  if (!answer || answer->req != event.api_code || answer->p1 != "Success") return std::nullopt;
+  return std::move(*answer);
+}
+
+void queue_due_reminder(RealtimeHostCells& cells, const kc::RealtimeEvent& event) {
+  const std::string user = signed_in_user();
+  if (user.empty()) return;
+  auto& state = cells.reminders;
+  if (user != state.owner) reset_reminder_due_state(state, user);
+  auto key = due_reminder_key(event.payload, user);
+  if (!key) return;
+  auto reminder = decode_reminder_due(event.payload);
+  if (!reminder || reminder->event_uuid.empty() || reminder->occurrence_start_ms < 1) return;
+  if (ks::trim_unicode(reminder->event_title).empty()) {
+    auto title = event.payload.find("title");
+    if (title == event.payload.end() || !title->is_string()) return;
+    reminder->event_title = title->get<std::string>();
+  }
+  if (!state.seen_keys.insert(*key)) return;
+  std::lock_guard lock(state.queue->mutex);
+  state.queue->alerts.push_back(ReminderAlert{user, *key, std::move(*reminder)});
+}
+
+void count_calendar_change() {
+  calendar_change_counter().fetch_add(1);
+  ks::wake_ui();
+}
+
+void apply_event(RealtimeHostCells& cells, const kc::RealtimeEvent& event, const std::string& own_device,
+                 bool auto_manage_reminders, BatchEffects& effects) {
+  const std::string& code = event.api_code;
+  if (is_profile_media_op(code)) {
+    if (auto answer = profile_media_answer_from_event(event, signed_in_user())) apply_answer(cells, *answer, effects);
+    return;
+  }
+  if (ks::equals_ignore_ascii_case(code, "HAPI_WellbeingSyncDirty")) {
+    cells.wellbeing_dirty = true;
+    return;
+  }
+  if (ks::equals_ignore_ascii_case(code, "HAPI_HorlaneReminderDue") && auto_manage_reminders) {
+    queue_due_reminder(cells, event);
+  }
+  cells.notifications_refresh->store(true);
+  cells.counts_stale->store(true);
+  ks::wake_ui();
+  if (is_calendar_change_event(code)) {
+    if (realtime_event_is_new(cells.sync_seen_keys, event) && !is_own_change_event(event, own_device)) {
+      count_calendar_change();
+      effects.calendar_refresh = true;
+    }
+  } else if (any_equal_ignoring_case(code, {"HAPI_CalendarAccessGranted", "HAPI_CalendarAccessRevoked"})) {
+    if (realtime_event_is_new(cells.sync_seen_keys, event)) {
+      if (!is_own_change_event(event, own_device)) count_calendar_change();
+      effects.calendar_refresh = true;
+    }
+  } else if (code == "HAPI_HorlaneReminderScheduleUpserted" || code == "HAPI_HorlaneReminderScheduleCancelled") {
+    if (realtime_event_is_new(cells.sync_seen_keys, event)) count_calendar_change();
+  } else if (ks::equals_ignore_ascii_case(code, "HAPI_Relationships_ProjectionChanged")) {
+    if (realtime_event_is_new(cells.sync_seen_keys, event)) {
+      effects.contact_event_types.push_back(contact_event_type(event.payload));
+    }
+  }
+}
+
+}  // namespace
+
+void reset_reminder_due_state(ReminderDueState& state, const std::string& user_uuid) {
+  state.owner = user_uuid;
+  state.seen_keys.clear();
+  std::lock_guard lock(state.queue->mutex);
+  state.queue->alerts.clear();
+}
+
+ContactRefreshKind contact_refresh_kind(const std::string& event_type) {
+  const std::string lower = ks::ascii_lower(event_type);
+  if (lower == "identity.relationship.contact_requested" || lower == "identity.relationship.contact_declined") {
+    return ContactRefreshKind::Requests;
+  }
+  if (lower == "identity.relationship.contact_accepted") return ContactRefreshKind::Accepted;
+  return ContactRefreshKind::Everything;
+}
+
+std::atomic<std::uint64_t>& calendar_change_counter() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter;
+}
+
+bool is_calendar_change_event(const std::string& api_code) {
+  return any_equal_ignoring_case(api_code, {"HAPI_PatchEvent", "HAPI_CreateEvent", "HAPI_DeleteEvent",
+                                            "HAPI_PatchCalendar", "HAPI_CreateCalendar", "HAPI_DeleteCalendar",
+                                            "HAPI_HorlaneSyncDirty", "HAPI_CreateRecurrenceException",
+                                            "HAPI_DeleteRecurrenceException"});
+}
+
+bool is_profile_media_op(const std::string& name) {
+  static constexpr std::array<const char*, 6> kNames = {"SAPI_ProfilePicEdit",      "SAPI_ProfilePicDelete",
+                                                        "SAPI_ProfileBannerEdit",   "SAPI_ProfileBannerDelete",
+                                                        "SAPI_ProfileSmallPicEdit", "SAPI_ProfileSmallPicDelete"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+void apply_realtime_batch(RealtimeHostCells& cells, std::vector<RObj> frames, bool auto_manage_reminders) {
+  if (frames.empty()) return;
+  BatchEffects effects;
+  const std::string own_device = own_device_id();
+  for (const RObj& message : frames) {
+    apply_answer(cells, message, effects);
+    if (auto event = kc::decode_realtime_event(message)) {
+      apply_event(cells, *event, own_device, auto_manage_reminders, effects);
+    }
+  }
+  // The contacts feature takes the pending kind when it can refresh.
+  for (const auto& type : effects.contact_event_types) {
+    const auto kind = contact_refresh_kind(type);
+    if (!cells.pending_contact_refresh || *cells.pending_contact_refresh < kind) cells.pending_contact_refresh = kind;
+  }
+  if (effects.calendar_refresh) {
+    ++cells.calendar_sync_requests;
+    ks::wake_ui();
+  }
+  if (effects.profile_header_changed) {
+    ++cells.profile_header_syncs;
+    ks::wake_ui();
+  }
+}
+
+}  // namespace qim_app_shared::host::realtime_events
+
+namespace qim_app_shared::host::realtime_events {
+
+void apply_pushed_events(RealtimeHostCells& cells) {
+  const bool reminders_on = local_settings::load_local_settings().auto_manage_reminders;
+  const std::string user = signed_in_user();
+  if (!reminders_on || cells.reminders.owner != user) reset_reminder_due_state(cells.reminders, user);
+  apply_realtime_batch(cells, core::kd_core::realtime_take_inbox(), reminders_on);
+}
+
+}  // namespace qim_app_shared::host::realtime_events

@@ -1,0 +1,79 @@
+#pragma once
+// Applying the frames the realtime connection queued since the last frame:
+// each in arrival order, then the follow-up work of the whole batch once.
+// The cells hold what other features consume: the calendar sync request,
+// the notification refresh marks, due reminders, the contacts refresh kind,
+// the wellbeing mark and the own profile's media answers.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/kdSockets/robj.h"
+#include "host/realtime_events/realtime_payloads.h"
+#include "host/realtime_events/seen_key_set.h"
+
+namespace qim_app_shared::host::realtime_events {
+
+struct ReminderAlert {
+  std::string recipient_user_uuid;
+  std::string key;  // "<schedule uuid>:<revision>"
+  DueReminder reminder;
+};
+
+/// Due reminders waiting to be shown, shared with the reminder dialog.
+struct ReminderAlertQueue {
+  std::mutex mutex;
+  std::deque<ReminderAlert> alerts;
+};
+
+struct ReminderDueState {
+  std::string owner;  // the account the keys and alerts belong to
+  SeenKeySet seen_keys;
+  std::shared_ptr<ReminderAlertQueue> queue = std::make_shared<ReminderAlertQueue>();
+};
+
+/// Makes `user_uuid` the owner and forgets every key and queued alert.
+void reset_reminder_due_state(ReminderDueState& state, const std::string& user_uuid);
+
+/// Contact refresh kinds, in rising order of what they reload.
+enum class ContactRefreshKind : std::uint8_t { Requests = 0, Accepted = 1, Everything = 2 };
+ContactRefreshKind contact_refresh_kind(const std::string& event_type);
+
+struct RealtimeHostCells {
+  SeenKeySet sync_seen_keys;
+  ReminderDueState reminders;
+  /// The notifications page's reload request and the unread-count refresh
+  /// mark; both shared with the page.
+  std::shared_ptr<std::atomic<bool>> notifications_refresh = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> counts_stale = std::make_shared<std::atomic<bool>>(false);
+  /// Raised once per batch that asks the calendar pages to sync.
+  std::uint64_t calendar_sync_requests = 0;
+  bool wellbeing_dirty = false;
+  std::optional<ContactRefreshKind> pending_contact_refresh;
+  /// Successful own-profile media answers for the profile feature, oldest first.
+  std::vector<core::kd_sockets::RObj> profile_media_answers;
+  std::uint64_t profile_header_syncs = 0;
+};
+
+/// Process-wide count of calendar changes made elsewhere; pages that show
+/// calendar data reload when it moves.
+std::atomic<std::uint64_t>& calendar_change_counter();
+
+bool is_calendar_change_event(const std::string& api_code);
+bool is_profile_media_op(const std::string& name);
+
+/// Applies one batch; `auto_manage_reminders` from the local settings.
+void apply_realtime_batch(RealtimeHostCells& cells, std::vector<core::kd_sockets::RObj> frames,
+                          bool auto_manage_reminders);
+
+/// The host's realtime phase: takes the whole inbox at once and applies it;
+/// due reminders of another account, or with reminders off, are dropped.
+void apply_pushed_events(RealtimeHostCells& cells);
+
+}  // namespace qim_app_shared::host::realtime_events

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "core/kdCore/signed_in_session.h"
+#include "host/realtime_events/realtime_batch.h"
+#include "testing/client_fixtures/client_fixture.h"
+
+namespace qim_app_shared::host::realtime_events {
+namespace {
+
+using core::kd_sockets::RObj;
+using Json = nlohmann::json;
+
+RObj event_frame(const Json& event) {
+  RObj f;
+  f.req = "ZUNAPI_Event";
+  f.p3 = {event.dump()};
+  return f;
+}
+
+core::kd_core::RealtimeEvent decoded(const Json& event) { return *core::kd_core::decode_realtime_event(event_frame(event)); }
+
+TEST(SeenKeys, TheOldestKeyIsForgottenBeyondTheCapacity) {
+  SeenKeySet seen;
+  for (int i = 0; i <= 512; ++i) EXPECT_TRUE(seen.insert("k" + std::to_string(i)));
+  EXPECT_EQ(seen.size(), 512u);
+  EXPECT_FALSE(seen.contains("k0"));
+  EXPECT_FALSE(seen.insert("k512"));
+  EXPECT_TRUE(seen.insert("k0"));
+}
+
+TEST(SeenKeys, SyncEventsAreNewWhileTheyCarrySomethingUnseen) {
+  struct Step {
+    const char* name;
+    Json event;
+    bool is_new;
+  };
+  const Json changes_ab = {{"changes", {{{"changeUuid", "a"}}, {{"change_uuid", " b "}}}}};
+  const Step steps[] = {
+      {"two new changes", {{"apiCode", "X"}, {"eventId", "e1"}, {"payload", changes_ab}}, true},
+      {"same changes, new event id", {{"apiCode", "X"}, {"eventId", "e2"}, {"payload", changes_ab}}, false},
+      {"one seen, one new", {{"apiCode", "X"}, {"payload", {{"changes", {{{"changeUuid", "b"}}, {{"changeUuid", "c"}}}}}}}, true},
+      {"e2 was not recorded", {{"apiCode", "X"}, {"eventId", "e2"}}, true},
+      {"blank uuids: the token decides", {{"apiCode", "X"}, {"payload", {{"changes", {{{"changeUuid", " "}}}}, {"syncToken", "t"}}}}, true},
+      {"token seen", {{"apiCode", "X"}, {"eventId", "e9"}, {"payload", {{"sync_token", "t"}}}}, false},
+      {"nothing at all", {{"apiCode", "X"}}, true},
+      {"nothing at all again", {{"apiCode", "X"}}, true},
+  };
+  SeenKeySet seen;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(realtime_event_is_new(seen, decoded(s.event)), s.is_new);
+  }
+}
+
+TEST(SeenKeys, OwnEchoNeedsAStringOriginEqualToTheDevice) {
+  struct Case {
+    const char* name;
+    Json payload;
+    bool own;
+  };
+  const Case cases[] = {
+      {"camel", {{"originClientUuid", " dev-1 "}}, true},
+      {"snake", {{"origin_client_uuid", "dev-1"}}, true},
+      {"camel of number kind hides snake", {{"originClientUuid", 5}, {"origin_client_uuid", "dev-1"}}, false},
+      {"other device", {{"originClientUuid", "dev-2"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_own_change_event(decoded({{"apiCode", "X"}, {"payload", c.payload}}), "dev-1"), c.own);
+  }
+}
+
+TEST(DueReminderReader, TypesAreStrict) {
+  struct Case {
+    const char* name;
+    Json payload;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {"object", {{"eventUuid", "e"}, {"occurrenceStartAtMs", 5}, {"other", Json::array()}}, std::nullopt},
+      {"start 1.5", {{"occurrenceStartAtMs", 1.5}}, "invalid type"},
+      {"start as text", {{"occurrenceStartAtMs", "5"}}, "invalid type"},
+      {"start too large", {{"occurrenceStartAtMs", 18446744073709551615ull}}, "invalid value"},
+      {"null uuid", {{"eventUuid", nullptr}}, "invalid type"},
+      {"three elements", Json::array({"e", "o", 7}), std::nullopt},
+      {"five elements", Json::array({"e", "o", 7, "t", "x"}), "invalid length"},
+      {"a number", 7, "invalid type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = decode_reminder_due(c.payload);
+    EXPECT_EQ(r ? std::optional<std::string>() : r.error().message, c.error);
+  }
+  EXPECT_EQ(decode_reminder_due(Json::array({"e", "o", 7}))->event_title, "");
+}
+
+class RealtimeBatch : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    sign_in("user-1");
+    core::kd_core::client_state_lock()->session_json = R"({"auth_device_uuid":"dev-1"})";
+  }
+  void apply(std::vector<Json> events) {
+    std::vector<RObj> frames;
+    for (const auto& e : events) frames.push_back(event_frame(e));
+    apply_realtime_batch(cells, std::move(frames), true);
+  }
+  std::vector<std::string> alert_keys() {
+    std::vector<std::string> keys;
+    std::lock_guard lock(cells.reminders.queue->mutex);
+    for (const auto& a : cells.reminders.queue->alerts) keys.push_back(a.key);
+    return keys;
+  }
+  static Json reminder(std::string recipient, std::string method, int revision) {
+    return {{"apiCode", "HAPI_HorlaneReminderDue"},
+            {"payload",
+             {{"recipientUserUuid", recipient},
+              {"deliveryMethod", method},
+              {"localScheduleUuid", " s1 "},
+              {"scheduleRevision", revision},
+              {"eventUuid", "ev"},
+              {"occurrenceStartAtMs", 1000},
+              {"eventTitle", ""},
+              {"title", "Dentist"}}}};
+  }
+  RealtimeHostCells cells;
+};
+
+TEST_F(RealtimeBatch, ACalendarChangeDeliveredTwiceAsksOneSync) {
+  const Json change = {{"apiCode", "hapi_createevent"}, {"eventId", "z1"}, {"payload", {{"changes", {{{"changeUuid", "c1"}}}}}}};
+  const auto before = calendar_change_counter().load();
+  apply({change, change});
+  apply({change});
+  EXPECT_EQ(cells.calendar_sync_requests, 1u);
+  EXPECT_EQ(calendar_change_counter().load(), before + 1);
+  EXPECT_TRUE(cells.counts_stale->load());
+}
+
+TEST_F(RealtimeBatch, AnOwnEchoOnlyRefreshesNotifications) {
+  const auto before = calendar_change_counter().load();
+  apply({{{"apiCode", "HAPI_PatchEvent"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
+  EXPECT_EQ(cells.calendar_sync_requests, 0u);
+  EXPECT_EQ(calendar_change_counter().load(), before);
+  EXPECT_TRUE(cells.notifications_refresh->load());
+  EXPECT_TRUE(cells.counts_stale->load());
+  // Access revoked by this client still reloads the calendars, uncounted.
+  apply({{{"apiCode", "HAPI_CalendarAccessRevoked"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
+  EXPECT_EQ(cells.calendar_sync_requests, 1u);
+  EXPECT_EQ(calendar_change_counter().load(), before);
+}
+
+TEST_F(RealtimeBatch, DueRemindersQueueOncePerRevisionForThisUser) {
+  apply({reminder("user-2", "notification", 3), reminder("user-1", "email", 3)});
+  EXPECT_TRUE(alert_keys().empty());
+  apply({reminder("user-1", "notification", 3), reminder("user-1", "notification", 3),
+         reminder("user-1", "notification", 4)});
+  EXPECT_EQ(alert_keys(), (std::vector<std::string>{"s1:3", "s1:4"}));
+  std::lock_guard lock(cells.reminders.queue->mutex);
+  EXPECT_EQ(cells.reminders.queue->alerts.front().reminder.event_title, "Dentist");
+}
+
+TEST_F(RealtimeBatch, ContactEventsLeaveTheWidestRefreshPending) {
+  apply({{{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r1"},
+          {"payload", {{"eventType", "identity.relationship.contact_accepted"}}}},
+         {{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r2"},
+          {"payload", {{"eventType", "Identity.Relationship.Contact_Requested"}}}}});
+  EXPECT_EQ(cells.pending_contact_refresh, ContactRefreshKind::Accepted);
+  apply({{{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r3"}}});
+  EXPECT_EQ(cells.pending_contact_refresh, ContactRefreshKind::Everything);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host::realtime_events

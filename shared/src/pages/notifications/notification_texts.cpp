@@ -1,0 +1,166 @@
+#include "pages/notifications/notification_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "base/utf8.h"
+#include "core/kdSockets/text_util.h"
+#include "languages/translate.h"
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace ks = core::kd_sockets;
+using Json = nlohmann::json;
+
+std::string ui(std::uint8_t language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
+
+// The first of `keys` holding a string that is not blank, trimmed.
+std::optional<std::string> payload_text(const Json& payload, std::initializer_list<const char*> keys) {
+  if (!payload.is_object()) return std::nullopt;
+  for (const char* key : keys) {
+    auto it = payload.find(key);
+    if (it == payload.end() || !it->is_string()) continue;
+    auto trimmed = ks::trim_unicode(it->get_ref<const std::string&>());
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+  return std::nullopt;
+}
+
+float linear_channel(std::uint8_t byte) {
+  const float v = std::min(1.0f, byte / 255.0f);
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view text) {
+  text = ks::trim_unicode(text);
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(unsigned(c)); })) {
+    return std::nullopt;
+  }
+  auto byte = [&](int i) { return std::uint8_t(std::stoi(std::string(text.substr(i * 2, 2)), nullptr, 16)); };
+  return std::array<float, 4>{linear_channel(byte(0)), linear_channel(byte(1)), linear_channel(byte(2)), 1.0f};
+}
+
+std::string calendar_title(const std::string& code, const Json& payload, std::uint8_t language) {
+  static const std::pair<const char*, std::uint32_t> kTitles[] = {
+      {"HAPI_HorlaneReminderDue", 12},        {"HAPI_CreateEvent", 13},
+      {"HAPI_PatchEvent", 14},                {"HAPI_DeleteEvent", 15},
+      {"HAPI_CreateRecurrenceException", 16}, {"HAPI_DeleteRecurrenceException", 17},
+      {"HAPI_CreateCalendar", 18},            {"HAPI_PatchCalendar", 19},
+      {"HAPI_DeleteCalendar", 20},            {"HAPI_CalendarAccessGranted", 21},
+      {"HAPI_CalendarAccessRevoked", 22}};
+  for (const auto& [name, id] : kTitles) {
+    if (code == name) return ui(language, id);
+  }
+  return humanize_code(payload_text(payload, {"notificationType"}).value_or(code), language);
+}
+
+std::string actor_text(const zc::ZunNotificationItem& item, std::uint8_t language) {
+  for (const std::string* candidate : {&item.event.actor.texts[1], &item.event.actor.texts[0], &item.event.actor_user_id}) {
+    auto trimmed = ks::trim_unicode(*candidate);
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+  return ui(language, 3);
+}
+
+}  // namespace
+
+std::string tab_name(zc::NotificationTab tab, std::uint8_t language) {
+  return ui(language, tab == zc::NotificationTab::Calendar ? 2 : 3);
+}
+
+std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
+                                    std::uint8_t language) {
+  return tab_name(tab, language) + " — " + std::to_string(std::max<std::int64_t>(total, 0)) + " " + ui(language, 10) +
+         ", " + std::to_string(std::max<std::int64_t>(unread, 0)) + " " + ui(language, 11);
+}
+
+std::string humanize_code(std::string_view code, std::uint8_t language) {
+  std::string_view text = ks::trim_unicode(code);
+  if (text.size() >= 5 && text.substr(0, 5) == "HAPI_") text.remove_prefix(5);
+  std::string spaced(text);
+  std::replace(spaced.begin(), spaced.end(), '_', ' ');
+  if (spaced.empty()) return ui(language, 23);
+  std::string out;
+  std::size_t pos = 0;
+  bool previous_lower = false;
+  bool first = true;
+  while (pos < spaced.size()) {
+    const std::size_t start = pos;
+    auto cp = qim::utf8::decode(spaced, pos);
+    if (!cp) {
+      out.push_back(spaced[start]);
+      pos = start + 1;
+      previous_lower = false;
+      first = false;
+      continue;
+    }
+    const bool upper = u_hasBinaryProperty(UChar32(*cp), UCHAR_UPPERCASE);
+    if (upper && previous_lower) out.push_back(' ');
+    if (first) {
+      // The full upper-case mapping, which may be longer than one character.
+      std::u16string one = qim::utf8::to_utf16(spaced.substr(start, pos - start));
+      UChar buffer[8];
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t n = u_strToUpper(buffer, 8, reinterpret_cast<const UChar*>(one.data()), int32_t(one.size()), "", &status);
+      out += U_SUCCESS(status) ? qim::utf8::from_utf16(std::u16string_view(reinterpret_cast<char16_t*>(buffer), n))
+                               : spaced.substr(start, pos - start);
+    } else {
+      out.append(spaced, start, pos - start);
+    }
+    previous_lower = u_hasBinaryProperty(UChar32(*cp), UCHAR_LOWERCASE);
+    first = false;
+  }
+  return out;
+}
+
+std::uint64_t notification_row_key(std::string_view event_id) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : event_id) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
+NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
+                                         std::uint8_t language) {
+  const Json& payload = item.event.payload;
+  NotificationDisplay d;
+  d.is_read = item.is_read;
+  d.key = notification_row_key(item.event.event_id);
+  d.actor = actor_text(item, language);
+  if (tab == zc::NotificationTab::System) {
+    d.title = humanize_code(item.event.api_code, language);
+    d.label = "System";
+    d.colour = {0.45f, 0.49f, 0.55f, 1.0f};
+    auto reason = payload_text(payload, {"reason", "title", "notificationType"});
+    d.subject = reason ? humanize_code(*reason, language) : ui(language, 23);
+    return d;
+  }
+  d.title = calendar_title(item.event.api_code, payload, language);
+  auto calendar_id = payload_text(payload, {"calendarUuid", "calendar_uuid"});
+  d.label = payload_text(payload, {"calendarName", "calendar_name"}).value_or(calendar_id.value_or(ui(language, 2)));
+  d.colour = {0.31f, 0.47f, 0.77f, 1.0f};
+  if (payload.is_object()) {
+    for (const char* key : {"calendarColor", "calendarColour", "calendarColorHex", "calendarColourHex", "colorHex",
+                            "colourHex"}) {
+      auto it = payload.find(key);
+      if (it == payload.end() || !it->is_string()) continue;
+      if (auto colour = parse_hex_colour_linear(it->get_ref<const std::string&>())) {
+        d.colour = *colour;
+        break;
+      }
+    }
+  }
+  d.subject = payload_text(payload, {"title", "eventName", "event_name"})
+                  .value_or(std::string(languages::translate(language, 8, 25)));
+  return d;
+}
+
+}  // namespace qim_app_shared::pages::notifications

@@ -1,0 +1,41 @@
+#pragma once
+// What a notification row shows, made from its item: the title by api code,
+// the calendar or "System" label with its colour, the subject, who caused
+// it, and the row key the dialogs find the item again by.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/zun/client/notification_records.h"
+
+namespace qim_app_shared::pages::notifications {
+
+namespace zc = core::zun::client;
+
+/// "Calendar" or "System" in the UI language.
+std::string tab_name(zc::NotificationTab tab, std::uint8_t language);
+/// "Calendar — 12 total, 3 unread"; counts below 0 show as 0.
+std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
+                                    std::uint8_t language);
+/// "HAPI_SyncHorlane" → "Sync Horlane"; an empty result is "System notification".
+std::string humanize_code(std::string_view code, std::uint8_t language);
+/// FNV-1a 64 of the event id; 0 becomes 1.
+std::uint64_t notification_row_key(std::string_view event_id);
+
+struct NotificationDisplay {
+  std::string title;
+  std::string label;
+  std::string subject;
+  std::string actor;
+  std::array<float, 4> colour{};  // linear RGBA
+  bool is_read = false;
+  std::uint64_t key = 0;
+};
+
+/// The row's texts; never fails, every missing value has a fallback.
+NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
+                                         std::uint8_t language);
+
+}  // namespace qim_app_shared::pages::notifications

@@ -1,0 +1,144 @@
+#include "pages/notifications/notifications_view.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "languages/translate.h"
+#include "pages/notifications/notification_texts.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace vl = qim::vantrel_widgets::vantrel_list_view;
+namespace flex = qim::vantrel_widgets::vantrel_flex;
+using qim::vantrel_widgets::vantrel_button::VantrelButton;
+using qim::vantrel_widgets::vantrel_tab_view::VantrelTabView;
+using qim::vantrel_widgets::vantrel_text::VantrelText;
+
+constexpr float kRowHeight = 88.0f;
+
+std::unique_ptr<VantrelText> row_text(std::string text, float size, float line_height, std::uint32_t colour,
+                                      bool bold = false) {
+  auto t = std::make_unique<VantrelText>(std::move(text));
+  t->font_size = size;
+  t->line_height = line_height;
+  t->colour = colour;
+  t->emphasis = bold;
+  return t;
+}
+
+// One notification: title, label, subject and who caused it, in the primary
+// text colour while unread and the secondary one once read.
+vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, NotificationTab tab, std::uint8_t language) {
+  return [page, tab, language](std::uint64_t index) {
+    vl::RowDescription row;
+    std::optional<NotificationDisplay> display;
+    {
+      std::lock_guard lock(page->mutex);
+      const auto& items = page->state.items(tab);
+      if (index < items.size()) display = notification_display(items[index], tab, language);
+    }
+    if (!display) return row;
+    row.key = display->key;
+    row.props.min_height = kRowHeight;
+    row.props.max_height = kRowHeight;
+    flex::FlexLayout layout{10, 10, 8, 8, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true};
+    row.row = std::make_unique<flex::VantrelColumn>(layout);
+    row.after_mount = [d = std::move(*display)](vc::VantrelController& c, vc::WidgetId id) {
+      const auto theme = qim::vantrel_theme::theme();
+      const std::uint32_t colour = d.is_read ? theme.text_secondary_colour : theme.text_colour;
+      vc::controller_insert_child(c, id, {}, {}, row_text(d.title, 13, 16, colour, !d.is_read));
+      vc::controller_insert_child(c, id, {}, {}, row_text(d.label, 11.5f, 14, colour));
+      vc::controller_insert_child(c, id, {}, {}, row_text(d.subject, 11.5f, 14, colour));
+      vc::controller_insert_child(c, id, {}, {}, row_text("Modified by " + d.actor, 11.5f, 14, colour));
+    };
+    return row;
+  };
+}
+
+}  // namespace
+
+NotificationsViews notifications_view_build(vc::VantrelController& c, vc::WidgetId parent,
+                                            const std::shared_ptr<NotificationsPage>& page,
+                                            const dlg::OverlayHandle& overlays, std::uint8_t language) {
+  NotificationsViews views;
+  auto tabs = std::make_unique<VantrelTabView>(VantrelTabView()
+                                                   .with_tab(tab_name(NotificationTab::Calendar, language))
+                                                   .with_tab(tab_name(NotificationTab::System, language)));
+  tabs->bar_height = 44;
+  tabs->indicator_thickness = 3;
+  tabs->label_size = 14;
+  tabs->switch_duration = std::chrono::milliseconds(240);
+  tabs->set_selected(std::size_t(page->selected_tab.load()));
+  tabs->on_change = std::make_shared<std::function<void(std::size_t)>>([page](std::size_t index) {
+    page->selected_tab.store(int(index));
+    core::kd_sockets::wake_ui();
+  });
+  auto contents = tabs->contents;
+  vc::LayoutProps fill;
+  fill.flex = 1.0f;
+  views.tab_view = vc::controller_insert_child(c, parent, {}, fill, std::move(tabs));
+  for (NotificationTab tab : {NotificationTab::Calendar, NotificationTab::System}) {
+    const std::size_t i = tab == NotificationTab::Calendar ? 0 : 1;
+    flex::FlexLayout column{16, 16, 8, 16, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true};
+    views.columns[i] = vc::controller_insert_child(c, views.tab_view, {}, fill, std::make_unique<flex::VantrelColumn>(column));
+    (*contents)[i] = views.columns[i];
+
+    flex::FlexLayout header{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false};
+    vc::LayoutProps header_props;
+    header_props.min_height = 40;
+    header_props.max_height = 40;
+    const auto header_row =
+        vc::controller_insert_child(c, views.columns[i], {}, header_props, std::make_unique<flex::VantrelRow>(header));
+    auto counts = std::make_unique<VantrelText>();
+    counts->padding_y = 10;
+    views.header_texts[i] = vc::controller_insert_child(c, header_row, {}, fill, std::move(counts));
+    auto mark_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 8)));
+    mark_all->on_tap = [page, tab](const auto&) { notifications_request_mark_all_read(*page, tab); };
+    vc::LayoutProps button_props;
+    button_props.min_width = 110;
+    button_props.max_width = 110;
+    vc::controller_insert_child(c, header_row, {}, button_props, std::move(mark_all));
+    auto delete_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 9)));
+    delete_all->on_tap = [page, tab, overlays, language](const auto&) {
+      notifications_delete_all_dialog_open(overlays, page, tab, language);
+    };
+    vc::controller_insert_child(c, header_row, {}, button_props, std::move(delete_all));
+
+    auto list = std::make_shared<vl::VirtualList>(0, row_builder(page, tab, language), kRowHeight,
+                                                  vl::SelectionMode::Single);
+    std::weak_ptr<vl::VirtualList> weak = list;
+    list->on_selection_changed = [page, tab, overlays, language, weak](std::vector<std::uint64_t> keys) {
+      if (keys.empty()) return;
+      notification_dialog_open(overlays, page, tab, keys, language);
+      if (auto l = weak.lock()) l->set_selection({});  // a second tap on the row opens it again
+    };
+    views.list_views[i] = vc::controller_insert_child(c, views.columns[i], {}, fill, vl::VantrelListView::with_virtual_list(list));
+    list->list_view = views.list_views[i];
+    views.lists.lists[i] = list;
+  }
+  return views;
+}
+
+void notifications_view_sync(vc::VantrelController& c, NotificationsViews& views, NotificationsPage& page,
+                             std::uint8_t language) {
+  notifications_page_sync(page, views.lists, language);
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!std::exchange(views.lists.titles_changed[i], false)) continue;
+    if (auto* text = vc::controller_widget_as<VantrelText>(c, views.header_texts[i])) {
+      text->text = views.lists.titles[i];
+      vc::controller_invalidate(c, views.header_texts[i]);
+    }
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (views.lists.lists[i]->layout_dirty) vc::controller_invalidate(c, views.list_views[i]);
+  }
+}
+
+}  // namespace qim_app_shared::pages::notifications

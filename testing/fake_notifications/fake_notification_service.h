@@ -1,0 +1,73 @@
+#pragma once
+// The notification service as tests meet it: a WebSocket at "/ws" and the
+// HTTP operations at "/api" of its own fake server. Items keep their service
+// order; cursors are offsets; a soft delete keeps the item as "deleted".
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/fake_services/fake_server.h"
+
+namespace tavik::testing {
+
+struct FakeNotification {
+  std::string event_id;
+  std::string api_code;
+  std::int64_t occurred_at_ms = 0;
+  bool is_read = false;
+  std::string status = "active";
+  std::string payload_json = "null";
+};
+
+/// How the service answers the opening frame of a connection.
+enum class Handshake { IssueKey, Withhold, Refuse };
+
+class FakeNotificationService {
+ public:
+  FakeNotificationService();
+  ~FakeNotificationService();
+  FakeNotificationService(const FakeNotificationService&) = delete;
+  FakeNotificationService& operator=(const FakeNotificationService&) = delete;
+
+  FakeServer& server() { return *m_server; }
+  std::string base_url() const { return m_server->base_url(); }
+
+  // ---- The realtime socket ----
+  /// `key` for IssueKey, the refusal's p2 text for Refuse.
+  void set_handshake(Handshake mode, std::string text = "issued-key");
+  /// Refuses every further upgrade with `status` (nothing: accept again).
+  void refuse_upgrades(std::optional<int> status);
+  /// The p3 texts of every opening frame received, oldest first.
+  std::vector<std::vector<std::string>> opens() const;
+  bool wait_for_opens(std::size_t count, std::chrono::milliseconds timeout) const;
+  /// The event ids acknowledged, in arrival order.
+  std::vector<std::string> acks() const;
+  bool wait_for_acks(std::size_t count, std::chrono::milliseconds timeout) const;
+  /// Every frame received, in order, as JSON text.
+  std::vector<std::string> frames() const;
+  /// Pushes "ZUNAPI_Event" carrying `event_json` to every open socket.
+  void push_event(const std::string& event_json);
+  void close_sockets(std::uint16_t code, const std::string& reason = "");
+
+  // ---- The durable notifications ----
+  void add(FakeNotification item);
+  std::vector<FakeNotification> items() const;
+  /// Every "/api" envelope's operation and p3, oldest first.
+  struct Call {
+    std::string operation;
+    std::vector<std::string> p3;
+    std::string authorization;
+  };
+  std::vector<Call> calls(const std::string& operation = {}) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<FakeServer> m_server;
+  std::shared_ptr<Impl> m_impl;
+};
+
+}  // namespace tavik::testing
