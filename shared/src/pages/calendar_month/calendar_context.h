@@ -77,7 +77,7 @@ struct CalendarContext {
   // What the window load keeps between runs: its registration as a sync
   // client, the service's pacing hints and a generation that lets a newer
   // load overtake an older one.
-  Cell<std::string> client_id;
+  Cell<std::string> client_id = make_cell<std::string>();
   Cell<std::optional<std::string>> registered_key = make_cell<std::optional<std::string>>();
   Cell<std::uint64_t> load_generation = make_cell<std::uint64_t>(0);
   Cell<std::uint64_t> min_load_gap_ms = make_cell<std::uint64_t>(0);
