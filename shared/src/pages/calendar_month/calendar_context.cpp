@@ -35,6 +35,9 @@ void reset_month_loading_state(CalendarContext& c) {
   c.sync_failure_count->set(0);
   c.registered_key->set(std::nullopt);
   c.refresh_generation->set(0);
+  c.create_result->set(std::nullopt);
+  c.update_result->set(std::nullopt);
+  c.event_delete_slot->set(std::nullopt);
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -14,6 +14,7 @@
 #include "base/locked_cell.h"
 #include "client_task/task_slot.h"
 #include "core/horlane/listing.h"
+#include "pages/calendar_month/event_results.h"
 #include "pages/calendar_month/month_window_result.h"
 #include "pages/calendar_month/sync_outcome.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -73,6 +74,11 @@ struct CalendarContext {
   Cell<std::uint32_t> failure_count = make_cell<std::uint32_t>(0);
   Cell<CalendarDate> anchor_date = make_cell<CalendarDate>();
   Cell<std::optional<std::string>> window_in_flight = make_cell<std::optional<std::string>>();
+
+  // Outcomes of the editor's and the card's background work, taken by the poll.
+  Cell<std::optional<SaveOutcome>> create_result = make_cell<std::optional<SaveOutcome>>();
+  Cell<std::optional<SaveOutcome>> update_result = make_cell<std::optional<SaveOutcome>>();
+  Cell<std::optional<EventDeleteOutcome>> event_delete_slot = make_cell<std::optional<EventDeleteOutcome>>();
 
   // What the window load keeps between runs: its registration as a sync
   // client, the service's pacing hints and a generation that lets a newer
