@@ -15,6 +15,7 @@ std::shared_ptr<CalendarContext> CalendarContext::create(CalendarHandle store) {
 void reset_month_loading_state(CalendarContext& c) {
   c.window_slot->reset();
   c.sync_slot->reset();
+  c.recovery_slot->reset();
   c.calendar_list_slot->reset();
   const auto g = c.load_generation->get();
   c.load_generation->set(g == std::numeric_limits<std::uint64_t>::max() ? g : g + 1);

@@ -15,6 +15,7 @@
 #include "client_task/task_slot.h"
 #include "core/horlane/listing.h"
 #include "pages/calendar_month/event_results.h"
+#include "pages/calendar_month/month_recovery.h"
 #include "pages/calendar_month/month_window_result.h"
 #include "pages/calendar_month/sync_outcome.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -79,6 +80,9 @@ struct CalendarContext {
   Cell<std::optional<SaveOutcome>> create_result = make_cell<std::optional<SaveOutcome>>();
   Cell<std::optional<SaveOutcome>> update_result = make_cell<std::optional<SaveOutcome>>();
   Cell<std::optional<EventDeleteOutcome>> event_delete_slot = make_cell<std::optional<EventDeleteOutcome>>();
+  std::shared_ptr<MonthRecoverySlot> recovery_slot = std::make_shared<MonthRecoverySlot>();
+  /// The user for whom the automatic check was last started.
+  Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
 
   // What the window load keeps between runs: its registration as a sync
   // client, the service's pacing hints and a generation that lets a newer
