@@ -39,6 +39,7 @@ void reset_month_loading_state(CalendarContext& c) {
   c.create_result->set(std::nullopt);
   c.update_result->set(std::nullopt);
   c.event_delete_slot->set(std::nullopt);
+  c.detail_request->set(std::nullopt);
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -81,6 +81,8 @@ struct CalendarContext {
   Cell<std::optional<SaveOutcome>> update_result = make_cell<std::optional<SaveOutcome>>();
   Cell<std::optional<EventDeleteOutcome>> event_delete_slot = make_cell<std::optional<EventDeleteOutcome>>();
   std::shared_ptr<MonthRecoverySlot> recovery_slot = std::make_shared<MonthRecoverySlot>();
+  /// A tapped event waiting to be shown.
+  Cell<std::optional<std::string>> detail_request = make_cell<std::optional<std::string>>();
   /// The user for whom the automatic check was last started.
   Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
 

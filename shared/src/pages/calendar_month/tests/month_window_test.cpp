@@ -1,5 +1,6 @@
 #include "pages/calendar_month/month_window.h"
 
+#include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
@@ -191,6 +192,36 @@ TEST(MonthLoadingDeadline, FollowsTheSyncThrottles) {
   EXPECT_FALSE(month_reload_debounce_passed(*context));
   clock->advance(milliseconds(1));
   EXPECT_TRUE(month_reload_debounce_passed(*context));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+TEST_F(MonthWindowPage, SignOutMidLoadLeavesNothingOfTheOldAccount) {
+  FakeTexts event(36);
+  event[0] = "e1";
+  event[1] = "cal-a";
+  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
+  event[10] = event[9];
+  service.add_event(event);
+  // The service answers slowly, so the sign-out lands while the load runs.
+  service.server().set_behaviour("HAPI_LoadHorlaneEventWindows",
+                                 tavik::testing::RouteBehaviour{.delay = milliseconds(300)});
+  calendar_view_request_reload(*context, 0);
+  clock->advance(milliseconds(200));
+  month_page_sync_window(*context);
+  wait_idle(*context->calendar_list_slot);
+  month_page_sync_window(*context);
+  ASSERT_TRUE(context->window_slot->in_flight());
+  reset_month_page_for_account(*context);
+  core::kd_sockets::wait_for_spawned_tasks(seconds(10));
+  EXPECT_FALSE(context->window_slot->has_result());
+  EXPECT_FALSE(context->store.event_row("e1"));
+  EXPECT_TRUE(context->store.calendar_rows().empty());
+  EXPECT_TRUE(context->reload_requested->get());  // the next account's window comes at once
 }
 
 }  // namespace
