@@ -84,14 +84,6 @@ const horlane::CalendarLists* cached_lists(CalendarListCache& cache, const std::
   return cache.lists && cache.lists->account == account ? &*cache.lists : nullptr;
 }
 
-void take_calendar_lists(CalendarContext& context) {
-  auto result = context.calendar_list_slot->take_result();
-  if (!result || !*result) return;
-  auto cache = context.calendar_lists->get();
-  cache.lists = std::move(**result);
-  context.calendar_lists->set(std::move(cache));
-}
-
 void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
                               const std::string& account) {
   auto cache = context.calendar_lists->get();
@@ -114,6 +106,15 @@ std::string client_id(CalendarContext& context) {
 }
 
 }  // namespace
+
+bool take_calendar_lists(CalendarContext& context) {
+  auto result = context.calendar_list_slot->take_result();
+  if (!result || !*result) return false;
+  auto cache = context.calendar_lists->get();
+  cache.lists = std::move(**result);
+  context.calendar_lists->set(std::move(cache));
+  return true;
+}
 
 MonthWindowRange month_window_range(CalendarDate anchor, std::uint32_t padding) {
   const int pad = static_cast<int>(std::clamp<std::uint32_t>(padding, 1, 6));

@@ -31,6 +31,9 @@ std::vector<core::horlane::EventWindowRequest> month_window_selectors(
     const std::vector<std::string>& calendar_ids, CalendarDate first, CalendarDate end,
     const std::string& zone_name, const CalendarHandle& store);
 
+/// Moves a finished calendar-list load into the page's cache; true when one was taken.
+bool take_calendar_lists(CalendarContext& context);
+
 /// The per-frame controller.
 void month_page_sync_window(CalendarContext& context);
 
