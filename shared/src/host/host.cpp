@@ -22,6 +22,10 @@ using shell::pages::PageStack;
 Host::Host(rt::WindowFrameMode mode)
     : m_mode(mode), m_shell(std::make_shared<shell::pages::ShellStateCell>()) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
+  m_account_bound.resets.push_back([this] {
+    m_calendar_pages.reset_for_account();
+    return true;
+  });
 }
 
 Host::~Host() = default;
@@ -116,7 +120,8 @@ bool Host::navigate_back() {
   return true;
 }
 
-void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle*) {
+void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
+  m_calendar_pages.set_overlays(overlays);
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;

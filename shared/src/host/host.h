@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "host/account_switch.h"
+#include "host/calendar_pages.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
 #include "host/session_gate.h"
@@ -157,6 +158,7 @@ class Host : public rt::Host {
   FrameDemand m_demand;
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;
+  CalendarPages m_calendar_pages{m_shell};
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -70,10 +70,15 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController&, 
       DrawerAnimation::close(m_shell->lock()->search_panel, m_animate, now());
       wake();
       return;
+    case HostCommandKind::ShowEventDetail:
+      m_calendar_pages.show_event_detail(command.text);
+      return;
+    case HostCommandKind::OpenPageMenu:
+      m_calendar_pages.open_theme_menu();
+      return;
     default:
-      // The day mark and demo dialog, the page menu, adding an event, the
-      // export and the wellbeing, event-detail and settings commands run
-      // with their features.
+      // The day mark and demo dialog, adding an event, the export and the
+      // wellbeing and settings commands run with their features.
       return;
   }
 }

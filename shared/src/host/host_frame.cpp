@@ -106,7 +106,6 @@ void Host::reset_on_account_switch(const FrameScope& f) {
   wake();
 }
 
-void Host::present_due_reminders() {}
 void Host::refresh_notifications() {}
 // The drawer's profile header follows the session.
 void Host::sync_drawer_header() {}
@@ -121,11 +120,8 @@ void Host::take_image_pick_outcome() {}
 void Host::take_own_profile_result() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
-void Host::take_calendar_list_results() {}
-void Host::hand_off_events() {}
 void Host::start_signed_in_loads(const FrameScope&) {}
 void Host::load_year_density() {}
-void Host::load_current_page() {}
 void Host::apply_calendar_gestures() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
