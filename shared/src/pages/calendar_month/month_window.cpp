@@ -157,6 +157,8 @@ void month_page_sync_window(CalendarContext& context) {
   // One task at a time; its result is taken by the poll first.
   if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return;
   if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return;
+  // Nothing asked for: nothing to do (and nothing to copy).
+  if (!context.sync_requested->get() && !context.reload_requested->get()) return;
   // 3. A ready signed-in account.
   auto session = horlane::snapshot_signed_in_session();
   if (!session || session->email.empty()) return;
