@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -76,6 +78,32 @@ TEST_F(SaveResults, FailuresShowTheirDialog) {
     EXPECT_FALSE(take());
     EXPECT_EQ(dialogs, c.dialogs);
   }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+TEST(AccountReset, AnotherAccountFindsNoDensityEventsOrLists) {
+  auto context = CalendarContext::create();
+  context->store.upsert_event_row(db::EventRow{event_row("e1"), nullptr});
+  context->store.lock().state().density_entries["cal"] = {};
+  CalendarListCache cache;
+  cache.lists = core::horlane::CalendarLists{"u1", std::nullopt, {{"cal"}}, {}};
+  context->calendar_lists->set(cache);
+  record_changed_event_id(*context, "e1");
+  const auto revision = context->store.revision();
+
+  reset_month_page_for_account(*context);
+  EXPECT_TRUE(context->store.lock().state().density_entries.empty());
+  EXPECT_GT(context->store.revision(), revision);
+  EXPECT_FALSE(context->store.event_row("e1"));
+  EXPECT_FALSE(context->calendar_lists->get().lists);
+  EXPECT_TRUE(context->changed_event_ids->get().empty());
+  EXPECT_EQ(context->refresh_generation->get(), 1u);
+  EXPECT_TRUE(context->reload_requested->get());
 }
 
 }  // namespace
