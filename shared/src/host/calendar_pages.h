@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pages/calendar_visibility/visibility_restore.h"
 #include "platform/sound_player.h"
 #include "shell/pages/page_kind.h"
 #include "shell/pages/shell_shared_state.h"
@@ -30,6 +31,8 @@ class CalendarPages {
   void set_overlays(qim::vantrel_app::runtime::OverlayHandle* overlays) { m_overlays = overlays; }
   pages::calendar_month::CalendarContext& month() { return *m_month; }
   pages::reminder_due::ReminderDueState& reminders() { return *m_reminders; }
+  /// The drawer's visible calendars as restored for the signed-in account.
+  pages::calendar_visibility::VisibilitySelection& visibility() { return m_visibility; }
 
   /// Shows the oldest due reminder of `owner` (empty: signed out).
   void present_due_reminders(const std::string& owner);
@@ -52,6 +55,7 @@ class CalendarPages {
   std::shared_ptr<pages::calendar_month::CalendarContext> m_month;
   std::shared_ptr<pages::reminder_due::ReminderDueState> m_reminders;
   qim::platform::SoundPlayer m_player;
+  pages::calendar_visibility::VisibilitySelection m_visibility;
   std::unique_ptr<pages::reminder_due::ReminderPresenter> m_presenter;
   qim::vantrel_app::runtime::OverlayHandle* m_overlays = nullptr;
 };

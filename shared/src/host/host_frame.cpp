@@ -122,7 +122,6 @@ void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
 void Host::start_signed_in_loads(const FrameScope&) {}
 void Host::load_year_density() {}
-void Host::apply_calendar_gestures() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
   while (!f.commands.empty()) {
