@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
@@ -13,14 +14,6 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 constexpr std::uint32_t kMaxRetries = 8;
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool contains_any(const std::string& text, std::initializer_list<std::string_view> needles) {
   return std::any_of(needles.begin(), needles.end(),
@@ -36,13 +29,13 @@ std::uint32_t saturating_raise(qim::LockedCell<std::uint32_t>& cell) {
 }  // namespace
 
 bool is_retryable_failure(std::string_view text) {
-  return !contains_any(ascii_lower(text),
+  return !contains_any(core::horlane::ascii_lower(text),
                        {"http 401", "http 403", "unauthorized", "not authenticated", "invalid auth"});
 }
 
 std::uint64_t retry_delay_ms(std::string_view text, std::uint32_t attempt) {
   const std::uint32_t shift = std::min<std::uint32_t>(attempt, 32);
-  if (contains_any(ascii_lower(text), {"http 429", "rate limit", "too many requests"})) {
+  if (contains_any(core::horlane::ascii_lower(text), {"http 429", "rate limit", "too many requests"})) {
     return std::min<std::uint64_t>(60'000ULL << shift, 900'000);
   }
   return 5'000ULL << shift;
@@ -54,7 +47,7 @@ void month_reload_clear(CalendarContext& context, bool requested) {
 }
 
 void calendar_view_request_reload(CalendarContext& context, std::int8_t direction) {
-  context.slide_direction->set(direction);
+  if (direction != 0) context.slide_direction->set(direction);
   context.reload_requested->set(true);
   if (!context.reload_stamp->get()) context.reload_stamp->set(context.now());
   context.failure_count->set(0);

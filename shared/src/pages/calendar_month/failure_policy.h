@@ -18,7 +18,8 @@ std::uint64_t retry_delay_ms(std::string_view text, std::uint32_t attempt);
 
 /// Sets or clears the reload request; a set request is stamped now.
 void month_reload_clear(CalendarContext& context, bool requested);
-/// Asks for a window reload in `direction` (-1, 0, 1): stamps the request
+/// Asks for a window reload; a direction of -1 or 1 becomes the slide
+/// direction of the next load. Stamps the request
 /// when it has no stamp (quick month changes fold into one load) and starts
 /// the failure count afresh.
 void calendar_view_request_reload(CalendarContext& context, std::int8_t direction);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/horlane/rows.h"
+#include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
@@ -17,20 +18,12 @@ namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool is_free_busy(const TextRow& row) { return row.size() >= 16 && lower(db::trim_text(row[15])) == "freebusy"; }
+using core::horlane::ascii_lower;
 
 std::vector<std::string> event_calendar_ids(const CalendarHandle& store) {
   std::vector<std::string> ids;
   for (const auto& row : store.calendar_rows()) {
-    if (row.empty() || is_free_busy(row)) continue;
+    if (row.empty() || calendar_role_is_free_busy(row)) continue;
     const std::string id(db::trim_text(row[0]));
     if (!id.empty()) ids.push_back(id);
   }
@@ -51,7 +44,7 @@ void forget_applied_changes(CalendarContext& context, const MonthWindowResult& r
 }  // namespace
 
 bool window_status_is_final(const std::string& status) {
-  return db::trim_text(status).empty() || lower(status) == "current";
+  return db::trim_text(status).empty() || ascii_lower(status) == "current";
 }
 
 void refresh_external_calendars_locked(CalendarContext& context) {
@@ -145,7 +138,7 @@ bool take_sync_result(CalendarContext& context) {
         const std::string id(row.empty() ? std::string() : std::string(db::trim_text(row[0])));
         if (id.empty() || !seen.insert(id).second) continue;
         const bool mine = own_ids.count(id) > 0 ||
-                          (row.size() > 4 && row[3] == "user" && lower(row[4]) == lower(lists.account));
+                          (row.size() > 4 && row[3] == "user" && core::horlane::equals_ignore_ascii_case(row[4], lists.account));
         (mine ? own : shared).push_back(row);
       }
       lists.own = std::move(own);

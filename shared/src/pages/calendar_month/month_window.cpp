@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr auto kFreshWindowAge = seconds(600);
 constexpr auto kListReloadGap = seconds(30);
 
-bool role_is_free_busy(const horlane::CalendarRow& row) {
-  if (row.size() < 16) return false;
-  std::string role(db::trim_text(row[15]));
-  std::transform(role.begin(), role.end(), role.begin(), [](unsigned char c) { return std::tolower(c); });
-  return role == "freebusy";
-}
-
 void sorted_unique(std::vector<std::string>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -50,7 +44,7 @@ CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
     ids.all.push_back(row[0]);
   }
   for (const auto& row : lists.shared) {
-    const bool free_busy = role_is_free_busy(row);
+    const bool free_busy = calendar_role_is_free_busy(row);
     ids.has_free_busy = ids.has_free_busy || free_busy;
     if (row.empty() || row[0].empty()) continue;
     if (!free_busy) ids.events.push_back(row[0]);
@@ -106,6 +100,10 @@ std::string client_id(CalendarContext& context) {
 }
 
 }  // namespace
+
+bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
+  return row.size() >= 16 && core::horlane::equals_ignore_ascii_case(db::trim_text(row[15]), "freebusy");
+}
 
 bool take_calendar_lists(CalendarContext& context) {
   auto result = context.calendar_list_slot->take_result();

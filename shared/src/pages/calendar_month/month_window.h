@@ -31,6 +31,9 @@ std::vector<core::horlane::EventWindowRequest> month_window_selectors(
     const std::vector<std::string>& calendar_ids, CalendarDate first, CalendarDate end,
     const std::string& zone_name, const CalendarHandle& store);
 
+/// True for a calendar shared as free/busy only (role "freebusy", any case).
+bool calendar_role_is_free_busy(const std::vector<std::string>& calendar_row);
+
 /// Moves a finished calendar-list load into the page's cache; true when one was taken.
 bool take_calendar_lists(CalendarContext& context);
 

@@ -1,5 +1,6 @@
 #include "pages/calendar_month/sync_cursor.h"
 
+#include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
@@ -11,13 +12,7 @@ namespace {
 
 bool status_is_current(std::string_view status) {
   const std::string_view s = db::trim_text(status);
-  if (s.empty()) return true;
-  if (s.size() != 7) return false;
-  for (std::size_t i = 0; i < 7; ++i) {
-    const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-    if (c != "current"[i]) return false;
-  }
-  return true;
+  return s.empty() || core::horlane::equals_ignore_ascii_case(s, "current");
 }
 
 }  // namespace

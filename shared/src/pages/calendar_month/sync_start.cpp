@@ -7,6 +7,7 @@
 #include "core/horlane/client.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/horlane/listing.h"
+#include "core/horlane/text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
@@ -23,18 +24,9 @@ constexpr std::size_t kPageSize = 300;
 // A service that keeps answering "more" must not hold the page's loads for ever.
 constexpr std::size_t kMaxPages = 1000;
 
-std::string lower_trimmed(std::string_view text) {
-  std::string out(db::trim_text(text));
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string lower_trimmed(std::string_view text) { return horlane::ascii_lower(db::trim_text(text)); }
 
-const std::string& column(const TextRow& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
-}
+const std::string& column(const TextRow& row, std::size_t i) { return horlane::text_at(row, i); }
 
 bool is_decimal_integer(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);

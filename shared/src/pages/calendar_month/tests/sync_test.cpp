@@ -145,3 +145,23 @@ TEST_F(SyncPage, ThrottlesHoldASyncBack) {
 
 }  // namespace
 }  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+TEST_F(SyncPage, AServiceThatNeverFinishesPagingEndsTheSyncAfter1000Pages) {
+  int page = 0;
+  service.script("HAPI_SyncHorlane", [&page](const FakeEnvelope&) {
+    ++page;
+    return tavik::testing::HttpReply::json(
+        FakeEnvelope::success("HAPI_SyncHorlane", {"ok", "v4:" + std::to_string(page), "", "", "1"}).to_json());
+  });
+  sync_once();
+  auto result = context->sync_slot->result();
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(page, 1000);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month
