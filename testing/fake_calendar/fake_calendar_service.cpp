@@ -37,6 +37,7 @@ const char* const kKnownOperations[] = {
     "HAPI_CreateEvent",            "HAPI_DeleteEvent",              "HAPI_SplitRecurringSeries",
     "HAPI_DeleteRecurringFollowing", "HAPI_CreateRecurrenceException",
     "HAPI_DeleteRecurrenceException", "HAPI_DeleteCalendar",        "HAPI_SubmitFeedback",
+    "HAPI_SyncHorlane",
 };
 
 const std::string& at(const FakeTexts& t, std::size_t i) {
@@ -83,12 +84,16 @@ struct FakeCalendarService::State {
   std::map<std::string, Script> scripts;
   std::set<std::string> drop_next;
   std::vector<std::pair<std::string, FakeEnvelope>> log;
+  FakeSyncLog sync_log;
 
   HttpReply handle(const std::string& op, const HttpRequestRecord& record);
   HttpReply model(const std::string& op, const FakeEnvelope& request);
   HttpReply mutate(const std::string& op, const FakeEnvelope& request);
   FakeTexts new_event_row(const std::string& calendar_id);
-  void touch(const std::string& calendar_id) { ++calendar_revisions[calendar_id]; }
+  void touch(const std::string& calendar_id) {
+    ++calendar_revisions[calendar_id];
+    sync_log.record(calendar_id, "event", "event_upsert");
+  }
   std::string token_for(const std::string& calendar_id, std::int64_t start, std::int64_t end) const;
   std::vector<FakeTexts> events_in(const std::set<std::string>& calendars, std::int64_t start,
                                    std::int64_t end) const;
@@ -400,6 +405,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
   }
   if (op == "HAPI_SetWorkingTimeZone") {
     zones[user] = request.p3;
+    sync_log.record("", "working_timezone", "working_timezone_update");
     return envelope_reply(FakeEnvelope::success(op, request.p3));
   }
   if (op == "HAPI_RegisterHorlaneSyncClient") {
@@ -415,6 +421,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
   if (op == "HAPI_ProjectEventsUnified") return project(request);
   if (op == "HAPI_FreeBusyQuery") return free_busy(request);
   if (op == "HAPI_LoadHorlaneDensityWindows") return density(request);
+  if (op == "HAPI_SyncHorlane") return envelope_reply(sync_log.answer(request, calendars[user]));
   if (request_id_positions().count(op)) return mutate(op, request);
   return envelope_reply(FakeEnvelope::failure(op, "unscripted"), 500);
 }
@@ -495,6 +502,7 @@ FakeCalendarService::~FakeCalendarService() = default;
 
 std::string FakeCalendarService::base_url() const { return m_server.base_url(); }
 FakeServer& FakeCalendarService::server() { return m_server; }
+FakeSyncLog& FakeCalendarService::sync_log() { return m_state->sync_log; }
 
 void FakeCalendarService::sign_in(const std::string& user_id, const std::string& token) {
   std::lock_guard lock(m_state->mutex);
@@ -508,6 +516,7 @@ bool FakeCalendarService::accepts(const std::string& user_id, const std::string&
 
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {
   std::lock_guard lock(m_state->mutex);
+  m_state->sync_log.record(row.empty() ? std::string() : row[0], "calendar", "calendar_upsert");
   m_state->calendars[user_id].push_back(std::move(row));
 }
 
@@ -519,6 +528,7 @@ void FakeCalendarService::add_shared_calendar(const std::string& user_id, FakeTe
 void FakeCalendarService::set_working_zone(const std::string& user_id, FakeTexts zone) {
   std::lock_guard lock(m_state->mutex);
   m_state->zones[user_id] = std::move(zone);
+  m_state->sync_log.record("", "working_timezone", "working_timezone_update");
 }
 
 FakeTexts FakeCalendarService::working_zone(const std::string& user_id) const {

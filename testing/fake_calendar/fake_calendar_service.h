@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/fake_calendar/fake_calendar_sync.h"
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_server.h"
 
@@ -39,6 +40,8 @@ class FakeCalendarService {
 
   std::string base_url() const;
   FakeServer& server();
+  /// The change log `HAPI_SyncHorlane` answers from; every write feeds it.
+  FakeSyncLog& sync_log();
 
   /// Accepts requests whose p1 and p2 are this user id and session token;
   /// others are answered "Fail" with "200003" (status 401).

@@ -30,6 +30,10 @@ Host::Host(rt::WindowFrameMode mode)
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
   m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
+  m_account_bound.resets.push_back([this] {
+    m_calendar_pages.reset_for_account();
+    return true;
+  });
 }
 
 Host::~Host() = default;
@@ -130,6 +134,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
   }
+  m_calendar_pages.set_overlays(overlays);
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;

@@ -7,7 +7,6 @@
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
-#include "shell/pages/theme_menu.h"
 
 namespace qim_app_shared::host {
 
@@ -50,13 +49,6 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::ToggleMonthZoom:
       toggle_month_zoom_command();
       return;
-    case HostCommandKind::OpenThemeMenu:
-      // Anchored to the top bar's menu button.
-      if (m_views && m_views->overlay) {
-        shell::pages::open_theme_menu(*m_views->overlay, m_shell, std::uint8_t(m_language),
-                                      m_views->top_app_bar.menu_button, m_shell->lock()->theme);
-      }
-      return;
     case HostCommandKind::SetTheme:
       set_theme_command(command.argument, f);
       return;
@@ -90,10 +82,15 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       wake();
       return;
     }
+    case HostCommandKind::ShowEventDetail:
+      m_calendar_pages.show_event_detail(command.text);
+      return;
+    case HostCommandKind::OpenPageMenu:
+      m_calendar_pages.open_theme_menu();
+      return;
     default:
-      // The day mark and demo dialog, the page menu, adding an event, the
-      // export and the wellbeing, event-detail and settings commands run
-      // with their features.
+      // The day mark and demo dialog, adding an event, the export and the
+      // wellbeing and settings commands run with their features.
       return;
   }
 }

@@ -130,7 +130,6 @@ void Host::reset_on_account_switch(const FrameScope& f) {
   wake();
 }
 
-void Host::present_due_reminders() {}
 void Host::refresh_notifications() {
   std::string account;
   {
@@ -153,12 +152,8 @@ void Host::take_image_pick_outcome() {}
 void Host::take_own_profile_result() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
-void Host::take_calendar_list_results() {}
-void Host::hand_off_events() {}
 void Host::start_signed_in_loads(const FrameScope&) { kc::native_auth::start_requested_session_refresh(); }
 void Host::load_year_density() {}
-void Host::load_current_page() {}
-void Host::apply_calendar_gestures() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
   while (!f.commands.empty()) {

@@ -1,0 +1,65 @@
+#include "platform/sound_player.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "base/log.h"
+
+namespace qim::platform {
+
+namespace {
+constexpr const char* kLogTarget = "qim::platform::sound";
+}
+
+SoundPlayer::~SoundPlayer() { wait(); }
+
+bool SoundPlayer::play(std::string wav) {
+  std::lock_guard lock(m_mutex);
+  if (m_playing.exchange(true)) return false;
+  if (m_thread.joinable()) m_thread.join();
+  m_thread = std::thread([this, wav = std::move(wav)]() mutable { run(std::move(wav)); });
+  return true;
+}
+
+void SoundPlayer::wait() {
+  std::lock_guard lock(m_mutex);
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void SoundPlayer::run(std::string wav) {
+  auto fail_once = [this](const std::string& what) {
+    if (!m_open_failure_logged.exchange(true)) log::warn(kLogTarget, what + SDL_GetError());
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fail_once("audio is unavailable: ");
+    m_playing = false;
+    return;
+  }
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+  if (source && SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (device == 0) {
+      fail_once("the audio device did not open: ");
+    } else {
+      SDL_QueueAudio(device, samples, length);
+      SDL_PauseAudioDevice(device, 0);
+      ++m_played;
+      // Played out once the queue has drained; a stuck device ends with the sound's length.
+      const auto limit = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(1000LL * length / std::max(1, spec.freq * 2) + 2000);
+      while (SDL_GetQueuedAudioSize(device) > 0 && std::chrono::steady_clock::now() < limit) SDL_Delay(10);
+      SDL_CloseAudioDevice(device);
+    }
+    SDL_FreeWAV(samples);
+  } else {
+    log::warn(kLogTarget, std::string("not a playable sound: ") + SDL_GetError());
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  m_playing = false;
+}
+
+}  // namespace qim::platform

@@ -1,0 +1,104 @@
+#include "host/calendar_pages.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "pages/calendar_month/account_reset.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/month_poll.h"
+#include "pages/calendar_month/month_results.h"
+#include "pages/calendar_month/month_window.h"
+#include "pages/change_recovery/change_recovery_dialogs.h"
+#include "pages/event_detail/event_detail_dialog.h"
+#include "pages/reminder_due/reminder_due.h"
+#include "pages/theme_menu/theme_menu.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/window/window_overlays.h"
+
+namespace qim_app_shared::host {
+
+namespace month = pages::calendar_month;
+namespace dlg = qim::vantrel_overlay::dialog;
+using shell::pages::PageKind;
+
+namespace {
+
+const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel_app::runtime::OverlayHandle* port) {
+  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(port);
+  return window ? &window->handle() : nullptr;
+}
+
+}  // namespace
+
+CalendarPages::CalendarPages(shell::pages::ShellState shell)
+    : m_shell(std::move(shell)),
+      m_month(month::CalendarContext::create()),
+      m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
+      m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
+          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {}
+
+CalendarPages::~CalendarPages() = default;
+
+void CalendarPages::present_due_reminders(const std::string& owner) {
+  if (const auto* overlays = shared_overlays(m_overlays)) m_presenter->step(*overlays, owner);
+}
+
+bool CalendarPages::take_calendar_list_results(bool calendars_changed) {
+  if (calendars_changed) month::refresh_external_calendars_locked(*m_month);
+  return month::take_calendar_lists(*m_month) || calendars_changed;
+}
+
+bool CalendarPages::hand_off_events() {
+  const auto* overlays = shared_overlays(m_overlays);
+  month::MonthPageDialogs dialogs;
+  if (overlays) {
+    dialogs.failure = [overlays](const std::string& title, const std::string& text) {
+      dlg::DialogContent content;
+      content.title = title;
+      content.has_title = true;
+      content.body = text;
+      dlg::DialogButton close;
+      close.label = "Close";
+      close.closes = true;
+      content.buttons.push_back(std::move(close));
+      content.has_buttons = true;
+      dlg::overlay_open_dialog(*overlays, dlg::application_dialog_spec(), std::move(content));
+    };
+    dialogs.recovery = pages::change_recovery::recovery_dialogs(m_month, *overlays);
+    dialogs.unconfirmed = [this, overlays] {
+      return pages::change_recovery::event_unconfirmed_change_dialog(m_month, *overlays, std::nullopt);
+    };
+    dialogs.show_event = [this](const std::string& id) { show_event_detail(id); };
+  }
+  return month::event_edit_handoff(*m_month, dialogs);
+}
+
+void CalendarPages::load_month_window(PageKind page) {
+  switch (page) {
+    case PageKind::CalendarAgenda:
+    case PageKind::CalendarDay:
+    case PageKind::CalendarMonth:
+    case PageKind::CalendarWeek:
+      month::month_page_sync_window(*m_month);
+      return;
+    default:
+      return;
+  }
+}
+
+void CalendarPages::show_event_detail(const std::string& event_id) {
+  if (const auto* overlays = shared_overlays(m_overlays)) {
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id);
+  }
+}
+
+void CalendarPages::open_theme_menu() {
+  if (const auto* overlays = shared_overlays(m_overlays)) {
+    pages::theme_menu::page_dialog_build(*overlays, m_shell, std::nullopt, std::nullopt);
+  }
+}
+
+void CalendarPages::reset_for_account() {
+  month::reset_month_page_for_account(*m_month);
+  pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});
+}
+
+}  // namespace qim_app_shared::host

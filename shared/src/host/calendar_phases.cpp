@@ -1,0 +1,60 @@
+// The frame phases that belong to the calendar pages.
+
+#include "core/kdCore/signed_in_session.h"
+#include "host/host.h"
+#include "core/kdSockets/runtime_services.h"
+
+#include <utility>
+
+namespace qim_app_shared::host {
+
+namespace kc = core::kd_core;
+
+void Host::present_due_reminders() {
+  std::string owner;
+  {
+    auto session = kc::client_state_lock();
+    const auto snapshot = kc::session_snapshot(session.session());
+    if (snapshot.signed_in()) owner = snapshot.user_uuid;
+  }
+  m_calendar_pages.present_due_reminders(owner);
+}
+
+void Host::take_calendar_list_results() {
+  const bool calendars_changed = std::exchange(m_account_bound.calendar_change_mark, false);
+  if (m_calendar_pages.take_calendar_list_results(calendars_changed)) {
+    m_changed = true;
+    wake();
+  }
+}
+
+void Host::hand_off_events() {
+  if (!m_calendar_pages.hand_off_events()) return;
+  m_changed = true;
+  wake();
+}
+
+// The drawer's selection follows the signed-in account's stored choice; the
+// selection and add-event gestures run with their features.
+void Host::apply_calendar_gestures() {
+  std::string account;
+  {
+    auto session = kc::client_state_lock();
+    const auto snapshot = kc::session_snapshot(session.session());
+    if (!snapshot.signed_in()) return;
+    account = snapshot.user_uuid;
+  }
+  auto services = core::kd_sockets::runtime_services();
+  if (!services || !services->storage) return;
+  auto& restored = m_calendar_pages.visibility();
+  const std::string before = restored.account;
+  pages::calendar_visibility::restore_visibility_logged(restored, *services->storage, account);
+  if (restored.account == before && !restored.save_blocked) return;
+  std::lock_guard lock(m_account_bound.selection_mutex);
+  m_account_bound.selection.account = restored.account;
+  m_account_bound.selection.visible = restored.visible;
+}
+
+void Host::load_current_page() { m_calendar_pages.load_month_window(m_shell->lock()->current_page); }
+
+}  // namespace qim_app_shared::host

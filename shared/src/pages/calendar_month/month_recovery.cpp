@@ -1,0 +1,87 @@
+#include "pages/calendar_month/month_recovery.h"
+
+#include "core/horlane/client_state.h"
+#include "core/kdSockets/runtime_services.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace horlane = core::horlane;
+
+std::vector<std::string> mutation_affected_event_ids(const HorlaneMutationRecord& record) {
+  auto text = [](const std::vector<std::string>& texts, std::size_t i) {
+    return i < texts.size() ? texts[i] : std::string();
+  };
+  std::vector<std::string> ids;
+  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_DeleteEvent") {
+    ids.push_back(text(record.fields, 0));
+  } else if (record.api == "HAPI_CreateEvent") {
+    if (record.response) ids.push_back(text(record.response->p3, 0));
+  } else {
+    ids.push_back(text(record.fields, 1));
+    if (record.api == "HAPI_SplitRecurringSeries" && record.response && !record.response->p4.empty()) {
+      ids.push_back(text(record.response->p4[0], 0));
+    }
+  }
+  std::erase_if(ids, [](const std::string& id) { return id.empty(); });
+  return ids;
+}
+
+qim::Result<void> event_recovery_check_start(CalendarContext& context, const std::string& user,
+                                             std::optional<std::uint64_t> dialog, std::uint8_t action,
+                                             std::optional<std::string> expected_request_id) {
+  auto session = horlane::snapshot_signed_in_session();
+  if (!session) return qim::fail("Sign in to finish this change");
+  if (session->user_uuid != user) return qim::fail("The calendar account changed");
+  auto slot = context.recovery_slot;
+  auto generation = slot->start(kRecoveryStatus);
+  if (!generation) return tl::unexpected(generation.error());
+  RecoveryRequest request{action == 1 ? RecoveryMode::Close : RecoveryMode::Finish, *session, user,
+                          std::move(expected_request_id)};
+  core::kd_sockets::spawn_task([slot, g = *generation, request = std::move(request), user, dialog, action]() mutable {
+    recover_mutation(std::move(request), [slot, g, user, dialog, action](client_task::TaskResult<RecoveryValue> r) {
+      slot->finish(g, MonthRecoveryResult{user, dialog, action, std::move(r)});
+    });
+  });
+  return {};
+}
+
+bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs) {
+  auto session = horlane::snapshot_signed_in_session();
+  if (!session) return false;
+  const std::string user = session->user_uuid;
+  bool handled = false;
+
+  if (auto taken = context.recovery_slot->take_result()) {
+    if (!*taken) {
+      // The run ended with an error of its own.
+      if (!(dialogs.unconfirmed && dialogs.unconfirmed(std::nullopt)) && dialogs.message) dialogs.message(taken->error());
+    } else if ((*taken)->user == user) {
+      const MonthRecoveryResult& result = **taken;
+      if (!result.outcome) {
+        if (!(dialogs.unconfirmed && dialogs.unconfirmed(result.dialog)) && dialogs.message) {
+          dialogs.message(result.outcome.error());
+        }
+      } else if (*result.outcome) {
+        const HorlaneMutationRecord& record = **result.outcome;
+        for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
+        month_sync_request(context);
+        // The page has applied the change; the journal may forget it.
+        (void)horlane::try_mark_horlane_mutation_observed(user, record.request_uuid);
+        if (result.dialog) {
+          if (dialogs.close) dialogs.close(*result.dialog);
+          if (result.action != 1 && dialogs.message) dialogs.message(kRecoverySavedMessage);
+        }
+        handled = true;
+      }
+    }
+  }
+
+  if (!context.recovery_slot->in_flight() && context.recovery_owner->get() != user) {
+    if (event_recovery_check_start(context, user, std::nullopt, 0)) context.recovery_owner->set(user);
+  }
+  return handled;
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

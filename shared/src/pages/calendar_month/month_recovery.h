@@ -1,0 +1,58 @@
+#pragma once
+// The month page's side of recovering a calendar change whose result never
+// arrived: once per signed-in user it checks the journal automatically, and
+// it applies every recovery result to the page and the store.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "pages/calendar_month/mutation_recovery.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+struct CalendarContext;
+
+inline constexpr const char* kRecoveryStatus = "Checking saved calendar change…";
+inline constexpr const char* kRecoverySavedMessage =
+    "The event change is saved. Reopen the event before making further changes. Reminder edits from the "
+    "interrupted save were not recovered.";
+
+/// What a recovery run hands back: the user it ran for, the dialog the user
+/// started it from (none for the automatic check), the action (0 retry the
+/// saved change, 1 keep the current state) and the outcome.
+struct MonthRecoveryResult {
+  std::string user;
+  std::optional<std::uint64_t> dialog;
+  std::uint8_t action = 0;
+  client_task::TaskResult<RecoveryValue> outcome;
+};
+using MonthRecoverySlot = client_task::TaskSlot<MonthRecoveryResult>;
+
+/// The ids of the events a journaled change touched.
+std::vector<std::string> mutation_affected_event_ids(const HorlaneMutationRecord& record);
+
+/// Starts a recovery for `user`: "finish" for retry, "close" for keep.
+qim::Result<void> event_recovery_check_start(CalendarContext& context, const std::string& user,
+                                             std::optional<std::uint64_t> dialog, std::uint8_t action,
+                                             std::optional<std::string> expected_request_id = std::nullopt);
+
+/// How the page talks to the user about a recovery.
+struct RecoveryDialogs {
+  /// Shows the unconfirmed-change dialog (in place of `replace` when given);
+  /// false when no change is journaled.
+  std::function<bool(std::optional<std::uint64_t> replace)> unconfirmed;
+  std::function<void(const std::string& text)> message;
+  std::function<void(std::uint64_t dialog)> close;
+};
+
+/// The poll's recovery step: takes a finished run, then starts the
+/// automatic check when the signed-in user has not had one. True when a
+/// confirmed change was applied.
+bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs);
+
+}  // namespace qim_app_shared::pages::calendar_month

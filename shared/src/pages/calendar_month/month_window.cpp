@@ -1,0 +1,280 @@
+#include "pages/calendar_month/month_window.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/text.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/uuid.h"
+#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/loading.h"
+#include "pages/calendar_month/month_window_load.h"
+#include "pages/calendar_month/sync_cursor.h"
+#include "pages/calendar_month/sync_start.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace horlane = core::horlane;
+using namespace std::chrono;
+
+namespace {
+
+constexpr auto kFreshWindowAge = seconds(600);
+constexpr auto kListReloadGap = seconds(30);
+
+void sorted_unique(std::vector<std::string>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+struct CalendarIds {
+  std::vector<std::string> events;  // calendars whose events the page loads
+  std::vector<std::string> all;
+  bool has_free_busy = false;
+};
+
+CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
+  CalendarIds ids;
+  for (const auto& row : lists.own) {
+    if (row.empty() || row[0].empty()) continue;
+    ids.events.push_back(row[0]);
+    ids.all.push_back(row[0]);
+  }
+  for (const auto& row : lists.shared) {
+    const bool free_busy = calendar_role_is_free_busy(row);
+    ids.has_free_busy = ids.has_free_busy || free_busy;
+    if (row.empty() || row[0].empty()) continue;
+    if (!free_busy) ids.events.push_back(row[0]);
+    ids.all.push_back(row[0]);
+  }
+  sorted_unique(ids.events);
+  sorted_unique(ids.all);
+  return ids;
+}
+
+std::string display_zone_name(const horlane::CalendarLists& lists) {
+  if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
+  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
+}
+
+std::string date_text(CalendarDate d) {
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return out;
+}
+
+std::int64_t local_midnight_ms(CalendarDate d, db::ZoneRef zone) {
+  if (auto ms = db::local_day_start(d, zone)) return *ms;
+  // A midnight that does not exist in the zone is taken one hour later.
+  return sys_days(d).time_since_epoch().count() * 86'400'000LL + 3'600'000LL;
+}
+
+// Moves a finished list load into the cache; true when the account's lists are there.
+const horlane::CalendarLists* cached_lists(CalendarListCache& cache, const std::string& account) {
+  return cache.lists && cache.lists->account == account ? &*cache.lists : nullptr;
+}
+
+void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
+                              const std::string& account) {
+  auto cache = context.calendar_lists->get();
+  if (cached_lists(cache, account) || context.calendar_list_slot->in_flight()) return;
+  const UtcTime now = context.now();
+  if (cache.load_account == account && cache.load_started_at && now - *cache.load_started_at < kListReloadGap) return;
+  if (!horlane::start_calendar_list_load(context.calendar_list_slot, {session, account})) return;
+  cache.load_started_at = now;
+  cache.load_account = account;
+  context.calendar_lists->set(std::move(cache));
+}
+
+std::string client_id(CalendarContext& context) {
+  std::string id = context.client_id->get();
+  if (id.empty()) {
+    id = core::kd_sockets::uuid_v4();
+    context.client_id->set(id);
+  }
+  return id;
+}
+
+}  // namespace
+
+bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
+  return row.size() >= 16 && core::horlane::equals_ignore_ascii_case(db::trim_text(row[15]), "freebusy");
+}
+
+bool take_calendar_lists(CalendarContext& context) {
+  auto result = context.calendar_list_slot->take_result();
+  if (!result || !*result) return false;
+  auto cache = context.calendar_lists->get();
+  cache.lists = std::move(**result);
+  context.calendar_lists->set(std::move(cache));
+  return true;
+}
+
+MonthWindowRange month_window_range(CalendarDate anchor, std::uint32_t padding) {
+  const int pad = static_cast<int>(std::clamp<std::uint32_t>(padding, 1, 6));
+  const year_month month{anchor.year(), anchor.month()};
+  const CalendarDate start = (month - months(pad)) / 1;
+  const CalendarDate end = (month + months(pad + 1)) / 1;
+  if (!start.ok() || !end.ok() || sys_days(end) < sys_days(start)) {
+    const CalendarDate first = month / 1;
+    return {first, CalendarDate{sys_days(first) + days(62)}};
+  }
+  return {start, end};
+}
+
+std::string month_window_key(const std::string& account, CalendarDate first, CalendarDate end) {
+  return account + ":" + date_text(first) + ":" + date_text(end);
+}
+
+std::vector<horlane::EventWindowRequest> month_window_selectors(const std::vector<std::string>& calendar_ids,
+                                                                CalendarDate first, CalendarDate end,
+                                                                const std::string& zone_name,
+                                                                const CalendarHandle& store) {
+  std::vector<horlane::EventWindowRequest> out;
+  const db::ZoneRef zone = db::find_zone(zone_name);
+  for (CalendarDate piece = first; sys_days(piece) < sys_days(end);) {
+    CalendarDate next = year_month{piece.year(), piece.month()} / 1 + months(1);
+    if (!next.ok()) next = CalendarDate{sys_days(piece) + days(31)};
+    if (sys_days(next) > sys_days(end)) next = end;
+    const std::int64_t start_ms = local_midnight_ms(piece, zone);
+    const std::int64_t end_ms = local_midnight_ms(next, zone);
+    for (const auto& id : calendar_ids) {
+      out.push_back({id, known_window_token(store, id, piece, next), start_ms, end_ms, piece, next});
+    }
+    piece = next;
+  }
+  return out;
+}
+
+void month_page_sync_window(CalendarContext& context) {
+  CalendarHandle& store = context.store;
+  // One task at a time; its result is taken by the poll first.
+  if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return;
+  if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return;
+  // Nothing asked for: nothing to do (and nothing to copy).
+  if (!context.sync_requested->get() && !context.reload_requested->get()) return;
+  // 3. A ready signed-in account.
+  auto session = horlane::snapshot_signed_in_session();
+  if (!session || session->email.empty()) return;
+  const std::string account = session->user_uuid;
+  if (account.empty()) return;
+  // 4, 5. A wanted sync goes first; without a reload the sync path runs.
+  if (context.sync_requested->get() || !context.reload_requested->get()) {
+    start_sync(context, *session);
+    return;
+  }
+  // 6. Debounce: quick month changes fold into one load.
+  const UtcTime now = context.now();
+  if (auto stamp = context.reload_stamp->get();
+      stamp && now < *stamp + milliseconds(context.debounce_ms->get())) {
+    return;
+  }
+  // 7, 8. The account's calendar lists.
+  take_calendar_lists(context);
+  start_calendar_list_load(context, *session, account);
+  auto cache = context.calendar_lists->get();
+  const horlane::CalendarLists* lists = cached_lists(cache, account);
+  if (!lists) return;
+  // 9-11. Zone, anchor and window.
+  const std::string zone_name = display_zone_name(*lists);
+  const CalendarDate anchor = context.anchor_date->get();
+  const MonthWindowRange range = month_window_range(anchor, context.padding_months->get());
+  // 12-14. Whether the store already holds a fresh copy of the window.
+  const std::string key = month_window_key(account, range.first, range.end);
+  const CalendarIds ids = calendar_ids(*lists);
+  const auto changed = context.changed_event_ids->get();
+  const bool fetch = ids.has_free_busy || !changed.empty() ||
+                     !store.windows_cover_recent(ids.events, range.first, range.end, kFreshWindowAge, now);
+  if (!fetch) {
+    month_reload_clear(context, false);
+    start_sync(context, *session);
+    return;
+  }
+  // 15. Nothing to ask the service for: an empty window at once.
+  if (ids.all.empty()) {
+    std::vector<horlane::CalendarRow> rows;
+    for (const auto& row : lists->own) rows.push_back(horlane::normalize_calendar_row(row));
+    for (const auto& row : lists->shared) {
+      const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
+      if (!own) rows.push_back(row);
+    }
+    store.apply_bootstrap_window(zone_name, std::move(rows), {}, range.first, range.end, now, "", "current");
+    core::kd_sockets::wake_ui();
+    month_reload_clear(context, false);
+    context.window_in_flight->set(std::nullopt);
+    return;
+  }
+  // 16. The selectors.
+  auto selectors = month_window_selectors(ids.all, range.first, range.end, zone_name, store);
+  if (selectors.empty()) {
+    month_reload_clear(context, false);
+    start_sync(context, *session);
+    return;
+  }
+  // 17. Launch.
+  EventWindowLoad load;
+  load.window_key = key;
+  load.credentials = *session;
+  load.sync_owner_id = account;
+  load.client_id = client_id(context);
+  load.sync_cursor = current_sync_token(context);
+  load.registration_key = account + ":" + load.client_id;
+  load.requests = std::move(selectors);
+  load.own_calendars = lists->own;
+  load.shared_calendars = lists->shared;
+  load.zone_name = zone_name;
+  load.calendar_ids = ids.events;
+  load.store = store;
+  load.load_generation = context.load_generation;
+  load.registered_key = context.registered_key;
+  load.min_load_gap_ms = context.min_load_gap_ms;
+  load.month_radius = context.month_radius;
+  load.generation_at_launch = context.load_generation->get();
+  load.first_date = range.first;
+  load.end_date = range.end;
+  load.anchor_date = anchor;
+  load.needs_registration = context.registered_key->get() != load.registration_key;
+  load.direction = context.slide_direction->get();
+
+  MonthWindowRequestMarks marks;
+  marks.refresh_generation = context.refresh_generation->get();
+  marks.change_count = context.change_count->get();
+  marks.changed_ids.assign(changed.begin(), changed.end());
+  month_reload_clear(context, false);
+  context.window_in_flight->set(key);
+  context.context_key->set(account + ":" + std::to_string(session->sign_in_generation));
+  load.expected_epoch = store.mutation_epoch();
+  if (auto started = month_window_load_start(context.window_slot, std::move(load), std::move(marks)); !started) {
+    // 18. A refused launch is a failed load.
+    month_load_failure_backoff(context, started.error().message);
+    context.window_in_flight->set(std::nullopt);
+  }
+}
+
+std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& context) {
+  if (!context.sync_requested->get()) return std::nullopt;
+  const UtcTime now = context.now();
+  UtcTime at = context.sync_requested_at->get().value_or(now) + milliseconds(200);
+  if (auto not_before = context.sync_not_before->get(); not_before && *not_before > at) at = *not_before;
+  if (auto started = context.last_sync_start->get(); started && *started + seconds(1) > at) at = *started + seconds(1);
+  if (context.reload_requested->get()) {
+    if (auto stamp = context.reload_stamp->get()) {
+      const UtcTime due = *stamp + milliseconds(context.debounce_ms->get());
+      if (due > at) at = due;
+    }
+  }
+  return at;
+}
+
+bool month_reload_debounce_passed(const CalendarContext& context) {
+  if (!context.reload_requested->get()) return false;
+  const UtcTime now = context.now();
+  const UtcTime stamp = context.reload_stamp->get().value_or(now);
+  return now >= stamp + milliseconds(context.debounce_ms->get());
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

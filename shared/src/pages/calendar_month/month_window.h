@@ -1,0 +1,50 @@
+#pragma once
+// The month page's per-frame controller: which window of months the calendar
+// pages need, whether the store already holds it, and starting its load (or
+// the incremental sync instead). Returns at the first unmet condition.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/horlane/event_windows.h"
+#include "pages/calendar_month/calendar_context.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+/// [first, end) of the months around `anchor`: `padding` months each side
+/// (0 reads as 1, more than 6 as 6) of the anchor's month.
+struct MonthWindowRange {
+  CalendarDate first;
+  CalendarDate end;  // exclusive
+};
+MonthWindowRange month_window_range(CalendarDate anchor, std::uint32_t padding);
+
+/// "account:first:end", dates as %Y-%m-%d.
+std::string month_window_key(const std::string& account, CalendarDate first, CalendarDate end);
+
+/// One request per month piece and calendar, in that order; each carries
+/// the token of a current store window spanning its month, if any, and the
+/// month's bounds at local midnight in `zone_name`.
+std::vector<core::horlane::EventWindowRequest> month_window_selectors(
+    const std::vector<std::string>& calendar_ids, CalendarDate first, CalendarDate end,
+    const std::string& zone_name, const CalendarHandle& store);
+
+/// True for a calendar shared as free/busy only (role "freebusy", any case).
+bool calendar_role_is_free_busy(const std::vector<std::string>& calendar_row);
+
+/// Moves a finished calendar-list load into the page's cache; true when one was taken.
+bool take_calendar_lists(CalendarContext& context);
+
+/// The per-frame controller.
+void month_page_sync_window(CalendarContext& context);
+
+/// When the host must run its update again for a pending sync; none when no
+/// sync is asked for.
+std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& context);
+
+/// True when a reload is requested and its debounce has run out.
+bool month_reload_debounce_passed(const CalendarContext& context);
+
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,40 @@
+#include "pages/calendar_month/navigation.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "languages/calendar_texts.h"
+#include "pages/calendar_month/failure_policy.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+using namespace std::chrono;
+
+std::string month_title_text(CalendarDate first, std::uint8_t language) {
+  const auto texts = languages::calendar_texts_load(language);
+  return std::string(texts.month_names[static_cast<unsigned>(first.month()) - 1]) + " " +
+         std::to_string(static_cast<int>(first.year()));
+}
+
+bool calendar_view_set_month(CalendarContext& context, CalendarDate date, std::uint8_t language) {
+  const CalendarDate first = date.year() / date.month() / 1;
+  const std::string title = month_title_text(first, language);
+  auto stored = context.month_title->get();
+  const bool title_changed = stored.first != title;
+  if (title_changed) {
+    context.month_title->set({title, true});
+    core::kd_sockets::wake_ui();
+  }
+  const CalendarDate old = context.anchor_date->get();
+  context.anchor_date->set(first);
+  const std::int8_t direction = sys_days(first) > sys_days(old) ? 1 : sys_days(first) < sys_days(old) ? -1 : 0;
+  calendar_view_request_reload(context, direction);
+  return title_changed;
+}
+
+void calendar_page_goto_today(CalendarContext& context, std::uint8_t language) {
+  calendar_view_set_month(context, context.store.today(), language);
+  auto commands = context.view_commands->get();
+  commands.push_back({0, CalendarDate{}});
+  context.view_commands->set(std::move(commands));
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,76 @@
+#include "pages/calendar_month/save_results.h"
+
+#include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+namespace {
+
+template <class T>
+std::optional<T> take(qim::LockedCell<std::optional<T>>& cell) {
+  auto value = cell.get();
+  if (value) cell.set(std::nullopt);
+  return value;
+}
+
+bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& outcome, const char* failure_title,
+                 const FailureDialog& show_failure) {
+  if (!outcome) return false;
+  if (!*outcome) {
+    if (show_failure) show_failure(failure_title, outcome->error());
+    return false;
+  }
+  record_changed_event_id(context, (*outcome)->event_id);
+  context.store.upsert_event_row(db::EventRow{(*outcome)->row, nullptr});
+  month_sync_request(context);
+  return true;
+}
+
+}  // namespace
+
+void remove_event_rows(CalendarContext& context, const std::string& event_id, bool series) {
+  if (db::trim_text(event_id).empty()) return;
+  std::vector<std::string> ids{event_id};
+  if (series) {
+    auto locked = context.store.lock();
+    const db::EventList& rows = locked.state().event_rows();
+    for (std::size_t i = 0; i < rows.slot_count(); ++i) {
+      const db::EventRow* row = rows.slot(i);
+      if (row && row->columns.size() > db::event_column::series_id &&
+          row->columns[db::event_column::series_id] == event_id) {
+        ids.push_back(row->columns[db::event_column::id]);
+      }
+    }
+  }
+  for (const auto& id : ids) {
+    if (!context.store.event_row(id)) continue;
+    std::vector<std::string> cancelled(db::event_column::status + 1);
+    cancelled[db::event_column::id] = id;
+    cancelled[db::event_column::status] = "cancelled";
+    context.store.apply_mutation_row(db::EventRow{std::move(cancelled), nullptr});
+  }
+}
+
+bool take_save_results(CalendarContext& context, const FailureDialog& show_failure,
+                       const UnconfirmedChangeDialog& show_unconfirmed) {
+  bool changed = apply_saved(context, take(*context.create_result), "Create Event Failed", show_failure);
+  changed = apply_saved(context, take(*context.update_result), "Update Event Failed", show_failure) || changed;
+  auto deleted = take(*context.event_delete_slot);
+  if (!deleted) return changed;
+  if (!*deleted) {
+    const bool journaled = show_unconfirmed && show_unconfirmed();
+    if (!journaled && show_failure) show_failure("Delete Event Failed", deleted->error());
+    return changed;
+  }
+  record_changed_event_id(context, (*deleted)->event_id);
+  remove_event_rows(context, (*deleted)->event_id, (*deleted)->series);
+  month_sync_request(context);
+  (*deleted)->token.reset();  // the mutation ends with its last token
+  return true;
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

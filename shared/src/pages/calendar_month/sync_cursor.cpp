@@ -1,0 +1,39 @@
+#include "pages/calendar_month/sync_cursor.h"
+
+#include "core/horlane/text.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+namespace {
+
+bool status_is_current(std::string_view status) {
+  const std::string_view s = db::trim_text(status);
+  return s.empty() || core::horlane::equals_ignore_ascii_case(s, "current");
+}
+
+}  // namespace
+
+std::string current_sync_token(CalendarContext& context) {
+  std::string token = context.sync_cursor->get();
+  if (!db::trim_text(token).empty()) return token;
+  const db::LoadedWindowInfo* latest = nullptr;
+  const auto windows = context.store.loaded_windows();
+  for (const auto& w : windows) {
+    if (status_is_current(w.status) && (!latest || w.loaded_at >= latest->loaded_at)) latest = &w;
+  }
+  token = latest ? latest->sync_token : std::string();
+  if (db::trim_text(token).empty()) token = "v4:0";
+  context.sync_cursor->set(token);
+  return token;
+}
+
+void month_sync_cursor_store(CalendarContext& context, std::string_view token) {
+  if (db::trim_text(token).empty()) return;
+  context.sync_cursor->set(std::string(token));
+}
+
+}  // namespace qim_app_shared::pages::calendar_month

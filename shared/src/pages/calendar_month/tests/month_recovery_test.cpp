@@ -1,0 +1,96 @@
+#include "pages/calendar_month/month_recovery.h"
+
+#include "core/horlane/mutation_journal.h"
+#include "pages/calendar_month/tests/month_page_fixture.h"
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+using core::horlane::HorlaneClient;
+using core::horlane::Texts;
+using testing::MonthPageFixture;
+
+class MonthRecovery : public MonthPageFixture {
+ protected:
+  // A change the service applied whose reply was lost on the way back.
+  void lose_a_create_reply(const char* edit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f") {
+    HorlaneClient editor = client();
+    editor.edit_identity = edit;
+    Texts fields(15);
+    fields[0] = "cal";
+    fields[1] = "Lunch";
+    service.apply_then_drop_next("HAPI_CreateEvent");
+    ASSERT_FALSE(core::horlane::horlane_call(editor, "HAPI_CreateEvent", fields, {}, {}));
+  }
+  RecoveryDialogs dialogs() {
+    return {[this](std::optional<std::uint64_t>) {
+              shown.push_back("unconfirmed");
+              return false;
+            },
+            [this](const std::string& text) { shown.push_back(text); }, [this](std::uint64_t) { shown.push_back("closed"); }};
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(MonthRecovery, SignInChecksTheSavedChangeOnceAndAppliesIt) {
+  lose_a_create_reply();
+  context = CalendarContext::create(context->store);  // as after a restart
+  EXPECT_FALSE(month_recovery_step(*context, dialogs()));
+  EXPECT_EQ(context->recovery_slot->status(), kRecoveryStatus);
+  EXPECT_EQ(context->recovery_owner->get(), std::optional<std::string>("u1"));
+  month_recovery_step(*context, dialogs());  // no second check while one runs
+  wait_idle(*context->recovery_slot);
+  EXPECT_TRUE(month_recovery_step(*context, dialogs()));
+  EXPECT_FALSE(context->recovery_slot->in_flight());  // the same user is not checked again
+
+  const auto events = service.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{events.begin()->first});
+  EXPECT_TRUE(context->sync_requested->get());
+  auto stored = core::horlane::load_horlane_mutation("u1");
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_TRUE((*stored)->observed);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+}
+
+TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
+  for (std::uint8_t action : {0, 1}) {
+    lose_a_create_reply(action == 0 ? "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e50" : "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e51");
+    auto stored = core::horlane::load_horlane_mutation("u1");
+    ASSERT_TRUE(stored && *stored);
+    context->recovery_owner->set("u1");
+    shown.clear();
+    ASSERT_TRUE(event_recovery_check_start(*context, "u1", 42, action, (*stored)->request_uuid));
+    wait_idle(*context->recovery_slot);
+    month_recovery_step(*context, dialogs());
+    if (action == 0) {
+      EXPECT_EQ(shown, (std::vector<std::string>{"closed", kRecoverySavedMessage}));
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{"closed"});
+    }
+  }
+}
+
+TEST(MutationAffectedIds, EachOperationNamesItsEvents) {
+  core::horlane::HorlaneMutationRecord record;
+  core::kd_sockets::RObj reply;
+  reply.p3 = {"created-id"};
+  reply.p4 = {{"successor"}};
+  struct Case {
+    const char* api;
+    bool answered;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c : {Case{"HAPI_PatchEvent", true, {"f0"}}, Case{"HAPI_CreateEvent", true, {"created-id"}},
+                        Case{"HAPI_CreateEvent", false, {}}, Case{"HAPI_SplitRecurringSeries", true, {"f1", "successor"}},
+                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}}}) {
+    record.api = c.api;
+    record.fields = {"f0", "f1"};
+    record.response = c.answered ? std::optional(reply) : std::nullopt;
+    EXPECT_EQ(mutation_affected_event_ids(record), c.ids) << c.api;
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,228 @@
+#include "pages/calendar_month/month_window.h"
+
+#include "pages/calendar_month/account_reset.h"
+#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_results.h"
+#include "pages/calendar_month/tests/month_page_fixture.h"
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+using namespace std::chrono;
+using testing::MonthPageFixture;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+using tavik::testing::FakeTexts;
+
+CalendarDate ymd(int y, unsigned m, unsigned d) { return year{y} / month{m} / day{d}; }
+
+TEST(MonthWindowRange, PaddingIsClampedToOneToSixMonthsEachSide) {
+  struct Case {
+    std::uint32_t padding;
+    CalendarDate first, end;
+  };
+  for (const Case& c : {Case{2, ymd(2025, 1, 1), ymd(2025, 6, 1)}, Case{0, ymd(2025, 2, 1), ymd(2025, 5, 1)},
+                        Case{9, ymd(2024, 9, 1), ymd(2025, 10, 1)}}) {
+    const auto range = month_window_range(ymd(2025, 3, 15), c.padding);
+    EXPECT_EQ(range.first, c.first) << c.padding;
+    EXPECT_EQ(range.end, c.end) << c.padding;
+  }
+  EXPECT_EQ(month_window_key("acc", ymd(2025, 1, 1), ymd(2025, 6, 1)), "acc:2025-01-01:2025-06-01");
+}
+
+TEST(RetryDelay, RateLimitsWaitMinutesAndAuthorisationIsFinal) {
+  EXPECT_FALSE(is_retryable_failure("HTTP 401 Unauthorized"));
+  EXPECT_FALSE(is_retryable_failure("http 403 and http 429"));
+  EXPECT_TRUE(is_retryable_failure("server behind"));
+  struct Case {
+    const char* text;
+    std::uint32_t attempt;
+    std::uint64_t ms;
+  };
+  for (const Case& c : {Case{"Too Many REQUESTS", 2, 240'000}, Case{"rate limit", 5, 900'000},
+                        Case{"connection reset", 0, 5'000}, Case{"connection reset", 7, 640'000}}) {
+    EXPECT_EQ(retry_delay_ms(c.text, c.attempt), c.ms) << c.text << " " << c.attempt;
+  }
+}
+
+class MonthWindowPage : public MonthPageFixture {
+ protected:
+  void SetUp() override {
+    MonthPageFixture::SetUp();
+    FakeTexts row(23);
+    row[0] = "cal-a";
+    row[15] = "owner";
+    service.add_calendar("u1", row);
+  }
+  // Runs frames until the window load has been taken.
+  void settle_load() {
+    month_page_sync_window(*context);  // starts the calendar lists
+    wait_idle(*context->calendar_list_slot);
+    month_page_sync_window(*context);
+    wait_idle(*context->window_slot);
+    take_month_window_result(*context, [this](const std::string& title, const std::string&) {
+      dialogs.push_back(title);
+    });
+  }
+  void reload_and_settle() {
+    calendar_view_request_reload(*context, 0);
+    clock->advance(milliseconds(200));
+    settle_load();
+  }
+  std::size_t loads() { return service.requests("HAPI_LoadHorlaneEventWindows").size(); }
+  std::vector<std::string> dialogs;
+};
+
+TEST_F(MonthWindowPage, QuickMonthChangesFoldIntoOneLoadOfTheLastAnchor) {
+  for (unsigned m : {3u, 4u, 5u}) {
+    context->anchor_date->set(ymd(2025, m, 1));
+    calendar_view_request_reload(*context, 1);
+    month_page_sync_window(*context);
+    clock->advance(milliseconds(60));
+  }
+  EXPECT_EQ(loads(), 0u);
+  clock->advance(milliseconds(20));  // 200 ms after the first change
+  settle_load();
+  ASSERT_EQ(loads(), 1u);
+  const auto request = service.requests("HAPI_LoadHorlaneEventWindows")[0];
+  // Five months around May, one row per month for the one calendar.
+  EXPECT_EQ(request.p4.size(), 5u);
+  EXPECT_FALSE(context->reload_requested->get());
+  EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(MonthWindowPage, AFreshWindowIsKeptAndAnOldOneFetchedAgain) {
+  reload_and_settle();
+  ASSERT_EQ(loads(), 1u);
+  // The window's age is counted from its load; the debounce adds 200 ms.
+  for (auto [age, expected] : {std::pair{milliseconds(598'800), 1u}, std::pair{milliseconds(1'800), 2u}}) {
+    clock->advance(age);
+    reload_and_settle();
+    EXPECT_EQ(loads(), expected) << age.count();
+  }
+}
+
+TEST_F(MonthWindowPage, FailedLoadsReArmByTheirTextAndShowTheFailure) {
+  struct Case {
+    const char* text;
+    std::uint32_t before;
+    std::optional<milliseconds> delay;  // none: the reload is cleared
+  };
+  for (const Case& c : {Case{"HTTP 429 Too Many Requests", 2, milliseconds(240'000)},
+                        Case{"connection reset", 2, milliseconds(20'000)}, Case{"HTTP 403 Forbidden", 2, {}},
+                        Case{"connection reset", 8, {}}}) {
+    context->failure_count->set(c.before);
+    context->window_in_flight->set("key");
+    dialogs.clear();
+    context->window_slot->start("Loading Horlane...");
+    context->window_slot->finish(context->window_slot->generation(), tl::unexpected(std::string(c.text)));
+    take_month_window_result(*context, [this](const std::string& title, const std::string&) {
+      dialogs.push_back(title);
+    });
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Horlane Load Failed"}) << c.text;
+    EXPECT_FALSE(context->window_in_flight->get());
+    EXPECT_EQ(context->reload_requested->get(), c.delay.has_value()) << c.text;
+    if (c.delay) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.delay) << c.text;
+  }
+}
+
+TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
+  reload_and_settle();  // the window is in the store now
+  struct Case {
+    const char* status;
+    std::uint32_t before;
+    std::optional<milliseconds> retry;
+  };
+  for (const Case& c : {Case{"Current", 2, {}}, Case{" current", 2, milliseconds(12'000)},
+                        Case{"pending", 5, milliseconds(60'000)}}) {
+    context->failure_count->set(c.before);
+    MonthWindowResult result;
+    result.status = c.status;
+    result.refresh_generation = context->refresh_generation->get();
+    context->window_slot->start("Loading Horlane...");
+    context->window_slot->finish(context->window_slot->generation(), result);
+    EXPECT_TRUE(take_month_window_result(*context, {}));
+    EXPECT_EQ(context->reload_requested->get(), c.retry.has_value()) << c.status;
+    if (c.retry) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.retry) << c.status;
+    if (!c.retry) EXPECT_EQ(context->failure_count->get(), 0u);
+  }
+}
+
+TEST_F(MonthWindowPage, AResultOfAnOlderRefreshAsksForAReloadAtOnce) {
+  context->failure_count->set(3);
+  MonthWindowResult result;
+  result.refresh_generation = 4;
+  context->window_slot->start("Loading Horlane...");
+  context->window_slot->finish(context->window_slot->generation(), result);
+  take_month_window_result(*context, {});
+  EXPECT_TRUE(context->reload_requested->get());
+  EXPECT_EQ(context->reload_stamp->get(), context->now());
+  EXPECT_EQ(context->failure_count->get(), 3u);
+}
+
+TEST_F(MonthWindowPage, ChangedIdsAreForgottenOnlyWhenNoNewerChangeCame) {
+  for (bool newer_change : {false, true}) {
+    context->changed_event_ids->set({});
+    record_changed_event_id(*context, "e1");
+    calendar_view_request_reload(*context, 0);
+    clock->advance(seconds(1));
+    month_page_sync_window(*context);
+    wait_idle(*context->calendar_list_slot);
+    month_page_sync_window(*context);
+    wait_idle(*context->window_slot);
+    if (newer_change) record_changed_event_id(*context, "e2");
+    take_month_window_result(*context, {});
+    const auto ids = context->changed_event_ids->get();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "e1"), newer_change ? 1 : 0) << newer_change;
+  }
+}
+
+TEST(MonthLoadingDeadline, FollowsTheSyncThrottles) {
+  auto clock = std::make_shared<testing::ManualClock>(sys_days{year{2025} / 1 / 1});
+  auto context = CalendarContext::create(db::CalendarHandle::create(clock));
+  calendar_view_request_reload(*context, 0);
+  EXPECT_FALSE(month_loading_next_deadline(*context));
+  month_sync_request(*context);
+  const UtcTime asked = context->now();
+  EXPECT_EQ(month_loading_next_deadline(*context), asked + milliseconds(200));
+  context->last_sync_start->set(asked);
+  EXPECT_EQ(month_loading_next_deadline(*context), asked + seconds(1));
+  context->sync_not_before->set(asked + seconds(5));
+  EXPECT_EQ(month_loading_next_deadline(*context), asked + seconds(5));
+  clock->advance(milliseconds(199));
+  EXPECT_FALSE(month_reload_debounce_passed(*context));
+  clock->advance(milliseconds(1));
+  EXPECT_TRUE(month_reload_debounce_passed(*context));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+TEST_F(MonthWindowPage, SignOutMidLoadLeavesNothingOfTheOldAccount) {
+  FakeTexts event(36);
+  event[0] = "e1";
+  event[1] = "cal-a";
+  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
+  event[10] = event[9];
+  service.add_event(event);
+  // The service answers slowly, so the sign-out lands while the load runs.
+  service.server().set_behaviour("HAPI_LoadHorlaneEventWindows",
+                                 tavik::testing::RouteBehaviour{.delay = milliseconds(300)});
+  calendar_view_request_reload(*context, 0);
+  clock->advance(milliseconds(200));
+  month_page_sync_window(*context);
+  wait_idle(*context->calendar_list_slot);
+  month_page_sync_window(*context);
+  ASSERT_TRUE(context->window_slot->in_flight());
+  reset_month_page_for_account(*context);
+  core::kd_sockets::wait_for_spawned_tasks(seconds(10));
+  EXPECT_FALSE(context->window_slot->has_result());
+  EXPECT_FALSE(context->store.event_row("e1"));
+  EXPECT_TRUE(context->store.calendar_rows().empty());
+  EXPECT_TRUE(context->reload_requested->get());  // the next account's window comes at once
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,110 @@
+#include "pages/calendar_month/save_results.h"
+
+#include <gtest/gtest.h>
+
+#include "pages/calendar_month/account_reset.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+std::vector<std::string> event_row(std::string id, std::string series = {}) {
+  std::vector<std::string> row(20);
+  row[0] = std::move(id);
+  row[1] = "cal";
+  row[9] = "1767603600000";
+  row[10] = "1767607200000";
+  row[19] = std::move(series);
+  return row;
+}
+
+struct SaveResults : ::testing::Test {
+  std::shared_ptr<CalendarContext> context = CalendarContext::create();
+  std::vector<std::string> dialogs;
+  bool journaled = false;
+  bool take() {
+    return take_save_results(
+        *context, [this](const std::string& title, const std::string&) { dialogs.push_back(title); },
+        [this] {
+          if (journaled) dialogs.push_back("Unconfirmed calendar change");
+          return journaled;
+        });
+  }
+};
+
+TEST_F(SaveResults, ACreatedEventIsInTheStoreTheFrameItsOutcomeIsTaken) {
+  context->create_result->set(SaveOutcome(SavedEvent{"new", event_row("new")}));
+  EXPECT_TRUE(take());
+  EXPECT_TRUE(context->store.event_row("new"));
+  EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{"new"});
+  EXPECT_TRUE(context->sync_requested->get());
+  EXPECT_FALSE(context->create_result->get());
+}
+
+TEST_F(SaveResults, DeletingASeriesRemovesTheMasterAndItsOccurrences) {
+  for (auto row : {event_row("s1"), event_row("o1", "s1"), event_row("o2", "s1"), event_row("other")}) {
+    context->store.upsert_event_row(db::EventRow{row, nullptr});
+  }
+  context->event_delete_slot->set(EventDeleteOutcome(DeletedEvent{"s1", true, context->store.begin_mutation()}));
+  EXPECT_TRUE(context->store.has_pending_mutations());
+  EXPECT_TRUE(take());
+  for (const char* gone : {"s1", "o1", "o2"}) EXPECT_FALSE(context->store.event_row(gone)) << gone;
+  EXPECT_TRUE(context->store.event_row("other"));
+  EXPECT_FALSE(context->store.has_pending_mutations());
+}
+
+TEST_F(SaveResults, DeletingAnEventTheStoreLacksStillCountsAsAChange) {
+  context->event_delete_slot->set(EventDeleteOutcome(DeletedEvent{"absent", false, std::nullopt}));
+  EXPECT_TRUE(take());
+  EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{"absent"});
+  EXPECT_TRUE(context->sync_requested->get());
+}
+
+TEST_F(SaveResults, FailuresShowTheirDialog) {
+  struct Case {
+    bool journaled;
+    std::vector<std::string> dialogs;
+  };
+  for (const Case& c : {Case{false, {"Create Event Failed", "Update Event Failed", "Delete Event Failed"}},
+                        Case{true, {"Create Event Failed", "Update Event Failed", "Unconfirmed calendar change"}}}) {
+    dialogs.clear();
+    journaled = c.journaled;
+    context->create_result->set(SaveOutcome(tl::unexpected(std::string("no"))));
+    context->update_result->set(SaveOutcome(tl::unexpected(std::string("no"))));
+    context->event_delete_slot->set(EventDeleteOutcome(tl::unexpected(std::string("no"))));
+    EXPECT_FALSE(take());
+    EXPECT_EQ(dialogs, c.dialogs);
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+TEST(AccountReset, AnotherAccountFindsNoDensityEventsOrLists) {
+  auto context = CalendarContext::create();
+  context->store.upsert_event_row(db::EventRow{event_row("e1"), nullptr});
+  context->store.lock().state().density_entries["cal"] = {};
+  CalendarListCache cache;
+  cache.lists = core::horlane::CalendarLists{"u1", std::nullopt, {{"cal"}}, {}};
+  context->calendar_lists->set(cache);
+  record_changed_event_id(*context, "e1");
+  const auto revision = context->store.revision();
+
+  reset_month_page_for_account(*context);
+  EXPECT_TRUE(context->store.lock().state().density_entries.empty());
+  EXPECT_GT(context->store.revision(), revision);
+  EXPECT_FALSE(context->store.event_row("e1"));
+  EXPECT_FALSE(context->calendar_lists->get().lists);
+  EXPECT_TRUE(context->changed_event_ids->get().empty());
+  EXPECT_EQ(context->refresh_generation->get(), 1u);
+  EXPECT_TRUE(context->reload_requested->get());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month

@@ -1,0 +1,114 @@
+#include "pages/change_recovery/change_recovery_dialogs.h"
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/mutation_journal.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::pages::change_recovery {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace horlane = core::horlane;
+
+namespace {
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  return std::string(languages::translate(language, section, id));
+}
+
+// The title the stored request carried, or "Calendar change".
+std::string change_name(const horlane::HorlaneMutationRecord& record) {
+  std::size_t at = SIZE_MAX;
+  if (record.api == "HAPI_PatchEvent") at = 2;
+  if (record.api == "HAPI_CreateEvent") at = 1;
+  if (record.api == "HAPI_SplitRecurringSeries" || record.api == "HAPI_CreateRecurrenceException") at = 5;
+  if (at < record.fields.size() && !record.fields[at].empty()) return record.fields[at];
+  return ui_text(20, 68);
+}
+
+dlg::DialogButton button(std::string label, std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)> action,
+                         bool closes) {
+  dlg::DialogButton b;
+  b.label = std::move(label);
+  b.action = std::move(action);
+  b.closes = closes;
+  return b;
+}
+
+dlg::DialogContent message_content(std::string title, std::string text, std::vector<dlg::DialogButton> buttons) {
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::move(text);
+  content.buttons = std::move(buttons);
+  content.has_buttons = true;
+  return content;
+}
+
+}  // namespace
+
+OverlayId event_recovery_message_dialog(const OverlayHandle& overlays, const std::string& text) {
+  return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
+                                  message_content(ui_text(20, 68), text, {button(ui_text(1, 1), {}, true)}));
+}
+
+bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarContext> context,
+                                     const OverlayHandle& overlays, std::optional<OverlayId> replace) {
+  auto session = horlane::snapshot_signed_in_session();
+  if (!session) return false;
+  const std::string owner = session->user_uuid;
+  auto pending = horlane::unconfirmed_change_notice();
+  if (!pending || pending->record.owner != owner) return false;
+  horlane::clear_unconfirmed_change(pending->record);
+
+  const std::string message =
+      change_name(pending->record) + "\n\n" + pending->error_text +
+      "\n\nThe server may already have saved this change. Retry saved change sends the original request using the "
+      "same request identity. The old event editor will close; unsaved reminder edits are not recovered. Keep "
+      "current state stops retrying and does not undo anything already saved.";
+  const std::string request_id = pending->record.request_uuid;
+  auto start = [context, owner, request_id](std::uint8_t action, rt::OverlayHandle& handle, rt::OverlayId dialog) {
+    auto started = calendar_month::event_recovery_check_start(*context, owner, dialog, action, request_id);
+    if (!started) event_recovery_message_dialog(handle, started.error().message);
+    return started.has_value();
+  };
+  std::vector<dlg::DialogButton> buttons;
+  buttons.push_back(button(ui_text(1, 1), {}, true));
+  buttons.push_back(button(ui_text(20, 64), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+    if (start(0, h, id)) rt::overlay_close(h, id);
+  }, false));
+  buttons.push_back(button(ui_text(20, 65), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+    std::vector<dlg::DialogButton> confirm;
+    confirm.push_back(button(ui_text(1, 2), {}, true));
+    confirm.push_back(button(ui_text(20, 65), [start, id](rt::OverlayHandle& h2, rt::OverlayId, rt::WidgetId) {
+      start(1, h2, id);
+    }, true));
+    dlg::overlay_open_dialog(h, dlg::application_dialog_spec(),
+                             message_content(ui_text(20, 66), ui_text(20, 67), std::move(confirm)));
+  }, false));
+  auto content = message_content(ui_text(20, 63), message, std::move(buttons));
+  content.min_size = std::array<float, 2>{300, 0};
+  content.max_size = std::array<float, 2>{600, 0};
+  if (replace) {
+    dlg::overlay_update_dialog(overlays, *replace, dlg::application_dialog_spec(), std::move(content));
+  } else {
+    dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
+  }
+  return true;
+}
+
+calendar_month::RecoveryDialogs recovery_dialogs(std::shared_ptr<calendar_month::CalendarContext> context,
+                                                 const OverlayHandle& overlays) {
+  calendar_month::RecoveryDialogs d;
+  d.unconfirmed = [context, overlays](std::optional<std::uint64_t> replace) {
+    return event_unconfirmed_change_dialog(context, overlays, replace);
+  };
+  d.message = [overlays](const std::string& text) { event_recovery_message_dialog(overlays, text); };
+  d.close = [overlays](std::uint64_t dialog) { rt::overlay_close(overlays, dialog); };
+  return d;
+}
+
+}  // namespace qim_app_shared::pages::change_recovery

@@ -1,0 +1,60 @@
+#pragma once
+// Everything the read-only card of one event shows, gathered from the
+// calendar store at the moment it opens.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "languages/calendar_texts.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim_app_shared::pages::event_detail {
+
+using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using EventRowTexts = std::vector<std::string>;
+
+struct EventDetail {
+  std::string calendar_name;
+  std::string title;
+  std::string when;  // may hold a line break
+  std::string description;
+  std::string location;
+  std::vector<std::string> tags;
+  std::array<float, 4> colour{0.5f, 0.5f, 0.5f, 1.0f};  // linear RGB, alpha 1
+  std::string event_id;
+  std::string calendar_id;
+  std::string series_id;
+  std::string zone;
+  bool writable = false;
+  bool external = false;
+  bool has_series = false;
+};
+
+/// The texts of the card in one language.
+struct DetailTexts {
+  languages::CalendarTextSet calendar;
+  std::string untitled = "Untitled event";
+  std::string calendar_fallback = "Calendar";
+  std::string all_day = "All-day";
+  std::string free = "Free";
+  std::string busy = "Busy";
+  std::string recurring = "Recurring Event";
+  std::string recurring_master = "Recurring Event (Master)";
+  static DetailTexts load(std::uint8_t language);
+};
+
+/// The date line of an event row shown in `zone`: a span of days and
+/// "All-day", a day and a time range, or two day-and-time ends. Empty when
+/// the start does not read as an instant or lies outside the calendar.
+std::string event_when_text(const EventRowTexts& row,
+                            qim::vantrel_widgets::vantrel_calendar_db::ZoneRef zone, const DetailTexts& texts);
+
+/// The card of `event_id` (or, failing that, of the master of the series
+/// with that id); none when the store holds neither.
+std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::string_view event_id,
+                                            const DetailTexts& texts);
+
+}  // namespace qim_app_shared::pages::event_detail

@@ -1,0 +1,130 @@
+#include "pages/event_detail/event_detail_dialog.h"
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelStack/vantrel_stack.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::event_detail {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+namespace {
+
+constexpr float kHeaderHeight = 92.0f;
+
+std::uint8_t ui_language() { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); }
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(ui_language(), section, id));
+}
+
+// A label the text table may not hold yet reads in English.
+std::string ui_text_or(std::uint32_t section, std::uint32_t id, std::string_view english) {
+  const std::string_view text = languages::translate(ui_language(), section, id);
+  return std::string(text == languages::kMissingTranslation ? english : text);
+}
+
+vc::LayoutProps fixed_height(float h) {
+  vc::LayoutProps p;
+  p.min_height = p.max_height = h;
+  return p;
+}
+
+std::unique_ptr<vw::vantrel_text::VantrelText> text_line(std::string text, std::uint32_t colour) {
+  auto t = std::make_unique<vw::vantrel_text::VantrelText>(std::move(text));
+  t->font_size = 14.0f;
+  t->line_height = 20.0f;
+  t->colour = colour;
+  t->wrap = true;
+  return t;
+}
+
+class EventViewBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit EventViewBody(EventDetail detail) : m_detail(std::move(detail)) {}
+
+  dlg::DialogBodyHook build(dlg::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    const auto& theme = qim::vantrel_theme::theme();
+    vw::vantrel_flex::FlexLayout column_layout;
+    const WidgetId root = vc::controller_insert_child(c, ctx.content_host, {}, {},
+                                                      std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+    // The title on a band in the calendar's colour.
+    const WidgetId header = vc::controller_insert_child(
+        c, root, {}, fixed_height(kHeaderHeight), std::make_unique<vw::vantrel_stack::VantrelStack>(vw::vantrel_stack::VantrelStack::overlay()));
+    vw::SurfaceStyle band;
+    band.fill = m_detail.colour;
+    vc::controller_insert_child(c, header, {}, {}, std::make_unique<vw::vantrel_surface::VantrelSurface>(band));
+    auto title = text_line(m_detail.title, qim::vantrel_widgets::vantrel_calendar::contrast_text_colour(
+                                               {m_detail.colour[0], m_detail.colour[1], m_detail.colour[2]}));
+    title->font_size = 22.0f;
+    title->line_height = 28.0f;
+    vc::controller_insert_child(c, header, {}, {}, std::move(title));
+
+    vw::vantrel_flex::FlexLayout body_layout;
+    body_layout.padding_left = body_layout.padding_right = body_layout.padding_top = body_layout.padding_bottom = 20.0f;
+    body_layout.spacing = 12.0f;
+    const WidgetId body = vc::controller_insert_child(c, root, {}, {},
+                                                      std::make_unique<vw::vantrel_flex::VantrelColumn>(body_layout));
+    auto add = [&](std::string text, std::uint32_t colour) {
+      vc::controller_insert_child(c, body, {}, {}, text_line(std::move(text), colour));
+    };
+    add(m_detail.calendar_name, theme.text_secondary_colour);
+    if (!m_detail.when.empty()) add(m_detail.when, theme.text_colour);
+    if (!m_detail.description.empty()) add(ui_text_or(8, 29, "Description") + ": " + m_detail.description, theme.text_colour);
+    if (!m_detail.location.empty()) add(ui_text_or(8, 28, "Location") + ": " + m_detail.location, theme.text_colour);
+    for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
+    return {};
+  }
+
+ private:
+  using WidgetId = dlg::WidgetId;
+  EventDetail m_detail;
+};
+
+dlg::DialogButton close_button() {
+  dlg::DialogButton close;
+  close.label = ui_text(1, 1);
+  close.closes = true;
+  return close;
+}
+
+}  // namespace
+
+OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail) {
+  dlg::DialogContent content;
+  content.title = ui_text(8, 3);
+  content.has_title = true;
+  content.body = std::make_shared<EventViewBody>(std::move(detail));
+  content.buttons.push_back(close_button());
+  content.has_buttons = true;
+  content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  content.min_size = std::array<float, 2>{200, 240};
+  content.max_size = std::array<float, 2>{600, 760};
+  return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
+}
+
+OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
+                                  std::string_view event_id) {
+  if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
+    return open_event_detail_dialog(overlays, std::move(*detail));
+  }
+  dlg::DialogContent content;
+  content.title = ui_text(8, 3);
+  content.has_title = true;
+  content.body = ui_text(8, 10);
+  content.buttons.push_back(close_button());
+  content.has_buttons = true;
+  content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace qim_app_shared::pages::event_detail

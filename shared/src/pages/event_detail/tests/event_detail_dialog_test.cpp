@@ -1,0 +1,81 @@
+#include "pages/event_detail/event_detail_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+
+namespace qim_app_shared::pages::event_detail {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+struct DialogFixture : ::testing::Test {
+  std::unique_ptr<vc::VantrelController> controller = vc::controller_new({800, 600, 1});
+  rt::OverlayHandle overlays = rt::overlay_runtime_new();
+  db::CalendarHandle store = db::CalendarHandle::create();
+
+  // Every text the open dialogs show, in tree order.
+  std::vector<std::string> shown_texts() {
+    rt::overlay_build_frame(overlays, *controller);
+    std::vector<std::string> out;
+    for (const auto& entry : overlays.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, entry.root, ids);
+      for (auto id : ids) {
+        if (auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*controller, id)) {
+          out.push_back(t->text);
+        }
+      }
+    }
+    return out;
+  }
+  bool shows(const std::string& text) {
+    const auto texts = shown_texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
+
+TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
+  std::vector<std::string> row(32);
+  row[0] = "e1";
+  row[1] = "cal";
+  row[6] = "Dentist";
+  row[8] = "Harbour St";
+  row[12] = "transparent";
+  row[9] = "1767603600000";  // Mon 5 Jan 2026 09:00 UTC
+  row[10] = "1767607200000";
+  store.upsert_event_row(db::EventRow{row, nullptr});
+  build_event_detail_view(store, overlays, "e1");
+  EXPECT_TRUE(shows("Dentist"));
+  EXPECT_TRUE(shows("Location: Harbour St"));
+  EXPECT_TRUE(shows("Free"));
+  EXPECT_TRUE(shows("Mon 5 Jan 2026\n09:00 \u2013 10:00"));
+  EXPECT_FALSE(shows("This event is no longer available."));
+}
+
+TEST_F(DialogFixture, AnUnknownIdSaysTheEventIsGone) {
+  build_event_detail_view(store, overlays, "missing");
+  rt::overlay_build_frame(overlays, *controller);
+  ASSERT_EQ(overlays.runtime->entries.size(), 1u);
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*controller, overlays.runtime->entries[0].root, ids);
+  bool found = false;
+  for (auto id : ids) {
+    if (auto* label = vc::controller_widget_as<qim::vantrel_widgets::vantrel_label::VantrelLabel>(*controller, id)) {
+      found = found || label->text == "This event is no longer available.";
+    }
+    if (auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*controller, id)) {
+      found = found || t->text == "This event is no longer available.";
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::event_detail

@@ -1,0 +1,101 @@
+#include "pages/event_detail/event_detail.h"
+
+#include <gtest/gtest.h>
+
+#include "local_settings/local_settings.h"
+#include "pages/event_detail/date_labels.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::event_detail {
+namespace {
+
+using namespace std::chrono;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+
+std::string ms(int y, unsigned m, unsigned d, int h = 0, int min = 0) {
+  const auto t = sys_days(year{y} / month{m} / day{d}) + hours(h) + minutes(min);
+  return std::to_string(duration_cast<milliseconds>(t.time_since_epoch()).count());
+}
+
+EventRowTexts row_with(std::initializer_list<std::pair<std::size_t, std::string>> cells) {
+  EventRowTexts row(32);
+  for (const auto& [i, v] : cells) row[i] = v;
+  return row;
+}
+
+TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
+  const DetailTexts texts = DetailTexts::load(kEnglish);
+  struct Case {
+    const char* name;
+    EventRowTexts row;
+    const char* zone;
+    std::string when;
+  };
+  const Case cases[] = {
+      {"special day", row_with({{5, "Special_Day"}, {30, "2024-02-29"}, {31, "2024-03-01"}}), "UTC",
+       "Thu 29 Feb 2024 \u00b7 All-day"},
+      {"one-day all-day", row_with({{9, ms(2026, 1, 5)}, {10, ms(2026, 1, 6)}, {11, "1"}}), "UTC",
+       "Mon 5 Jan 2026 \u00b7 All-day"},
+      {"three-day all-day", row_with({{9, ms(2026, 1, 5)}, {10, ms(2026, 1, 8)}, {11, "1"}}), "UTC",
+       "Mon 5 Jan 2026 \u2013 Wed 7 Jan 2026 \u00b7 All-day"},
+      {"timed", row_with({{9, ms(2026, 1, 5, 9)}, {10, ms(2026, 1, 5, 10, 30)}}), "UTC",
+       "Mon 5 Jan 2026\n09:00 \u2013 10:30"},
+      {"over midnight", row_with({{9, ms(2026, 1, 5, 22)}, {10, ms(2026, 1, 6, 1)}}), "UTC",
+       "Mon 5 Jan 2026 22:00 \u2013\nTue 6 Jan 2026 01:00"},
+      {"in the display zone", row_with({{9, ms(2026, 1, 5, 23)}, {10, ms(2026, 1, 6, 0)}}), "Europe/Paris",
+       "Tue 6 Jan 2026\n00:00 \u2013 01:00"},
+      {"no end", row_with({{9, ms(2026, 1, 5, 9)}}), "UTC", "Mon 5 Jan 2026\n09:00 \u2013 09:00"},
+      {"no start", row_with({{9, "soon"}}), "UTC", ""},
+      {"beyond the calendar", row_with({{9, "9000000000000000000"}}), "UTC", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(event_when_text(c.row, db::find_zone(c.zone), texts), c.when) << c.name;
+  }
+}
+
+TEST(LocalisedFormat, NamesFollowTheLocalDate) {
+  const auto texts = languages::calendar_texts_load(kEnglish);
+  const std::int64_t jan31_2330 = std::stoll(ms(2025, 1, 31, 23, 30));
+  EXPECT_EQ(localise_date_format("%B", jan31_2330, 3600, texts), "February");
+  EXPECT_EQ(localise_date_format("%a %-d %B %Y %%", jan31_2330, 3600, texts), "Sat %-d February %Y %%");
+  EXPECT_EQ(localise_date_format("%b", std::stoll(ms(2025, 3, 1, 0, 30)), -5 * 3600, texts), "Feb");
+  EXPECT_EQ(localise_date_format("", 0, 0, texts), "");
+}
+
+class EventDetailStore : public ::testing::Test {
+ protected:
+  void add(EventRowTexts row) { store.upsert_event_row(db::EventRow{std::move(row), nullptr}); }
+  db::CalendarHandle store = db::CalendarHandle::create();
+  DetailTexts texts = DetailTexts::load(kEnglish);
+};
+
+TEST_F(EventDetailStore, FallbacksAndTagsOfAPlainRow) {
+  add(row_with({{0, "e1"}, {1, "nowhere"}, {5, "recurrence_exception"}, {6, "   "}, {12, "opaque"},
+                {9, ms(2026, 1, 5, 9)}, {10, ms(2026, 1, 5, 10)}}));
+  const auto d = event_detail_for(store, " e1 ", texts);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Untitled event");
+  EXPECT_EQ(d->calendar_name, "Calendar");
+  EXPECT_EQ(d->tags, (std::vector<std::string>{"Busy", "Recurring Event"}));
+  EXPECT_FALSE(d->has_series);
+  EXPECT_EQ(d->series_id, "e1");
+  EXPECT_FALSE(d->external);
+}
+
+TEST_F(EventDetailStore, ASeriesIdFindsItsMaster) {
+  add(row_with({{0, "occ"}, {5, "recurrence_clone"}, {6, "Occurrence"}, {19, "s1"}, {9, ms(2026, 1, 5)}}));
+  add(row_with({{0, "master"}, {5, "recurrence_master"}, {6, "Master"}, {17, "FREQ=DAILY"}, {19, "s1"},
+                {9, ms(2026, 1, 5)}}));
+  const auto d = event_detail_for(store, "s1", texts);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Master");
+  EXPECT_EQ(d->tags, std::vector<std::string>{"Recurring Event (Master)"});
+  EXPECT_TRUE(d->has_series);
+  EXPECT_EQ(d->series_id, "s1");
+  EXPECT_FALSE(event_detail_for(store, "unknown", texts));
+  EXPECT_FALSE(event_detail_for(store, "  ", texts));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::event_detail

@@ -1,0 +1,119 @@
+#include "pages/reminder_due/reminder_due.h"
+
+#include <algorithm>
+
+#include "languages/calendar_texts.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "pages/alert_chime/alert_chime.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::reminder_due {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+
+namespace {
+
+std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+// "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
+std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, std::uint8_t language) {
+  const auto day = db::local_date_in_zone(zone, start_ms);
+  const auto time = db::local_time_hhmm(zone, start_ms);
+  if (!day || !time) return std::nullopt;
+  const auto names = languages::calendar_texts_load(language);
+  return std::to_string(static_cast<unsigned>(day->day())) + " " +
+         std::string(names.short_month_names[static_cast<unsigned>(day->month()) - 1]) + " " +
+         std::to_string(static_cast<int>(day->year())) + " " + *time;
+}
+
+}  // namespace
+
+void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& owner) {
+  std::lock_guard lock(state.mutex);
+  state.owner = owner;
+  state.queue.clear();
+}
+
+std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
+                             std::uint8_t language) {
+  std::string message = text(language, 5, 66);
+  if (!db::trim_text(title).empty()) message += "\n\n" + title;
+  if (start_ms > 0) {
+    if (auto start = start_text(start_ms, store.time_zone(), language)) {
+      std::string line = text(language, 5, 67);
+      for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
+        line.replace(at, 6, *start);
+      }
+      message += "\n" + line;
+    }
+  }
+  return message;
+}
+
+void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::string& owner) {
+  const auto settings = local_settings::load_local_settings();
+  ReminderDueState& state = *m_deps.state;
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.owner != owner || !settings.auto_manage_reminders) {
+      state.owner = owner;
+      state.queue.clear();
+    }
+  }
+  std::optional<DueReminder> front;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.queue.empty() && state.queue.front().owner == owner) front = state.queue.front();
+  }
+  if (m_displayed) {
+    if (front && front->owner == m_displayed->owner && front->key == m_displayed->key &&
+        rt::overlay_is_open(overlays, m_displayed->dialog)) {
+      return;
+    }
+    rt::overlay_close(overlays, m_displayed->dialog);
+    m_displayed.reset();
+  }
+  if (!front) return;
+
+  auto row = m_deps.store.event_row(front->occurrence_id);
+  if (!row) row = m_deps.store.event_row(front->event_id);
+  const std::string title = row ? (row->columns.size() > 6 ? row->columns[6] : std::string()) : front->title;
+  const auto language = static_cast<std::uint8_t>(settings.language);
+
+  dlg::DialogContent content;
+  content.title = text(language, 7, 12);
+  content.has_title = true;
+  content.body = reminder_message(title, front->start_ms, m_deps.store, language);
+  dlg::DialogButton close;
+  close.label = text(language, 1, 1);
+  close.closes = true;
+  content.buttons.push_back(std::move(close));
+  if (row && !row->columns.empty()) {
+    dlg::DialogButton open;
+    open.label = text(language, 5, 68);
+    open.closes = true;
+    open.action = [shell = m_deps.shell, id = row->columns[0]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+      shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::ShowEventDetail, 0, id});
+    };
+    content.buttons.push_back(std::move(open));
+  }
+  content.has_buttons = true;
+  const rt::OverlayId dialog = dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
+  m_displayed = Displayed{front->owner, front->key, dialog};
+  rt::overlay_on_dismissed(overlays, dialog, [weak = std::weak_ptr(m_deps.state), owner = front->owner,
+                                              key = front->key] {
+    auto state = weak.lock();
+    if (!state) return;
+    std::lock_guard lock(state->mutex);
+    std::erase_if(state->queue, [&](const DueReminder& r) { return r.owner == owner && r.key == key; });
+  });
+  if (settings.notification_sound && m_deps.player) alert_chime::alert_chime_play(*m_deps.player);
+}
+
+}  // namespace qim_app_shared::pages::reminder_due

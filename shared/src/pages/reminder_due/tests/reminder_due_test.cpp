@@ -1,0 +1,81 @@
+#include "pages/reminder_due/reminder_due.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "local_settings/local_settings.h"
+#include "platform/sound_player.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+
+namespace qim_app_shared::pages::reminder_due {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+
+struct Reminders : ::testing::Test {
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("reminders-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("APPDATA", dir.c_str(), 1);
+    ::setenv("LOCALAPPDATA", dir.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void due(std::string key, std::string event_id) {
+    std::lock_guard lock(state->mutex);
+    state->queue.push_back({"u1", std::move(key), std::move(event_id), "", "Standup", 0});
+  }
+  std::size_t open_dialogs() {
+    rt::overlay_build_frame(overlays, *controller);
+    return overlays.runtime->entries.size();
+  }
+
+  std::filesystem::path dir;
+  std::shared_ptr<ReminderDueState> state = std::make_shared<ReminderDueState>();
+  db::CalendarHandle store = db::CalendarHandle::create();
+  qim::platform::SoundPlayer player;
+  std::unique_ptr<vc::VantrelController> controller = vc::controller_new({800, 600, 1});
+  rt::OverlayHandle overlays = rt::overlay_runtime_new();
+  ReminderPresenter presenter{{state, store, std::make_shared<shell::pages::ShellStateCell>(), &player}};
+};
+
+TEST_F(Reminders, TwoDuesOfOneReminderShowOneDialogAndGoTogether) {
+  reminder_state_reset_for_owner(*state, "u1");
+  due("k1", "e1");
+  due("k1", "e1");
+  for (int frame = 0; frame < 3; ++frame) {
+    presenter.step(overlays, "u1");
+    EXPECT_EQ(open_dialogs(), 1u);
+  }
+  rt::overlay_dismiss_top(overlays);
+  rt::overlay_build_frame(overlays, *controller);
+  std::lock_guard lock(state->mutex);
+  EXPECT_TRUE(state->queue.empty());
+  player.wait();
+  EXPECT_EQ(player.played(), 1);
+}
+
+TEST_F(Reminders, AnotherAccountsRemindersAreDropped) {
+  reminder_state_reset_for_owner(*state, "u1");
+  due("k1", "e1");
+  presenter.step(overlays, "u2");
+  EXPECT_EQ(open_dialogs(), 0u);
+  std::lock_guard lock(state->mutex);
+  EXPECT_TRUE(state->queue.empty());
+}
+
+TEST(ReminderMessage, TitleAndStartFollowTheFirstSentence) {
+  auto store = db::CalendarHandle::create();
+  store.set_time_zone("Europe/Paris");
+  EXPECT_EQ(reminder_message("Standup", 1'767'603'600'000, store, kEnglish),
+            "An event reminder is due.\n\nStandup\nEvent starts: 5 Jan 2026 10:00");
+  EXPECT_EQ(reminder_message("  ", 0, store, kEnglish), "An event reminder is due.");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::reminder_due

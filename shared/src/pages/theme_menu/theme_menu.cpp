@@ -1,0 +1,86 @@
+#include "pages/theme_menu/theme_menu.h"
+
+#include <algorithm>
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_overlay/menu/overlay_menu.h"
+#include "vantrel_theme/theme.h"
+
+namespace qim_app_shared::pages::theme_menu {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace menu = qim::vantrel_overlay::menu;
+
+namespace {
+
+struct ThemeName {
+  std::uint8_t theme;
+  std::uint32_t text;  // in the application-names section
+};
+// Menu order.
+constexpr std::array<ThemeName, 5> kThemes{{{4, 16}, {0, 17}, {1, 18}, {2, 19}, {3, 45}}};
+constexpr std::uint32_t kNamesSection = 0;
+
+std::string theme_name(std::uint8_t language, std::uint32_t text) {
+  return std::string(languages::translate(language, kNamesSection, text));
+}
+
+std::size_t characters(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::uint8_t language) {
+  std::vector<ThemeMenuEntry> out;
+  for (const ThemeName& t : kThemes) {
+    const std::string name = theme_name(language, t.text);
+    out.push_back({"( ) " + name, "(o) " + name, t.theme == current_theme, t.theme});
+  }
+  return out;
+}
+
+std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height) {
+  std::size_t longest = 0;
+  for (const ThemeName& t : kThemes) longest = std::max(longest, characters(theme_name(language, t.text)));
+  const float width = std::clamp(static_cast<float>(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
+  return {width, 5.0f * std::max(row_height, 1.0f) + 48.0f};
+}
+
+void page_dialog_build(const rt::OverlayHandle& overlays, shell::pages::ShellState shell,
+                       std::optional<std::array<float, 2>> point, std::optional<rt::LogicalRect> anchor) {
+  const std::uint8_t current = shell->lock()->theme;
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
+  const auto size = theme_menu_size(language, row);
+
+  rt::Anchored placement;
+  placement.preferred_size = size;
+  if (point) {
+    placement.anchor = rt::LogicalRect{(*point)[0], (*point)[1], 0.0f, 0.0f};
+  } else {
+    placement.anchor = anchor.value_or(rt::LogicalRect{0.0f, 0.0f, 180.0f, row});
+  }
+  rt::OverlaySpec spec;
+  spec.placement = placement;
+  spec.dismiss_on_barrier_tap = true;
+  spec.dismissible = true;
+
+  menu::OverlayMenu items;
+  for (const ThemeMenuEntry& entry : theme_menu_entries(current, language)) {
+    menu::MenuActionItem item;
+    item.label = entry.label;
+    item.toggled_label = entry.marked_label;
+    item.toggled = entry.marked;
+    item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
+        [shell, theme = entry.theme](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+          shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::SetTheme, theme, {}});
+        });
+    items.items.emplace_back(std::move(item));
+  }
+  menu::overlay_open_menu(overlays, std::move(spec), std::move(items));
+}
+
+}  // namespace qim_app_shared::pages::theme_menu
