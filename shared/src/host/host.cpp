@@ -120,7 +120,7 @@ bool Host::navigate_back() {
     if (shell->search_panel.open_target || shell->search_panel.progress > 0.0f) {
       DrawerAnimation::close(shell->search_panel, m_animate, now());
     } else if (shell->drawer.open_target || shell->drawer.progress > 0.0f) {
-      DrawerAnimation::close(shell->drawer, m_animate, now());
+      shell::pages::close_drawer(*shell, m_animate, now());
     } else if (!PageStack::go_back(*shell)) {
       return false;
     }
@@ -152,8 +152,16 @@ void Host::wake() { ks::wake_ui(); }
 
 bool Host::shell_frame_demand() {
   auto shell = m_shell->lock();
-  return shell->drawer.animation.running() || shell->search_panel.animation.running() || !shell->commands.empty() ||
-         shell->redraw;
+  if (shell->drawer.animation.running() || shell->search_panel.animation.running() || !shell->commands.empty() ||
+      shell->redraw) {
+    return true;
+  }
+  // The event search wants the frame that launches its armed text and the one that takes its answer.
+  const auto& search = shell->event_search;
+  if (!search.state) return false;
+  if (search.slot->has_result()) return true;
+  const auto launch_at = search.state->lock()->launch_at;
+  return launch_at && *launch_at <= std::chrono::steady_clock::now();
 }
 
 bool Host::needs_frame() {

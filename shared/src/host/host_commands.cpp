@@ -25,17 +25,11 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       DrawerAnimation::set_open(*m_shell->lock(), 1, 1, m_animate, now());
       return;
     case HostCommandKind::CloseDrawer:
-      DrawerAnimation::close(m_shell->lock()->drawer, m_animate, now());
+      shell::pages::close_drawer(*m_shell->lock(), m_animate, now());
       return;
-    case HostCommandKind::ToggleDrawer: {
-      auto shell = m_shell->lock();
-      if (shell->drawer.open_target && shell->drawer_panel == 0 && shell->drawer_mode == 0) {
-        DrawerAnimation::close(shell->drawer, m_animate, now());
-      } else {
-        DrawerAnimation::set_open(*shell, 0, 0, m_animate, now());
-      }
+    case HostCommandKind::ToggleDrawer:
+      shell::pages::toggle_app_menu(*m_shell->lock(), m_animate, now());
       return;
-    }
     case HostCommandKind::ResetCalendarList: {
       bool still_clear = false;
       {
@@ -115,7 +109,7 @@ void Host::set_theme_command(std::uint8_t theme, FrameScope& f) {
   shell->theme = std::uint8_t(choice);
   shell->dark = appthemes::theme_choice_is_dark(choice);
   m_dark = shell->dark;
-  DrawerAnimation::close(shell->drawer, m_animate, now());
+  shell::pages::close_drawer(*shell, m_animate, now());
 }
 
 void Host::set_language_command(std::uint8_t language, FrameScope& f) {

@@ -42,8 +42,11 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (is_animating()) consider(saturating_add(t, kAnimationFrame));
   // A failed remember of the shown page is retried once its pause is over.
   if (auto retry = m_routing.retry_at()) consider(std::max(*retry, t));
-  // Calendar loading retries, the event search's typing pause and the
-  // wellbeing timers add their instants with their features.
+  // The event search's typing pause ends on the UI clock the field armed it with.
+  if (auto search = m_shell->lock()->event_search; search.state) {
+    if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));
+  }
+  // Calendar loading retries and the wellbeing timers add their instants with their features.
   return best;
 }
 

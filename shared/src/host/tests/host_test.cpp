@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "analytics/ledger_store.h"
 #include "appthemes/range_decoration.h"
 #include "client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/runtime_services.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_calendar/fake_event_search.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
+#include "vantrel_widgets/vantrelDrawer/vantrel_drawer.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -217,6 +228,75 @@ TEST_F(HostTest, FrameStatisticsFollowASteadyRateAndAreClearedOnceWhenSwitchedOf
   EXPECT_EQ(host->shell_state()->lock()->fps, 0.0f);
   EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
   EXPECT_FALSE(host->is_animating());
+}
+
+// The first mounted widget of type T that `accept` takes, as the frame laid it out.
+using qim::vantrel_widgets::WidgetId;
+
+template <typename T>
+std::optional<WidgetId> find_widget(vc::VantrelController& c, const std::function<bool(const T&)>& accept) {
+  for (const auto& entry : c.entries) {
+    if (const auto* w = dynamic_cast<const T*>(entry.widget.get()); w && accept(*w)) return entry.id;
+  }
+  return std::nullopt;
+}
+
+TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTheResultsList) {
+  using namespace std::chrono_literals;
+  tavik::testing::FakeCalendarService calendar;
+  tavik::testing::install_fake_event_search(calendar);
+  std::vector<std::string> row(36);
+  row[0] = "e1", row[1] = "cal-1", row[6] = "Abc planning", row[9] = "1700000000000", row[10] = "1700003600000";
+  calendar.add_event(row);
+  core::kd_sockets::transport_set_backend_config(std::make_shared<const core::kd_sockets::BackendConfig>(
+      core::kd_sockets::BackendConfig{calendar.base_url(), std::chrono::seconds(10)}));
+  sign_in();
+  host->set_animate_drawers(false);
+  update();
+
+  const auto drawer = find_widget<qim::vantrel_widgets::vantrel_drawer::VantrelDrawer>(*controller, [](auto&) { return true; });
+  ASSERT_TRUE(drawer);
+  auto shown = [&](WidgetId id) {
+    vc::controller_ensure_layout(*controller);
+    return vc::controller_shown_chain(*controller, id);
+  };
+  EXPECT_FALSE(shown(*drawer));
+  push(HostCommandKind::OpenCalendarDrawer);
+  update();
+  EXPECT_TRUE(shown(*drawer));
+
+  // The calendar drawer sits at the right edge; the scrim covers the rest.
+  const vc::Point left{-0.9f, 0.0f};
+  vc::controller_pointer_down(*controller, left, false);
+  if (!vc::controller_pointer_up(*controller, left, false)) vc::controller_dispatch_tap(*controller, left);
+  {
+    auto shell = host->shell_state()->lock();
+    ASSERT_EQ(shell->commands.size(), 1u);
+    EXPECT_EQ(shell->commands.front().kind, HostCommandKind::CloseDrawer);
+  }
+  update();
+  EXPECT_FALSE(host->shell_state()->lock()->drawer.open_target);
+  EXPECT_FALSE(shown(*drawer));
+
+  const auto& bar = host->page_views()->top_app_bar;
+  ASSERT_TRUE(vc::controller_focus_widget(*controller, bar.search.text_input));
+  ASSERT_TRUE(vc::controller_text_commit(*controller, "abc"));
+  EXPECT_TRUE(host->next_deadline().has_value());
+  std::this_thread::sleep_for(300ms);  // the typing pause runs on the UI clock
+  ASSERT_TRUE(host->needs_frame());
+  update();
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
+  ASSERT_TRUE(host->needs_frame());
+  update();
+  EXPECT_EQ(calendar.requests("HAPI_SearchEventsAuto").size(), 1u);
+
+  using qim::vantrel_widgets::vantrel_calendar_list::VantrelCalendarList;
+  const auto list = find_widget<VantrelCalendarList>(
+      *controller, [](const VantrelCalendarList& l) { return l.items.size() == 1 && l.items[0].title == "Abc planning"; });
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(shown(*list));
+  update();
+  EXPECT_FALSE(host->needs_frame());
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // The drawers and the event search's areas (the sliding drawer with its
 // scrim, the search backdrop and results panel) as the shell mounts them:
 // built once after the app bars, synchronised each frame after the pages.
-// They come with the drawers; until then the shell has none.
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 
+#include "shell/pages/app_bar/app_bar.h"
+#include "shell/pages/calendar_pages.h"
 #include "shell/pages/shell_geometry.h"
 #include "shell/pages/shell_shared_state.h"
 
@@ -16,16 +17,38 @@ class VantrelController;
 
 namespace qim_app_shared::shell::pages {
 
+/// What one frame hands the drawer areas.
+struct DrawerAreasFrame {
+  FrameMetrics metrics;
+  bool frameless = false;
+  bool refresh = false;  // the dispatcher's refresh: the drawer content re-reads its models
+  bool animate = true;
+  std::uint8_t language = 0;
+};
+
 class DrawerAreas {
  public:
   virtual ~DrawerAreas() = default;
-  /// One frame of the drawers and the search panel from the frame's snapshot.
+  /// One frame of the search, the drawers and the search panel from the
+  /// frame's snapshot; takes the shell lock for the search's own step.
   virtual void sync(qim::vantrel_controller::VantrelController& controller, const ShellSharedState& snapshot,
-                    const FrameMetrics& metrics, bool frameless) = 0;
+                    const DrawerAreasFrame& frame) = 0;
 };
 
-/// Builds the drawer and search areas; none when the build has no drawers.
+/// What the drawer areas are built from.
+struct DrawerAreasInputs {
+  ShellState shell;
+  /// The calendar store found events enter and the results list reads.
+  std::shared_ptr<CalendarPageContexts> calendar;
+  /// The app bar whose search field feeds the event search.
+  const app_bar::AppBarWidgets* search_bar = nullptr;
+  bool frameless = false;
+  std::uint8_t language = 0;
+};
+
+/// Builds the drawer and search areas and connects the search field; gives
+/// the shell its event search when it has none yet.
 std::unique_ptr<DrawerAreas> mount_drawer_areas(qim::vantrel_controller::VantrelController& controller,
-                                                const ShellState& shell);
+                                                const DrawerAreasInputs& inputs);
 
 }  // namespace qim_app_shared::shell::pages

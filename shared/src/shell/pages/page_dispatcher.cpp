@@ -25,6 +25,7 @@ ShellSharedState snapshot_of(ShellStateCell& cell) {
   copy.drawer_panel = locked->drawer_panel;
   copy.drawer_mode = locked->drawer_mode;
   copy.search_panel = locked->search_panel;
+  copy.event_search = locked->event_search;
   copy.calendar_list_mark = locked->calendar_list_mark;
   copy.theme = locked->theme;
   copy.dark = locked->dark;
@@ -104,7 +105,14 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   for (int code = 0; code < kPageKindCount; ++code) {
     vc::controller_set_visible(c, views.pages[code].root, code == int(page));
   }
-  if (views.drawers) views.drawers->sync(c, snap, f.metrics, f.frameless);
+  if (views.drawers) {
+    views.drawers->sync(c, snap,
+                        {.metrics = f.metrics,
+                         .frameless = f.frameless,
+                         .refresh = f.refresh,
+                         .animate = f.animate_drawers,
+                         .language = f.language});
+  }
   if (snap.frame_stats_visible) {
     views.frame_stats.add(snap.fps, snap.fps_average, snap.fps_max, snap.fps_min, snap.frame_time_ms);
   }

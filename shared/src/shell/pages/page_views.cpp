@@ -35,7 +35,11 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
   views->bottom_app_bar =
       app_bar::app_bar_build(controller, in.shell, in.overlay, {}, app_bar::BarSlot::Bottom, in.frameless);
   build_window_resize_regions(controller, views->chrome);
-  views->drawers = mount_drawer_areas(controller, in.shell);
+  views->drawers = mount_drawer_areas(controller, {.shell = in.shell,
+                                                   .calendar = in.calendar,
+                                                   .search_bar = &views->top_app_bar,
+                                                   .frameless = in.frameless,
+                                                   .language = in.language});
   return views;
 }
 

@@ -14,6 +14,7 @@
 
 #include "shell/pages/host_command.h"
 #include "shell/pages/page_kind.h"
+#include "shell/search/event_search_state.h"
 #include "vantrel_widgets/widget/widget_types.h"
 
 namespace qim_app_shared::shell::pages {
@@ -47,6 +48,8 @@ struct ShellSharedState {
   std::uint8_t drawer_panel = 0;
   std::uint8_t drawer_mode = 0;
   SlidingPanel search_panel;
+  /// The event search's shared cells; none until the drawer areas are mounted.
+  search::EventSearch event_search;
 
   std::uint8_t calendar_list_mark = 0;
   std::uint8_t theme = 4;  // a ThemeChoice
