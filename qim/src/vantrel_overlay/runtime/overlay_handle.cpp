@@ -78,6 +78,28 @@ OverlayHandle overlay_runtime_new() {
                        std::make_shared<CompletionQueue>(), std::make_shared<DismissalList>()};
 }
 
+void overlay_runtime_release(const OverlayHandle& handle) {
+  // Moved out under the locks and destroyed after them: a closure's
+  // destructor may reach the runtime again.
+  std::vector<OverlayEntry> entries;
+  std::deque<OverlayCommand> commands;
+  std::vector<CompletionCallback> completions;
+  std::vector<std::pair<OverlayId, std::function<void()>>> dismissals;
+  if (handle.runtime) {
+    RuntimeLock lock(*handle.runtime);
+    entries.swap(handle.runtime->entries);
+    commands.swap(handle.runtime->commands);
+  }
+  if (handle.completions) {
+    std::lock_guard lock(handle.completions->mutex);
+    completions.swap(handle.completions->callbacks);
+  }
+  if (handle.dismissals) {
+    std::lock_guard lock(handle.dismissals->mutex);
+    dismissals.swap(handle.dismissals->callbacks);
+  }
+}
+
 void overlay_request_frame(const OverlayHandle& handle) {
   handle.runtime->frame_requests.fetch_add(1);
   vantrel_app::runtime_request_frame();

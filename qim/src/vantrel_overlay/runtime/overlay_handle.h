@@ -161,6 +161,11 @@ OverlayId overlay_open_custom(const OverlayHandle& handle, std::unique_ptr<Entry
 void overlay_queue_replace(const OverlayHandle& handle, OverlayId id, OverlaySpec spec,
                            std::unique_ptr<EntryBuilder> builder);
 void overlay_close(const OverlayHandle& handle, OverlayId id);
+/// Drops every open entry, queued command and pending callback without
+/// running them. The owner of a runtime calls it when it goes away: their
+/// closures may hold handles to this runtime, which would keep it (and
+/// them) alive for ever.
+void overlay_runtime_release(const OverlayHandle& handle);
 /// Repaints a widget at the next step.
 void ui_queue_invalidate(const OverlayHandle& handle, WidgetId widget);
 /// Gives an editing command to a widget at the next step.

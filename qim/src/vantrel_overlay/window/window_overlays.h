@@ -10,6 +10,7 @@ namespace qim::vantrel_overlay::window {
 class WindowOverlays final : public vantrel_app::runtime::OverlayHandle {
  public:
   explicit WindowOverlays(runtime::OverlayHandle handle) : m_handle(std::move(handle)) {}
+  ~WindowOverlays() override { runtime::overlay_runtime_release(m_handle); }
 
   /// The shared handle pages and dialogs clone.
   const runtime::OverlayHandle& handle() const { return m_handle; }

@@ -17,6 +17,7 @@ struct DialogFixture {
   static constexpr std::array<float, 2> kWindow{800, 600};
   std::unique_ptr<runtime::VantrelController> controller = vantrel_controller::controller_new({800, 600, 1});
   runtime::OverlayHandle overlays = runtime::overlay_runtime_new();
+  ~DialogFixture() { runtime::overlay_runtime_release(overlays); }
   void step() { runtime::overlay_build_frame(overlays, *controller); }
   const runtime::OverlayEntry& entry() const { return overlays.runtime->entries.at(0); }
   /// The content host's children: title, body, then the buttons.
