@@ -23,12 +23,14 @@ class VantrelController;
 
 namespace qim_app_shared::shell::pages {
 
+/// A page's per-frame step, run while the page is shown with the page's rect inside its root.
+using PageSync = std::function<void(qim::vantrel_controller::VantrelController&, const Rect& page)>;
+
 /// A page its feature builds: its mounted template, whose root becomes the
-/// page root, and its per-frame step, run while the page is shown with the
-/// page's rect inside its root.
+/// page root, and its per-frame step.
 struct MountedPage {
   qim::vantrel_templates::MountedTemplate parts;
-  std::function<void(qim::vantrel_controller::VantrelController&, const Rect& page)> sync;
+  PageSync sync;
 };
 /// Builds one page in the page area; the host fills these, so the shell
 /// needs no page's module.
@@ -42,7 +44,7 @@ struct PageViews {
   /// Every page's mounted template, by page kind code; its root is the page root.
   std::array<qim::vantrel_templates::MountedTemplate, kPageKindCount> pages;
   /// The per-frame steps of the pages built by their features, by page kind code.
-  std::array<std::function<void(qim::vantrel_controller::VantrelController&, const Rect&)>, kPageKindCount> page_syncs;
+  std::array<PageSync, kPageKindCount> page_syncs;
   CalendarViews calendar_views;
   WindowChromeViews chrome;
   app_bar::AppBarWidgets top_app_bar, bottom_app_bar;
