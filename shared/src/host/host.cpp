@@ -9,6 +9,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
+#include "host/page_mounts.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -144,6 +145,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
   }
+  add_page_mounts(inputs, m_sign_in, m_notifications);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -13,13 +13,16 @@
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_event_search.h"
+#include "testing/fake_notifications/fake_notification_service.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelDrawer/vantrel_drawer.h"
 
 namespace qim_app_shared::host {
@@ -297,6 +300,73 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   EXPECT_TRUE(shown(*list));
   update();
   EXPECT_FALSE(host->needs_frame());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
+
+namespace qim_app_shared::host {
+namespace {
+
+using qim::vantrel_widgets::vantrel_button::VantrelButton;
+
+bool shown(vc::VantrelController& c, WidgetId id) {
+  vc::controller_ensure_layout(c);
+  return vc::controller_shown_chain(c, id);
+}
+
+TEST_F(HostTest, SignedOutTheLoginFormIsShownAndTheOtherSignInPagesAreHidden) {
+  update();
+  ASSERT_EQ(page(), PageKind::Login);
+  const auto sign_in_button =
+      find_widget<VantrelButton>(*controller, [](const VantrelButton& b) { return b.label == "Sign In"; });
+  ASSERT_TRUE(sign_in_button);
+  EXPECT_TRUE(shown(*controller, *sign_in_button));
+  const auto& views = *host->page_views();
+  EXPECT_TRUE(shown(*controller, views.page_root(PageKind::Login)));
+  for (PageKind other : {PageKind::CreateAccount, PageKind::Verify, PageKind::Onboarding, PageKind::Notifications}) {
+    EXPECT_FALSE(shown(*controller, views.page_root(other))) << int(other);
+  }
+
+  // The form lives under the login page's root: leaving the page hides it.
+  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CreateAccount));
+  update();
+  ASSERT_EQ(page(), PageKind::CreateAccount);
+  EXPECT_TRUE(shown(*controller, views.page_root(PageKind::CreateAccount)));
+  EXPECT_FALSE(shown(*controller, *sign_in_button));
+}
+
+TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
+  using namespace std::chrono_literals;
+  tavik::testing::FakeNotificationService zun;
+  for (int i = 0; i < 3; ++i) zun.add({"n" + std::to_string(i), "HAPI_CreateEvent", 1000 + i});
+  auto addresses = core::kd_sockets::service_addresses();
+  addresses.notification = zun.base_url();
+  core::kd_sockets::set_service_addresses(addresses);
+  sign_in();
+  core::kd_core::client_state_lock()->zun_session_key = "key-1";
+  update();
+  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications));
+  update();
+  ASSERT_EQ(page(), PageKind::Notifications);
+
+  using qim::vantrel_widgets::vantrel_text::VantrelText;
+  const std::string counts = "Calendar — 3 total, 3 unread";
+  std::optional<WidgetId> header;
+  for (int i = 0; i < 1000 && !header; ++i) {
+    std::this_thread::sleep_for(5ms);
+    update();
+    header = find_widget<VantrelText>(*controller, [&](const VantrelText& t) { return t.text == counts; });
+  }
+  ASSERT_TRUE(header) << "no counts line";
+  EXPECT_TRUE(shown(*controller, *header));
+  const auto& list = host->notifications_page()->state.calendar_items;
+  EXPECT_EQ(list.size(), 3u);
+  // Another page hides it with the notifications page's root.
+  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarMonth));
+  update();
+  EXPECT_FALSE(shown(*controller, *header));
+  EXPECT_FALSE(shown(*controller, host->page_views()->page_root(PageKind::Notifications)));
 }
 
 }  // namespace

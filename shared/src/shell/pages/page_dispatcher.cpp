@@ -76,12 +76,14 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   const Rect area = page_area_rect(f, snap, page);
   vc::controller_place_widget(c, views.page_root(page), area);
 
-  // The shown page's arm; the other pages' features add theirs.
+  // The shown page's arm: the calendar views, a page built by its feature, or an empty root.
   const Rect inner = fill_parent(area);
   const auto& mounted = views.pages[std::uint8_t(page)];
   if (is_calendar_page(page)) {
     calendar_page_sync(c, *views.calendar, page, mounted, views.calendar_views[std::uint8_t(page)], inner, f.refresh,
                        snap.dark, area.height * 0.5f * f.metrics.height_px, f.metrics.scale);
+  } else if (const auto& sync = views.page_syncs[std::uint8_t(page)]) {
+    sync(c, inner);
   } else {
     qim::vantrel_templates::template_arrange(mounted, c, inner);
   }

@@ -12,6 +12,10 @@ Edges initial_page_area(const FrameMetrics& metrics, bool frameless) {
   return page_area({metrics.width_px, metrics.height_px, metrics.scale}, {.frameless = frameless});
 }
 
+qim::vantrel_templates::MountedTemplate empty_page_root(vc::VantrelController& controller, const Rect& area) {
+  return qim::vantrel_templates::template_mount(controller, area, InsetTemplate{.no_column = true});
+}
+
 std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, const PageViewsInputs& in) {
   auto views = std::make_unique<PageViews>();
   views->overlay = in.overlay;
@@ -25,9 +29,15 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
   std::array<qim::vantrel_templates::MountedTemplate, 5> calendar_pages;
   build_calendar_pages(controller, *in.calendar, area, calendar_pages, views->calendar_views);
   for (std::size_t i = 0; i < calendar_pages.size(); ++i) views->pages[i] = std::move(calendar_pages[i]);
-  // The other pages' roots; each feature mounts its page into its own.
+  // The other pages' roots: a page its feature builds, else an empty one.
   for (int code = 5; code < kPageKindCount; ++code) {
-    views->pages[code] = qim::vantrel_templates::template_mount(controller, area, InsetTemplate{.no_column = true});
+    if (const auto& mount = in.mounts[code]) {
+      MountedPage page = mount(controller, area);
+      views->pages[code] = std::move(page.parts);
+      views->page_syncs[code] = std::move(page.sync);
+    } else {
+      views->pages[code] = empty_page_root(controller, area);
+    }
   }
 
   build_window_title_bar(controller, views->chrome);

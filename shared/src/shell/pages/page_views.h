@@ -5,6 +5,7 @@
 // views, the window chrome, the two app bars and the drawer areas.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,9 +23,28 @@ class VantrelController;
 
 namespace qim_app_shared::shell::pages {
 
+/// A page's per-frame step, run while the page is shown with the page's rect inside its root.
+using PageSync = std::function<void(qim::vantrel_controller::VantrelController&, const Rect& page)>;
+
+/// A page its feature builds: its mounted template, whose root becomes the
+/// page root, and its per-frame step.
+struct MountedPage {
+  qim::vantrel_templates::MountedTemplate parts;
+  PageSync sync;
+};
+/// Builds one page in the page area; the host fills these, so the shell
+/// needs no page's module.
+using PageMount = std::function<MountedPage(qim::vantrel_controller::VantrelController&, const Rect& area)>;
+
+/// An empty page root for a page that mounts its widgets under a parent.
+qim::vantrel_templates::MountedTemplate empty_page_root(qim::vantrel_controller::VantrelController& controller,
+                                                        const Rect& area);
+
 struct PageViews {
   /// Every page's mounted template, by page kind code; its root is the page root.
   std::array<qim::vantrel_templates::MountedTemplate, kPageKindCount> pages;
+  /// The per-frame steps of the pages built by their features, by page kind code.
+  std::array<PageSync, kPageKindCount> page_syncs;
   CalendarViews calendar_views;
   WindowChromeViews chrome;
   app_bar::AppBarWidgets top_app_bar, bottom_app_bar;
@@ -46,6 +66,9 @@ struct PageViewsInputs {
   app_bar::Overlay overlay;
   bool frameless = false;
   std::uint8_t language = 0;
+  /// The pages built by their features, by page kind code; a page without
+  /// one keeps an empty root.
+  std::array<PageMount, kPageKindCount> mounts;
 };
 
 std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller,
