@@ -16,6 +16,7 @@
 #include "testing/fake_notifications/fake_notification_service.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -46,11 +47,12 @@ class HostTest : public tavik::testing::ClientServicesTest {
   /// One update pass as the framework runs it: a rebuild asks for the views
   /// and a second frame.
   rt::HostFrameOutput update() {
-    rt::HostFrameOutput out = host->frame(*controller, nullptr, {});
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    rt::HostFrameOutput out = host->frame(*controller, nullptr, window);
     last_rebuilt = out.rebuild_views;
     if (out.rebuild_views) {
       host->build_views(*controller, nullptr);
-      out = host->frame(*controller, nullptr, {});
+      out = host->frame(*controller, nullptr, window);
     }
     return out;
   }
@@ -328,8 +330,16 @@ TEST_F(HostTest, SignedOutTheLoginFormIsShownAndTheOtherSignInPagesAreHidden) {
     EXPECT_FALSE(shown(*controller, views.page_root(other))) << int(other);
   }
 
-  // The form lives under the login page's root: leaving the page hides it.
-  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CreateAccount));
+  // Create Account leads to the sign-up page; the login form, under the
+  // login page's root, is hidden with it.
+  const auto create_button =
+      find_widget<VantrelButton>(*controller, [](const VantrelButton& b) { return b.label == "Create Account"; });
+  ASSERT_TRUE(create_button);
+  const auto box = vc::controller_widget_bounds_after_layout(*controller, *create_button);
+  ASSERT_TRUE(box);
+  const vc::Point centre{box->x, box->y};  // a box is held by its centre
+  vc::controller_pointer_down(*controller, centre, false);
+  if (!vc::controller_pointer_up(*controller, centre, false)) vc::controller_dispatch_tap(*controller, centre);
   update();
   ASSERT_EQ(page(), PageKind::CreateAccount);
   EXPECT_TRUE(shown(*controller, views.page_root(PageKind::CreateAccount)));
