@@ -2,6 +2,7 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -67,6 +68,13 @@ WidgetId add_input(VantrelController& c, WidgetId column, std::string placeholde
   input->font_size = 18.0f;
   input->placeholder = std::move(placeholder);
   input->obscured = obscured;
+  // A masked field offers a reveal toggle when the catalog carries the eye.
+  if (obscured) {
+    if (const auto* eye = qim::vantrel_icon::icon_catalog_find("eye")) {
+      input->icon = eye;
+      input->icon_action = ti::IconAction::ToggleReveal;
+    }
+  }
   if (!filter_spec.empty()) input->char_filter = ti::char_filter_from_spec(filter_spec, filter_extra);
   input->set_text(std::move(text));
   input->on_change = std::move(on_change);

@@ -22,7 +22,8 @@ WidgetId add_flex_spacer(VantrelController& c, WidgetId column);
 WidgetId add_fixed_spacer(VantrelController& c, WidgetId column, float height);
 WidgetId add_text(VantrelController& c, WidgetId column, std::string text, float size, float line_height);
 /// A single-line input of font size 18 and the theme's input height;
-/// `obscured` masks it. `filter_spec` empty: no character filter.
+/// `obscured` masks it, with an eye toggle when the icon catalog has one.
+/// `filter_spec` empty: no character filter.
 WidgetId add_input(VantrelController& c, WidgetId column, std::string placeholder, std::string text,
                    std::function<void(const std::string&)> on_change, bool obscured = false,
                    std::string_view filter_spec = {}, std::string_view filter_extra = {});

@@ -5,7 +5,10 @@
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -91,6 +94,29 @@ TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {
   page.type(page.views.email, "other@b.c");
   page.step();
   EXPECT_EQ(page.input(page.views.email).text, "other@b.c");
+}
+
+TEST_F(LoginPage, TheEyeOnThePasswordFieldTogglesMaskedAndPlainText) {
+  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  Page page;
+  page.step();
+  EXPECT_EQ(page.input(page.views.email).icon, nullptr);
+  ASSERT_NE(page.input(page.views.password).icon, nullptr);
+  page.type(page.views.password, "s3cret");
+  EXPECT_EQ(page.input(page.views.password).display_text(), "******");
+
+  // The icon sits at the field's trailing edge; a press there flips the mask.
+  const auto box = vc::controller_widget_bounds_after_layout(*page.c, page.views.password);
+  ASSERT_TRUE(box);
+  const vc::Point icon{box->x + box->width / 2 - 0.02f, box->y};
+  const auto tap = [&] {
+    vc::controller_pointer_down(*page.c, icon, false);
+    if (!vc::controller_pointer_up(*page.c, icon, false)) vc::controller_dispatch_tap(*page.c, icon);
+  };
+  tap();
+  EXPECT_EQ(page.input(page.views.password).display_text(), "s3cret");
+  tap();
+  EXPECT_EQ(page.input(page.views.password).display_text(), "******");
 }
 
 }  // namespace
