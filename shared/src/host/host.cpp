@@ -31,6 +31,7 @@ Host::Host(rt::WindowFrameMode mode)
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
   m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
+  m_notifications->calendar = m_calendar->store;            // rows show times in the display zone
   // The login page's Create Account button moves the shell to the sign-up page.
   m_sign_in.login->go_to_create_account = [shell = std::weak_ptr(m_shell)] {
     if (auto cell = shell.lock()) {

@@ -10,11 +10,14 @@
 #include "base/utf8.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
+#include "vantrel_colour/hex_colour.h"
+#include "pages/notifications/notification_times.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
 
 namespace ks = core::kd_sockets;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 using Json = nlohmann::json;
 
 std::string ui(std::uint8_t language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
@@ -31,19 +34,11 @@ std::optional<std::string> payload_text(const Json& payload, std::initializer_li
   return std::nullopt;
 }
 
-float linear_channel(std::uint8_t byte) {
-  const float v = std::min(1.0f, byte / 255.0f);
-  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
 std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view text) {
-  text = ks::trim_unicode(text);
-  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(unsigned(c)); })) {
-    return std::nullopt;
-  }
-  auto byte = [&](int i) { return std::uint8_t(std::stoi(std::string(text.substr(i * 2, 2)), nullptr, 16)); };
-  return std::array<float, 4>{linear_channel(byte(0)), linear_channel(byte(1)), linear_channel(byte(2)), 1.0f};
+  const auto bytes = qim::vantrel_colour::parse_hex_colour(ks::trim_unicode(text));
+  if (!bytes) return std::nullopt;
+  const auto linear = [](std::uint8_t byte) { return qim::vantrel_colour::srgb_to_linear(byte / 255.0f); };
+  return std::array<float, 4>{linear((*bytes)[0]), linear((*bytes)[1]), linear((*bytes)[2]), 1.0f};
 }
 
 std::string calendar_title(const std::string& code, const Json& payload, std::uint8_t language) {
@@ -129,24 +124,36 @@ std::uint64_t notification_row_key(std::string_view event_id) {
 }
 
 NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
-                                         std::uint8_t language) {
+                                         const db::CalendarHandle* calendar, std::uint8_t language) {
   const Json& payload = item.event.payload;
+  const db::ZoneRef zone = calendar ? calendar->time_zone() : nullptr;
   NotificationDisplay d;
   d.is_read = item.is_read;
   d.key = notification_row_key(item.event.event_id);
   d.actor = actor_text(item, language);
+  d.occurred = occurred_text(item.event.occurred_at_ms, zone, language);
   if (tab == zc::NotificationTab::System) {
     d.title = humanize_code(item.event.api_code, language);
     d.label = "System";
     d.colour = {0.45f, 0.49f, 0.55f, 1.0f};
     auto reason = payload_text(payload, {"reason", "title", "notificationType"});
     d.subject = reason ? humanize_code(*reason, language) : ui(language, 23);
+    d.when = d.occurred;
     return d;
   }
   d.title = calendar_title(item.event.api_code, payload, language);
-  auto calendar_id = payload_text(payload, {"calendarUuid", "calendar_uuid"});
-  d.label = payload_text(payload, {"calendarName", "calendar_name"}).value_or(calendar_id.value_or(ui(language, 2)));
+  const auto calendar_id = payload_text(payload, {"calendarUuid", "calendar_uuid"});
+  const auto row = calendar && calendar_id ? calendar->calendar_row(*calendar_id) : std::nullopt;
+  if (auto name = payload_text(payload, {"calendarName", "calendar_name"})) {
+    d.label = std::move(*name);
+  } else if (auto stored = row && row->size() >= 6 ? std::string(ks::trim_unicode((*row)[5])) : std::string();
+             !stored.empty()) {
+    d.label = std::move(stored);
+  } else {
+    d.label = calendar_id.value_or(ui(language, 2));
+  }
   d.colour = {0.31f, 0.47f, 0.77f, 1.0f};
+  bool coloured = false;
   if (payload.is_object()) {
     for (const char* key : {"calendarColor", "calendarColour", "calendarColorHex", "calendarColourHex", "colorHex",
                             "colourHex"}) {
@@ -154,10 +161,15 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
       if (it == payload.end() || !it->is_string()) continue;
       if (auto colour = parse_hex_colour_linear(it->get_ref<const std::string&>())) {
         d.colour = *colour;
+        coloured = true;
         break;
       }
     }
   }
+  if (!coloured && row) {
+    if (auto colour = parse_hex_colour_linear(db::calendar_column_text(*row, 7))) d.colour = *colour;
+  }
+  d.when = event_when_text(payload, zone, language);
   d.subject = payload_text(payload, {"title", "eventName", "event_name"})
                   .value_or(std::string(languages::translate(language, 8, 25)));
   return d;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/zun/client/notification_records.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
 
@@ -27,15 +28,19 @@ std::uint64_t notification_row_key(std::string_view event_id);
 struct NotificationDisplay {
   std::string title;
   std::string label;
+  std::string when;  // the event's time; a system row repeats `occurred`
   std::string subject;
   std::string actor;
+  std::string occurred;
   std::array<float, 4> colour{};  // linear RGBA
   bool is_read = false;
   std::uint64_t key = 0;
 };
 
 /// The row's texts; never fails, every missing value has a fallback.
+/// `calendar` gives the display zone and the calendars (none: UTC, no rows).
 NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
+                                         const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* calendar,
                                          std::uint8_t language);
 
 }  // namespace qim_app_shared::pages::notifications

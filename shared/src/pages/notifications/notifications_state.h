@@ -15,11 +15,13 @@
 #include "client_task/task_slot.h"
 #include "core/zun/client/notification_listing.h"
 #include "core/zun/client/notification_mutations.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
 
 namespace zc = core::zun::client;
 using zc::NotificationTab;
+using CalendarStoreHandle = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
 
 struct NotificationsPageState {
   std::string owner;  // the account the state belongs to
@@ -108,6 +110,9 @@ struct NotificationsPage {
   std::shared_ptr<std::atomic<bool>> counts_stale = std::make_shared<std::atomic<bool>>(false);
   std::atomic<std::uint64_t> content_revision{0};
   std::atomic<int> selected_tab{0};  // 0 Calendar, 1 System; survives page changes
+  /// The calendar store the rows take their display zone and calendars from;
+  /// set once by the owner before the page is built. None: UTC, no calendars.
+  std::optional<CalendarStoreHandle> calendar;
 
   void raise_content_revision() { content_revision.fetch_add(1); }
   std::string owner() {

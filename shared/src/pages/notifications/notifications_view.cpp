@@ -7,7 +7,9 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_box.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -23,6 +25,14 @@ using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 constexpr float kRowHeight = 88.0f;
 
+// The calendar's 8 by 8 colour mark, corners of 2.
+std::unique_ptr<qim::vantrel_widgets::vantrel_surface::VantrelSurface> colour_dot(const std::array<float, 4>& linear) {
+  qim::vantrel_widgets::SurfaceStyle style;
+  style.fill = linear;  // fills are linear RGBA
+  style.decoration = qim::vantrel_widgets::WidgetDecoration::uniform(linear, 0.0f, 2.0f);
+  return std::make_unique<qim::vantrel_widgets::vantrel_surface::VantrelSurface>(style);
+}
+
 std::unique_ptr<VantrelText> row_text(std::string text, float size, float line_height, std::uint32_t colour,
                                       bool bold = false) {
   auto t = std::make_unique<VantrelText>(std::move(text));
@@ -33,8 +43,9 @@ std::unique_ptr<VantrelText> row_text(std::string text, float size, float line_h
   return t;
 }
 
-// One notification: title, label, subject and who caused it, in the primary
-// text colour while unread and the secondary one once read.
+// One notification in a rounded box: title, the calendar's dot and label,
+// the event's time, its subject, and who caused it when; in the primary text
+// colour while unread and the secondary one once read.
 vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, NotificationTab tab, std::uint8_t language) {
   return [page, tab, language](std::uint64_t index) {
     vl::RowDescription row;
@@ -42,21 +53,41 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
     {
       std::lock_guard lock(page->mutex);
       const auto& items = page->state.items(tab);
-      if (index < items.size()) display = notification_display(items[index], tab, language);
+      const auto* calendar = page->calendar ? &*page->calendar : nullptr;
+      if (index < items.size()) display = notification_display(items[index], tab, calendar, language);
     }
     if (!display) return row;
     row.key = display->key;
     row.props.min_height = kRowHeight;
     row.props.max_height = kRowHeight;
-    flex::FlexLayout layout{10, 10, 8, 8, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true};
-    row.row = std::make_unique<flex::VantrelColumn>(layout);
-    row.after_mount = [d = std::move(*display)](vc::VantrelController& c, vc::WidgetId id) {
+    const auto theme = qim::vantrel_theme::theme();
+    row.row = std::make_unique<flex::VantrelBox>(
+        flex::VantrelBox::themed(flex::FlexLayout{10, 10, 8, 8, 0, flex::MainAlignment::Start,
+                                                  flex::CrossAlignment::Stretch, true},
+                                 theme.corner_radius));
+    row.after_mount = [d = std::move(*display)](vc::VantrelController& c, vc::WidgetId box) {
       const auto theme = qim::vantrel_theme::theme();
       const std::uint32_t colour = d.is_read ? theme.text_secondary_colour : theme.text_colour;
-      vc::controller_insert_child(c, id, {}, {}, row_text(d.title, 13, 16, colour, !d.is_read));
-      vc::controller_insert_child(c, id, {}, {}, row_text(d.label, 11.5f, 14, colour));
-      vc::controller_insert_child(c, id, {}, {}, row_text(d.subject, 11.5f, 14, colour));
-      vc::controller_insert_child(c, id, {}, {}, row_text("Modified by " + d.actor, 11.5f, 14, colour));
+      const auto column = vc::controller_insert_child(
+          c, box, {}, {},
+          std::make_unique<flex::VantrelColumn>(
+              flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
+      vc::controller_insert_child(c, column, {}, {}, row_text(d.title, 13, 16, colour, !d.is_read));
+      vc::LayoutProps line;  // one text line: a row does not measure its texts
+      line.min_height = line.max_height = 14;
+      const auto label_row = vc::controller_insert_child(
+          c, column, {}, line,
+          std::make_unique<flex::VantrelRow>(
+              flex::FlexLayout{0, 0, 0, 0, 6, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
+      vc::LayoutProps dot_size;
+      dot_size.min_width = dot_size.max_width = dot_size.min_height = dot_size.max_height = 8;
+      vc::controller_insert_child(c, label_row, {}, dot_size, colour_dot(d.colour));
+      line.flex = 1;
+      vc::controller_insert_child(c, label_row, {}, line, row_text(d.label, 11.5f, 14, colour));
+      vc::controller_insert_child(c, column, {}, {}, row_text(d.when, 11.5f, 14, colour));
+      vc::controller_insert_child(c, column, {}, {}, row_text(d.subject, 11.5f, 14, colour));
+      vc::controller_insert_child(c, column, {}, {},
+                                  row_text("Modified by " + d.actor + " on " + d.occurred, 11.5f, 14, colour));
     };
     return row;
   };

@@ -161,14 +161,14 @@ TEST(NotificationTexts, CodesTitlesAndLabels) {
   item.event.actor_user_id = "   ";
   item.event.payload = nlohmann::json::parse(
       R"({"calendarUuid":"   ","calendar_uuid":"c1","calendarColor":"red","colourHex":"#00ff00"})");
-  auto d = notification_display(item, NotificationTab::Calendar, kEnglish);
+  auto d = notification_display(item, NotificationTab::Calendar, nullptr, kEnglish);
   EXPECT_EQ(d.title, "Create Event");
   EXPECT_EQ(d.label, "c1");
   EXPECT_EQ(d.colour, (std::array<float, 4>{0, 1, 0, 1}));
   EXPECT_EQ(d.subject, "Untitled event");
   EXPECT_EQ(d.actor, "System");
   item.event.payload = nlohmann::json::array();
-  EXPECT_EQ(notification_display(item, NotificationTab::Calendar, kEnglish).label, "Calendar");
+  EXPECT_EQ(notification_display(item, NotificationTab::Calendar, nullptr, kEnglish).label, "Calendar");
 }
 
 }  // namespace
@@ -286,6 +286,17 @@ TEST_F(NotificationsPageTest, DrawnPageShowsUnreadRowsInThePrimaryTextColour) {
     }
   }
   EXPECT_LE(best, 24);
+
+  // Each row's calendar dot: the default calendar blue, solid at its centre
+  // (8 by 8, left of the label, on the label line).
+  int dots = 0;
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < 60; ++x) {
+      const std::size_t i = (std::size_t(y) * kW + x) * 4;
+      dots += std::abs(int(px[i]) - 151) <= 3 && std::abs(int(px[i + 1]) - 182) <= 3 && std::abs(int(px[i + 2]) - 227) <= 3;
+    }
+  }
+  EXPECT_GE(dots, 5 * 36);  // at least five rows' dots, most of each 8 by 8 square
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "local_settings/local_settings.h"
+#include "pages/notifications/notification_texts.h"
+#include "pages/notifications/notification_times.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+using Json = nlohmann::json;
+constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+
+TEST(NotificationTimes, IntegersAreReadFromNumbersAndPlainDigitStrings) {
+  struct Case {
+    const char* payload;
+    std::optional<std::int64_t> want;
+  };
+  const Case cases[] = {
+      {R"({"startAtMs":"42"})", 42},
+      {R"({"startAtMs":"+5"})", 5},
+      {R"({"startAtMs":"-7"})", -7},
+      {R"({"startAtMs":"1.7e12","oldStartAtMs":3})", 3},
+      {R"({"startAtMs":" 5"})", std::nullopt},
+      {R"({"startAtMs":42.5})", std::nullopt},
+      {R"({"startAtMs":"9223372036854775808"})", std::nullopt},
+      {R"({"startAtMs":18446744073709551615,"oldStartAtMs":"1"})", 1},
+      {R"({"occurrenceStartAtMs":1,"startAtMs":2})", 1},
+      {R"(["startAtMs"])", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload);
+    EXPECT_EQ(payload_i64_by_keys(Json::parse(c.payload),
+                                  {"occurrenceStartAtMs", "newStartAtMs", "startAtMs", "oldStartAtMs"}),
+              c.want);
+  }
+}
+
+TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
+  const db::ZoneRef berlin = db::find_zone("Europe/Berlin");
+  ASSERT_NE(berlin, nullptr);
+  struct Case {
+    const char* payload;
+    db::ZoneRef zone;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"({"startAtMs":1736946000000,"endAtMs":1736951400000})", berlin, "Wed 15 Jan 2025 14:00–15:30 CET"},
+      {R"({"startAtMs":1736946000000,"endAtMs":1737018000000})", berlin,
+       "Wed 15 Jan 2025 14:00 CET – Thu 16 Jan 2025 10:00 CET"},
+      // The clocks go forward between start and end: two full stamps.
+      {R"({"startAtMs":1743292800000,"endAtMs":1743300000000})", berlin,
+       "Sun 30 Mar 2025 01:00 CET – Sun 30 Mar 2025 04:00 CEST"},
+      {R"({"startAtMs":1736946000000})", nullptr, "Wed 15 Jan 2025 13:00 UTC"},
+      {R"({"startAtMs":1736946000000,"endAtMs":9223372036854775807})", nullptr, "Wed 15 Jan 2025 13:00 UTC"},
+      {R"({"endAtMs":1736946000000})", nullptr, "Date and time unavailable"},
+      {R"({"specialDayStartDate":"2025-12-24","specialDayEndDate":"2025-12-24"})", nullptr, "2025-12-24 (all day)"},
+      {R"({"specialDayStartDate":" 2025-12-24 ","newSpecialDayEndDate":"2025-12-26"})", nullptr,
+       "2025-12-24 – 2025-12-26 (all day)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload);
+    EXPECT_EQ(event_when_text(Json::parse(c.payload), c.zone, kEnglish), c.want);
+  }
+  EXPECT_EQ(occurred_text(-1, nullptr, kEnglish), "Wed 31 Dec 1969 23:59 UTC");
+  EXPECT_EQ(occurred_text(std::numeric_limits<std::int64_t>::max(), berlin, kEnglish), "Date and time unavailable");
+  EXPECT_EQ(occurred_text(std::numeric_limits<std::int64_t>::min(), berlin, kEnglish), "Date and time unavailable");
+}
+
+TEST(NotificationTimes, RowsTakeTheirCalendarNameAndColourFromTheStore) {
+  auto store = db::CalendarHandle::create();
+  store.set_time_zone("Europe/Berlin");
+  std::vector<std::string> row(16);
+  row[0] = "c1";
+  row[5] = "  Work ";
+  row[7] = "#FF0000";
+  store.set_calendar_rows({row});
+
+  zc::ZunNotificationItem item;
+  item.event.api_code = "HAPI_PatchEvent";
+  item.event.occurred_at_ms = 1736946000000;
+  item.event.payload = Json::parse(R"({"calendarUuid":"c1","startAtMs":1736946000000})");
+  auto d = notification_display(item, zc::NotificationTab::Calendar, &store, kEnglish);
+  EXPECT_EQ(d.title, "Event Edited");
+  EXPECT_EQ(d.label, "Work");
+  EXPECT_EQ(d.colour, (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(d.when, "Wed 15 Jan 2025 14:00 CET");
+  EXPECT_EQ(d.occurred, "Wed 15 Jan 2025 14:00 CET");
+
+  // A payload's own name and colour win; an unknown calendar shows its id.
+  item.event.payload = Json::parse(R"({"calendarUuid":"c1","calendarName":"Trip","colorHex":"00ff00"})");
+  d = notification_display(item, zc::NotificationTab::Calendar, &store, kEnglish);
+  EXPECT_EQ(d.label, "Trip");
+  EXPECT_EQ(d.colour, (std::array<float, 4>{0, 1, 0, 1}));
+  item.event.payload = Json::parse(R"({"calendarUuid":"c9"})");
+  d = notification_display(item, zc::NotificationTab::Calendar, &store, kEnglish);
+  EXPECT_EQ(d.label, "c9");
+  EXPECT_EQ(d.colour, (std::array<float, 4>{0.31f, 0.47f, 0.77f, 1.0f}));
+
+  // A system row repeats when it happened.
+  d = notification_display(item, zc::NotificationTab::System, &store, kEnglish);
+  EXPECT_EQ(d.when, d.occurred);
+  EXPECT_EQ(d.label, "System");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::notifications
