@@ -21,11 +21,30 @@ void reset_for_owner(NotificationsPage& page, const std::string& owner, std::uin
   page.read_request.take();
   page.delete_request.take();
   page.delete_all_request.take();
+  page.complete_refresh();
   page.raise_content_revision();
   page.counts_stale->store(true);
 }
 
 }  // namespace
+
+void NotificationsPage::hold_refresh(std::shared_ptr<std::atomic<bool>> done) {
+  std::shared_ptr<std::atomic<bool>> earlier;
+  {
+    std::lock_guard lock(refresh_mutex);
+    earlier = std::exchange(refresh_done, std::move(done));
+  }
+  if (earlier) earlier->store(true);
+}
+
+void NotificationsPage::complete_refresh() {
+  std::shared_ptr<std::atomic<bool>> done;
+  {
+    std::lock_guard lock(refresh_mutex);
+    done = std::exchange(refresh_done, nullptr);
+  }
+  if (done) done->store(true);
+}
 
 void notifications_host_phase(NotificationsPage& page, const std::string& account_key, std::uint8_t language) {
   if (page.owner() != account_key) reset_for_owner(page, account_key, language);

@@ -110,11 +110,19 @@ struct NotificationsPage {
   std::shared_ptr<std::atomic<bool>> counts_stale = std::make_shared<std::atomic<bool>>(false);
   std::atomic<std::uint64_t> content_revision{0};
   std::atomic<int> selected_tab{0};  // 0 Calendar, 1 System; survives page changes
+  std::mutex refresh_mutex;  // guards `refresh_done`
+  std::shared_ptr<std::atomic<bool>> refresh_done;
   /// The calendar store the rows take their display zone and calendars from;
   /// set once by the owner before the page is built. None: UTC, no calendars.
   std::optional<CalendarStoreHandle> calendar;
 
   void raise_content_revision() { content_revision.fetch_add(1); }
+
+  /// A pull-to-refresh waits for the next list result; a second pull before
+  /// then ends the first one's feedback and takes its place.
+  void hold_refresh(std::shared_ptr<std::atomic<bool>> done);
+  /// A list result arrived: ends the waiting pull's feedback.
+  void complete_refresh();
   std::string owner() {
     std::lock_guard lock(mutex);
     return state.owner;

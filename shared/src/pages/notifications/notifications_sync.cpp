@@ -31,16 +31,20 @@ qim::Result<void> launch_for_owner(NotificationsPage& page, const std::shared_pt
 
 // A result that belongs to the account on show, else nothing.
 template <class T>
-std::optional<TaskResult<T>> take_current(NotificationsPage& page, client_task::TaskSlot<Owned<T>>& slot) {
+std::optional<TaskResult<T>> take_current(NotificationsPage& page, client_task::TaskSlot<Owned<T>>& slot,
+                                          bool* taken = nullptr) {
   auto result = slot.take_result();
   if (!result) return std::nullopt;
+  if (taken) *taken = true;
   if (!*result) return TaskResult<T>(tl::unexpected(result->error()));
   if (result->value().owner != page.owner()) return std::nullopt;
   return TaskResult<T>(std::move(result->value().value));
 }
 
 void apply_list_result(NotificationsPage& page, std::uint8_t language) {
-  auto result = take_current(page, *page.list_slot);
+  bool taken = false;
+  auto result = take_current(page, *page.list_slot, &taken);
+  if (taken) page.complete_refresh();  // whatever the result, a waiting pull has its answer
   if (!result) return;
   {
     std::lock_guard lock(page.mutex);

@@ -150,7 +150,17 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
       notification_dialog_open(overlays, page, tab, keys, language);
       if (auto l = weak.lock()) l->set_selection({});  // a second tap on the row opens it again
     };
-    views.list_views[i] = vc::controller_insert_child(c, views.columns[i], {}, fill, vl::VantrelListView::with_virtual_list(list));
+    auto view = vl::VantrelListView::with_virtual_list(list);
+    // Pulling a list asks for its first page again; the feedback runs until
+    // the next list result.
+    view->enable_refresh(
+        [page](vl::DoneFlag done) {
+          page->hold_refresh(std::move(done));
+          page->reload_request.store(true);
+          core::kd_sockets::wake_ui();
+        },
+        64, 112);
+    views.list_views[i] = vc::controller_insert_child(c, views.columns[i], {}, fill, std::move(view));
     list->list_view = views.list_views[i];
     views.lists.lists[i] = list;
   }

@@ -18,7 +18,9 @@
 #include "pages/notifications/notifications_view.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "local_settings/local_settings.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -218,6 +220,32 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   EXPECT_EQ(header->text, "Calendar — 20 total, 20 unread");
   EXPECT_GE(rows_mounted(), 3u);  // rows and the spacers standing for the rest
   EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);
+
+  // Pulling the list past its top asks for the first page again; the pull's
+  // feedback runs until that page has arrived.
+  auto* view = vc::controller_widget_as<vl::VantrelListView>(*c, built.list_views[0]);
+  ASSERT_TRUE(view && view->refresh());
+  const auto lists_before = zun.calls("ZUNAPI_ListNotifications").size();
+  view->scroll_gesture_begin();
+  vc::controller_scroll_widget(*c, built.list_views[0], -160.0f * 2.0f / 900.0f);
+  view->scroll_gesture_end(false, std::chrono::steady_clock::now());
+  ASSERT_TRUE(view->refresh()->refreshing());
+  std::shared_ptr<std::atomic<bool>> done;
+  {
+    std::lock_guard lock(page->refresh_mutex);
+    done = page->refresh_done;
+  }
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(done->load());
+  for (int i = 0; i < 1000 && !(done->load() && idle()); ++i) {
+    notifications_host_phase(*page, "user-1", kEnglish);
+    notifications_view_sync(*c, built, *page, kEnglish);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(done->load());
+  const auto calls = zun.calls("ZUNAPI_ListNotifications");
+  ASSERT_EQ(calls.size(), lists_before + 1);
+  EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);  // the first page replaced the list
 }
 
 }  // namespace
