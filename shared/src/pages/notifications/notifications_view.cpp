@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
+#include "pages/notifications/list_rows.h"
 #include "pages/notifications/notification_texts.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -33,16 +34,6 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_surface::VantrelSurface> colour_do
   return std::make_unique<qim::vantrel_widgets::vantrel_surface::VantrelSurface>(style);
 }
 
-std::unique_ptr<VantrelText> row_text(std::string text, float size, float line_height, std::uint32_t colour,
-                                      bool bold = false) {
-  auto t = std::make_unique<VantrelText>(std::move(text));
-  t->font_size = size;
-  t->line_height = line_height;
-  t->colour = colour;
-  t->emphasis = bold;
-  return t;
-}
-
 // One notification in a rounded box: title, the calendar's dot and label,
 // the event's time, its subject, and who caused it when; in the primary text
 // colour while unread and the secondary one once read.
@@ -72,7 +63,7 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
           c, box, {}, {},
           std::make_unique<flex::VantrelColumn>(
               flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
-      vc::controller_insert_child(c, column, {}, {}, row_text(d.title, 13, 16, colour, !d.is_read));
+      vc::controller_insert_child(c, column, {}, {}, list_text(d.title, 13, 16, colour, !d.is_read));
       vc::LayoutProps line;  // one text line: a row does not measure its texts
       line.min_height = line.max_height = 14;
       const auto label_row = vc::controller_insert_child(
@@ -83,11 +74,11 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
       dot_size.min_width = dot_size.max_width = dot_size.min_height = dot_size.max_height = 8;
       vc::controller_insert_child(c, label_row, {}, dot_size, colour_dot(d.colour));
       line.flex = 1;
-      vc::controller_insert_child(c, label_row, {}, line, row_text(d.label, 11.5f, 14, colour));
-      vc::controller_insert_child(c, column, {}, {}, row_text(d.when, 11.5f, 14, colour));
-      vc::controller_insert_child(c, column, {}, {}, row_text(d.subject, 11.5f, 14, colour));
+      vc::controller_insert_child(c, label_row, {}, line, list_text(d.label, 11.5f, 14, colour));
+      vc::controller_insert_child(c, column, {}, {}, list_text(d.when, 11.5f, 14, colour));
+      vc::controller_insert_child(c, column, {}, {}, list_text(d.subject, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {},
-                                  row_text("Modified by " + d.actor + " on " + d.occurred, 11.5f, 14, colour));
+                                  list_text("Modified by " + d.actor + " on " + d.occurred, 11.5f, 14, colour));
     };
     return row;
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include "local_settings/local_settings.h"
 #include "pages/notifications/notification_texts.h"
@@ -104,6 +105,57 @@ TEST(NotificationTimes, RowsTakeTheirCalendarNameAndColourFromTheStore) {
   d = notification_display(item, zc::NotificationTab::System, &store, kEnglish);
   EXPECT_EQ(d.when, d.occurred);
   EXPECT_EQ(d.label, "System");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::notifications
+
+#include "pages/notifications/list_rows.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+
+namespace qim_app_shared::pages::notifications {
+namespace {
+
+namespace vc = qim::vantrel_controller;
+using qim::vantrel_widgets::vantrel_text::VantrelText;
+
+// Status and message rows keep their heights in a mounted list, whatever
+// their text, and text items mount their text under the row they are given.
+TEST(ListRows, StatusAndMessageRowsHaveFixedHeights) {
+  auto c = vc::controller_new({400, 600, 1});
+  auto list = std::make_shared<vl::VirtualList>(
+      3,
+      [](std::uint64_t i) {
+        if (i == 0) return list_status_row("Loading posts...");
+        if (i == 1) return list_message_row("No posts in this feed.");
+        vl::RowDescription row = list_status_row("");
+        row.after_mount = [](vc::VantrelController& c, qim::vantrel_widgets::WidgetId id) {
+          list_small_text_item("Loading more posts...")(c, id);
+        };
+        return row;
+      },
+      56.0f, vl::SelectionMode::None);
+  list->set_extents({56, 92, 56});  // the list's owner gives it the rows' heights
+  list->rebuild();
+  const auto view = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},
+                                                 vl::VantrelListView::with_virtual_list(list));
+  list->list_view = view;
+  for (int i = 0; i < 3; ++i) vc::controller_ensure_layout(*c);
+
+  std::map<std::string, float> heights;  // px
+  for (const auto& entry : c->entries) {
+    const auto* t = dynamic_cast<const VantrelText*>(entry.widget.get());
+    if (!t) continue;
+    heights[t->text] = vc::controller_widget_bounds(*c, entry.id)->height * 300.0f;
+    EXPECT_EQ(t->font_size, 12.0f) << t->text;
+    EXPECT_EQ(t->line_height, 16.0f) << t->text;
+  }
+  EXPECT_NEAR(heights["Loading posts..."], 56.0f, 0.5f);
+  EXPECT_NEAR(heights["No posts in this feed."], 92.0f, 0.5f);
+  EXPECT_TRUE(heights.count("Loading more posts..."));
 }
 
 }  // namespace
