@@ -14,12 +14,6 @@ namespace menu = qim::vantrel_overlay::menu;
 
 namespace {
 
-struct ThemeName {
-  std::uint8_t theme;
-  std::uint32_t text;  // in the application-names section
-};
-// Menu order.
-constexpr std::array<ThemeName, 5> kThemes{{{4, 16}, {0, 17}, {1, 18}, {2, 19}, {3, 45}}};
 constexpr std::uint32_t kNamesSection = 0;
 
 std::string theme_name(std::uint8_t language, std::uint32_t text) {
@@ -35,8 +29,8 @@ std::size_t characters(const std::string& text) {
 
 std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::uint8_t language) {
   std::vector<ThemeMenuEntry> out;
-  for (const ThemeName& t : kThemes) {
-    const std::string name = theme_name(language, t.text);
+  for (const ThemeOption& t : kThemeOptions) {
+    const std::string name = theme_name(language, t.label_id);
     out.push_back({"( ) " + name, "(o) " + name, t.theme == current_theme, t.theme});
   }
   return out;
@@ -44,7 +38,7 @@ std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::
 
 std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height) {
   std::size_t longest = 0;
-  for (const ThemeName& t : kThemes) longest = std::max(longest, characters(theme_name(language, t.text)));
+  for (const ThemeOption& t : kThemeOptions) longest = std::max(longest, characters(theme_name(language, t.label_id)));
   const float width = std::clamp(static_cast<float>(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
   return {width, 5.0f * std::max(row_height, 1.0f) + 48.0f};
 }

@@ -14,6 +14,14 @@
 
 namespace qim_app_shared::pages::theme_menu {
 
+/// The five themes in menu order, as (theme choice, id of its name in the
+/// UI text table's section 0).
+struct ThemeOption {
+  std::uint8_t theme;
+  std::uint32_t label_id;
+};
+inline constexpr std::array<ThemeOption, 5> kThemeOptions{{{4, 16}, {0, 17}, {1, 18}, {2, 19}, {3, 45}}};
+
 struct ThemeMenuEntry {
   std::string label;         // "( ) " and the name
   std::string marked_label;  // "(o) " and the name

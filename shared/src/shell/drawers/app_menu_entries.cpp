@@ -63,11 +63,7 @@ float app_menu_row_height(AppMenuAction action) {
 }
 
 float theme_menu_width(std::uint8_t language) {
-  std::size_t longest = 0;
-  for (const auto& option : kThemeOptions) {
-    longest = std::max(longest, qim::utf8::char_count(languages::translate(language, 0, option.label_id)));
-  }
-  return std::clamp(float(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
+  return ::qim_app_shared::pages::theme_menu::theme_menu_size(language, 1.0f)[0];
 }
 
 void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuEntryContext& ctx) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/theme_menu/theme_menu.h"
 #include "shell/pages/page_kind.h"
 
 namespace qim::vantrel_icon {
@@ -55,13 +56,8 @@ std::uint64_t app_menu_row_count(const std::vector<AppMenuEntry>& entries);
 /// The text an entry shows: the current theme's or language's name for those choosers.
 std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, std::uint8_t language);
 
-/// The theme chooser's options in order as (theme choice, label id); and the
-/// option showing `theme`.
-struct ThemeOption {
-  std::uint8_t theme;
-  std::uint32_t label_id;
-};
-inline constexpr std::array<ThemeOption, 5> kThemeOptions{{{4, 16}, {0, 17}, {1, 18}, {2, 19}, {3, 45}}};
+/// The theme chooser's options are the theme menu's; the option showing `theme`.
+using ::qim_app_shared::pages::theme_menu::kThemeOptions;
 std::size_t theme_option_index(std::uint8_t theme);
 
 /// The language chooser's languages in order, by language index.
