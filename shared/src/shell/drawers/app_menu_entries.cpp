@@ -4,7 +4,6 @@
 
 #include "analytics/ledger_store.h"
 #include "base/log.h"
-#include "base/utf8.h"
 #include "languages/translate.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
