@@ -67,6 +67,19 @@ qim::Result<void> read_record(JsonReader& r, std::span<const MemberRule> members
   return {};
 }
 
+std::optional<std::size_t> peek_array_length(const JsonReader& reader) {
+  JsonReader r = reader;
+  if (!r.begin_array()) return std::nullopt;
+  std::size_t n = 0;
+  for (;;) {
+    auto more = r.next_element();
+    if (!more) return std::nullopt;
+    if (!*more) return n;
+    if (!r.skip_value()) return std::nullopt;
+    ++n;
+  }
+}
+
 std::optional<JsonReader::Kind> json_text_kind(std::string_view text) {
   JsonReader r(text);
   auto k = r.peek();
