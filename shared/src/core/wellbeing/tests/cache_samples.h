@@ -17,6 +17,12 @@ inline const std::string kHabitA = "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
 inline const std::string kHabitB = "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb";
 inline const std::string kPolicyA = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
 
+inline std::string sample_habit_body(const std::string& uuid) {
+  return R"({"uuid":")" + uuid + R"(","title":"T","question":"","description":"","colour":"#000","icon":"b",)"
+         R"("categories":[],"tags":[],"order":1,"time_of_day":"","start_date":"2024-01-01","version":1,)"
+         R"("created_at_ms":0,"updated_at_ms":0,"deleted":false})";
+}
+
 inline Cell sample_cell(const std::string& habit, const std::string& date) {
   Cell c;
   c.habit_uuid = habit;

@@ -33,11 +33,7 @@ TEST(WellbeingCoverage, WindowsMergeAndStaleWindowsSplit) {
 }
 
 Record habit_record(const std::string& uuid, bool deleted = false) {
-  return Record{"habit", uuid, 1, kRev, deleted, "", "",
-                deleted ? "{}" : R"({"uuid":")" + uuid + R"(","title":"T","question":"","description":"","colour":"#000",)"
-                                 R"("icon":"b","categories":[],"tags":[],"order":1,"time_of_day":"",)"
-                                 R"("start_date":"2024-01-01","version":1,"created_at_ms":0,"updated_at_ms":0,)"
-                                 R"("deleted":false})"};
+  return Record{"habit", uuid, 1, kRev, deleted, "", "", deleted ? "{}" : testing::sample_habit_body(uuid)};
 }
 
 TEST(WellbeingHabitReconciliation, MergesInOrderAndForgetsDeletedHabits) {
