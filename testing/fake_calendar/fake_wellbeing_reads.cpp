@@ -1,6 +1,7 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <variant>
 
@@ -19,7 +20,7 @@ struct FakeWellbeingReads::State {
   std::vector<FakeWellbeingChange> log;
   std::map<std::pair<std::string, std::string>, FakeRecord> markers;  // (owner, date)
   std::optional<std::pair<std::string, std::int64_t>> affirmation;
-  std::int64_t server_now_ms = 0;
+  std::optional<std::int64_t> server_now_ms;  // unset: the system clock
   std::string current_dates;
   std::size_t window_page = 0;
   std::size_t habit_page = 0;
@@ -47,8 +48,7 @@ struct FakeWellbeingReads::State {
   FakeEnvelope envelope(const Request& r, bool success, const std::string& code) const {
     FakeEnvelope e = success ? FakeEnvelope::success(r.envelope.req) : FakeEnvelope::failure(r.envelope.req, code);
     e.p2 = code;
-    e.p3 = {"1", r.model.generation(), r.model.receipt(), "", "", "0", "current", std::to_string(server_now_ms),
-            "{}"};
+    e.p3 = {"1", r.model.generation(), r.model.receipt(), "", "", "0", "current", std::to_string(now_ms()), "{}"};
     e.p5 = {{}, {}, {}, {}, {}};
     return e;
   }
@@ -73,6 +73,11 @@ struct FakeWellbeingReads::State {
   }
   static json section(bool complete, const std::string& next) {
     return json{{"complete", complete}, {"next_cursor", next}};
+  }
+  std::int64_t now_ms() const {
+    if (server_now_ms) return *server_now_ms;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
   }
   std::string sync_head() const { return "c" + std::to_string(log.size()); }
 

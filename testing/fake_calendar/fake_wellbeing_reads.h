@@ -44,7 +44,8 @@ class FakeWellbeingReads {
                              std::int64_t version);
   /// The affirmation configuration body (JSON object) and its version.
   void set_affirmation_config(std::string body, std::int64_t version);
-  /// The service clock and the Bootstrap's current_dates (a JSON array text).
+  /// The service clock (the system clock until set) and the Bootstrap's
+  /// current_dates (a JSON array text).
   void set_server_now_ms(std::int64_t ms);
   void set_current_dates(std::string json_array);
   /// Cells per window page and habits per catalogue page (0: no paging).
