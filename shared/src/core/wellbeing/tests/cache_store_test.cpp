@@ -24,7 +24,7 @@ class WellbeingCacheStore : public ::testing::Test {
   }
   std::string rows_text() {
     auto db = snapshot_store_open(path());
-    auto stmt = db->prepare("SELECT group_concat(view || '=' || generation || '=' || payload, '|') FROM snapshot");
+    auto stmt = db->prepare("SELECT group_concat(view || '=' || generation || '=' || payload, '|') FROM (SELECT * FROM snapshot ORDER BY view)");
     stmt->step();
     return stmt->column_text(0);
   }
@@ -119,6 +119,62 @@ TEST_F(WellbeingCacheStore, OlderOneRowTableBecomesLegacyAndStillLoads) {
   EXPECT_EQ(**loaded, sample_model());
   EXPECT_EQ(query_one("SELECT group_concat(view) FROM snapshot"), "legacy");
   EXPECT_EQ(load_wellbeing_cache(path(), "month").value(), std::nullopt) << "the legacy view names today";
+}
+
+TEST_F(WellbeingCacheStore, CollectionWriterTouchesOnlyItsOwnRows) {
+  auto db = snapshot_store_open(path());
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(write_snapshot_collection(*db, "a/b", "g", R"({"x":{"n":1}})"));
+  ASSERT_TRUE(write_snapshot_collection(*db, "ab", "g", R"({"y":[1]})"));
+  struct Case {
+    const char* name;
+    std::string payload;
+    bool ok;
+    std::string rows_after;
+  };
+  const Case cases[] = {
+      // "a/b" continues "a" with a slash, so its rows fall under "a"; "ab" does not.
+      {"members", R"({"k":"text","n":2,"t":true})", true,
+       "collection:a/k=g=text|collection:a/n=g=2|collection:a/t=g=1|collection:ab/y=g=[1]"},
+      {"a member that is null", R"({"k":"text","z":null})", false, ""},
+      {"an empty payload", "", false, ""},
+      {"an empty object", "{}", true, "collection:ab/y=g=[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = rows_text();
+    EXPECT_EQ(write_snapshot_collection(*db, "a", "g", c.payload).has_value(), c.ok);
+    EXPECT_EQ(rows_text(), c.ok ? c.rows_after : before);
+  }
+}
+
+TEST_F(WellbeingCacheStore, OneRowSnapshotVersions) {
+  std::filesystem::create_directories(path().parent_path());
+  const std::string cache = wellbeing_cache_to_json(sample_model());
+  ASSERT_TRUE(snapshot_store_open(path()));
+  struct Case {
+    const char* name;
+    std::string payload;
+    bool storage_error;
+  };
+  const Case cases[] = {
+      {"version 2", R"({"version":2,"view":"today","cache":)" + cache + "}", false},
+      {"version 300", R"({"version":300,"view":"today","cache":)" + cache + "}", true},
+      {"view twice", R"({"version":1,"view":"today","view":"today","cache":)" + cache + "}", true},
+      {"array form of another generation", R"([1,"today",)" + cache + "]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM snapshot; INSERT INTO snapshot VALUES ('today', '" +
+         std::string(c.name[0] == 'a' ? "gen-0" : "gen-1") + "', '" + c.payload + "')");
+    auto loaded = load_wellbeing_cache(path(), "today");
+    if (c.storage_error) {
+      EXPECT_EQ(loaded.error(), "storage");
+    } else {
+      ASSERT_TRUE(loaded);
+      EXPECT_EQ(*loaded, std::nullopt);
+    }
+  }
 }
 
 TEST_F(WellbeingCacheStore, UnreadableRowsFailWithStorage) {
