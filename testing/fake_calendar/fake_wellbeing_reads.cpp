@@ -45,6 +45,14 @@ struct FakeWellbeingReads::State {
     return out;
   }
 
+  // Answers `raw` with `handler` once it is admitted, under the lock.
+  HttpReply serve(const FakeEnvelope& raw, bool may_lack_generation, HttpReply (State::*handler)(Request&)) {
+    std::lock_guard lock(mutex);
+    auto admitted = admit(raw, may_lack_generation);
+    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
+    return (this->*handler)(std::get<Request>(admitted));
+  }
+
   FakeEnvelope envelope(const Request& r, bool success, const std::string& code) const {
     FakeEnvelope e = success ? FakeEnvelope::success(r.envelope.req) : FakeEnvelope::failure(r.envelope.req, code);
     e.p2 = code;
@@ -102,11 +110,7 @@ struct FakeWellbeingReads::State {
     return out;
   }
 
-  HttpReply bootstrap(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, true);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply bootstrap(Request& r) {
     const std::string from = text(r.payload, "from_date");
     const std::string to = text(r.payload, "to_date");
     FakeEnvelope e = envelope(r, true, "000000");
@@ -128,11 +132,7 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  HttpReply sync(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, false);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply sync(Request& r) {
     const std::string cursor = text(r.payload, "cursor");
     auto from = cursor.empty() ? std::nullopt : offset(cursor, 'c');
     if (!from || *from > log.size()) return HttpReply::json(envelope(r, false, "219910").to_json());
@@ -149,11 +149,7 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  HttpReply habits(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, false);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply habits(Request& r) {
     auto from = offset(text(r.payload, "cursor"), 'h');
     const auto all = live_habits(r.model);
     if (!from || *from > all.size()) return HttpReply::json(envelope(r, false, "219910").to_json());
@@ -170,11 +166,7 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  HttpReply windows(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, false);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply windows(Request& r) {
     auto list = r.payload.find("windows");
     if (list == r.payload.end() || !list->is_array() || list->size() != 1 || !(*list)[0].is_object()) {
       return HttpReply::json(envelope(r, false, "219910").to_json());
@@ -209,11 +201,7 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  HttpReply reflections(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, false);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply reflections(Request& r) {
     const std::string from = text(r.payload, "from_date");
     const std::string to = text(r.payload, "to_date");
     auto start = offset(text(r.payload, "cursor"), 'r');
@@ -234,11 +222,7 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  HttpReply affirmations(const FakeEnvelope& raw) {
-    std::lock_guard lock(mutex);
-    auto admitted = admit(raw, false);
-    if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
-    auto& r = std::get<Request>(admitted);
+  HttpReply affirmations(Request& r) {
     FakeEnvelope e = envelope(r, true, "000000");
     if (affirmation) {
       FakeRecord rec{"affirmations",
@@ -267,12 +251,21 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
   m_state->service = &service;
   m_state->wellbeing = &wellbeing;
   auto s = m_state;
-  service.script("HAPI_GetMyWellbeingBootstrap", [s](const FakeEnvelope& r) { return s->bootstrap(r); });
-  service.script("HAPI_SyncMyWellbeing", [s](const FakeEnvelope& r) { return s->sync(r); });
-  service.script("HAPI_ListMyWellbeingHabits", [s](const FakeEnvelope& r) { return s->habits(r); });
-  service.script("HAPI_LoadMyWellbeingWindows", [s](const FakeEnvelope& r) { return s->windows(r); });
-  service.script("HAPI_ListMyThreeGoodThings", [s](const FakeEnvelope& r) { return s->reflections(r); });
-  service.script("HAPI_GetMyAffirmationAutomation", [s](const FakeEnvelope& r) { return s->affirmations(r); });
+  const struct {
+    const char* op;
+    HttpReply (State::*handler)(State::Request&);
+  } reads[] = {
+      {"HAPI_GetMyWellbeingBootstrap", &State::bootstrap},   {"HAPI_SyncMyWellbeing", &State::sync},
+      {"HAPI_ListMyWellbeingHabits", &State::habits},        {"HAPI_LoadMyWellbeingWindows", &State::windows},
+      {"HAPI_ListMyThreeGoodThings", &State::reflections},  {"HAPI_GetMyAffirmationAutomation", &State::affirmations},
+  };
+  for (const auto& read : reads) {
+    // Only a Bootstrap may come before the client knows the generation.
+    const bool may_lack_generation = read.handler == &State::bootstrap;
+    service.script(read.op, [s, read, may_lack_generation](const FakeEnvelope& r) {
+      return s->serve(r, may_lack_generation, read.handler);
+    });
+  }
 }
 
 void FakeWellbeingReads::put_cell(FakeTexts cell) {

@@ -29,7 +29,7 @@ tl::expected<AffirmationSelection, std::string> decode_affirmation_selection(con
       {"config_version", Absent::Fails, Null::Fails, into(s.config_version)},
   };
   if (record.deleted || !record.parent_uuid.empty()) return refused;
-  if (!read_whole(record.body, [&](JsonReader& r) { return read_record(r, m); })) return refused;
+  if (!read_whole_object(record.body, m)) return refused;
   const AffirmationConfig& config = view.config;
   if (s.date != record.date) return refused;
   if (record.uuid != derive_entry_uuid(account, "affirmation_selection", s.reminder_uuid, s.date)) return refused;

@@ -21,14 +21,6 @@ const char* const kSelectOneRow =
 
 tl::unexpected<std::string> storage() { return tl::unexpected(std::string("storage")); }
 
-void key_pair(std::string& out, const std::string& a, const std::string& b) {
-  out += "[[";
-  append_json_string(out, a);
-  out += ',';
-  append_json_string(out, b);
-  out += "],";
-}
-
 // Adds the habit-and-month rows of a cell map; false when a key's second
 // text cannot be cut after its seventh byte.
 bool add_cell_rows(std::map<std::string, std::string>& rows, const char* member, const CellMap& cells) {
@@ -55,10 +47,8 @@ tl::expected<std::string, std::string> rows_object(const WellbeingCache& cache) 
   meta.periods = {};
   rows["meta"] = wellbeing_cache_to_json(meta);
   for (const auto& [key, record] : cache.records.get()) {
-    std::string row = "[";
-    key_pair(row, key.first, key.second);
-    write_record_json(row, record);
-    row += "]]";
+    std::string row;
+    encode_record_map(row, RecordMap{{key, record}});
     rows["records/" + key.first + "/" + key.second] = std::move(row);
   }
   if (!add_cell_rows(rows, "cells", cache.cells.get()) || !add_cell_rows(rows, "periods", cache.periods.get())) {

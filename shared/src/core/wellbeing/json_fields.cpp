@@ -87,6 +87,11 @@ std::optional<JsonReader::Kind> json_text_kind(std::string_view text) {
   return *k;
 }
 
+qim::Result<void> read_whole_object(std::string_view text, std::span<const MemberRule> members) {
+  if (json_text_kind(text) != JsonReader::Kind::Object) return malformed();
+  return read_whole(text, [&](JsonReader& r) { return read_record(r, members); });
+}
+
 qim::Result<void> read_whole(std::string_view text, const Reader& read) {
   JsonReader r(text);
   if (!read(r) || !r.expect_end()) return malformed();

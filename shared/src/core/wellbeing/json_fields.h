@@ -44,6 +44,8 @@ std::optional<std::size_t> peek_array_length(const JsonReader& reader);
 
 /// Reads one record at the reader's position by `members`.
 qim::Result<void> read_record(JsonReader& reader, std::span<const MemberRule> members);
+/// Reads a whole text holding exactly one JSON object by `members`.
+qim::Result<void> read_whole_object(std::string_view text, std::span<const MemberRule> members);
 /// Reads a whole text holding exactly one value with `read`.
 qim::Result<void> read_whole(std::string_view text, const std::function<qim::Result<void>(JsonReader&)>& read);
 

@@ -3,6 +3,7 @@
 #include "core/kdSockets/json_writer.h"
 #include "core/wellbeing/compact_json.h"
 #include "core/wellbeing/json_fields.h"
+#include "core/wellbeing/keyed_entries.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -29,20 +30,7 @@ void write_record_json(std::string& out, const Record& r) {
 }
 
 void encode_record_map(std::string& out, const RecordMap& records) {
-  out += '[';
-  bool first = true;
-  for (const auto& [key, record] : records) {
-    if (!first) out += ',';
-    first = false;
-    out += "[[";
-    append_json_string(out, key.first);
-    out += ',';
-    append_json_string(out, key.second);
-    out += "],";
-    write_record_json(out, record);
-    out += ']';
-  }
-  out += ']';
+  encode_keyed_entries(out, records, write_record_json);
 }
 
 qim::Result<Record> read_record_json(JsonReader& reader) {
@@ -69,21 +57,7 @@ qim::Result<Record> read_record_json(JsonReader& reader) {
 }
 
 qim::Result<RecordMap> decode_record_map(JsonReader& reader) {
-  RecordMap out;
-  auto entry = [&](JsonReader& e) -> qim::Result<void> {
-    if (!e.begin_array() || !e.next_element().value_or(false)) return malformed();
-    auto key = read_text_list(e);
-    if (!key || key->size() != 2) return malformed();
-    if (!e.next_element().value_or(false)) return malformed();
-    auto record = read_record_json(e);
-    if (!record) return malformed();
-    auto end = e.next_element();
-    if (!end || *end) return malformed();
-    out.insert_or_assign(RecordKey{(*key)[0], (*key)[1]}, std::move(*record));
-    return {};
-  };
-  if (!read_array(reader, entry)) return malformed();
-  return out;
+  return decode_keyed_entries<Record>(reader, read_record_json);
 }
 
 }  // namespace qim_app_shared::core::wellbeing

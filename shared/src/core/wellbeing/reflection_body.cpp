@@ -11,10 +11,7 @@ qim::Result<ReflectionBody> read_reflection_body(std::string_view body) {
       {"date", Absent::Fails, Null::Fails, into(b.date)},
       {"complete", Absent::Fails, Null::Fails, into(b.complete)},
   };
-  JsonReader probe(body);
-  auto kind = probe.peek();
-  if (!kind || *kind != JsonReader::Kind::Object) return malformed();
-  if (!read_whole(body, [&](JsonReader& r) { return read_record(r, m); })) return malformed();
+  if (!read_whole_object(body, m)) return malformed();
   return b;
 }
 

@@ -10,10 +10,7 @@ qim::Result<SettingsCalendar> read_settings_calendar(std::string_view body) {
       {"time_zone", Absent::Fails, Null::Fails, into(s.time_zone)},
       {"week_start", Absent::Fails, Null::Fails, into(s.week_start)},
   };
-  JsonReader r(body);
-  auto kind = r.peek();
-  if (!kind || *kind != JsonReader::Kind::Object) return malformed();
-  if (!read_whole(body, [&](JsonReader& reader) { return read_record(reader, m); })) return malformed();
+  if (!read_whole_object(body, m)) return malformed();
   return s;
 }
 
