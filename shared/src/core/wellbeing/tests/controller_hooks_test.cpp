@@ -101,7 +101,11 @@ TEST_F(WellbeingControllerHooks, MarkOpenLetsAKeptRetryGoFirst) {
 
 TEST_F(WellbeingControllerHooks, FramePumpAsksForFramesOnlyWhenWorkCanStart) {
   state().account = "user-1";
+  bool manage_dropped = false;
+  state().habit_manage_pending = PendingDialogTask{[&] { manage_dropped = true; }, [] { return true; }};
   EXPECT_FALSE(wellbeing_frame_pump(handles, WellbeingPageKind::Other));
+  EXPECT_TRUE(manage_dropped) << "leaving the wellbeing pages drops a pending habit-manage load";
+  EXPECT_FALSE(state().habit_manage_pending);
   EXPECT_TRUE(wellbeing_frame_pump(handles, WellbeingPageKind::Wellbeing)) << "the cache read must start";
   state().cache_loaded = true;
   EXPECT_FALSE(wellbeing_frame_pump(handles, WellbeingPageKind::Wellbeing));

@@ -147,6 +147,24 @@ TEST(WellbeingJournalLoads, RepeatedCursorIsAnErrorOnce) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(next_journal_load(j)));
 }
 
+TEST(WellbeingJournalLoads, ReflectionsOfWritesUpdateTheJournal) {
+  auto reflection = [](const std::string& uuid, const std::string& date, bool deleted = false) {
+    return Record{"reflection", uuid, 2, kRev, deleted, "", date,
+                  deleted ? "{}" : R"({"uuid":")" + uuid + R"(","date":")" + date + R"(","complete":true,"items":[]})"};
+  };
+  ReflectionJournalState j;
+  j.query = load::Reflections{"2024-03-01", "2024-03-08", "", "", 20, false};
+  j.reflections["2024-02-01"] = ReflectionMarker{"2024-02-01", true, 1, kRev};
+  EXPECT_EQ(merge_reflection_records(j, {reflection("r1", "2024-03-01"), reflection("r2", "2024-03-08"),
+                                         reflection("r0", "2024-02-01", true)}),
+            std::nullopt);
+  EXPECT_EQ(j.dates, std::vector<std::string>{"2024-03-01"}) << "the end day is outside; a deletion counts anywhere";
+  EXPECT_EQ(j.reflections["2024-03-01"], (ReflectionMarker{"2024-03-01", true, 2, kRev}));
+  Record foreign = reflection("r1", "2024-03-02");
+  foreign.uuid = "r9";
+  EXPECT_EQ(merge_reflection_records(j, {foreign}), "219910");
+}
+
 Record marker(const std::string& date, std::int64_t version = 1) {
   return Record{"reflection_marker", derive_entry_uuid(kAccount, "reflection", "", date), version, kRev, false, "", date,
                 R"({"date":")" + date + R"(","complete":true,"version":)" + std::to_string(version) +

@@ -191,5 +191,15 @@ TEST_F(WellbeingReads, FailedReadWaitsForItsRetry) {
   EXPECT_EQ(state.retry_after, clock_->now() + std::chrono::seconds(2));
 }
 
+TEST_F(WellbeingReads, AnswerAfterTheControllerMovedOnIsDropped) {
+  auto slot = std::make_shared<RequestSlot>();
+  auto generation = slot->start("");
+  slot->reset();
+  clock->advance(std::chrono::seconds(1));
+  native::block_on(run_wellbeing_requests_task(slot, *generation, load::Bootstrap{2}, "", "", session, clock_));
+  EXPECT_FALSE(slot->has_result());
+  EXPECT_EQ(service.requests("HAPI_GetMyWellbeingBootstrap").size(), 1u) << "the read itself still ran";
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::wellbeing
