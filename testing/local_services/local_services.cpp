@@ -1,8 +1,11 @@
 #include "testing/local_services/local_services.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <random>
+
+#include "testing/fake_calendar/fake_wellbeing_demo.h"
 
 namespace tavik::testing {
 namespace {
@@ -31,12 +34,23 @@ void install_wellbeing(LocalServices& services, const LocalServicesOptions&) {
       std::make_unique<FakeWellbeing>(*services.calendar, generation, services.store->seen_operations());
 }
 
+// The reads serve the demo habits with the month of cells up to today.
+void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions&) {
+  services.wellbeing_reads = std::make_unique<FakeWellbeingReads>(*services.calendar, *services.wellbeing);
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char today[16];
+  std::strftime(today, sizeof today, "%F", gmtime_r(&now, &utc));
+  seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
+}
+
 }  // namespace
 
 const std::vector<LocalServiceRow>& local_service_table() {
   static const std::vector<LocalServiceRow> table = {
       {"calendar", install_calendar},
       {"wellbeing", install_wellbeing},
+      {"wellbeing reads", install_wellbeing_reads},
   };
   return table;
 }

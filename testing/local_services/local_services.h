@@ -12,6 +12,7 @@
 
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
+#include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/local_services/local_state_store.h"
 
 namespace tavik::testing {
@@ -27,6 +28,7 @@ struct LocalServices {
   /// Owns the loopback server that every service routes on.
   std::unique_ptr<FakeCalendarService> calendar;
   std::unique_ptr<FakeWellbeing> wellbeing;
+  std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
 
   std::string base_url() const { return calendar->base_url(); }
 };

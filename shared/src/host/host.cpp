@@ -7,6 +7,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/controller_hooks.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/page_mounts.h"
@@ -42,6 +43,10 @@ Host::Host(rt::WindowFrameMode mode)
   };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
+    return true;
+  });
+  m_account_bound.resets.push_back([this] {
+    core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });
 }

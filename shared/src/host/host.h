@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/wellbeing/controller_state.h"
 #include "host/account_switch.h"
 #include "host/calendar_pages.h"
 #include "host/frame_demand.h"
@@ -81,6 +82,8 @@ class Host : public rt::Host {
   shell::pages::AppHandles app_handles() const { return {m_shell, m_calendar}; }
   FrameDemand& frame_demand() { return m_demand; }
   AccountBoundState& account_bound() { return m_account_bound; }
+  /// The wellbeing page controller's state and task slots.
+  const core::wellbeing::WellbeingPageHandles& wellbeing() const { return m_wellbeing; }
   /// How the feature survey is offered to a signed-in user (its dialog
   /// installs this); the host offers it at most once per user and run.
   void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
@@ -179,6 +182,7 @@ class Host : public rt::Host {
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
       std::make_shared<pages::notifications::NotificationsPage>();
   CalendarPages m_calendar_pages{m_shell};
+  core::wellbeing::WellbeingPageHandles m_wellbeing;
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
 
 namespace tavik::testing {
@@ -69,6 +70,18 @@ TEST_F(LocalServicesTest, AWriteRepeatedAfterARestartIsReplayedNotApplied) {
     EXPECT_EQ(reply.p5[2][0][1], want);
     EXPECT_EQ(services->wellbeing->applied().size(), std::string(want) == "applied" ? 1u : 0u);
   }
+}
+
+TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
+  std::string error;
+  auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+  ASSERT_TRUE(services) << error;
+  const FakeEnvelope reply = call(services->base_url(), "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})");
+  ASSERT_EQ(reply.p1, "Success") << reply.to_json();
+  std::size_t habits = 0;
+  for (const auto& row : reply.p4) habits += row[0] == "habit";
+  EXPECT_EQ(habits, demo_wellbeing_habits().size());
+  EXPECT_EQ(reply.p5[0].size(), 30 * demo_wellbeing_habits().size());
 }
 
 TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {

@@ -68,6 +68,16 @@ qim::Result<Cell> read_cell_json(kd_sockets::JsonReader& reader) {
   return c;
 }
 
+void append_progress_json(std::string& out, const std::optional<double>& progress) {
+  if (progress && std::isfinite(*progress)) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *progress);
+    out.append(buf, ec == std::errc() ? end : buf);
+  } else {
+    out += "null";
+  }
+}
+
 void write_cell_json(std::string& out, const Cell& c) {
   using kd_sockets::append_json_string;
   auto key = [&](std::size_t i) {
@@ -84,14 +94,7 @@ void write_cell_json(std::string& out, const Cell& c) {
   key(7), append_json_string(out, c.unit);
   key(8), append_json_string(out, c.currency);
   key(9), out += std::to_string(c.flags);
-  key(10);
-  if (c.progress && std::isfinite(*c.progress)) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *c.progress);
-    out.append(buf, ec == std::errc() ? end : buf);
-  } else {
-    out += "null";
-  }
+  key(10), append_progress_json(out, c.progress);
   key(11), out += std::to_string(c.version);
   key(12), append_json_string(out, c.policy_uuid);
   key(13), out += std::to_string(c.next_boundary_ms);

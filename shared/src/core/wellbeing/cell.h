@@ -36,6 +36,8 @@ struct Cell {
 int cell_member_index(std::string_view name);
 /// One cell at the reader's position (object or array form); JSON types only.
 qim::Result<Cell> read_cell_json(kd_sockets::JsonReader& reader);
+/// Appends a progress as a JSON number, or null when absent or not finite.
+void append_progress_json(std::string& out, const std::optional<double>& progress);
 /// Appends the compact object form, members in fixed order; a missing or
 /// non-finite progress is written as null.
 void write_cell_json(std::string& out, const Cell& cell);

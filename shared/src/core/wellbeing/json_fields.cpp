@@ -67,11 +67,29 @@ qim::Result<void> read_record(JsonReader& r, std::span<const MemberRule> members
   return {};
 }
 
+std::optional<std::size_t> peek_array_length(const JsonReader& reader) {
+  JsonReader r = reader;
+  if (!r.begin_array()) return std::nullopt;
+  std::size_t n = 0;
+  for (;;) {
+    auto more = r.next_element();
+    if (!more) return std::nullopt;
+    if (!*more) return n;
+    if (!r.skip_value()) return std::nullopt;
+    ++n;
+  }
+}
+
 std::optional<JsonReader::Kind> json_text_kind(std::string_view text) {
   JsonReader r(text);
   auto k = r.peek();
   if (!k || !r.skip_value() || !r.expect_end()) return std::nullopt;
   return *k;
+}
+
+qim::Result<void> read_whole_object(std::string_view text, std::span<const MemberRule> members) {
+  if (json_text_kind(text) != JsonReader::Kind::Object) return malformed();
+  return read_whole(text, [&](JsonReader& r) { return read_record(r, members); });
 }
 
 qim::Result<void> read_whole(std::string_view text, const Reader& read) {

@@ -38,8 +38,14 @@ tl::unexpected<qim::Error> malformed();
 /// it allowed); nothing when the text holds anything else.
 std::optional<JsonReader::Kind> json_text_kind(std::string_view text);
 
+/// The element count of the array at the reader's position, counted on a
+/// copy so the reader does not move; none when no array is there.
+std::optional<std::size_t> peek_array_length(const JsonReader& reader);
+
 /// Reads one record at the reader's position by `members`.
 qim::Result<void> read_record(JsonReader& reader, std::span<const MemberRule> members);
+/// Reads a whole text holding exactly one JSON object by `members`.
+qim::Result<void> read_whole_object(std::string_view text, std::span<const MemberRule> members);
 /// Reads a whole text holding exactly one value with `read`.
 qim::Result<void> read_whole(std::string_view text, const std::function<qim::Result<void>(JsonReader&)>& read);
 

@@ -155,9 +155,16 @@ TEST_F(HostTest, AccountBoundStateIsResetOnTheFirstFrameAndOnEachAccountChangeOn
   update();
   EXPECT_EQ(resets, 1);
   sign_in("user-7");
+  const auto& wellbeing = host->wellbeing();
+  wellbeing.state->state.model.generation = "gen-of-the-old-account";
+  const auto revision = wellbeing.state->state.revision;
+  auto old_load = wellbeing.request->start("");
   update();
   update();
   EXPECT_EQ(resets, 2);
+  EXPECT_TRUE(wellbeing.state->state.model.generation.empty());
+  EXPECT_EQ(wellbeing.state->state.revision, revision + 1);
+  EXPECT_FALSE(wellbeing.request->finish(*old_load, tl::unexpected(std::string("connection"))));
 }
 
 TEST_F(HostTest, TheFeatureSurveyIsOfferedOncePerSignedInUser) {

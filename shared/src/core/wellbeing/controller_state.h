@@ -1,0 +1,136 @@
+#pragma once
+// Everything the wellbeing page controller knows between frames, in one
+// record behind one mutex shared by the host, the page controller, the
+// wellbeing dialogs and the hooks; and the handles the host gives them.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "client_task/task_slot.h"
+#include "core/wellbeing/cache_store.h"
+#include "core/wellbeing/client.h"
+#include "core/wellbeing/journal.h"
+#include "core/wellbeing/outbox.h"
+#include "core/wellbeing/section_records.h"
+#include "core/wellbeing/wellbeing_cache.h"
+#include "core/wellbeing/wellbeing_clock.h"
+#include "core/wellbeing/wellbeing_load.h"
+
+namespace qim_app_shared::core::wellbeing {
+
+using Instant = WellbeingClock::Instant;
+
+struct ReflectionJournalState {
+  load::Reflections query;
+  std::vector<std::string> dates;  // the keys of `reflections`, in key order
+  std::string next_cursor;
+  std::map<std::string, ReflectionMarker> reflections;
+  std::set<std::string> seen_cursors;
+  bool loaded = false;
+  bool dirty = false;
+  bool has_more = false;
+  bool complete = false;
+  bool reset_on_reopen = false;
+  bool operator==(const ReflectionJournalState&) const = default;
+};
+
+/// A dialog's background load the controller must be able to abandon (the
+/// check-in context, the habit-manage load); their pages fill these in.
+struct PendingDialogTask {
+  std::function<void()> invalidate;
+  std::function<bool()> has_result;
+};
+
+struct WellbeingControllerState {
+  // Scope and revision.
+  std::string account;
+  std::uint64_t sign_in_generation = 0;
+  std::uint64_t revision = 0;
+  // Page selection.
+  std::uint8_t view = 0;     // 0 today, 1 week, 2 month
+  std::uint8_t section = 0;  // 0 habits, 1 journal, 2 affirmations
+  // Model and cache.
+  WellbeingCache model;
+  bool cache_loaded = false;
+  bool cache_usable = false;
+  bool model_dirty = false;
+  std::string cache_error;
+  // Sections.
+  AffirmationSectionState affirmations;
+  ReflectionJournalState journal;
+  std::optional<PendingDialogTask> checkin_target;
+  std::optional<PendingDialogTask> habit_manage_pending;
+  // Loads.
+  std::deque<WellbeingLoad> load_queue;
+  std::optional<WellbeingLoad> in_flight_load;
+  std::optional<WellbeingLoad> retry_load;
+  std::optional<std::string> detail_target;
+  bool detail_loaded = false;
+  bool needs_bootstrap = false;
+  bool catalogue_paging = false;
+  bool windows_planned = false;
+  std::set<std::string> seen_cursors;
+  std::optional<std::vector<std::string>> catalogue_uuids;
+  /// Every habit the model's order has held, numbered 1, 2, ... by first appearance.
+  std::map<std::string, std::uint64_t> known_habits;
+  // Errors, back-off and refresh.
+  std::string error_text;
+  std::string last_error_code;
+  std::uint32_t load_failures = 0;
+  std::optional<Instant> retry_after;
+  bool refresh_wanted = false;
+  std::optional<Instant> refresh_requested_at;
+  std::optional<Instant> boundary_deadline;
+  // Outbox.
+  std::optional<MutationJournal> outbox_journal;
+  bool outbox_writable = false;
+  bool outbox_may_run = false;
+  std::string outbox_error;
+  std::uint32_t outbox_failures = 0;
+  std::optional<Instant> outbox_retry_after;
+  std::deque<std::string> finished_operations;
+
+  /// The controller's clock; kept across resets.
+  std::shared_ptr<const WellbeingClock> clock = system_wellbeing_clock();
+  /// Plans the Windows loads of the habit list into `load_queue`; the page
+  /// controller installs it, and no plan is made without one. Kept across resets.
+  std::function<void(WellbeingControllerState&)> window_planner;
+
+  Instant now() const { return clock->now(); }
+  /// True when `at` is unset or reached.
+  bool passed(const std::optional<Instant>& at) const { return !at || now() >= *at; }
+};
+
+/// The state behind its mutex.
+struct WellbeingControllerCell {
+  std::mutex mutex;
+  WellbeingControllerState state;
+};
+
+/// The request task's outcome: the load it ran with the gate's reply, or
+/// the error text "219910" (not buildable) or "connection" (no reply).
+struct WellbeingLoadOutcome {
+  WellbeingLoad load;
+  tl::expected<GateReply, std::string> reply;
+};
+using RequestSlot = client_task::TaskSlot<WellbeingLoadOutcome>;
+
+struct WellbeingPageHandles {
+  std::shared_ptr<WellbeingControllerCell> state = std::make_shared<WellbeingControllerCell>();
+  std::shared_ptr<RequestSlot> request = std::make_shared<RequestSlot>();
+  std::shared_ptr<OutboxSlot> outbox = std::make_shared<OutboxSlot>();
+  std::shared_ptr<CacheSlot> cache = std::make_shared<CacheSlot>();
+};
+
+/// Runs the installed window planner, if any.
+void run_window_planner(WellbeingControllerState& state);
+
+}  // namespace qim_app_shared::core::wellbeing

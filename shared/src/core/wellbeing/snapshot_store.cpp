@@ -1,0 +1,143 @@
+#include "core/wellbeing/snapshot_store.h"
+
+#include <fcntl.h>
+#include <openssl/sha.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/app_dirs.h"
+#include "core/kdSockets/text_util.h"
+
+namespace qim_app_shared::core::wellbeing {
+namespace {
+
+const char* const kSchema =
+    "PRAGMA journal_mode=WAL;CREATE TABLE IF NOT EXISTS snapshot (view TEXT PRIMARY KEY NOT NULL,generation TEXT "
+    "NOT NULL,payload BLOB NOT NULL);CREATE TABLE IF NOT EXISTS detail_snapshot (key TEXT PRIMARY KEY NOT "
+    "NULL,generation TEXT NOT NULL,payload BLOB NOT NULL);";
+
+const char* const kMigration =
+    "ALTER TABLE snapshot RENAME TO snapshot_legacy;CREATE TABLE snapshot (view TEXT PRIMARY KEY NOT "
+    "NULL,generation TEXT NOT NULL,payload BLOB NOT NULL);INSERT INTO snapshot(view,generation,payload) SELECT "
+    "'legacy',generation,payload FROM snapshot_legacy LIMIT 1;DROP TABLE snapshot_legacy;";
+
+const char* const kDeleteGone =
+    "DELETE FROM snapshot WHERE substr(view,1,length(?1))=?1\n"
+    "            AND substr(view,length(?1)+1) NOT IN (SELECT key FROM json_each(?2))";
+
+const char* const kUpsert =
+    "INSERT INTO snapshot(view,generation,payload)\n"
+    "            SELECT ?1 || key, ?2, CAST(value AS BLOB) FROM json_each(?3) WHERE true\n"
+    "            ON CONFLICT(view) DO UPDATE SET generation=excluded.generation,payload=excluded.payload\n"
+    "            WHERE snapshot.generation != excluded.generation OR snapshot.payload != excluded.payload";
+
+std::string sha256_hex(std::string_view text) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
+  static const char* const kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : digest) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+// The file is made owner-only before SQLite first writes to it; SQLite then
+// gives its WAL and shared-memory files the same mode.
+qim::Result<void> create_private_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return qim::fail("cannot create " + path.string() + ": " + std::strerror(errno));
+  ::close(fd);
+  return {};
+}
+
+qim::Result<std::vector<std::string>> snapshot_columns(SqliteConnection& db) {
+  auto stmt = db.prepare("PRAGMA table_info(snapshot)");
+  if (!stmt) return tl::unexpected(stmt.error());
+  std::vector<std::string> names;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return tl::unexpected(row.error());
+    if (!*row) break;
+    names.push_back(stmt->column_text(1));
+  }
+  return names;
+}
+
+qim::Result<void> bring_to_schema(SqliteConnection& db) {
+  if (auto ok = db.exec(kSchema); !ok) return ok;
+  auto names = snapshot_columns(db);
+  if (!names) return tl::unexpected(names.error());
+  for (const auto& n : *names) {
+    if (n == "view") return {};
+  }
+  if (auto ok = db.exec("BEGIN DEFERRED"); !ok) return ok;
+  if (auto ok = db.exec(kMigration); !ok) return ok;
+  return db.exec("COMMIT");
+}
+
+// Runs one statement with text parameters; gives the rows it changed.
+qim::Result<std::int64_t> run_bound(SqliteConnection& db, const char* sql,
+                                    std::initializer_list<std::string_view> args) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return tl::unexpected(stmt.error());
+  int i = 1;
+  for (auto a : args) {
+    if (auto ok = stmt->bind_text(i++, a); !ok) return tl::unexpected(ok.error());
+  }
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return tl::unexpected(row.error());
+    if (!*row) return db.changes();
+  }
+}
+
+}  // namespace
+
+tl::expected<std::filesystem::path, std::string> wellbeing_database_path(std::string_view account) {
+  auto base = qim::base::app_data_dir();
+  if (!base) return tl::unexpected(std::string("storage"));
+  if (kd_sockets::trim_unicode(account).empty()) return tl::unexpected(std::string("account"));
+  return *base / "tavikcal-desktop" / "wellbeing" / (sha256_hex(account) + ".sqlite3");
+}
+
+qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& path) {
+  if (path.has_parent_path()) {
+    if (auto ok = qim::base::ensure_private_dir(path.parent_path()); !ok) {
+      return qim::fail("invalid path " + path.string() + ": " + ok.error().message);
+    }
+  }
+  if (auto ok = create_private_file(path); !ok) return tl::unexpected(ok.error());
+  auto db = SqliteConnection::open(path);
+  if (!db) return db;
+  if (auto ok = bring_to_schema(*db); !ok) {
+    db->rollback_quietly();
+    return tl::unexpected(ok.error());
+  }
+  return db;
+}
+
+qim::Result<std::int64_t> write_snapshot_collection(SqliteConnection& db, std::string_view collection,
+                                                    std::string_view generation, std::string_view payload) {
+  if (collection.empty() || generation.empty() || payload.empty()) return qim::fail("invalid query");
+  const std::string prefix = "collection:" + std::string(collection) + "/";
+  if (auto ok = db.exec("BEGIN DEFERRED"); !ok) return tl::unexpected(ok.error());
+  auto deleted = run_bound(db, kDeleteGone, {prefix, payload});
+  auto written = deleted ? run_bound(db, kUpsert, {prefix, generation, payload}) : deleted;
+  if (!written) {
+    db.rollback_quietly();
+    return written;
+  }
+  if (auto ok = db.exec("COMMIT"); !ok) {
+    db.rollback_quietly();
+    return tl::unexpected(ok.error());
+  }
+  return *deleted + *written;
+}
+
+}  // namespace qim_app_shared::core::wellbeing

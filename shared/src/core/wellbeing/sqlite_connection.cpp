@@ -1,0 +1,93 @@
+#include "core/wellbeing/sqlite_connection.h"
+
+#include <utility>
+
+namespace qim_app_shared::core::wellbeing {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+tl::unexpected<qim::Error> sqlite_error(sqlite3* db) {
+  return qim::fail(db ? sqlite3_errmsg(db) : "sqlite: out of memory");
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(m_stmt);
+    m_db = other.m_db;
+    m_stmt = std::exchange(other.m_stmt, nullptr);
+  }
+  return *this;
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+
+qim::Result<void> SqliteStatement::bind_text(int index, std::string_view text) {
+  if (sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+    return sqlite_error(m_db);
+  }
+  return {};
+}
+
+qim::Result<void> SqliteStatement::bind_blob(int index, std::string_view bytes) {
+  if (sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+    return sqlite_error(m_db);
+  }
+  return {};
+}
+
+qim::Result<bool> SqliteStatement::step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return sqlite_error(m_db);
+}
+
+std::string SqliteStatement::column_text(int index) const {
+  const void* bytes = sqlite3_column_blob(m_stmt, index);
+  const int size = sqlite3_column_bytes(m_stmt, index);
+  if (!bytes || size <= 0) return {};
+  return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+qim::Result<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  SqliteConnection connection(db);
+  if (rc != SQLITE_OK) return sqlite_error(db);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return connection;
+}
+
+qim::Result<void> SqliteConnection::exec(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : "sqlite error";
+    sqlite3_free(message);
+    return qim::fail(std::move(text));
+  }
+  return {};
+}
+
+qim::Result<SqliteStatement> SqliteConnection::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(m_db.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    return sqlite_error(m_db.get());
+  }
+  return SqliteStatement(m_db.get(), stmt);
+}
+
+std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(m_db.get()); }
+
+bool SqliteConnection::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }
+
+void SqliteConnection::rollback_quietly() {
+  if (in_transaction()) (void)exec("ROLLBACK");
+}
+
+}  // namespace qim_app_shared::core::wellbeing

@@ -1,0 +1,65 @@
+#pragma once
+// A thin owner of one SQLite connection and its prepared statements. Every
+// connection waits up to five seconds for a lock held by another one, so
+// tasks sharing a database file queue instead of failing at once.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace qim_app_shared::core::wellbeing {
+
+class SqliteStatement {
+ public:
+  SqliteStatement(SqliteStatement&&) noexcept;
+  SqliteStatement& operator=(SqliteStatement&&) noexcept;
+  ~SqliteStatement();
+
+  /// Binds `text` as TEXT to parameter `index` (from 1).
+  qim::Result<void> bind_text(int index, std::string_view text);
+  qim::Result<void> bind_blob(int index, std::string_view bytes);
+  /// True while a row is ready, false once the statement is done.
+  qim::Result<bool> step();
+  /// Column `index` of the current row as bytes (text or blob alike).
+  std::string column_text(int index) const;
+
+ private:
+  friend class SqliteConnection;
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+  sqlite3* m_db;  // the connection outlives its statements
+  sqlite3_stmt* m_stmt;
+};
+
+class SqliteConnection {
+ public:
+  /// Opens (creating when missing) the file read-write with the busy time-out.
+  static qim::Result<SqliteConnection> open(const std::filesystem::path& path);
+
+  SqliteConnection(SqliteConnection&&) noexcept = default;
+  SqliteConnection& operator=(SqliteConnection&&) noexcept = default;
+
+  /// Runs a batch of statements that return no rows.
+  qim::Result<void> exec(const std::string& sql);
+  qim::Result<SqliteStatement> prepare(std::string_view sql);
+  /// Rows changed by the last INSERT, UPDATE or DELETE.
+  std::int64_t changes() const;
+  /// True while a transaction is open.
+  bool in_transaction() const;
+  /// Rolls back an open transaction, ignoring a failure.
+  void rollback_quietly();
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  explicit SqliteConnection(sqlite3* db) : m_db(db) {}
+  std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+}  // namespace qim_app_shared::core::wellbeing

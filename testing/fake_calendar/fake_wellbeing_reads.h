@@ -1,0 +1,60 @@
+#pragma once
+// The wellbeing service's read operations over FakeWellbeing's records:
+// Bootstrap (records and the cells of a date span), incremental sync over a
+// change log (cursor, has_more, sync state, invalidations), the habit
+// catalogue by pages, multi-habit date windows by pages, the reflection
+// journal's day markers and the affirmation automation. Reads need a
+// signed-in session and the service's generation (a Bootstrap may come
+// without one).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_wellbeing.h"
+
+namespace tavik::testing {
+
+/// One entry of the sync change log: records stored when it is logged, and
+/// invalidation texts ({"habit_uuids","ranges","sections"}) sent with it.
+struct FakeWellbeingChange {
+  FakeRows records;
+  std::vector<std::string> invalidations;
+};
+
+class FakeWellbeingReads {
+ public:
+  /// Installs the six reads on `service`; `wellbeing` keeps the records.
+  FakeWellbeingReads(FakeCalendarService& service, FakeWellbeing& wellbeing);
+
+  /// A day cell row of sixteen texts (habit, date, period start, ...),
+  /// replacing one of the same habit and date; periods by period start.
+  void put_cell(FakeTexts cell);
+  void put_period(FakeTexts cell);
+  /// Stores the change's records and appends it to the sync log.
+  void log_change(FakeWellbeingChange change);
+  /// The day marker of a reflection of `owner` on `date`.
+  void put_reflection_marker(const std::string& owner, const std::string& date, bool complete,
+                             std::int64_t version);
+  /// The affirmation configuration body (JSON object) and its version.
+  void set_affirmation_config(std::string body, std::int64_t version);
+  /// The service clock (the system clock until set) and the Bootstrap's
+  /// current_dates (a JSON array text).
+  void set_server_now_ms(std::int64_t ms);
+  void set_current_dates(std::string json_array);
+  /// Cells per window page and habits per catalogue page (0: no paging).
+  void set_window_page_size(std::size_t cells);
+  void set_habit_page_size(std::size_t habits);
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
+
+}  // namespace tavik::testing
