@@ -75,7 +75,8 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
   // lasting, so what it draws need not be seen again.
   enter(m_next_seq, entry.at_ms, m_secret);
   HttpReply reply = run();
-  if (request_may_change_state(request)) {
+  // A refused request (a 4xx or 5xx answer) changed nothing.
+  if (reply.status < 400 && request_may_change_state(request)) {
     if (!m_journal->append(entry)) {
       // Not kept: the client must not take the change as done.
       return HttpReply::json(R"({"error":"state could not be stored"})", 503);

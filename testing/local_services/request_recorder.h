@@ -4,7 +4,8 @@
 // that may change a service is appended before its answer is sent. While a
 // request runs, the fakes' random numbers and clock are derived from its
 // journal position and its recorded instant, so replaying the journal into
-// fresh services rebuilds the same tokens, ids and timestamps.
+// fresh services rebuilds the same tokens, ids and timestamps. Refused
+// requests (answered 4xx or 5xx) are not kept.
 
 #include <atomic>
 #include <cstdint>
