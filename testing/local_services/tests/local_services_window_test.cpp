@@ -1,0 +1,220 @@
+// `./scripts/run --local` as a new user meets it: the application opens on
+// the sign-in page under the test display, the credentials the command
+// printed are typed in, and the month page follows. Driven from outside with
+// xdotool, seen through the display's pixels.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/display_pixels.h"
+
+namespace tavik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return done();
+}
+
+// The process ids of the process group `group` whose command is `name`.
+std::vector<pid_t> group_members(pid_t group, const std::string& name) {
+  std::vector<pid_t> out;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    int parent = 0, pgrp = 0;
+    char state = 0;
+    if (std::sscanf(line.c_str() + close + 2, "%c %d %d", &state, &parent, &pgrp) != 3) continue;
+    if (pgrp == group && line.substr(open + 1, close - open - 1) == name) out.push_back(std::stoi(pid));
+  }
+  return out;
+}
+
+class LocalServicesWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
+    dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "state");
+    fs::create_directories(dir / "data");
+    ASSERT_TRUE(display.open());
+  }
+  void TearDown() override {
+    if (group > 0) {
+      // The application first: the command then stops the services itself.
+      for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
+      int status = 0;
+      bool ended = false;
+      for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::waitpid(group, &status, WNOHANG) == group;
+        if (!ended) std::this_thread::sleep_for(100ms);
+      }
+      if (!ended) {
+        ::kill(-group, SIGKILL);
+        ::waitpid(group, &status, 0);
+      }
+      EXPECT_TRUE(ended) << "the command did not end with the application";
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  // Starts `scripts/run --local` in a process group of its own and reads
+  // what it prints until the services' address.
+  void start() {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    group = ::fork();
+    if (group == 0) {
+      ::setpgid(0, 0);
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::setenv("HOME", dir.c_str(), 1);
+      ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+      ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
+      const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
+      ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::setpgid(group, group);
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (const auto colon = line.find(": "); colon != std::string::npos) {
+        printed[line.substr(0, colon)] = line.substr(colon + 2);
+      }
+      if (line.rfind("services on ", 0) == 0) break;
+      line.clear();
+    }
+    ::close(out[0]);
+  }
+
+  std::string app_window() {
+    for (pid_t app : group_members(group, "tavikcal")) {
+      const std::string id = run_command("xdotool search --onlyvisible --pid " + std::to_string(app) +
+                                         " --name 'tavik.cal' 2>/dev/null | head -n 1");
+      if (!id.empty()) return id;
+    }
+    return {};
+  }
+
+  fs::path dir;
+  pid_t group = -1;
+  DisplayPixels display;
+  std::map<std::string, std::string> printed;
+};
+
+TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageOpens) {
+  start();
+  ASSERT_TRUE(printed.count("demo e-mail") && printed.count("demo password"));
+  std::string window;
+  ASSERT_TRUE(wait_until([&] { return !(window = app_window()).empty(); }, 60s)) << "no window";
+  std::map<std::string, int> geometry;
+  for (const char* key : {"X", "Y", "WIDTH", "HEIGHT"}) {
+    geometry[key] = std::stoi(run_command("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^" +
+                                          key + "=//p'"));
+  }
+  // Points of the window, from its left edge and its centre line.
+  const int centre = geometry["X"] + geometry["WIDTH"] / 2;
+  const auto at = [&](int dy) { return geometry["Y"] + dy; };
+  // The sign-in form: e-mail and password fields and the sign-in button down
+  // the centre line; the weekday band of the month page where it will be.
+  const int email_y = at(380), password_y = at(426), button_y = at(500), band_y = at(103);
+  const Rgb sign_in_ground = display.at(geometry["X"] + 20, band_y);
+  // The sign-in page is drawn: the e-mail field's border crosses the centre
+  // line above the point typed into.
+  const auto field_drawn = [&] {
+    for (int y = email_y - 30; y < email_y; ++y) {
+      if (!display.at(centre, y).near(sign_in_ground, 8)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_until(field_drawn, 30s)) << "no sign-in form";
+
+  auto click = [&](int x, int y) {
+    run_command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    std::this_thread::sleep_for(400ms);
+  };
+  click(centre, email_y);
+  run_command("xdotool type --delay 20 '" + printed["demo e-mail"] + "'");
+  click(centre, password_y);
+  run_command("xdotool type --delay 20 '" + printed["demo password"] + "'");
+  click(centre, button_y);
+
+  // The month page: its weekday band replaces the sign-in page's ground.
+  const Rgb band{0xE6, 0xEE, 0xFB};
+  Rgb seen;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        seen = display.at(geometry["X"] + 20, band_y);
+        return !seen.near(sign_in_ground, 4);
+      },
+      30s))
+      << "still the sign-in page";
+  const Rgb later = display.at(geometry["X"] + 20, band_y);
+  EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
+
+  // The sign-in reached the services and is in their database.
+  for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
+  group = -1;
+  LocalServicesOptions options;
+  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  std::map<std::string, int> operations;
+  for (const auto& entry : services->journal->entries()) {
+    const auto envelope = FakeEnvelope::from_json(entry.request.body);
+    if (envelope) ++operations[envelope->req];
+  }
+  EXPECT_EQ(operations["EAAPI_Login"], 1);
+  EXPECT_EQ(operations["HOAPI_Auth_ExchangeIdentitySession"], 1);
+}
+
+}  // namespace
+}  // namespace tavik::testing
