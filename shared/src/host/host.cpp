@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/window/window_overlays.h"
 
 #include "appthemes/app_theme.h"
@@ -31,6 +32,7 @@ Host::Host(rt::WindowFrameMode mode)
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
   m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
+  m_calendar->store = m_calendar_pages.month().store;  // the views show what the month loads fill
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
     return true;

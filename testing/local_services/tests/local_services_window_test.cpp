@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "testing/local_services/local_services.h"
@@ -148,7 +149,7 @@ class LocalServicesWindowRun : public ::testing::Test {
   std::map<std::string, std::string> printed;
 };
 
-TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageOpens) {
+TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsTheSeededEvents) {
   start();
   ASSERT_TRUE(printed.count("demo e-mail") && printed.count("demo password"));
   std::string window;
@@ -198,6 +199,44 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageOpens)
   const Rgb later = display.at(geometry["X"] + 20, band_y);
   EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
 
+  // The seeded events fill the day cells: a tap on a day gives the page the
+  // frame that starts its load, then chips in the calendars' colours appear.
+  const int grid_top = at(121), grid_bottom = at(911), width = geometry["WIDTH"];
+  click(geometry["X"] + width / 14, grid_top + 40);
+  const std::map<std::string, Rgb> colours = {{"Personal", {0x42, 0x85, 0xF4}},
+                                             {"Work", {0x0B, 0x80, 0x43}},
+                                             {"Family", {0xF4, 0x51, 0x1E}},
+                                             {"Team", {0x8E, 0x24, 0xAA}}};
+  std::set<std::string> calendars_seen;
+  int cells_with_events = 0;
+  const auto look = [&] {
+    calendars_seen.clear();
+    cells_with_events = 0;
+    const int row_height = (grid_bottom - grid_top) / 6;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        const int x = geometry["X"] + width * (2 * column + 1) / 14;
+        bool chip = false;
+        for (int y = grid_top + row * row_height + 22; y < grid_top + (row + 1) * row_height - 4; y += 3) {
+          const Rgb p = display.at(x, y);
+          for (const auto& [name, colour] : colours) {
+            if (p.near(colour, 20)) {
+              chip = true;
+              calendars_seen.insert(name);
+            }
+          }
+        }
+        cells_with_events += chip;
+      }
+    }
+    return cells_with_events >= 35 && calendars_seen.size() == colours.size();
+  };
+  EXPECT_TRUE(wait_until(look, 30s)) << cells_with_events << " of 42 day cells show events, "
+                                     << calendars_seen.size() << " calendars";
+  fs::create_directories(fs::path(TAVIK_BUILD_DIR) / "screenshots");
+  run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-month.png").string() +
+              " 2>/dev/null");
+
   // The sign-in reached the services and is in their database.
   for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
   ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
@@ -214,6 +253,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageOpens)
   }
   EXPECT_EQ(operations["EAAPI_Login"], 1);
   EXPECT_EQ(operations["HOAPI_Auth_ExchangeIdentitySession"], 1);
+  EXPECT_EQ(operations["HAPI_RegisterHorlaneSyncClient"], 1);
 }
 
 }  // namespace
