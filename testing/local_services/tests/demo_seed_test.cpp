@@ -1,6 +1,5 @@
 #include "testing/local_services/demo_seed.h"
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
+#include "testing/local_services/tests/test_folder.h"
 
 namespace tavik::testing {
 namespace {
@@ -20,16 +20,6 @@ std::int64_t day_of(date::year_month_day d) { return date::sys_days{d}.time_sinc
 
 class DemoSeedTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("demo-seed-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
   std::unique_ptr<LocalServices> start(const std::string& name, std::optional<std::int64_t> day, bool seed = true) {
     LocalServicesOptions options;
     options.database = (dir / name).string();
@@ -44,7 +34,8 @@ class DemoSeedTest : public ::testing::Test {
     EXPECT_TRUE(services) << error;
     return services;
   }
-  std::filesystem::path dir;
+  TestFolder folder{"demo-seed"};
+  const std::filesystem::path& dir = folder.path;
 };
 
 std::int64_t ms(const FakeTexts& row, std::size_t column) { return std::stoll(row.at(column)); }

@@ -1,6 +1,5 @@
 #include "testing/local_services/request_recorder.h"
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,22 +11,13 @@
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/program_process.h"
+#include "testing/local_services/tests/test_folder.h"
 
 namespace tavik::testing {
 namespace {
 
 class LocalServicesJournalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("local-journal-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
   Program start(bool seed = true) {
     std::vector<std::string> args = {"--data", dir.string()};
     if (seed) args.push_back("--seed");
@@ -42,7 +32,8 @@ class LocalServicesJournalTest : public ::testing::Test {
     EXPECT_TRUE(services) << error;
     return services;
   }
-  std::filesystem::path dir;
+  TestFolder folder{"local-journal"};
+  const std::filesystem::path& dir = folder.path;
 };
 
 struct Session {

@@ -1,9 +1,5 @@
 #include "testing/local_services/local_services.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +7,7 @@
 
 #include "testing/fake_services/tests/curl_post.h"
 #include "testing/local_services/tests/program_process.h"
+#include "testing/local_services/tests/test_folder.h"
 
 namespace tavik::testing {
 namespace {
@@ -22,15 +19,7 @@ const std::string kOperation = "33333333-3333-4333-8333-333333333333";
 class LocalServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("local-services-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     database = (dir / "state.sqlite").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   static FakeEnvelope call(const std::string& base_url, const std::string& op, const std::string& generation,
@@ -46,7 +35,8 @@ class LocalServicesTest : public ::testing::Test {
     return FakeEnvelope::from_json(reply.body).value_or(FakeEnvelope{});
   }
 
-  std::filesystem::path dir;
+  TestFolder folder{"local-services"};
+  const std::filesystem::path& dir = folder.path;
   std::string database;
 };
 

@@ -21,6 +21,7 @@
 
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/display_pixels.h"
+#include "testing/local_services/tests/program_process.h"
 
 namespace tavik::testing {
 namespace {
@@ -118,19 +119,7 @@ class LocalServicesWindowRun : public ::testing::Test {
     }
     ::setpgid(group, group);
     ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      if (const auto colon = line.find(": "); colon != std::string::npos) {
-        printed[line.substr(0, colon)] = line.substr(colon + 2);
-      }
-      if (line.rfind("services on ", 0) == 0) break;
-      line.clear();
-    }
+    read_announcements(out[0], printed, "services on ");
     ::close(out[0]);
   }
 

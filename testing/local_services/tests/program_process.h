@@ -20,6 +20,26 @@ struct Program {
   std::map<std::string, std::string> lines;
 };
 
+/// Reads the lines a program prints from `fd` up to the first that starts
+/// with `last`: "label: value" and "label on value" lines by label.
+inline void read_announcements(int fd, std::map<std::string, std::string>& lines, const std::string& last) {
+  std::string line;
+  char c = 0;
+  while (::read(fd, &c, 1) == 1) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (const auto colon = line.find(": "); colon != std::string::npos) {
+      lines[line.substr(0, colon)] = line.substr(colon + 2);
+    } else if (const auto on = line.find(" on "); on != std::string::npos) {
+      lines[line.substr(0, on)] = line.substr(on + 4);
+    }
+    if (line.rfind(last, 0) == 0) return;
+    line.clear();
+  }
+}
+
 /// Starts the program and reads what it prints up to the listening line,
 /// which comes last.
 inline Program start_program(const std::vector<std::string>& args) {
@@ -38,23 +58,8 @@ inline Program start_program(const std::vector<std::string>& args) {
     std::_Exit(127);
   }
   ::close(out[1]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1) {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    const std::string listening = "listening on ";
-    if (line.rfind(listening, 0) == 0) p.base_url = line.substr(listening.size());
-    if (const auto colon = line.find(": "); colon != std::string::npos) {
-      p.lines[line.substr(0, colon)] = line.substr(colon + 2);
-    } else if (const auto on = line.find(" on "); on != std::string::npos) {
-      p.lines[line.substr(0, on)] = line.substr(on + 4);
-    }
-    line.clear();
-    if (!p.base_url.empty()) break;
-  }
+  read_announcements(out[0], p.lines, "listening on ");
+  if (auto found = p.lines.find("listening"); found != p.lines.end()) p.base_url = found->second;
   ::close(out[0]);
   return p;
 }
