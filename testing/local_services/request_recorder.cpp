@@ -40,7 +40,6 @@ bool request_may_change_state(const HttpRequestRecord& request) {
 RequestRecorder::RequestRecorder(std::shared_ptr<RequestJournal> journal, std::uint64_t secret)
     : m_journal(std::move(journal)), m_secret(secret) {
   m_next_seq = m_journal->next_seq();
-  set_fake_entropy_source({[this] { return next_random(); }, [this] { return m_now_ms.load(); }});
 }
 
 RequestRecorder::~RequestRecorder() { set_fake_entropy_source({}); }
@@ -60,6 +59,8 @@ void RequestRecorder::enter(std::int64_t seq, std::int64_t at_ms, std::uint64_t 
   m_now_ms = at_ms;
   m_key = key;
   m_drawn = 0;
+  // Installed for each request: the recorder that answers owns the source.
+  set_fake_entropy_source({[this] { return next_random(); }, [this] { return m_now_ms.load(); }});
 }
 
 std::uint64_t RequestRecorder::next_random() {
@@ -91,7 +92,8 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
 
 void RequestRecorder::run_seeding(std::int64_t at_ms, const std::function<void()>& build) {
   std::lock_guard lock(m_order);
-  enter(0, at_ms, 0);
+  // Each build draws from a stream of its own, before any request's.
+  enter(-++m_builds, at_ms, 0);
   build();
 }
 

@@ -39,8 +39,8 @@ class RequestRecorder {
   /// Journals the requests of `server` under `service`; the server must stop
   /// before the recorder goes.
   void attach(FakeServer& server, const std::string& service, Observer observer = {});
-  /// Runs `build` as request 0 at `at_ms` with a fixed key: the same build
-  /// gives the same ids on every database.
+  /// Runs `build` at `at_ms` with a fixed key: the same builds in the same
+  /// order give the same ids on every database.
   void run_seeding(std::int64_t at_ms, const std::function<void()>& build);
   /// Dispatches every journal entry to its attached server, in order, then
   /// starts answering requests (until then they get 503). Returns how many
@@ -67,6 +67,7 @@ class RequestRecorder {
   std::atomic<std::int64_t> m_now_ms{0};
   std::atomic<std::uint64_t> m_drawn{0};
   bool m_ready = false;
+  std::int64_t m_builds = 0;
 };
 
 }  // namespace tavik::testing
