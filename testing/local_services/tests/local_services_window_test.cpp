@@ -1,5 +1,5 @@
 // `./scripts/run --local` as a new user meets it: the application opens on
-// the sign-in page under the test display, the credentials the command
+// the sign-in page on a virtual display, the credentials the command
 // printed are typed in, and the month page follows. Driven from outside with
 // xdotool, seen through the display's pixels.
 
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -71,12 +72,31 @@ std::vector<pid_t> group_members(pid_t group, const std::string& name) {
 class LocalServicesWindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
     dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
     fs::create_directories(dir / "state");
     fs::create_directories(dir / "data");
-    ASSERT_TRUE(display.open());
+    // A display of its own: windows of tests running beside it would cover
+    // the pixels it reads and take the clicks it sends.
+    int number[2];
+    ASSERT_EQ(::pipe(number), 0);
+    xvfb = ::fork();
+    if (xvfb == 0) {
+      ::close(number[0]);
+      const std::string fd = std::to_string(number[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::close(number[1]);
+    std::string digits;
+    char c = 0;
+    while (::read(number[0], &c, 1) == 1 && c != '\n') digits += c;
+    ::close(number[0]);
+    ASSERT_FALSE(digits.empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", (":" + digits).c_str(), 1);
+    display = std::make_unique<DisplayPixels>();
+    ASSERT_TRUE(display->open());
   }
   void TearDown() override {
     if (group > 0) {
@@ -93,6 +113,11 @@ class LocalServicesWindowRun : public ::testing::Test {
         ::waitpid(group, &status, 0);
       }
       EXPECT_TRUE(ended) << "the command did not end with the application";
+    }
+    display.reset();
+    if (xvfb > 0) {
+      ::kill(xvfb, SIGTERM);
+      ::waitpid(xvfb, nullptr, 0);
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
@@ -134,7 +159,8 @@ class LocalServicesWindowRun : public ::testing::Test {
 
   fs::path dir;
   pid_t group = -1;
-  DisplayPixels display;
+  pid_t xvfb = -1;
+  std::unique_ptr<DisplayPixels> display;
   std::map<std::string, std::string> printed;
 };
 
@@ -154,12 +180,12 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // The sign-in form: e-mail and password fields and the sign-in button down
   // the centre line; the weekday band of the month page where it will be.
   const int email_y = at(380), password_y = at(426), button_y = at(500), band_y = at(103);
-  const Rgb sign_in_ground = display.at(geometry["X"] + 20, band_y);
+  const Rgb sign_in_ground = display->at(geometry["X"] + 20, band_y);
   // The sign-in page is drawn: the e-mail field's border crosses the centre
   // line above the point typed into.
   const auto field_drawn = [&] {
     for (int y = email_y - 30; y < email_y; ++y) {
-      if (!display.at(centre, y).near(sign_in_ground, 8)) return true;
+      if (!display->at(centre, y).near(sign_in_ground, 8)) return true;
     }
     return false;
   };
@@ -180,12 +206,12 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   Rgb seen;
   EXPECT_TRUE(wait_until(
       [&] {
-        seen = display.at(geometry["X"] + 20, band_y);
+        seen = display->at(geometry["X"] + 20, band_y);
         return !seen.near(sign_in_ground, 4);
       },
       30s))
       << "still the sign-in page";
-  const Rgb later = display.at(geometry["X"] + 20, band_y);
+  const Rgb later = display->at(geometry["X"] + 20, band_y);
   EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
 
   // The seeded events fill the day cells: a tap on a day gives the page the
@@ -207,7 +233,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
         const int x = geometry["X"] + width * (2 * column + 1) / 14;
         bool chip = false;
         for (int y = grid_top + row * row_height + 22; y < grid_top + (row + 1) * row_height - 4; y += 3) {
-          const Rgb p = display.at(x, y);
+          const Rgb p = display->at(x, y);
           for (const auto& [name, colour] : colours) {
             if (p.near(colour, 20)) {
               chip = true;
