@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_services/fake_entropy.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -30,10 +32,7 @@ std::string base64url(const std::string& bytes) {
 }
 
 std::string random_uuid() {
-  static std::mt19937_64 rng{std::random_device{}()};
-  static std::mutex m;
-  std::lock_guard lock(m);
-  std::uint64_t a = rng(), b = rng();
+  const std::uint64_t a = fake_random_u64(), b = fake_random_u64();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%012llx", unsigned(a >> 32), unsigned((a >> 16) & 0xFFFF),
                 unsigned(a & 0xFFF), unsigned(0x8000 | (b >> 48 & 0x3FFF)),
@@ -42,7 +41,7 @@ std::string random_uuid() {
 }
 
 std::int64_t now_s() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return fake_now_ms() / 1000;
 }
 
 std::string status_of(const std::string& state) { return state == "active" ? "active" : "pending_completion"; }
@@ -315,6 +314,14 @@ std::optional<FakeIdentityAccount> FakeIdentity::account(const std::string& user
   auto it = m_impl->accounts.find(user);
   if (it == m_impl->accounts.end()) return std::nullopt;
   return it->second;
+}
+
+void FakeIdentity::update_account(const std::string& user, const std::function<void(FakeIdentityAccount&)>& edit) {
+  std::lock_guard lock(m_impl->mutex);
+  auto it = m_impl->accounts.find(user);
+  if (it == m_impl->accounts.end()) return;
+  edit(it->second);
+  it->second.user_uuid = user;
 }
 
 std::optional<FakeIdentityAccount> FakeIdentity::account_by_email(const std::string& email) const {

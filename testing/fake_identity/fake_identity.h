@@ -8,6 +8,7 @@
 // operation fail in a chosen way.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,8 @@ class FakeIdentity {
   void set_code(const std::string& email, const std::string& code);
   void set_state(const std::string& user_uuid, const std::string& state);
   std::optional<FakeIdentityAccount> account(const std::string& user_uuid) const;
+  /// Changes a stored account in place (names, public identity); its uuid stays.
+  void update_account(const std::string& user_uuid, const std::function<void(FakeIdentityAccount&)>& edit);
   std::optional<FakeIdentityAccount> account_by_email(const std::string& email) const;
   /// Opens a session for the account as a sign-in would; returns {session uuid, refresh token}.
   std::pair<std::string, std::string> open_session(const std::string& user_uuid);

@@ -96,6 +96,8 @@ struct FakeServer::Impl {
   std::map<std::string, Handler> path_routes;
   std::map<std::string, Handler> operation_routes;
   std::map<std::string, RouteBehaviour> behaviours;
+  Handler fallback;
+  Wrapper wrapper;
   std::vector<HttpRequestRecord> log;
   std::map<std::string, WebSocketOptions> ws_paths;
   std::vector<std::shared_ptr<WsConnection>> ws_conns;  // touched on the io thread only
@@ -120,6 +122,16 @@ struct FakeServer::Impl {
     if (auto it = path_routes.find(path); it != path_routes.end()) return it->second;
     if (auto it = operation_routes.find(last_segment(path)); it != operation_routes.end()) return it->second;
     return std::nullopt;
+  }
+
+  HttpReply answer(const HttpRequestRecord& rec) {
+    if (auto handler = handler_for(rec.path)) return (*handler)(rec);
+    Handler other;
+    {
+      std::lock_guard lock(mutex);
+      other = fallback;
+    }
+    return other ? other(rec) : HttpReply::json("{\"error\":\"no route\"}", 404);
   }
 
   asio::awaitable<void> accept_loop() {
@@ -186,10 +198,13 @@ struct FakeServer::Impl {
       if (behaviour.status) {
         reply.status = *behaviour.status;
         reply.body.clear();
-      } else if (auto handler = handler_for(rec.path)) {
-        reply = (*handler)(rec);
       } else {
-        reply = HttpReply::json("{\"error\":\"no route\"}", 404);
+        Wrapper wrap;
+        {
+          std::lock_guard lock(mutex);
+          wrap = wrapper;
+        }
+        reply = wrap ? wrap(rec, [&] { return answer(rec); }) : answer(rec);
       }
       if (behaviour.drop_after_handler || reply.drop_after_handler) co_return;
 
@@ -333,6 +348,18 @@ void FakeServer::route(const std::string& path, Handler handler) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->path_routes[path] = std::move(handler);
 }
+
+void FakeServer::fallback(Handler handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->fallback = std::move(handler);
+}
+
+void FakeServer::wrap_requests(Wrapper wrapper) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->wrapper = std::move(wrapper);
+}
+
+HttpReply FakeServer::dispatch(const HttpRequestRecord& request) { return m_impl->answer(request); }
 
 void FakeServer::route_operation(const std::string& operation, Handler handler) {
   std::lock_guard lock(m_impl->mutex);

@@ -80,6 +80,15 @@ class FakeServer {
   void route_operation(const std::string& operation, Handler handler);
   /// Keyed like routes: by exact path or by operation name.
   void set_behaviour(const std::string& path_or_operation, RouteBehaviour behaviour);
+  /// Answers requests that no route takes (default: 404 "no route").
+  void fallback(Handler handler);
+  /// Runs around the route of every HTTP request: `run` answers it as the
+  /// routes would; what the wrapper returns is sent.
+  using Wrapper = std::function<HttpReply(const HttpRequestRecord&, const std::function<HttpReply()>& run)>;
+  void wrap_requests(Wrapper wrapper);
+  /// Answers `request` as the routes would, without the network, the
+  /// wrapper, the behaviours or the request log.
+  HttpReply dispatch(const HttpRequestRecord& request);
   void clear_behaviour(const std::string& path_or_operation);
 
   /// Requests received so far, oldest first; all of them, or those whose path

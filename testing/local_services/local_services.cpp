@@ -1,5 +1,6 @@
 #include "testing/local_services/local_services.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -9,6 +10,11 @@
 
 namespace tavik::testing {
 namespace {
+
+std::uint64_t random_u64() {
+  std::random_device source;
+  return (static_cast<std::uint64_t>(source()) << 32) ^ source();
+}
 
 std::string random_uuid_v4() {
   std::random_device source;
@@ -22,16 +28,61 @@ std::string random_uuid_v4() {
   return out;
 }
 
+// A password only this database knows: the services listen on loopback,
+// where any local user could otherwise sign in as the demo account.
+std::string random_password() {
+  static const char* k = "abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479";
+  std::random_device source;
+  std::string out = "demo-";
+  for (int i = 0; i < 12; ++i) out += k[source() % 48];
+  return out;
+}
+
+std::int64_t today_utc() {
+  using namespace std::chrono;
+  return floor<days>(system_clock::now()).time_since_epoch().count();
+}
+
+// A request the services do not know: the failure envelope of an unknown
+// operation, named as the request named it.
+HttpReply unknown_operation(const HttpRequestRecord& request) {
+  std::string op = request.path.substr(request.path.rfind('/') + 1);
+  if (auto envelope = FakeEnvelope::from_json(request.body); envelope && !envelope->req.empty()) op = envelope->req;
+  return HttpReply::json(FakeEnvelope::failure(op, "Unknown operation").to_json(), 404);
+}
+
 void install_calendar(LocalServices& services, const LocalServicesOptions& options) {
   for (const auto& [user, token] : options.sessions) services.calendar->sign_in(user, token);
+  services.series = std::make_unique<FakeCalendarSeries>(*services.calendar);
+  services.calendar->server().fallback(unknown_operation);
+}
+
+void install_identity(LocalServices& services, const LocalServicesOptions&) {
+  services.identity = std::make_unique<FakeIdentity>(services.calendar->server());
+}
+
+void install_notifications(LocalServices& services, const LocalServicesOptions&) {
+  services.notifications = std::make_unique<FakeNotificationService>();
+  services.notifications->server().fallback(unknown_operation);
 }
 
 void install_wellbeing(LocalServices& services, const LocalServicesOptions&) {
   // The generation lasts as long as the database, so clients' journals
-  // stay valid across restarts.
+  // stay valid across restarts; applied operations come back with the replay.
   const std::string generation = services.store->value_or_store("wellbeing_generation", random_uuid_v4());
   services.wellbeing =
-      std::make_unique<FakeWellbeing>(*services.calendar, generation, services.store->seen_operations());
+      std::make_unique<FakeWellbeing>(*services.calendar, generation, make_memory_seen_operations());
+}
+
+// The hub's session token is the calendar service's credential: each
+// exchange the identity fake answers signs the session in with the calendar.
+RequestRecorder::Observer calendar_sign_in(FakeCalendarService& calendar) {
+  return [&calendar](const HttpRequestRecord& request, const HttpReply& reply) {
+    if (request.path != "/api/auth/HOAPI_Auth_ExchangeIdentitySession") return;
+    auto envelope = FakeEnvelope::from_json(reply.body);
+    if (!envelope || envelope->p1 != "Success" || envelope->p3.size() < 3) return;
+    calendar.sign_in(envelope->p3[2], envelope->p3[0]);
+  };
 }
 
 // The reads serve the demo habits with the month of cells up to today.
@@ -46,9 +97,22 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
 
 }  // namespace
 
+LocalServices::~LocalServices() {
+  // Servers stop before the recorder that wraps their requests.
+  wellbeing_reads.reset();
+  wellbeing.reset();
+  notifications.reset();
+  identity.reset();
+  series.reset();
+  calendar.reset();
+  recorder.reset();
+}
+
 const std::vector<LocalServiceRow>& local_service_table() {
   static const std::vector<LocalServiceRow> table = {
       {"calendar", install_calendar},
+      {"identity", install_identity},
+      {"notifications", install_notifications},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
   };
@@ -59,6 +123,10 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   auto services = std::make_unique<LocalServices>();
   services->store = LocalStateStore::open(options.database, error);
   if (!services->store) return nullptr;
+  services->journal = RequestJournal::open(services->store, services->store->handle(), error);
+  if (!services->journal) return nullptr;
+  const std::uint64_t secret = std::stoull(services->store->value_or_store("entropy_key", std::to_string(random_u64())));
+  services->recorder = std::make_unique<RequestRecorder>(services->journal, secret);
   try {
     services->calendar = std::make_unique<FakeCalendarService>(options.port);
   } catch (const std::exception& e) {
@@ -66,6 +134,27 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
     return nullptr;
   }
   for (const auto& row : local_service_table()) row.install(*services, options);
+
+  services->recorder->attach(services->calendar->server(), "main", calendar_sign_in(*services->calendar));
+  services->recorder->attach(services->notifications->server(), "notifications");
+
+  // Seeding only ever fills a database that holds nothing yet.
+  auto seed_day = services->store->value("seed_day");
+  if (!seed_day && options.seed && services->journal->next_seq() == 1) {
+    services->store->set_value("demo_password", random_password());
+    seed_day = std::to_string(options.seed_day.value_or(today_utc()));
+    services->store->set_value("seed_day", *seed_day);
+  }
+  if (seed_day) {
+    const std::int64_t day = std::stoll(*seed_day);
+    const std::string password = services->store->value("demo_password").value_or("");
+    services->recorder->run_seeding(day * 86400000LL, [&] {
+      services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
+                                 day, password);
+    });
+  }
+  if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });
+  services->replayed = services->recorder->replay();
   return services;
 }
 

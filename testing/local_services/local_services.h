@@ -1,36 +1,61 @@
 #pragma once
-// The loopback services of tavik-local-services on one port. Each service
-// is a row of the service table and adds its routes to the one loopback
-// server; services that grow later (identity, notifications, a seeded demo
-// account) add their row.
+// The loopback services of tavik-local-services: identity, calendar and
+// wellbeing on one port, notifications (which claim "/api" too) on a second.
+// Each service is a row of the service table. Their state is rebuilt at start
+// from the optional demo seed and the request journal of the database.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
+#include "testing/fake_identity/fake_identity.h"
+#include "testing/fake_notifications/fake_notification_service.h"
+#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/local_state_store.h"
+#include "testing/local_services/request_recorder.h"
 
 namespace tavik::testing {
+
+struct LocalServices;
 
 struct LocalServicesOptions {
   std::uint16_t port = 0;  // 0: any free port
   std::string database;    // the SQLite file of the lasting state
   std::vector<std::pair<std::string, std::string>> sessions;  // (user uuid, session token) accepted
+  /// Write the demo data when the database holds nothing yet.
+  bool seed = false;
+  /// The seed's day (days since 1970-01-01); none: today in UTC.
+  std::optional<std::int64_t> seed_day;
+  /// Builds on the fresh services before the journal is replayed.
+  std::function<void(LocalServices&)> prepare;
 };
 
 struct LocalServices {
   std::shared_ptr<LocalStateStore> store;
-  /// Owns the loopback server that every service routes on.
+  std::shared_ptr<RequestJournal> journal;
+  /// Owns the loopback server that identity, calendar and wellbeing route on.
   std::unique_ptr<FakeCalendarService> calendar;
+  std::unique_ptr<FakeCalendarSeries> series;
+  std::unique_ptr<FakeIdentity> identity;
+  std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
+  std::optional<DemoAccount> demo;
+  std::size_t replayed = 0;
+  /// Declared last: stops journaling before the services go.
+  std::unique_ptr<RequestRecorder> recorder;
 
+  ~LocalServices();
   std::string base_url() const { return calendar->base_url(); }
+  std::string notification_url() const { return notifications->base_url(); }
 };
 
 struct LocalServiceRow {
@@ -42,8 +67,8 @@ struct LocalServiceRow {
 /// Every service the program runs, in the order they are installed.
 const std::vector<LocalServiceRow>& local_service_table();
 
-/// Opens the database, listens and installs every service; null with
-/// `error` set when the database or the port cannot be had.
+/// Opens the database, listens, installs every service, seeds and replays;
+/// null with `error` set when the database or the port cannot be had.
 std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& options, std::string& error);
 
 }  // namespace tavik::testing

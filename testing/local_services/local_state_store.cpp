@@ -6,8 +6,10 @@ namespace tavik::testing {
 namespace {
 
 const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS local_values (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS seen_operations (uuid TEXT PRIMARY KEY);";
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA busy_timeout=5000;"
+    "CREATE TABLE IF NOT EXISTS local_values (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 // One statement with bound texts; the caller reads rows through `row`.
 template <typename Row>
@@ -25,24 +27,6 @@ bool run(sqlite3* db, const char* sql, std::initializer_list<std::string> args, 
 bool exec(sqlite3* db, const char* sql, std::initializer_list<std::string> args) {
   return run(db, sql, args, [](sqlite3_stmt*) {});
 }
-
-class SqliteSeenOperations : public SeenOperations {
- public:
-  explicit SqliteSeenOperations(std::shared_ptr<LocalStateStore> owner, sqlite3* db)
-      : m_owner(std::move(owner)), m_db(db) {}
-  bool contains(const std::string& uuid) const override {
-    bool found = false;
-    run(m_db, "SELECT 1 FROM seen_operations WHERE uuid = ?1", {uuid}, [&](sqlite3_stmt*) { found = true; });
-    return found;
-  }
-  void add(const std::string& uuid) override {
-    exec(m_db, "INSERT OR IGNORE INTO seen_operations (uuid) VALUES (?1)", {uuid});
-  }
-
- private:
-  std::shared_ptr<LocalStateStore> m_owner;  // keeps the connection open
-  sqlite3* m_db;
-};
 
 }  // namespace
 
@@ -80,8 +64,5 @@ std::string LocalStateStore::value_or_store(const std::string& key, const std::s
   return value(key).value_or(fallback);
 }
 
-std::shared_ptr<SeenOperations> LocalStateStore::seen_operations() {
-  return std::make_shared<SqliteSeenOperations>(shared_from_this(), m_db);
-}
 
 }  // namespace tavik::testing

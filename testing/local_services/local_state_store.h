@@ -1,14 +1,14 @@
 #pragma once
 // The SQLite database that keeps what the local services must remember
-// across restarts: the wellbeing generation and the uuids of the writes the
-// wellbeing service applied (so a write repeated after a restart is still
-// answered "replayed" and not applied twice). Values are always bound.
+// across restarts: a few named values (the wellbeing generation, the seed day,
+// the demo password, the key of derived random numbers) beside the request
+// journal. Write-ahead logging: a commit survives a killed process. Values
+// are always bound.
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "testing/fake_calendar/fake_seen_operations.h"
 
 struct sqlite3;
 
@@ -28,8 +28,8 @@ class LocalStateStore : public std::enable_shared_from_this<LocalStateStore> {
   /// The stored value of `key`, storing `fallback` first when there is none.
   std::string value_or_store(const std::string& key, const std::string& fallback);
 
-  /// The applied wellbeing operations, backed by this database.
-  std::shared_ptr<SeenOperations> seen_operations();
+  /// The open connection, for the other tables of the same file.
+  sqlite3* handle() const { return m_db; }
 
  private:
   explicit LocalStateStore(sqlite3* db);

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/window/window_overlays.h"
 
 #include "appthemes/app_theme.h"
@@ -41,6 +42,7 @@ Host::Host(rt::WindowFrameMode mode)
                                      std::uint8_t(shell::pages::PageKind::CreateAccount), {}});
     }
   };
+  m_calendar->store = m_calendar_pages.month().store;  // the views show what the month loads fill
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
     return true;

@@ -1,9 +1,5 @@
 #include "testing/local_services/local_services.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +7,8 @@
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
+#include "testing/local_services/tests/program_process.h"
+#include "testing/local_services/tests/test_folder.h"
 
 namespace tavik::testing {
 namespace {
@@ -22,15 +20,7 @@ const std::string kOperation = "33333333-3333-4333-8333-333333333333";
 class LocalServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("local-services-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     database = (dir / "state.sqlite").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   static FakeEnvelope call(const std::string& base_url, const std::string& op, const std::string& generation,
@@ -46,7 +36,8 @@ class LocalServicesTest : public ::testing::Test {
     return FakeEnvelope::from_json(reply.body).value_or(FakeEnvelope{});
   }
 
-  std::filesystem::path dir;
+  TestFolder folder{"local-services"};
+  const std::filesystem::path& dir = folder.path;
   std::string database;
 };
 
@@ -59,16 +50,20 @@ TEST_F(LocalServicesTest, AWriteRepeatedAfterARestartIsReplayedNotApplied) {
   for (const char* want : {"applied", "replayed"}) {
     SCOPED_TRACE(want);
     std::string error;
-    auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+    LocalServicesOptions options{0, database, {{kUser, "tok"}}};
+    options.prepare = [](LocalServices& s) {
+      s.wellbeing->edit([](FakeWellbeingModel& m) { m.put_habit(kHabit, 1, "2024-01-01", "{}"); });
+    };
+    auto services = start_local_services(options, error);
     ASSERT_TRUE(services) << error;
-    services->wellbeing->edit([](FakeWellbeingModel& m) { m.put_habit(kHabit, 1, "2024-01-01", "{}"); });
     if (generation.empty()) generation = services->wellbeing->model().generation();
     EXPECT_EQ(services->wellbeing->model().generation(), generation);  // kept by the database
     const FakeEnvelope reply = call(services->base_url(), "HAPI_PutWellbeingHabitLog", generation, kOperation, payload);
     ASSERT_EQ(reply.p5.size(), 5u) << reply.to_json();
     ASSERT_EQ(reply.p5[2].size(), 1u);
     EXPECT_EQ(reply.p5[2][0][1], want);
-    EXPECT_EQ(services->wellbeing->applied().size(), std::string(want) == "applied" ? 1u : 0u);
+    // Applied once in all: live the first time, by the journal's replay the second.
+    EXPECT_EQ(services->wellbeing->applied().size(), 1u);
   }
 }
 
@@ -97,44 +92,8 @@ TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {
 }
 
 // The program itself: started, asked, stopped with SIGTERM and started again.
-struct Program {
-  pid_t pid = -1;
-  std::string base_url;
-};
-
-Program start_program(const std::vector<std::string>& args) {
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  Program p;
-  p.pid = ::fork();
-  if (p.pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    std::vector<char*> argv{const_cast<char*>(TAVIK_LOCAL_SERVICES_PROGRAM)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TAVIK_LOCAL_SERVICES_PROGRAM, argv.data());
-    std::_Exit(127);
-  }
-  ::close(out[1]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(out[0]);
-  const std::string prefix = "listening on ";
-  if (line.rfind(prefix, 0) == 0) p.base_url = line.substr(prefix.size());
-  return p;
-}
-
-int stop_program(const Program& p) {
-  ::kill(p.pid, SIGTERM);
-  int status = 0;
-  ::waitpid(p.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(LocalServicesTest, TheProgramServesSessionsItWasGivenAndKeepsItsGeneration) {
-  const std::vector<std::string> args = {"--port", "0", "--database", database, "--session", kUser + ":tok"};
+  const std::vector<std::string> args = {"--port", "0", "--data", dir.string(), "--session", kUser + ":tok"};
   std::string generation;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);

@@ -1,0 +1,243 @@
+#include "testing/local_services/demo_seed.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+#include <date/date.h>
+#include <date/tz.h>
+
+namespace tavik::testing {
+namespace {
+
+using std::chrono::days;
+using std::chrono::minutes;
+using Local = date::local_time<minutes>;
+
+constexpr std::size_t kEventColumns = 36;
+const char* const kPersonal = "demo-personal";
+const char* const kWork = "demo-work";
+const char* const kFamily = "demo-family";
+const char* const kShared = "demo-team";
+const char* const kSharingOwner = "Robin Vale";
+
+// A small generator of its own, so that the events follow from the seed day
+// and not from the process's random source.
+struct DayRandom {
+  std::uint64_t state;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>((state >> 33) % bound);
+  }
+};
+
+std::string local_text(Local t) { return date::format("%Y-%m-%dT%H:%M:%S", t); }
+std::string date_text(date::local_days d) { return date::format("%Y-%m-%d", d); }
+
+class Builder {
+ public:
+  Builder(const DemoServices& services, std::string user)
+      : m_services(services), m_user(std::move(user)), m_zone(date::locate_zone(kDemoZone)) {}
+
+  std::int64_t instant(Local t) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               m_zone->to_sys(t, date::choose::earliest).time_since_epoch())
+        .count();
+  }
+
+  FakeTexts row(const std::string& calendar, const std::string& title, Local start, Local end) {
+    FakeTexts r(kEventColumns);
+    char id[32];
+    std::snprintf(id, sizeof id, "demo-ev-%04d", ++m_count);
+    r[0] = id;
+    r[1] = calendar;
+    r[4] = "confirmed";
+    r[5] = "default";
+    r[6] = title;
+    r[9] = std::to_string(instant(start));
+    r[10] = std::to_string(instant(end));
+    r[11] = "0";
+    r[12] = "opaque";
+    r[13] = "public";
+    r[14] = kDemoZone;
+    r[15] = local_text(start);
+    r[16] = local_text(end);
+    r[23] = "1";
+    r[24] = m_user;
+    return r;
+  }
+  void add(FakeTexts r) { m_services.calendar.add_event(std::move(r)); }
+  FakeTexts all_day(const std::string& calendar, const std::string& title, date::local_days first, int count) {
+    FakeTexts r = row(calendar, title, Local(first), Local(first + days(count)));
+    r[11] = "1";
+    r[12] = "transparent";
+    return r;
+  }
+
+  // A series: its master row and one row per occurrence in [from, to); the
+  // occurrence at `exception_index` is moved by two hours and retitled.
+  void series(const std::string& calendar, const std::string& title, const std::string& rule, Local first,
+              minutes length, date::local_days to, const std::function<Local(Local, int)>& step,
+              int exception_index) {
+    FakeTexts master = row(calendar, title, first, first + length);
+    const std::string series_id = master[0];
+    master[5] = "recurrence_master";
+    master[17] = rule;
+    master[19] = series_id;
+    master[21] = local_text(first);
+    m_services.series.add_series(master,
+                                 {series_id, rule, kDemoZone, local_text(first), "", "", "[]", "[]", "[]", "", ""});
+    int index = 1;
+    for (Local at = step(first, 1); at < Local(to); at = step(first, ++index)) {
+      const bool exception = index == exception_index;
+      const Local start = exception ? at + std::chrono::hours(2) : at;
+      FakeTexts occurrence = row(calendar, exception ? title + " (moved)" : title, start, start + length);
+      occurrence[5] = exception ? "recurrence_exception" : "recurrence_clone";
+      occurrence[19] = series_id;
+      occurrence[21] = local_text(at);
+      occurrence[30] = date_text(date::floor<days>(start));
+      occurrence[31] = date_text(date::floor<days>(start) + days(1));
+      m_services.series.add_occurrence(occurrence);
+    }
+  }
+
+  const date::time_zone* zone() const { return m_zone; }
+
+ private:
+  const DemoServices& m_services;
+  std::string m_user;
+  const date::time_zone* m_zone;
+  int m_count = 0;
+};
+
+FakeTexts calendar_row(const std::string& id, const std::string& name, const std::string& colour, bool primary,
+                       const std::string& role, const std::string& owner, const std::string& owner_name) {
+  FakeTexts r(23);
+  r[0] = id;
+  r[3] = "personal";
+  r[4] = owner;
+  r[5] = name;
+  r[7] = colour;
+  r[8] = primary ? "1" : "0";
+  r[15] = role;
+  r[16] = role == "owner" ? "" : "shared";
+  r[18] = "0";
+  r[19] = "0";
+  r[20] = role == "owner" ? "0" : "1";
+  r[21] = "0";
+  r[22] = owner_name;
+  return r;
+}
+
+}  // namespace
+
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password) {
+  DemoAccount demo{kDemoEmail, password, services.identity.add_account(kDemoEmail, password, "active")};
+  services.identity.update_account(demo.user_uuid, [](FakeIdentityAccount& a) {
+    a.first_name = "Dana";
+    a.last_name = "Demo";
+    a.handle = "dana.demo";
+    a.display_name = "Dana Demo";
+  });
+  const std::string& user = demo.user_uuid;
+  const std::string other = "00000000-0000-4000-8000-00000000d0b1";
+  services.calendar.add_calendar(user, calendar_row(kPersonal, "Personal", "#4285F4", true, "owner", user, "Dana Demo"));
+  services.calendar.add_calendar(user, calendar_row(kWork, "Work", "#0B8043", false, "owner", user, "Dana Demo"));
+  services.calendar.add_calendar(user, calendar_row(kFamily, "Family", "#F4511E", false, "owner", user, "Dana Demo"));
+  services.calendar.add_shared_calendar(
+      user, calendar_row(kShared, "Team", "#8E24AA", false, "reader", other, kSharingOwner));
+  services.calendar.set_working_zone(user, {kDemoZone, kDemoZone});
+
+  Builder b(services, user);
+  const date::local_days today{date::days(seed_day)};
+  const date::year_month_day ymd{today};
+  const date::local_days from{ymd.year() / ymd.month() / 1 - date::months(1)};
+  const date::local_days to{ymd.year() / ymd.month() / 1 + date::months(2)};
+  DayRandom random{static_cast<std::uint64_t>(seed_day) * 2654435761ull + 1};
+
+  // Ordinary days: a few meetings on working days, one thing at weekends.
+  static const std::array<const char*, 12> kWorkTitles = {
+      "Stand-up", "Design review", "1:1 with Sam", "Planning", "Customer call", "Code review",
+      "Lunch with Ana", "Budget check", "Interview", "Retro", "Roadmap sync", "Focus time"};
+  static const std::array<const char*, 6> kHomeTitles = {"Gym", "Groceries", "Piano lesson", "Dinner with friends",
+                                                         "Call mum", "Run in the park"};
+  for (date::local_days d = from; d < to; d += days(1)) {
+    const date::weekday wd{d};
+    const bool weekend = wd == date::Saturday || wd == date::Sunday;
+    const int count = weekend ? 1 : 3 + static_cast<int>(random.next(2));
+    for (int i = 0; i < count; ++i) {
+      const int hour = weekend ? 10 + static_cast<int>(random.next(8)) : 8 + 3 * i + static_cast<int>(random.next(2));
+      const Local start = Local(d) + std::chrono::hours(hour) + minutes(30 * random.next(2));
+      const minutes length{30 * (1 + random.next(4))};
+      const bool work = !weekend && i < 2;
+      const char* title = work ? kWorkTitles[random.next(kWorkTitles.size())] : kHomeTitles[random.next(kHomeTitles.size())];
+      b.add(b.row(work ? kWork : (i % 2 ? kFamily : kPersonal), title, start, start + length));
+    }
+  }
+
+  // All-day and multi-day events.
+  for (int month = 0; month < 3; ++month) {
+    const date::local_days first{ymd.year() / ymd.month() / 1 + date::months(month - 1)};
+    b.add(b.all_day(kFamily, "Birthday", first + days(11), 1));
+    b.add(b.all_day(kPersonal, "Day off", first + days(17), 1));
+    b.add(b.all_day(kWork, "Conference", first + days(20), 3));
+    FakeTexts trip = b.row(kFamily, "Weekend trip", Local(first + days(5)) + std::chrono::hours(18),
+                           Local(first + days(7)) + std::chrono::hours(12));
+    b.add(trip);
+  }
+
+  // Repeating series, each with one moved occurrence.
+  const Local weekly_first = Local(from + days((date::Tuesday - date::weekday{from}).count())) + std::chrono::hours(9);
+  b.series(kWork, "Weekly team meeting", "FREQ=WEEKLY;BYDAY=TU", weekly_first, minutes(60), to,
+           [](Local first, int n) { return first + days(7 * n); }, 3);
+  const Local monthly_first = Local(from + days(2)) + std::chrono::hours(17);
+  b.series(kPersonal, "Book club", "FREQ=MONTHLY;BYMONTHDAY=3", monthly_first, minutes(90), to,
+           [](Local first, int n) {
+             const auto dp = date::floor<days>(first);
+             const date::year_month_day start{dp};
+             return Local(date::local_days{start + date::months(n)}) + (first - Local(dp));
+           },
+           1);
+
+  // Across the zone's next daylight-saving change: a night event spanning
+  // the change, and one each on the days before and after.
+  const date::sys_days now{date::days(seed_day)};
+  const auto change = b.zone()->get_info(now).end;
+  const date::local_days change_day = date::floor<days>(b.zone()->to_local(change));
+  const Local night = Local(change_day - days(1)) + std::chrono::hours(22);
+  b.add(b.row(kPersonal, "Night train", night, night + std::chrono::hours(8)));
+  b.add(b.row(kFamily, "Brunch", Local(change_day - days(1)) + std::chrono::hours(11),
+              Local(change_day - days(1)) + std::chrono::hours(13)));
+  b.add(b.row(kFamily, "Clocks changed: late breakfast", Local(change_day) + std::chrono::hours(9),
+              Local(change_day) + std::chrono::hours(10)));
+
+  // The shared calendar: team events, one of them private.
+  for (date::local_days d = from + days(1); d < to; d += days(9)) {
+    b.add(b.row(kShared, "Team lunch", Local(d) + std::chrono::hours(12), Local(d) + std::chrono::hours(13)));
+  }
+  FakeTexts secret = b.row(kShared, "Doctor appointment", Local(today + days(2)) + std::chrono::hours(15),
+                           Local(today + days(2)) + std::chrono::hours(16));
+  secret[13] = "private";
+  secret[24] = other;
+  b.add(secret);
+
+  // Reminders on the series, and a few notifications.
+  const auto events = services.calendar.events();
+  int reminders = 0;
+  for (const auto& [id, event] : events) {
+    if (event[5] != "recurrence_master" || reminders >= 2) continue;
+    services.series.set_reminder_definitions(
+        id, {{id + "-r1", "", "personal", "notification", "15", "", "", "normal", "", "", "", ""},
+             {id + "-r2", "", "personal", "notification", "60", "", "", "normal", "", "", "", ""}});
+    ++reminders;
+  }
+  const std::int64_t base_ms = b.instant(Local(today)) - 3600000;
+  const char* const kNotes[] = {"HAPI_CreateEvent", "HAPI_PatchEvent", "HAPI_ShareCalendar"};
+  for (int i = 0; i < 3; ++i) {
+    services.notifications.add({"demo-note-" + std::to_string(i + 1), kNotes[i], base_ms + i * 600000, i == 0,
+                                "active", "null"});
+  }
+  return demo;
+}
+
+}  // namespace tavik::testing

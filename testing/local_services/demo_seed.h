@@ -1,0 +1,39 @@
+#pragma once
+// The demo account that a new user signs in with, and what it holds: three
+// calendars of its own (one primary) and one that another account shares to
+// read, events over the month of the seed day and the months around it
+// (timed, all-day, multi-day, a weekly and a monthly series each with an
+// exception, events across the zone's next daylight-saving change, a private
+// event on the shared calendar), reminder definitions and notifications.
+// Everything but the password follows from the seed day alone.
+
+#include <cstdint>
+#include <string>
+
+#include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_identity/fake_identity.h"
+#include "testing/fake_notifications/fake_notification_service.h"
+
+namespace tavik::testing {
+
+struct DemoAccount {
+  std::string email;
+  std::string password;
+  std::string user_uuid;
+};
+
+inline constexpr const char* kDemoEmail = "demo@tavik.cal";
+inline constexpr const char* kDemoZone = "Europe/Berlin";
+
+struct DemoServices {
+  FakeIdentity& identity;
+  FakeCalendarService& calendar;
+  FakeCalendarSeries& series;
+  FakeNotificationService& notifications;
+};
+
+/// Writes the demo data for the day `seed_day` (days since 1970-01-01).
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password);
+
+}  // namespace tavik::testing

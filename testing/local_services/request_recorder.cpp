@@ -1,0 +1,116 @@
+#include "testing/local_services/request_recorder.h"
+
+#include <chrono>
+
+#include "testing/fake_calendar/fake_envelope.h"
+#include "testing/fake_services/fake_entropy.h"
+
+namespace tavik::testing {
+namespace {
+
+std::uint64_t mix(std::uint64_t z) {
+  z += 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+std::int64_t wall_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool request_may_change_state(const HttpRequestRecord& request) {
+  if (request.method == "GET" || request.method == "HEAD") return false;
+  std::string name = request.path.substr(request.path.rfind('/') + 1);
+  if (auto envelope = FakeEnvelope::from_json(request.body); envelope && !envelope->req.empty()) {
+    name = envelope->req;
+  }
+  const std::string verb = name.substr(name.rfind('_') + 1);
+  for (const char* read : {"Get", "List", "Load", "Search", "Project"}) {
+    if (starts_with(verb, read)) return false;
+  }
+  return !(verb.size() >= 5 && verb.compare(verb.size() - 5, 5, "Query") == 0);
+}
+
+RequestRecorder::RequestRecorder(std::shared_ptr<RequestJournal> journal, std::uint64_t secret)
+    : m_journal(std::move(journal)), m_secret(secret) {
+  m_next_seq = m_journal->next_seq();
+}
+
+RequestRecorder::~RequestRecorder() { set_fake_entropy_source({}); }
+
+void RequestRecorder::attach(FakeServer& server, const std::string& service, Observer observer) {
+  {
+    std::lock_guard lock(m_order);
+    m_servers[service] = Attached{&server, std::move(observer)};
+  }
+  server.wrap_requests([this, service](const HttpRequestRecord& request, const std::function<HttpReply()>& run) {
+    return record(service, request, run);
+  });
+}
+
+void RequestRecorder::enter(std::int64_t seq, std::int64_t at_ms, std::uint64_t key) {
+  m_seq = seq;
+  m_now_ms = at_ms;
+  m_key = key;
+  m_drawn = 0;
+  // Installed for each request: the recorder that answers owns the source.
+  set_fake_entropy_source({[this] { return next_random(); }, [this] { return m_now_ms.load(); }});
+}
+
+std::uint64_t RequestRecorder::next_random() {
+  return mix(m_key.load() ^ mix(static_cast<std::uint64_t>(m_seq.load()) ^ mix(m_drawn++)));
+}
+
+HttpReply RequestRecorder::record(const std::string& service, const HttpRequestRecord& request,
+                                  const std::function<HttpReply()>& run) {
+  std::lock_guard lock(m_order);
+  if (!m_ready) return HttpReply::json(R"({"error":"starting"})", 503);
+  JournalEntry entry{0, service, request, wall_ms()};
+  // A read draws from the stream of the next write; it changes nothing
+  // lasting, so what it draws need not be seen again.
+  enter(m_next_seq, entry.at_ms, m_secret);
+  HttpReply reply = run();
+  // A refused request (a 4xx or 5xx answer) changed nothing.
+  if (reply.status < 400 && request_may_change_state(request)) {
+    if (!m_journal->append(entry)) {
+      // Not kept: the client must not take the change as done.
+      return HttpReply::json(R"({"error":"state could not be stored"})", 503);
+    }
+    m_next_seq = entry.seq + 1;
+  }
+  if (auto found = m_servers.find(service); found != m_servers.end() && found->second.observer) {
+    found->second.observer(request, reply);
+  }
+  return reply;
+}
+
+void RequestRecorder::run_seeding(std::int64_t at_ms, const std::function<void()>& build) {
+  std::lock_guard lock(m_order);
+  // Each build draws from a stream of its own, before any request's.
+  enter(-++m_builds, at_ms, 0);
+  build();
+}
+
+std::size_t RequestRecorder::replay() {
+  std::lock_guard lock(m_order);
+  std::size_t count = 0;
+  for (const JournalEntry& entry : m_journal->entries()) {
+    auto found = m_servers.find(entry.service);
+    if (found == m_servers.end()) continue;
+    enter(entry.seq, entry.at_ms, m_secret);
+    const HttpReply reply = found->second.server->dispatch(entry.request);
+    if (found->second.observer) found->second.observer(entry.request, reply);
+    ++count;
+  }
+  m_next_seq = m_journal->next_seq();
+  m_ready = true;
+  return count;
+}
+
+}  // namespace tavik::testing

@@ -1,0 +1,73 @@
+#pragma once
+// Puts the servers of the local services behind one journal. Requests are
+// answered one at a time across every server, in journal order; a request
+// that may change a service is appended before its answer is sent. While a
+// request runs, the fakes' random numbers and clock are derived from its
+// journal position and its recorded instant, so replaying the journal into
+// fresh services rebuilds the same tokens, ids and timestamps. Refused
+// requests (answered 4xx or 5xx) are not kept.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "testing/fake_services/fake_server.h"
+#include "testing/local_services/request_journal.h"
+
+namespace tavik::testing {
+
+/// Whether a request may change a service: everything except plain reads
+/// (GET, and operations named Get..., List..., Load..., Search..., Project...
+/// or ...Query). Operations nobody lists here are kept, so new ones persist.
+bool request_may_change_state(const HttpRequestRecord& request);
+
+class RequestRecorder {
+ public:
+  /// Called after a server answered a request, live or replayed.
+  using Observer = std::function<void(const HttpRequestRecord&, const HttpReply&)>;
+
+  /// `secret` keys the derived random numbers of this database.
+  RequestRecorder(std::shared_ptr<RequestJournal> journal, std::uint64_t secret);
+  ~RequestRecorder();
+  RequestRecorder(const RequestRecorder&) = delete;
+  RequestRecorder& operator=(const RequestRecorder&) = delete;
+
+  /// Journals the requests of `server` under `service`; the server must stop
+  /// before the recorder goes.
+  void attach(FakeServer& server, const std::string& service, Observer observer = {});
+  /// Runs `build` at `at_ms` with a fixed key: the same builds in the same
+  /// order give the same ids on every database.
+  void run_seeding(std::int64_t at_ms, const std::function<void()>& build);
+  /// Dispatches every journal entry to its attached server, in order, then
+  /// starts answering requests (until then they get 503). Returns how many
+  /// entries were replayed.
+  std::size_t replay();
+
+ private:
+  struct Attached {
+    FakeServer* server;
+    Observer observer;
+  };
+  HttpReply record(const std::string& service, const HttpRequestRecord& request,
+                   const std::function<HttpReply()>& run);
+  void enter(std::int64_t seq, std::int64_t at_ms, std::uint64_t key);
+  std::uint64_t next_random();
+
+  std::shared_ptr<RequestJournal> m_journal;
+  std::uint64_t m_secret;
+  std::mutex m_order;  // one request at a time, across servers
+  std::map<std::string, Attached> m_servers;
+  std::int64_t m_next_seq = 1;
+  std::atomic<std::uint64_t> m_key{0};
+  std::atomic<std::int64_t> m_seq{0};
+  std::atomic<std::int64_t> m_now_ms{0};
+  std::atomic<std::uint64_t> m_drawn{0};
+  bool m_ready = false;
+  std::int64_t m_builds = 0;
+};
+
+}  // namespace tavik::testing

@@ -1,0 +1,156 @@
+#include "testing/local_services/demo_seed.h"
+
+
+#include <gtest/gtest.h>
+
+#include <date/date.h>
+#include <date/tz.h>
+
+#include <filesystem>
+#include <set>
+
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/envelope_post.h"
+#include "testing/local_services/tests/test_folder.h"
+
+namespace tavik::testing {
+namespace {
+
+std::int64_t day_of(date::year_month_day d) { return date::sys_days{d}.time_since_epoch().count(); }
+
+class DemoSeedTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<LocalServices> start(const std::string& name, std::optional<std::int64_t> day, bool seed = true) {
+    LocalServicesOptions options;
+    options.database = (dir / name).string();
+    options.seed = seed;
+    options.seed_day = day;
+    // The demo session the tests' calendar requests carry.
+    options.prepare = [](LocalServices& s) {
+      if (s.demo) s.calendar->sign_in(s.demo->user_uuid, "token");
+    };
+    std::string error;
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    return services;
+  }
+  TestFolder folder{"demo-seed"};
+  const std::filesystem::path& dir = folder.path;
+};
+
+std::int64_t ms(const FakeTexts& row, std::size_t column) { return std::stoll(row.at(column)); }
+
+TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) {
+  const date::year_month_day days[] = {date::year{2026} / 12 / 14, date::year{2027} / 3 / 1,
+                                       date::year{2028} / 2 / 29, date::year{2026} / 10 / 20};
+  const auto* zone = date::locate_zone(kDemoZone);
+  for (const auto& d : days) {
+    SCOPED_TRACE(date::format("%F", d));
+    const std::int64_t day = day_of(d);
+    auto first = start("a-" + std::to_string(day), day);
+    auto second = start("b-" + std::to_string(day), day);
+    ASSERT_TRUE(first && second);
+    const auto events = first->calendar->events();
+    EXPECT_EQ(events, second->calendar->events());
+    EXPECT_EQ(first->demo->user_uuid, second->demo->user_uuid);
+    EXPECT_NE(first->demo->password, second->demo->password);  // the password is the database's own
+    const auto account = first->identity->account(first->demo->user_uuid);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->state, "active");
+    EXPECT_FALSE(account->first_name.empty());
+    EXPECT_FALSE(account->display_name.empty());
+
+    EXPECT_GE(events.size(), 250u);
+    EXPECT_LE(events.size(), 350u);
+    const auto from = zone->to_sys(date::local_days{d.year() / d.month() / 1 - date::months(1)});
+    const auto to = zone->to_sys(date::local_days{d.year() / d.month() / 1 + date::months(2)});
+    const auto instant = [](std::int64_t v) { return date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(v)); };
+    std::map<std::string, int> kinds;
+    int all_day = 0, multi_day = 0, across_change = 0, private_shared = 0;
+    std::set<std::string> series_with_exception;
+    std::set<std::string> calendars;
+    const auto change = zone->get_info(date::sys_days{d}).end;
+    for (const auto& [id, row] : events) {
+      ASSERT_EQ(row.size(), 36u);
+      EXPECT_EQ(row[0], id);
+      calendars.insert(row[1]);
+      const auto start = instant(ms(row, 9)), end = instant(ms(row, 10));
+      EXPECT_LT(start, end) << id;
+      // Only the events around the next clock change may lie further out.
+      const bool near_change = start > change - date::days(2) && end < change + date::days(2);
+      EXPECT_TRUE(near_change || (start >= from && end <= to)) << id;
+      ++kinds[row[5]];
+      if (row[11] == "1") ++all_day;
+      if (end - start > std::chrono::hours(24)) ++multi_day;
+      if (zone->get_info(start).offset != zone->get_info(end).offset) ++across_change;
+      if (row[13] == "private" && row[1] == "demo-team") ++private_shared;
+      if (row[5] == "recurrence_exception") series_with_exception.insert(row[19]);
+    }
+    EXPECT_EQ(calendars.size(), 4u);
+    EXPECT_GE(all_day, 3);
+    EXPECT_GE(multi_day, 3);
+    EXPECT_GE(across_change, 1);
+    EXPECT_EQ(private_shared, 1);
+    EXPECT_EQ(kinds["recurrence_master"], 2);
+    EXPECT_GE(kinds["recurrence_clone"], 12);
+    std::set<std::string> rules;
+    for (const auto& id : series_with_exception) {
+      const std::string& rule = events.at(id)[17];
+      rules.insert(rule.substr(0, rule.find(';')));
+    }
+    EXPECT_EQ(rules, (std::set<std::string>{"FREQ=MONTHLY", "FREQ=WEEKLY"}));
+    EXPECT_EQ(first->notifications->items().size(), 3u);
+  }
+  // Another day gives other data.
+  auto later = start("later", day_of(date::year{2027} / 5 / 9));
+  auto earlier = start("earlier", day_of(date::year{2026} / 12 / 14));
+  EXPECT_NE(later->calendar->events(), earlier->calendar->events());
+}
+
+TEST_F(DemoSeedTest, CalendarsListOnePrimaryOfTheirOwnAndTheSharedOneToRead) {
+  auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
+  ASSERT_TRUE(services);
+  const auto own = calendar_call(services->base_url(), "HAPI_ListCalendars", services->demo->user_uuid, "token",
+                                 {"0", "200"});
+  ASSERT_EQ(own.envelope.p4.size(), 3u) << own.envelope.to_json();
+  int primary = 0;
+  for (const auto& row : own.envelope.p4) primary += row.at(8) == "1";
+  EXPECT_EQ(primary, 1);
+  const auto shared = calendar_call(services->base_url(), "HAPI_ListSharedCalendars", services->demo->user_uuid,
+                                    "token", {"0", "200"});
+  ASSERT_EQ(shared.envelope.p4.size(), 1u);
+  EXPECT_EQ(shared.envelope.p4[0].at(15), "reader");
+  EXPECT_NE(shared.envelope.p4[0].at(4), services->demo->user_uuid);
+}
+
+TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
+  std::map<std::string, FakeTexts> before;
+  std::string password;
+  {
+    auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
+    ASSERT_TRUE(services);
+    FakeTexts create(15);
+    create[0] = "demo-work";
+    create[1] = "Added by hand";
+    create[14] = "request-1";
+    ASSERT_EQ(calendar_call(services->base_url(), "HAPI_CreateEvent", services->demo->user_uuid, "token", create)
+                  .envelope.p1,
+              "Success");
+    before = services->calendar->events();
+    password = services->demo->password;
+  }
+  for (bool seed : {true, false}) {
+    SCOPED_TRACE(seed);
+    auto again = start("state.sqlite", day_of(date::year{2027} / 6 / 1), seed);
+    ASSERT_TRUE(again && again->demo);
+    EXPECT_EQ(again->calendar->events(), before);
+    EXPECT_EQ(again->demo->password, password);
+  }
+  // A database without the seed stays empty without --seed.
+  auto plain = start("plain.sqlite", std::nullopt, false);
+  EXPECT_FALSE(plain->demo);
+  EXPECT_TRUE(plain->calendar->events().empty());
+}
+
+}  // namespace
+}  // namespace tavik::testing

@@ -1,0 +1,29 @@
+#pragma once
+// Pixels of the X display the tests run on, read from its root window.
+// Xlib stays out of this header: its macros clash with other headers.
+
+#include <cstdlib>
+#include <memory>
+
+namespace tavik::testing {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool near(const Rgb& o, int tolerance) const {
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+  }
+};
+
+class DisplayPixels {
+ public:
+  /// Opens $DISPLAY; `open()` tells whether it could.
+  DisplayPixels();
+  ~DisplayPixels();
+  bool open() const { return m_display != nullptr; }
+  Rgb at(int x, int y) const;
+
+ private:
+  void* m_display = nullptr;
+};
+
+}  // namespace tavik::testing

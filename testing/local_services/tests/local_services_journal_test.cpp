@@ -1,0 +1,194 @@
+#include "testing/local_services/request_recorder.h"
+
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/envelope_post.h"
+#include "testing/local_services/tests/program_process.h"
+#include "testing/local_services/tests/test_folder.h"
+
+namespace tavik::testing {
+namespace {
+
+class LocalServicesJournalTest : public ::testing::Test {
+ protected:
+  Program start(bool seed = true) {
+    std::vector<std::string> args = {"--data", dir.string()};
+    if (seed) args.push_back("--seed");
+    return start_program(args);
+  }
+  /// The services' state as a fresh start rebuilds it from the database.
+  std::unique_ptr<LocalServices> reopen() {
+    LocalServicesOptions options;
+    options.database = (dir / "state.sqlite").string();
+    std::string error;
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    return services;
+  }
+  TestFolder folder{"local-journal"};
+  const std::filesystem::path& dir = folder.path;
+};
+
+struct Session {
+  std::string user;
+  std::string token;     // the hub's session token, the calendar's credential
+  std::string refresh;   // the identity session's refresh token
+};
+
+// Signs in as the client does: identity login, then the hub's exchange.
+Session sign_in(const Program& p) {
+  FakeEnvelope login;
+  login.req = "EAAPI_Login";
+  login.p3 = {p.lines.at("demo e-mail"), p.lines.at("demo password"), "tavik-horlane,tavik-zun"};
+  const auto identity = post_envelope(p.base_url + "/api", login).envelope;
+  if (identity.p1 != "Success" || identity.p4.empty()) return {};
+  FakeEnvelope exchange;
+  exchange.p3 = {identity.p4[0].at(2)};
+  const auto hub = post_envelope(p.base_url + "/api/auth/HOAPI_Auth_ExchangeIdentitySession", exchange).envelope;
+  if (hub.p1 != "Success") return {};
+  return {hub.p3.at(2), hub.p3.at(0), identity.p3.at(10)};
+}
+
+FakeTexts create_fields(const std::string& calendar, const std::string& title, const std::string& request_id) {
+  FakeTexts f(15);
+  f[0] = calendar;
+  f[1] = title;
+  f[14] = request_id;
+  return f;
+}
+
+int count_titled(const std::map<std::string, FakeTexts>& events, const std::string& title) {
+  int n = 0;
+  for (const auto& [id, row] : events) n += row.at(6) == title;
+  return n;
+}
+
+TEST(RequestClassification, ReadsAreLeftOutAndEverythingElseIsKept) {
+  const struct {
+    const char* method;
+    const char* path;
+    const char* req;
+    bool kept;
+  } cases[] = {
+      {"POST", "/api/horlane/HAPI_CreateEvent", "HAPI_CreateEvent", true},
+      {"POST", "/api/horlane/HAPI_ListCalendars", "HAPI_ListCalendars", false},
+      {"POST", "/api/horlane/HAPI_LoadHorlaneEventWindows", "", false},
+      {"POST", "/api/horlane/HAPI_FreeBusyQuery", "", false},
+      {"POST", "/api", "EAAPI_GetAccountIdentity", false},
+      {"POST", "/api", "EAAPI_Login", true},
+      {"POST", "/api", "EAAPI_RefreshSession", true},
+      {"POST", "/api/auth/HOAPI_Auth_ExchangeIdentitySession", "", true},
+      {"POST", "/api/horlane/HAPI_SomethingNew", "", true},
+      {"POST", "/api", "ZUNAPI_MarkNotificationsRead", true},
+      {"GET", "/media/picture.png", "", false},
+  };
+  for (const auto& c : cases) {
+    HttpRequestRecord r;
+    r.method = c.method;
+    r.path = r.target = c.path;
+    if (*c.req) r.body = FakeEnvelope::success(c.req).to_json();
+    EXPECT_EQ(request_may_change_state(r), c.kept) << c.path << " " << c.req;
+  }
+}
+
+TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgram) {
+  Program p = start();
+  ASSERT_FALSE(p.base_url.empty());
+  const Session s = sign_in(p);
+  ASSERT_FALSE(s.token.empty());
+  const auto created = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
+                                     create_fields("demo-work", "Kept", "req-create"));
+  ASSERT_EQ(created.envelope.p1, "Success") << created.envelope.to_json();
+  const std::string id = created.envelope.p3.at(0);
+  FakeTexts patch(15);
+  patch[0] = id, patch[1] = "demo-work", patch[2] = "Kept and renamed", patch[14] = "req-patch";
+  ASSERT_EQ(calendar_call(p.base_url, "HAPI_PatchEvent", s.user, s.token, patch).envelope.p1, "Success");
+  const auto doomed = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
+                                    create_fields("demo-family", "Doomed", "req-doomed"));
+  ASSERT_EQ(calendar_call(p.base_url, "HAPI_DeleteEvent", s.user, s.token,
+                          {doomed.envelope.p3.at(0), "", "req-delete"})
+                .envelope.p1,
+            "Success");
+  EXPECT_EQ(stop_program(p), 0);
+
+  Program again = start();
+  ASSERT_FALSE(again.base_url.empty());
+  EXPECT_EQ(again.lines.at("demo password"), p.lines.at("demo password"));
+  // The same hub session is still good, and a repeated request id is not applied twice.
+  const auto repeated = calendar_call(again.base_url, "HAPI_CreateEvent", s.user, s.token,
+                                      create_fields("demo-work", "Kept", "req-create"));
+  ASSERT_EQ(repeated.envelope.p1, "Success") << repeated.envelope.to_json();
+  EXPECT_EQ(repeated.envelope.p3.at(0), id);
+  // The identity session goes on: its refresh token rotates once.
+  FakeEnvelope refresh;
+  refresh.req = "EAAPI_RefreshSession";
+  refresh.p3 = {s.refresh, "tavik-horlane"};
+  EXPECT_EQ(post_envelope(again.base_url + "/api", refresh).envelope.p1, "Success");
+  EXPECT_EQ(post_envelope(again.base_url + "/api", refresh).envelope.p1, "Fail");
+  EXPECT_EQ(stop_program(again), 0);
+
+  const auto events = reopen()->calendar->events();
+  ASSERT_TRUE(events.count(id));
+  EXPECT_EQ(events.at(id).at(6), "Kept and renamed");
+  EXPECT_EQ(count_titled(events, "Kept"), 0);
+  EXPECT_EQ(count_titled(events, "Doomed"), 0);
+}
+
+TEST_F(LocalServicesJournalTest, AKilledProgramLosesAtMostTheRequestInFlightAndTheRetryLandsOnce) {
+  std::mt19937 random(20261214);
+  Session s;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Program p = start();
+    ASSERT_FALSE(p.base_url.empty());
+    if (s.token.empty()) s = sign_in(p);
+    ASSERT_FALSE(s.token.empty());
+    const std::string title = "Saved " + std::to_string(round);
+    const FakeTexts fields = create_fields("demo-personal", title, "req-" + std::to_string(round));
+    EnvelopeReply first;
+    std::thread save([&] { first = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token, fields, 2000); });
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    stop_program(p, SIGKILL);
+    save.join();
+
+    // The client's recovery sends the same request again.
+    Program again = start();
+    ASSERT_FALSE(again.base_url.empty());
+    const auto retried = calendar_call(again.base_url, "HAPI_CreateEvent", s.user, s.token, fields);
+    EXPECT_EQ(retried.envelope.p1, "Success") << retried.envelope.to_json();
+    // A save that was answered had reached the journal: the retry meets it.
+    if (first.envelope.p1 == "Success") EXPECT_EQ(retried.envelope.p3.at(0), first.envelope.p3.at(0));
+    stop_program(again, SIGKILL);
+  }
+  const auto events = reopen()->calendar->events();
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(count_titled(events, "Saved " + std::to_string(round)), 1) << round;
+  }
+}
+
+TEST_F(LocalServicesJournalTest, UnknownOperationsGetTheFailureEnvelope) {
+  Program p = start(false);
+  ASSERT_FALSE(p.base_url.empty());
+  for (const char* path : {"/api/horlane/HAPI_NoSuchThing", "/api/other/HAPI_NoSuchThing", "/elsewhere"}) {
+    FakeEnvelope request;
+    request.req = "HAPI_NoSuchThing";
+    const auto reply = post_envelope(p.base_url + path, request);
+    EXPECT_EQ(reply.status, 404) << path;
+    EXPECT_EQ(reply.envelope.p1, "Fail") << path;
+    EXPECT_EQ(reply.envelope.req, "HAPI_NoSuchThing") << path;
+  }
+  const auto other = post(p.base_url + "/api/horlane/HAPI_Broken", "not json");
+  EXPECT_EQ(other.status, 404);
+  EXPECT_EQ(FakeEnvelope::from_json(other.body).value_or(FakeEnvelope{}).req, "HAPI_Broken");
+  EXPECT_EQ(stop_program(p), 0);
+}
+
+}  // namespace
+}  // namespace tavik::testing
