@@ -15,9 +15,9 @@ FakeRows default_rows() {
           {"horlane", "working_time_zone", "UTC"},
           {"horlane", "allow_contact_calendar_direct_share", "0"},
           {"horlane", "allow_group_reminders", "1"},
-          {"messaging", "allow_messages", "contacts"},
-          {"messaging", "message_notifications", "1"},
-          {"messaging", "read_receipts", "1"}};
+          {"messaging", "allow_messages", "none"},
+          {"messaging", "message_notifications", "0"},
+          {"messaging", "read_receipts", "0"}};
 }
 
 HttpReply reply_of(const FakeEnvelope& envelope, int status = 200) { return HttpReply::json(envelope.to_json(), status); }
@@ -48,7 +48,9 @@ struct FakeUserSettingsService::State {
     if (how == BadSnapshot::FlagNotBinary) snapshot[4][2] = "yes";
     if (how == BadSnapshot::EmptyZone) snapshot[2][2] = "";
     const std::string count = std::to_string(snapshot.size());
-    return FakeEnvelope::success(op, {owner, count}, std::move(snapshot));
+    FakeEnvelope reply = FakeEnvelope::success(op, {owner, count}, std::move(snapshot));
+    reply.p2 = "200000";
+    return reply;
   }
 
   HttpReply handle(const std::string& op, const HttpRequestRecord& record) {
