@@ -7,7 +7,9 @@
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
+#include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_controller/controller_table.h"
+
 
 namespace qim_app_shared::pages::calendar_form {
 namespace {
@@ -21,6 +23,8 @@ using calendar_dialog::CalendarSwitch;
 using cm::calendar_row_column;
 
 constexpr const char* kNewCalendarColour = "#6195D2";
+constexpr float kFormWidth = 420.0f;
+constexpr float kFormHeight = 380.0f;
 
 // A past-event switch is on unless its column, trimmed, is exactly "0".
 bool past_switch(const CalendarRow& row, std::size_t wide_column, std::size_t short_column) {
@@ -52,12 +56,35 @@ calendar_dialog::CalendarHookMaker colour_sync(OverlayHandle overlay) {
   return [overlay](const calendar_dialog::CalendarColourWatch& watch) {
     auto seen = std::make_shared<std::optional<std::uint64_t>>();
     return [watch, seen, overlay](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
-      if (*seen == *watch.colour.revision) return;
-      *seen = *watch.colour.revision;
-      vc::controller_replace_widget(c, watch.colour_field, std::make_unique<ib::VantrelInputButton>(colour_button(watch, overlay)));
+      if (*seen != *watch.colour.revision) {
+        *seen = *watch.colour.revision;
+        vc::controller_replace_widget(c, watch.colour_field,
+                                      std::make_unique<ib::VantrelInputButton>(colour_button(watch, overlay)));
+      }
     };
   };
 }
+
+// The form as one fixed row of the dialog, so that switching tabs keeps the
+// dialog's size.
+class CalendarFormBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit CalendarFormBody(std::shared_ptr<calendar_dialog::CalendarDialogBody> form) : m_form(std::move(form)) {}
+  dlg::DialogBodyHook build(OverlayHandle& handle, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    dlg::dialog_clear_content(ctx, c, 0.0f);
+    dlg::DialogBodyHook hook = m_form->build(handle, c, ctx);
+    {
+      auto rows = ctx.rows->borrow();
+      rows->rows.emplace_back(m_form->parts().tabs, kFormHeight);
+    }
+    ctx.cells->width_request = kFormWidth;
+    ctx.cells->content_height = ctx.cells->body_height = kFormHeight;
+    return hook;
+  }
+
+ private:
+  std::shared_ptr<calendar_dialog::CalendarDialogBody> m_form;
+};
 
 dlg::DialogButton button(std::string label, bool closes, std::function<void(OverlayHandle&, OverlayId)> action) {
   dlg::DialogButton b;
@@ -130,8 +157,8 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   dlg::DialogContent content;
   content.title = editing ? form_text(9, 2) : form_text(9, 1);
   content.has_title = true;
-  content.body = std::make_shared<calendar_dialog::CalendarDialogBody>(values, colour, form->colour, actions,
-                                                                     colour_sync(overlay));
+  content.body = std::make_shared<CalendarFormBody>(std::make_shared<calendar_dialog::CalendarDialogBody>(
+      values, colour, form->colour, actions, colour_sync(overlay)));
   content.message_size = 300.0f;
   content.message_min_height = 300.0f;
   content.min_size = std::array<float, 2>{220, 0};
