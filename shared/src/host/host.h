@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "host/account_switch.h"
+#include "host/calendar_management_cells.h"
 #include "host/calendar_pages.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
@@ -179,6 +180,7 @@ class Host : public rt::Host {
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
       std::make_shared<pages::notifications::NotificationsPage>();
   CalendarPages m_calendar_pages{m_shell};
+  CalendarManagementCells m_calendar_management;
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;
