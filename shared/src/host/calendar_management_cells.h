@@ -7,6 +7,8 @@
 
 #include "core/calendar_management/working_zone.h"
 #include "pages/calendar_form/calendar_form.h"
+#include "pages/calendar_visibility/visibility_restore.h"
+#include "shell/drawers/drawer_contents_step.h"
 #include "pages/settings/settings_views.h"
 #include "shell/pages/page_kind.h"
 #include "shell/pages/page_views.h"
@@ -29,6 +31,12 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
 /// Entering and staying on the settings or devices page: reloads and binds
 /// the calendar section.
 void settings_page_entry_step(CalendarManagementCells& cells, shell::pages::PageKind current);
+/// Gives the drawer its calendar rows (from the shared lists) and their
+/// actions: the visibility switch, adding a calendar and the row menu.
+void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,
+                          pages::calendar_month::CalendarContext* month,
+                          pages::calendar_visibility::VisibilitySelection* selection,
+                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language);
 /// The settings page's mount in the shell.
 void add_settings_page_mount(shell::pages::PageViewsInputs& inputs, const CalendarManagementCells& cells);
 

@@ -4,6 +4,8 @@
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/calendar_form/calendar_row_actions.h"
 #include "pages/settings_calendar/calendar_settings_page.h"
+#include "pages/calendar_visibility/visibility_save.h"
+#include "shell/drawers/calendar_drawer_model.h"
 #include "vantrel_templates/layout_template.h"
 
 namespace qim_app_shared::host {
@@ -53,6 +55,36 @@ void settings_page_entry_step(CalendarManagementCells& cells, PageKind current) 
   sc::calendar_settings_host_step(cells.settings.calendar, current == PageKind::Settings,
                                   current == PageKind::Settings || current == PageKind::LinkedDevices,
                                   sc::settings_session());
+}
+
+void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,
+                          pages::calendar_month::CalendarContext* month,
+                          pages::calendar_visibility::VisibilitySelection* selection,
+                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language) {
+  namespace dr = shell::drawers;
+  contents.calendar_model = [month, language] {
+    dr::CalendarDrawerInputs in;
+    in.language = language;
+    in.list_task = month->calendar_list_slot->task_status();
+    in.lists = month->calendar_lists->get().lists;
+    in.signed_in = core::horlane::snapshot_signed_in_session().has_value();
+    return dr::build_calendar_drawer_model(in);
+  };
+  contents.calendar.store = &month->store;
+  contents.calendar.overlay = overlay;
+  contents.calendar.language = language;
+  auto& actions = contents.calendar.actions;
+  actions.set_calendar_visible = [month, selection](const std::string& id, bool visible) {
+    pages::calendar_visibility::set_calendar_visible(*selection, month->store, id, visible);
+  };
+  // Calendars kept outside the calendar service are added elsewhere.
+  actions.add_calendar = [calendars = cells.calendars, overlay](bool other_calendars) {
+    if (!other_calendars) pages::calendar_form::open_calendar_form(calendars, overlay, std::nullopt, true);
+  };
+  actions.calendar_action = [calendars = cells.calendars, overlay](const std::string& key, const dr::CalendarRow& row,
+                                                                   bool own_section) {
+    pages::calendar_form::calendar_menu_action({row, calendars, overlay, own_section}, key);
+  };
 }
 
 void add_settings_page_mount(sp::PageViewsInputs& inputs, const CalendarManagementCells& cells) {
