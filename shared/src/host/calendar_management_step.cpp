@@ -3,6 +3,7 @@
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/calendar_form/calendar_row_actions.h"
+#include "pages/calendar_form/working_zone_picker.h"
 #include "pages/settings_calendar/calendar_settings_page.h"
 #include "pages/calendar_visibility/visibility_save.h"
 #include "shell/drawers/calendar_drawer_model.h"
@@ -21,7 +22,19 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
   const auto session = core::horlane::snapshot_signed_in_session();
   const std::optional<std::string> account =
       session ? std::optional<std::string>(cm::calendar_list_account(*session)) : std::nullopt;
-  bool changed = pages::calendar_form::apply_calendar_list_result(cells.calendars, overlay, account);
+  const auto applied = pages::calendar_form::apply_calendar_list_result(cells.calendars, overlay, account);
+  bool changed = applied.applied;
+  if (applied.first_calendar && account) {
+    // A first calendar: ask for the working zone when the account's differs
+    // from the machine's.
+    const auto lists = cells.calendars.lists->get().lists;
+    std::optional<std::string> current;
+    if (lists && lists->working_zone) current = lists->working_zone->first;
+    const auto machine = cm::system_time_zone_query();
+    if (!current || !machine || *current != *machine) {
+      pages::calendar_form::open_working_time_zone_picker(cells.working_zone, overlay, *account, current);
+    }
+  }
 
   if (auto saved = cells.working_zone->take_result()) {
     if (!*saved) {

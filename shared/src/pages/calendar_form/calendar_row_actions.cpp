@@ -85,13 +85,13 @@ void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t 
   if (!started) show_calendar_message(env.overlay, form_text(9, 16), started.error().message);
 }
 
-bool apply_calendar_list_result(const CalendarFormHandles& handles, const OverlayHandle& overlay,
-                                const std::optional<std::string>& account) {
+CalendarListApplied apply_calendar_list_result(const CalendarFormHandles& handles, const OverlayHandle& overlay,
+                                               const std::optional<std::string>& account) {
   auto result = handles.slot->take_result();
-  if (!result) return false;
+  if (!result) return {};
   if (!*result) {
     show_calendar_message(overlay, form_text(9, 24), result->error());
-    return false;
+    return {};
   }
   auto apply_lists = [&](const cm::CalendarLists& lists) {
     calendar_month::CalendarListCache cache = handles.lists->get();
@@ -100,15 +100,15 @@ bool apply_calendar_list_result(const CalendarFormHandles& handles, const Overla
   };
   if (auto* refreshed = std::get_if<cm::CalendarsRefreshed>(&**result)) {
     apply_lists(refreshed->lists);
-    return true;
+    return {true, false};
   }
   const auto& created = std::get<cm::CalendarCreated>(**result);
   // The calendar exists even when its text policy could not be set: the
   // policy's failure is shown, the calendar is listed all the same.
   if (created.policy_failure) show_calendar_message(overlay, form_text(9, 24), *created.policy_failure);
-  if (!account || *account != created.account) return false;
+  if (!account || *account != created.account) return {};
   if (created.lists) apply_lists(*created.lists);
-  return true;
+  return {true, created.first_calendar};
 }
 
 }  // namespace qim_app_shared::pages::calendar_form

@@ -29,10 +29,16 @@ std::string delete_confirmation_text(const CalendarRow& row);
 /// Both confirmation buttons' action; only `kDeleteCode` acts.
 void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t code);
 
+/// What applying a result did.
+struct CalendarListApplied {
+  bool applied = false;
+  /// The account's first calendar was created: time to ask for the working zone.
+  bool first_calendar = false;
+};
 /// The host's part, every frame: takes the slot's result and applies it to
 /// the lists (a created calendar only for the signed-in `account`), showing
-/// failures. True when something was applied.
-bool apply_calendar_list_result(const CalendarFormHandles& handles, const OverlayHandle& overlay,
+/// failures.
+CalendarListApplied apply_calendar_list_result(const CalendarFormHandles& handles, const OverlayHandle& overlay,
                                 const std::optional<std::string>& account);
 
 }  // namespace qim_app_shared::pages::calendar_form

@@ -1,6 +1,7 @@
 #include "pages/settings_calendar/calendar_settings_page.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "pages/settings_calendar/settings_text.h"
 
 namespace qim_app_shared::pages::settings_calendar {
 
@@ -108,7 +109,7 @@ void calendar_settings_host_step(CalendarSettingsPage& page, bool settings_shown
     if (page.state->load_started && !page.state->reload_requested) return;
   }
   const PendingApply pending = pending_apply(page, PendingKind::Load);
-  auto generation = page.slot->start("Loading…");
+  auto generation = page.slot->start(settings_text(1, 15));
   if (!generation) return;  // refused: the next frame tries again
   core::kd_sockets::spawn_task(
       [slot = page.slot, g = *generation, snapshot = *session] { us::user_settings_list(slot, g, snapshot); });

@@ -3,10 +3,8 @@
 #include "analytics/ledger_store.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/calendar_management/text_policy.h"
-#include "core/horlane/tests/client_fixture.h"
-#include "core/kdSockets/backend_config.h"
+#include "core/calendar_management/tests/management_fixture.h"
 #include "core/kdSockets/uuid.h"
-#include "testing/fake_calendar/fake_calendar_management.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
@@ -14,21 +12,8 @@ namespace {
 using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeTexts;
 
-class CalendarTasks : public horlane::testing::ClientFixture {
+class CalendarTasks : public testing::ManagementFixture {
  protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    tavik::testing::install_fake_calendar_management(service);
-    auto config = std::make_shared<kd_sockets::BackendConfig>();
-    config->base_url = service.base_url();
-    config->timeout = std::chrono::seconds(10);
-    kd_sockets::transport_set_backend_config(config);
-    kd_sockets::set_service_addresses({service.base_url(), service.base_url(), service.base_url()});
-  }
-  void TearDown() override {
-    kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
-    ClientFixture::TearDown();
-  }
   SessionCredentials session() { return *horlane::snapshot_signed_in_session(); }
 
   CalendarCreateRequest create_request() {

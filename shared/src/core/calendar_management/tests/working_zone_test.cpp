@@ -5,7 +5,7 @@
 #include <date/tz.h>
 
 #include "core/calendar_management/working_zone.h"
-#include "core/horlane/tests/client_fixture.h"
+#include "core/calendar_management/tests/management_fixture.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
@@ -37,19 +37,7 @@ TEST(WorkingZoneChoice, TzNamesTheMachineZoneWhenItIsAZone) {
   ::unsetenv("TZ");
 }
 
-class WorkingZoneSet : public horlane::testing::ClientFixture {
- protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    auto config = std::make_shared<kd_sockets::BackendConfig>();
-    config->base_url = service.base_url();
-    kd_sockets::transport_set_backend_config(config);
-  }
-  void TearDown() override {
-    kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
-    ClientFixture::TearDown();
-  }
-};
+using WorkingZoneSet = testing::ManagementFixture;
 
 TEST_F(WorkingZoneSet, AResultForAnotherAccountChangesNeitherTheStoreNorTheLists) {
   auto slot = std::make_shared<WorkingZoneSlot>();

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar_management/text_policy.h"
-#include "core/horlane/tests/client_fixture.h"
-#include "core/kdSockets/backend_config.h"
+#include "core/calendar_management/tests/management_fixture.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/calendar_form/calendar_row_actions.h"
-#include "testing/fake_calendar/fake_calendar_management.h"
+#include "pages/calendar_form/working_zone_picker.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -17,23 +16,13 @@ namespace vc = qim::vantrel_controller;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeTexts;
 
-class CalendarDrawerActions : public core::horlane::testing::ClientFixture {
+class CalendarDrawerActions : public core::calendar_management::testing::ManagementFixture {
  protected:
   void SetUp() override {
-    ClientFixture::SetUp();
-    tavik::testing::install_fake_calendar_management(service);
-    auto config = std::make_shared<ks::BackendConfig>();
-    config->base_url = service.base_url();
-    config->timeout = std::chrono::seconds(10);
-    ks::transport_set_backend_config(config);
-    ks::set_service_addresses({service.base_url(), service.base_url(), service.base_url()});
+    ManagementFixture::SetUp();
     calendar_month::CalendarListCache cache;
     cache.lists = core::horlane::CalendarLists{"u1", {}, {}, {}};
     handles.lists->set(cache);
-  }
-  void TearDown() override {
-    ks::wait_for_spawned_tasks(std::chrono::seconds(10));
-    ClientFixture::TearDown();
   }
   void finish_task() {
     ASSERT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10)));
@@ -140,6 +129,26 @@ TEST_F(CalendarDrawerActions, MakePrimaryOnlyForOwnCalendarsThatAreNotPrimary) {
   ASSERT_EQ(own().size(), 2u);
   EXPECT_EQ(own()[1][8], "1");
   EXPECT_EQ(own()[0][8], "0");
+}
+
+TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSavesTheChoice) {
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  auto slot = std::make_shared<core::calendar_management::WorkingZoneSlot>();
+  open_working_time_zone_picker(slot, ui.overlays, "u1", std::string("Europe/Paris"));
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(1, 10)));
+  ASSERT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  EXPECT_EQ(service.working_zone("u1").at(0), "Asia/Tokyo");
+  ASSERT_TRUE(slot->has_result());
+
+  // Another account is signed in by the time the user confirms.
+  open_working_time_zone_picker(slot, ui.overlays, "u0", std::nullopt);
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(1, 10)));
+  ui.step();
+  EXPECT_TRUE(shows("Sign in again before changing calendars."));
+  EXPECT_EQ(service.requests("HAPI_SetWorkingTimeZone").size(), 1u);
+  ::unsetenv("TZ");
 }
 
 TEST(CalendarFormValues, TheFormOpensWithTheRowsValues) {
