@@ -520,6 +520,17 @@ void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row
   m_state->calendars[user_id].push_back(std::move(row));
 }
 
+FakeRows FakeCalendarService::calendars(const std::string& user_id) const {
+  std::lock_guard lock(m_state->mutex);
+  auto found = m_state->calendars.find(user_id);
+  return found == m_state->calendars.end() ? FakeRows{} : found->second;
+}
+
+void FakeCalendarService::set_calendars(const std::string& user_id, FakeRows rows) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->calendars[user_id] = std::move(rows);
+}
+
 void FakeCalendarService::add_shared_calendar(const std::string& user_id, FakeTexts row) {
   std::lock_guard lock(m_state->mutex);
   m_state->shared[user_id].push_back(std::move(row));

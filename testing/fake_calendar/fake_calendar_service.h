@@ -51,6 +51,10 @@ class FakeCalendarService {
 
   // The model.
   void add_calendar(const std::string& user_id, FakeTexts row);
+  /// The user's own calendar rows, in listing order.
+  FakeRows calendars(const std::string& user_id) const;
+  /// Replaces the user's own calendar rows.
+  void set_calendars(const std::string& user_id, FakeRows rows);
   void add_shared_calendar(const std::string& user_id, FakeTexts row);
   void set_working_zone(const std::string& user_id, FakeTexts zone);
   FakeTexts working_zone(const std::string& user_id) const;

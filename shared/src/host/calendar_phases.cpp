@@ -3,6 +3,8 @@
 #include "core/kdCore/signed_in_session.h"
 #include "host/host.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_visibility/visibility_save.h"
 
 #include <utility>
 
@@ -50,6 +52,7 @@ void Host::apply_calendar_gestures() {
   const std::string before = restored.account;
   pages::calendar_visibility::restore_visibility_logged(restored, *services->storage, account);
   if (restored.account == before && !restored.save_blocked) return;
+  if (pages::calendar_visibility::apply_visibility(restored, m_calendar_pages.month().store)) m_changed = true;
   std::lock_guard lock(m_account_bound.selection_mutex);
   m_account_bound.selection.account = restored.account;
   m_account_bound.selection.visible = restored.visible;

@@ -162,6 +162,14 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     inputs.overlay = window->handle();
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
+  m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
+  add_settings_page_mount(inputs, m_calendar_management);
+  if (inputs.overlay) {
+    inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
+      fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
+                           std::uint8_t(m_language));
+    };
+  }
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -16,6 +16,7 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "host/account_switch.h"
+#include "host/calendar_management_cells.h"
 #include "host/calendar_pages.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
@@ -183,6 +184,7 @@ class Host : public rt::Host {
       std::make_shared<pages::notifications::NotificationsPage>();
   CalendarPages m_calendar_pages{m_shell};
   core::wellbeing::WellbeingPageHandles m_wellbeing;
+  CalendarManagementCells m_calendar_management;
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -12,6 +12,7 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/sign_in_flow/update_notice.h"
 #include "shell/pages/page_dispatcher.h"
@@ -117,7 +118,12 @@ void Host::go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> rout
   shell::pages::host_command_push(*m_shell, HostCommand{shell::pages::HostCommandKind::CloseDrawer, 0, {}});
   m_changed = true;
 }
-void Host::step_calendar_settings_page(rt::OverlayHandle*) {}
+void Host::step_calendar_settings_page(rt::OverlayHandle* overlays) {
+  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
+  if (!window) return;
+  m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
+  if (calendar_management_step(m_calendar_management, m_calendar_pages.month(), window->handle())) m_changed = true;
+}
 
 void Host::read_session_gate(FrameScope& f) {
   auto session = kc::client_state_lock();
@@ -168,7 +174,7 @@ void Host::route_page(const FrameScope& f) {
   m_routing.route(page, f.gate.signed_in || f.gate.restored, now());
 }
 
-void Host::enter_settings_pages() {}
+void Host::enter_settings_pages() { settings_page_entry_step(m_calendar_management, m_shell->lock()->current_page); }
 
 rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::OverlayHandle*,
                                    const rt::HostFrameInput& input, const FrameScope& f) {

@@ -57,6 +57,7 @@ class MountedDrawerAreas final : public DrawerAreas {
     };
     m_container = drawers::build_drawers(c, build);
     if (in.search_bar) connect_search_field(*in.search_bar);
+    if (in.fill_drawer_contents) in.fill_drawer_contents(m_contents);
   }
 
   void sync(vc::VantrelController& c, const ShellSharedState& snapshot, const DrawerAreasFrame& f) override {

@@ -4,12 +4,17 @@
 // built once after the app bars, synchronised each frame after the pages.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/shell_geometry.h"
 #include "shell/pages/shell_shared_state.h"
+
+namespace qim_app_shared::shell::drawers {
+struct DrawerContents;
+}
 
 namespace qim::vantrel_controller {
 class VantrelController;
@@ -44,6 +49,8 @@ struct DrawerAreasInputs {
   const app_bar::AppBarWidgets* search_bar = nullptr;
   bool frameless = false;
   std::uint8_t language = 0;
+  /// Fills the drawer's calendar rows and their actions once, when given.
+  std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
 };
 
 /// Builds the drawer and search areas and connects the search field; gives

@@ -49,7 +49,8 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
                                                    .calendar = in.calendar,
                                                    .search_bar = &views->top_app_bar,
                                                    .frameless = in.frameless,
-                                                   .language = in.language});
+                                                   .language = in.language,
+                                                   .fill_drawer_contents = in.fill_drawer_contents});
   return views;
 }
 

@@ -69,6 +69,8 @@ struct PageViewsInputs {
   /// The pages built by their features, by page kind code; a page without
   /// one keeps an empty root.
   std::array<PageMount, kPageKindCount> mounts;
+  /// Fills the drawer's calendar rows and their actions, when given.
+  std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
 };
 
 std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller,

@@ -1,0 +1,27 @@
+#include "core/calendar_management/calendar_row_readers.h"
+
+#include "core/horlane/text.h"
+
+namespace qim_app_shared::core::calendar_management {
+
+using horlane::trim;
+
+bool calendar_row_is_primary(const horlane::CalendarRow& row) {
+  if (row.size() < 9) return false;
+  const std::string flag = horlane::ascii_lower(trim(row[8]));
+  return flag == "true" || flag == "yes" || flag == "1";
+}
+
+std::string calendar_owner_label(const horlane::CalendarRow& row) {
+  std::string label(trim(horlane::calendar_row_extra_text(row)));
+  if (label.empty()) label = std::string(trim(calendar_row_column(row, 4)));
+  if (label.empty()) return "Unknown owner";
+  if (horlane::equals_ignore_ascii_case(trim(calendar_row_column(row, 3)), "group")) label += " [Group]";
+  return label;
+}
+
+std::string calendar_row_column(const horlane::CalendarRow& row, std::size_t column) {
+  return column < row.size() ? row[column] : std::string();
+}
+
+}  // namespace qim_app_shared::core::calendar_management

@@ -1,0 +1,17 @@
+#pragma once
+// The texts of the calendar dialogs in the UI language, and their one-button
+// message dialog.
+
+#include <cstdint>
+#include <string>
+
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::pages::calendar_form {
+
+std::string form_text(std::uint32_t section, std::uint32_t id);
+/// A dialog with `title`, `message` and "Close".
+void show_calendar_message(const qim::vantrel_overlay::dialog::OverlayHandle& overlay, const std::string& title,
+                           const std::string& message);
+
+}  // namespace qim_app_shared::pages::calendar_form

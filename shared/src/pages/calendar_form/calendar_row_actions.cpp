@@ -1,0 +1,114 @@
+#include "pages/calendar_form/calendar_row_actions.h"
+
+#include "core/calendar_management/calendar_row_readers.h"
+#include "core/horlane/text.h"
+#include "pages/calendar_form/calendar_form_text.h"
+
+namespace qim_app_shared::pages::calendar_form {
+namespace {
+
+namespace cm = core::calendar_management;
+namespace dlg = qim::vantrel_overlay::dialog;
+using cm::calendar_row_column;
+
+std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const std::string& id) {
+  const auto cache = handles.lists->get();
+  if (id.empty() || !cache.lists) return std::nullopt;
+  for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
+    for (const auto& row : *rows) {
+      if (core::horlane::trim(calendar_row_column(row, 0)) == id) return row;
+    }
+  }
+  return std::nullopt;
+}
+
+void make_primary(const CalendarMenuEnvironment& env) {
+  const std::string title = form_text(9, 24);
+  if (!env.own_calendar) {
+    show_calendar_message(env.overlay, title, "Only your own calendars can be made primary here.");
+    return;
+  }
+  if (cm::calendar_row_is_primary(env.row)) return;
+  const auto session = core::horlane::snapshot_signed_in_session();
+  if (!session) {
+    show_calendar_message(env.overlay, title, "Sign in again before mutating calendars.");
+    return;
+  }
+  if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.row), *session); !started) {
+    show_calendar_message(env.overlay, title, started.error().message);
+  }
+}
+
+void confirm_delete(const CalendarMenuEnvironment& env) {
+  dlg::DialogContent content;
+  content.title = form_text(9, 12);
+  content.has_title = true;
+  content.body = delete_confirmation_text(env.row);
+  for (const auto& [label, code] : {std::pair{form_text(1, 4), kDeleteCode}, std::pair{form_text(1, 2), kCancelCode}}) {
+    dlg::DialogButton b;
+    b.label = label;
+    b.closes = true;
+    b.action = [env, code = code](OverlayHandle&, OverlayId, dlg::WidgetId) { calendar_delete_confirmed(env, code); };
+    content.buttons.push_back(std::move(b));
+  }
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(env.overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace
+
+std::string delete_confirmation_text(const CalendarRow& row) {
+  const std::string name = calendar_row_column(row, 5);
+  const std::string shown = core::horlane::is_blank(name) ? form_text(9, 17) : name;
+  return shown + "\n\n" + form_text(9, 13);
+}
+
+void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id) {
+  if (id == "edit") {
+    const std::string calendar_id(core::horlane::trim(calendar_row_column(env.row, 0)));
+    open_calendar_form(env.handles, env.overlay, loaded_row(env.handles, calendar_id).value_or(env.row), env.own_calendar);
+  } else if (id == "delete") {
+    confirm_delete(env);
+  } else if (id == "make_primary") {
+    make_primary(env);
+  }
+}
+
+void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t code) {
+  if (code != kDeleteCode) return;
+  const auto session = core::horlane::snapshot_signed_in_session();
+  if (!session) {
+    show_calendar_message(env.overlay, form_text(9, 14), form_text(9, 15));
+    return;
+  }
+  auto started = cm::start_calendar_delete(env.handles.slot, calendar_row_column(env.row, 0), *session);
+  if (!started) show_calendar_message(env.overlay, form_text(9, 16), started.error().message);
+}
+
+CalendarListApplied apply_calendar_list_result(const CalendarFormHandles& handles, const OverlayHandle& overlay,
+                                               const std::optional<std::string>& account) {
+  auto result = handles.slot->take_result();
+  if (!result) return {};
+  if (!*result) {
+    show_calendar_message(overlay, form_text(9, 24), result->error());
+    return {};
+  }
+  auto apply_lists = [&](const cm::CalendarLists& lists) {
+    calendar_month::CalendarListCache cache = handles.lists->get();
+    cache.lists = lists;
+    handles.lists->set(std::move(cache));
+  };
+  if (auto* refreshed = std::get_if<cm::CalendarsRefreshed>(&**result)) {
+    apply_lists(refreshed->lists);
+    return {true, false};
+  }
+  const auto& created = std::get<cm::CalendarCreated>(**result);
+  // The calendar exists even when its text policy could not be set: the
+  // policy's failure is shown, the calendar is listed all the same.
+  if (created.policy_failure) show_calendar_message(overlay, form_text(9, 24), *created.policy_failure);
+  if (!account || *account != created.account) return {};
+  if (created.lists) apply_lists(*created.lists);
+  return {true, created.first_calendar};
+}
+
+}  // namespace qim_app_shared::pages::calendar_form

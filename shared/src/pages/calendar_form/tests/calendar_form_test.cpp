@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "core/calendar_management/text_policy.h"
+#include "core/calendar_management/tests/management_fixture.h"
+#include "pages/calendar_form/calendar_form_text.h"
+#include "pages/calendar_form/calendar_row_actions.h"
+#include "pages/calendar_form/working_zone_picker.h"
+#include "vantrel_overlay/dialog/tests/dialog_fixture.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::calendar_form {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace vc = qim::vantrel_controller;
+using tavik::testing::FakeEnvelope;
+using tavik::testing::FakeTexts;
+
+class CalendarDrawerActions : public core::calendar_management::testing::ManagementFixture {
+ protected:
+  void SetUp() override {
+    ManagementFixture::SetUp();
+    calendar_month::CalendarListCache cache;
+    cache.lists = core::horlane::CalendarLists{"u1", {}, {}, {}};
+    handles.lists->set(cache);
+  }
+  void finish_task() {
+    ASSERT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10)));
+    apply_calendar_list_result(handles, ui.overlays, std::string("u1"));
+    ui.step();
+  }
+  std::vector<CalendarRow> own() { return handles.lists->get().lists->own; }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (auto id : ui.top_widgets()) {
+      if (auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*ui.controller, id)) {
+        out.push_back(t->text);
+      }
+    }
+    return out;
+  }
+  bool shows(const std::string& text) {
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  CalendarMenuEnvironment menu(CalendarRow row, bool own_calendar = true) {
+    return CalendarMenuEnvironment{std::move(row), handles, ui.overlays, own_calendar};
+  }
+
+  qim::vantrel_overlay::dialog::testing::DialogFixture ui;
+  CalendarFormHandles handles;
+};
+
+TEST_F(CalendarDrawerActions, CreatingWithTheDefaultsListsTheNewCalendar) {
+  open_calendar_form(handles, ui.overlays, std::nullopt, true);
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(9, 3)));
+  EXPECT_TRUE(ui.overlays.runtime->entries.empty());  // closed once the task started
+  finish_task();
+  const auto created = service.requests("HAPI_CreateCalendar");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].p3.at(5), "#6195D2");
+  EXPECT_EQ(service.requests("HAPI_ListCalendars").size(), 1u);  // the lists were known: no first listing
+  ASSERT_EQ(service.requests("HAPI_SetCalendarTextPolicy").size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_SetCalendarTextPolicy")[0].p3.at(1),
+            core::calendar_management::calendar_text_policy_json({true, false}));
+  ASSERT_EQ(own().size(), 1u);
+  EXPECT_EQ(own()[0][7], "#6195D2");
+}
+
+TEST_F(CalendarDrawerActions, ASecondConfirmWhileATaskRunsIsRefusedAndTheFormStays) {
+  service.server().set_behaviour("HAPI_CreateCalendar", {.delay = std::chrono::milliseconds(300)});
+  ASSERT_TRUE(core::calendar_management::start_calendar_create(handles.slot, {.session = *core::horlane::snapshot_signed_in_session(),
+                                                                              .account = "u1"}));
+  open_calendar_form(handles, ui.overlays, std::nullopt, true);
+  ui.step();
+  ui.press(form_text(9, 3));
+  ui.step();
+  ASSERT_EQ(ui.overlays.runtime->entries.size(), 2u);
+  EXPECT_TRUE(shows("task already in progress"));
+}
+
+TEST_F(CalendarDrawerActions, DeletingAsksFirstAndTheRowGoes) {
+  FakeTexts row(23);
+  row[0] = "cal-1";
+  row[5] = "   ";
+  service.add_calendar("u1", row);
+  handles.lists->set({core::horlane::CalendarLists{"u1", {}, {row}, {}}, {}, {}});
+
+  calendar_menu_action(menu(row), "delete");
+  ui.step();
+  EXPECT_TRUE(shows(form_text(9, 17) + "\n\n" + form_text(9, 13)));
+  ASSERT_TRUE(ui.press(form_text(1, 2)));
+  EXPECT_TRUE(service.requests("HAPI_DeleteCalendar").empty());
+
+  calendar_menu_action(menu(row), "delete");
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(1, 4)));
+  finish_task();
+  ASSERT_EQ(service.requests("HAPI_DeleteCalendar").size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_DeleteCalendar")[0].p3.at(0), "cal-1");
+  EXPECT_TRUE(own().empty());
+
+  row[5] = " Work ";
+  EXPECT_EQ(delete_confirmation_text(row), " Work \n\n" + form_text(9, 13));
+}
+
+TEST_F(CalendarDrawerActions, MakePrimaryOnlyForOwnCalendarsThatAreNotPrimary) {
+  FakeTexts primary(23), other(23);
+  primary[0] = "cal-p";
+  primary[8] = "TRUE";
+  other[0] = "cal-o";
+  other[11] = "col-11";
+  service.add_calendar("u1", primary);
+  service.add_calendar("u1", other);
+
+  calendar_menu_action(menu(primary), "make_primary");
+  calendar_menu_action(menu(other, false), "make_primary");
+  ui.step();
+  EXPECT_TRUE(shows("Only your own calendars can be made primary here."));
+  EXPECT_TRUE(service.requests("HAPI_PatchCalendar").empty());
+
+  calendar_menu_action(menu(other), "make_primary");
+  finish_task();
+  const auto sent = service.requests("HAPI_PatchCalendar");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].p3.at(6), "col-11");
+  EXPECT_EQ(sent[0].p3.at(8), "1");
+  ASSERT_EQ(own().size(), 2u);
+  EXPECT_EQ(own()[1][8], "1");
+  EXPECT_EQ(own()[0][8], "0");
+}
+
+TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSavesTheChoice) {
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  auto slot = std::make_shared<core::calendar_management::WorkingZoneSlot>();
+  open_working_time_zone_picker(slot, ui.overlays, "u1", std::string("Europe/Paris"));
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(1, 10)));
+  ASSERT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  EXPECT_EQ(service.working_zone("u1").at(0), "Asia/Tokyo");
+  ASSERT_TRUE(slot->has_result());
+
+  // Another account is signed in by the time the user confirms.
+  open_working_time_zone_picker(slot, ui.overlays, "u0", std::nullopt);
+  ui.step();
+  ASSERT_TRUE(ui.press(form_text(1, 10)));
+  ui.step();
+  EXPECT_TRUE(shows("Sign in again before changing calendars."));
+  EXPECT_EQ(service.requests("HAPI_SetWorkingTimeZone").size(), 1u);
+  ::unsetenv("TZ");
+}
+
+TEST(CalendarFormValues, TheFormOpensWithTheRowsValues) {
+  CalendarRow wide(23);
+  wide[5] = "Home";
+  wide[7] = "#123456";
+  wide[14] = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"latin_only"}})";
+  wide[18] = " 0 ";
+  wide[19] = "no";
+  CalendarForm form;
+  fill_calendar_form(form, wide);
+  EXPECT_EQ(form.name, "Home");
+  EXPECT_EQ(form.colour->colour, "#123456");
+  EXPECT_FALSE(form.allow_past_create);
+  EXPECT_TRUE(form.allow_past_edit);
+  EXPECT_TRUE(form.allow_emoji);
+  EXPECT_FALSE(form.allow_multi_language);
+
+  CalendarForm short_row;
+  fill_calendar_form(short_row, CalendarRow(7, "x"));
+  EXPECT_EQ(short_row.colour->colour, "");
+  EXPECT_TRUE(short_row.allow_past_create);
+
+  CalendarForm fresh;
+  fill_calendar_form(fresh, std::nullopt);
+  EXPECT_EQ(fresh.colour->colour, "#6195D2");
+  EXPECT_TRUE(fresh.allow_multi_language);
+  EXPECT_FALSE(fresh.allow_emoji);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_form
