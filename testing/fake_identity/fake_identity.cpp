@@ -56,7 +56,9 @@ std::string lower(std::string s) {
 }  // namespace
 
 struct FakeIdentity::Impl {
-  mutable std::mutex mutex;
+  // Recursive: operations added from other files call back into the fake.
+  mutable std::recursive_mutex mutex;
+  std::map<std::string, FakeIdentity::Operation> operations;
   std::map<std::string, FakeIdentityAccount> accounts;  // by user uuid
   struct Session {
     std::string user;
@@ -131,6 +133,7 @@ struct FakeIdentity::Impl {
 
 FakeEnvelope FakeIdentity::Impl::identity(const FakeEnvelope& e) {
   const std::string& op = e.req;
+  if (auto it = operations.find(op); it != operations.end()) return it->second(e);
   auto text = [&](std::size_t i) { return i < e.p3.size() ? e.p3[i] : std::string(); };
   if (op == "EAAPI_CreateAccount") {
     if (by_email(text(0))) return FakeEnvelope::failure(op, "Email already registered");
@@ -346,6 +349,23 @@ std::vector<FakeEnvelope> FakeIdentity::requests(const std::string& operation) c
     if (operation.empty() || e.req == operation) out.push_back(e);
   }
   return out;
+}
+
+void FakeIdentity::add_operation(const std::string& operation, Operation handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->operations[operation] = std::move(handler);
+}
+
+std::optional<std::string> FakeIdentity::user_for_token(const FakeEnvelope& request) {
+  std::lock_guard lock(m_impl->mutex);
+  auto* a = m_impl->by_token(request);
+  if (!a) return std::nullopt;
+  return a->user_uuid;
+}
+
+std::string FakeIdentity::issue_token(const std::string& user_uuid) {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->issue(m_impl->accounts[user_uuid]);
 }
 
 std::size_t FakeIdentity::count(const std::string& operation) const { return requests(operation).size(); }

@@ -8,6 +8,7 @@
 // operation fail in a chosen way.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,15 @@ class FakeIdentity {
   std::pair<std::string, std::string> open_session(const std::string& user_uuid);
   /// Makes the hub forget every session token it issued.
   void revoke_hub_sessions();
+
+  /// Answers `operation` with `handler` (called under the fake's lock,
+  /// which its public operations may take again).
+  using Operation = std::function<FakeEnvelope(const FakeEnvelope&)>;
+  void add_operation(const std::string& operation, Operation handler);
+  /// The user an identity-signed request (p1 user, p2 token) belongs to.
+  std::optional<std::string> user_for_token(const FakeEnvelope& request);
+  /// A new identity token of the account, accepted like those sign-ins issue.
+  std::string issue_token(const std::string& user_uuid);
 
   /// Applies to the next request of `operation` only.
   void script(const std::string& operation, FakeIdentityScript script);
