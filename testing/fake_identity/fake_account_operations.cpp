@@ -34,6 +34,13 @@ struct FakeAccountOperations::Impl {
                                       std::to_string(purge_deadline), e.p3[0]});
   }
 
+  FakeEnvelope list_devices(const FakeEnvelope& e, const std::string& user) {
+    std::lock_guard lock(mutex);
+    FakeRows rows;
+    for (const auto& d : devices[user]) rows.push_back({device_json(d)});
+    return FakeEnvelope::success(e.req, {}, rows);
+  }
+
   FakeEnvelope device_change(const FakeEnvelope& e, const std::string& user) {
     const std::string op = e.req;
     std::lock_guard lock(mutex);
@@ -68,6 +75,7 @@ FakeAccountOperations::FakeAccountOperations(FakeIdentity& identity) : m_impl(st
     };
   };
   identity.add_operation("EAAPI_RequestAccountDeletion", signed_op(&Impl::deletion));
+  identity.add_operation("EAAPI_ListDevices", signed_op(&Impl::list_devices));
   for (const char* op : {"EAAPI_RevokeDevice", "EAAPI_BlockDevice", "EAAPI_UnblockDevice"}) {
     identity.add_operation(op, signed_op(&Impl::device_change));
   }
