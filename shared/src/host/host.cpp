@@ -100,6 +100,7 @@ void Host::on_resumed() {
   // continuation and the notification and wellbeing refreshes join here
   // with their features.
   kc::raise_realtime_epoch();  // pages reload data loaded before the pause
+  pages::account_flow::resume_saved_sign_in();
   wake();
   on_activated();
 }
@@ -134,6 +135,7 @@ bool Host::navigate_back() {
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
+    pages::account_flow::account_flow_attach(m_account_flow, m_sign_in, window->handle());
   }
   m_calendar_pages.set_overlays(overlays);
   m_views_theme = theme_palette();
