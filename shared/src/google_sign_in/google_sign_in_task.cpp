@@ -34,6 +34,8 @@ void google_sign_in_start(const pages::login::LoginCellsRef& login, const Google
   content.title = title;
   content.has_title = true;
   content.body = sd::ui_text(20, 125);
+  // Wide enough for the one-line instruction.
+  content.max_size = std::array<float, 2>{560, 0};
   dlg::DialogButton cancel;
   cancel.label = sd::ui_text(1, 2);
   cancel.closes = false;

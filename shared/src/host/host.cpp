@@ -9,6 +9,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
+#include "host/account_page_mounts.h"
 #include "host/page_mounts.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
@@ -148,6 +149,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     inputs.overlay = window->handle();
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
+  add_account_page_mounts(inputs, m_account_flow);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/devices/device_texts.h"
+#include "pages/devices/linked_devices_page.h"
 #include "pages/devices/linked_devices_view.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -117,6 +118,11 @@ TEST(LinkedDevicesPage, CardsOfferTheActionsOfTheirStateAndKeepTheirWidgets) {
   ASSERT_EQ(p.cards().size(), 1u);
   const auto texts = vc::controller_children_of(*p.c, p.cards()[0]);
   EXPECT_EQ(vc::controller_widget_as<vw::vantrel_text::VantrelText>(*p.c, texts[0])->text, kNoDevicesText);
+}
+
+TEST(LinkedDevicesPage, TextsWrapAtThePageWidthLessItsInsetsAndNeverPast592) {
+  const std::pair<float, float> cases[] = {{800, 592}, {4000, 592}, {400, 332}, {60, 1}, {0, 1}};
+  for (auto [page, text] : cases) EXPECT_EQ(linked_devices_text_width(page), text) << page;
 }
 
 }  // namespace
