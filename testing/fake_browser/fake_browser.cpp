@@ -19,21 +19,30 @@ std::string decode(const std::string& text) {
       out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {
-      out += text[i];
+      out += text[i] == '+' ? ' ' : text[i];
     }
   }
   return out;
 }
 
-// The decoded "redirect_uri" of the consent address.
-std::string redirect_of(const std::string& url) {
-  const auto at = url.find("redirect_uri=");
-  if (at == std::string::npos) return {};
-  const auto end = url.find('&', at);
-  return decode(url.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13));
-}
-
 }  // namespace
+
+std::string url_query_value(const std::string& url, const std::string& key) {
+  const auto q = url.find('?');
+  if (q == std::string::npos) return {};
+  const std::string query = url.substr(q + 1, url.find('#', q) == std::string::npos ? std::string::npos
+                                                                                    : url.find('#', q) - q - 1);
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    const auto end = query.find('&', start);
+    const std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const auto eq = piece.find('=');
+    if (decode(piece.substr(0, eq)) == key) return eq == std::string::npos ? std::string() : decode(piece.substr(eq + 1));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
 
 HttpExchange raw_http_exchange(std::uint16_t port, const std::vector<std::string>& pieces,
                                std::chrono::milliseconds pause) {
@@ -68,7 +77,7 @@ std::function<bool(const std::string&)> FakeBrowser::opener() {
 }
 
 void FakeBrowser::visit(const std::string& url) {
-  const std::string redirect = redirect_of(url);
+  const std::string redirect = url_query_value(url, "redirect_uri");
   const auto colon = redirect.rfind(':');
   if (colon == std::string::npos) return;
   const auto port = std::uint16_t(std::stoi(redirect.substr(colon + 1)));

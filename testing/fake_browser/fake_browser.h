@@ -25,6 +25,9 @@ struct HttpExchange {
 HttpExchange raw_http_exchange(std::uint16_t port, const std::vector<std::string>& pieces,
                                std::chrono::milliseconds pause = std::chrono::milliseconds(0));
 
+/// The decoded value of `key` in `url`'s query (empty when absent).
+std::string url_query_value(const std::string& url, const std::string& key);
+
 class FakeBrowser {
  public:
   /// Gives the query the browser returns with for an authorization address.

@@ -6,6 +6,8 @@
 
 #include <openssl/sha.h>
 
+#include "testing/fake_browser/fake_browser.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -19,20 +21,7 @@ std::string token() {
 std::string s256(const std::string& verifier) {
   unsigned char d[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), d);
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (unsigned char c : d) {
-    buffer = (buffer << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += k[(buffer >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += k[(buffer << (6 - bits)) & 0x3F];
-  return out;
+  return fake_base64url(std::string(reinterpret_cast<const char*>(d), sizeof d));
 }
 
 std::string percent_encode(const std::string& text) {
@@ -50,38 +39,7 @@ std::string percent_encode(const std::string& text) {
   return out;
 }
 
-std::string percent_decode(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i] == '+' ? ' ' : text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
-
-std::string url_query_value(const std::string& url, const std::string& key) {
-  const auto q = url.find('?');
-  if (q == std::string::npos) return {};
-  std::string query = url.substr(q + 1, url.find('#') == std::string::npos ? std::string::npos : url.find('#') - q - 1);
-  std::size_t start = 0;
-  while (start <= query.size()) {
-    const auto end = query.find('&', start);
-    const std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const auto eq = piece.find('=');
-    if (percent_decode(piece.substr(0, eq)) == key) {
-      return eq == std::string::npos ? std::string() : percent_decode(piece.substr(eq + 1));
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
 
 std::string google_return_query(const std::string& authorization_url, const std::string& code,
                                 const std::string& error) {

@@ -32,7 +32,5 @@ class FakeGoogleSignIn {
 /// given, the code or the error.
 std::string google_return_query(const std::string& authorization_url, const std::string& code,
                                 const std::string& error = {});
-/// The decoded value of `key` in `url`'s query (empty when absent).
-std::string url_query_value(const std::string& url, const std::string& key);
 
 }  // namespace tavik::testing

@@ -12,23 +12,6 @@
 namespace tavik::testing {
 namespace {
 
-std::string base64url(const std::string& bytes) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    buffer = (buffer << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += k[(buffer >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += k[(buffer << (6 - bits)) & 0x3F];
-  return out;
-}
-
 std::string random_uuid() {
   static std::mt19937_64 rng{std::random_device{}()};
   static std::mutex m;
@@ -55,6 +38,23 @@ std::string lower(std::string s) {
 
 }  // namespace
 
+std::string fake_base64url(const std::string& bytes) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (unsigned char c : bytes) {
+    buffer = (buffer << 8) | c;
+    bits += 8;
+    while (bits >= 6) {
+      bits -= 6;
+      out += k[(buffer >> bits) & 0x3F];
+    }
+  }
+  if (bits > 0) out += k[(buffer << (6 - bits)) & 0x3F];
+  return out;
+}
+
 struct FakeIdentity::Impl {
   // Recursive: operations added from other files call back into the fake.
   mutable std::recursive_mutex mutex;
@@ -79,7 +79,7 @@ struct FakeIdentity::Impl {
     // A "jti" claim makes every issued token distinct.
     nlohmann::json payload{{"username", a.username}, {"primary_email", a.email}, {"exp", now_s() + 3600},
                            {"jti", random_uuid()}};
-    std::string t = "e30." + base64url(payload.dump()) + ".";
+    std::string t = "e30." + fake_base64url(payload.dump()) + ".";
     tokens[t] = a.user_uuid;
     return t;
   }
@@ -373,7 +373,7 @@ std::size_t FakeIdentity::count(const std::string& operation) const { return req
 std::string FakeIdentity::unsigned_token(const std::string& username, const std::string& primary_email,
                                          std::int64_t exp) {
   nlohmann::json payload{{"username", username}, {"primary_email", primary_email}, {"exp", exp}};
-  return "e30." + base64url(payload.dump()) + ".";
+  return "e30." + fake_base64url(payload.dump()) + ".";
 }
 
 }  // namespace tavik::testing

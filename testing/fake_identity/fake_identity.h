@@ -47,6 +47,9 @@ struct FakeIdentityScript {
   std::optional<std::string> exchange_user;
 };
 
+/// Unpadded base64url, as tokens and PKCE challenges are written.
+std::string fake_base64url(const std::string& bytes);
+
 class FakeIdentity {
  public:
   explicit FakeIdentity(FakeServer& server);

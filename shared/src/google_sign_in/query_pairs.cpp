@@ -1,15 +1,22 @@
 #include "google_sign_in/query_pairs.h"
 
+#include <cctype>
+#include <charconv>
+
 #include "base/utf8.h"
 
 namespace qim_app_shared::google_sign_in {
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of "%XX" at `text[at]`, when both digits are hexadecimal.
+std::optional<char> escaped_byte(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at + 1])) ||
+      !std::isxdigit(static_cast<unsigned char>(text[at + 2]))) {
+    return std::nullopt;
+  }
+  unsigned value = 0;
+  std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
+  return char(value);
 }
 
 }  // namespace
@@ -21,8 +28,8 @@ std::string form_decode(std::string_view text) {
     const char c = text[i];
     if (c == '+') {
       bytes.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-      bytes.push_back(char(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
+    } else if (auto byte = c == '%' ? escaped_byte(text, i) : std::nullopt) {
+      bytes.push_back(*byte);
       i += 2;
     } else {
       bytes.push_back(c);
