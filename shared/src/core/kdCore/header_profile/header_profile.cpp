@@ -67,7 +67,7 @@ HeaderProfile header_profile_load(const SessionSnapshot& snapshot) {
 
 bool header_profile_load_start(const std::shared_ptr<HeaderProfileSlot>& slot, const SessionSnapshot& snapshot) {
   if (!snapshot.signed_in() || slot->in_flight()) return false;
-  return bool(client_task::launch_task(slot, "", [snapshot]() -> client_task::TaskResult<HeaderProfile> {
+  return bool(client_task::launch_task(slot, "Loading profile header...", [snapshot]() -> client_task::TaskResult<HeaderProfile> {
     return header_profile_load(snapshot);
   }));
 }
