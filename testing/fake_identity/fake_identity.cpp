@@ -14,23 +14,6 @@
 namespace tavik::testing {
 namespace {
 
-std::string base64url(const std::string& bytes) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    buffer = (buffer << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += k[(buffer >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += k[(buffer << (6 - bits)) & 0x3F];
-  return out;
-}
-
 std::string random_uuid() {
   const std::uint64_t a = fake_random_u64(), b = fake_random_u64();
   char buf[40];
@@ -54,8 +37,27 @@ std::string lower(std::string s) {
 
 }  // namespace
 
+std::string fake_base64url(const std::string& bytes) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (unsigned char c : bytes) {
+    buffer = (buffer << 8) | c;
+    bits += 8;
+    while (bits >= 6) {
+      bits -= 6;
+      out += k[(buffer >> bits) & 0x3F];
+    }
+  }
+  if (bits > 0) out += k[(buffer << (6 - bits)) & 0x3F];
+  return out;
+}
+
 struct FakeIdentity::Impl {
-  mutable std::mutex mutex;
+  // Recursive: operations added from other files call back into the fake.
+  mutable std::recursive_mutex mutex;
+  std::map<std::string, FakeIdentity::Operation> operations;
   std::map<std::string, FakeIdentityAccount> accounts;  // by user uuid
   struct Session {
     std::string user;
@@ -76,7 +78,7 @@ struct FakeIdentity::Impl {
     // A "jti" claim makes every issued token distinct.
     nlohmann::json payload{{"username", a.username}, {"primary_email", a.email}, {"exp", now_s() + 3600},
                            {"jti", random_uuid()}};
-    std::string t = "e30." + base64url(payload.dump()) + ".";
+    std::string t = "e30." + fake_base64url(payload.dump()) + ".";
     tokens[t] = a.user_uuid;
     return t;
   }
@@ -130,6 +132,7 @@ struct FakeIdentity::Impl {
 
 FakeEnvelope FakeIdentity::Impl::identity(const FakeEnvelope& e) {
   const std::string& op = e.req;
+  if (auto it = operations.find(op); it != operations.end()) return it->second(e);
   auto text = [&](std::size_t i) { return i < e.p3.size() ? e.p3[i] : std::string(); };
   if (op == "EAAPI_CreateAccount") {
     if (by_email(text(0))) return FakeEnvelope::failure(op, "Email already registered");
@@ -355,12 +358,29 @@ std::vector<FakeEnvelope> FakeIdentity::requests(const std::string& operation) c
   return out;
 }
 
+void FakeIdentity::add_operation(const std::string& operation, Operation handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->operations[operation] = std::move(handler);
+}
+
+std::optional<std::string> FakeIdentity::user_for_token(const FakeEnvelope& request) {
+  std::lock_guard lock(m_impl->mutex);
+  auto* a = m_impl->by_token(request);
+  if (!a) return std::nullopt;
+  return a->user_uuid;
+}
+
+std::string FakeIdentity::issue_token(const std::string& user_uuid) {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->issue(m_impl->accounts[user_uuid]);
+}
+
 std::size_t FakeIdentity::count(const std::string& operation) const { return requests(operation).size(); }
 
 std::string FakeIdentity::unsigned_token(const std::string& username, const std::string& primary_email,
                                          std::int64_t exp) {
   nlohmann::json payload{{"username", username}, {"primary_email", primary_email}, {"exp", exp}};
-  return "e30." + base64url(payload.dump()) + ".";
+  return "e30." + fake_base64url(payload.dump()) + ".";
 }
 
 }  // namespace tavik::testing

@@ -47,6 +47,9 @@ struct FakeIdentityScript {
   std::optional<std::string> exchange_user;
 };
 
+/// Unpadded base64url, as tokens and PKCE challenges are written.
+std::string fake_base64url(const std::string& bytes);
+
 class FakeIdentity {
  public:
   explicit FakeIdentity(FakeServer& server);
@@ -68,6 +71,15 @@ class FakeIdentity {
   std::pair<std::string, std::string> open_session(const std::string& user_uuid);
   /// Makes the hub forget every session token it issued.
   void revoke_hub_sessions();
+
+  /// Answers `operation` with `handler` (called under the fake's lock,
+  /// which its public operations may take again).
+  using Operation = std::function<FakeEnvelope(const FakeEnvelope&)>;
+  void add_operation(const std::string& operation, Operation handler);
+  /// The user an identity-signed request (p1 user, p2 token) belongs to.
+  std::optional<std::string> user_for_token(const FakeEnvelope& request);
+  /// A new identity token of the account, accepted like those sign-ins issue.
+  std::string issue_token(const std::string& user_uuid);
 
   /// Applies to the next request of `operation` only.
   void script(const std::string& operation, FakeIdentityScript script);

@@ -14,7 +14,7 @@ set(TAVIK_CATALOG_ICONS
   "account|account_circle|mono"
   "group|group|mono"
   "personadd|person_add|mono"
-  "android|android|mono"
+  "android|own:handset.svg|mono"
   "desktop|desktop_windows|mono"
   "desktopmac|desktop_mac|mono"
   "deltadown|arrow_drop_down|mono"

@@ -11,7 +11,10 @@
 #include "core/wellbeing/controller_hooks.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
+#include "host/account_page_mounts.h"
+#include "host/app_menu_binding.h"
 #include "host/page_mounts.h"
+#include "host/settings_account_binding.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -116,6 +119,7 @@ void Host::on_resumed() {
   // continuation and the notification and wellbeing refreshes join here
   // with their features.
   kc::raise_realtime_epoch();  // pages reload data loaded before the pause
+  pages::account_flow::resume_saved_sign_in();
   wake();
   on_activated();
 }
@@ -150,6 +154,7 @@ bool Host::navigate_back() {
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
+    pages::account_flow::account_flow_attach(m_account_flow, m_sign_in, window->handle());
   }
   m_calendar_pages.set_overlays(overlays);
   m_views_theme = theme_palette();
@@ -163,13 +168,16 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
+  bind_settings_account(*m_calendar_management.settings.account, m_account_flow, m_shell);
   add_settings_page_mount(inputs, m_calendar_management);
   if (inputs.overlay) {
     inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
       fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
                            std::uint8_t(m_language));
+      fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, std::uint8_t(m_language));
     };
   }
+  add_account_page_mounts(inputs, m_account_flow);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

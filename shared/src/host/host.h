@@ -26,6 +26,7 @@
 #include "shell/pages/app_handles.h"
 #include "shell/pages/calendar_pages.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
+#include "pages/account_flow/account_flow.h"
 #include "pages/notifications/notifications_state.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
@@ -94,6 +95,8 @@ class Host : public rt::Host {
   void set_animate_drawers(bool animate) { m_animate = animate; }
   /// The cells of the sign-in pages (their views and actions share them).
   pages::sign_in_flow::SignInPageCells& sign_in_cells() { return m_sign_in; }
+  /// The account features' cells (Google sign-in, password reset, header, account pages).
+  pages::account_flow::AccountFlowCells& account_flow_cells() { return m_account_flow; }
   /// The notifications page's shared state, which the host keeps per account.
   const std::shared_ptr<pages::notifications::NotificationsPage>& notifications_page() const { return m_notifications; }
   /// The clock of animations and retries (tests move it by hand).
@@ -178,6 +181,7 @@ class Host : public rt::Host {
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;
   pages::sign_in_flow::SignInPageCells m_sign_in;
+  pages::account_flow::AccountFlowCells m_account_flow;
   void go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route);
   realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =

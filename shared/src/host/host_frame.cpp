@@ -98,8 +98,8 @@ void Host::fold_change_signals() {
 void Host::take_month_jump(FrameScope&) {}
 
 void Host::show_update_notice() { pages::sign_in_flow::show_update_notice(m_sign_in.login->overlay); }
-void Host::take_google_sign_in_result() {}
-void Host::take_password_reset_result() {}
+void Host::take_google_sign_in_result() { pages::account_flow::google_sign_in_step(m_account_flow, m_sign_in); }
+void Host::take_password_reset_result() { pages::account_flow::password_reset_step(m_account_flow); }
 void Host::take_email_sign_in_result() { go_after_sign_in(pages::sign_in_flow::take_email_sign_in_result(m_sign_in)); }
 void Host::take_verification_results() { go_after_sign_in(pages::sign_in_flow::take_verification_results(m_sign_in)); }
 void Host::step_public_identity_onboarding() {
@@ -146,7 +146,7 @@ void Host::refresh_notifications() {
   pages::notifications::notifications_host_phase(*m_notifications, account, std::uint8_t(m_language));
 }
 // The drawer's profile header follows the session.
-void Host::sync_drawer_header() {}
+void Host::sync_drawer_header() { pages::account_flow::header_profile_step(m_account_flow); }
 
 void Host::write_gate_page(const FrameScope& f) {
   auto shell = m_shell->lock();
@@ -174,7 +174,17 @@ void Host::route_page(const FrameScope& f) {
   m_routing.route(page, f.gate.signed_in || f.gate.restored, now());
 }
 
-void Host::enter_settings_pages() { settings_page_entry_step(m_calendar_management, m_shell->lock()->current_page); }
+// The settings page reloads its calendar section on entry; the account pages
+// load the account's details while shown, and an account action that ended
+// the session leaves for the sign-in page.
+void Host::enter_settings_pages() {
+  const auto page = m_shell->lock()->current_page;
+  settings_page_entry_step(m_calendar_management, page);
+  const bool shown = page == PageKind::Settings || page == PageKind::LinkedDevices;
+  if (pages::account_flow::account_pages_step(m_account_flow, shown, std::uint8_t(m_language))) {
+    go_after_sign_in(pages::sign_in_flow::SignInRoute::Login);
+  }
+}
 
 rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::OverlayHandle*,
                                    const rt::HostFrameInput& input, const FrameScope& f) {

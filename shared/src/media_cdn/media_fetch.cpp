@@ -47,6 +47,8 @@ std::string header_or_default(const std::string& header_name) {
 
 }  // namespace
 
+bool is_sendable_media_header(std::string_view name) { return is_header_name(name) && !is_reserved_header(name); }
+
 MediaRef cdn_request_new(std::string url, std::string token) {
   return MediaRef{std::move(url), std::move(token), kDefaultTokenHeader};
 }
@@ -67,7 +69,7 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   std::string_view token = ks::trim_unicode(media.token);
   if (!token.empty()) {
     std::string name = header_or_default(media.token_header);
-    if (!is_header_name(name) || is_reserved_header(name) || ks::has_line_break_or_nul(token)) {
+    if (!is_sendable_media_header(name) || ks::has_line_break_or_nul(token)) {
       return qim::fail("invalid CDN token header", std::nullopt,
                        "the header name must be a token that is not a connection or framing header, "
                        "and the value free of line breaks");

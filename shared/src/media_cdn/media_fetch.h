@@ -25,6 +25,10 @@ struct MediaRef {
 
 MediaRef cdn_request_new(std::string url, std::string token);
 
+/// True for a header name a reply may choose for a media request: an HTTP
+/// token that neither frames the request nor steers the connection.
+bool is_sendable_media_header(std::string_view name);
+
 /// The body of a 2xx answer. Errors: "CDN URL missing", "invalid CDN URL: "
 /// + address, "QIM runtime network service is unavailable", "CDN GET failed
 /// for " + address (addresses without user-info or query), "CDN GET returned HTTP " +

@@ -177,19 +177,36 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // Points of the window, from its left edge and its centre line.
   const int centre = geometry["X"] + geometry["WIDTH"] / 2;
   const auto at = [&](int dy) { return geometry["Y"] + dy; };
-  // The sign-in form: e-mail and password fields and the sign-in button down
-  // the centre line; the weekday band of the month page where it will be.
-  const int email_y = at(380), password_y = at(426), button_y = at(500), band_y = at(103);
+  // The sign-in form's boxes (e-mail, password, "Forgot Password?", Sign In,
+  // then the Google and Create Account buttons), found by
+  // their borders on a line right of any centred label and left of the
+  // password field's eye.
+  const int band_y = at(103);
   const Rgb sign_in_ground = display->at(geometry["X"] + 20, band_y);
-  // The sign-in page is drawn: the e-mail field's border crosses the centre
-  // line above the point typed into.
-  const auto field_drawn = [&] {
-    for (int y = email_y - 30; y < email_y; ++y) {
-      if (!display->at(centre, y).near(sign_in_ground, 8)) return true;
-    }
-    return false;
+  const int probe_x = centre + 150;
+  std::vector<std::pair<int, int>> boxes;  // top and bottom border rows
+  // A border is a one-pixel line darker than what lies two rows above and below.
+  const auto sum = [](const Rgb& p) { return int(p.r) + int(p.g) + int(p.b); };
+  const auto border_at = [&](int y) {
+    const int here = sum(display->at(probe_x, y));
+    return here + 12 < sum(display->at(probe_x, y - 2)) && here + 12 < sum(display->at(probe_x, y + 2));
   };
-  ASSERT_TRUE(wait_until(field_drawn, 30s)) << "no sign-in form";
+  const auto find_boxes = [&] {
+    std::vector<int> borders;
+    bool inside = false;
+    for (int y = at(150); y < at(geometry["HEIGHT"] - 40); ++y) {
+      const bool line = border_at(y);
+      if (line && !inside) borders.push_back(y);
+      inside = line;
+    }
+    boxes.clear();
+    for (std::size_t i = 0; i + 1 < borders.size(); i += 2) boxes.emplace_back(borders[i], borders[i + 1]);
+    return boxes.size() >= 6;
+  };
+  ASSERT_TRUE(wait_until(find_boxes, 30s)) << "no sign-in form: " << boxes.size() << " boxes";
+  const auto middle = [](const std::pair<int, int>& box) { return (box.first + box.second) / 2; };
+  const int email_y = middle(boxes[0]), password_y = middle(boxes[1]);
+  const int button_y = middle(boxes[3]);
 
   auto click = [&](int x, int y) {
     run_command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");

@@ -42,10 +42,13 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
         cells->password_wiped = false;
       },
       true);
-  // Password reset and Google sign-in are wired by their own features.
-  v.forgot = sd::add_text(c, col, ui_text(2, 5), 11.0f, 14.0f);
+  v.forgot = sd::add_button(c, col, ui_text(2, 5), [cells] {
+    if (cells->forgot_password) cells->forgot_password();
+  });
   v.sign_in = sd::add_button(c, col, ui_text(2, 1), [cells] { login_submit(cells); });
-  v.google = sd::add_button(c, col, ui_text(2, 21), {});
+  v.google = sd::add_button(c, col, ui_text(2, 21), [cells] {
+    if (cells->google_sign_in) cells->google_sign_in();
+  });
   v.create = sd::add_button(c, col, ui_text(2, 6), [cells] {
     {
       auto guard = kc::client_state_lock();

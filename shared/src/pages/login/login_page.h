@@ -37,6 +37,9 @@ struct LoginCells {
   sign_in_dialogs::OverlayHandle overlay;
   /// Asks the host to show the create-account page.
   std::function<void()> go_to_create_account;
+  /// "Sign in with Google" and "Forgot Password?", installed by their features.
+  std::function<void()> google_sign_in;
+  std::function<void()> forgot_password;
 };
 using LoginCellsRef = std::shared_ptr<LoginCells>;
 

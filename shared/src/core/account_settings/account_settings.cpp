@@ -1,0 +1,102 @@
+#include "core/account_settings/account_settings.h"
+
+#include "core/account_settings/account_time_text.h"
+#include "core/kdCore/session_commit.h"
+#include "languages/translate.h"
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
+
+namespace qim_app_shared::core::account_settings {
+namespace {
+
+namespace kc = kd_core;
+
+std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+bool session_present(const kc::SessionSnapshot& s) {
+  return !s.session_token.empty() && !s.user_uuid.empty() && !s.email.empty();
+}
+
+void clear(AccountSettings& settings) {
+  std::lock_guard lock(settings.mutex);
+  settings.details.reset();
+  settings.user_name.clear();
+  settings.loaded_for.clear();
+  settings.loaded = false;
+}
+
+}  // namespace
+
+std::optional<std::vector<kc::DeviceRecord>> account_devices(AccountSettings& settings) {
+  std::lock_guard lock(settings.mutex);
+  if (!settings.details) return std::nullopt;
+  return settings.details->devices;
+}
+
+void account_settings_load_if_needed(AccountCells& cells) {
+  const auto snapshot = kc::current_session_snapshot();
+  if (!session_present(snapshot)) return;
+  if (cells.slot->in_flight() || cells.slot->has_result()) return;
+  {
+    std::lock_guard lock(cells.settings->mutex);
+    if (cells.settings->loaded && cells.settings->loaded_for == snapshot.user_uuid) return;
+  }
+  account_details_load_start(cells.slot, snapshot, pages::sign_in_dialogs::ui_text(5, 25));
+}
+
+std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language) {
+  const auto deadline = deadline_text(deadline_ms, language);
+  return text(language, 5, 22) + deadline.value_or(text(language, 5, 61)) + text(language, 5, 43);
+}
+
+bool apply_account_task_result(AccountCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                               std::uint8_t language) {
+  auto result = cells.slot->take_result();
+  if (!result) return false;
+  if (!*result) {
+    pages::sign_in_dialogs::sign_in_message_dialog_show(overlay, text(language, 5, 1), result->error());
+    return false;
+  }
+  const auto snapshot = kc::current_session_snapshot();
+  bool leave = false;
+  std::visit(
+      [&](auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, AccountDetails>) {
+          std::lock_guard lock(cells.settings->mutex);
+          cells.settings->details = std::move(r.load);
+          cells.settings->user_name = snapshot.primary_login_identifier;
+          cells.settings->loaded_for = snapshot.user_uuid;
+          cells.settings->loaded = true;
+        } else if constexpr (std::is_same_v<R, DeviceChanged>) {
+          {
+            std::lock_guard lock(cells.settings->mutex);
+            if (cells.settings->details) {
+              for (auto& d : cells.settings->details->devices) {
+                if (d.device_id != r.key) continue;
+                d = r.device;
+                break;
+              }
+            }
+          }
+          leave = !session_present(snapshot);
+        } else if constexpr (std::is_same_v<R, SignedOut>) {
+          auto guard = kc::client_state_lock();
+          kc::client_sign_out_local(guard.session());
+          leave = true;
+        } else {
+          leave = true;
+          pages::sign_in_dialogs::sign_in_message_dialog_show(overlay, text(language, 5, 21),
+                                                              deletion_message(r.deadline_ms, language));
+        }
+      },
+      **result);
+  if (leave) {
+    cells.slot->reset();
+    clear(*cells.settings);
+  }
+  return leave;
+}
+
+}  // namespace qim_app_shared::core::account_settings

@@ -1,0 +1,49 @@
+#pragma once
+// The account section shared by the settings page and the linked devices
+// page: the account details of the signed-in user once loaded, and the
+// per-frame step that starts that load and applies the account task slot's
+// results.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/account_settings/account_task.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+
+namespace qim_app_shared::core::account_settings {
+
+struct AccountSettings {
+  std::mutex mutex;
+  std::optional<kd_core::account::AccountSettingsLoad> details;
+  std::string user_name;
+  /// The user the details were loaded for.
+  std::string loaded_for;
+  bool loaded = false;
+};
+
+struct AccountCells {
+  std::shared_ptr<AccountSettings> settings = std::make_shared<AccountSettings>();
+  AccountTaskSlotRef slot = std::make_shared<AccountTaskSlot>();
+};
+
+/// Copies of the loaded devices; nothing when no details are loaded.
+std::optional<std::vector<kd_core::DeviceRecord>> account_devices(AccountSettings& settings);
+
+/// Starts the details load while the account pages are shown: when the slot
+/// is idle and holds no result and nothing was loaded for the signed-in user.
+void account_settings_load_if_needed(AccountCells& cells);
+
+/// Takes the slot's result and applies it: errors and the scheduled deletion
+/// open their dialogs; true when the session ended and the application
+/// should go to the sign-in page (the section is then cleared).
+bool apply_account_task_result(AccountCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                               std::uint8_t language);
+
+/// The "Account Deletion Scheduled" message for the deadline.
+std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language);
+
+}  // namespace qim_app_shared::core::account_settings

@@ -1,0 +1,73 @@
+#include "core/account_settings/account_time_text.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include <date/tz.h>
+
+#include "languages/calendar_texts.h"
+
+namespace qim_app_shared::core::account_settings {
+namespace {
+
+using namespace std::chrono;
+
+// Years the calendar texts can show; instants beyond are out of range.
+constexpr std::int64_t kMaxSeconds = 253402300799;    // 9999-12-31 23:59:59
+constexpr std::int64_t kMinSeconds = -62135596800;    // 0001-01-01 00:00:00
+
+std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, std::uint8_t language,
+                                  const char* between) {
+  // Floor division, so instants before 1970 round towards the past.
+  std::int64_t seconds = ms / 1000;
+  if (ms % 1000 < 0) --seconds;
+  if (seconds < kMinSeconds || seconds > kMaxSeconds) return std::nullopt;
+  seconds += offset_seconds;
+  std::int64_t days = seconds / 86400;
+  std::int64_t rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  const auto texts = languages::calendar_texts_load(language);
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%02u %.*s %04d%s%02d:%02d", unsigned(date.day()),
+                int(texts.short_month_names[unsigned(date.month()) - 1].size()),
+                texts.short_month_names[unsigned(date.month()) - 1].data(), int(date.year()), between,
+                int(rest / 3600), int(rest / 60 % 60));
+  return std::string(buffer);
+}
+
+const date::time_zone* find_zone(const std::string& name) {
+  try {
+    return date::locate_zone(name);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> deadline_text(std::int64_t ms, std::uint8_t language) {
+  auto text = format(ms, 0, language, " \u00b7 ");
+  if (!text) return std::nullopt;
+  return *text + " UTC";
+}
+
+std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, std::uint8_t language) {
+  if (zone) {
+    if (const auto* tz = find_zone(*zone)) {
+      std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+      if (seconds >= kMinSeconds && seconds <= kMaxSeconds) {
+        const auto info = tz->get_info(sys_seconds{std::chrono::seconds{seconds}});
+        if (auto text = format(ms, info.offset.count(), language, " ")) return *text + " (" + *zone + ")";
+      }
+    }
+  }
+  auto text = format(ms, 0, language, " ");
+  return text ? *text + " (UTC)" : std::string("Unknown");
+}
+
+}  // namespace qim_app_shared::core::account_settings

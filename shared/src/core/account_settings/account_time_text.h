@@ -1,0 +1,18 @@
+#pragma once
+// Instants of the account pages as the user reads them: "%d %b %Y %H:%M"
+// with the month abbreviation of the UI language, in UTC or in a named
+// IANA zone.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qim_app_shared::core::account_settings {
+
+/// "01 Jan 2026 · 00:00 UTC"; nothing outside the date range.
+std::optional<std::string> deadline_text(std::int64_t ms, std::uint8_t language);
+/// "01 Jan 1970 00:00 (UTC)", or in `zone` when it names a known zone
+/// ("… (Europe/Paris)"); "Unknown" outside the date range.
+std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, std::uint8_t language);
+
+}  // namespace qim_app_shared::core::account_settings

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/account_settings/account_settings.h"
+#include "core/account_settings/account_time_text.h"
+#include "core/kdCore/native_auth/operations/password_sign_in.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_identity/fake_account_operations.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+
+namespace qim_app_shared::core::account_settings {
+namespace {
+
+namespace kc = kd_core;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+using namespace std::chrono_literals;
+constexpr std::uint8_t kEnglish = 23;
+
+class AccountTasks : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    identity.emplace(server());
+    operations.emplace(*identity);
+    user = identity->add_account("a@b.c", "pw", "active");
+    ASSERT_TRUE(kc::native_auth::password_sign_in("a@b.c", "pw", false));
+  }
+  std::size_t dialogs() {
+    rt::overlay_build_frame(overlay, *c);
+    return overlay.runtime->entries.size();
+  }
+  bool apply() {
+    EXPECT_TRUE(kd_sockets::wait_for_spawned_tasks(10s));
+    return apply_account_task_result(cells, overlay, kEnglish);
+  }
+  bool stored(const char* key) { return std::filesystem::exists(m_storage->path_of(key)); }
+
+  std::optional<tavik::testing::FakeIdentity> identity;
+  std::optional<tavik::testing::FakeAccountOperations> operations;
+  std::string user;
+  AccountCells cells;
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
+  rt::OverlayHandle overlay = rt::overlay_runtime_new();
+};
+
+TEST_F(AccountTasks, AMalformedDeletionReplySignsNothingOut) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> p3;  // "{user}" and "{id}" are filled in by the fake's log
+    const char* error;
+  };
+  const std::string other = "0190f6c2-1111-7000-8000-000000000000";
+  const std::vector<Case> cases = {
+      {"six entries", {"{user}", "pending_deletion", "1", "2", "{id}", "x"}, "account deletion response has an invalid shape"},
+      {"upper-case state", {"{user}", "PENDING_DELETION", "1", "2", "{id}"},
+       "account deletion response returned unexpected state PENDING_DELETION"},
+      {"another user", {other, "pending_deletion", "1", "2", "{id}"}, "account deletion response user UUID is invalid"},
+      {"blank before the time", {"{user}", "pending_deletion", " 1", "2", "{id}"}, "account deletion timestamp is invalid"},
+      {"deadline not after", {"{user}", "pending_deletion", "5", "5", "{id}"},
+       "account deletion response timestamps are invalid"},
+      {"another request", {"{user}", "pending_deletion", "1", "2", other}, "account deletion response did not echo the request UUID"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto p3 = k.p3;
+    for (auto& t : p3) {
+      if (t == "{user}") t = user;
+    }
+    // The echo must be the id the request carries; answer it through a
+    // one-off operation that copies p3[0] of the request.
+    identity->add_operation("EAAPI_RequestAccountDeletion", [p3](const tavik::testing::FakeEnvelope& e) {
+      auto reply = p3;
+      for (auto& t : reply) {
+        if (t == "{id}") t = e.p3[0];
+      }
+      return tavik::testing::FakeEnvelope::success(e.req, reply);
+    });
+    ASSERT_TRUE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
+    EXPECT_FALSE(apply());
+    EXPECT_EQ(dialogs(), 1u);
+    rt::overlay_dismiss_top(overlay);
+    dialogs();
+    EXPECT_TRUE(kc::current_session_snapshot().signed_in());
+  }
+}
+
+TEST_F(AccountTasks, AScheduledDeletionSignsOutAndShowsTheDeadline) {
+  operations->set_purge_deadline(1767225600000);
+  EXPECT_TRUE(stored("tavikcal.session"));
+  ASSERT_TRUE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
+  // A second start while the first runs is dropped.
+  EXPECT_FALSE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
+  EXPECT_TRUE(apply());
+  EXPECT_EQ(dialogs(), 1u);
+  EXPECT_FALSE(kc::current_session_snapshot().signed_in());
+  EXPECT_FALSE(stored("tavikcal.session"));
+  EXPECT_FALSE(stored("tavikcal.identity-checkpoint"));
+  const auto sent = identity->requests("EAAPI_RequestAccountDeletion");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].p3[1], "DELETE");
+  EXPECT_EQ(sent[0].p3[2], "user_requested");
+  EXPECT_NE(deletion_message(1767225600000, kEnglish).find("01 Jan 2026 \u00b7 00:00 UTC"), std::string::npos);
+}
+
+TEST_F(AccountTasks, DeviceActionsReplaceTheirRecordAndBlockingThisDeviceSignsOut) {
+  operations->add_device(user, {"d-1", "Laptop", "desktop", "linux", "2.4.4"});
+  operations->add_device(user, {"d-2", "Phone", "mobile", "ios", "2.4.4"});
+  ASSERT_TRUE(account_details_load_start(cells.slot, kc::current_session_snapshot(), "loading"));
+  EXPECT_FALSE(apply());
+  auto devices = account_devices(*cells.settings);
+  ASSERT_TRUE(devices);
+  ASSERT_EQ(devices->size(), 2u);
+  ASSERT_TRUE(device_action_start(cells.slot, kc::current_session_snapshot(), "d-2", kc::account::DeviceAction::Block));
+  EXPECT_EQ(cells.slot->status(), "Blocking device...");
+  EXPECT_FALSE(apply());
+  devices = account_devices(*cells.settings);
+  EXPECT_EQ((*devices)[1].device_state, "blocked");
+  EXPECT_EQ((*devices)[0].device_state, "active");
+  // Blocking the device this installation runs on ends the session here.
+  kc::client_state_lock()->current_device = kc::DeviceRecord{.device_id = "d-1"};
+  ASSERT_TRUE(device_action_start(cells.slot, kc::current_session_snapshot(), "d-1", kc::account::DeviceAction::Block));
+  EXPECT_TRUE(apply());
+  EXPECT_FALSE(kc::current_session_snapshot().signed_in());
+  EXPECT_FALSE(account_devices(*cells.settings));
+}
+
+TEST(AccountTimeText, InstantsReadInUtcOrTheWorkingZone) {
+  struct Case {
+    std::int64_t ms;
+    std::optional<std::string> zone;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, std::nullopt, "01 Jan 1970 00:00 (UTC)"},
+      {-1, std::nullopt, "31 Dec 1969 23:59 (UTC)"},
+      {0, "Europe/Paris", "01 Jan 1970 01:00 (Europe/Paris)"},
+      {0, "Mars/Olympus", "01 Jan 1970 00:00 (UTC)"},
+      {INT64_MAX, std::nullopt, "Unknown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(last_seen_text(c.ms, c.zone, kEnglish), c.text);
+  }
+  EXPECT_EQ(deadline_text(INT64_MIN, kEnglish), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::account_settings

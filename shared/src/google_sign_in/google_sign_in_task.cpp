@@ -1,0 +1,75 @@
+#include "google_sign_in/google_sign_in_task.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_task.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::google_sign_in {
+namespace {
+
+namespace sd = pages::sign_in_dialogs;
+namespace dlg = qim::vantrel_overlay::dialog;
+
+}  // namespace
+
+void google_sign_in_start(const pages::login::LoginCellsRef& login, const GoogleSignInCellsRef& google) {
+  auto channel = cancel_channel();
+  const std::string title = sd::ui_text(2, 21);
+  auto generation = login->slot->start(title);
+  if (!generation) {
+    sd::sign_in_message_dialog_show(login->overlay, sd::ui_text(20, 124), generation.error().message);
+    return;
+  }
+  GoogleAttempt attempt{channel.receiver, google->browser_returned};
+  core::kd_sockets::spawn_task([slot = login->slot, g = *generation, attempt = std::move(attempt),
+                                settings = google->settings]() mutable {
+    sd::finish_task(*slot, g, google_desktop_sign_in(std::move(attempt), settings));
+  });
+  google->browser_returned->store(false);
+  {
+    std::lock_guard lock(google->cancel_mutex);
+    google->cancel = std::move(channel.sender);
+  }
+  dlg::DialogContent content;
+  content.title = title;
+  content.has_title = true;
+  content.body = sd::ui_text(20, 125);
+  // Wide enough for the one-line instruction.
+  content.max_size = std::array<float, 2>{560, 0};
+  dlg::DialogButton cancel;
+  cancel.label = sd::ui_text(1, 2);
+  cancel.closes = false;
+  std::weak_ptr<GoogleSignInCells> weak = google;
+  cancel.action = [weak](auto&, auto, auto) {
+    if (auto cells = weak.lock()) google_sign_in_cancel(*cells);
+  };
+  content.buttons.push_back(std::move(cancel));
+  content.has_buttons = true;
+  const auto id = dlg::overlay_open_dialog(login->overlay, dlg::application_dialog_spec(), std::move(content));
+  std::lock_guard lock(login->progress->mutex);
+  if (login->progress->id) qim::vantrel_overlay::runtime::overlay_close(login->overlay, *login->progress->id);
+  login->progress->id = id;
+}
+
+void google_sign_in_cancel(GoogleSignInCells& google) {
+  std::optional<CancelSender> sender;
+  {
+    std::lock_guard lock(google.cancel_mutex);
+    sender.swap(google.cancel);
+  }
+  if (sender) sender->send();
+}
+
+void google_sign_in_host_step(pages::login::LoginCells& login, GoogleSignInCells& google) {
+  if (google.browser_returned->exchange(false) && !login.slot->has_result()) {
+    sd::show_progress_dialog(*login.progress, login.overlay, sd::ui_text(2, 21));
+  }
+  if (login.slot->has_result()) {
+    std::optional<CancelSender> dropped;
+    std::lock_guard lock(google.cancel_mutex);
+    // Dropped without firing: the attempt has already ended.
+    if (google.cancel) dropped.swap(google.cancel);
+  }
+}
+
+}  // namespace qim_app_shared::google_sign_in

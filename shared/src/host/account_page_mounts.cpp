@@ -1,0 +1,26 @@
+#include "host/account_page_mounts.h"
+
+#include "pages/devices/linked_devices_page.h"
+
+namespace qim_app_shared::host {
+
+namespace sp = shell::pages;
+namespace vc = qim::vantrel_controller;
+
+void add_account_page_mounts(sp::PageViewsInputs& inputs, const pages::account_flow::AccountFlowCells& cells) {
+  const std::uint8_t language = inputs.language;
+  inputs.mounts[std::uint8_t(sp::PageKind::LinkedDevices)] = [page = cells.devices, language](
+                                                                 vc::VantrelController& c, const sp::Rect& area) {
+    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    auto views = std::make_shared<pages::devices::LinkedDevicesViews>(
+        pages::devices::linked_devices_views_build(c, mounted.parts.content, page, language));
+    const auto root = mounted.parts;
+    mounted.sync = [views, page, language, root](vc::VantrelController& c, const sp::Rect& rect) {
+      qim::vantrel_templates::template_arrange(root, c, rect);
+      pages::devices::linked_devices_views_sync(c, *views, *page, rect, language);
+    };
+    return mounted;
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,35 @@
+#include "host/app_menu_binding.h"
+
+#include "core/horlane/client_state.h"
+#include "pages/sign_out_confirm/sign_out_confirm.h"
+#include "shell/drawers/app_menu_sync.h"
+
+namespace qim_app_shared::host {
+
+namespace dr = shell::drawers;
+
+void fill_app_menu(dr::DrawerContents& contents, const shell::pages::ShellState& shell,
+                   const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                   pages::account_flow::AccountFlowCells& account,
+                   std::shared_ptr<pages::notifications::NotificationsPage> notifications, std::uint8_t language) {
+  contents.app_menu_model = [notifications, language] {
+    dr::AppMenuInputs in;
+    in.language = language;
+    in.signed_in = core::horlane::snapshot_signed_in_session().has_value();
+    {
+      std::lock_guard lock(notifications->mutex);
+      in.unread_notifications = notifications->state.counts_known && notifications->state.unread > 0;
+    }
+    return dr::build_app_menu_model(in);
+  };
+  contents.header_view = [profile = account.profile] { return dr::app_menu_header_view(*profile); };
+  contents.app_menu.shell = shell;
+  contents.app_menu.overlay = overlay;
+  contents.app_menu.language = language;
+  contents.app_menu.theme = shell->lock()->theme;
+  contents.app_menu.hooks.confirm_sign_out = [&account] {
+    pages::sign_out_confirm::sign_out_confirm_dialog_show(account.devices->account, account.overlay);
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,43 @@
+#include "host/settings_account_binding.h"
+
+#include "core/account_settings/account_task.h"
+#include "core/kdCore/signed_in_session.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "pages/sign_out_confirm/sign_out_confirm.h"
+
+namespace qim_app_shared::host {
+
+namespace kc = core::kd_core;
+namespace sp = shell::pages;
+
+void bind_settings_account(pages::settings::AccountSection& section, pages::account_flow::AccountFlowCells& account,
+                           const sp::ShellState& shell) {
+  const auto settings = account.devices->account.settings;
+  section.details = [settings]() -> std::optional<pages::settings::AccountSummary> {
+    std::lock_guard lock(settings->mutex);
+    if (!settings->details) return std::nullopt;
+    const auto& id = settings->details->identity;
+    return pages::settings::AccountSummary{id.primary_email, id.first_name,    id.last_name,
+                                           id.telephone,     id.date_of_birth, id.account_state};
+  };
+  section.session_email = [] { return kc::current_session_snapshot().email; };
+  section.manage_devices = [weak = std::weak_ptr(shell)] {
+    if (auto cell = weak.lock()) {
+      sp::host_command_push(*cell, sp::HostCommand{sp::HostCommandKind::GoToPage,
+                                                   std::uint8_t(sp::PageKind::LinkedDevices), {}});
+    }
+  };
+  section.sign_out = [&account] {
+    pages::sign_out_confirm::sign_out_confirm_dialog_show(account.devices->account, account.overlay);
+  };
+  section.delete_account = [slot = account.devices->account.slot] {
+    const auto snapshot = kc::current_session_snapshot();
+    if (snapshot.user_uuid.empty() || snapshot.session_token.empty() || snapshot.email.empty()) return;
+    const auto language = std::uint8_t(local_settings::load_local_settings().language);
+    // A refused start (a task already running) is dropped without a message.
+    core::account_settings::account_deletion_start(slot, snapshot, std::string(languages::translate(language, 5, 27)));
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "pages/password_reset/password_reset.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_identity/fake_account_operations.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+
+namespace qim_app_shared::pages::password_reset {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+using namespace std::chrono_literals;
+
+class PasswordReset : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    identity.emplace(server());
+    operations.emplace(*identity);
+    cells->overlay = rt::overlay_runtime_new();
+  }
+  std::size_t dialogs() {
+    rt::overlay_build_frame(cells->overlay, *c);
+    return cells->overlay.runtime->entries.size();
+  }
+  std::optional<tavik::testing::FakeIdentity> identity;
+  std::optional<tavik::testing::FakeAccountOperations> operations;
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
+  PasswordResetCellsRef cells = std::make_shared<PasswordResetCells>();
+};
+
+TEST_F(PasswordReset, TheTrimmedAddressIsSentWithAFreshTimeOrderedIdAndTheOutcomeShown) {
+  for (int round = 0; round < 2; ++round) {
+    auto binding = forgot_password_dialog_open(cells);
+    EXPECT_EQ(dialogs(), 1u);
+    const auto form = cells->overlay.runtime->entries.back().id;
+    binding->email = " a@b.c ";
+    password_reset_submit(cells, *binding, form);
+    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
+    EXPECT_EQ(dialogs(), 1u);  // the progress dialog took the form's place
+    take_password_reset_result(*cells);
+    EXPECT_EQ(dialogs(), 1u);  // "Check Your Email"
+    rt::overlay_dismiss_top(cells->overlay);
+    EXPECT_EQ(dialogs(), 0u);
+  }
+  auto sent = identity->requests("EAAPI_RequestPasswordReset");
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& request : sent) {
+    ASSERT_EQ(request.p3.size(), 2u);
+    EXPECT_EQ(request.p3[0], "a@b.c");
+    ASSERT_EQ(request.p3[1].size(), 36u);
+    EXPECT_EQ(request.p3[1][14], '7');
+  }
+  EXPECT_NE(sent[0].p3[1], sent[1].p3[1]);
+}
+
+TEST_F(PasswordReset, ABlankAddressOrARunningRequestKeepsTheFormOpenAndSendsNothing) {
+  auto binding = forgot_password_dialog_open(cells);
+  dialogs();
+  const auto form = cells->overlay.runtime->entries.back().id;
+  binding->email = "   ";
+  password_reset_submit(cells, *binding, form);
+  EXPECT_EQ(dialogs(), 2u);  // the form under "Password Reset Link Failed"
+  binding->email = "a@b.c";
+  ASSERT_TRUE(cells->slot->start("busy"));
+  password_reset_submit(cells, *binding, form);
+  EXPECT_EQ(dialogs(), 3u);
+  EXPECT_EQ(identity->count("EAAPI_RequestPasswordReset"), 0u);
+  cells->slot->abandon();
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::password_reset

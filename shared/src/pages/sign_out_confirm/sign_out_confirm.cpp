@@ -1,0 +1,34 @@
+#include "pages/sign_out_confirm/sign_out_confirm.h"
+
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::pages::sign_out_confirm {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+using sign_in_dialogs::ui_text;
+
+bool sign_out_confirm_dialog_show(const core::account_settings::AccountCells& account,
+                                  const sign_in_dialogs::OverlayHandle& overlay) {
+  const auto snapshot = core::kd_core::current_session_snapshot();
+  if (!snapshot.signed_in()) return false;
+  dlg::DialogContent content;
+  content.title = ui_text(5, 10);
+  content.has_title = true;
+  content.body = ui_text(5, 36);
+  dlg::DialogButton confirm;
+  confirm.label = ui_text(5, 10);
+  confirm.closes = true;
+  confirm.action = [account, snapshot](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
+    core::account_settings::account_sign_out_start(account.slot, snapshot, ui_text(5, 26));
+  };
+  content.buttons.push_back(std::move(confirm));
+  dlg::DialogButton cancel;
+  cancel.label = ui_text(1, 2);
+  cancel.closes = true;
+  content.buttons.push_back(std::move(cancel));
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return true;
+}
+
+}  // namespace qim_app_shared::pages::sign_out_confirm
