@@ -8,6 +8,12 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "pages/event_detail/event_detail_dialog.h"
+#include "pages/event_editor/add_event.h"
+#include "pages/event_editor/add_event_gestures.h"
+#include "pages/event_editor/edit_handoff.h"
+#include "pages/event_editor/edit_handoff_step.h"
+#include "core/kdCore/signed_in_session.h"
+#include "local_settings/settings_store.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -28,12 +34,21 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 
 }  // namespace
 
-CalendarPages::CalendarPages(shell::pages::ShellState shell)
+CalendarPages::CalendarPages(shell::pages::ShellState shell,
+                             qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store)
     : m_shell(std::move(shell)),
-      m_month(month::CalendarContext::create()),
+      m_month(month::CalendarContext::create(std::move(store))),
       m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
       m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
-          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {}
+          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
+  m_editor.calendars = m_month->store;
+  m_editor.calendar_lists = [lists = m_month->calendar_lists](const std::string& account)
+      -> std::optional<core::horlane::CalendarLists> {
+    auto cache = lists->get();
+    if (cache.load_account != account) return std::nullopt;
+    return cache.lists;
+  };
+}
 
 CalendarPages::~CalendarPages() = default;
 
@@ -68,7 +83,8 @@ bool CalendarPages::hand_off_events() {
     };
     dialogs.show_event = [this](const std::string& id) { show_event_detail(id); };
   }
-  return month::event_edit_handoff(*m_month, dialogs);
+  const bool edited = overlays && pages::event_editor::edit_handoff_step(m_editor, *overlays);
+  return month::event_edit_handoff(*m_month, dialogs) || edited;
 }
 
 void CalendarPages::load_month_window(PageKind page) {
@@ -86,8 +102,28 @@ void CalendarPages::load_month_window(PageKind page) {
 
 void CalendarPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
-    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id);
+    auto hook = pages::event_editor::event_card_edit_hook(m_editor);
+    dlg::DialogButton edit;
+    edit.label = "Edit";
+    edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+      if (!hook.busy(card)) hook.edit(handle, card, event_id);
+    };
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, {std::move(edit)});
   }
+}
+
+void CalendarPages::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
+  namespace ee = pages::event_editor;
+  const auto settings = local_settings::load_local_settings();
+  ee::GestureSettings gestures{settings.long_tap_create_event, settings.double_tap_create_event,
+                               core::kd_core::current_session_snapshot().signed_in()};
+  const ee::GesturePage shown = page == PageKind::CalendarMonth    ? ee::GesturePage::Month
+                                : page == PageKind::CalendarAgenda ? ee::GesturePage::Agenda
+                                                                   : ee::GesturePage::Other;
+  const auto asked = ee::take_add_event_gestures(views.month_view, views.agenda_view, shown, gestures);
+  const auto* overlays = shared_overlays(m_overlays);
+  if (!overlays) return;
+  for (const auto& request : asked) ee::add_event_dialog_open(m_editor, *overlays, request.first, request.last);
 }
 
 void CalendarPages::open_theme_menu() {
@@ -97,6 +133,7 @@ void CalendarPages::open_theme_menu() {
 }
 
 void CalendarPages::reset_for_account() {
+  pages::event_editor::edit_handoff_cancel(m_editor.handoff);
   month::reset_month_page_for_account(*m_month);
   pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});
 }

@@ -31,6 +31,9 @@ Host::Host(rt::WindowFrameMode mode)
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
   m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
+  m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
+    shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::ShowEventDetail, 0, event_id});
+  };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
     return true;

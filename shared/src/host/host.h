@@ -178,7 +178,7 @@ class Host : public rt::Host {
   realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
       std::make_shared<pages::notifications::NotificationsPage>();
-  CalendarPages m_calendar_pages{m_shell};
+  CalendarPages m_calendar_pages{m_shell, m_calendar->store};
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;
