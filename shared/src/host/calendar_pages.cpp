@@ -3,6 +3,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
@@ -47,6 +48,21 @@ CalendarPages::CalendarPages(shell::pages::ShellState shell,
     auto cache = lists->get();
     if (cache.load_account != account) return std::nullopt;
     return cache.lists;
+  };
+  std::weak_ptr<month::CalendarContext> weak = m_month;
+  m_editor.note_changed_event = [weak](const std::string& key) {
+    if (auto context = weak.lock()) month::record_changed_event_id(*context, key);
+  };
+  m_editor.request_calendar_reload = [weak] {
+    if (auto context = weak.lock()) month::calendar_view_request_reload(*context, 0);
+  };
+  m_editor.request_sync = [weak] {
+    if (auto context = weak.lock()) month::month_sync_request(*context);
+  };
+  m_editor.offer_unconfirmed_change = [weak](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                             qim::vantrel_overlay::runtime::OverlayId editor) {
+    auto context = weak.lock();
+    return context && pages::change_recovery::event_unconfirmed_change_dialog(context, overlays, editor);
   };
 }
 

@@ -37,6 +37,15 @@ struct EditorContext {
   EditHandoffState handoff;
   /// The cached calendar lists of an account, when they are loaded.
   std::function<std::optional<core::horlane::CalendarLists>(const std::string& account)> calendar_lists;
+  /// What a save tells the calendar pages: an event (or series) key changed …
+  std::function<void(const std::string& key)> note_changed_event;
+  /// … the shown window must be loaded again (a series changed) …
+  std::function<void()> request_calendar_reload;
+  /// … and the changes since the last sync are fetched.
+  std::function<void()> request_sync;
+  /// Offers the signed-in user's unconfirmed earlier change in place of
+  /// `editor`; false when there is none.
+  std::function<bool(const OverlayHandle&, OverlayId editor)> offer_unconfirmed_change;
 };
 
 }  // namespace qim_app_shared::pages::event_editor

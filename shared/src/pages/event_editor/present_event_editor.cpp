@@ -5,7 +5,9 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"
+#include "pages/event_editor/save_preparation.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -23,6 +25,11 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   context.draft = std::move(draft);
   context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(std::move(event_row), account));
   context.editor = editor;
+  context.on_save = [context](bool from_dialog) mutable {
+    if (auto message = prepare_event_save(context, from_dialog)) {
+      show_message_dialog(context.overlay, editor_text(8, from_dialog ? 3 : 15), *message);
+    }
+  };
   start_reminder_definitions_load(context);
 
   auto content = std::make_shared<EventDialogContent>(context);
@@ -61,6 +68,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   } else {
     presented.dialog = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(dialog));
   }
+  *context.dialog = presented.dialog;
   return presented;
 }
 
