@@ -85,13 +85,23 @@ bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
 }  // namespace
 
 std::string next_version_text(std::string_view version) {
-  std::int64_t value = 0;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
   std::string_view digits = version;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  std::int64_t parsed = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-  const bool only_sign_digits = !digits.empty() && digits.front() != '+' && !(digits.size() == 1 && digits[0] == '-');
-  if (error == std::errc() && end == digits.data() + digits.size() && only_sign_digits) value = parsed;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  std::uint64_t magnitude = 0;
+  const bool digits_only = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits_only) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error == std::errc() && end == digits.data() + digits.size()) {
+      if (!negative && magnitude <= kMax) value = static_cast<std::int64_t>(magnitude);
+      if (negative && magnitude <= kMax + 1) value = static_cast<std::int64_t>(0 - magnitude);
+    }
+  }
   if (value == std::numeric_limits<std::int64_t>::max()) return std::to_string(value);
   return std::to_string(value + 1);
 }
