@@ -8,8 +8,10 @@
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
+#include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
 #include "pages/event_editor/add_event.h"
+#include "pages/event_editor/card_delete.h"
 #include "pages/event_editor/add_event_gestures.h"
 #include "pages/event_editor/edit_handoff.h"
 #include "pages/event_editor/edit_handoff_step.h"
@@ -43,6 +45,7 @@ CalendarPages::CalendarPages(shell::pages::ShellState shell,
       m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
           pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
   m_editor.calendars = m_month->store;
+  m_editor.delete_slot = m_month->event_delete_slot;
   m_editor.calendar_lists = [lists = m_month->calendar_lists](const std::string& account)
       -> std::optional<core::horlane::CalendarLists> {
     auto cache = lists->get();
@@ -118,13 +121,29 @@ void CalendarPages::load_month_window(PageKind page) {
 
 void CalendarPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
-    auto hook = pages::event_editor::event_card_edit_hook(m_editor);
-    dlg::DialogButton edit;
-    edit.label = "Edit";
-    edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
-      if (!hook.busy(card)) hook.edit(handle, card, event_id);
-    };
-    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, {std::move(edit)});
+    namespace ee = pages::event_editor;
+    pages::event_detail::CardActions actions;
+    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    const auto detail =
+        pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
+    if (detail && !detail->external) {
+      auto hook = ee::event_card_edit_hook(m_editor);
+      dlg::DialogButton edit;
+      edit.label = "Edit";
+      edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+        if (!hook.busy(card)) hook.edit(handle, card, event_id);
+      };
+      dlg::DialogButton remove;
+      remove.label = "Delete";
+      remove.action = [this, hook, target = ee::CardDeleteTarget{detail->event_id, detail->series_id, detail->calendar_id,
+                                                                 detail->has_series}](
+                          dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+        if (!hook.busy(card)) ee::event_view_delete_action(m_editor, handle, card, target);
+      };
+      actions.push_back(std::move(edit));
+      actions.push_back(std::move(remove));
+    }
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions));
   }
 }
 

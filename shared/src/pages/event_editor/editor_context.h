@@ -12,6 +12,7 @@
 #include "base/locked_cell.h"
 #include "client_task/task_slot.h"
 #include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/listing.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -34,6 +35,9 @@ struct EditHandoffState {
 
 struct EditorContext {
   CalendarHandle calendars = CalendarHandle::create();
+  /// The deletions of the card and the editor; the calendar pages apply them.
+  std::shared_ptr<core::horlane::event_delete::EventDeleteSlot> delete_slot =
+      std::make_shared<core::horlane::event_delete::EventDeleteSlot>();
   EditHandoffState handoff;
   /// The cached calendar lists of an account, when they are loaded.
   std::function<std::optional<core::horlane::CalendarLists>(const std::string& account)> calendar_lists;

@@ -47,6 +47,10 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
       {{20, 108},
        "The event was saved, but its repeat details could not be refreshed: {error}. Retry Save or reopen the "
        "event."},
+      {{20, 51}, "Delete repeating event"},
+      {{20, 53}, "This event"},
+      {{20, 54}, "This and following events"},
+      {{20, 55}, "All events"},
       {{20, 109}, "These local times use {frame_time_zone}. Changes apply to this and following events."},
       {{20, 110}, "These local times use {frame_time_zone}. Changes apply to the whole series."},
       {{20, 111}, "Repeating events use these local times in {frame_time_zone}."},
