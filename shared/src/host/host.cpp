@@ -10,6 +10,7 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/page_mounts.h"
+#include "host/reminders_mount.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -149,6 +150,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     inputs.overlay = window->handle();
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
+  add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -16,6 +16,7 @@
 
 #include "host/account_switch.h"
 #include "host/calendar_pages.h"
+#include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
 #include "host/realtime_events/realtime_batch.h"
@@ -179,6 +180,7 @@ class Host : public rt::Host {
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
       std::make_shared<pages::notifications::NotificationsPage>();
   CalendarPages m_calendar_pages{m_shell, m_calendar->store};
+  std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -5,6 +5,7 @@
 // calendars change. UI thread only; the load reaches it through its slot.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ struct ReminderPage {
   std::shared_ptr<RemindersSlot> slot = std::make_shared<RemindersSlot>();
   /// The clock of the window (ms since the epoch); the system clock when empty.
   std::function<std::int64_t()> now_ms;
+  /// The list's pull feedback, ended once the fresh load it asked for is applied.
+  std::shared_ptr<std::atomic<bool>> pull_done;
 
   /// Drops the running load and empties the state.
   void refresh();
