@@ -33,6 +33,7 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
       {{8, 124},
        ". Your reminder edits are retained. Any event details already saved remain saved. Retry Save, or reopen "
        "the event if Horlane reports a version conflict."},
+      {{8, 12}, "Delete this recurring series permanently? This cannot be undone."},
       {{8, 113},
        "Special days use timezone-independent calendar dates. Special days are always all-day day "
        "markers."},
@@ -47,6 +48,7 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
       {{20, 108},
        "The event was saved, but its repeat details could not be refreshed: {error}. Retry Save or reopen the "
        "event."},
+      {{20, 44}, "Delete this and all following events?"},
       {{20, 51}, "Delete repeating event"},
       {{20, 53}, "This event"},
       {{20, 54}, "This and following events"},

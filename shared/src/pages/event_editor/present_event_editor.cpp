@@ -5,6 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/editor_delete.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"
 #include "pages/event_editor/save_preparation.h"
@@ -50,6 +51,9 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   if (existing) {
     dlg::DialogButton remove;
     remove.label = editor_text(1, 4);
+    remove.action = [context](dlg::OverlayHandle&, dlg::OverlayId id, dlg::WidgetId) {
+      open_delete_confirmation(context, id);
+    };
     dialog.buttons.push_back(std::move(remove));
   }
   dlg::DialogButton save;

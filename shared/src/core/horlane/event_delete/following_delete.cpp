@@ -1,8 +1,8 @@
 #include "core/horlane/event_delete/following_delete.h"
 
 #include <charconv>
-#include <cstdio>
 
+#include "core/kdSockets/json_writer.h"
 #include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
@@ -22,33 +22,9 @@ bool positive_count(std::string_view text) {
 }  // namespace
 
 std::string canonical_json_texts(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i) out += ',';
-    out += '"';
-    for (const char ch : texts[i]) {
-      const auto c = static_cast<unsigned char>(ch);
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-          } else {
-            out += ch;
-          }
-      }
-    }
-    out += '"';
-  }
-  return out + "]";
+  std::string out;
+  kd_sockets::append_json_string_list(out, texts);
+  return out;
 }
 
 qim::Result<std::string> following_deletion_identity(const std::string& user_id, const FollowingDeletionRequest& r) {

@@ -18,8 +18,8 @@ struct FollowingDeletionRequest {
   std::string series_revision;
 };
 
-/// A compact JSON array of the texts, with JSON's string escapes; written by
-/// hand so that the bytes never change with a library.
+/// A compact JSON array of the texts, written by the byte-exact writer of
+/// journaled records so that the bytes never change between versions.
 std::string canonical_json_texts(const std::vector<std::string>& texts);
 /// The identity of deleting `request` as `user_id`, or "Invalid recurrence
 /// deletion" for an incomplete request or a revision that is not a positive
