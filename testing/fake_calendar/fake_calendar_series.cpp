@@ -82,4 +82,16 @@ void FakeCalendarSeries::set_reminder_definitions(const std::string& event_id, F
   m_state->reminders[event_id] = std::move(rows);
 }
 
+FakeRows FakeCalendarSeries::reminder_definitions(const std::string& event_id) const {
+  std::lock_guard lock(m_state->mutex);
+  auto found = m_state->reminders.find(event_id);
+  return found == m_state->reminders.end() ? FakeRows{} : found->second;
+}
+
+FakeTexts FakeCalendarSeries::recurrence(const std::string& series_id) const {
+  std::lock_guard lock(m_state->mutex);
+  auto found = m_state->recurrence.find(series_id);
+  return found == m_state->recurrence.end() ? FakeTexts{} : found->second;
+}
+
 }  // namespace tavik::testing

@@ -31,10 +31,14 @@ class FakeCalendarSeries {
   void add_occurrence(FakeTexts row);
   /// Stored reminder definitions of an event or series (rows of 12+ texts).
   void set_reminder_definitions(const std::string& event_id, FakeRows rows);
+  /// The stored reminder definitions of an event or series.
+  FakeRows reminder_definitions(const std::string& event_id) const;
+  /// The recurrence details of a series; empty when it has none.
+  FakeTexts recurrence(const std::string& series_id) const;
 
  private:
   struct State {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::map<std::string, FakeTexts> recurrence;
     std::map<std::string, FakeRows> reminders;
   };

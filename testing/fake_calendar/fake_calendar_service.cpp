@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_event_rows.h"
 
 #include <date/tz.h>
 
@@ -437,7 +438,8 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   FakeEnvelope reply = FakeEnvelope::success(op);
   if (op == "HAPI_CreateEvent") {
     FakeTexts row = new_event_row(at(f, 0));
-    row[6] = at(f, 1);
+    fill_created_event(row, f);
+    raise_event_version(row);
     events[row[0]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_PatchEvent") {
@@ -445,7 +447,8 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     if (found == events.end() || found->second[1] != at(f, 1)) {
       return envelope_reply(FakeEnvelope::failure(op, "404001"));
     }
-    found->second[6] = at(f, 2);
+    if (auto refused = apply_event_patch(found->second, f)) return envelope_reply(FakeEnvelope::failure(op, *refused));
+    raise_event_version(found->second);
     reply.p3 = found->second;
   } else if (op == "HAPI_DeleteEvent") {
     auto found = events.find(at(f, 0));
@@ -456,6 +459,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     FakeTexts row = new_event_row(at(f, 0));
     row[5] = "recurrence_exception";
     row[19] = at(f, 1);
+    raise_event_version(row);
     events[row[0]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_DeleteRecurrenceException") {
@@ -471,6 +475,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     if (op == "HAPI_SplitRecurringSeries") {
       FakeTexts successor = new_event_row(at(f, 0));
       successor[5] = "recurrence_master";
+      raise_event_version(successor);
       events[successor[0]] = successor;
       reply.p4 = {successor};
     }

@@ -3,11 +3,20 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
+#include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
+#include "pages/event_editor/add_event.h"
+#include "pages/event_editor/card_delete.h"
+#include "pages/event_editor/add_event_gestures.h"
+#include "pages/event_editor/edit_handoff.h"
+#include "pages/event_editor/edit_handoff_step.h"
+#include "core/kdCore/signed_in_session.h"
+#include "local_settings/settings_store.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -28,12 +37,37 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 
 }  // namespace
 
-CalendarPages::CalendarPages(shell::pages::ShellState shell)
+CalendarPages::CalendarPages(shell::pages::ShellState shell,
+                             qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store)
     : m_shell(std::move(shell)),
-      m_month(month::CalendarContext::create()),
+      m_month(month::CalendarContext::create(std::move(store))),
       m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
       m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
-          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {}
+          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
+  m_editor.calendars = m_month->store;
+  m_editor.delete_slot = m_month->event_delete_slot;
+  m_editor.calendar_lists = [lists = m_month->calendar_lists](const std::string& account)
+      -> std::optional<core::horlane::CalendarLists> {
+    auto cache = lists->get();
+    if (cache.load_account != account) return std::nullopt;
+    return cache.lists;
+  };
+  std::weak_ptr<month::CalendarContext> weak = m_month;
+  m_editor.note_changed_event = [weak](const std::string& key) {
+    if (auto context = weak.lock()) month::record_changed_event_id(*context, key);
+  };
+  m_editor.request_calendar_reload = [weak] {
+    if (auto context = weak.lock()) month::calendar_view_request_reload(*context, 0);
+  };
+  m_editor.request_sync = [weak] {
+    if (auto context = weak.lock()) month::month_sync_request(*context);
+  };
+  m_editor.offer_unconfirmed_change = [weak](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                             qim::vantrel_overlay::runtime::OverlayId editor) {
+    auto context = weak.lock();
+    return context && pages::change_recovery::event_unconfirmed_change_dialog(context, overlays, editor);
+  };
+}
 
 CalendarPages::~CalendarPages() = default;
 
@@ -68,7 +102,8 @@ bool CalendarPages::hand_off_events() {
     };
     dialogs.show_event = [this](const std::string& id) { show_event_detail(id); };
   }
-  return month::event_edit_handoff(*m_month, dialogs);
+  const bool edited = overlays && pages::event_editor::edit_handoff_step(m_editor, *overlays);
+  return month::event_edit_handoff(*m_month, dialogs) || edited;
 }
 
 void CalendarPages::load_month_window(PageKind page) {
@@ -86,8 +121,44 @@ void CalendarPages::load_month_window(PageKind page) {
 
 void CalendarPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
-    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id);
+    namespace ee = pages::event_editor;
+    pages::event_detail::CardActions actions;
+    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    const auto detail =
+        pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
+    if (detail && !detail->external) {
+      auto hook = ee::event_card_edit_hook(m_editor);
+      dlg::DialogButton edit;
+      edit.label = "Edit";
+      edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+        if (!hook.busy(card)) hook.edit(handle, card, event_id);
+      };
+      dlg::DialogButton remove;
+      remove.label = "Delete";
+      remove.action = [this, hook, target = ee::CardDeleteTarget{detail->event_id, detail->series_id, detail->calendar_id,
+                                                                 detail->has_series}](
+                          dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+        if (!hook.busy(card)) ee::event_view_delete_action(m_editor, handle, card, target);
+      };
+      actions.push_back(std::move(edit));
+      actions.push_back(std::move(remove));
+    }
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions));
   }
+}
+
+void CalendarPages::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
+  namespace ee = pages::event_editor;
+  const auto settings = local_settings::load_local_settings();
+  ee::GestureSettings gestures{settings.long_tap_create_event, settings.double_tap_create_event,
+                               core::kd_core::current_session_snapshot().signed_in()};
+  const ee::GesturePage shown = page == PageKind::CalendarMonth    ? ee::GesturePage::Month
+                                : page == PageKind::CalendarAgenda ? ee::GesturePage::Agenda
+                                                                   : ee::GesturePage::Other;
+  const auto asked = ee::take_add_event_gestures(views.month_view, views.agenda_view, shown, gestures);
+  const auto* overlays = shared_overlays(m_overlays);
+  if (!overlays) return;
+  for (const auto& request : asked) ee::add_event_dialog_open(m_editor, *overlays, request.first, request.last);
 }
 
 void CalendarPages::open_theme_menu() {
@@ -97,6 +168,7 @@ void CalendarPages::open_theme_menu() {
 }
 
 void CalendarPages::reset_for_account() {
+  pages::event_editor::edit_handoff_cancel(m_editor.handoff);
   month::reset_month_page_for_account(*m_month);
   pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});
 }

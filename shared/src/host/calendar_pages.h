@@ -7,10 +7,13 @@
 #include <string>
 
 #include "pages/calendar_visibility/visibility_restore.h"
+#include "pages/event_editor/editor_context.h"
 #include "platform/sound_player.h"
+#include "shell/pages/calendar_pages.h"
 #include "shell/pages/page_kind.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/overlay_port.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {
 struct CalendarContext;
@@ -24,7 +27,8 @@ namespace qim_app_shared::host {
 
 class CalendarPages {
  public:
-  explicit CalendarPages(shell::pages::ShellState shell);
+  /// `store` is the one the calendar views show.
+  CalendarPages(shell::pages::ShellState shell, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store);
   ~CalendarPages();
 
   /// The window's overlays, once the views are built.
@@ -45,6 +49,9 @@ class CalendarPages {
   void load_month_window(shell::pages::PageKind page);
   /// The read-only card of an event.
   void show_event_detail(const std::string& event_id);
+  /// Opens "Add Event" for each finished long press or double tap of the
+  /// month or agenda view (`page` is the page shown).
+  void take_add_event_gestures(shell::pages::CalendarPageContexts& views, shell::pages::PageKind page);
   /// The theme menu at the top left corner.
   void open_theme_menu();
   /// Everything the old account left is dropped.
@@ -58,6 +65,8 @@ class CalendarPages {
   pages::calendar_visibility::VisibilitySelection m_visibility;
   std::unique_ptr<pages::reminder_due::ReminderPresenter> m_presenter;
   qim::vantrel_app::runtime::OverlayHandle* m_overlays = nullptr;
+  /// What the event card and the editor share with the pages.
+  pages::event_editor::EditorContext m_editor;
 };
 
 }  // namespace qim_app_shared::host

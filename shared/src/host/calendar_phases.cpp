@@ -39,6 +39,7 @@ void Host::hand_off_events() {
 // The drawer's selection follows the signed-in account's stored choice; the
 // selection and add-event gestures run with their features.
 void Host::apply_calendar_gestures() {
+  m_calendar_pages.take_add_event_gestures(*m_calendar, m_shell->lock()->current_page);
   std::string account;
   {
     auto session = kc::client_state_lock();

@@ -15,6 +15,7 @@
 #include "host/app_menu_binding.h"
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
+#include "host/reminders_mount.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -45,9 +46,12 @@ Host::Host(rt::WindowFrameMode mode)
                                      std::uint8_t(shell::pages::PageKind::CreateAccount), {}});
     }
   };
-  m_calendar->store = m_calendar_pages.month().store;  // the views show what the month loads fill
+  m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
+    shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::ShowEventDetail, 0, event_id});
+  };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
+    m_reminder_page->refresh();  // the new account's reminders load afresh
     return true;
   });
   m_account_bound.resets.push_back([this] {
@@ -178,6 +182,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     };
   }
   add_account_page_mounts(inputs, m_account_flow);
+  add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

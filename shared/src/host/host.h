@@ -18,6 +18,7 @@
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
 #include "host/calendar_pages.h"
+#include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
 #include "host/page_routing.h"
 #include "host/realtime_events/realtime_batch.h"
@@ -186,9 +187,10 @@ class Host : public rt::Host {
   realtime_events::RealtimeHostCells m_realtime;  // what pushed events changed
   std::shared_ptr<pages::notifications::NotificationsPage> m_notifications =
       std::make_shared<pages::notifications::NotificationsPage>();
-  CalendarPages m_calendar_pages{m_shell};
+  CalendarPages m_calendar_pages{m_shell, m_calendar->store};
   core::wellbeing::WellbeingPageHandles m_wellbeing;
   CalendarManagementCells m_calendar_management;
+  std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

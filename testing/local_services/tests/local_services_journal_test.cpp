@@ -109,6 +109,7 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
   const std::string id = created.envelope.p3.at(0);
   FakeTexts patch(15);
   patch[0] = id, patch[1] = "demo-work", patch[2] = "Kept and renamed", patch[14] = "req-patch";
+  patch[13] = created.envelope.p3.at(23);  // the version the patch was made against
   ASSERT_EQ(calendar_call(p.base_url, "HAPI_PatchEvent", s.user, s.token, patch).envelope.p1, "Success");
   const auto doomed = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
                                     create_fields("demo-family", "Doomed", "req-doomed"));

@@ -84,6 +84,16 @@ std::string uuid_v5_url(std::string_view name) {
   return format_uuid(b);
 }
 
+std::string uuid_v8_sha256(std::string_view name) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest);
+  UuidBytes b{};
+  std::copy(digest, digest + 16, b.begin());
+  b[6] = static_cast<unsigned char>(0x80 | (b[6] & 0x0F));
+  b[8] = static_cast<unsigned char>(0x80 | (b[8] & 0x3F));
+  return format_uuid(b);
+}
+
 bool is_canonical_uuid(std::string_view t) {
   if (!is_uuid_text(t)) return false;
   bool nonzero = false;

@@ -15,6 +15,9 @@ std::string uuid_v4();
 std::string uuid_v5_url(std::string_view name);
 /// A new version-7 UUID, 36 lower-case characters with hyphens.
 std::string uuid_v7();
+/// The version-8 UUID made of the first 16 bytes of the SHA-256 digest of
+/// `name`, 36 lower-case characters with hyphens.
+std::string uuid_v8_sha256(std::string_view name);
 /// True for the 36-character hyphenated form of any UUID (either case).
 bool is_uuid_text(std::string_view text);
 /// True for the 36-character lower-case hyphenated form of a UUID other than

@@ -38,7 +38,7 @@ void reset_month_loading_state(CalendarContext& c) {
   c.refresh_generation->set(0);
   c.create_result->set(std::nullopt);
   c.update_result->set(std::nullopt);
-  c.event_delete_slot->set(std::nullopt);
+  c.event_delete_slot->reset();
   c.detail_request->set(std::nullopt);
   c.view_commands->set({});
 }

@@ -86,7 +86,7 @@ struct CalendarContext {
   // Outcomes of the editor's and the card's background work, taken by the poll.
   Cell<std::optional<SaveOutcome>> create_result = make_cell<std::optional<SaveOutcome>>();
   Cell<std::optional<SaveOutcome>> update_result = make_cell<std::optional<SaveOutcome>>();
-  Cell<std::optional<EventDeleteOutcome>> event_delete_slot = make_cell<std::optional<EventDeleteOutcome>>();
+  std::shared_ptr<EventDeleteSlot> event_delete_slot = std::make_shared<EventDeleteSlot>();
   std::shared_ptr<MonthRecoverySlot> recovery_slot = std::make_shared<MonthRecoverySlot>();
   /// Commands for the month widget, oldest first (see navigation.h).
   Cell<std::deque<MonthViewCommand>> view_commands = make_cell<std::deque<MonthViewCommand>>();

@@ -8,6 +8,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/horlane/event_delete/event_delete_outcome.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -18,12 +19,10 @@ struct SavedEvent {
 };
 using SaveOutcome = tl::expected<SavedEvent, std::string>;
 
-struct DeletedEvent {
-  std::string event_id;
-  bool series = false;  // the whole series went
-  /// Held while the deletion is in flight; released once it is applied.
-  std::optional<qim::vantrel_widgets::vantrel_calendar_db::MutationToken> token;
-};
+/// A finished deletion: the series whose rows go when all of it went, the
+/// event acted on, and the store mutation held until it is applied.
+using DeletedEvent = core::horlane::event_delete::EventDeleteOutcome;
 using EventDeleteOutcome = tl::expected<DeletedEvent, std::string>;
+using core::horlane::event_delete::EventDeleteSlot;
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -59,17 +59,19 @@ bool take_save_results(CalendarContext& context, const FailureDialog& show_failu
                        const UnconfirmedChangeDialog& show_unconfirmed) {
   bool changed = apply_saved(context, take(*context.create_result), "Create Event Failed", show_failure);
   changed = apply_saved(context, take(*context.update_result), "Update Event Failed", show_failure) || changed;
-  auto deleted = take(*context.event_delete_slot);
+  auto deleted = context.event_delete_slot->take_result();
   if (!deleted) return changed;
   if (!*deleted) {
     const bool journaled = show_unconfirmed && show_unconfirmed();
     if (!journaled && show_failure) show_failure("Delete Event Failed", deleted->error());
     return changed;
   }
-  record_changed_event_id(context, (*deleted)->event_id);
-  remove_event_rows(context, (*deleted)->event_id, (*deleted)->series);
+  const DeletedEvent& done = **deleted;
+  record_changed_event_id(context, done.event_id);
+  remove_event_rows(context, done.all_events && !done.series_id.empty() ? done.series_id : done.event_id,
+                    done.all_events);
   month_sync_request(context);
-  (*deleted)->token.reset();  // the mutation ends with its last token
+  (*deleted)->mutation.reset();  // the mutation ends with its last token
   return true;
 }
 

@@ -99,11 +99,12 @@ dlg::DialogButton close_button() {
 
 }  // namespace
 
-OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail) {
+OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions) {
   dlg::DialogContent content;
   content.title = ui_text(8, 3);
   content.has_title = true;
   content.body = std::make_shared<EventViewBody>(std::move(detail));
+  content.buttons = std::move(actions);
   content.buttons.push_back(close_button());
   content.has_buttons = true;
   content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
@@ -113,9 +114,9 @@ OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail de
 }
 
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
-                                  std::string_view event_id) {
+                                  std::string_view event_id, CardActions actions) {
   if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
-    return open_event_detail_dialog(overlays, std::move(*detail));
+    return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions));
   }
   dlg::DialogContent content;
   content.title = ui_text(8, 3);

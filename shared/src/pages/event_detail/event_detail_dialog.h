@@ -4,8 +4,10 @@
 // the location and the tags, and a "Close" button.
 
 #include <string_view>
+#include <vector>
 
 #include "pages/event_detail/event_detail.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::pages::event_detail {
@@ -13,10 +15,13 @@ namespace qim_app_shared::pages::event_detail {
 using qim::vantrel_overlay::runtime::OverlayHandle;
 using qim::vantrel_overlay::runtime::OverlayId;
 
-/// Opens the card of `event_id`, or a dialog saying the event is gone.
+using CardActions = std::vector<qim::vantrel_overlay::dialog::DialogButton>;
+
+/// Opens the card of `event_id` with `actions` before its "Close", or a
+/// dialog saying the event is gone.
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
-                                  std::string_view event_id);
+                                  std::string_view event_id, CardActions actions = {});
 /// Opens the card of an already gathered record.
-OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail);
+OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions = {});
 
 }  // namespace qim_app_shared::pages::event_detail

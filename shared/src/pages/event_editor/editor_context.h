@@ -12,6 +12,7 @@
 #include "base/locked_cell.h"
 #include "client_task/task_slot.h"
 #include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/listing.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -34,9 +35,21 @@ struct EditHandoffState {
 
 struct EditorContext {
   CalendarHandle calendars = CalendarHandle::create();
+  /// The deletions of the card and the editor; the calendar pages apply them.
+  std::shared_ptr<core::horlane::event_delete::EventDeleteSlot> delete_slot =
+      std::make_shared<core::horlane::event_delete::EventDeleteSlot>();
   EditHandoffState handoff;
   /// The cached calendar lists of an account, when they are loaded.
   std::function<std::optional<core::horlane::CalendarLists>(const std::string& account)> calendar_lists;
+  /// What a save tells the calendar pages: an event (or series) key changed …
+  std::function<void(const std::string& key)> note_changed_event;
+  /// … the shown window must be loaded again (a series changed) …
+  std::function<void()> request_calendar_reload;
+  /// … and the changes since the last sync are fetched.
+  std::function<void()> request_sync;
+  /// Offers the signed-in user's unconfirmed earlier change in place of
+  /// `editor`; false when there is none.
+  std::function<bool(const OverlayHandle&, OverlayId editor)> offer_unconfirmed_change;
 };
 
 }  // namespace qim_app_shared::pages::event_editor

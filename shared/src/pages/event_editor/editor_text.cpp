@@ -13,6 +13,10 @@ namespace {
 const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& english_fallbacks() {
   static const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view> texts{
       {{4, 20}, "Recurring series must keep a repeat rule."},
+      {{4, 19}, "New event"},
+      {{4, 21}, "End date/time must be after start date/time."},
+      {{4, 22}, "Event identifier is missing."},
+      {{4, 25}, "Special-day date is invalid."},
       {{4, 26}, "Selected date/time is invalid."},
       {{4, 27}, "Selected date/time does not exist in the working timezone."},
       {{8, 6}, "Horlane is not ready yet."},
@@ -21,6 +25,15 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
       {{8, 24}, "Untitled calendar"},
       {{8, 55}, "Seconds"},
       {{8, 57}, "Hours"},
+      {{8, 79}, "Saving event and reminders\xE2\x80\xA6"},
+      {{8, 120}, "The signed-in account changed. Close and reopen the event."},
+      {{8, 121}, "Wait for reminders to load, or close and reopen the event if loading failed."},
+      {{8, 122}, "Calendar permissions changed. Close and reopen the event before saving reminders."},
+      {{8, 123}, "Reminders were not saved: "},
+      {{8, 124},
+       ". Your reminder edits are retained. Any event details already saved remain saved. Retry Save, or reopen "
+       "the event if Horlane reports a version conflict."},
+      {{8, 12}, "Delete this recurring series permanently? This cannot be undone."},
       {{8, 113},
        "Special days use timezone-independent calendar dates. Special days are always all-day day "
        "markers."},
@@ -32,6 +45,14 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
        "it, e.g. a birthday, or religious festival"},
       {{8, 132}, "Times cannot be changed because this is an all-day event."},
       {{8, 133}, "Also move end date"},
+      {{20, 108},
+       "The event was saved, but its repeat details could not be refreshed: {error}. Retry Save or reopen the "
+       "event."},
+      {{20, 44}, "Delete this and all following events?"},
+      {{20, 51}, "Delete repeating event"},
+      {{20, 53}, "This event"},
+      {{20, 54}, "This and following events"},
+      {{20, 55}, "All events"},
       {{20, 109}, "These local times use {frame_time_zone}. Changes apply to this and following events."},
       {{20, 110}, "These local times use {frame_time_zone}. Changes apply to the whole series."},
       {{20, 111}, "Repeating events use these local times in {frame_time_zone}."},

@@ -1,4 +1,5 @@
 #include "pages/event_editor/event_dialog_content.h"
+#include "pages/event_editor/save_outcome.h"
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
@@ -38,6 +39,12 @@ void event_dialog_update(vc::VantrelController& c, const std::array<WidgetId, 3>
     const std::string user = core::horlane::snapshot_signed_in_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
     install_reminder_load(*context.reminders, std::move(*result), form.event_id, form.carried_text, user);
     *context.rebuild_requested = true;
+  }
+  // The outcome is applied by the overlay runtime after this frame's
+  // updates, since applying it may close this very dialog.
+  if (context.save_outcome_slot->has_result()) {
+    qim::vantrel_overlay::runtime::overlay_post_completion(
+        context.overlay, [context](qim::vantrel_overlay::runtime::OverlayHandle&) { apply_save_outcome(context); });
   }
   if (*context.rebuild_requested) {
     rebuild_event_dialog_tabs(c, pages, context);

@@ -9,6 +9,7 @@
 
 #include "pages/event_editor/editor_context.h"
 #include "pages/event_editor/event_draft.h"
+#include "pages/event_editor/event_save_task.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/reminder_edit_state.h"
 
@@ -22,6 +23,9 @@ struct EventDialogContext {
   std::shared_ptr<bool> rebuild_requested = std::make_shared<bool>(false);
   std::shared_ptr<ReminderEditState> reminders;
   std::shared_ptr<ReminderLoadSlot> reminders_load_slot = std::make_shared<ReminderLoadSlot>();
+  std::shared_ptr<EventSaveSlot> save_outcome_slot = std::make_shared<EventSaveSlot>();
+  /// The editor's own dialog, once it is open.
+  std::shared_ptr<OverlayId> dialog = std::make_shared<OverlayId>(0);
   /// Set while a save runs.
   std::shared_ptr<bool> save_in_flight = std::make_shared<bool>(false);
   std::shared_ptr<bool> close_after_save = std::make_shared<bool>(false);

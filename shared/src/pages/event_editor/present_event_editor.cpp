@@ -5,7 +5,10 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/editor_delete.h"
+#include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"
+#include "pages/event_editor/save_preparation.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -23,6 +26,11 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   context.draft = std::move(draft);
   context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(std::move(event_row), account));
   context.editor = editor;
+  context.on_save = [context](bool from_dialog) mutable {
+    if (auto message = prepare_event_save(context, from_dialog)) {
+      show_message_dialog(context.overlay, editor_text(8, from_dialog ? 3 : 15), *message);
+    }
+  };
   start_reminder_definitions_load(context);
 
   auto content = std::make_shared<EventDialogContent>(context);
@@ -43,6 +51,9 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   if (existing) {
     dlg::DialogButton remove;
     remove.label = editor_text(1, 4);
+    remove.action = [context](dlg::OverlayHandle&, dlg::OverlayId id, dlg::WidgetId) {
+      open_delete_confirmation(context, id);
+    };
     dialog.buttons.push_back(std::move(remove));
   }
   dlg::DialogButton save;
@@ -61,6 +72,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   } else {
     presented.dialog = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(dialog));
   }
+  *context.dialog = presented.dialog;
   return presented;
 }
 

@@ -42,6 +42,10 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   cal::VantrelCalendar::Options o;
   o.calendar = ctx.store;
   o.first_weekday = 0;  // weeks start on Monday
+  o.view_handle = ctx.month_view;
+  o.on_event_tap = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
+    if (tap && key.event_id()) tap(*key.event_id());
+  };
   auto view = std::make_unique<cal::VantrelCalendar>(std::move(o));
   view->jump_to_date(cal::Day{ctx.today()}, 0, area.height, height_px, scale);
   return view;

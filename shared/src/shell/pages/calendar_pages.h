@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "shell/pages/page_kind.h"
 #include "vantrel_templates/layout_template.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim::vantrel_controller {
@@ -38,6 +41,10 @@ struct CalendarPageContexts {
   std::array<CalendarPageCells, 5> pages;  // by page kind code
   CalendarDate day_date;                   // the day the day page shows
   std::uint8_t month_painted_dark = 2;     // the dark flag the month page last painted with; 2 before the first
+  /// The month and agenda views' gesture state (long-pressed ranges, double taps).
+  qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle month_view, agenda_view;
+  /// A tapped event of the month or agenda view, by id.
+  std::function<void(const std::string& event_id)> on_event_tap;
 
   CalendarPageCells& cells(PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.

@@ -29,6 +29,10 @@ std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPage
                                           const Rect& area) {
   VantrelCalendarAgenda::Options o;
   o.store = ctx.store;
+  o.view = ctx.agenda_view;
+  o.on_event = [tap = ctx.on_event_tap](const qim::vantrel_widgets::vantrel_calendar::EventKey& key) {
+    if (tap && key.event_id()) tap(*key.event_id());
+  };
   return vc::controller_insert_widget(c, content, fill_parent(area), {},
                                       std::make_unique<VantrelCalendarAgenda>(std::move(o)));
 }

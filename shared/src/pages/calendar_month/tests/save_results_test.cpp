@@ -33,6 +33,12 @@ struct SaveResults : ::testing::Test {
           return journaled;
         });
   }
+  /// A deletion task that finished with `outcome`.
+  void deliver(EventDeleteOutcome outcome) {
+    auto generation = context->event_delete_slot->start("Deleting");
+    ASSERT_TRUE(generation);
+    context->event_delete_slot->finish(*generation, std::move(outcome));
+  }
 };
 
 TEST_F(SaveResults, ACreatedEventIsInTheStoreTheFrameItsOutcomeIsTaken) {
@@ -48,7 +54,7 @@ TEST_F(SaveResults, DeletingASeriesRemovesTheMasterAndItsOccurrences) {
   for (auto row : {event_row("s1"), event_row("o1", "s1"), event_row("o2", "s1"), event_row("other")}) {
     context->store.upsert_event_row(db::EventRow{row, nullptr});
   }
-  context->event_delete_slot->set(EventDeleteOutcome(DeletedEvent{"s1", true, context->store.begin_mutation()}));
+  deliver(EventDeleteOutcome(DeletedEvent{"s1", "o1", context->store.begin_mutation(), true}));
   EXPECT_TRUE(context->store.has_pending_mutations());
   EXPECT_TRUE(take());
   for (const char* gone : {"s1", "o1", "o2"}) EXPECT_FALSE(context->store.event_row(gone)) << gone;
@@ -57,7 +63,7 @@ TEST_F(SaveResults, DeletingASeriesRemovesTheMasterAndItsOccurrences) {
 }
 
 TEST_F(SaveResults, DeletingAnEventTheStoreLacksStillCountsAsAChange) {
-  context->event_delete_slot->set(EventDeleteOutcome(DeletedEvent{"absent", false, std::nullopt}));
+  deliver(EventDeleteOutcome(DeletedEvent{"", "absent", std::nullopt, false}));
   EXPECT_TRUE(take());
   EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{"absent"});
   EXPECT_TRUE(context->sync_requested->get());
@@ -74,7 +80,7 @@ TEST_F(SaveResults, FailuresShowTheirDialog) {
     journaled = c.journaled;
     context->create_result->set(SaveOutcome(tl::unexpected(std::string("no"))));
     context->update_result->set(SaveOutcome(tl::unexpected(std::string("no"))));
-    context->event_delete_slot->set(EventDeleteOutcome(tl::unexpected(std::string("no"))));
+    deliver(EventDeleteOutcome(tl::unexpected(std::string("no"))));
     EXPECT_FALSE(take());
     EXPECT_EQ(dialogs, c.dialogs);
   }

@@ -1,0 +1,26 @@
+#pragma once
+// What a finished deletion leaves for the calendar pages: the series whose
+// rows go (when all of it went), the event the user acted on, and the store
+// mutation held until the pages applied it.
+
+#include <optional>
+#include <string>
+
+#include "client_task/task_slot.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
+
+namespace qim_app_shared::core::horlane::event_delete {
+
+struct EventDeleteOutcome {
+  std::string series_id;
+  std::string event_id;
+  std::optional<qim::vantrel_widgets::vantrel_calendar_db::MutationToken> mutation;
+  /// The whole series (or the stand-alone event) is gone.
+  bool all_events = false;
+};
+using EventDeleteSlot = client_task::TaskSlot<EventDeleteOutcome>;
+
+/// Status of the slot while a deletion runs.
+inline constexpr const char* kDeletingEventStatus = "Deleting event\xE2\x80\xA6";
+
+}  // namespace qim_app_shared::core::horlane::event_delete

@@ -1,0 +1,12 @@
+#pragma once
+// The id by which pushed change events name the client that caused them; the
+// calendar writes of this client carry it so that their echoes are known.
+
+#include <string>
+
+namespace qim_app_shared::core::horlane {
+
+/// The signed-in device's id (trimmed), or an empty text.
+std::string origin_client_id();
+
+}  // namespace qim_app_shared::core::horlane

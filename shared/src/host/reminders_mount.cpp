@@ -1,0 +1,31 @@
+#include "host/reminders_mount.h"
+
+#include "core/horlane/client_state.h"
+#include "pages/reminders/reminders_view.h"
+
+namespace qim_app_shared::host {
+
+namespace sp = shell::pages;
+namespace vc = qim::vantrel_controller;
+
+void add_reminders_mount(sp::PageViewsInputs& inputs, std::shared_ptr<pages::reminders::ReminderPage> page,
+                         qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store, sp::ShellState shell) {
+  inputs.mounts[std::uint8_t(sp::PageKind::Reminders)] = [page, store, shell](vc::VantrelController& c,
+                                                                              const sp::Rect& area) {
+    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    auto open_event = [shell](const std::string& event_id) {
+      sp::host_command_push(*shell, {sp::HostCommandKind::ShowEventDetail, 0, event_id});
+    };
+    auto views = std::make_shared<pages::reminders::RemindersViews>(
+        pages::reminders::reminders_view_build(c, mounted.parts.content, page, store, std::move(open_event)));
+    const auto root = mounted.parts;
+    mounted.sync = [views, page, root](vc::VantrelController& c, const sp::Rect& rect) {
+      qim::vantrel_templates::template_arrange(root, c, rect);
+      const auto session = core::horlane::snapshot_signed_in_session();
+      pages::reminders::reminders_view_sync(c, *views, *page, session ? session->user_uuid : std::string());
+    };
+    return mounted;
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,70 @@
+#include "pages/event_editor/card_delete.h"
+
+#include "core/horlane/event_delete/recurring_delete.h"
+#include "core/horlane/event_delete/single_delete.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/scope_chooser.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace del = core::horlane::event_delete;
+using core::horlane::edit_context::EditScope;
+
+namespace {
+
+dlg::DialogButton cancel_button() {
+  dlg::DialogButton cancel;
+  cancel.label = editor_text(1, 2);
+  cancel.closes = true;
+  return cancel;
+}
+
+// Both dialogs go once the deletion started; a refusal is said instead.
+void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle& handle, OverlayId confirm,
+                  OverlayId card) {
+  rt::overlay_close(handle, confirm);
+  if (refused) {
+    show_message_dialog(handle, "Delete event", *refused);
+    return;
+  }
+  rt::overlay_close(handle, card);
+}
+
+}  // namespace
+
+void event_view_delete_action(const EditorContext& context, const OverlayHandle& overlay, OverlayId card,
+                              const CardDeleteTarget& target) {
+  dlg::DialogContent content;
+  content.has_title = true;
+  dlg::DialogButton remove;
+  remove.label = editor_text(1, 4);
+  remove.is_default = true;
+  if (target.repeating) {
+    auto scope = std::make_shared<EditScope>(EditScope::This);
+    content.title = editor_text(20, 51);
+    content.body = std::make_shared<ScopeDropdownContent>(
+        std::array<std::string, 3>{editor_text(20, 53), editor_text(20, 54), editor_text(20, 55)}, scope, overlay);
+    remove.action = [context, target, scope, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
+      finish_start(del::recurring_delete_start(context.calendars, context.delete_slot, target.event_id, *scope), handle,
+                   confirm, card);
+    };
+    content.min_size = std::array<float, 2>{280, 0};
+    content.max_size = std::array<float, 2>{440, 0};
+  } else {
+    content.title = editor_text(8, 4);
+    content.body = editor_text(8, 11);
+    remove.action = [context, target, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
+      finish_start(del::single_event_delete_start(context.calendars, context.delete_slot, target.series_id,
+                                                  target.calendar_id),
+                   handle, confirm, card);
+    };
+  }
+  content.buttons = {cancel_button(), std::move(remove)};
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,194 @@
+#include "pages/event_editor/event_save_task.h"
+
+#include <charconv>
+#include <limits>
+
+#include "core/horlane/client.h"
+#include "core/horlane/origin_client.h"
+#include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/kdSockets/uuid.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/repeat_rule.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace rd = core::horlane::reminder_definitions;
+
+namespace {
+
+/// Rows the service answers a write with.
+constexpr std::size_t kSavedRowColumns = 36;
+
+std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
+
+Texts create_texts(const CreateEventRequest& c) {
+  std::string kind = std::string(hl::trim(c.kind));
+  std::string lowered = kind;
+  for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const bool special = lowered == "special_day";
+  return {c.calendar_id,
+          c.title,
+          c.description,
+          c.location,
+          special ? std::string() : std::to_string(c.start_ms),
+          special ? std::string() : std::to_string(c.end_ms),
+          c.all_day ? "1" : "0",
+          "default",
+          c.availability.empty() ? "opaque" : c.availability,
+          c.repeat_rule,
+          "",
+          "",
+          "",
+          "",
+          core::kd_sockets::uuid_v7(),
+          c.kind.empty() ? "default" : c.kind,
+          c.local_start,
+          c.local_end,
+          c.special_start,
+          c.special_end,
+          c.zone_name,
+          hl::origin_client_id(),
+          "",
+          ""};
+}
+
+Texts patch_texts(const PatchEventRequest& p) {
+  return {p.event_id,    p.calendar_id,  p.title,         p.description,       p.location,
+          p.start_ms,    p.end_ms,       p.all_day,       "default",           p.availability,
+          p.repeat_rule, "",             "",              p.carried_version,   core::kd_sockets::uuid_v7(),
+          p.local_start, p.local_end,    p.special_start, p.special_end,       hl::origin_client_id(),
+          "",            "",             p.zone_name,     p.mode};
+}
+
+Texts split_texts(const SplitSeriesRequest& s) {
+  return {s.calendar_id, s.series_id,   s.occurrence_start, s.series_revision, core::kd_sockets::uuid_v7(),
+          s.title,       s.description, s.location,         s.all_day,         "default",
+          s.availability, s.repeat_rule, s.explicit_dates,  "",                s.start,
+          s.end,         s.zone_name,   s.excluded_dates,   s.extra_dates,     s.stop};
+}
+
+Texts exception_texts(const RecurrenceExceptionRequest& e) {
+  return {e.calendar_id, e.series_id, e.occurrence_start, e.cancelled ? "1" : "0", core::kd_sockets::uuid_v7(),
+          e.title,       e.description, e.location,       e.all_day,              "default",
+          e.availability, "",           e.start,          e.end,                  e.exception_revision,
+          e.special_start, e.special_end};
+}
+
+bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
+  if (is_split) return true;
+  const EventDraft& d = r.draft;
+  if (d.recurring_series && d.frame_zone != d.original_frame_zone) return true;
+  return d.occurrence && (d.occurrence->occurrence_flag || d.occurrence->edit_scope == EditScope::All);
+}
+
+}  // namespace
+
+std::string next_version_text(std::string_view version) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::string_view digits = version;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  std::uint64_t magnitude = 0;
+  const bool digits_only = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits_only) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error == std::errc() && end == digits.data() + digits.size()) {
+      if (!negative && magnitude <= kMax) value = static_cast<std::int64_t>(magnitude);
+      if (negative && magnitude <= kMax + 1) value = static_cast<std::int64_t>(0 - magnitude);
+    }
+  }
+  if (value == std::numeric_limits<std::int64_t>::max()) return std::to_string(value);
+  return std::to_string(value + 1);
+}
+
+qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
+  hl::HorlaneClient client = hl::horlane_client(request.session);
+  client.edit_identity = request.draft.client_event_uuid;
+
+  if (request.save_reminders) {
+    auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
+    if (!manages) return tl::unexpected(manages.error());
+    if (*manages != request.can_manage_group) return qim::fail(editor_text(8, 122));
+  }
+
+  EventSaveOutcome outcome;
+  outcome.is_split = request.split.has_value();
+  if (auto rule = build_repeat_rule(request.draft)) outcome.repeat_rule = *rule;
+
+  if (request.reminders_only_row) {
+    outcome.saved_row = *request.reminders_only_row;
+  } else if (request.create) {
+    auto reply = hl::horlane_call(client, "HAPI_CreateEvent", create_texts(*request.create), {}, {});
+    if (!reply) return tl::unexpected(reply.error());
+    outcome.saved_row = std::move(reply->p3);
+  } else if (request.exception) {
+    auto reply = hl::horlane_call(client, "HAPI_CreateRecurrenceException", exception_texts(*request.exception), {}, {});
+    if (!reply) return tl::unexpected(reply.error());
+    outcome.saved_row = std::move(reply->p3);
+  } else if (request.split) {
+    auto reply = hl::horlane_call(client, "HAPI_SplitRecurringSeries", split_texts(*request.split), {}, {});
+    if (!reply) return tl::unexpected(reply.error());
+    if (!reply->p4.empty()) outcome.saved_row = reply->p4.front();
+    outcome.split_result = std::move(reply->p3);
+  } else if (request.patch) {
+    auto reply = hl::horlane_call(client, "HAPI_PatchEvent", patch_texts(*request.patch), {}, {});
+    if (!reply) return tl::unexpected(reply.error());
+    outcome.saved_row = std::move(reply->p3);
+  }
+  // A written event comes back as a full row with its id; anything else
+  // would leave the editor without the event it just saved.
+  if (!request.reminders_only_row &&
+      (outcome.saved_row.size() != kSavedRowColumns || hl::is_blank(text_or_empty(outcome.saved_row, 0)))) {
+    return qim::fail("Horlane returned an invalid saved event.");
+  }
+
+  if (request.save_reminders) {
+    hl::Rows rows;
+    for (const auto& reminder : request.reminders) rows.push_back(reminder.to_service_row());
+    Texts p3{text_or_empty(outcome.saved_row, 0), text_or_empty(outcome.saved_row, 23), core::kd_sockets::uuid_v7()};
+    auto reply = hl::horlane_call(client, "HAPI_SetEventReminders", std::move(p3), std::move(rows), {});
+    qim::Result<std::vector<ReminderDefinition>> saved =
+        reply ? rd::decode_reminder_definitions(reply->p4) : tl::unexpected(reply.error());
+    if (saved) {
+      outcome.saved_reminders = std::move(*saved);
+      if (outcome.saved_row.size() >= 24) outcome.saved_row[23] = next_version_text(outcome.saved_row[23]);
+      if (outcome.saved_row.size() >= 33) outcome.saved_row[32] = "0";
+    } else {
+      outcome.reminders_error = editor_text(8, 123) + saved.error().message + editor_text(8, 124);
+    }
+  }
+
+  if (needs_recurrence_refresh(request, outcome.is_split)) {
+    const std::string id = text_or_empty(outcome.saved_row, 0);
+    auto reply = hl::horlane_call(client, "HAPI_GetEventRecurrenceSet", {id}, {}, {});
+    qim::Result<RecurrenceSet> set = reply ? core::horlane::edit_context::parse_recurrence_set(reply->p3)
+                                           : qim::Result<RecurrenceSet>(tl::unexpected(reply.error()));
+    if (set && set->series_id() != id) set = qim::fail("Recurrence details belong to a different event");
+    if (set) {
+      outcome.recurrence_set = std::move(*set);
+    } else {
+      outcome.recurrence_error = replace_all(editor_text(20, 108), "{error}", set.error().message);
+    }
+  }
+  outcome.mutation = std::move(request.mutation);
+  return outcome;
+}
+
+qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
+                                         EventSaveRequest request) {
+  auto shared = std::make_shared<EventSaveRequest>(std::move(request));
+  auto launched = client_task::launch_task(slot, std::move(status), [shared]() -> client_task::TaskResult<EventSaveOutcome> {
+    auto outcome = event_save_task(std::move(*shared));
+    shared->mutation.reset();
+    if (!outcome) return tl::unexpected(outcome.error().message);
+    return std::move(*outcome);
+  });
+  return launched;
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,32 @@
+#pragma once
+// The background save of one editor edit: the permission re-check when
+// reminders are saved, at most one event write, the reminders, and the
+// series details read back when the edit can have changed them. Runs on a
+// worker; touches no widget.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "client_task/task_slot.h"
+#include "pages/event_editor/event_save_request.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+using EventSaveSlot = client_task::TaskSlot<EventSaveOutcome>;
+
+/// Column 23 read as a signed decimal (anything malformed or out of range
+/// counts as 0), plus one.
+std::string next_version_text(std::string_view version);
+
+/// The task's body: the outcome, or the text of the error that failed it.
+qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request);
+
+/// Starts the task in `slot`; "task already in progress" while one runs (the
+/// request, and with it its mutation, is then dropped at once).
+qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
+                                         EventSaveRequest request);
+
+}  // namespace qim_app_shared::pages::event_editor

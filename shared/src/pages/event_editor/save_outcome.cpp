@@ -1,0 +1,139 @@
+#include "pages/event_editor/save_outcome.h"
+
+#include "core/horlane/client_state.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/repeat_rule.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hl = core::horlane;
+namespace zi = core::horlane::zone_ids;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+namespace {
+
+std::string column(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
+
+bool is_plain_row(const Texts& row) {
+  if (row.size() < 6) return true;
+  return row[5] != "recurrence_master" && (row.size() < 18 || row[17].empty());
+}
+
+void note(const EditorContext& editor, const std::string& key) {
+  if (editor.note_changed_event && !hl::is_blank(key)) editor.note_changed_event(std::string(hl::trim(key)));
+}
+
+// The form after a save: the saved id and version, the series it now is or
+// is not, and the series details the save read back.
+void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
+  const Texts& row = outcome.saved_row;
+  d.event_id = column(row, 0);
+  d.carried_text = column(row, 23);
+  const std::string kind = column(row, 5);
+  if (row.size() >= 6) {
+    d.recurring_series = kind == "recurrence_master";
+    if (!d.recurring_series && (kind == "special_day" || kind == "default") && column(row, 15).empty() &&
+        column(row, 17).empty()) {
+      d.occurrence.reset();
+      d.original_frame_zone = zi::kNoZone;
+    }
+  } else {
+    d.recurring_series = false;
+  }
+  if (d.occurrence) {
+    if (outcome.is_split) {
+      d.occurrence->edit_scope = EditScope::All;
+      d.occurrence->series_id = column(row, 0);
+      d.occurrence->series_revision = column(row, 23);
+    } else if (d.occurrence->edit_scope == EditScope::This) {
+      d.occurrence->exception_revision = column(row, 23);
+    } else {
+      d.occurrence->series_revision = column(row, 23);
+    }
+  }
+  if (d.recurring_series) d.original_frame_zone = zi::zone_id(column(row, 14)).value_or(d.frame_zone);
+  if (outcome.is_split || kind == "special_day" || kind == "recurrence_master") {
+    auto now = build_repeat_rule(d);
+    const bool unchanged = (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
+    if (d.occurrence && d.occurrence->recurrence.texts.size() > 5) {
+      d.occurrence->recurrence.texts[0] = column(row, 0);
+      d.occurrence->recurrence.texts[5] = column(row, 17);
+    }
+    if (unchanged) read_repeat_rule(d, column(row, 17));
+  }
+  if (d.occurrence) {
+    if (outcome.recurrence_set) {
+      d.occurrence->recurrence = *outcome.recurrence_set;
+      d.occurrence->occurrence_flag = false;
+    } else if (outcome.recurrence_error) {
+      d.occurrence->occurrence_flag = true;
+    }
+  }
+}
+
+}  // namespace
+
+std::string event_series_key(const Texts& row) {
+  if (row.size() >= 20 && !hl::is_blank(row[19])) return std::string(hl::trim(row[19]));
+  return std::string(hl::trim(column(row, 0)));
+}
+
+void apply_save_outcome(const EventDialogContext& context) {
+  auto result = context.save_outcome_slot->take_result();
+  if (!result) return;
+  *context.save_in_flight = false;
+  *context.rebuild_requested = true;
+  const auto session = hl::snapshot_signed_in_session();
+  if (!session || session->user_uuid != context.reminders->account_identity) {
+    // The outcome belongs to an account that is gone; the editor must not
+    // stay blocked waiting for it.
+    show_message_dialog(context.overlay, editor_text(8, 3), editor_text(8, 120));
+    return;
+  }
+  if (!*result) {
+    const auto& offer = context.editor.offer_unconfirmed_change;
+    if (offer && offer(context.overlay, *context.dialog)) return;
+    show_message_dialog(context.overlay, editor_text(8, 3), result->error());
+    return;
+  }
+  EventSaveOutcome& outcome = **result;
+  const EditorContext& editor = context.editor;
+  if (outcome.split_result) note(editor, event_series_key(*outcome.split_result));
+  note(editor, event_series_key(outcome.saved_row));
+
+  const EventDraft before = context.draft->copy();
+  if (!before.occurrence && !outcome.split_result && is_plain_row(outcome.saved_row)) {
+    CalendarHandle store = editor.calendars;
+    store.apply_mutation_row(db::EventRow{outcome.saved_row, nullptr});
+  } else {
+    if (editor.request_calendar_reload) editor.request_calendar_reload();
+  }
+  if (editor.request_sync) editor.request_sync();
+
+  context.draft->edit([&](EventDraft& d) { update_draft(d, outcome); });
+
+  ReminderEditState& reminders = *context.reminders;
+  reminders.event_row = outcome.saved_row;
+  if (outcome.saved_reminders) {
+    std::vector<ReminderDefinition> own = *outcome.saved_reminders;
+    if (!can_manage_group_reminders(context)) {
+      for (const auto& old : reminders.own_reminders)
+        if (old.audience == "group") own.push_back(old);
+    }
+    reminders.own_reminders = std::move(own);
+  }
+  if (!outcome.reminders_error) reminders.changed = false;
+  if (!outcome.reminders_error && !outcome.recurrence_error) {
+    if (*context.close_after_save) qim::vantrel_overlay::runtime::overlay_close(context.overlay, *context.dialog);
+  } else {
+    std::string text = outcome.reminders_error.value_or("");
+    if (outcome.recurrence_error) text += (text.empty() ? "" : "\n") + *outcome.recurrence_error;
+    show_message_dialog(context.overlay, editor_text(8, 15), text);
+  }
+  // The mutation ends here, after the store took the row.
+  outcome.mutation.reset();
+}
+
+}  // namespace qim_app_shared::pages::event_editor

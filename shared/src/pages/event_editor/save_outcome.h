@@ -1,0 +1,18 @@
+#pragma once
+// A finished save, applied on the UI thread: the store gets the saved row at
+// once (or reloads the window when a series changed), the form takes the new
+// id, version and series details, the reminders state the saved list, and the
+// dialog closes or says what was not saved.
+
+#include "pages/event_editor/event_dialog_context.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+/// Key of an event row for change tracking: its series (column 19) when it
+/// has one, else its id.
+std::string event_series_key(const Texts& row);
+
+/// Takes the save result of `context` (nothing when none waits) and applies it.
+void apply_save_outcome(const EventDialogContext& context);
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,297 @@
+// Saves of the editor against the loopback calendar service: the requests it
+// sends, read back from the service's log, and what the store, the form and
+// the reminders hold afterwards.
+
+#include <gtest/gtest.h>
+
+#include "core/horlane/reminder_definitions/reminder_definition.h"
+#include "core/horlane/rrule_text/frequency.h"
+#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/save_outcome.h"
+#include "pages/event_editor/save_preparation.h"
+#include "pages/event_editor/tests/editor_fixture.h"
+#include "testing/fake_calendar/fake_event_reminders.h"
+
+namespace qim_app_shared::pages::event_editor {
+namespace {
+
+namespace rd = core::horlane::reminder_definitions;
+namespace rr = core::horlane::rrule_text;
+using testing::EditorFixture;
+
+Texts own_calendar(std::string id) {
+  Texts row(23);
+  row[0] = std::move(id);
+  row[5] = "Work";
+  return row;
+}
+
+rd::ReminderDefinition reminder(std::string audience, std::int64_t minutes) {
+  rd::ReminderDefinition r = rd::default_reminder_definition(false, std::move(audience));
+  r.offset_ms = minutes * 60'000;
+  return r;
+}
+
+class EventSave : public EditorFixture {
+ protected:
+  tavik::testing::FakeEventReminders reminders_service{service, series};
+  int reloads = 0, syncs = 0;
+
+  void SetUp() override {
+    EditorFixture::SetUp();
+    service.add_calendar("u1", own_calendar("cal-1"));
+    // The store knows the calendar as the user's own.
+    Texts stored = own_calendar("cal-1");
+    stored.resize(16);
+    stored[15] = "owner";
+    editor.calendars.set_calendar_rows({stored});
+    editor.request_calendar_reload = [this] { ++reloads; };
+    editor.request_sync = [this] { ++syncs; };
+  }
+
+  EventDialogContext open(EventDraft draft, std::optional<Texts> row = std::nullopt) {
+    EventDialogContext context;
+    context.overlay = ui.overlays;
+    context.editor = editor;
+    context.draft = make_shared_draft(std::move(draft));
+    context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(row, "u1"));
+    if (row) {
+      context.reminders->loaded = true;
+      context.reminders->personal_editable = true;
+    }
+    *context.dialog = show_message_dialog(ui.overlays, "Edit Event", "form");
+    return context;
+  }
+
+  /// Starts a save and applies its outcome; the message of a refused start.
+  std::optional<std::string> save(const EventDialogContext& context, bool from_dialog = true) {
+    if (auto refused = prepare_event_save(context, from_dialog)) return refused;
+    EXPECT_TRUE(step_until([&] { return context.save_outcome_slot->has_result(); }));
+    apply_save_outcome(context);
+    ui.step();
+    return std::nullopt;
+  }
+
+  std::vector<std::string> operations() {
+    std::vector<std::string> ops;
+    for (const auto& e : service.requests()) {
+      if (e.req != "HAPI_ListCalendars" && e.req != "HAPI_ListSharedCalendars") ops.push_back(e.req);
+    }
+    return ops;
+  }
+
+  EventDraft new_form() {
+    EventDraft d = fallback_event_draft();
+    d.calendar_id = "cal-1";
+    d.title = "  Standup ";
+    d.start = {2025, 6, 2, 9, 0};
+    d.end = {2025, 6, 2, 9, 30};
+    return d;
+  }
+
+  Texts stored_event(std::string version, std::string calendar = "cal-1") {
+    Texts row(36);
+    row[0] = "ev-9";
+    row[1] = std::move(calendar);
+    row[5] = "default";
+    row[6] = "Review";
+    row[23] = std::move(version);
+    service.add_event(row);
+    return row;
+  }
+
+  EventDraft form_of(const Texts& row) {
+    EventDraft d = new_form();
+    d.calendar_id = row[1];
+    d.event_id = row[0];
+    d.carried_text = row[23];
+    return d;
+  }
+};
+
+TEST_F(EventSave, ANewWeeklySeriesIsOneCreateThenItsRemindersAndTheWindowReloads) {
+  EventDraft d = new_form();
+  d.frequency = rr::kWeekly;
+  d.repeat_interval = 2;
+  d.repeat_edited = true;
+  auto context = open(d);
+  context.reminders->own_reminders = {reminder("personal", 10)};
+  context.reminders->changed = true;
+
+  EXPECT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_CreateEvent", "HAPI_SetEventReminders"}));
+  const auto create = service.requests("HAPI_CreateEvent").at(0).p3;
+  ASSERT_EQ(create.size(), 24u);
+  EXPECT_EQ(create[1], "Standup");
+  EXPECT_EQ(create[9], "FREQ=WEEKLY;INTERVAL=2");
+  EXPECT_EQ(create[15], "recurrence_master");
+  EXPECT_EQ(create[16], "2025-06-02T09:00:00");
+  EXPECT_EQ(create[20], "UTC");
+  const auto set = service.requests("HAPI_SetEventReminders").at(0);
+  const EventDraft after = context.draft->copy();
+  ASSERT_TRUE(after.event_id);
+  EXPECT_EQ(set.p3.at(0), *after.event_id);
+  EXPECT_EQ(set.p4, (tavik::testing::FakeRows{reminder("personal", 10).to_service_row()}));
+  EXPECT_EQ(after.carried_text, service.events().at(*after.event_id)[23]);
+  EXPECT_TRUE(after.recurring_series);
+  EXPECT_FALSE(editor.calendars.event_row(*after.event_id));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_FALSE(context.reminders->changed);
+  EXPECT_FALSE(*context.save_in_flight);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+}
+
+TEST_F(EventSave, ANewPlainEventIsInTheStoreAtOnce) {
+  auto context = open(new_form());
+  EXPECT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_CreateEvent"}));
+  const auto create = service.requests("HAPI_CreateEvent").at(0).p3;
+  EXPECT_EQ(create[15], "default");
+  EXPECT_EQ(create[4], "1748854800000");
+  EXPECT_EQ(create[16], "");
+  const auto id = context.draft->copy().event_id;
+  ASSERT_TRUE(id);
+  auto stored = editor.calendars.event_row(*id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->columns[6], "Standup");
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(syncs, 1);
+}
+
+TEST_F(EventSave, ASpecialDaySendsDatesWithoutInstants) {
+  EventDraft d = new_form();
+  d.special_day = true;
+  d.all_day = true;
+  d.start = {2025, 12, 24, 0, 0};
+  d.end = {2025, 12, 25, 0, 0};
+  auto context = open(d);
+  EXPECT_EQ(save(context), std::nullopt);
+  const auto create = service.requests("HAPI_CreateEvent").at(0).p3;
+  EXPECT_EQ(create[4], "");
+  EXPECT_EQ(create[5], "");
+  EXPECT_EQ(create[6], "1");
+  EXPECT_EQ(create[15], "special_day");
+  EXPECT_EQ(create[18], "2025-12-24");
+  EXPECT_EQ(create[19], "2025-12-26");
+
+  EventDraft bad = d;
+  bad.client_event_uuid.clear();
+  bad.start = {2025, 2, 30, 0, 0};
+  EXPECT_EQ(save(open(bad)), "Special-day date is invalid.");
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 1u);
+}
+
+TEST_F(EventSave, APatchCarriesTheVersionItSawAndARemindersOnlySaveSendsNoMutation) {
+  const Texts row = stored_event("41");
+  auto context = open(form_of(row), row);
+  EXPECT_EQ(save(context), std::nullopt);
+  const auto patch = service.requests("HAPI_PatchEvent").at(0).p3;
+  ASSERT_EQ(patch.size(), 24u);
+  EXPECT_EQ(patch[0], "ev-9");
+  EXPECT_EQ(patch[13], "41");
+  EXPECT_EQ(context.draft->copy().carried_text, "42");
+
+  context.reminders->own_reminders = {reminder("personal", 15)};
+  context.reminders->changed = true;
+  EXPECT_EQ(save(context, false), std::nullopt);
+  EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
+  EXPECT_EQ(service.requests("HAPI_SetEventReminders").at(0).p3.at(1), "42");
+  // The service raised its version for the reminders; the form follows.
+  EXPECT_EQ(context.draft->copy().carried_text, "43");
+  EXPECT_EQ(service.events().at("ev-9")[23], "43");
+}
+
+TEST_F(EventSave, AStalePatchIsRefusedAndTheFormKeepsItsEdits) {
+  const Texts row = stored_event("5");
+  EventDraft d = form_of(row);
+  d.carried_text = "4";
+  d.title = "Renamed";
+  auto context = open(d, row);
+  EXPECT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(context.draft->copy().title, "Renamed");
+  EXPECT_EQ(top_texts().at(0), "Event");
+  EXPECT_EQ(service.events().at("ev-9")[6], "Review");
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+}
+
+TEST_F(EventSave, WarningsKeepTheEditorOpen) {
+  Texts row = stored_event("41");
+  row[5] = "recurrence_master";
+  row[17] = "FREQ=DAILY";
+  service.add_event(row);
+  EventDraft d = form_of(row);
+  d.recurring_series = true;
+  d.preserved_repeat_rule = row[17];
+  d.occurrence.emplace();  // the whole series of an occurrence: its details are read back
+  d.occurrence->edit_scope = EditScope::All;
+  d.occurrence->series_id = "ev-9";
+  auto context = open(d, row);
+  context.reminders->own_reminders = {reminder("personal", 15)};
+  context.reminders->changed = true;
+  service.queue_reply("HAPI_SetEventReminders", tavik::testing::FakeEnvelope::failure("HAPI_SetEventReminders", "500001"));
+  EXPECT_EQ(save(context), std::nullopt);
+  const auto texts = top_texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Reminders");
+  const std::string& body = texts[1];
+  EXPECT_EQ(body.rfind("Reminders were not saved: ", 0), 0u) << body;
+  const auto line_break = body.find('\n');
+  ASSERT_NE(line_break, std::string::npos) << body;
+  EXPECT_EQ(body.substr(line_break + 1).rfind("The event was saved, but its repeat details could not be refreshed: ", 0), 0u);
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+  EXPECT_TRUE(context.reminders->changed);
+  EXPECT_EQ(context.draft->copy().carried_text, "42");
+  EXPECT_TRUE(context.draft->copy().occurrence->occurrence_flag);
+}
+
+TEST_F(EventSave, ANonManagerKeepsTheGroupRemindersItCouldNotChange) {
+  reminders_service.deny_group_reminders("u1");
+  Texts shared = own_calendar("cal-2");
+  shared.resize(16);
+  shared[15] = "writer";
+  service.add_shared_calendar("u1", shared);
+  const Texts row = stored_event("3", "cal-2");
+  auto context = open(form_of(row), row);
+  context.reminders->group_permission = GroupPermission::No;
+  const auto group = reminder("group", 60);
+  context.reminders->own_reminders = {group, reminder("personal", 5)};
+  context.reminders->changed = true;
+  EXPECT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(service.requests("HAPI_SetEventReminders").at(0).p4.size(), 1u);
+  ASSERT_EQ(context.reminders->own_reminders.size(), 2u);
+  EXPECT_EQ(context.reminders->own_reminders[0].audience, "personal");
+  EXPECT_EQ(context.reminders->own_reminders[1], group);
+}
+
+TEST_F(EventSave, RefusalsBeforeAnythingIsSent) {
+  auto context = open(new_form());
+  context.reminders->account_identity = "someone-else";
+  EXPECT_EQ(save(context), "The signed-in account changed. Close and reopen the event.");
+  auto waiting = open(form_of(stored_event("1")), Texts(36));
+  waiting.reminders->loaded = false;
+  EXPECT_EQ(save(waiting), "Wait for reminders to load, or close and reopen the event if loading failed.");
+  EventDraft reversed = new_form();
+  reversed.end = reversed.start;
+  EXPECT_EQ(save(open(reversed)), "End date/time must be after start date/time.");
+  EXPECT_TRUE(operations().empty());
+  // A failed start still gave the form its identity, which later saves keep.
+  auto kept = open(reversed);
+  save(kept);
+  const std::string identity = kept.draft->copy().client_event_uuid;
+  save(kept);
+  EXPECT_EQ(kept.draft->copy().client_event_uuid, identity);
+}
+
+TEST_F(EventSave, AnOutcomeForAnotherAccountUnblocksTheEditor) {
+  auto context = open(new_form());
+  ASSERT_EQ(prepare_event_save(context, true), std::nullopt);
+  ASSERT_TRUE(step_until([&] { return context.save_outcome_slot->has_result(); }));
+  sign_in("u2", "tok2");
+  apply_save_outcome(context);
+  ui.step();
+  EXPECT_FALSE(*context.save_in_flight);
+  EXPECT_EQ(top_texts().back(), "The signed-in account changed. Close and reopen the event.");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::event_editor

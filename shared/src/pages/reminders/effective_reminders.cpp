@@ -1,0 +1,111 @@
+#include "pages/reminders/effective_reminders.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace qim_app_shared::pages::reminders {
+
+namespace {
+
+qim::Result<std::uint64_t> read_unsigned(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return qim::fail("invalid unsigned integer \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+qim::Result<std::int64_t> read_signed(std::string_view text) {
+  std::string_view digits = text;
+  const bool plus = !digits.empty() && digits.front() == '+';
+  if (plus) digits.remove_prefix(1);
+  if (plus && digits.starts_with("-")) return qim::fail("invalid integer \"" + std::string(text) + "\"");
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return qim::fail("invalid integer \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+bool hex_digits(std::string_view text) {
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+/// 32 hex digits, hyphenated 36, braced 38, or the URN form.
+bool is_uuid(std::string_view text) {
+  if (text.starts_with("urn:uuid:")) text.remove_prefix(9);
+  if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
+  if (text.size() == 32) return hex_digits(text);
+  if (text.size() != 36) return false;
+  for (std::size_t i : {8u, 13u, 18u, 23u})
+    if (text[i] != '-') return false;
+  return hex_digits(text.substr(0, 8)) && hex_digits(text.substr(9, 4)) && hex_digits(text.substr(14, 4)) &&
+         hex_digits(text.substr(19, 4)) && hex_digits(text.substr(24));
+}
+
+}  // namespace
+
+qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::int64_t window_start,
+                                                        std::int64_t window_end, const std::string& audience) {
+  if (row.size() < 15 || (row[5] != "notification" && row[5] != "email")) return qim::fail("Invalid reminder row");
+  if (!is_uuid(row[0]) || !is_uuid(row[2])) return qim::fail("Invalid schedule identity");
+  EffectiveReminder r;
+  for (auto [index, field] : {std::pair{12u, &r.number_12}, std::pair{7u, &r.revision}, std::pair{11u, &r.fire_at_ms},
+                              std::pair{13u, &r.number_13}}) {
+    auto value = read_signed(row[index]);
+    if (!value) return tl::unexpected(value.error());
+    *field = *value;
+  }
+  if (r.revision < 0 || r.fire_at_ms < window_start || r.fire_at_ms >= window_end) {
+    return qim::fail("Invalid schedule revision or time");
+  }
+  r.schedule_id = row[0];
+  r.text_1 = row[1];
+  r.subject_id = row[2];
+  r.calendar_id = row[3];
+  r.event_id = row[4];
+  r.delivery = row[5];
+  r.audience = audience;
+  return r;
+}
+
+qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane::HorlaneClient& client,
+                                                             std::int64_t window_start, std::int64_t window_end,
+                                                             std::uint64_t offset) {
+  auto reply = core::horlane::horlane_call(
+      client, "HAPI_ListMyEffectiveReminders",
+      {std::to_string(window_start), std::to_string(window_end), std::to_string(offset), std::to_string(kReminderPageSize)},
+      {}, {});
+  if (!reply) return tl::unexpected(reply.error());
+  if (reply->p3.size() < 3) return qim::fail("Incomplete reminder pagination");
+  std::uint64_t numbers[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto value = read_unsigned(reply->p3[i]);
+    if (!value) return tl::unexpected(value.error());
+    numbers[i] = *value;
+  }
+  const auto [total, page_offset, limit] = numbers;
+  const std::uint64_t count = reply->p4.size();
+  if (page_offset != offset || limit < 1 || limit > kReminderPageSize || count > limit || page_offset > total ||
+      count > total - page_offset || (count == 0 && page_offset < total)) {
+    return qim::fail("Invalid reminder page");
+  }
+  EffectiveRemindersPage page{{}, total, offset};
+  for (const Texts& row : reply->p4) {
+    if (row.size() != 15 || (row[14] != "personal" && row[14] != "group")) {
+      return qim::fail("Invalid effective reminder audience");
+    }
+    auto parsed = parse_effective_reminder(row, window_start, window_end, row[14]);
+    if (!parsed) return tl::unexpected(parsed.error());
+    page.rows.push_back(std::move(*parsed));
+  }
+  return page;
+}
+
+}  // namespace qim_app_shared::pages::reminders

@@ -1,0 +1,52 @@
+#pragma once
+// One page of the reminders that will fire for the signed-in user within a
+// window, as the calendar service computes them, checked strictly: a page
+// whose numbers do not add up, or any bad row, fails the whole page.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/horlane/client.h"
+
+namespace qim_app_shared::pages::reminders {
+
+using core::horlane::Texts;
+
+/// Rows asked for per page.
+inline constexpr std::uint64_t kReminderPageSize = 50;
+/// The window the page lists: 400 days.
+inline constexpr std::int64_t kReminderWindowMs = 34'560'000'000;
+
+struct EffectiveReminder {
+  std::string schedule_id;
+  std::string text_1;
+  std::string subject_id;
+  std::string calendar_id;
+  std::string event_id;
+  std::string delivery;
+  std::string audience;
+  /// The occurrence's start (ms since the epoch).
+  std::int64_t number_12 = 0;
+  std::int64_t revision = 0;
+  std::int64_t fire_at_ms = 0;
+  std::int64_t number_13 = 0;
+  friend bool operator==(const EffectiveReminder&, const EffectiveReminder&) = default;
+};
+
+struct EffectiveRemindersPage {
+  std::vector<EffectiveReminder> rows;
+  std::uint64_t total = 0;
+  std::uint64_t offset = 0;
+};
+
+/// One service row (15 texts) whose reminder fires within [window_start, window_end).
+qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::int64_t window_start,
+                                                        std::int64_t window_end, const std::string& audience);
+/// Asks for the page at `offset` and checks it.
+qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane::HorlaneClient& client,
+                                                             std::int64_t window_start, std::int64_t window_end,
+                                                             std::uint64_t offset);
+
+}  // namespace qim_app_shared::pages::reminders
