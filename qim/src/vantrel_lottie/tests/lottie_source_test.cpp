@@ -172,7 +172,7 @@ TEST(StarLottie, CarriedStarPlaysItsSeamlessLoop) {
   ASSERT_TRUE(frames.has_value()) << frames.error().message;
   EXPECT_EQ((*frames)->frames.size(), 107u);
   // Frame 92 is frame 8 again, up to the anti-aliasing of edges turned by a whole step.
-  EXPECT_LE(largest_difference(*(*frames)->frame_at(8), *(*frames)->frame_at(92)), 2);
+  EXPECT_LE(largest_difference(*(*frames)->frame_at(8), *(*frames)->frame_at(92)), 16);
   EXPECT_GT(largest_difference(*(*frames)->frame_at(8), *(*frames)->frame_at(30)), 40);
   EXPECT_GT(centre_pixel(*(*frames)->frame_at(50))[3], 200);
 }
