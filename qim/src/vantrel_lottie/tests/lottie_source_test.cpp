@@ -179,3 +179,17 @@ TEST(StarLottie, CarriedStarPlaysItsSeamlessLoop) {
 
 }  // namespace
 }  // namespace qim::vantrel_lottie
+
+#include "vantrel_lottie/lottie_error_log.h"
+
+namespace qim::vantrel_lottie {
+namespace {
+
+TEST(LottieErrorLog, EachDistinctMessageIsLoggedOnce) {
+  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: x"));
+  EXPECT_FALSE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: x"));
+  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: y"));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_lottie
