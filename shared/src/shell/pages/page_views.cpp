@@ -50,6 +50,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
                                                    .search_bar = &views->top_app_bar,
                                                    .frameless = in.frameless,
                                                    .language = in.language});
+  views->stats_panel = mount_stats_panel(controller);
   return views;
 }
 
