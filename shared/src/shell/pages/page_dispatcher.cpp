@@ -117,7 +117,7 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   }
   stats_panel_sync(c, views.stats_panel, snap.frame_stats_visible,
                    {snap.fps, snap.fps_average, snap.fps_max, snap.fps_min, snap.frame_time_ms}, f.metrics,
-                   area.height > 0 ? (1 - (area.y + area.height / 2)) * 0.5f * f.metrics.logical_height() : 0);
+                   f.frameless);
   return snap.dark;
 }
 

@@ -12,8 +12,8 @@ namespace rs = qim::vantrel_widgets::vantrel_render_stats;
 
 namespace {
 
-constexpr float kWidth = 292, kHeight = 128, kMargin = 12;
-constexpr std::int32_t kPanelZ = 900;
+constexpr float kWidth = 292, kHeight = 128, kMargin = 12, kBelowAppBar = 60 + 10, kTitleBar = 34;
+constexpr std::int32_t kPanelZ = 10000;  // above every page, bar and drawer
 
 qim::vantrel_theme::Rgba rgb(float r, float g, float b, float a) { return {r, g, b, a}; }
 
@@ -41,18 +41,19 @@ StatsPanel mount_stats_panel(vc::VantrelController& c) {
   return panel;
 }
 
-Rect stats_panel_rect(const FrameMetrics& metrics, float top_px) {
-  const float right = metrics.logical_width() - kMargin, top = top_px + kMargin;
+Rect stats_panel_rect(const FrameMetrics& metrics, bool frameless) {
+  const float right = metrics.logical_width() - metrics.insets.right - kMargin;
+  const float top = metrics.insets.top + kBelowAppBar + (frameless ? kTitleBar : 0);
   return window_rect(metrics, Edges{right - kWidth, right, top, top + kHeight});
 }
 
 void stats_panel_sync(vc::VantrelController& c, const StatsPanel& panel, bool visible, const StatsFrame& frame,
-                      const FrameMetrics& metrics, float top_px) {
+                      const FrameMetrics& metrics, bool frameless) {
   if (!panel.id) return;
   vc::controller_set_visible(c, panel.id, visible);
   if (!visible) return;
   panel.feed->push(frame.fps, frame.average, frame.max, frame.min, frame.frame_time_ms);
-  vc::controller_place_widget(c, panel.id, stats_panel_rect(metrics, top_px));
+  vc::controller_place_widget(c, panel.id, stats_panel_rect(metrics, frameless));
   vc::controller_invalidate(c, panel.id);
 }
 

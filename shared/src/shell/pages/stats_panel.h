@@ -26,11 +26,12 @@ struct StatsFrame {
 
 StatsPanel mount_stats_panel(qim::vantrel_controller::VantrelController& c);
 
-/// The panel's place in a window: 292 × 128 px, 12 px in from the right, 12 px below `top_px`.
-Rect stats_panel_rect(const FrameMetrics& metrics, float top_px);
+/// The panel's place: 292 × 128 logical px, 12 in from the right and 10 under
+/// the top app bar (and under a frameless window's title bar).
+Rect stats_panel_rect(const FrameMetrics& metrics, bool frameless);
 
 /// Shows or hides the panel; while shown, pushes the frame's figures and repaints it.
 void stats_panel_sync(qim::vantrel_controller::VantrelController& c, const StatsPanel& panel, bool visible,
-                      const StatsFrame& frame, const FrameMetrics& metrics, float top_px);
+                      const StatsFrame& frame, const FrameMetrics& metrics, bool frameless);
 
 }  // namespace qim_app_shared::shell::pages

@@ -18,15 +18,15 @@ TEST(StatsPanel, ShownOnRequestInTheTopRightAndFedWhileShown) {
             nullptr);
 
   const FrameMetrics metrics{1200, 800, 2};
-  stats_panel_sync(*c, panel, false, {60, 60, 61, 59, 16.7f}, metrics, 40);
+  stats_panel_sync(*c, panel, false, {60, 60, 61, 59, 16.7f}, metrics, false);
   EXPECT_TRUE(panel.feed->snapshot().samples.empty());
 
-  stats_panel_sync(*c, panel, true, {60, 60, 61, 59, 16.7f}, metrics, 40);
+  stats_panel_sync(*c, panel, true, {60, 60, 61, 59, 16.7f}, metrics, false);
   EXPECT_TRUE(vc::controller_entry(*c, panel.id)->visible);
   EXPECT_EQ(panel.feed->snapshot().samples.size(), 1u);
 
   // 600 × 400 logical: the panel's right edge 12 px in, its top 12 px below 40 px.
-  const Rect r = stats_panel_rect(metrics, 40);
+  const Rect r = stats_panel_rect(metrics, false);
   EXPECT_NEAR((1 - r.max_x()) / 2 * 600, 12, 1e-3f);
   EXPECT_NEAR(r.width / 2 * 600, 292, 1e-3f);
   EXPECT_NEAR((1 - r.max_y()) / 2 * 400, 52, 1e-3f);
