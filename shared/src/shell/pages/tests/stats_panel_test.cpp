@@ -25,12 +25,15 @@ TEST(StatsPanel, ShownOnRequestInTheTopRightAndFedWhileShown) {
   EXPECT_TRUE(vc::controller_entry(*c, panel.id)->visible);
   EXPECT_EQ(panel.feed->snapshot().samples.size(), 1u);
 
-  // 600 × 400 logical: the panel's right edge 12 px in, its top 12 px below 40 px.
-  const Rect r = stats_panel_rect(metrics, false);
-  EXPECT_NEAR((1 - r.max_x()) / 2 * 600, 12, 1e-3f);
-  EXPECT_NEAR(r.width / 2 * 600, 292, 1e-3f);
-  EXPECT_NEAR((1 - r.max_y()) / 2 * 400, 52, 1e-3f);
-  EXPECT_NEAR(r.height / 2 * 400, 128, 1e-3f);
+  // 600 × 400 logical: the right edge 12 in, the top 10 under the app bar
+  // and, in a frameless window, under its title bar too.
+  for (const bool frameless : {false, true}) {
+    const Rect r = stats_panel_rect(metrics, frameless);
+    EXPECT_NEAR((1 - r.max_x()) / 2 * 600, 12, 1e-3f);
+    EXPECT_NEAR(r.width / 2 * 600, 292, 1e-3f);
+    EXPECT_NEAR((1 - r.max_y()) / 2 * 400, frameless ? 104 : 70, 1e-3f);
+    EXPECT_NEAR(r.height / 2 * 400, 128, 1e-3f);
+  }
 }
 
 }  // namespace
