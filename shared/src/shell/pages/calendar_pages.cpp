@@ -2,6 +2,7 @@
 
 #include "shell/pages/calendar_view_mounts.h"
 #include "shell/pages/shell_geometry.h"
+#include "vantrel_lottie/lottie_source.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -42,6 +43,9 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   cal::VantrelCalendar::Options o;
   o.calendar = ctx.store;
   o.first_weekday = 0;  // weeks start on Monday
+  // A celebration date, when one is set, shows the carried star beside its number.
+  o.celebration.animation = &qim::vantrel_lottie::star_lottie();
+  o.celebration.start = std::chrono::steady_clock::now();
   auto view = std::make_unique<cal::VantrelCalendar>(std::move(o));
   view->jump_to_date(cal::Day{ctx.today()}, 0, area.height, height_px, scale);
   return view;
