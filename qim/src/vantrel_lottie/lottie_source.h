@@ -54,6 +54,7 @@ class LottieSource {
   LottieSource& operator=(const LottieSource&) = delete;
 
   std::string_view name() const { return m_name; }
+  std::string_view json() const { return m_json; }
   /// Read on the first call; a failure is kept as its text for the process's life.
   const std::variant<LottieMetadata, std::string>& metadata() const;
   /// The frame set for a pixel size (quantised), rendered on a miss.
