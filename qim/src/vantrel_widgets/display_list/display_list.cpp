@@ -30,14 +30,14 @@ ImagePrimitive::ImagePrimitive() : m_counted(true) {
 
 ImagePrimitive::ImagePrimitive(const ImagePrimitive& o)
     : rect(o.rect), tint(o.tint), corner_radii(o.corner_radii), colour_matrix(o.colour_matrix),
-      colour_bias(o.colour_bias), reserved(o.reserved), scale(o.scale), uv_origin(o.uv_origin), image(o.image), clip(o.clip),
+      colour_bias(o.colour_bias), reserved(o.reserved), scale(o.scale), image(o.image), clip(o.clip),
       frame(o.frame), reserved_byte(o.reserved_byte), m_counted(true) {
   count_new(scene_payload_counters().images, true, kImageBytes);
 }
 
 ImagePrimitive::ImagePrimitive(ImagePrimitive&& o) noexcept
     : rect(o.rect), tint(o.tint), corner_radii(o.corner_radii), colour_matrix(o.colour_matrix),
-      colour_bias(o.colour_bias), reserved(o.reserved), scale(o.scale), uv_origin(o.uv_origin), image(std::move(o.image)),
+      colour_bias(o.colour_bias), reserved(o.reserved), scale(o.scale), image(std::move(o.image)),
       clip(o.clip), frame(o.frame), reserved_byte(o.reserved_byte), m_counted(o.m_counted) {
   o.m_counted = false;  // the account moves with the record
 }
@@ -58,7 +58,6 @@ ImagePrimitive& ImagePrimitive::operator=(ImagePrimitive&& o) noexcept {
   colour_bias = o.colour_bias;
   reserved = o.reserved;
   scale = o.scale;
-  uv_origin = o.uv_origin;
   image = std::move(o.image);
   clip = o.clip;
   frame = o.frame;

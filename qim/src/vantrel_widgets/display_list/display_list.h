@@ -86,8 +86,6 @@ struct ImagePrimitive {
   std::array<float, 4> colour_bias{};
   std::uint64_t reserved = 0;
   std::array<float, 2> scale{1.0f, 1.0f};
-  /// Texture coordinates of the rectangle's top-left corner; `scale` is its bottom-right.
-  std::array<float, 2> uv_origin{0.0f, 0.0f};
   std::shared_ptr<const vantrel_image::RgbaImage> image;
   std::optional<ImageClip> clip;
   std::optional<Rect> frame;

@@ -8,6 +8,7 @@
 
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/display_list/texture_origin.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 
@@ -41,8 +42,7 @@ struct Canvas {
     ImagePrimitive p;
     p.rect = Rect{c[0], c[1], ctx.px_to_units_x(size_px[0]), ctx.px_to_units_y(size_px[1])};
     p.tint = colour;
-    p.uv_origin = {uv[0], uv[1]};
-    p.scale = {uv[2], uv[3]};
+    set_texture_rect(p, uv);
     p.image = image;
     out.images.push_back(std::move(p));
   }
@@ -63,8 +63,7 @@ struct Canvas {
     p.rect = Rect{c[0], c[1], ctx.px_to_units_x(std::fabs(cs) * size[0] + std::fabs(sn) * size[1]),
                   ctx.px_to_units_y(std::fabs(sn) * size[0] + std::fabs(cs) * size[1])};
     p.tint = colour;
-    p.uv_origin = {uv[0], uv[1]};
-    p.scale = {uv[2], uv[3]};
+    set_texture_rect(p, uv);
     p.clip = ImageClip{{points[0][0], points[0][1], points[1][0], points[1][1]},
                        {points[2][0], points[2][1], points[3][0], points[3][1]}};
     p.frame = local;

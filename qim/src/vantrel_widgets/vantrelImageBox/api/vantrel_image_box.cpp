@@ -7,6 +7,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/dialog/content_view.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/display_list/texture_origin.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -190,8 +191,7 @@ void VantrelImageBox::render(DisplayList& out, const Rect& local, const LayoutCo
       picture.tint = {tt[0], tt[1], tt[2], tt[3] * smooth(u)};
       picture.corner_radii = vantrel_image::picture_corner_radii(
           surface.corner_radii, ctx.scale, g.rect.width / 2 * ctx.width, g.rect.height / 2 * ctx.height);
-      picture.uv_origin = {g.uv[0], g.uv[1]};
-      picture.scale = {g.uv[2], g.uv[3]};
+      set_texture_rect(picture, g.uv);
       const Rect& r = g.rect;
       picture.clip = ImageClip{{r.min_x(), r.min_y(), r.max_x(), r.min_y()}, {r.max_x(), r.max_y(), r.min_x(), r.max_y()}};
       picture.frame = local;

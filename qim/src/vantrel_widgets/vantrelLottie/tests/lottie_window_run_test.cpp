@@ -15,28 +15,17 @@ namespace qim::vantrel_widgets::vantrel_lottie {
 namespace {
 
 namespace vc = vantrel_controller;
-namespace app = vantrel_app::runtime;
 using namespace vantrel_app::testing;
 
-class StarHost : public PlainHost {
- public:
-  using PlainHost::PlainHost;
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
-    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
-                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.1f, 0.12f, 0.2f}));
-    auto star = std::make_unique<VantrelLottie>(qim::vantrel_lottie::star_lottie());
-    star->start_frame = 8;
-    star->end_frame = 92;
-    star->speed = 0.85f;
-    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 2.0f}, {}, std::move(star));
-  }
-  app::HostFrameOutput frame(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override {
-    vantrel_app::runtime_request_frame();
-    return {};
-  }
-};
+void mount_star(vc::VantrelController& c) {
+  vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                               std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.1f, 0.12f, 0.2f}));
+  auto star = std::make_unique<VantrelLottie>(qim::vantrel_lottie::star_lottie());
+  star->start_frame = 8;
+  star->end_frame = 92;
+  star->speed = 0.85f;
+  vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 2.0f}, {}, std::move(star));
+}
 
 class LottieWindowRun : public WindowProgramTest {};
 
@@ -55,7 +44,7 @@ TEST_F(LottieWindowRun, TheStarIsDrawnAndMoves) {
   std::array<int, 3> centre{};
   std::vector<std::array<int, 3>> first, second;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/lottie_star_window.png";
-  const int status = run_program([&] { return std::make_unique<StarHost>(title); },
+  const int status = run_program([&] { return std::make_unique<AnimatingHost>(title, mount_star); },
                                  vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;

@@ -15,37 +15,31 @@ namespace qim::vantrel_widgets::vantrel_wow_logo {
 namespace {
 
 namespace vc = vantrel_controller;
-namespace app = vantrel_app::runtime;
 using namespace vantrel_app::testing;
 
-class LogoHost : public PlainHost {
- public:
-  LogoHost(std::string title, std::atomic<bool>& held) : PlainHost(std::move(title)), m_held(held) {}
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
-    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
-                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
-    m_logo = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::make_unique<VantrelWowLogo>());
-  }
-  app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
-    vantrel_app::runtime_request_frame();
-    auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, m_logo);
-    if (!logo) return {};
-    const auto now = std::chrono::steady_clock::now();
-    if (!logo->started_at) {
-      logo->clock_start(now - std::chrono::seconds(20));
-    } else if (!logo->figure.particles.empty() && !m_held) {
-      logo->clock_pause(now);  // the figure of about t = 20 s stays
-      m_held = true;
-    }
-    return {};
-  }
-
- private:
-  std::atomic<bool>& m_held;
-  WidgetId m_logo = 0;
-};
+// The logo over a white page, its clock started 20 s back and held once the
+// figure is computed.
+std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<bool>& held) {
+  auto logo_id = std::make_shared<WidgetId>(0);
+  return std::make_unique<AnimatingHost>(
+      title,
+      [logo_id](vc::VantrelController& c) {
+        vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                                     std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
+        *logo_id = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::make_unique<VantrelWowLogo>());
+      },
+      [logo_id, &held](vc::VantrelController& c) {
+        auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, *logo_id);
+        if (!logo) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!logo->started_at) {
+          logo->clock_start(now - std::chrono::seconds(20));
+        } else if (!logo->figure.particles.empty() && !held) {
+          logo->clock_pause(now);
+          held = true;
+        }
+      });
+}
 
 class MediaWindowRun : public WindowProgramTest {};
 
@@ -62,7 +56,7 @@ TEST_F(MediaWindowRun, TheLogoFigureIsDrawnAndHeldWithItsClock) {
   std::atomic<bool> held{false};
   std::vector<std::array<int, 3>> first, second;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/wow_logo_window.png";
-  const int status = run_program([&] { return std::make_unique<LogoHost>(title, held); },
+  const int status = run_program([&] { return logo_host(title, held); },
                                  vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;

@@ -13,7 +13,6 @@ namespace qim::vantrel_widgets::vantrel_image_box::api {
 namespace {
 
 namespace vc = vantrel_controller;
-namespace app = vantrel_app::runtime;
 using namespace vantrel_app::testing;
 
 // Left half red, right half blue, 200 × 100 pixels (premultiplied, opaque).
@@ -27,32 +26,22 @@ Image two_colours() {
   return std::make_shared<const qim::vantrel_image::RgbaImage>(*qim::vantrel_image::image_rgba8_new(200, 100, false, px));
 }
 
-class PictureHost : public PlainHost {
- public:
-  using PlainHost::PlainHost;
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
-    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
-                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
-    auto box = std::make_unique<VantrelImageBox>();
-    box->surface_decoration = WidgetDecoration::uniform({0.2f, 0.2f, 0.2f, 1}, 2, 24);
-    box->set_image(two_colours());
-    // 300 × 150 px in the 400 × 300 window: the picture covers it whole.
-    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 1.0f}, {}, std::move(box));
-  }
-  app::HostFrameOutput frame(vc::VantrelController&, app::OverlayHandle*, const app::HostFrameInput&) override {
-    vantrel_app::runtime_request_frame();
-    return {};
-  }
-};
+// 300 × 150 px in the 400 × 300 window: the picture covers the box whole.
+void mount_picture(vc::VantrelController& c) {
+  vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                               std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
+  auto box = std::make_unique<VantrelImageBox>();
+  box->surface_decoration = WidgetDecoration::uniform({0.2f, 0.2f, 0.2f, 1}, 2, 24);
+  box->set_image(two_colours());
+  vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 1.0f}, {}, std::move(box));
+}
 
 class MediaWindowRun : public WindowProgramTest {};
 
 TEST_F(MediaWindowRun, ThePictureCoversItsRoundedBox) {
   std::optional<std::array<int, 3>> left, right, corner;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/image_box_window.png";
-  const int status = run_program([&] { return std::make_unique<PictureHost>(title); },
+  const int status = run_program([&] { return std::make_unique<AnimatingHost>(title, mount_picture); },
                                  vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
