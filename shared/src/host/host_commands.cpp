@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
+#include "shell/dialogs/demo/animation_demo.h"
 
 namespace qim_app_shared::host {
 
@@ -82,8 +83,13 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::OpenPageMenu:
       m_calendar_pages.open_theme_menu();
       return;
+    case HostCommandKind::OpenAnimationDemo:
+      // On the month page the same command marks a day, a feature of its own.
+      if (m_views && m_views->overlay && m_shell->lock()->current_page != PageKind::CalendarMonth)
+        shell::dialogs::demo::open_animation_demo(*m_views->overlay, std::uint8_t(m_language));
+      return;
     default:
-      // The day mark and demo dialog, adding an event, the export and the
+      // The day mark, adding an event, the export and the
       // wellbeing and settings commands run with their features.
       return;
   }

@@ -148,6 +148,27 @@ class PlainHost : public runtime::Host {
   std::string m_title;
 };
 
+/// A host that keeps frames coming: `build` mounts the widgets, `each_frame`
+/// (optional) runs at every frame.
+class AnimatingHost : public PlainHost {
+ public:
+  using Step = std::function<void(vantrel_controller::VantrelController&)>;
+  AnimatingHost(std::string title, Step build, Step each_frame = {})
+      : PlainHost(std::move(title)), m_build(std::move(build)), m_each_frame(std::move(each_frame)) {}
+  bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
+  void build_views(vantrel_controller::VantrelController& c, runtime::OverlayHandle*) override { m_build(c); }
+  runtime::HostFrameOutput frame(vantrel_controller::VantrelController& c, runtime::OverlayHandle*,
+                                 const runtime::HostFrameInput&) override {
+    runtime_request_frame();
+    if (m_each_frame) m_each_frame(c);
+    return {};
+  }
+
+ private:
+  Step m_build, m_each_frame;
+};
+
 /// A private start-up log folder and recorded error boxes for each run.
 class WindowProgramTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
+#include "vantrel_widgets/display_list/texture_origin.h"
 
 #include <algorithm>
 
@@ -39,9 +40,10 @@ ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
     for (int c = 0; c < 4; ++c) d.color_matrix[r][c] = p.colour_matrix[r * 4 + c];
   d.color_offset = p.colour_bias;
   // The primitive's fields line up with the draw record: the reserved word
-  // and the two scale factors are the texture rectangle (0, 0, sx, sy); the
+  // and the two scale factors are the texture rectangle (u0, v0, sx, sy); the
   // clip's two rectangles are the four corner points; the frame is the clip box.
-  d.uv_rect = {0, 0, p.scale[0], p.scale[1]};
+  const auto origin = vantrel_widgets::texture_origin(p);
+  d.uv_rect = {origin[0], origin[1], p.scale[0], p.scale[1]};
   if (p.clip) {
     d.corners_flag = 1;
     d.corners = {Vec2{p.clip->outer[0], p.clip->outer[1]}, Vec2{p.clip->outer[2], p.clip->outer[3]},

@@ -62,7 +62,10 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
   EXPECT_NE(icon_property.find("Icon (256 x 256)"), std::string::npos) << icon_property;
   EXPECT_EQ(seen.page, shell::pages::PageKind::Login);
   EXPECT_EQ(woken_frames, 1);
-  EXPECT_EQ(idle_renders, 0);
+  // The sign-in page's logo animates for ever: while the host sleeps, the
+  // renderer still draws its frames, never more than 120 a second.
+  EXPECT_GT(idle_renders, 0);
+  EXPECT_LE(idle_renders, 5 * 121);
   EXPECT_EQ(idle_frames, 0);
   EXPECT_TRUE(boxes.empty());
 }

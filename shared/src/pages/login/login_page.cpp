@@ -5,7 +5,10 @@
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 
 namespace qim_app_shared::pages::login {
 namespace {
@@ -16,6 +19,9 @@ namespace sd = sign_in_dialogs;
 using sd::ui_text;
 
 using sd::wipe_secret;
+using qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo;
+
+constexpr float kLogoSide = 168.0f;
 
 }  // namespace
 
@@ -24,6 +30,9 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
   v.parts = qim::vantrel_templates::template_mount(c, window, sd::sign_in_form_template());
   const WidgetId col = v.parts.content;
   sd::add_flex_spacer(c, col);
+  vc::LayoutProps logo;
+  logo.min_height = logo.max_height = kLogoSide;
+  v.logo = vc::controller_insert_child(c, col, {}, logo, std::make_unique<VantrelWowLogo>());
   sd::add_text(c, col, "tavik.cal", 24.0f, 30.0f);
   sd::add_fixed_spacer(c, col, 12.0f);
   v.status = sd::add_text(c, col, "", 14.0f, 20.0f);
@@ -61,6 +70,10 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
 }
 
 void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cells, const Rect& page) {
+  // The logo's introduction starts the first time the page shows and never again.
+  if (auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, v.logo);
+      logo && logo->clock_start(std::chrono::steady_clock::now()))
+    vc::controller_invalidate(c, v.logo);
   const kc::SessionView view = kc::signed_in_session_view();
   if (!view.email.empty()) {
     std::lock_guard origin(cells.origin_mutex);

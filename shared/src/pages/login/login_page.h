@@ -45,7 +45,7 @@ using LoginCellsRef = std::shared_ptr<LoginCells>;
 
 struct LoginViews {
   qim::vantrel_templates::MountedTemplate parts;
-  WidgetId status = 0, email = 0, password = 0, forgot = 0, sign_in = 0, google = 0, create = 0;
+  WidgetId logo = 0, status = 0, email = 0, password = 0, forgot = 0, sign_in = 0, google = 0, create = 0;
 };
 
 LoginViews build_login_views(VantrelController& c, const Rect& window, const LoginCellsRef& cells);

@@ -2,6 +2,7 @@
 
 #include "shell/pages/calendar_view_mounts.h"
 #include "shell/pages/shell_geometry.h"
+#include "vantrel_lottie/lottie_source.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -46,6 +47,9 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   o.on_event_tap = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };
+  // A celebration date, when one is set, shows the carried star beside its number.
+  o.celebration.animation = &qim::vantrel_lottie::star_lottie();
+  o.celebration.start = std::chrono::steady_clock::now();
   auto view = std::make_unique<cal::VantrelCalendar>(std::move(o));
   view->jump_to_date(cal::Day{ctx.today()}, 0, area.height, height_px, scale);
   return view;

@@ -2,6 +2,7 @@
 
 #include "event_onboarding/no_calendars_hint.h"
 #include "languages/translate.h"
+#include "shell/pages/logo_clock.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -115,9 +116,10 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
                          .animate = f.animate_drawers,
                          .language = f.language});
   }
-  if (snap.frame_stats_visible) {
-    views.frame_stats.add(snap.fps, snap.fps_average, snap.fps_max, snap.fps_min, snap.frame_time_ms);
-  }
+  logo_clock_sync(c, views.page_root(PageKind::Login), page == PageKind::Login, std::chrono::steady_clock::now());
+  stats_panel_sync(c, views.stats_panel, snap.frame_stats_visible,
+                   {snap.fps, snap.fps_average, snap.fps_max, snap.fps_min, snap.frame_time_ms}, f.metrics,
+                   f.frameless);
   return snap.dark;
 }
 

@@ -51,6 +51,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
                                                    .frameless = in.frameless,
                                                    .language = in.language,
                                                    .fill_drawer_contents = in.fill_drawer_contents});
+  views->stats_panel = mount_stats_panel(controller);
   return views;
 }
 

@@ -13,8 +13,8 @@
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/drawer_areas.h"
 #include "shell/pages/example_dialog_texts.h"
-#include "shell/pages/frame_stats_samples.h"
 #include "shell/pages/shell_hints.h"
+#include "shell/pages/stats_panel.h"
 #include "shell/pages/window_chrome.h"
 
 namespace qim::vantrel_controller {
@@ -51,7 +51,7 @@ struct PageViews {
   std::unique_ptr<DrawerAreas> drawers;
   app_bar::Overlay overlay;
   HintState no_calendars_hint, first_event_hint;
-  FrameStatsSamples frame_stats;  // what the render statistics show
+  StatsPanel stats_panel;  // the render statistics, shown on request
   ExampleDialogTexts example_dialog_texts;  // in the language the views were built in
   std::shared_ptr<CalendarPageContexts> calendar;
   bool frameless = false;

@@ -174,3 +174,21 @@ TEST(DisplayList, GeometryBeyondSixteenBitIndicesContinuesInALayer) {
 
 }  // namespace
 }  // namespace qim::vantrel_widgets
+
+#include "vantrel_widgets/display_list/texture_origin.h"
+
+namespace qim::vantrel_widgets {
+namespace {
+
+TEST(TextureRect, OriginTravelsInTheReservedWord) {
+  ImagePrimitive image;
+  EXPECT_EQ(texture_origin(image), (std::array<float, 2>{0, 0}));
+  set_texture_rect(image, {0.25f, 0.5f, 0.75f, 1});
+  EXPECT_EQ(texture_origin(image), (std::array<float, 2>{0.25f, 0.5f}));
+  EXPECT_EQ(image.scale, (std::array<float, 2>{0.75f, 1}));
+  const ImagePrimitive copy = image;
+  EXPECT_EQ(texture_origin(copy), texture_origin(image));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets

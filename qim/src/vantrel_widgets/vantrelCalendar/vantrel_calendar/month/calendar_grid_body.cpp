@@ -213,6 +213,24 @@ void draw_backgrounds(DisplayList& out, MonthViewState& w, const std::vector<Pla
   }
 }
 
+// The mark's square sits left of the day number, as the day labels place it.
+void draw_celebration_mark(DisplayList& out, const MonthViewState& w, const std::vector<Placement>& rows,
+                           const MonthGridInput& in, const Rect& grid, const LayoutContext& v) {
+  if (!w.celebration.date || !w.celebration.animation) return;
+  for (const Placement& p : rows) {
+    const auto d = (*w.celebration.date - p.week).count();
+    if (d < 0 || d > 6) continue;
+    const auto [font, line] = month_day_label_sizes(p.settled[d + 1] - p.settled[d], p.band_height, 0.18f, 0.24f, v,
+                                                    in.colours->day_label_sizing);
+    (void)line;
+    const Rect cell{(p.shown[d] + p.shown[d + 1]) * 0.5f - grid.x, p.row.y - grid.y, p.shown[d + 1] - p.shown[d],
+                    p.row.height};
+    const std::string number = std::to_string(unsigned(std::chrono::year_month_day{*w.celebration.date}.day()));
+    paint_celebration_mark(out, w.celebration, place_day_label(cell, v, number, font, in.celebration_mark_size).mark,
+                           w.now(), v);
+  }
+}
+
 }  // namespace
 
 Day grid_today(const MonthViewState& w) {
@@ -282,6 +300,7 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
   }
   for (std::size_t i = 0; i < previous.size(); ++i) bump(cache.rows_discarded);
   cache.weeks = std::move(next);
+  draw_celebration_mark(out, w, rows, in, grid, v);
   return out;
 }
 

@@ -32,6 +32,7 @@ VantrelCalendar::VantrelCalendar(Options o)
   state.first_weekday = o.first_weekday;
   state.selected_date = o.selected_date;
   state.focused_date = o.focused_date;
+  state.celebration = o.celebration;
   state.zoom_from = o.zoom_from;
   state.zoom_to = o.zoom_to;
   state.zoom_hold = o.zoom_hold;
@@ -247,6 +248,7 @@ std::optional<Instant> VantrelCalendar::next_deadline() const {
   take(animation_tick(0, 1, state.focus_anim_start, state.zoom_enabled, state.zoom_on_tap, now));
   if (state.scroll_anim_start && now - *state.scroll_anim_start < 220ms)
     take(next_tick(*state.scroll_anim_start, now, std::chrono::nanoseconds(8'333'333)));
+  take(celebration_deadline(state.celebration, now));
   return best;
 }
 

@@ -42,6 +42,7 @@ class VantrelCalendar final : public VantrelWidget {
     std::uint8_t first_weekday = 0;
     MaybeDay selected_date, focused_date;
     float zoom_from = 0, zoom_to = 0, zoom_hold = 0;
+    CelebrationMark celebration;
   };
 
   explicit VantrelCalendar(Options options);

@@ -5,6 +5,7 @@
 // calendar store, caches). Geometry, input and painting are free functions
 // over this record.
 
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/celebration_mark.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,7 @@ struct MonthViewState {
   bool zoom_enabled = false;
   std::uint8_t first_weekday = 0;
   bool zoom_on_tap = false;
+  CelebrationMark celebration;
 
   Instant now() const { return clock->monotonic_now(); }
 };

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "vantrel_widgets/vantrelWowLogo/formation.h"
+#include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
+#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+
+namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace {
+
+using namespace std::chrono;
+
+const LayoutContext kCtx{1000, 1000, 1};
+const Rect kLocal{0, 0, 0.336f, 0.336f};  // 168 × 168 px: R = 50.4
+constexpr Instant kStart{seconds(1000)};
+
+Instant at(double t) { return kStart + duration_cast<Instant::duration>(duration<double>(t)); }
+
+struct Started {
+  VantrelWowLogo logo;
+  explicit Started(double t = 0) {
+    logo.clock_start(kStart);
+    logo.advance_animation(at(t), kCtx);
+  }
+};
+
+TEST(WowLogoAtlas, BuildsOncePerClampedScale) {
+  VantrelWowLogo logo;
+  logo.clock_start(kStart);
+  logo.advance_animation(at(1), LayoutContext{1000, 1000, 0.3f});
+  EXPECT_EQ(logo.atlas_scale, 0.5f);
+  const auto first = logo.atlas_image;
+  logo.advance_animation(at(1.1), LayoutContext{1000, 1000, 0.3f});
+  EXPECT_EQ(logo.atlas_image, first);
+  logo.advance_animation(at(1.2), LayoutContext{1000, 1000, 1.25f});
+  logo.advance_animation(at(1.3), LayoutContext{1000, 1000, 1.25f});
+  EXPECT_EQ(logo.atlas_builds, 2u);
+  EXPECT_EQ(logo.atlas_scale, 1.25f);
+  logo.advance_animation(at(1.4), LayoutContext{1000, 1000, 10});
+  EXPECT_EQ(logo.atlas_scale, 8.0f);
+}
+
+TEST(WowLogoAtlas, CellsFitTheImageAndCaptionsGetParticles) {
+  const BuiltAtlas built = logo_atlas_build(1);
+  ASSERT_EQ(built.atlas.glyphs.size(), kAtlasGlyphs);
+  EXPECT_GE(built.image->width, 128u);
+  for (const AtlasGlyph& g : built.atlas.glyphs) {
+    EXPECT_GE(g.uv[0], 2.0f / float(built.image->width));
+    EXPECT_LE(g.uv[2], 1.0f);
+    EXPECT_LT(g.uv[1], g.uv[3]);
+    EXPECT_GT(g.size_em[0], 0.0f);
+  }
+  const LogoCaption& one = built.atlas.captions[1];
+  ASSERT_EQ(one.letters.size(), 15u);  // "Rendered with QIM" without its spaces
+  EXPECT_EQ(one.letters.front().particle, 17u);
+  EXPECT_EQ(one.letters.back().particle, 199u);
+  EXPECT_EQ(one.letters.front().glyph, 56u + ('R' - 'A'));
+  EXPECT_EQ(one.letters.back().glyph, 56u + ('M' - 'A'));
+  EXPECT_LT(one.letters.front().x_em, 0.0f);
+  EXPECT_GT(one.letters.back().x_em, 0.0f);
+  EXPECT_EQ(built.atlas.captions[0].letters.size(), 8u);  // "Built in C++"
+  EXPECT_LT(built.brand_offsets[0], built.brand_offsets[4]);
+}
+
+TEST(WowLogoFigure, TimelineOfParticlesTilesAndSparks) {
+  const std::array<LogoCaption, 2> captions{};
+  LogoFigure figure;
+  struct Case {
+    float t;
+    std::size_t particles;
+    bool tiles, sparks;
+  } cases[] = {{2.5f, 0, false, false},  {2.51f, 329, true, false}, {9.0f, 329, true, false},
+               {10.2f, 329, false, false}, {16.0f, 329, false, false}, {18.0f, 329, false, true},
+               {17.0f + 11.98f, 329, false, false}};
+  for (const Case& c : cases) {
+    logo_figure_update(figure, c.t, {}, captions);
+    EXPECT_EQ(figure.particles.size(), c.particles) << c.t;
+    EXPECT_EQ(!figure.tiles.empty(), c.tiles) << c.t;
+    EXPECT_EQ(!figure.sparks.empty(), c.sparks) << c.t;
+    EXPECT_TRUE(std::is_sorted(figure.particles.begin(), figure.particles.end(),
+                               [](const LogoParticle& a, const LogoParticle& b) { return a.depth < b.depth; }))
+        << c.t;
+  }
+  logo_figure_update(figure, 2.51f, {}, captions);
+  const auto zero = std::find_if(figure.particles.begin(), figure.particles.end(), [](auto& p) { return p.id == 0; });
+  EXPECT_EQ(zero->glyph, 0u);
+  EXPECT_NEAR(zero->size, 7.2f + 1.3f * zero->depth + 1.8f, 1e-5f);
+  EXPECT_LT(zero->alpha, 0.01f);  // still fading in on its tile
+}
+
+TEST(WowLogoFigure, CaptionOneRidesItsParticles) {
+  const BuiltAtlas built = logo_atlas_build(1);
+  LogoFigure figure;
+  // Cycle 1 (35 ≤ t < 55) spells caption 1; at 5 s into it every letter weighs in fully.
+  logo_figure_update(figure, 40.0f, built.brand_offsets, built.atlas.captions);
+  for (const CaptionGlyph& letter : built.atlas.captions[1].letters) {
+    const auto p = std::find_if(figure.particles.begin(), figure.particles.end(),
+                                [&](auto& q) { return q.id == letter.particle; });
+    EXPECT_EQ(p->glyph, letter.glyph) << letter.particle;
+    EXPECT_TRUE(p->highlight) << letter.particle;
+  }
+}
+
+TEST(WowLogo, PressWithinItsReach) {
+  struct Case {
+    float distance_r;
+    bool handled;
+  } cases[] = {{0.0f, true}, {1.3f, true}, {1.4f, false}};
+  for (const Case& c : cases) {
+    VantrelWowLogo logo;
+    const float R = VantrelWowLogo::radius(kLocal, kCtx);
+    const float x = kCtx.px_to_units_x(c.distance_r * R * 0.6f), y = kCtx.px_to_units_y(c.distance_r * R * 0.8f);
+    EXPECT_EQ(logo.pointer_down(x, y, kLocal, kCtx), c.handled) << c.distance_r;
+  }
+  VantrelWowLogo flat;
+  EXPECT_FALSE(flat.pointer_down(0, 0, Rect{0, 0, 0, 0.3f}, kCtx));
+}
+
+TEST(WowLogo, DragsAreBoundedAndSurviveLeaving) {
+  VantrelWowLogo logo;
+  ASSERT_TRUE(logo.pointer_down(0, 0, kLocal, kCtx));
+  EXPECT_FALSE(logo.hover_moved(0.01f, 0, kLocal, kCtx));
+  EXPECT_FALSE(logo.pointer_leave());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(logo.pointer_moved(i % 2 ? -3.0f : 3.0f, 0.9f, kLocal, kCtx));
+    EXPECT_LE(std::fabs(logo.drag_velocity[0]), 2.0f);
+    EXPECT_LE(std::fabs(logo.spin_velocity), 4.0f);
+    EXPECT_LE(std::fabs(logo.pointer_target[0]), 2.0f);
+  }
+  EXPECT_NE(logo.spin_velocity, 0.0f);
+  EXPECT_TRUE(logo.pointer_up(0, 0, kLocal, kCtx));
+  EXPECT_FALSE(logo.pressed || logo.tracking);
+}
+
+TEST(WowLogo, PauseContinuesWhereItStopped) {
+  Started s(3);
+  s.logo.clock_pause(at(3));
+  s.logo.advance_animation(at(20), kCtx);
+  EXPECT_FLOAT_EQ(s.logo.last_elapsed, 3.0f);
+  EXPECT_FALSE(s.logo.is_animating());
+  s.logo.clock_resume(at(33));
+  s.logo.advance_animation(at(34), kCtx);
+  EXPECT_NEAR(s.logo.last_elapsed, 4.0f, 1e-4f);
+}
+
+TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {
+  VantrelWowLogo idle;
+  DisplayList before;
+  idle.render(before, kLocal, kCtx);
+  EXPECT_EQ(before.images.size(), idle.brand_icon ? 1u : 0u);
+
+  Started early(2.4);
+  DisplayList list;
+  early.logo.render(list, kLocal, kCtx);
+  EXPECT_EQ(list.images.size(), early.logo.brand_icon ? 2u : 1u);  // icon and keep-alive
+
+  Started s(20);
+  auto& particles = s.logo.figure.particles;
+  particles.resize(2);
+  particles[0].alpha = 0.003f;
+  particles[1].alpha = 0.004f;
+  s.logo.figure.tiles.clear();
+  s.logo.figure.sparks.clear();
+  DisplayList drawn;
+  s.logo.render(drawn, kLocal, kCtx);
+  ASSERT_EQ(drawn.images.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn.images[0].tint[3], 1.0f / 255);
+}
+
+TEST(WowLogoDrawing, FarParticlesStayInsideAndFarSparksFade) {
+  Started s(20);
+  s.logo.figure.particles.resize(1);
+  LogoParticle& p = s.logo.figure.particles[0];
+  p.pos = {3, 0};
+  p.alpha = 1;
+  s.logo.figure.tiles.clear();
+  s.logo.figure.sparks = {LogoSpark{108, {3, 0}, 0, 1, 10, 1, 0}};
+  s.logo.interacting = false;
+  DisplayList drawn;
+  s.logo.render(drawn, kLocal, kCtx);
+  ASSERT_EQ(drawn.images.size(), 1u);
+  EXPECT_LE(drawn.images[0].rect.max_x(), kLocal.max_x() + 1e-6f);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_wow_logo

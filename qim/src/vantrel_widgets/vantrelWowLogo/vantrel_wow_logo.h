@@ -1,0 +1,94 @@
+#pragma once
+// The animated brand logo: the brand icon breaks into spinning tiles while a
+// sphere of glyph particles, three orbits and the brand letters form around
+// it, then an endless 20-second cycle of bands, captions and sparks. Its owner
+// drives the clock (start, pause, resume); the pointer bends, pushes, ripples
+// and spins the figure.
+
+#include <memory>
+#include <optional>
+
+#include "vantrel_image/rgba_image.h"
+#include "vantrel_widgets/vantrelWowLogo/logo_records.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_icon {
+class IconSource;
+}
+
+namespace qim::vantrel_widgets::vantrel_wow_logo {
+
+class VantrelWowLogo final : public VantrelWidget {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
+
+  VantrelWowLogo();
+
+  LogoFigure figure;  // particles, sparks and tiles of the current frame
+  std::optional<LogoGlyphAtlas> atlas;
+  std::shared_ptr<const qim::vantrel_image::RgbaImage> atlas_image;
+  float atlas_scale = 0;
+  std::array<float, 5> brand_offsets{};
+  std::optional<Instant> started_at, paused_at;
+  const vantrel_icon::IconSource* brand_icon = nullptr;
+  Vec2 pointer_target{}, pointer_smoothed{}, drag_velocity{};
+  float spin_cos = 1, spin_sin = 0;
+  Vec2 press_point{};
+  float hover_level = 0, spin_angle = 0, spin_velocity = 0, idle_time = 2;
+  bool pressed = false, tracking = false, interacting = false;
+  float last_elapsed = 0;
+  /// Counts atlas builds (diagnostics and tests).
+  std::uint64_t atlas_builds = 0;
+
+  // Clock control by the owner, every frame; each answers whether it changed anything.
+  bool clock_start(Instant now);
+  bool clock_pause(Instant now);
+  bool clock_resume(Instant now);
+
+  /// The interaction warp of a position in logo units.
+  Vec2 warp(Vec2 p) const;
+  /// Logo radius R in logical px for a widget of `local` size.
+  static float radius(const Rect& local, const LayoutContext& ctx);
+
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Heavy; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  bool is_animating() const override { return started_at && !paused_at; }
+  void advance_animation(Instant now, const LayoutContext& ctx) override;
+  bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  // A release ends the press and the tracking; moves while pressed drag.
+  bool pointer_up(float, float, const Rect&, const LayoutContext&) override { return clear(); }
+  bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return drag(x, y, local, ctx);
+  }
+  bool pointer_cancel(const Rect&, const LayoutContext&) override { return clear(); }
+  bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return hover_update(x, y, local, ctx);
+  }
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+    return pointer_down(x, y, local, ctx);
+  }
+  bool button_up(float, float, const Rect&, const LayoutContext&, std::uint8_t) override { return clear(); }
+  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return drag(x, y, local, ctx);
+  }
+  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t) override {
+    return drag(x, y, local, ctx);
+  }
+  bool pointer_leave() override { return leave(); }
+  bool window_focus_changed(bool focused) override { return focused ? false : clear(); }
+
+  bool clear();
+  /// A drag survives the pointer leaving; otherwise tracking ends.
+  bool leave();
+
+ private:
+  bool hover_update(float x, float y, const Rect& local, const LayoutContext& ctx);
+  bool drag(float x, float y, const Rect& local, const LayoutContext& ctx);
+  void common_update(Vec2 c, float k, bool spin);
+};
+
+}  // namespace qim::vantrel_widgets::vantrel_wow_logo
