@@ -9,8 +9,11 @@ void VantrelEditor::invalidate_editor_caches() {
     std::function<void(bool)> told = *read_progress->callback.read();
     if (told) told(false);
   }
+  html_layout.write()->reset();
   ++text_revision;
   plain_text_cache.write()->reset();
+  soft_wrap_cache.write()->reset();
+  first_visible_block.reset();
   layout_deadline.reset();
   layout_pass = LayoutPass{};
   anchor_line = 0;

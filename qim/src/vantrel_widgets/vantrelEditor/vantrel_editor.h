@@ -16,8 +16,11 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelEditor/editor_clipboard.h"
+#include "vantrel_widgets/vantrelEditor/editor_text_engine.h"
 #include "vantrel_widgets/vantrelEditor/editorhtml/parsed_document.h"
 #include "vantrel_widgets/vantrelEditor/guarded_cell.h"
+#include "vantrel_widgets/vantrelEditor/html_layout.h"
+#include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -126,6 +129,17 @@ class VantrelEditor {
   std::uint8_t reveal_caret = 0;
   /// Where copy and paste go; the system clipboard unless a caller hands in another.
   std::shared_ptr<EditorClipboard> clipboard;
+  /// Measures every text of the view; the glyph engine unless a caller hands in another.
+  std::shared_ptr<EditorTextEngine> text_engine;
+  /// The time source of blinking, deadlines and measuring slices; the steady clock when empty.
+  std::function<Instant()> clock;
+  GuardedCell<std::optional<SoftWrapCache>> soft_wrap_cache;
+  GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
+  /// First block of the last soft-wrap view, where a restarted measuring pass begins.
+  std::optional<std::uint64_t> first_visible_block;
+
+  Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
+  EditorTextEngine& engine() { return *text_engine; }
 
   // ---- document operations ----
   /// Loads the parse of `html` (HTML mode, read-only, caret and scroll at the start).
@@ -150,9 +164,18 @@ class VantrelEditor {
   bool select_all();
   void notify_change();
 
+  // ---- focus and wake-ups ----
+  bool set_focused(bool focused_now);
+  bool window_focus_changed(bool focused_now);
+  /// When the editor next needs a frame without input: caret blink, badge frames, resize settle, measuring.
+  std::optional<Instant> next_deadline() const;
+  /// Whether the blinking caret is in its visible phase at `at`.
+  bool caret_phase_visible(Instant at) const;
+
  private:
   bool remove_selection_quietly();
   std::string text_copy();
+  bool has_selection() const { return selection_active && selection_anchor != cursor; }
   void emit_change(std::string text);
 };
 
