@@ -19,6 +19,9 @@ class GlyphTextEngine final : public EditorTextEngine {
   float wrapped_height(const vantrel_glyph::TextRequest& request) override {
     return layout_text_cached(request).height;
   }
+  vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) override {
+    return layout_editor_text(request);
+  }
 };
 
 }  // namespace

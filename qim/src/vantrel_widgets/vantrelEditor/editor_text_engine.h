@@ -17,6 +17,8 @@ class EditorTextEngine {
   virtual float line_width(std::string_view text, float font_px, float line_px, bool monospace) = 0;
   /// Height in px of a request laid out at its wrap width (unbounded height).
   virtual float wrapped_height(const vantrel_glyph::TextRequest& request) = 0;
+  /// The whole layout (lines and glyphs), for caret, selection and hit testing.
+  virtual vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) = 0;
 };
 
 /// The engine backed by the process-wide text layout cache.

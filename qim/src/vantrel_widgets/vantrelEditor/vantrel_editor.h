@@ -163,6 +163,7 @@ class VantrelEditor {
   bool paste();
   bool select_all();
   void notify_change();
+  bool has_selection() const { return selection_active && selection_anchor != cursor; }
 
   // ---- focus and wake-ups ----
   bool set_focused(bool focused_now);
@@ -175,7 +176,6 @@ class VantrelEditor {
  private:
   bool remove_selection_quietly();
   std::string text_copy();
-  bool has_selection() const { return selection_active && selection_anchor != cursor; }
   void emit_change(std::string text);
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "base/utf8.h"
@@ -26,6 +27,49 @@ class FixedAdvanceEngine final : public EditorTextEngine {
     const float chars = static_cast<float>(utf8::char_count(request.text));
     const float rows = std::max(std::ceil(chars / per_row), 1.0f);
     return rows * request.line_height;
+  }
+  // One glyph per character; a row ends where the next character would pass the wrap width.
+  vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) override {
+    ++laid_out;
+    vantrel_glyph::TextLayout layout;
+    const bool wraps = request.wrap != vantrel_glyph::TextWrap::None;
+    const std::size_t per_row =
+        wraps ? static_cast<std::size_t>(std::max(std::floor(request.max_width / advance), 1.0f)) : SIZE_MAX;
+    std::size_t i = 0, col = 0;
+    auto open_line = [&](std::size_t at) {
+      vantrel_glyph::TextLine line;
+      line.text_start = line.text_end = at;
+      line.glyph_start = line.glyph_end = layout.glyphs.size();
+      line.top = static_cast<float>(layout.lines.size()) * request.line_height;
+      line.height = request.line_height;
+      line.baseline = line.top + request.font_size;
+      layout.lines.push_back(line);
+    };
+    open_line(0);
+    while (i < request.text.size()) {
+      std::size_t next = i;
+      utf8::decode(request.text, next);
+      const std::size_t len = std::max<std::size_t>(next - i, 1);
+      if (col == per_row) {
+        open_line(i);
+        col = 0;
+      }
+      vantrel_glyph::GlyphPlacement g;
+      g.text_start = static_cast<std::uint32_t>(i);
+      g.text_end = static_cast<std::uint32_t>(i + len);
+      g.x = g.draw_x = static_cast<float>(col) * advance;
+      g.advance = advance;
+      layout.glyphs.push_back(g);
+      auto& line = layout.lines.back();
+      line.text_end = i + len;
+      line.glyph_end = layout.glyphs.size();
+      line.width = static_cast<float>(col + 1) * advance;
+      layout.width = std::max(layout.width, line.width);
+      i += len;
+      ++col;
+    }
+    layout.height = static_cast<float>(layout.lines.size()) * request.line_height;
+    return layout;
   }
   float advance;
   int measured = 0;
