@@ -14,6 +14,7 @@ void VantrelEditor::invalidate_editor_caches() {
   plain_text_cache.write()->reset();
   soft_wrap_cache.write()->reset();
   first_visible_block.reset();
+  widest_line_px = std::nanf("");
   layout_deadline.reset();
   layout_pass = LayoutPass{};
   anchor_line = 0;

@@ -6,6 +6,7 @@
 // Sections: record; document operations; editing operations.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,6 +138,8 @@ class VantrelEditor {
   GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
   /// First block of the last soft-wrap view, where a restarted measuring pass begins.
   std::optional<std::uint64_t> first_visible_block;
+  /// Widest exactly measured unwrapped line (px), NaN until one is measured; bounds horizontal scrolling.
+  float widest_line_px = std::nanf("");
 
   Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
   EditorTextEngine& engine() { return *text_engine; }
