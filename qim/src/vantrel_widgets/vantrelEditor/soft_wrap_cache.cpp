@@ -202,6 +202,37 @@ void update_chunk_heights(SoftWrapCache& cache, std::size_t first, std::size_t e
   cache.total_height = max_nan(cache.total_height + diff, min_total);
 }
 
+void apply_line_edit(SoftWrapCache& cache, std::size_t first, std::size_t removed, std::size_t added,
+                     std::uint64_t revision) {
+  const float estimate = cache.key.line_px > 0 ? cache.key.line_px : cache.created_line_px;
+  first = std::min(first, cache.blocks.size());
+  const std::size_t gone = std::min(removed + 1, cache.blocks.size() - first);
+  auto at = cache.blocks.erase(cache.blocks.begin() + static_cast<std::ptrdiff_t>(first),
+                               cache.blocks.begin() + static_cast<std::ptrdiff_t>(first + gone));
+  std::vector<SoftWrapBlock> fresh(added + 1);
+  for (SoftWrapBlock& b : fresh) {
+    b.height = estimate;
+    b.natural_width = std::nanf("");
+  }
+  cache.blocks.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  for (std::size_t i = first; i < cache.blocks.size(); ++i) cache.blocks[i].line = i;
+  // Block counts moved chunk boundaries from the edited chunk on: those chunks are summed again.
+  const std::size_t n = cache.blocks.size();
+  const std::size_t from_chunk = first / SoftWrapChunk::kBlocks;
+  cache.chunks.resize(from_chunk);
+  float top = from_chunk == 0 ? 0.0f : cache.chunks.back().top + cache.chunks.back().height;
+  for (std::size_t b = from_chunk * SoftWrapChunk::kBlocks; b < n; b += SoftWrapChunk::kBlocks) {
+    const std::size_t end = std::min<std::size_t>(b + SoftWrapChunk::kBlocks, n);
+    float h = 0;
+    for (std::size_t i = b; i < end; ++i) h += cache.blocks[i].height;
+    cache.chunks.push_back(SoftWrapChunk{b, end, top, h});
+    top += h;
+  }
+  cache.total_height = max_nan(top, estimate);
+  cache.revision = revision;
+  ++cache.height_revision;
+}
+
 std::size_t restart_layout_pass(VantrelEditor& editor, const SoftWrapCache& cache) {
   std::size_t top = 0;
   const std::size_t n = cache.blocks.size();

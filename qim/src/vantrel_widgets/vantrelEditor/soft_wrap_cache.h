@@ -82,6 +82,10 @@ float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float
 void update_chunk_heights(SoftWrapCache& cache, std::size_t first, std::size_t end, float min_total);
 /// Restarts the progressive pass at the block at the top of the view; returns that block.
 std::size_t restart_layout_pass(VantrelEditor& editor, const SoftWrapCache& cache);
+/// After an edit of lines [first, first + removed] that left `added` + 1 lines there: replaces those
+/// blocks by estimates, renumbers the later ones and re-sums chunks from the edited one; other heights stay.
+void apply_line_edit(SoftWrapCache& cache, std::size_t first, std::size_t removed, std::size_t added,
+                     std::uint64_t revision);
 /// Rows of a block of height `h` at line height `line_px` (at least one).
 std::uint64_t block_rows(float h, float line_px);
 

@@ -160,6 +160,9 @@ class VantrelEditor : public VantrelWidget {
   void reset_view_state();
   /// Drops every value derived from the text and bumps `text_revision`.
   void invalidate_editor_caches();
+  /// The same after a plain-text edit of lines [first, first + removed] that left `added` + 1 lines:
+  /// soft-wrap heights of untouched lines and the scroll anchor (shifted by lines added above it) stay.
+  void invalidate_after_edit(std::size_t first_line, std::size_t removed_breaks, std::size_t added_breaks);
 
   // ---- editing operations ----
   /// Characters before `byte`, after clamping it and moving it to the start of its character.
