@@ -16,8 +16,12 @@ class GlyphTextEngine final : public EditorTextEngine {
   float line_width(std::string_view text, float font_px, float line_px, bool monospace) override {
     return vantrel_glyph::text_measure(plain_text_request(text, kMeasureWidth, font_px, line_px, monospace, 0));
   }
-  float wrapped_height(const vantrel_glyph::TextRequest& request) override {
-    return layout_text_cached(request).height;
+  Size wrapped_size(const vantrel_glyph::TextRequest& request) override {
+    Size size;
+    vantrel_glyph::text_measure_with(request, [&](const vantrel_glyph::TextLayout& layout) {
+      size = Size{layout.width, layout.height, layout.lines.size()};
+    });
+    return size;
   }
   vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) override {
     return layout_editor_text(request);

@@ -15,8 +15,12 @@ class EditorTextEngine {
   virtual ~EditorTextEngine() = default;
   /// Width in px of `text` on one unwrapped line.
   virtual float line_width(std::string_view text, float font_px, float line_px, bool monospace) = 0;
-  /// Height in px of a request laid out at its wrap width (unbounded height).
-  virtual float wrapped_height(const vantrel_glyph::TextRequest& request) = 0;
+  struct Size {
+    float width = 0, height = 0;
+    std::size_t rows = 0;
+  };
+  /// Size in px and row count of a request laid out at its wrap width (unbounded height).
+  virtual Size wrapped_size(const vantrel_glyph::TextRequest& request) = 0;
   /// The whole layout (lines and glyphs), for caret, selection and hit testing.
   virtual vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) = 0;
 };

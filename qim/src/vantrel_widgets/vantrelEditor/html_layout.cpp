@@ -66,7 +66,7 @@ float paragraph_height(EditorTextEngine& engine, const editorhtml::Paragraph& p,
   const std::vector<vantrel_glyph::StyledRun> runs = paragraph_glyph_runs(p);
   const vantrel_glyph::TextRequest request =
       vantrel_glyph::text_spans_from_runs(styled_paragraph(p, runs, w, s, wrap));
-  const float h0 = engine.wrapped_height(request);
+  const float h0 = engine.wrapped_size(request).height;
   const float line_box = std::max(line_px_of(p.style), p.style.font_size) * s;
   const float h = std::max(h0, line_box);
   cache = editorhtml::ParagraphMeasureCache{w, s, h, mode};

@@ -153,23 +153,22 @@ BlockDisplay block_display(const VantrelEditor& editor, SoftWrapBlock& block) {
 
 float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float width, float font_px,
                               float line_px) {
-  EditorTextEngine& engine = editor.engine();
-  if (std::isnan(block.natural_width)) {
-    const BlockDisplay d = block_display(editor, block);
-    block.natural_width = engine.line_width(d.text, font_px, line_px, editor.monospace != 0);
-  }
   float w = max_nan(width, 1.0f);
   if (block.natural_width <= w) return line_px;
   w = quantise_wrap_width(w);
   for (const BlockMeasurement& m : block.measurements) {
     if (m.width == w && m.font_px == font_px && m.line_px == line_px) return max_nan(m.height, line_px);
   }
+  // One wrapped layout per new width: a line that stays on one row tells its natural width too, so a
+  // line that fits is never shaped a second time, unwrapped.
   const BlockDisplay d = block_display(editor, block);
-  const auto mode = static_cast<std::uint8_t>(1 + 2 * (editor.wrap_words ? 1 : 0));
-  vantrel_glyph::TextRequest request =
-      plain_text_request(d.text, w, font_px, line_px, editor.monospace != 0, mode);
-  request.max_height = std::max(line_px, 1.0f);
-  const float height = max_nan(engine.wrapped_height(request), line_px);
+  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
+  const EditorTextEngine::Size size = editor.engine().wrapped_size(request);
+  if (size.rows <= 1) {
+    block.natural_width = size.width;
+    if (size.width <= max_nan(width, 1.0f)) return line_px;
+  }
+  const float height = max_nan(size.height, line_px);
   std::erase_if(block.measurements, [&](const BlockMeasurement& m) {
     return m.width == w && m.font_px == font_px && m.line_px == line_px;
   });
@@ -177,6 +176,14 @@ float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float
   if (block.measurements.size() > SoftWrapBlock::kMaxMeasurements)
     block.measurements.resize(SoftWrapBlock::kMaxMeasurements);
   return height;
+}
+
+vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text, float width,
+                                             float font_px, float line_px) {
+  const auto mode = static_cast<std::uint8_t>(1 + 2 * (editor.wrap_words ? 1 : 0));
+  vantrel_glyph::TextRequest request = plain_text_request(text, width, font_px, line_px, editor.monospace != 0, mode);
+  request.max_height = std::max(line_px, 1.0f);
+  return request;
 }
 
 void update_chunk_heights(SoftWrapCache& cache, std::size_t first, std::size_t end, float min_total) {

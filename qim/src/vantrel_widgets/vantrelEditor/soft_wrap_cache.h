@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "vantrelGlyph/text_layout_types.h"
+
 namespace qim::vantrel_widgets::vantrel_editor {
 
 class VantrelEditor;
@@ -78,6 +80,9 @@ BlockDisplay block_display(const VantrelEditor& editor, SoftWrapBlock& block);
 void ensure_soft_wrap_cache(VantrelEditor& editor, float width, float font_px, float line_px);
 float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float width, float font_px,
                               float line_px);
+/// The request every soft-wrapped block is measured and laid out with, so both share one cached layout.
+vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text, float width,
+                                             float font_px, float line_px);
 /// Re-sums the chunks covering blocks [first, end) and every chunk top from the first of them on.
 void update_chunk_heights(SoftWrapCache& cache, std::size_t first, std::size_t end, float min_total);
 /// Restarts the progressive pass at the block at the top of the view; returns that block.

@@ -25,9 +25,8 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
                           float line_px, const Selection& selection, bool caret_only) {
   const BlockDisplay d = block_display(editor, block);
   const auto [start, end] = block_byte_range(editor, block.line);
-  const auto mode = static_cast<std::uint8_t>(1 + 2 * (editor.wrap_words ? 1 : 0));
-  vantrel_glyph::TextRequest request = plain_text_request(d.text, w, font_px, line_px, editor.monospace != 0, mode);
-  request.max_height = std::max({h, line_px, 1.0f});
+  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
+  (void)h;
   const vantrel_glyph::TextLayout layout = editor.engine().text_layout(request);
   VisibleLine out;
   out.line = block.line;

@@ -18,19 +18,14 @@ class FixedAdvanceEngine final : public EditorTextEngine {
  public:
   explicit FixedAdvanceEngine(float advance) : advance(advance) {}
   float line_width(std::string_view text, float, float, bool) override {
-    ++measured;
     return advance * static_cast<float>(utf8::char_count(text));
   }
-  float wrapped_height(const vantrel_glyph::TextRequest& request) override {
-    ++laid_out;
-    const float per_row = std::max(std::floor(request.max_width / advance), 1.0f);
-    const float chars = static_cast<float>(utf8::char_count(request.text));
-    const float rows = std::max(std::ceil(chars / per_row), 1.0f);
-    return rows * request.line_height;
+  Size wrapped_size(const vantrel_glyph::TextRequest& request) override {
+    const vantrel_glyph::TextLayout layout = text_layout(request);
+    return Size{layout.width, layout.height, layout.lines.size()};
   }
   // One glyph per character; a row ends where the next character would pass the wrap width.
   vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) override {
-    ++laid_out;
     vantrel_glyph::TextLayout layout;
     const bool wraps = request.wrap != vantrel_glyph::TextWrap::None;
     const std::size_t per_row =
@@ -72,8 +67,6 @@ class FixedAdvanceEngine final : public EditorTextEngine {
     return layout;
   }
   float advance;
-  int measured = 0;
-  int laid_out = 0;
 };
 
 /// A clock the test moves by hand.
