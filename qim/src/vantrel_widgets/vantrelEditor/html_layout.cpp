@@ -54,6 +54,18 @@ float line_px_of(const ComputedStyle& s) {
   return percent ? v * s.font_size / 100.0f : v;
 }
 
+// The font fields a glyph run and a glyph paragraph both take from a style.
+template <typename Target>
+void copy_font(Target& out, const ComputedStyle& style) {
+  out.font_size = style.font_size;
+  const auto [lh, percent] = line_height_of(style);
+  out.line_height = lh;
+  out.line_height_percent = percent;
+  out.family = family_of(style);
+  out.weight = weight_of(style);
+  out.style = slant_of(style);
+}
+
 // A requested length in px; a percentage is of the available width.
 float requested_px(const StyleLength& l, float available, float scale) {
   return l.unit == LengthUnit::Percent ? available * l.value / 100.0f : l.value * scale;
@@ -82,13 +94,7 @@ std::vector<vantrel_glyph::StyledRun> paragraph_glyph_runs(const editorhtml::Par
     vantrel_glyph::StyledRun g;
     g.start = run.start;
     g.end = run.end;
-    g.font_size = run.style.font_size;
-    const auto [lh, percent] = line_height_of(run.style);
-    g.line_height = lh;
-    g.line_height_percent = percent;
-    g.family = family_of(run.style);
-    g.weight = weight_of(run.style);
-    g.style = slant_of(run.style);
+    copy_font(g, run.style);
     g.color = rgba8(run.style.colour);
     g.decorated = run.style.underline;
     if (run.style.background) g.background_color = rgba8(*run.style.background);
@@ -102,13 +108,7 @@ vantrel_glyph::StyledParagraph styled_paragraph(const editorhtml::Paragraph& par
                                                float scale, bool wrap) {
   vantrel_glyph::StyledParagraph p;
   p.text = paragraph.text;
-  p.font_size = paragraph.style.font_size;
-  const auto [lh, percent] = line_height_of(paragraph.style);
-  p.line_height = lh;
-  p.line_height_percent = percent;
-  p.family = family_of(paragraph.style);
-  p.weight = weight_of(paragraph.style);
-  p.style = slant_of(paragraph.style);
+  copy_font(p, paragraph.style);
   p.align = align_of(paragraph.style);
   p.no_wrap = paragraph.style.no_wrap;
   p.runs = runs;

@@ -12,13 +12,21 @@ namespace {
 
 const LayoutContext kViewport{400, 400, 1};
 
-TEST(HtmlLayoutView, WideningKeepsTheTopTextAndOffsetZeroStays) {
-  std::string html = "<body>";
-  for (int i = 0; i < 60; ++i) html += "<p>paragraph " + std::to_string(i) + " with quite a few words in it</p>";
-  VantrelEditor editor;
+// An editor showing 60 paragraphs of `words` on 10 px characters.
+struct HtmlFixture {
+  explicit HtmlFixture(const std::string& words) {
+    std::string html = "<body>";
+    for (int i = 0; i < 60; ++i) html += "<p>p" + std::to_string(i) + words + "</p>";
+    use_fixed_engine(editor, clock, 10);
+    editor.set_html(html);
+  }
   ManualClock clock;
-  use_fixed_engine(editor, clock, 10);
-  editor.set_html(html);
+  VantrelEditor editor;
+};
+
+TEST(HtmlLayoutView, WideningKeepsTheTopTextAndOffsetZeroStays) {
+  HtmlFixture f(" with quite a few words in it");
+  VantrelEditor& editor = f.editor;
   editor.soft_wrap = 1;
   const Rect narrow{0, 0, 1.0f, 1.0f}, wide{0, 0, 1.8f, 1.0f};
   auto snap = ensure_html_layout(editor, narrow, kViewport);
@@ -38,12 +46,8 @@ TEST(HtmlLayoutView, WideningKeepsTheTopTextAndOffsetZeroStays) {
 }
 
 TEST(HtmlLayoutView, CaretRevealTouchesTheNearerEdge) {
-  std::string html = "<body>";
-  for (int i = 0; i < 60; ++i) html += "<p>p" + std::to_string(i) + "</p>";
-  VantrelEditor editor;
-  ManualClock clock;
-  use_fixed_engine(editor, clock, 10);
-  editor.set_html(html);
+  HtmlFixture f("");
+  VantrelEditor& editor = f.editor;
   const Rect view{0, 0, 1.0f, 1.0f};
   auto snap = ensure_html_layout(editor, view, kViewport);
   const PlacedParagraph& far = snap->paragraphs.at(40);
@@ -95,6 +99,36 @@ TEST(NoWrapView, CaretLinesTakeTheFastOrTheExactPath) {
     EXPECT_EQ(fast_line_char_count(editor, 0).has_value(), c.fast) << c.line.size();
     EXPECT_EQ(std::isnan(editor.widest_line_px), c.fast) << "only the exact path measures the line";
   }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_editor
+
+namespace qim::vantrel_widgets::vantrel_editor {
+namespace {
+
+TEST(CaretRect, OnlyWithFocusAndAtTheCaret) {
+  VantrelEditor editor;
+  ManualClock clock;
+  use_fixed_engine(editor, clock, 8);
+  editor.rope = TextRope("abc\ndefgh");
+  editor.show_gutter = 0;
+  editor.cursor = 7;  // "def|gh"
+  const Rect widget{0, 0, 2, 2};
+  const LayoutContext ctx{400, 400, 2};
+  EXPECT_EQ(editor.caret_rect(widget, ctx), std::nullopt);
+  editor.set_focused(true);
+  for (std::uint8_t wrap : {0, 1}) {
+    editor.soft_wrap = wrap;
+    const std::optional<Rect> r = editor.caret_rect(widget, ctx);
+    ASSERT_TRUE(r) << int(wrap);
+    // Padding 14 logical px at scale 2, then three characters of 8 px; the caret is 2 logical px wide.
+    EXPECT_NEAR((r->min_x() + 1) * 200, 28 + 24, 1e-3) << int(wrap);
+    EXPECT_NEAR(r->width * 200, 4, 1e-3);
+    EXPECT_NEAR((1 - r->max_y()) * 200, 24 + 40, 1e-3) << "second row of 40 px below the 24 px padding";
+  }
+  editor.window_focus_changed(false);
+  EXPECT_EQ(editor.caret_rect(widget, ctx), std::nullopt);
 }
 
 }  // namespace
