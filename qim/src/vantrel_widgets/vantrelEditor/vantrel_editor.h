@@ -6,6 +6,7 @@
 // Sections: record; document operations; editing operations.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,9 +17,13 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelEditor/editor_clipboard.h"
+#include "vantrel_widgets/vantrelEditor/editor_text_engine.h"
 #include "vantrel_widgets/vantrelEditor/editorhtml/parsed_document.h"
 #include "vantrel_widgets/vantrelEditor/guarded_cell.h"
+#include "vantrel_widgets/vantrelEditor/html_layout.h"
+#include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
+#include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 
@@ -59,9 +64,10 @@ struct CachedText {
   std::uint64_t revision = 0;
 };
 
-class VantrelEditor {
+class VantrelEditor : public VantrelWidget {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_editor::VantrelEditor";
+  static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
 
   /// Reads the current theme once; later theme changes do not alter this editor.
   VantrelEditor();
@@ -126,6 +132,21 @@ class VantrelEditor {
   std::uint8_t reveal_caret = 0;
   /// Where copy and paste go; the system clipboard unless a caller hands in another.
   std::shared_ptr<EditorClipboard> clipboard;
+  /// Measures every text of the view; the glyph engine unless a caller hands in another.
+  std::shared_ptr<EditorTextEngine> text_engine;
+  /// The time source of blinking, deadlines and measuring slices; the steady clock when empty.
+  std::function<Instant()> clock;
+  GuardedCell<std::optional<SoftWrapCache>> soft_wrap_cache;
+  GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
+  /// First block of the last soft-wrap view, where a restarted measuring pass begins.
+  std::optional<std::uint64_t> first_visible_block;
+  /// Widest exactly measured unwrapped line (px), NaN until one is measured; bounds horizontal scrolling.
+  float widest_line_px = std::nanf("");
+  /// Window scale seen by the last paint.
+  float paint_scale = 1.0f;
+
+  Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
+  EditorTextEngine& engine() { return *text_engine; }
 
   // ---- document operations ----
   /// Loads the parse of `html` (HTML mode, read-only, caret and scroll at the start).
@@ -139,6 +160,9 @@ class VantrelEditor {
   void reset_view_state();
   /// Drops every value derived from the text and bumps `text_revision`.
   void invalidate_editor_caches();
+  /// The same after a plain-text edit of lines [first, first + removed] that left `added` + 1 lines:
+  /// soft-wrap heights of untouched lines and the scroll anchor (shifted by lines added above it) stay.
+  void invalidate_after_edit(std::size_t first_line, std::size_t removed_breaks, std::size_t added_breaks);
 
   // ---- editing operations ----
   /// Characters before `byte`, after clamping it and moving it to the start of its character.
@@ -149,11 +173,41 @@ class VantrelEditor {
   bool paste();
   bool select_all();
   void notify_change();
+  bool has_selection() const { return selection_active && selection_anchor != cursor; }
+
+  // ---- focus and wake-ups ----
+  bool set_focused(bool focused_now) override;
+  bool window_focus_changed(bool focused_now) override;
+  /// When the editor next needs a frame without input: caret blink, badge frames, resize settle, measuring.
+  std::optional<Instant> next_deadline() const override;
+  /// The caret for the input method's candidate window; none unless the editor and its window have focus.
+  std::optional<Rect> caret_rect(const Rect& local, const LayoutContext& ctx) const override;
+
+  // ---- widget traits and scrolling ----
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Heavy; }
+  std::string_view type_name() const override { return kTypeName; }
+  bool wants_direct_wheel() const override { return !(scrollable && smooth_anchor); }
+  std::optional<ScrollMetrics> scroll_metrics() const override;
+  /// Scrolls by `delta` viewport units (the viewport's height is 2); whether anything changed.
+  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override;
+  std::optional<OwnShift> take_own_shift() override;
+  TextSelectionSupport text_selection_support() const override { return {true, !read_only, true}; }
+  bool is_focusable() const override { return true; }
+  bool focus_on_press() const override { return true; }
+  bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
+
+  // ---- painting ----
+  void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  /// Whether the blinking caret is in its visible phase at `at`.
+  bool caret_phase_visible(Instant at) const;
 
  private:
   bool remove_selection_quietly();
   std::string text_copy();
   void emit_change(std::string text);
+  void offer_translation(float old_y, float viewport_height_px);
+  void render_html(DisplayList& out, const Rect& local, const LayoutContext& ctx, const WidgetDecoration& deco);
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_editor

@@ -1,0 +1,55 @@
+#include "vantrel_widgets/vantrelEditor/read_progress_badge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+namespace {
+
+constexpr float kPulsePeriod = 1.2f;
+constexpr float kClosing = 0.45f;
+
+float seconds_between(Instant from, Instant to) {
+  return std::max(std::chrono::duration<float>(to - from).count(), 0.0f);
+}
+
+}  // namespace
+
+void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& local, const LayoutContext& ctx,
+                         bool reached_end) {
+  if (!editor.read_progress) return;
+  ReadProgress& rp = *editor.read_progress;
+  const Instant now = editor.now();
+  if (reached_end && !rp.completed_at && editor.viewport_height > 20.0f * ctx.scale) {
+    rp.completed_at = now;
+    // Called through a copy so the callback may replace itself.
+    std::function<void(bool)> told = *rp.callback.read();
+    if (told) told(true);
+  }
+  const vantrel_theme::Theme theme = vantrel_theme::theme();
+  float r = 1.0f, alpha = 1.0f;
+  Rgba outline;
+  bool done = rp.completed_at.has_value();
+  if (!done) {
+    const float t = seconds_between(rp.started_at, now);
+    alpha = 0.78f + 0.22f * std::abs(std::sin(2.0f * std::numbers::pi_v<float> * t / kPulsePeriod));
+    outline = theme.control_border;
+  } else {
+    const float w = std::min(seconds_between(*rp.completed_at, now) / kClosing, 1.0f);
+    r = 0.8f + 0.2f * w + 0.12f * std::sin(std::numbers::pi_v<float> * w);
+    alpha = 0.4f + 0.6f * w;
+    outline = theme.danger;
+  }
+  outline[3] *= alpha;
+  const float d = 34.0f * r;
+  const float cx = local.max_x() - ctx.px_to_units_x(26.0f);
+  const float cy = done ? local.min_y() + ctx.px_to_units_y(26.0f) : local.max_y() - ctx.px_to_units_y(26.0f);
+  const Rect badge{cx, cy, ctx.px_to_units_x(d), ctx.px_to_units_y(d)};
+  paint_surface(out, badge, ctx, theme.attention_colour, WidgetDecoration::uniform(outline, 2.0f, 17.0f * r));
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_editor

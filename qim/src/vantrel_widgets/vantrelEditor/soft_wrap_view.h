@@ -1,0 +1,34 @@
+#pragma once
+// The blocks of soft-wrapped plain text visible now. The pass settles the
+// scroll offset (anchor, follow-end, stored offset), keeps the caret in view
+// when asked, and lays out each visible block.
+
+#include <optional>
+#include <vector>
+
+#include "vantrel_widgets/vantrelEditor/visible_line.h"
+#include "vantrel_widgets/widget/widget_types.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+
+class VantrelEditor;
+struct SoftWrapCache;
+
+struct SoftWrapView {
+  std::vector<VisibleLine> blocks;
+  float font_px = 0, width = 0, line_px = 0, scroll = 0;
+};
+
+struct SoftWrapCaret {
+  std::size_t block = 0;
+  float top = 0;  // content px
+  LineCaret caret;
+};
+
+/// `text` is the text rectangle of the content geometry.
+SoftWrapView layout_soft_wrap_view(VantrelEditor& editor, const Rect& text, const LayoutContext& viewport,
+                                   bool with_selection);
+std::optional<SoftWrapCaret> soft_wrap_caret_geometry(VantrelEditor& editor, SoftWrapCache& cache, float width,
+                                                      float font_px, float line_px);
+
+}  // namespace qim::vantrel_widgets::vantrel_editor

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vantrel_widgets/vantrelEditor/tests/fixed_advance_engine.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+namespace {
+
+const LayoutContext kViewport{400, 400, 1};
+const Rect kWidget{0, 0, 2, 2};
+
+std::string lines_of(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+// Every text run of a painted scene, nested groups included.
+void collect_texts(const DisplayList& list, std::vector<std::string>& out) {
+  for (const TextPrimitive& t : list.texts) out.push_back(t.text);
+  for (const LayerPrimitive& l : list.layers) collect_texts(l.list, out);
+}
+
+struct PaintFixture {
+  explicit PaintFixture(const std::string& text) {
+    engine = use_fixed_engine(editor, clock);
+    editor.rope = TextRope(text);
+    editor.show_gutter = 0;
+  }
+  DisplayList paint() {
+    DisplayList list;
+    editor.render(list, kWidget, kViewport);
+    return list;
+  }
+  ManualClock clock;
+  VantrelEditor editor;
+  std::shared_ptr<FixedAdvanceEngine> engine;
+};
+
+TEST(EditorWheel, NotchesScrollTwoRowsEachAndFractionsDoNot) {
+  struct Case {
+    float delta;
+    float rows;
+  };
+  // Rows of 20 px; a fraction of a notch is a touchpad delta of delta × 0.5 × 400 × 1.85 px.
+  const std::vector<Case> cases = {{0.12f, 2}, {0.36f, 6}, {0.118f, 2}, {0.115f, 0.115f * 200 * 1.85f / 20}};
+  for (bool wrap : {false, true}) {
+    for (const Case& c : cases) {
+      PaintFixture f(lines_of(200));
+      f.editor.soft_wrap = wrap ? 1 : 0;
+      f.paint();
+      EXPECT_TRUE(f.editor.scroll_by_wheel(c.delta, kViewport));
+      const float expected = wrap ? std::trunc(c.rows) * 20 : c.rows * 20;
+      EXPECT_NEAR(f.editor.scroll_y, expected, 1e-3) << c.delta << (wrap ? " wrapped" : " unwrapped");
+    }
+  }
+}
+
+TEST(EditorWheel, ScrollInsideThePaintedRangeMovesTheSceneUnlessABadgeIsShown) {
+  for (bool badge : {false, true}) {
+    PaintFixture f(lines_of(200));
+    if (badge) f.editor.read_progress = std::make_unique<ReadProgress>();
+    f.paint();
+    // The scene painted lines 0 to 19 of a 376 px view: it covers offsets up to 24 px.
+    ASSERT_TRUE(f.editor.scroll_by_wheel(0.05f, kViewport));
+    const std::optional<OwnShift> shift = f.editor.take_own_shift();
+    EXPECT_EQ(shift.has_value(), !badge);
+    if (shift) EXPECT_FLOAT_EQ(shift->dy, 18.5f / 400.0f * 2.0f);
+    EXPECT_FALSE(f.editor.take_own_shift()) << "offered once";
+    // Far beyond the painted lines the scene is repainted.
+    f.paint();
+    EXPECT_TRUE(f.editor.scroll_by_wheel(0.12f * 20, kViewport));
+    EXPECT_FALSE(f.editor.take_own_shift());
+  }
+}
+
+TEST(EditorWheel, FollowEndIsReleasedAndUnscrollableEditorsIgnoreTheWheel) {
+  PaintFixture f(lines_of(200));
+  f.editor.follow_end = 1;
+  f.paint();
+  EXPECT_FLOAT_EQ(f.editor.scroll_y, 200 * 20 - (376 - 20)) << "the last line ends at the view's bottom";
+  EXPECT_TRUE(f.editor.scroll_by_wheel(0.12f, kViewport)) << "at the end, the step still releases follow-end";
+  EXPECT_EQ(f.editor.follow_end, 0);
+  EXPECT_FALSE(f.editor.scroll_by_wheel(0.12f, kViewport));
+  f.editor.scrollable = 0;
+  EXPECT_FALSE(f.editor.scroll_by_wheel(-0.12f, kViewport));
+}
+
+TEST(EditorPainting, LongReadOnlyMonospaceLinePaintsOnlyTheVisibleColumns) {
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  PaintFixture f(line);
+  f.engine->advance = 8;
+  f.editor.read_only = 1;
+  f.editor.scroll_x = 4000;
+  f.editor.widest_line_px = 800000;
+  f.paint();
+  f.editor.scroll_x = 4000;
+  std::vector<std::string> texts;
+  collect_texts(f.paint(), texts);
+  ASSERT_EQ(texts.size(), 1u);
+  // The text area is 400 - 28 = 372 px: 47 columns plus 8 beyond.
+  EXPECT_EQ(texts[0], line.substr(500, 47 + 8));
+}
+
+TEST(EditorPainting, ReadProgressCompletesOnceAndAnEditWithdrawsIt) {
+  PaintFixture f("short text");
+  std::vector<bool> told;
+  f.editor.read_progress = std::make_unique<ReadProgress>();
+  *f.editor.read_progress->callback.write() = [&](bool done) { told.push_back(done); };
+  f.paint();
+  f.paint();
+  EXPECT_EQ(told, (std::vector<bool>{true}));
+  f.editor.insert_text("!");
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  f.paint();
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+  PaintFixture tiny("short");
+  tiny.editor.read_progress = std::make_unique<ReadProgress>();
+  *tiny.editor.read_progress->callback.write() = [&](bool) { ADD_FAILURE() << "a collapsed view never completes"; };
+  DisplayList list;
+  tiny.editor.render(list, Rect{0, 0, 2, (24 + 20) * 2.0f / 400}, kViewport);
+}
+
+TEST(EditorPainting, GutterShowsNumbersAndSizesOfVisibleLines) {
+  PaintFixture f(std::string(1536, 'x') + "\n\nend");
+  f.editor.show_gutter = 1;
+  std::vector<std::string> texts;
+  collect_texts(f.paint(), texts);
+  // Three numbers, and labels only for the two non-empty lines, beside the three line texts.
+  for (const char* expected : {"1.5KB", "0.0KB", "1", "2", "3"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 1) << expected;
+  EXPECT_EQ(texts.size(), 8u);
+}
+
+TEST(EditorPainting, CaretBlinksOnlyWhileTheEditorAndWindowHaveFocus) {
+  PaintFixture f("abc");
+  auto boxes = [&] {
+    const DisplayList list = f.paint();
+    std::size_t n = 0;
+    for (const LayerPrimitive& l : list.layers) n += l.list.boxes.size() + l.list.vertices.size();
+    return n;
+  };
+  f.editor.set_focused(true);
+  const std::size_t shown = boxes();
+  f.clock.advance(std::chrono::milliseconds(530));
+  EXPECT_LT(boxes(), shown) << "hidden in the second phase";
+  f.editor.window_focus_changed(false);
+  EXPECT_EQ(boxes(), shown) << "steady without window focus";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_editor

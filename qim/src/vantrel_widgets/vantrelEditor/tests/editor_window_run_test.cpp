@@ -1,0 +1,188 @@
+// Editors in a real window under the test display: an HTML document with a
+// bold heading, list markers, a link and a bordered rounded box, and plain
+// text with the line-number gutter and a selection, in both focus states and
+// both caret phases. Each look is kept as a PNG beside the test for the eye.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_app/runtime/run_desktop.h"
+#include "vantrel_app/tests/own_display_run.h"
+#include "vantrel_app/tests/window_run_support.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
+#include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_page.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+namespace {
+
+namespace vc = vantrel_controller;
+namespace app = vantrel_app::runtime;
+using vantrel_app::testing::window_pixel;
+using Pixel = std::optional<std::array<int, 3>>;
+
+constexpr int kWidth = 640, kHeight = 480;
+const Rect kHtmlRect{-0.5f, 0.0f, 0.96f, 1.9f};
+const Rect kPlainRect{0.5f, 0.0f, 0.96f, 1.9f};
+
+constexpr const char* kDocument =
+    "<style>.box { background: #ffe08a; border: 3px solid #c04000; border-radius: 10px; padding: 12px; margin: 8px }"
+    "</style><body><h1>Terms of use</h1><ul><li>first point</li><li>second point</li></ul>"
+    "<ol><li>numbered</li></ol><p>Read <a href='https://example.org'>the licence</a>.</p>"
+    "<div class=box>A boxed note</div></body>";
+
+int brightness(const Pixel& p) { return p ? (*p)[0] + (*p)[1] + (*p)[2] : -1; }
+
+// The darkest of four pixels right of `at`: a caret two pixels wide lands on one or two of them.
+template <typename Shot>
+Pixel darkest_near(const Shot& shot, const char* name, std::pair<int, int> at) {
+  Pixel best = shot(name, at);
+  for (int dx = 1; dx < 4; ++dx) {
+    const Pixel p = shot(name, std::pair{at.first + dx, at.second});
+    if (p && (!best || brightness(p) < brightness(best))) best = p;
+  }
+  return best;
+}
+
+enum class Phase { Start, Unfocused, Focused, CaretShown, CaretHidden, Done };
+
+struct Seen {
+  std::string title = "tavik editor run " + std::to_string(::getpid());
+  Pixel background, gutter, box, selection_unfocused, selection_focused, caret_on, caret_off;
+  Phase phase = Phase::Start;
+};
+
+std::pair<int, int> to_px(float x, float y) {
+  return {static_cast<int>((x + 1) / 2 * kWidth), static_cast<int>((1 - y) / 2 * kHeight)};
+}
+
+class EditorHost : public vantrel_app::testing::PlainHost {
+ public:
+  explicit EditorHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
+  bool needs_frame() override { return true; }
+  bool is_animating() override { return true; }
+  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
+  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
+    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
+    auto html = std::make_unique<VantrelEditor>();
+    html->set_html(kDocument);
+    html->soft_wrap = 1;
+    html->show_gutter = 0;
+    m_html = vc::controller_insert_widget(c, std::nullopt, kHtmlRect, {}, std::move(html));
+    auto plain = std::make_unique<VantrelEditor>();
+    plain->rope = TextRope("first line\nsel:            :end\nthird\nfourth");
+    plain->selection_active = 1;
+    plain->selection_anchor = 15;
+    plain->cursor = 25;
+    // The caret's phase follows a clock the run sets, so each look sees the phase it asked for.
+    plain->clock = [this] { return m_time; };
+    plain->caret_epoch = m_time;
+    m_plain = vc::controller_insert_widget(c, std::nullopt, kPlainRect, {}, std::move(plain));
+  }
+
+  app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
+    vantrel_app::runtime_request_frame();
+    if (m_window.empty()) m_window = vantrel_app::testing::visible_window(m_seen.title);
+    auto* plain = vc::controller_widget_as<VantrelEditor>(c, m_plain);
+    auto* html = vc::controller_widget_as<VantrelEditor>(c, m_html);
+    if (m_window.empty() || !plain || !html) return {};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_next_look) return {};
+    m_next_look = now + std::chrono::milliseconds(250);
+    // Each change gets a few looks' time to reach the screen under the software renderer.
+    if (++m_looks < 3 && m_seen.phase != Phase::Start) return {};
+    m_looks = 0;
+    const LayoutContext ctx{static_cast<float>(kWidth), static_cast<float>(kHeight), 1};
+    const ContentGeometry plain_geo = content_geometry(*plain, kPlainRect, ctx);
+    // A point in the selected spaces of line 2, and where the caret stands on line 1 once the selection goes.
+    const float row = 40.0f / kHeight;
+    const auto in_selection = to_px(plain_geo.text.min_x() + 0.25f, plain_geo.text.max_y() - row * 1.5f);
+    const auto at_caret = to_px(plain_geo.text.min_x() + 1.0f / kWidth, plain_geo.text.max_y() - row * 0.5f);
+    auto shot = [&](const char* name, std::optional<std::pair<int, int>> at) {
+      return window_pixel(m_window, at, std::string("editor-") + name + ".png");
+    };
+    switch (m_seen.phase) {
+      case Phase::Start: {
+        m_seen.background = shot("start", to_px(plain_geo.text.max_x() - 0.02f, plain_geo.text.min_y() + 0.05f));
+        if (brightness(m_seen.background) < 600) break;  // the first frame is on its way
+        m_seen.gutter = window_pixel(m_window, to_px(plain_geo.gutter.x, plain_geo.gutter.min_y() + 0.05f));
+        const auto snapshot = *html->html_layout.read();
+        const ContentGeometry html_geo = content_geometry(*html, kHtmlRect, ctx);
+        if (snapshot) {
+          for (const PlacedBox& b : snapshot->boxes) {
+            if (!b.style.background) continue;
+            m_seen.box = window_pixel(
+                m_window, to_px(html_geo.text.min_x() + (b.left + 6) * 2 / kWidth,
+                                html_geo.text.max_y() - (b.top + 6 - html->scroll_y) * 2 / kHeight));
+          }
+        }
+        m_seen.selection_unfocused = shot("html-and-unfocused-selection", in_selection);
+        plain->set_focused(true);
+        vc::controller_invalidate(c, m_plain);
+        m_seen.phase = Phase::Focused;
+        break;
+      }
+      case Phase::Focused:
+        m_seen.selection_focused = shot("focused-selection", in_selection);
+        plain->selection_active = 0;
+        plain->cursor = 0;
+        plain->caret_epoch = m_time;
+        vc::controller_invalidate(c, m_plain);
+        m_seen.phase = Phase::CaretShown;
+        break;
+      case Phase::CaretShown:
+        m_seen.caret_on = darkest_near(shot, "caret-shown", at_caret);
+        m_time += std::chrono::milliseconds(700);
+        vc::controller_invalidate(c, m_plain);
+        m_seen.phase = Phase::CaretHidden;
+        break;
+      case Phase::CaretHidden:
+        m_seen.caret_off = darkest_near(shot, "caret-hidden", at_caret);
+        m_seen.phase = Phase::Done;
+        vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        break;
+      default: break;
+    }
+    return {};
+  }
+
+ private:
+  Seen& m_seen;
+  WidgetId m_html = 0, m_plain = 0;
+  std::string m_window;
+  std::chrono::steady_clock::time_point m_next_look{};
+  Instant m_time{std::chrono::hours(1)};
+  int m_looks = 0;
+};
+
+TEST(EditorWindowRun, PaintsDocumentsGutterSelectionAndCaret) {
+  Seen seen;
+  const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
+    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<EditorHost>(seen); };
+    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
+  }, std::chrono::seconds(90));
+  if (!run.status) GTEST_SKIP() << run.skipped;
+  EXPECT_EQ(*run.status, 0);
+  ASSERT_EQ(seen.phase, Phase::Done);
+  EXPECT_LT(brightness(seen.gutter), brightness(seen.background) - 20) << "the gutter is darker than the text area";
+  ASSERT_TRUE(seen.box);
+  EXPECT_GT((*seen.box)[0], (*seen.box)[2] + 60) << "the boxed note shows its warm background";
+  ASSERT_TRUE(seen.selection_focused && seen.selection_unfocused);
+  const auto blue = [](const Pixel& p) { return (*p)[2] - (*p)[0]; };
+  EXPECT_GT(blue(seen.selection_focused), blue(seen.selection_unfocused) + 10)
+      << "the focused selection takes the accent colour";
+  EXPECT_LT(brightness(seen.caret_on), brightness(seen.caret_off) - 60) << "the caret blinks";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_editor

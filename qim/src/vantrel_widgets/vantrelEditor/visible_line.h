@@ -1,0 +1,40 @@
+#pragma once
+// One line (or wrapped block) of plain text that a view shows now, with the
+// caret and selection geometry its layout reported, in the line's own px.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vantrelGlyph/text_layout_types.h"
+#include "vantrel_widgets/display_list/rect.h"
+
+namespace qim::vantrel_widgets::vantrel_editor {
+
+struct LineCaret {
+  float x = 0, top = 0, height = 0;
+};
+
+struct SelectionSegment {
+  std::uint64_t row = 0;
+  float x = 0, width = 0, top = 0, height = 0;
+};
+
+struct VisibleLine {
+  std::optional<LineCaret> caret;
+  std::vector<SelectionSegment> segments;
+  std::uint64_t line = 0;
+  std::uint64_t start = 0, end = 0;
+  Rect rect;       // window units; x and width those of the text rectangle
+  float y = 0;     // top in content px
+  float height = 0;
+};
+
+/// Caret and selection of one laid-out line: `caret` and the selection are byte offsets into `text`.
+void place_caret_and_selection(VisibleLine& line, const vantrel_glyph::TextLayout& layout, std::string_view text,
+                               std::optional<std::uint64_t> caret,
+                               std::optional<std::pair<std::uint64_t, std::uint64_t>> selection);
+
+}  // namespace qim::vantrel_widgets::vantrel_editor
