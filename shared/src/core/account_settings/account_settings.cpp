@@ -41,8 +41,15 @@ void account_settings_load_if_needed(AccountCells& cells) {
   {
     std::lock_guard lock(cells.settings->mutex);
     if (cells.settings->loaded && cells.settings->loaded_for == snapshot.user_uuid) return;
+    if (cells.settings->attempted_for == snapshot.user_uuid) return;
+    cells.settings->attempted_for = snapshot.user_uuid;
   }
   account_details_load_start(cells.slot, snapshot, pages::sign_in_dialogs::ui_text(5, 25));
+}
+
+void account_settings_pages_left(AccountCells& cells) {
+  std::lock_guard lock(cells.settings->mutex);
+  cells.settings->attempted_for.clear();
 }
 
 std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language) {

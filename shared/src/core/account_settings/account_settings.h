@@ -22,6 +22,9 @@ struct AccountSettings {
   std::string user_name;
   /// The user the details were loaded for.
   std::string loaded_for;
+  /// The user a load was started for while the pages stayed shown: a failed
+  /// load is not repeated every frame, only on the next visit or a refresh.
+  std::string attempted_for;
   bool loaded = false;
 };
 
@@ -34,8 +37,11 @@ struct AccountCells {
 std::optional<std::vector<kd_core::DeviceRecord>> account_devices(AccountSettings& settings);
 
 /// Starts the details load while the account pages are shown: when the slot
-/// is idle and holds no result and nothing was loaded for the signed-in user.
+/// is idle and holds no result and nothing was loaded (or tried during this
+/// visit) for the signed-in user.
 void account_settings_load_if_needed(AccountCells& cells);
+/// The account pages were left: the next visit tries a failed load again.
+void account_settings_pages_left(AccountCells& cells);
 
 /// Takes the slot's result and applies it: errors and the scheduled deletion
 /// open their dialogs; true when the session ended and the application

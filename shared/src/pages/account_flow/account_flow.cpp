@@ -40,7 +40,11 @@ void header_profile_step(AccountFlowCells& cells) {
 
 bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language) {
   auto& account = cells.devices->account;
-  if (account_page_shown) core::account_settings::account_settings_load_if_needed(account);
+  if (account_page_shown) {
+    core::account_settings::account_settings_load_if_needed(account);
+  } else {
+    core::account_settings::account_settings_pages_left(account);
+  }
   return core::account_settings::apply_account_task_result(account, cells.overlay, language);
 }
 

@@ -105,6 +105,28 @@ TEST_F(AccountTasks, AScheduledDeletionSignsOutAndShowsTheDeadline) {
   EXPECT_NE(deletion_message(1767225600000, kEnglish).find("01 Jan 2026 \u00b7 00:00 UTC"), std::string::npos);
 }
 
+// A failed details load is shown once and not started again every frame
+// while the pages stay shown; leaving and coming back tries again.
+TEST_F(AccountTasks, AFailedDetailsLoadWaitsForTheNextVisit) {
+  tavik::testing::FakeIdentityScript fail;
+  fail.status = 500;
+  identity->script("EAAPI_GetAccountIdentity", fail);
+  account_settings_load_if_needed(cells);
+  EXPECT_FALSE(apply());
+  EXPECT_EQ(dialogs(), 1u);
+  for (int frame = 0; frame < 3; ++frame) {
+    account_settings_load_if_needed(cells);
+    EXPECT_FALSE(cells.slot->in_flight());
+  }
+  EXPECT_EQ(identity->requests("EAAPI_GetAccountIdentity").size(), 1u);
+  account_settings_pages_left(cells);
+  account_settings_load_if_needed(cells);
+  EXPECT_FALSE(apply());
+  EXPECT_EQ(identity->requests("EAAPI_GetAccountIdentity").size(), 2u);
+  std::lock_guard lock(cells.settings->mutex);
+  EXPECT_TRUE(cells.settings->loaded);
+}
+
 TEST_F(AccountTasks, DeviceActionsReplaceTheirRecordAndBlockingThisDeviceSignsOut) {
   operations->add_device(user, {"d-1", "Laptop", "desktop", "linux", "2.4.4"});
   operations->add_device(user, {"d-2", "Phone", "mobile", "ios", "2.4.4"});
