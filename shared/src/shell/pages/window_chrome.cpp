@@ -1,5 +1,7 @@
 #include "shell/pages/window_chrome.h"
 
+#include <cmath>
+
 #include "base/fatal.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -141,6 +143,20 @@ void build_window_title_bar(vc::VantrelController& c, WindowChromeViews& v) {
 }
 
 void build_window_resize_regions(vc::VantrelController& c, WindowChromeViews& v) {
+  // The grip only shows where the corner region resizes: it takes no input.
+  if (const auto* grip_icon = qim::vantrel_icon::icon_catalog_find("resize")) {
+    auto grip = std::make_unique<VantrelButton>();
+    grip->icon = grip_icon;
+    grip->icon_only = true;
+    grip->icon_size = {16.0f, 16.0f};
+    grip->style.fill_alpha = 0.0f;
+    const std::uint32_t colour = qim::vantrel_theme::theme().text_secondary_colour;
+    const auto alpha = std::uint32_t(std::lround(((colour >> 24) & 0xff) * 0.45));
+    grip->style.icon_colour = (colour & 0x00ffffffu) | alpha << 24;
+    LayoutProps props = layer(kResizeLayer);
+    props.hit_mode = 0;
+    v.resize_grip = vc::controller_insert_widget(c, std::nullopt, {}, props, std::move(grip));
+  }
   for (std::size_t i = 0; i < v.resize_regions.size(); ++i) {
     v.resize_regions[i] = vc::controller_insert_widget(
         c, std::nullopt, {}, layer(kResizeLayer),
@@ -188,6 +204,10 @@ void window_chrome_sync(vc::VantrelController& c, WindowChromeViews& v, const Fr
   for (std::size_t i = 0; i < regions.size(); ++i) {
     vc::controller_place_widget(c, v.resize_regions[i], window_rect(m, regions[i]));
     vc::controller_set_visible(c, v.resize_regions[i], frameless);
+  }
+  if (v.resize_grip) {
+    vc::controller_place_widget(c, *v.resize_grip, window_rect(m, regions[7]));
+    vc::controller_set_visible(c, *v.resize_grip, frameless);
   }
 
   vc::controller_place_widget(c, v.inset_surfaces[0], window_rect(m, {0, w, 0, in.top}));

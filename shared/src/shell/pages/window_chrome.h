@@ -7,6 +7,7 @@
 // maximised and pinned states.
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -30,6 +31,8 @@ struct WindowChromeViews {
   WidgetId pin_button = 0, minimise_button = 0, maximise_button = 0, close_button = 0;
   /// In the order top, bottom, left, right, top-left, top-right, bottom-left, bottom-right.
   std::array<WidgetId, 8> resize_regions{};
+  /// The grip drawn over the bottom-right corner; none when the catalog has no "resize" icon.
+  std::optional<WidgetId> resize_grip;
   std::array<WidgetId, 2> inset_surfaces{};  // top and bottom safe-area strips
   std::uint8_t last_maximised = 0;           // 2: unknown
 };

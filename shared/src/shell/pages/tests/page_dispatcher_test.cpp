@@ -114,9 +114,19 @@ TEST_F(ShellViews, TheTitleBarShowsOnlyWithoutTheSystemFrameAndFollowsTheWindowS
     frame.metrics.pinned = true;
     show(PageKind::CalendarMonth);
     const auto& chrome = views->chrome;
-    for (WidgetId id : {chrome.frame_root, chrome.close_button, chrome.resize_regions[0], chrome.resize_regions[7]}) {
+    ASSERT_TRUE(chrome.resize_grip);  // the catalog carries "resize"
+    for (WidgetId id : {chrome.frame_root, chrome.close_button, chrome.resize_regions[0], chrome.resize_regions[7],
+                        *chrome.resize_grip}) {
       EXPECT_EQ(shown(id), frameless);
     }
+    // The grip sits over the bottom-right corner region and leaves it the input.
+    const auto grip = vc::controller_widget_bounds_after_layout(*controller, *chrome.resize_grip);
+    const auto corner = vc::controller_widget_bounds_after_layout(*controller, chrome.resize_regions[7]);
+    ASSERT_TRUE(grip && corner);
+    EXPECT_NEAR(grip->x, corner->x, 1e-6f);
+    EXPECT_NEAR(grip->y, corner->y, 1e-6f);
+    EXPECT_NEAR(grip->width, corner->width, 1e-6f);
+    EXPECT_EQ(vc::controller_entry(*controller, *chrome.resize_grip)->layout_props.hit_mode, 0);
     // The buttons follow the window even while they are hidden.
     auto* maximise = vc::controller_widget_as<VantrelButton>(*controller, chrome.maximise_button);
     EXPECT_EQ(maximise->icon, qim::vantrel_icon::icon_catalog_find("restore"));
