@@ -14,6 +14,7 @@
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
@@ -44,7 +45,7 @@ struct PictureGeometry {
 PictureGeometry fit_picture(ImageBoxFit fit, std::uint32_t iw, std::uint32_t ih, const Rect& box,
                             const LayoutContext& ctx, std::array<float, 2> focal_point);
 
-class VantrelImageBox final : public VantrelWidget {
+class VantrelImageBox final : public AnyButtonAsPointer {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_image_box::api::VantrelImageBox";
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
@@ -104,19 +105,6 @@ class VantrelImageBox final : public VantrelWidget {
   bool pointer_leave() override;
   std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return clear_pointer_state(); }
   bool clear_pointer_state();
 
