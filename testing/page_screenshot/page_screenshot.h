@@ -48,6 +48,10 @@ struct PageScreenshot {
         context(qim::vantrel_renderer::render_context_create(
             qim::vantrel_renderer::RenderSurface{instance, surface, nullptr, width, height}, {health, 2400})),
         controller(qim::vantrel_controller::controller_new({float(width), float(height), 1})) {}
+  // Dialog closures hold the overlay runtime; dropping its entries lets it go.
+  ~PageScreenshot() { qim::vantrel_overlay::runtime::overlay_runtime_release(overlay); }
+  PageScreenshot(const PageScreenshot&) = delete;
+  PageScreenshot& operator=(const PageScreenshot&) = delete;
 
   /// Applies the overlays' queued work, lays out and draws on white.
   void frame() {

@@ -32,13 +32,13 @@ TEST(HtmlLayoutView, WideningKeepsTheTopTextAndOffsetZeroStays) {
   auto snap = ensure_html_layout(editor, narrow, kViewport);
   EXPECT_EQ(editor.scroll_y, 0.0f);
   const std::size_t target = 30;
-  const PlacedParagraph& p = snap->paragraphs.at(target);
-  editor.scroll_y = p.y;
-  ASSERT_EQ(html_offset_at_point(editor.engine(), *snap, 0, editor.scroll_y), p.paragraph->document_offset);
+  // Copied out: a new layout replaces the snapshot the paragraph lives in.
+  const auto top_offset = snap->paragraphs.at(target).paragraph->document_offset;
+  editor.scroll_y = snap->paragraphs.at(target).y;
+  ASSERT_EQ(html_offset_at_point(editor.engine(), *snap, 0, editor.scroll_y), top_offset);
   for (const Rect& r : {wide, narrow}) {
     snap = ensure_html_layout(editor, r, kViewport);
-    EXPECT_EQ(html_offset_at_point(editor.engine(), *snap, 0, editor.scroll_y), p.paragraph->document_offset)
-        << r.width;
+    EXPECT_EQ(html_offset_at_point(editor.engine(), *snap, 0, editor.scroll_y), top_offset) << r.width;
   }
   editor.scroll_y = 0;
   ensure_html_layout(editor, wide, kViewport);
