@@ -178,6 +178,11 @@ class WindowProgramTest : public ::testing::Test {
     platform::set_error_box_override([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
   }
   void TearDown() override {
+    // A run that failed says why: its start-up log and any error box it raised.
+    if (HasFailure()) {
+      for (const auto& line : read_lines(runtime::startup_log_path())) std::fprintf(stderr, "startup log: %s\n", line.c_str());
+      for (const auto& box : boxes) std::fprintf(stderr, "error box: %s\n", box.c_str());
+    }
     platform::set_error_box_override({});
     log::set_sink({});
     log::set_max_level(log::Level::Info);
