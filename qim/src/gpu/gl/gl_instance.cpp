@@ -990,8 +990,9 @@ class GlInstance final : public Instance {
   Result<std::shared_ptr<Surface>> create_surface(const NativeWindow& window) override {
     std::optional<void*> handle = window.native_handle();
     if (!handle || !*handle) return fail("window handle unavailable on this thread");
-    auto x11 = X11Window::open(*handle);
-    if (!x11) return fail("the window is not an X11 window or its display cannot be opened");
+    std::string why;
+    auto x11 = X11Window::open(*handle, &why);
+    if (!x11) return fail(why);
     if (auto rgb = window.background()) x11->set_background(*rgb);
     return std::shared_ptr<Surface>(std::make_shared<GlSurface>(std::move(x11)));
   }

@@ -6,21 +6,31 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace qim::gpu::gl {
 
-std::shared_ptr<X11Window> X11Window::open(void* sdl_window) {
+std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
+  const auto refuse = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  if (!sdl_window) return refuse("no window");
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!sdl_window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info) ||
-      info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  // The same server the window lives on, through a connection of our own.
+  if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info))
+    return refuse(std::string("the window system info is unavailable: ") + SDL_GetError());
+  if (info.subsystem != SDL_SYSWM_X11) return refuse("the window is not an X11 window");
+  // The same server the window lives on, through a connection of our own. A
+  // busy server can turn a new connection away for a moment: try again briefly.
   const char* name = XDisplayString(info.info.x11.display);
-  Display* display = XOpenDisplay(name);
-  if (!display) return nullptr;
-  return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (Display* display = XOpenDisplay(name))
+      return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return refuse(std::string("the display ") + (name ? name : "(unnamed)") + " cannot be opened");
 }
 
 X11Window::~X11Window() { XCloseDisplay(static_cast<Display*>(m_display)); }

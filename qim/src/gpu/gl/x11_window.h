@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace qim::gpu::gl {
 
 class X11Window {
  public:
   /// Opens a connection for the X11 window behind an SDL window; call on the
-  /// thread that owns the SDL window. Nothing when the window is not on X11.
-  static std::shared_ptr<X11Window> open(void* sdl_window);
+  /// thread that owns the SDL window. Nothing when the window is not on X11 or
+  /// its display cannot be reached; then `why` (when given) says which.
+  static std::shared_ptr<X11Window> open(void* sdl_window, std::string* why = nullptr);
   ~X11Window();
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
