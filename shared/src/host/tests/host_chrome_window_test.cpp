@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/tests/host_window_run.h"
 #include "vantrel_controller/controller_table.h"
@@ -174,6 +175,12 @@ TEST_F(HostChromeWindowTest, PinAndMaximiseFollowTheWindowAndCloseEndsTheProgram
 }
 
 TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
+  // Every service refuses at once, as when the machine is offline: the pages'
+  // loads end in their failure states, which must rest too.
+  const auto kept = core::kd_sockets::service_addresses();
+  core::kd_sockets::set_service_addresses({"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1"});
+  core::kd_sockets::transport_set_backend_config(
+      std::make_shared<const core::kd_sockets::BackendConfig>(core::kd_sockets::BackendConfig{"http://127.0.0.1:1"}));
   Seen seen;
   auto counting = counting_renderer();
   std::vector<std::pair<PageKind, int>> idle;
@@ -190,9 +197,10 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
           s.user_uuid = "user-1";
           s.account_state = "active";
         }
-        // The settings page is left out: with no account service answering
-        // this session, its account load stays in flight and its progress
-        // keeps drawing.
+        // The settings page is left out: its account load asks for an
+        // identity token, which this made-up session has no refresh token to
+        // get, so the session ends and the sign-in page shows, whose logo
+        // animates without end.
         for (PageKind page : {PageKind::CalendarMonth, PageKind::CalendarWeek, PageKind::CalendarDay,
                               PageKind::CalendarAgenda, PageKind::CalendarYear, PageKind::Notifications}) {
           shell::pages::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
@@ -209,6 +217,7 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
   EXPECT_EQ(status, 0);
   ASSERT_EQ(idle.size(), 6u);
   for (const auto& [page, frames] : idle) EXPECT_EQ(frames, 0) << int(page);
+  core::kd_sockets::set_service_addresses(kept);
 }
 
 }  // namespace
