@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "base/log.h"
 #include "base/utf8.h"
@@ -537,7 +540,16 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // Our windows present through X11, so SDL may not fall back to a window
+  // system we cannot draw into (its off-screen driver) when the X server
+  // turns the first connection away; a busy server is given a moment.
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  for (int attempt = 1; started != 0 && attempt < 20; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (started != 0) {
     return fail("failed to create event loop", std::nullopt, SDL_GetError());
   }
   x11_watch_window_events();

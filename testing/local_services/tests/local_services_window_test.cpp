@@ -177,8 +177,8 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // Points of the window, from its left edge and its centre line.
   const int centre = geometry["X"] + geometry["WIDTH"] / 2;
   const auto at = [&](int dy) { return geometry["Y"] + dy; };
-  // The sign-in form's boxes (e-mail, password, "Forgot Password?", Sign In,
-  // then the Google and Create Account buttons), found by
+  // The sign-in form's boxes (e-mail, password, Sign In, then the Google and
+  // Create Account buttons; "Forgot Password?" is a link without one), found by
   // their borders on a line right of any centred label and left of the
   // password field's eye.
   const int band_y = at(103);
@@ -201,12 +201,12 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
     }
     boxes.clear();
     for (std::size_t i = 0; i + 1 < borders.size(); i += 2) boxes.emplace_back(borders[i], borders[i + 1]);
-    return boxes.size() >= 6;
+    return boxes.size() >= 5;
   };
   ASSERT_TRUE(wait_until(find_boxes, 30s)) << "no sign-in form: " << boxes.size() << " boxes";
   const auto middle = [](const std::pair<int, int>& box) { return (box.first + box.second) / 2; };
   const int email_y = middle(boxes[0]), password_y = middle(boxes[1]);
-  const int button_y = middle(boxes[3]);
+  const int button_y = middle(boxes[2]);
 
   auto click = [&](int x, int y) {
     run_command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");

@@ -20,7 +20,8 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info))
-    return refuse(std::string("the window system info is unavailable: ") + SDL_GetError());
+    return refuse(std::string("the window system info is unavailable from the ") +
+                  (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "(no)") + " video driver: " + SDL_GetError());
   if (info.subsystem != SDL_SYSWM_X11) return refuse("the window is not an X11 window");
   // The same server the window lives on, through a connection of our own. A
   // busy server can turn a new connection away for a moment: try again briefly.

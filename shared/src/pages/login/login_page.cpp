@@ -51,7 +51,7 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
         cells->password_wiped = false;
       },
       true);
-  v.forgot = sd::add_button(c, col, ui_text(2, 5), [cells] {
+  v.forgot = sd::add_link(c, col, ui_text(2, 5), [cells] {
     if (cells->forgot_password) cells->forgot_password();
   });
   v.sign_in = sd::add_button(c, col, ui_text(2, 1), [cells] { login_submit(cells); });

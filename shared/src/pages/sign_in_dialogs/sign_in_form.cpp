@@ -1,11 +1,16 @@
 #include "pages/sign_in_dialogs/sign_in_form.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -90,6 +95,22 @@ WidgetId add_button(VantrelController& c, WidgetId column, std::string label, st
   };
   return vc::controller_insert_child(c, column, {}, min_height(qim::vantrel_theme::theme().row_height),
                                      std::move(button));
+}
+
+WidgetId add_link(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap) {
+  const auto channel = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  const auto accent = qim::vantrel_theme::theme().accent;
+  auto text = std::make_unique<vw::vantrel_label::VantrelLabel>(std::move(label));
+  text->font_size = 11.0f;
+  text->line_height = 14.0f;
+  text->text_colour = qim::vantrel_theme::pack_rgba(channel(accent[0]), channel(accent[1]), channel(accent[2]));
+  auto link = std::make_unique<vw::vantrel_clickbox::VantrelClickbox>(std::move(text));
+  link->on_tap = [on_tap = std::move(on_tap)](const vw::Rect&, const vw::LayoutContext&) {
+    if (on_tap) on_tap();
+  };
+  vc::LayoutProps p;
+  p.min_height = p.max_height = 20.0f;
+  return vc::controller_insert_child(c, column, {}, p, std::move(link));
 }
 
 bool sync_text(VantrelController& c, WidgetId id, const std::string& text) {

@@ -29,6 +29,8 @@ WidgetId add_input(VantrelController& c, WidgetId column, std::string placeholde
                    std::string_view filter_spec = {}, std::string_view filter_extra = {});
 /// A bordered button of the theme's row height.
 WidgetId add_button(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap);
+/// A small text link in the theme's accent blue, 20 high, tappable as a whole.
+WidgetId add_link(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap);
 
 /// Replaces a text widget's text when it differs; true when it changed.
 bool sync_text(VantrelController& c, WidgetId id, const std::string& text);

@@ -119,5 +119,19 @@ TEST_F(LoginPage, TheEyeOnThePasswordFieldTogglesMaskedAndPlainText) {
   EXPECT_EQ(page.input(page.views.password).display_text(), "******");
 }
 
+TEST_F(LoginPage, TheForgotLinkIsASmallLineThatOpensTheReset) {
+  Page page;
+  int opened = 0;
+  page.cells->forgot_password = [&] { ++opened; };
+  page.step();
+  const auto box = vc::controller_widget_bounds_after_layout(*page.c, page.views.forgot);
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->height * 900 / 2, 20.0f, 0.5f);
+  const vc::Point middle{box->x + box->width / 2, box->y};
+  vc::controller_pointer_down(*page.c, middle, false);
+  if (!vc::controller_pointer_up(*page.c, middle, false)) vc::controller_dispatch_tap(*page.c, middle);
+  EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::login
