@@ -16,6 +16,8 @@ using nlohmann::json;
 const char* const kPolicies = "HAPI_ListWellbeingHabitPolicies";
 const char* const kLogs = "HAPI_ListMyWellbeingHabitLogs";
 const char* const kWindows = "HAPI_LoadMyWellbeingWindows";
+const char* const kOtherGeneration = "99999999-9999-4999-8999-999999999999";
+const char* const kSecondGeneration = "88888888-8888-4888-8888-888888888888";
 
 std::string text(const json& payload, const char* key) {
   auto it = payload.find(key);
@@ -57,8 +59,8 @@ FakeRows fake_timer_rows(const FakeWellbeingModel& model, const std::vector<std:
 }
 
 FakeTexts fake_day_cell(const std::string& habit, const std::string& date) {
-  return {habit, date, date, date, "success", "1", R"(["boolean","","",true])", "", "", "0", "1", "1", "",
-          "0", "", "boolean"};
+  return {habit, date, date, date, "success", "1", R"(["boolean","","",true])", "", "", "0", "1", "1",
+          "5eed0000-0000-4000-8000-0000000000ff", "0", "", "boolean"};
 }
 
 struct FakeWellbeingDetail::State {
@@ -218,7 +220,7 @@ void FakeWellbeingDetail::queue_window_fault(FakeWindowFault fault, const std::s
         break;
       case FakeWindowFault::OtherGeneration:
         page(true, "", {});
-        pages.back().p3[1] = model.generation() + "-other";
+        pages.back().p3[1] = model.generation() == kOtherGeneration ? kSecondGeneration : kOtherGeneration;
         break;
     }
   }

@@ -40,7 +40,8 @@ enum class FakeWindowFault {
 /// tried).
 FakeRows fake_timer_rows(const FakeWellbeingModel& model, const std::vector<std::string>& habit_uuids);
 
-/// A day cell row of sixteen texts: a met boolean goal of `habit` on `date`.
+/// A day cell row of sixteen texts: a met boolean goal of `habit` on `date`
+/// under a fixed policy.
 FakeTexts fake_day_cell(const std::string& habit, const std::string& date);
 
 class FakeWellbeingDetail {
