@@ -215,5 +215,21 @@ TEST_F(EntryContextLoad, PagedLogsAreGatheredAndChecked) {
   EXPECT_EQ(load("2024-03-06"), failure("219910"));
 }
 
+TEST_F(EntryContextLoad, AnAbandonedLoadLeavesTheDialogsStateAlone) {
+  auto state = std::make_shared<CheckinTaskState>();
+  const auto first = *state->start("loading");
+  state->abandon();
+  const auto second = *state->start("loading");
+  auto request = [&](const std::string& date) {
+    return EntryContextRequest{kOwner, ContextReadScope{session, kGeneration, ""}, kHabit, date};
+  };
+  native::block_on(load_entry_context_task(state, second, request("2024-03-09")));
+  clock->advance(std::chrono::seconds(1));
+  native::block_on(load_entry_context_task(state, first, request("2024-3-9")));
+  auto result = state->take_result();
+  ASSERT_TRUE(result && *result) << (result ? result->error() : "none");
+  EXPECT_EQ((*result)->date, "2024-03-09");
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::wellbeing
