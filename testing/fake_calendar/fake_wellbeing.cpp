@@ -2,11 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_wellbeing_detail.h"
+
 namespace tavik::testing {
 namespace {
 
 const char* const kSections =
-    R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""}}})";
+    R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""},)"
+    R"("timers":{"complete":true,"next_cursor":""}}})";
+
+std::int64_t system_now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 }  // namespace
 
@@ -59,7 +67,8 @@ std::optional<HttpReply> FakeWellbeing::State::refusal(const FakeEnvelope& reque
 FakeEnvelope FakeWellbeing::State::reply_for(const std::string& op, bool success, const std::string& code) const {
   FakeEnvelope reply = success ? FakeEnvelope::success(op) : FakeEnvelope::failure(op, code);
   reply.p2 = code;
-  reply.p3 = {"1", model.generation(), model.receipt(), "", "", "0", "current", std::to_string(server_now_ms), "{}"};
+  reply.p3 = {"1", model.generation(), model.receipt(), "", "", "0", "current",
+              std::to_string(system_clock ? system_now_ms() : server_now_ms), "{}"};
   reply.p5 = {{}, {}, {}, {}, {}};
   return reply;
 }
@@ -118,6 +127,7 @@ HttpReply FakeWellbeing::State::read_habit(const FakeEnvelope& request) {
   FakeEnvelope reply = reply_for(request.req, true, "000000");
   reply.p3[8] = kSections;
   reply.p4 = model.habit_read(named);
+  for (auto& row : fake_timer_rows(model, named)) reply.p4.push_back(std::move(row));
   return finish(std::move(reply), fault);
 }
 
@@ -139,6 +149,12 @@ FakeWellbeingModel FakeWellbeing::model() const {
 void FakeWellbeing::set_server_now_ms(std::int64_t ms) {
   std::lock_guard lock(m_state->mutex);
   m_state->server_now_ms = ms;
+  m_state->system_clock = false;
+}
+
+void FakeWellbeing::use_system_clock() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->system_clock = true;
 }
 
 std::vector<std::string> FakeWellbeing::read_receipts() const {

@@ -41,6 +41,8 @@ class FakeWellbeing {
   FakeWellbeingModel model() const;
   /// The service clock sent with every reply.
   void set_server_now_ms(std::int64_t ms);
+  /// From now on the service clock is the system clock (until set again).
+  void use_system_clock();
   /// The write receipts that habit reads carried, in order.
   std::vector<std::string> read_receipts() const;
 
@@ -64,6 +66,7 @@ class FakeWellbeing {
     std::map<std::string, std::size_t> deliveries;
     std::vector<std::string> applied;
     std::int64_t server_now_ms = 0;
+    bool system_clock = false;
     std::vector<std::string> read_receipts;
     std::map<std::string, std::deque<WellbeingFault>> faults;
     std::map<std::string, bool> hung;

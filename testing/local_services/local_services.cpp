@@ -95,10 +95,18 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
 }
 
+// Policy histories, log listings and timers for the check-in and timer
+// dialogs, on the service's real clock so "today" is today.
+void install_wellbeing_detail(LocalServices& services, const LocalServicesOptions&) {
+  services.wellbeing_detail = std::make_unique<FakeWellbeingDetail>(*services.calendar, *services.wellbeing);
+  services.wellbeing->use_system_clock();
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
+  wellbeing_detail.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -115,6 +123,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"notifications", install_notifications},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
+      {"wellbeing detail", install_wellbeing_detail},
   };
   return table;
 }

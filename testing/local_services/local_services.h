@@ -15,6 +15,7 @@
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
+#include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "testing/fake_notifications/fake_notification_service.h"
@@ -48,6 +49,7 @@ struct LocalServices {
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
+  std::unique_ptr<FakeWellbeingDetail> wellbeing_detail;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.

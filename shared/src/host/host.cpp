@@ -55,6 +55,7 @@ Host::Host(rt::WindowFrameMode mode)
     return true;
   });
   m_account_bound.resets.push_back([this] {
+    core::wellbeing::habit_detail_release(m_habit_detail);
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });

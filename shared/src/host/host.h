@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "core/wellbeing/controller_state.h"
+#include "core/wellbeing/habit_detail_state.h"
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
 #include "host/calendar_pages.h"
@@ -87,6 +88,8 @@ class Host : public rt::Host {
   AccountBoundState& account_bound() { return m_account_bound; }
   /// The wellbeing page controller's state and task slots.
   const core::wellbeing::WellbeingPageHandles& wellbeing() const { return m_wellbeing; }
+  /// The habit detail page's loads and shown window.
+  core::wellbeing::HabitDetailState& habit_detail() { return m_habit_detail; }
   /// How the feature survey is offered to a signed-in user (its dialog
   /// installs this); the host offers it at most once per user and run.
   void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
@@ -189,6 +192,7 @@ class Host : public rt::Host {
       std::make_shared<pages::notifications::NotificationsPage>();
   CalendarPages m_calendar_pages{m_shell, m_calendar->store};
   core::wellbeing::WellbeingPageHandles m_wellbeing;
+  core::wellbeing::HabitDetailState m_habit_detail;
   CalendarManagementCells m_calendar_management;
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
 

@@ -79,6 +79,40 @@ TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
   EXPECT_EQ(reply.p5[0].size(), 30 * demo_wellbeing_habits().size());
 }
 
+TEST_F(LocalServicesTest, TheDemoHabitsPolicyHistoryAndLogsAreListed) {
+  std::string error;
+  auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+  ASSERT_TRUE(services) << error;
+  const std::string generation = services->wellbeing->model().generation();
+  const std::string habit = demo_wellbeing_habits()[0];
+  const std::string entry = FakeWellbeingModel::derive_entry_uuid(kUser, "day", habit, "2024-03-05");
+  const FakeEnvelope put = call(services->base_url(), "HAPI_PutWellbeingHabitLog", generation, kOperation,
+                                R"({"action":"put","entry":{"date":"2024-03-05","habit_uuid":")" + habit +
+                                    R"(","kind":"day","uuid":")" + entry +
+                                    R"("},"expected_version":0,"habit_uuid":")" + habit + R"("})");
+  ASSERT_EQ(put.p1, "Success") << put.to_json();
+
+  const FakeEnvelope policies = call(services->base_url(), "HAPI_ListWellbeingHabitPolicies", generation, "",
+                                     R"({"cursor":"","habit_uuid":")" + habit + R"(","limit":100})");
+  ASSERT_EQ(policies.p1, "Success") << policies.to_json();
+  ASSERT_EQ(policies.p4.size(), 1u);
+  EXPECT_EQ(policies.p4[0][0], "policy");
+
+  const FakeEnvelope logs = call(services->base_url(), "HAPI_ListMyWellbeingHabitLogs", generation, "",
+                                 R"({"cursor":"","from_date":"2024-03-05","habit_uuids":[")" + habit +
+                                     R"("],"include_deleted":true,"limit":100,"to_date":"2024-03-06"})");
+  ASSERT_EQ(logs.p1, "Success") << logs.to_json();
+  ASSERT_EQ(logs.p4.size(), 1u);
+  EXPECT_EQ(logs.p4[0][1], entry);
+
+  // Habit reads carry the timers section and the service's real clock.
+  const FakeEnvelope read = call(services->base_url(), "HAPI_GetMyWellbeingHabit", generation, "",
+                                 R"({"habit_uuids":[")" + habit + R"("]})");
+  ASSERT_EQ(read.p3.size(), 9u) << read.to_json();
+  EXPECT_NE(read.p3[8].find("\"timers\""), std::string::npos);
+  EXPECT_GT(std::stoll(read.p3[7]), 1'700'000'000'000);
+}
+
 TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {
   std::string error;
   auto first = start_local_services({0, database, {}}, error);

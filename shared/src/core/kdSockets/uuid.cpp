@@ -104,4 +104,60 @@ bool is_canonical_uuid(std::string_view t) {
   return nonzero;
 }
 
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool starts_with_any_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::array<unsigned char, 16>> parse_uuid_any_form(std::string_view t) {
+  if (starts_with_any_case(t, "urn:uuid:")) {
+    t.remove_prefix(9);
+    if (t.size() != 36) return std::nullopt;
+  } else if (t.size() == 38) {
+    if (t.front() != '{' || t.back() != '}') return std::nullopt;
+    t = t.substr(1, 36);
+  } else if (t.size() != 36 && t.size() != 32) {
+    return std::nullopt;
+  }
+  const bool hyphenated = t.size() == 36;
+  std::array<unsigned char, 16> out{};
+  std::size_t digit = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (hyphenated && (i == 8 || i == 13 || i == 18 || i == 23)) {
+      if (t[i] != '-') return std::nullopt;
+      continue;
+    }
+    const int v = hex_value(t[i]);
+    if (v < 0) return std::nullopt;
+    out[digit / 2] = static_cast<unsigned char>(out[digit / 2] | (digit % 2 == 0 ? v << 4 : v));
+    ++digit;
+  }
+  return out;
+}
+
+bool is_identifying_uuid(std::string_view text) {
+  auto bytes = parse_uuid_any_form(text);
+  if (!bytes) return false;
+  for (unsigned char b : *bytes) {
+    if (b != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace qim_app_shared::core::kd_sockets

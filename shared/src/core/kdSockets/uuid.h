@@ -2,6 +2,8 @@
 // Time-ordered (version 7) UUIDs for request identifiers and install ids;
 // random (version 4) ones where order must not show.
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,11 @@ bool is_uuid_text(std::string_view text);
 /// True for the 36-character lower-case hyphenated form of a UUID other than
 /// the nil UUID: the only spelling the wellbeing records accept.
 bool is_canonical_uuid(std::string_view text);
+/// The 16 bytes of a UUID written in any of its usual text forms: 32 hex
+/// digits, the hyphenated 8-4-4-4-12 form, that form in braces, or after
+/// "urn:uuid:"; digits and prefix in either case. The nil UUID parses.
+std::optional<std::array<unsigned char, 16>> parse_uuid_any_form(std::string_view text);
+/// True when `parse_uuid_any_form` reads `text` and it is not the nil UUID.
+bool is_identifying_uuid(std::string_view text);
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -32,6 +32,8 @@ bool section_complete(const ResponseMeta& meta, const std::string& name) {
 constexpr std::int64_t kFirstSecond = -1096193865600;  // -32767-01-01T00:00:00Z
 constexpr std::int64_t kLastSecond = 971890963199;     // 32767-12-31T23:59:59Z
 
+}  // namespace
+
 std::optional<UtcTime> utc_from_ms(std::int64_t ms) {
   std::int64_t seconds = ms / 1000;
   std::int64_t rest = ms % 1000;
@@ -42,8 +44,6 @@ std::optional<UtcTime> utc_from_ms(std::int64_t ms) {
   if (seconds < kFirstSecond || seconds > kLastSecond) return std::nullopt;
   return UtcTime{seconds, static_cast<std::int32_t>(rest * 1'000'000)};
 }
-
-}  // namespace
 
 tl::expected<LiveRef, std::string> live_object_ref(const Record& record) {
   if (record.deleted || record.version < 1 || !is_revision(record.revision)) return bad();

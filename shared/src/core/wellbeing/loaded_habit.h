@@ -3,6 +3,7 @@
 // against its request, its records and itself, policies in date order.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ struct UtcTime {
   std::int32_t nanoseconds = 0;
   bool operator==(const UtcTime&) const = default;
 };
+
+/// `ms` milliseconds since 1970 as an instant; none outside the years a
+/// "%Y-%m-%d" date can write.
+std::optional<UtcTime> utc_from_ms(std::int64_t ms);
 
 struct LoadedPolicy {
   Policy policy;

@@ -3,12 +3,17 @@
 // service's clock at load time in each policy's own zone, never from the
 // local clock.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/wellbeing/loaded_habit.h"
 
 namespace qim_app_shared::core::wellbeing {
+
+/// The "%Y-%m-%d" date in `zone` at `at`; none for a zone the IANA
+/// database does not hold by exactly that name.
+std::optional<std::string> date_in_zone(const UtcTime& at, std::string_view zone);
 
 /// The "%Y-%m-%d" date of the habit's server time in `zone`; a zone the
 /// loader would have refused is a broken invariant and ends the process.

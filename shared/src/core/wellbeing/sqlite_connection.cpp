@@ -55,6 +55,10 @@ std::string SqliteStatement::column_text(int index) const {
   return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
+bool SqliteStatement::column_is_blob(int index) const {
+  return sqlite3_column_type(m_stmt, index) == SQLITE_BLOB;
+}
+
 qim::Result<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -28,6 +28,8 @@ class SqliteStatement {
   qim::Result<bool> step();
   /// Column `index` of the current row as bytes (text or blob alike).
   std::string column_text(int index) const;
+  /// True when column `index` of the current row holds a blob.
+  bool column_is_blob(int index) const;
 
  private:
   friend class SqliteConnection;

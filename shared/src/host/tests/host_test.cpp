@@ -159,9 +159,14 @@ TEST_F(HostTest, AccountBoundStateIsResetOnTheFirstFrameAndOnEachAccountChangeOn
   wellbeing.state->state.model.generation = "gen-of-the-old-account";
   const auto revision = wellbeing.state->state.revision;
   auto old_load = wellbeing.request->start("");
+  auto& detail = host->habit_detail();
+  auto old_window = detail.windows_slot->start("");
+  detail.view.emplace();
   update();
   update();
   EXPECT_EQ(resets, 2);
+  EXPECT_FALSE(detail.windows_slot->finish(*old_window, std::nullopt));
+  EXPECT_FALSE(detail.view);
   EXPECT_TRUE(wellbeing.state->state.model.generation.empty());
   EXPECT_EQ(wellbeing.state->state.revision, revision + 1);
   EXPECT_FALSE(wellbeing.request->finish(*old_load, tl::unexpected(std::string("connection"))));

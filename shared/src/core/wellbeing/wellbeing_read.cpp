@@ -1,0 +1,35 @@
+#include "core/wellbeing/wellbeing_read.h"
+
+#include "core/kdSockets/json_writer.h"
+#include "core/wellbeing/client.h"
+
+namespace qim_app_shared::core::wellbeing {
+
+namespace native = qim::vantrel_app::native;
+
+JsonMap one_habit_payload(const std::string& habit_uuid) {
+  JsonMap payload;
+  std::string list;
+  kd_sockets::append_json_string_list(list, {habit_uuid});
+  payload.emplace("habit_uuids", std::move(list));
+  return payload;
+}
+
+native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read(kd_core::SessionSnapshot session,
+                                                                                 std::string api,
+                                                                                 std::string generation,
+                                                                                 std::string write_receipt,
+                                                                                 JsonMap payload) {
+  auto request = new_wellbeing_request(std::move(api), std::move(generation), payload);
+  if (!request) co_return tl::unexpected(std::string("219910"));
+  // A read carries the last write receipt so the service answers with that
+  // write visible; it has no operation uuid.
+  request->write_receipt = std::move(write_receipt);
+  GateResult sent = co_await send_wellbeing_request(std::move(session), std::move(*request));
+  if (!sent) co_return tl::unexpected(std::string("connection"));
+  if (!sent->success) co_return tl::unexpected(sent->code);
+  if (!sent->outcome) co_return tl::unexpected(std::string("219910"));
+  co_return std::move(*sent->outcome);
+}
+
+}  // namespace qim_app_shared::core::wellbeing
