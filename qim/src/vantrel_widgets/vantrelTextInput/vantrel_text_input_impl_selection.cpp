@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_widgets/vantrelTextInput/press_repeat.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
 namespace {
 
-constexpr auto kMultiPressWindow = std::chrono::milliseconds(500);
-constexpr float kMultiPressDistance = 8.0f;  // physical px
 constexpr float kCaretWidth = 2.0f;          // logical px
 
 float px_to_units(float px, float viewport) { return px / std::max(viewport, 1.0f) * 2.0f; }
@@ -109,9 +108,7 @@ bool VantrelTextInput::pointer_down(float x, float y, const Rect& local, const L
   }
   const LayoutHit hit = index_at_point(x, y, local, ctx);
   const Instant now = clock();
-  const bool repeated = last_press_time && now - *last_press_time <= kMultiPressWindow && last_press_point &&
-                        std::hypot(units_to_px(x - (*last_press_point)[0], ctx.width),
-                                   units_to_px(y - (*last_press_point)[1], ctx.height)) <= kMultiPressDistance;
+  const bool repeated = is_repeated_press(last_press_time, last_press_point, now, {x, y}, ctx);
   press_count = repeated ? static_cast<std::uint8_t>(std::min(press_count + 1, 3)) : 1;
   last_press_time = now;
   last_press_point = std::array<float, 2>{x, y};
