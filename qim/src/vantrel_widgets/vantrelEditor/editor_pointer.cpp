@@ -22,7 +22,8 @@
 namespace qim::vantrel_widgets::vantrel_editor {
 namespace {
 
-constexpr float kDragThresholdPx = 3.0f;
+// Three px, less what converting a point to window units and back may lose.
+constexpr float kDragThresholdPx = 3.0f - 1e-3f;
 constexpr float kEpsilon = 1.1920929e-7f;
 
 std::vector<VisibleLine> visible_entries(VantrelEditor& editor, const Rect& text, const LayoutContext& ctx) {
@@ -61,7 +62,7 @@ std::optional<std::uint64_t> gutter_line_at(VantrelEditor& editor, float x, floa
 }
 
 bool autoscroll_toward_point(VantrelEditor& editor, float, float y, const Rect& local, const LayoutContext& ctx) {
-  if (!editor.has_selection()) return false;
+  if (!editor.selection_active) return false;
   const ContentGeometry geo = content_geometry(editor, local, ctx);
   const float above = std::max(y - geo.text.max_y(), 0.0f);
   const float below = std::max(geo.text.min_y() - y, 0.0f);
@@ -120,7 +121,10 @@ void copy_line_to_clipboard(VantrelEditor& editor, std::uint64_t line) {
   const std::size_t len = editor.rope.byte_len();
   const std::size_t start = std::min(editor.rope.line_to_byte(line), len);
   const std::size_t end = line < breaks ? std::min(editor.rope.line_to_byte(line + 1) - 1, len) : len;
-  (void)editor.clipboard->set_text(editor.rope.slice(start, std::max(start, end)));
+  std::string text = editor.rope.slice(start, std::max(start, end));
+  // A line ended by CR LF loses the whole line break, not half of it.
+  if (line < breaks && text.ends_with('\r')) text.pop_back();
+  (void)editor.clipboard->set_text(text);
 }
 
 bool VantrelEditor::press(float x, float y, const Rect& local, const LayoutContext& ctx) {
