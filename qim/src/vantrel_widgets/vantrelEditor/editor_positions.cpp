@@ -66,7 +66,9 @@ PlainAnswer plain_position(VantrelEditor& editor, float px, float py, const Rect
     const std::uint64_t end = entry_text_end(editor, line);
     if (editor.read_only && editor.monospace && fast_line_char_count(editor, line.line)) {
       if (const auto advance = digit_advance(editor, view.font_px, view.line_px)) {
-        const float n = std::max(std::round(x / *advance), 0.0f);
+        // Snapped to 1/256 px: a point carried through window units lands a hair beside a half column.
+        const float snapped = std::round(x * 256.0f) / 256.0f;
+        const float n = std::max(std::round(snapped / *advance), 0.0f);
         const std::size_t first = editor.rope.byte_to_char(line.start);
         const std::size_t chars = editor.rope.byte_to_char(end) - first;
         const auto count = static_cast<std::size_t>(std::min(n, static_cast<float>(chars)));

@@ -93,7 +93,11 @@ struct MountedEditor {
     down(p);
     up(p);
   }
-  bool key(KeyAction a) { return vantrel_controller::controller_key_action(*c, a); }
+  /// A key through the controller, to the editor focused first.
+  bool key(KeyAction a) {
+    if (c->focused != id) vantrel_controller::controller_focus_widget(*c, id);
+    return vantrel_controller::controller_key_action(*c, a);
+  }
   std::string text() const { return editor->plain_text(); }
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selection() const {
     if (!editor->has_selection()) return std::nullopt;
