@@ -98,6 +98,11 @@ struct MountedEditor {
     if (c->focused != id) vantrel_controller::controller_focus_widget(*c, id);
     return vantrel_controller::controller_key_action(*c, a);
   }
+  /// Committed text through the controller, to the editor focused first.
+  bool commit(std::string_view t) {
+    if (c->focused != id) vantrel_controller::controller_focus_widget(*c, id);
+    return vantrel_controller::controller_text_commit(*c, t);
+  }
   std::string text() const { return editor->plain_text(); }
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selection() const {
     if (!editor->has_selection()) return std::nullopt;
