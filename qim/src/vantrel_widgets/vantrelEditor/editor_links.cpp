@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/html_layout_view.h"
 #include "vantrel_widgets/vantrelEditor/url_detection.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 
@@ -14,6 +15,31 @@ bool web_or_mail(const std::string& target) {
   std::string lower = target.substr(0, 8);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower.starts_with("https://") || lower.starts_with("http://") || lower.starts_with("mailto:");
+}
+
+// The document link under the point: the point must lie on the linked character
+// itself, not in the margin or empty space that the nearest-position search
+// maps onto it.
+std::optional<HtmlLink> html_link_under_point(VantrelEditor& editor, float x, float y, const Rect& local,
+                                              const LayoutContext& ctx) {
+  const std::uint64_t p = position_at_point(editor, x, y, local, ctx);
+  const ContentGeometry geo = content_geometry(editor, local, ctx);
+  const auto snapshot = ensure_html_layout(editor, geo.text, ctx);
+  const float dx = (x - geo.text.min_x()) * 0.5f * std::max(ctx.width, 1.0f);
+  const float dy = (geo.text.max_y() - y) * 0.5f * std::max(ctx.height, 1.0f) + editor.scroll_y;
+  const TextRope& rope = editor.rope;
+  const std::size_t index = rope.byte_to_char(p);
+  const std::uint64_t before = index > 0 ? rope.char_to_byte(index - 1) : p;
+  for (const std::uint64_t c : {p, before}) {
+    if (c >= rope.byte_len()) continue;
+    const std::uint64_t next = rope.char_to_byte(rope.byte_to_char(c) + 1);
+    const CaretGeometry a = html_caret_geometry(editor.engine(), *snapshot, c);
+    const CaretGeometry b = html_caret_geometry(editor.engine(), *snapshot, next);
+    if (!a.found || !b.found || a.y != b.y) continue;
+    const bool on_character = dy >= a.y && dy <= a.y + a.height && dx >= std::min(a.x, b.x) && dx <= std::max(a.x, b.x);
+    if (on_character) return html_link_at_offset(editor, c);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -54,7 +80,7 @@ std::optional<ByteRange> detect_url_at_offset(const VantrelEditor& editor, std::
 std::optional<ByteRange> link_range_at_point(VantrelEditor& editor, float x, float y, const Rect& local,
                                              const LayoutContext& ctx) {
   if (editor.document) {
-    const auto link = html_link_at_offset(editor, position_at_point(editor, x, y, local, ctx));
+    const auto link = html_link_under_point(editor, x, y, local, ctx);
     if (!link) return std::nullopt;
     return link->range;
   }
@@ -68,7 +94,7 @@ std::optional<ByteRange> link_range_at_point(VantrelEditor& editor, float x, flo
 std::optional<std::string> link_target_at_point(VantrelEditor& editor, float x, float y, const Rect& local,
                                                 const LayoutContext& ctx) {
   if (editor.document) {
-    auto link = html_link_at_offset(editor, position_at_point(editor, x, y, local, ctx));
+    auto link = html_link_under_point(editor, x, y, local, ctx);
     if (!link) return std::nullopt;
     return std::move(link->target);
   }

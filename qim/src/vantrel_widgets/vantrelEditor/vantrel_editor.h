@@ -237,7 +237,8 @@ class VantrelEditor : public VantrelWidget {
   std::optional<SelectionInfo> selection_info(const Rect& local, const LayoutContext& ctx) const override;
 
   // ---- keys and text input (editor_keys.cpp, editor_text_commands.cpp) ----
-  bool wants_navigation_keys() const override { return true; }
+  /// Keys reach every focused editor; text input and the input method only an editable one.
+  bool wants_navigation_keys() const override { return !read_only; }
   bool key_action(KeyAction action) override;
   bool text_input(std::string_view text) override;
   std::optional<EditableState> text_edit_state() const override;

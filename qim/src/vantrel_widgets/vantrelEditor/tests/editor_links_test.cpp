@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "vantrel_widgets/vantrelEditor/editor_links.h"
+#include "vantrel_widgets/vantrelEditor/html_layout_view.h"
 #include "vantrel_widgets/vantrelEditor/tests/editor_input_fixture.h"
 #include "vantrel_widgets/vantrelEditor/url_detection.h"
 
@@ -101,16 +102,26 @@ TEST(EditorLinks, DocumentLinksKeepTheirCaseAndOnlyWebAndMailTargetsCount) {
       {"docs/page.html", std::nullopt, {}},
   };
   for (const Case& k : cases) {
-    MountedEditor m("", [&](VantrelEditor& e) { e.set_html("<p><a href=\"" + k.href + "\">link</a> text</p>"); });
+    MountedEditor m("", [&](VantrelEditor& e) { e.set_html("<p>text <a href=\"" + k.href + "\">link</a></p>"); });
     DisplayList list;
     m.editor->render(list, m.local, m.ctx);
-    const auto p = m.at(2 * 8, 10);
+    // The middle of the "i" of "link" (byte 6), wherever the document's margins put it.
+    const auto snapshot = *m.editor->html_layout.read();
+    const CaretGeometry g = html_caret_geometry(m.editor->engine(), *snapshot, 6);
+    ASSERT_TRUE(g.found);
+    const auto p = m.at(g.x + 4, g.y + g.height / 2);
     EXPECT_EQ(link_target_at_point(*m.editor, p[0], p[1], m.local, m.ctx), k.target) << k.href;
     EXPECT_EQ(vantrel_controller::controller_pointer_move(*m.c, p),
               static_cast<std::uint8_t>(k.target ? CursorKind::Hand : CursorKind::Arrow))
         << "a read-only document shows an arrow off links: " << k.href;
     m.click(p);
     EXPECT_EQ(m.opener->opened, k.opened) << k.href;
+    const auto below = m.at(2 * 8, 300);
+    EXPECT_EQ(link_target_at_point(*m.editor, below[0], below[1], m.local, m.ctx), std::nullopt)
+        << "empty space below the document is no link";
+    const auto beside = m.at(40 * 8, g.y + g.height / 2);
+    EXPECT_EQ(link_target_at_point(*m.editor, beside[0], beside[1], m.local, m.ctx), std::nullopt)
+        << "nor is the space right of the line";
   }
 }
 
