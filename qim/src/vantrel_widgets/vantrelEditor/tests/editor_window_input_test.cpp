@@ -1,5 +1,5 @@
 // Editors in a real window under the test display, driven from outside with
-// xdotool: a drag across a line and Ctrl+C put it on the clipboard, a click on
+// xdotool: the pointer shape over an address, text and a document, a drag across a line and Ctrl+C put it on the clipboard, a click on
 // an address reaches the link opener, typed keys reach the text, and Ctrl+A,
 // Ctrl+C in a read-only document copy its whole text.
 
@@ -18,6 +18,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/tests/shown_cursor.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 #include "vantrel_widgets/vantrelTextInput/text_clipboard.h"
@@ -41,13 +42,15 @@ struct Opened final : LinkOpener {
   }
 };
 
-enum class Phase { Start, Dragged, Copied, Clicked, Typed, Document, Done };
+enum class Phase { Start, OverLink, OverText, OverDocument, Dragged, Copied, Clicked, Typed, Document, Done };
+
 
 struct Seen {
   std::string title = "tavik editor input " + std::to_string(::getpid());
   std::shared_ptr<Opened> opened = std::make_shared<Opened>();
   std::optional<std::string> dragged_copy, document_copy;
   std::string typed_text, document_text;
+  std::optional<CursorLook> link_cursor, text_cursor, document_cursor;
   Phase phase = Phase::Start;
 };
 
@@ -94,8 +97,24 @@ class InputHost : public vantrel_app::testing::PlainHost {
     const std::string w = " --window " + m_window + " ";
     auto xdotool = [&](const std::string& args) { std::system(("xdotool " + args).c_str()); };
     const float right = rect_width_px(geo.text, ctx) - 4.0f;
+    const float link_x = plain->engine().line_width("see https://", 15, 20, plain->monospace != 0);
     switch (m_seen.phase) {
       case Phase::Start:
+        xdotool("mousemove" + w + row_at(link_x, 1));
+        m_seen.phase = Phase::OverLink;
+        break;
+      case Phase::OverLink:
+        m_seen.link_cursor = shown_cursor();
+        xdotool("mousemove" + w + row_at(4, 0));
+        m_seen.phase = Phase::OverText;
+        break;
+      case Phase::OverText:
+        m_seen.text_cursor = shown_cursor();
+        xdotool("mousemove" + w + px_of(kHtmlRect.x, kHtmlRect.y));
+        m_seen.phase = Phase::OverDocument;
+        break;
+      case Phase::OverDocument:
+        m_seen.document_cursor = shown_cursor();
         xdotool("mousemove" + w + row_at(1, 0) + " mousedown 1 sleep 0.1 mousemove" + w + row_at(right / 2, 0) +
                 " sleep 0.1 mousemove" + w + row_at(right, 0) + " sleep 0.1 mouseup 1");
         m_seen.phase = Phase::Dragged;
@@ -106,7 +125,6 @@ class InputHost : public vantrel_app::testing::PlainHost {
         break;
       case Phase::Copied: {
         m_seen.dragged_copy = vantrel_text_input::clipboard_get_text();
-        const float link_x = plain->engine().line_width("see https://", 15, 20, plain->monospace != 0);
         xdotool("mousemove" + w + row_at(link_x, 1) + " click 1");
         m_seen.phase = Phase::Clicked;
         break;
@@ -140,7 +158,7 @@ class InputHost : public vantrel_app::testing::PlainHost {
   int m_looks = 0;
 };
 
-TEST(EditorWindowRunInput, DragCopyLinkTypingAndDocumentCopy) {
+TEST(EditorWindowRunInput, PointerShapesDragCopyLinkTypingAndDocumentCopy) {
   Seen seen;
   const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
     desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<InputHost>(seen); };
@@ -149,6 +167,10 @@ TEST(EditorWindowRunInput, DragCopyLinkTypingAndDocumentCopy) {
   if (!run.status) GTEST_SKIP() << run.skipped;
   EXPECT_EQ(*run.status, 0);
   ASSERT_EQ(seen.phase, Phase::Done);
+  ASSERT_TRUE(seen.link_cursor && seen.text_cursor && seen.document_cursor);
+  EXPECT_NE(*seen.link_cursor, *seen.text_cursor) << "a hand over the address, a text beam beside it";
+  EXPECT_NE(*seen.link_cursor, *seen.document_cursor);
+  EXPECT_NE(*seen.text_cursor, *seen.document_cursor) << "an arrow over a read-only document";
   EXPECT_EQ(seen.dragged_copy, "first line");
   EXPECT_EQ(seen.opened->targets, std::vector<std::string>{"https://example.org/x"});
   EXPECT_EQ(seen.typed_text, "first line\nsee https://example.org/x here\nthirdXY");
