@@ -48,6 +48,14 @@ bool set_hover_line(VantrelEditor& editor, std::optional<std::uint64_t> line) {
 
 }  // namespace
 
+bool copy_gutter_line_at(VantrelEditor& editor, float x, float y, const Rect& local, const LayoutContext& ctx) {
+  const auto line = gutter_line_at(editor, x, y, local, ctx);
+  if (!line) return false;
+  editor.hover_gutter_line = line;
+  copy_line_to_clipboard(editor, *line);
+  return true;
+}
+
 std::optional<std::uint64_t> gutter_line_at(VantrelEditor& editor, float x, float y, const Rect& local,
                                             const LayoutContext& ctx) {
   if (!editor.show_gutter || editor.document) return std::nullopt;
@@ -246,11 +254,7 @@ bool VantrelEditor::button_up(float x, float y, const Rect& local, const LayoutC
 
 bool VantrelEditor::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (!local.contains(x, y)) return false;
-  if (const auto line = gutter_line_at(*this, x, y, local, ctx)) {
-    hover_gutter_line = line;
-    copy_line_to_clipboard(*this, *line);
-    return true;
-  }
+  if (copy_gutter_line_at(*this, x, y, local, ctx)) return true;
   if (open_link_at_point(*this, x, y, local, ctx)) return true;
   const bool below = is_below_last_line(*this, x, y, local, ctx);
   const bool changed = place_caret_at_point(*this, x, y, local, ctx, false);
@@ -260,11 +264,7 @@ bool VantrelEditor::tap(float x, float y, const Rect& local, const LayoutContext
 
 bool VantrelEditor::secondary_tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (!local.contains(x, y)) return false;
-  if (const auto line = gutter_line_at(*this, x, y, local, ctx)) {
-    hover_gutter_line = line;
-    copy_line_to_clipboard(*this, *line);
-    return true;
-  }
+  if (copy_gutter_line_at(*this, x, y, local, ctx)) return true;
   const auto point = clamp_into(content_geometry(*this, local, ctx).text, x, y);
   if (!point) return false;
   const auto [cx, cy] = *point;

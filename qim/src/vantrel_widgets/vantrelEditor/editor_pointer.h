@@ -15,6 +15,8 @@ class VantrelEditor;
 /// The document line whose gutter row is under the point; none off the gutter or without one.
 std::optional<std::uint64_t> gutter_line_at(VantrelEditor& editor, float x, float y, const Rect& local,
                                             const LayoutContext& ctx);
+/// Over a gutter row: marks it hovered and copies its line; whether the point was on one.
+bool copy_gutter_line_at(VantrelEditor& editor, float x, float y, const Rect& local, const LayoutContext& ctx);
 /// While a selection is active and the point is above or below the text area, scrolls toward it.
 bool autoscroll_toward_point(VantrelEditor& editor, float x, float y, const Rect& local, const LayoutContext& ctx);
 /// Whether the point lies below the last line and the whole text is shown above it.

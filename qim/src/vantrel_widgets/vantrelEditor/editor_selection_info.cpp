@@ -11,12 +11,10 @@
 #include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelTextInput/caret_stops.h"
-#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+#include "vantrel_widgets/vantrelTextInput/selection_report.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 namespace {
-
-using vantrel_text_input::TextCommand;
 
 // A box given in px from the top-left corner (left, top) in window units.
 Rect box_at(float left, float top, float x, float y, float w, float h, float vw, float vh) {
@@ -123,19 +121,8 @@ std::optional<SelectionInfo> VantrelEditor::selection_info(const Rect& local, co
   } else {
     info.rects.clear();
   }
-  auto offer = [&](TextCommand c) { info.commands.push_back(static_cast<std::uint8_t>(c)); };
-  if (info.has_selection) offer(TextCommand::Copy);
-  if (info.has_selection && !read_only) offer(TextCommand::Cut);
-  if (!read_only) offer(TextCommand::Paste);
-  if (len > 0) offer(TextCommand::SelectAll);
-  if (info.has_selection) offer(TextCommand::ClearSelection);
-  if (!info.rects.empty()) {
-    Rect b = info.rects.front();
-    for (const Rect& r : info.rects) b = rect_union(b, r);
-    info.bounds = b;
-  } else {
-    info.bounds = info.caret_box;
-  }
+  info.commands = vantrel_text_input::offered_commands(info.has_selection, true, !read_only, len > 0);
+  info.bounds = vantrel_text_input::selection_bounds(info.rects, info.caret_box);
   return info;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vantrel_widgets/vantrelTextInput/press_repeat.h"
+#include "vantrel_widgets/vantrelTextInput/selection_report.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -306,23 +307,13 @@ std::optional<SelectionInfo> VantrelTextInput::selection_info(const Rect& local,
   info.range_end = end;
   if (info.has_selection && !obscured) info.selected_text = text.substr(start, end - start);
   info.rects = g.selection;
-  if (info.has_selection && !obscured) info.commands.push_back(0);
-  if (info.has_selection && !obscured && !read_only) info.commands.push_back(1);
-  if (!read_only) info.commands.push_back(2);
-  if (!text.empty()) info.commands.push_back(3);
-  if (info.has_selection) info.commands.push_back(4);
+  info.commands = offered_commands(info.has_selection, !obscured, !read_only, !text.empty());
   info.caret_box = bar(g.caret);
   info.anchor_box = selection_anchor
                         ? bar(caret_geometry(g.layout, shown, to_display_offset(*selection_anchor), anchor_affinity))
                         : info.caret_box;
   info.focus_box = info.caret_box;
-  if (!info.rects.empty()) {
-    Rect b = info.rects.front();
-    for (const Rect& r : info.rects) b = rect_union(b, r);
-    info.bounds = b;
-  } else {
-    info.bounds = info.caret_box;
-  }
+  info.bounds = selection_bounds(info.rects, info.caret_box);
   return info;
 }
 
