@@ -10,14 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_app/runtime/run_desktop.h"
-#include "vantrel_app/tests/own_display_run.h"
-#include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/tests/editor_window_host.h"
 #include "vantrel_widgets/vantrelEditor/tests/shown_cursor.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
@@ -59,12 +55,9 @@ std::string px_of(float x, float y) {
          std::to_string(static_cast<int>((1 - y) / 2 * kHeight));
 }
 
-class InputHost : public vantrel_app::testing::PlainHost {
+class InputHost : public EditorWindowHost {
  public:
-  explicit InputHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
+  explicit InputHost(Seen& seen) : EditorWindowHost(seen.title, kWidth, kHeight), m_seen(seen) {}
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
@@ -78,16 +71,9 @@ class InputHost : public vantrel_app::testing::PlainHost {
   }
 
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
-    vantrel_app::runtime_request_frame();
-    if (m_window.empty()) m_window = vantrel_app::testing::visible_window(m_seen.title);
     auto* plain = vc::controller_widget_as<VantrelEditor>(c, m_plain);
     auto* html = vc::controller_widget_as<VantrelEditor>(c, m_html);
-    if (m_window.empty() || !plain || !html) return {};
-    const auto now = std::chrono::steady_clock::now();
-    if (now < m_next_look) return {};
-    m_next_look = now + std::chrono::milliseconds(250);
-    if (++m_looks < 3) return {};  // each step gets a few looks' time to arrive
-    m_looks = 0;
+    if (!time_to_look(3) || !plain || !html) return {};
     const LayoutContext ctx{static_cast<float>(kWidth), static_cast<float>(kHeight), 1};
     const ContentGeometry geo = content_geometry(*plain, kPlainRect, ctx);
     // The window point `x` px into row `row` of the plain editor.
@@ -143,7 +129,7 @@ class InputHost : public vantrel_app::testing::PlainHost {
         m_seen.document_copy = vantrel_text_input::clipboard_get_text();
         m_seen.document_text = html->plain_text();
         m_seen.phase = Phase::Done;
-        vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        close_window();
         break;
       default: break;
     }
@@ -153,17 +139,11 @@ class InputHost : public vantrel_app::testing::PlainHost {
  private:
   Seen& m_seen;
   WidgetId m_plain = 0, m_html = 0;
-  std::string m_window;
-  std::chrono::steady_clock::time_point m_next_look{};
-  int m_looks = 0;
 };
 
 TEST(EditorWindowRunInput, PointerShapesDragCopyLinkTypingAndDocumentCopy) {
   Seen seen;
-  const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
-    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<InputHost>(seen); };
-    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
-  }, std::chrono::seconds(90));
+  const auto run = run_editor_window([&] { return std::make_unique<InputHost>(seen); });
   if (!run.status) GTEST_SKIP() << run.skipped;
   EXPECT_EQ(*run.status, 0);
   ASSERT_EQ(seen.phase, Phase::Done);
