@@ -108,6 +108,26 @@ TEST(EditorKeys, DownKeepsItsColumnAcrossAShortLine) {
   EXPECT_EQ(m.editor->cursor, 21u) << "a horizontal move forgets the column";
 }
 
+TEST(EditorKeys, SoftWrappedDownAndUpMoveByVisualRowsKeepingX) {
+  // Without the gutter the text area is 772 px: 96 characters a row.
+  MountedEditor m(std::string(200, 'a') + "\nshort", [](VantrelEditor& e) {
+    e.soft_wrap = 1;
+    e.show_gutter = 0;
+  });
+  DisplayList list;
+  m.editor->render(list, m.local, m.ctx);
+  m.editor->cursor = 10;
+  const std::vector<std::pair<KeyAction, std::uint64_t>> steps = {
+      {KeyAction::Down, 106}, {KeyAction::Down, 200}, {KeyAction::Down, 206}, {KeyAction::Up, 200},
+      {KeyAction::Up, 106},   {KeyAction::ShiftUp, 10},
+  };
+  for (const auto& [key, caret] : steps) {
+    EXPECT_TRUE(m.key(key));
+    EXPECT_EQ(m.editor->cursor, caret);
+  }
+  EXPECT_EQ(m.selection(), (std::pair<std::uint64_t, std::uint64_t>{10, 106}));
+}
+
 TEST(EditorKeys, ReadOnlyEnterSubmitsTheWholeText) {
   std::vector<std::string> submitted;
   MountedEditor m("line one\nline two", [&](VantrelEditor& e) {

@@ -89,6 +89,20 @@ TEST(EditorTextCommands, ABackwardsSelectionReportsOrderedBoundsAndHandlesAtThei
   }
 }
 
+TEST(EditorTextCommands, SelectingAWholeDocumentReportsItsTextAndHighlights) {
+  MountedEditor m("", [](VantrelEditor& e) { e.set_html("<h1>Title</h1><p>First paragraph.</p><p>Second.</p>"); });
+  EXPECT_TRUE(m.key(KeyAction::SelectAll));
+  EXPECT_TRUE(m.key(KeyAction::Copy));
+  EXPECT_EQ(m.clipboard->text, m.text());
+  const SelectionInfo info = info_of(m);
+  EXPECT_EQ(info.selected_text, m.text());
+  ASSERT_EQ(info.rects.size(), 3u) << "one highlight per paragraph line";
+  EXPECT_GT(info.rects[0].y, info.rects[2].y);
+  ASSERT_TRUE(info.bounds);
+  EXPECT_TRUE(info.bounds->contains(info.rects[1].x, info.rects[1].y));
+  EXPECT_FALSE(m.key(KeyAction::Backspace)) << "a document refuses edits";
+}
+
 TEST(EditorTextCommands, CommittedTextIsFilteredAndLineEndsBecomeLineFeeds) {
   struct Case {
     std::string committed;
