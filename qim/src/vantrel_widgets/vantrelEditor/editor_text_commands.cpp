@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrel_widgets/vantrelEditor/input_text_sanitizer.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -15,8 +16,10 @@ namespace {
 
 using vantrel_text_input::TextCommand;
 
+// The start of the character cluster holding `at`: a caret inside a cluster has no place to be drawn.
 std::uint64_t on_boundary(std::string_view text, std::uint64_t at) {
-  return utf8::floor_char_boundary(text, std::min<std::uint64_t>(at, text.size()));
+  const std::uint64_t c = utf8::floor_char_boundary(text, std::min<std::uint64_t>(at, text.size()));
+  return vantrel_glyph::is_grapheme_boundary(text, c) ? c : vantrel_glyph::previous_grapheme_boundary(text, c);
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ TEST(EditorTextCommands, AppliedStatesMoveTheSelectionWithoutTouchingTheText) {
   EXPECT_EQ(m.selection(), (std::pair<std::uint64_t, std::uint64_t>{1, 3}));
   EXPECT_TRUE(m.changes.empty());
   EXPECT_FALSE(m.editor->apply_text_edit_state(state)) << "the same state again changes nothing";
+  EXPECT_TRUE(m.editor->apply_text_edit_state(EditableState{std::nullopt, "x" + kAccented, 2, 2}));
+  EXPECT_EQ(m.editor->cursor, 1u) << "between the e and its accent: moved to the cluster's start";
+  m.changes.clear();
   state.text = "new\r\ntext";
   state.anchor = state.caret = 3;
   EXPECT_TRUE(m.editor->apply_text_edit_state(state));
