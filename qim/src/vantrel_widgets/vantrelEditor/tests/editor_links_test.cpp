@@ -38,13 +38,13 @@ TEST(UrlDetection, AddressesInALine) {
 }
 
 TEST(UrlDetection, RandomLinesYieldOrderedRangesOnCharacterBoundaries) {
-  const std::vector<std::string> pieces = {"https://", "http://", "ftp://", "www.", "x", ".", "/", "\"", "'", "(", ")",
+  const std::vector<std::string> fragments = {"https://", "http://", "ftp://", "www.", "x", ".", "/", "\"", "'", "(", ")",
                                            " ",        "\\u00e9", "\\",     "\xC3\xA9", "=", "?", "!", "\t", "a"};
   std::mt19937 random(57);
   for (int round = 0; round < 2000; ++round) {
     std::string line;
     const int n = static_cast<int>(random() % 14);
-    for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
+    for (int i = 0; i < n; ++i) line += fragments[random() % fragments.size()];
     std::size_t last_end = 0;
     for (const auto& [s, e] : detect_url_ranges(line)) {
       ASSERT_LT(s, e) << line;
