@@ -93,6 +93,8 @@ std::string column_window(const VantrelEditor& e, const VisibleLine& line, std::
 
 void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   paint_scale = std::max(ctx.scale, 0.001f);
+  painted_local = local;
+  painted_ctx = ctx;
   const bool active = focused && window_focused;
   const WidgetDecoration& deco = focus_border && active ? focus_border_style : border_style;
   if (document) {

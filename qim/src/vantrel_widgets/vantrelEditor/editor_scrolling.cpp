@@ -167,8 +167,10 @@ std::optional<ScrollMetrics> VantrelEditor::scroll_metrics() const {
 }
 
 bool VantrelEditor::pointer_cancel(const Rect&, const LayoutContext&) {
-  const bool had = hover_gutter_line.has_value();
+  const bool had = hover_gutter_line.has_value() || press_point.has_value();
   hover_gutter_line.reset();
+  press_point.reset();
+  press_anchor.reset();
   return had;
 }
 

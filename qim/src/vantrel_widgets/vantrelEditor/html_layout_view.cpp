@@ -9,15 +9,12 @@
 #include "vantrel_widgets/vantrelTextInput/caret_stops.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
-namespace {
 
 vantrel_glyph::TextLayout paragraph_layout(EditorTextEngine& engine, const PlacedParagraph& p) {
   const std::vector<vantrel_glyph::StyledRun> runs = paragraph_glyph_runs(*p.paragraph);
   return engine.text_layout(
       vantrel_glyph::text_spans_from_runs(styled_paragraph(*p.paragraph, runs, p.width, p.scale, p.wrap)));
 }
-
-}  // namespace
 
 std::optional<std::size_t> html_offset_at_point(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot, float px,
                                                 float py) {

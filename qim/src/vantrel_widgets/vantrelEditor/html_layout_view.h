@@ -24,6 +24,8 @@ std::shared_ptr<const HtmlLayoutSnapshot> ensure_html_layout(VantrelEditor& edit
                                                              const LayoutContext& viewport);
 std::optional<std::size_t> html_offset_at_point(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot, float x,
                                                 float y);
+/// A placed paragraph laid out as it is painted, for carets, selections and hits.
+vantrel_glyph::TextLayout paragraph_layout(EditorTextEngine& engine, const PlacedParagraph& paragraph);
 CaretGeometry html_caret_geometry(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot, std::size_t offset);
 
 }  // namespace qim::vantrel_widgets::vantrel_editor

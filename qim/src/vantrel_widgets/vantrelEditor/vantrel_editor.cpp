@@ -11,7 +11,7 @@ Rgba with_alpha(Rgba c, float alpha) {
 
 }  // namespace
 
-VantrelEditor::VantrelEditor() : caret_epoch(std::chrono::steady_clock::now()), clipboard(system_clipboard()), text_engine(glyph_text_engine()) {
+VantrelEditor::VantrelEditor() : caret_epoch(std::chrono::steady_clock::now()), clipboard(system_clipboard()), text_engine(glyph_text_engine()), link_opener(system_link_opener()) {
   const vantrel_theme::Theme t = vantrel_theme::theme();
   const Rgba secondary = vantrel_theme::unpack_rgba(t.text_secondary_colour);
   border_style = WidgetDecoration::uniform(t.surface_border, 1.0f, 12.0f);

@@ -5,6 +5,7 @@
 // built for. Callers set the configuration fields directly after construction.
 // Sections: record; document operations; editing operations.
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "vantrel_widgets/vantrelEditor/editorhtml/parsed_document.h"
 #include "vantrel_widgets/vantrelEditor/guarded_cell.h"
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
+#include "vantrel_widgets/vantrelEditor/link_opener.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
@@ -57,6 +59,14 @@ struct ReadProgress {
   /// Told whether the end of the document has been reached.
   GuardedCell<std::function<void(bool)>> callback;
   Instant started_at;
+};
+
+/// What a secondary click hands the owner to build a context menu from.
+struct EditorContextRequest {
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> selection;
+  std::optional<std::string> link_target;
+  std::pair<float, float> point;  // clamped into the text area, window units local to the editor
+  bool read_only = false;
 };
 
 struct CachedText {
@@ -96,7 +106,7 @@ class VantrelEditor : public VantrelWidget {
   TextCallback on_change;
   TextCallback on_submit;
   std::function<void(std::string target)> on_link;
-  std::function<void()> on_context_menu;
+  std::function<void(EditorContextRequest)> on_context_menu;
   GuardedCell<std::optional<CachedText>> plain_text_cache;
   std::optional<std::pair<float, float>> press_point;
   WidgetDecoration border_style;
@@ -144,6 +154,14 @@ class VantrelEditor : public VantrelWidget {
   float widest_line_px = std::nanf("");
   /// Window scale seen by the last paint.
   float paint_scale = 1.0f;
+  /// Opens links that have no `on_link`; the desktop's handler unless a caller hands in another.
+  std::shared_ptr<LinkOpener> link_opener;
+  /// Rectangle and viewport of the last paint; selection handle moves arrive without them.
+  Rect painted_local;
+  LayoutContext painted_ctx;
+  /// The previous press, to recognise a double press.
+  std::optional<Instant> last_press_time;
+  std::optional<std::array<float, 2>> last_press_point;
 
   Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
   EditorTextEngine& engine() { return *text_engine; }
@@ -196,6 +214,36 @@ class VantrelEditor : public VantrelWidget {
   bool is_focusable() const override { return true; }
   bool focus_on_press() const override { return true; }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
+
+  // ---- pointer (editor_pointer.cpp) ----
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
+                      std::uint8_t button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool secondary_tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool long_press(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool pointer_leave() override;
+  /// Handle 0 is drawn at the anchor, 1 at the caret; each moves the selection end it is drawn on.
+  bool move_selection_handle(std::uint8_t handle, float x, float y) override;
+  /// Places the caret; a press without a button's travel ends as a click in `release`.
+  bool press(float x, float y, const Rect& local, const LayoutContext& ctx);
+  bool drag(float x, float y, const Rect& local, const LayoutContext& ctx);
+  bool release(float x, float y, const Rect& local, const LayoutContext& ctx);
+  /// Selects the word (or the one other character) under the point; a second time collapses it.
+  bool double_tap(float x, float y, const Rect& local, const LayoutContext& ctx);
+  std::optional<SelectionInfo> selection_info(const Rect& local, const LayoutContext& ctx) const override;
+
+  // ---- keys and text input (editor_keys.cpp, editor_text_commands.cpp) ----
+  /// Keys reach every focused editor; text input and the input method only an editable one.
+  bool wants_navigation_keys() const override { return !read_only; }
+  bool key_action(KeyAction action) override;
+  bool text_input(std::string_view text) override;
+  std::optional<EditableState> text_edit_state() const override;
+  bool apply_text_edit_state(EditableState state) override;
+  bool text_command(std::uint8_t command) override;
 
   // ---- painting ----
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_widgets/vantrelTextInput/press_repeat.h"
+#include "vantrel_widgets/vantrelTextInput/selection_report.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
 namespace {
 
-constexpr auto kMultiPressWindow = std::chrono::milliseconds(500);
-constexpr float kMultiPressDistance = 8.0f;  // physical px
 constexpr float kCaretWidth = 2.0f;          // logical px
 
 float px_to_units(float px, float viewport) { return px / std::max(viewport, 1.0f) * 2.0f; }
@@ -109,9 +109,7 @@ bool VantrelTextInput::pointer_down(float x, float y, const Rect& local, const L
   }
   const LayoutHit hit = index_at_point(x, y, local, ctx);
   const Instant now = clock();
-  const bool repeated = last_press_time && now - *last_press_time <= kMultiPressWindow && last_press_point &&
-                        std::hypot(units_to_px(x - (*last_press_point)[0], ctx.width),
-                                   units_to_px(y - (*last_press_point)[1], ctx.height)) <= kMultiPressDistance;
+  const bool repeated = is_repeated_press(last_press_time, last_press_point, now, {x, y}, ctx);
   press_count = repeated ? static_cast<std::uint8_t>(std::min(press_count + 1, 3)) : 1;
   last_press_time = now;
   last_press_point = std::array<float, 2>{x, y};
@@ -309,23 +307,13 @@ std::optional<SelectionInfo> VantrelTextInput::selection_info(const Rect& local,
   info.range_end = end;
   if (info.has_selection && !obscured) info.selected_text = text.substr(start, end - start);
   info.rects = g.selection;
-  if (info.has_selection && !obscured) info.commands.push_back(0);
-  if (info.has_selection && !obscured && !read_only) info.commands.push_back(1);
-  if (!read_only) info.commands.push_back(2);
-  if (!text.empty()) info.commands.push_back(3);
-  if (info.has_selection) info.commands.push_back(4);
+  info.commands = offered_commands(info.has_selection, !obscured, !read_only, !text.empty());
   info.caret_box = bar(g.caret);
   info.anchor_box = selection_anchor
                         ? bar(caret_geometry(g.layout, shown, to_display_offset(*selection_anchor), anchor_affinity))
                         : info.caret_box;
   info.focus_box = info.caret_box;
-  if (!info.rects.empty()) {
-    Rect b = info.rects.front();
-    for (const Rect& r : info.rects) b = rect_union(b, r);
-    info.bounds = b;
-  } else {
-    info.bounds = info.caret_box;
-  }
+  info.bounds = selection_bounds(info.rects, info.caret_box);
   return info;
 }
 

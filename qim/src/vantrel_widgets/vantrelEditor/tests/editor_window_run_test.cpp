@@ -19,6 +19,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/tests/editor_window_host.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 
@@ -65,12 +66,9 @@ std::pair<int, int> to_px(float x, float y) {
   return {static_cast<int>((x + 1) / 2 * kWidth), static_cast<int>((1 - y) / 2 * kHeight)};
 }
 
-class EditorHost : public vantrel_app::testing::PlainHost {
+class EditorHost : public EditorWindowHost {
  public:
-  explicit EditorHost(Seen& seen) : PlainHost(seen.title), m_seen(seen) {}
-  bool needs_frame() override { return true; }
-  bool is_animating() override { return true; }
-  std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{kWidth, kHeight}; }
+  explicit EditorHost(Seen& seen) : EditorWindowHost(seen.title, kWidth, kHeight), m_seen(seen) {}
   void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
     vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
                                  std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
@@ -91,17 +89,10 @@ class EditorHost : public vantrel_app::testing::PlainHost {
   }
 
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
-    vantrel_app::runtime_request_frame();
-    if (m_window.empty()) m_window = vantrel_app::testing::visible_window(m_seen.title);
     auto* plain = vc::controller_widget_as<VantrelEditor>(c, m_plain);
     auto* html = vc::controller_widget_as<VantrelEditor>(c, m_html);
-    if (m_window.empty() || !plain || !html) return {};
-    const auto now = std::chrono::steady_clock::now();
-    if (now < m_next_look) return {};
-    m_next_look = now + std::chrono::milliseconds(250);
     // Each change gets a few looks' time to reach the screen under the software renderer.
-    if (++m_looks < 3 && m_seen.phase != Phase::Start) return {};
-    m_looks = 0;
+    if (!time_to_look(m_seen.phase == Phase::Start ? 1 : 3) || !plain || !html) return {};
     const LayoutContext ctx{static_cast<float>(kWidth), static_cast<float>(kHeight), 1};
     const ContentGeometry plain_geo = content_geometry(*plain, kPlainRect, ctx);
     // A point in the selected spaces of line 2, and where the caret stands on line 1 once the selection goes.
@@ -149,7 +140,7 @@ class EditorHost : public vantrel_app::testing::PlainHost {
       case Phase::CaretHidden:
         m_seen.caret_off = darkest_near(shot, "caret-hidden", at_caret);
         m_seen.phase = Phase::Done;
-        vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
+        close_window();
         break;
       default: break;
     }
@@ -159,18 +150,12 @@ class EditorHost : public vantrel_app::testing::PlainHost {
  private:
   Seen& m_seen;
   WidgetId m_html = 0, m_plain = 0;
-  std::string m_window;
-  std::chrono::steady_clock::time_point m_next_look{};
   Instant m_time{std::chrono::hours(1)};
-  int m_looks = 0;
 };
 
 TEST(EditorWindowRun, PaintsDocumentsGutterSelectionAndCaret) {
   Seen seen;
-  const auto run = vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {
-    desktop.make_host = [&](app::WindowFrameMode) { return std::make_unique<EditorHost>(seen); };
-    desktop.services.renderer = vantrel_renderer::gpu_renderer_services({[] { return std::array<float, 3>{0, 0, 0}; }});
-  }, std::chrono::seconds(90));
+  const auto run = run_editor_window([&] { return std::make_unique<EditorHost>(seen); });
   if (!run.status) GTEST_SKIP() << run.skipped;
   EXPECT_EQ(*run.status, 0);
   ASSERT_EQ(seen.phase, Phase::Done);
