@@ -19,7 +19,9 @@ client_task::TaskResult<ProfileImage> profile_image_download(const ProfileImageD
   exchange.method = "GET";
   exchange.url = url->text();
   for (const auto& [name, value] : download.headers) {
-    if (!media_cdn::is_sendable_media_header(name) || ks::equals_ignore_ascii_case(name, "authorization") ||
+    // "Accept" is the request's own; every other name came from a reply.
+    const bool own = ks::equals_ignore_ascii_case(name, "accept") && value == "*/*";
+    if ((!own && !media_cdn::is_sendable_media_header(name)) || ks::equals_ignore_ascii_case(name, "authorization") ||
         ks::has_line_break_or_nul(value)) {
       return tl::unexpected(std::string("invalid download header"));
     }

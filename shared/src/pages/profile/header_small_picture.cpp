@@ -3,6 +3,7 @@
 #include "client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
+#include "media_cdn/media_fetch.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
 
@@ -14,7 +15,8 @@ std::vector<std::pair<std::string, std::string>> header_picture_headers(const Pr
   std::vector<std::pair<std::string, std::string>> headers{{"Accept", "*/*"}};
   if (ks::is_blank(source.token)) return headers;
   const std::string name = ks::is_blank(source.token_header) ? kDefaultTokenHeader : source.token_header;
-  headers.emplace_back(name, source.token);
+  // A name a reply may not choose (Host, Cookie, …) carries nothing.
+  if (media_cdn::is_sendable_media_header(name)) headers.emplace_back(name, source.token);
   if (!ks::equals_ignore_ascii_case(source.token_header, "x-media-token")) headers.emplace_back("X-Media-Token", source.token);
   return headers;
 }

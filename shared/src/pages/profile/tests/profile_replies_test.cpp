@@ -106,6 +106,7 @@ TEST(HeaderPictureHeaders, TokenAndHeaderNames) {
       {{"u", "t", "  "}, {{"Accept", "*/*"}, {"x-tavik-token", "t"}, {"X-Media-Token", "t"}}},
       {{"u", "t", "X-MEDIA-TOKEN"}, {{"Accept", "*/*"}, {"X-MEDIA-TOKEN", "t"}}},
       {{"u", "t", "x-tavik-token"}, {{"Accept", "*/*"}, {"x-tavik-token", "t"}, {"X-Media-Token", "t"}}},
+      {{"u", "t", "Cookie"}, {{"Accept", "*/*"}, {"X-Media-Token", "t"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(header_picture_headers(c.source), c.headers) << c.source.token_header;
 }
