@@ -20,6 +20,7 @@ struct FakeOwnProfileService::Impl {
   std::map<std::string, std::deque<FakeEnvelope>> scripted;
   std::vector<std::string> log;
   FakeMediaMode media_mode = FakeMediaMode::Normal;
+  std::function<bool(const std::string&, const std::string&)> session_check;
 
   std::string url(const std::string& user, bool banner) const {
     return base + "/media/" + user + (banner ? "/banner" : "/picture");
@@ -39,7 +40,9 @@ struct FakeOwnProfileService::Impl {
       it->second.pop_front();
       return reply;
     }
-    if (e.p1.empty() || e.p2.empty()) return FakeEnvelope::failure(op, "Session required");
+    if (e.p1.empty() || e.p2.empty() || (session_check && !session_check(e.p1, e.p2))) {
+      return FakeEnvelope::failure(op, "Session required");
+    }
     FakeOwnProfile& p = profiles[e.p1];
     const std::string user = e.p1;
     if (op == "API_ProfileAll") {
@@ -143,6 +146,11 @@ FakeOwnProfile FakeOwnProfileService::profile(const std::string& user_uuid) cons
 void FakeOwnProfileService::script(const std::string& operation, FakeEnvelope reply) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->scripted[operation].push_back(std::move(reply));
+}
+
+void FakeOwnProfileService::set_session_check(std::function<bool(const std::string&, const std::string&)> check) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->session_check = std::move(check);
 }
 
 void FakeOwnProfileService::set_media_mode(FakeMediaMode mode) {

@@ -8,6 +8,7 @@
 // media request is logged in arrival order.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ class FakeOwnProfileService {
   /// The next answer to `operation` is `reply` (queued, oldest first).
   void script(const std::string& operation, FakeEnvelope reply);
   void set_media_mode(FakeMediaMode mode);
+  /// Which (user, session token) pairs are signed in; default: any non-empty pair.
+  void set_session_check(std::function<bool(const std::string&, const std::string&)> check);
   /// "API_ProfileAll", …, and "GET <path> <token header>=<token>" per media request.
   std::vector<std::string> log() const;
   void clear_log();
