@@ -16,6 +16,7 @@
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
 #include "host/profile_mount.h"
+#include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
@@ -60,6 +61,10 @@ Host::Host(rt::WindowFrameMode mode)
     return true;
   });
   m_profile.header = m_account_flow.profile;
+  m_account_bound.resets.push_back([this] {
+    pages::profile::profile_reset_for_account(m_profile);
+    return true;
+  });
   m_demand.add([slot = m_profile.slot, header = m_profile.header_picture->slot] {
     return slot->has_result() || header->has_result();
   });

@@ -173,4 +173,18 @@ void profile_refresh_after_reconnect(ProfileHandles& handles) {
   });
 }
 
+void profile_reset_for_account(ProfileHandles& handles) {
+  handles.header_picture->slot->reset();
+  {
+    std::lock_guard lock(handles.header_picture->mutex);
+    handles.header_picture->pending_key.clear();
+    handles.header_picture->failure_key.clear();
+    handles.header_picture->failure_time.reset();
+    handles.header_picture->failure_text.clear();
+  }
+  handles.header->with_pictures([](PictureCache& cache) { cache.decoded.clear(); });
+  handles.state->with([](ProfilePageFields& f) { f = ProfilePageFields{}; });
+  handles.slot->reset();
+}
+
 }  // namespace qim_app_shared::pages::profile

@@ -18,5 +18,9 @@ void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, std::u
 /// The realtime connection authenticated again: an unedited, unsaving page
 /// loads afresh when next shown.
 void profile_refresh_after_reconnect(ProfileHandles& handles);
+/// Another account signed in: the page state returns to its defaults, the
+/// running profile and header-picture tasks lose their claim, and the
+/// decoded pictures are dropped.
+void profile_reset_for_account(ProfileHandles& handles);
 
 }  // namespace qim_app_shared::pages::profile

@@ -86,6 +86,19 @@ TEST_F(ProfileImages, AResultForAnotherAccountIsDroppedWithItsDialog) {
   EXPECT_EQ(dialogs_queued(), 0u);
 }
 
+TEST_F(ProfileImages, AnAccountChangeEmptiesThePageAndDropsDecodedPictures) {
+  load();
+  handles.slot->start("running");
+  profile_reset_for_account(handles);
+  EXPECT_FALSE(handles.slot->in_flight());
+  const auto view = profile_page_snapshot(*handles.state);
+  EXPECT_FALSE(view.loaded);
+  EXPECT_EQ(view.rows, ProfileRows{});
+  EXPECT_TRUE(handles.header->with_pictures([](PictureCache& c) { return c.decoded.empty(); }));
+  // The encoded pictures stay: they are keyed by account.
+  EXPECT_TRUE(cached(profile_picture_key(user)));
+}
+
 TEST_F(ProfileImages, ReconnectReloadsOnlyAnUneditedPage) {
   load();
   profiles->clear_log();
