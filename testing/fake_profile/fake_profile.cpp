@@ -19,7 +19,7 @@ struct FakeProfileService::Impl {
     if (op == "API_GetConfig") return FakeEnvelope::success(op, {"v1", "media.example", "profile"});
     if (op == "API_ProfileBasic") return FakeEnvelope::success(op, {p.name, "|#|", p.handle});
     if (op == "API_PublicIdentity") return FakeEnvelope::success(op, {e.p1, p.handle, p.name, "1", "complete"});
-    return FakeEnvelope::success(op, {p.picture_url, "x-tavik-token", p.picture_token});
+    return FakeEnvelope::success(op, {p.picture_token, "x-tavik-token", p.picture_url});
   }
 };
 

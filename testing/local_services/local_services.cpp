@@ -7,6 +7,7 @@
 #include <random>
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
+#include "testing/local_services/demo_profile.h"
 
 namespace tavik::testing {
 namespace {
@@ -102,11 +103,20 @@ void install_wellbeing_detail(LocalServices& services, const LocalServicesOption
   services.wellbeing->use_system_clock();
 }
 
+// The profile service shares the main port; its media are served there too.
+void install_profile(LocalServices& services, const LocalServicesOptions&) {
+  services.profile = std::make_unique<FakeOwnProfileService>(services.calendar->server(), random_password());
+  services.profile->set_session_check([&calendar = *services.calendar](const std::string& user, const std::string& token) {
+    return calendar.accepts(user, token);
+  });
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
   wellbeing_detail.reset();
+  profile.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -124,6 +134,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
       {"wellbeing detail", install_wellbeing_detail},
+      {"profile", install_profile},
   };
   return table;
 }
@@ -160,6 +171,9 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
                                  day, password);
+      const auto account = services->identity->account(services->demo->user_uuid);
+      services->profile->set_profile(services->demo->user_uuid,
+                                     demo_profile(account ? account->handle : "", account ? account->display_name : ""));
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -19,6 +19,7 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "testing/fake_notifications/fake_notification_service.h"
+#include "testing/fake_profile/fake_own_profile.h"
 #include "testing/local_services/demo_seed.h"
 #include "testing/local_services/local_state_store.h"
 #include "testing/local_services/request_recorder.h"
@@ -50,6 +51,7 @@ struct LocalServices {
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
   std::unique_ptr<FakeWellbeingDetail> wellbeing_detail;
+  std::unique_ptr<FakeOwnProfileService> profile;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.

@@ -59,6 +59,10 @@ void Host::apply_calendar_gestures() {
   m_account_bound.selection.visible = restored.visible;
 }
 
-void Host::load_current_page() { m_calendar_pages.load_month_window(m_shell->lock()->current_page); }
+void Host::load_current_page() {
+  const auto page = m_shell->lock()->current_page;
+  m_calendar_pages.load_month_window(page);
+  load_profile_page(page);
+}
 
 }  // namespace qim_app_shared::host

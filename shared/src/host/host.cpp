@@ -15,6 +15,8 @@
 #include "host/app_menu_binding.h"
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
+#include "host/profile_mount.h"
+#include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
@@ -58,6 +60,14 @@ Host::Host(rt::WindowFrameMode mode)
     core::wellbeing::habit_detail_release(m_habit_detail);
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
+  });
+  m_profile.header = m_account_flow.profile;
+  m_account_bound.resets.push_back([this] {
+    pages::profile::profile_reset_for_account(m_profile);
+    return true;
+  });
+  m_demand.add([slot = m_profile.slot, header = m_profile.header_picture->slot] {
+    return slot->has_result() || header->has_result();
   });
 }
 
@@ -184,6 +194,8 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_account_page_mounts(inputs, m_account_flow);
   add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
+  if (inputs.overlay) m_profile.overlay = *inputs.overlay;
+  add_profile_mount(inputs, m_profile);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

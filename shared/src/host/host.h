@@ -30,6 +30,7 @@
 #include "pages/sign_in_flow/sign_in_flow.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/notifications/notifications_state.h"
+#include "pages/profile/profile_handles.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -103,6 +104,8 @@ class Host : public rt::Host {
   pages::account_flow::AccountFlowCells& account_flow_cells() { return m_account_flow; }
   /// The notifications page's shared state, which the host keeps per account.
   const std::shared_ptr<pages::notifications::NotificationsPage>& notifications_page() const { return m_notifications; }
+  /// The own-profile page's shared cells.
+  pages::profile::ProfileHandles& profile() { return m_profile; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -149,6 +152,9 @@ class Host : public rt::Host {
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
   void enter_settings_pages();
+  // Own-profile phases (profile_phases.cpp).
+  void start_profile_loads(bool signed_in);
+  void load_profile_page(PageKind page);
   rt::HostFrameOutput end_frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
                                 const rt::HostFrameInput& input, const FrameScope& f);
 
@@ -195,6 +201,7 @@ class Host : public rt::Host {
   core::wellbeing::HabitDetailState m_habit_detail;
   CalendarManagementCells m_calendar_management;
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
+  pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -155,10 +155,12 @@ void Host::write_gate_page(const FrameScope& f) {
 
 void Host::take_contacts_results() {}
 void Host::take_image_pick_outcome() {}
-void Host::take_own_profile_result() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
-void Host::start_signed_in_loads(const FrameScope&) { kc::native_auth::start_requested_session_refresh(); }
+void Host::start_signed_in_loads(const FrameScope& f) {
+  start_profile_loads(f.gate.signed_in);
+  kc::native_auth::start_requested_session_refresh();
+}
 void Host::load_year_density() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {

@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
+#include "media_cdn/media_address.h"
 
 namespace qim_app_shared::media_cdn {
 namespace {
@@ -31,6 +32,7 @@ bool is_header_name(std::string_view name) {
 bool is_reserved_header(std::string_view name) {
   static constexpr std::string_view kReserved[] = {
       "host",    "content-length", "transfer-encoding", "connection",       "upgrade",
+      "authorization", "cookie",
       "te",      "trailer",        "keep-alive",        "proxy-connection", "proxy-authorization",
       "expect",  "content-type",   "content-encoding",  "accept",
   };
@@ -57,8 +59,8 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   std::string_view url_text = ks::trim_unicode(media.url);
   if (url_text.empty()) return qim::fail("CDN URL missing");
   auto url = ks::parse_url(url_text);
-  // Addresses come from replies: only https, never a local http service.
-  if (!url || url->scheme != "https") {
+  // Addresses come from replies: https, or loopback http in a loopback setup.
+  if (!url || !is_allowed_media_address(*url)) {
     return qim::fail("invalid CDN URL: " + qim::redact_url(url_text), std::nullopt,
                      url ? "not an https address" : url.error().cause);
   }

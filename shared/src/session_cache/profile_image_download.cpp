@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
+#include "media_cdn/media_address.h"
 #include "media_cdn/media_fetch.h"
 
 namespace qim_app_shared::session_cache {
@@ -13,12 +14,14 @@ namespace ks = core::kd_sockets;
 
 client_task::TaskResult<ProfileImage> profile_image_download(const ProfileImageDownload& download) {
   auto url = ks::parse_url(download.url);
-  if (!url || url->scheme != "https") return tl::unexpected("invalid download URL: " + qim::redact_url(download.url));
+  if (!url || !media_cdn::is_allowed_media_address(*url)) return tl::unexpected("invalid download URL: " + qim::redact_url(download.url));
   ks::HttpExchange exchange;
   exchange.method = "GET";
   exchange.url = url->text();
   for (const auto& [name, value] : download.headers) {
-    if (!media_cdn::is_sendable_media_header(name) || ks::equals_ignore_ascii_case(name, "authorization") ||
+    // "Accept" is the request's own; every other name came from a reply.
+    const bool own = ks::equals_ignore_ascii_case(name, "accept") && value == "*/*";
+    if ((!own && !media_cdn::is_sendable_media_header(name)) || ks::equals_ignore_ascii_case(name, "authorization") ||
         ks::has_line_break_or_nul(value)) {
       return tl::unexpected(std::string("invalid download header"));
     }

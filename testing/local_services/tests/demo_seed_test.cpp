@@ -154,3 +154,63 @@ TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
 
 }  // namespace
 }  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+// A media GET with one request header, as the client sends it.
+CurlReply get(const std::string& url, const std::pair<std::string, std::string>& header) {
+  CurlReply reply;
+  CURL* curl = curl_easy_init();
+  const std::string line = header.first + ": " + header.second;
+  curl_slist* headers = curl_slist_append(nullptr, line.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_curl_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+  reply.code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+EnvelopeReply profile_call(const LocalServices& s, const std::string& op, const std::string& token, FakeTexts p3 = {}) {
+  FakeEnvelope request;
+  request.req = op;
+  request.p1 = s.demo->user_uuid;
+  request.p2 = token;
+  request.p3 = std::move(p3);
+  return post_envelope(s.base_url() + "/api/" + op, request);
+}
+
+TEST_F(DemoSeedTest, TheDemoProfileIsServedAndKeepsItsEdits) {
+  const std::int64_t day = day_of(date::year{2026} / 12 / 14);
+  {
+    auto services = start("profile", day);
+    ASSERT_TRUE(services);
+    EXPECT_EQ(profile_call(*services, "API_ProfileAll", "not-signed-in").envelope.p1, "Fail");
+    const auto all = profile_call(*services, "API_ProfileAll", "token").envelope;
+    ASSERT_EQ(all.p1, "Success");
+    ASSERT_GE(all.p3.size(), 10u);
+    for (std::size_t i : {3u, 4u, 5u, 6u}) EXPECT_NE(all.p3[i], "|#|") << i;
+    ASSERT_EQ(all.p4.size(), 4u);
+    ASSERT_EQ(all.p4[1].size(), 5u);
+    EXPECT_EQ(all.p4[1][3], "0.5");
+    EXPECT_EQ(all.p4[1][4], "0.25");
+    EXPECT_FALSE(all.p4[3].at(0).empty());
+    const CurlReply picture = get(all.p4[0][0], {"x-tavik-token", all.p4[0][1]});
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_EQ(get(all.p4[0][0], {"x-tavik-token", "wrong"}).status, 403);
+    EXPECT_EQ(profile_call(*services, "API_ProfileBioEdit", "token", {"Walks at dawn."}).envelope.p1, "Success");
+  }
+  auto again = start("profile", day);
+  ASSERT_TRUE(again);
+  const auto all = profile_call(*again, "API_ProfileAll", "token").envelope;
+  EXPECT_EQ(all.p4.at(3).at(0), "Walks at dawn.");
+}
+
+}  // namespace
+}  // namespace tavik::testing

@@ -8,6 +8,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "local_settings/settings_store.h"
+#include "pages/profile/profile_replies.h"
 
 namespace qim_app_shared::host::realtime_events {
 namespace {
@@ -42,9 +43,10 @@ bool apply_small_picture_answer(const RObj& message) {
     return true;
   }
   if (message.req != "SAPI_ProfileSmallPicEdit") return false;
-  RObj answer = message;
-  answer.req = "API_ProfileSmallPic";
-  guard->profile_small_pic_reply = std::move(answer);
+  // Shaped like the service's own answer; a push without an address keeps the old one.
+  auto answer = pages::profile::small_picture_reply_from_push(message);
+  if (!answer) return false;
+  guard->profile_small_pic_reply = std::move(*answer);
   return true;
 }
 

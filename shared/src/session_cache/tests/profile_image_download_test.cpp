@@ -25,7 +25,10 @@ TEST_F(ProfileImageDownloads, EachAnswerGivesTheBytesOrItsText) {
       {url("/gone"), {}, "HTTP 404"},
       {url("/busy"), {}, "HTTP 503"},
       {"media.example/p.png", {}, "invalid download URL: media.example/p.png"},
-      {server().base_url() + "/pic?token=secret", {}, "invalid download URL: " + server().base_url() + "/pic"},
+      // Plain http only to the services' own loopback origin (a local run).
+      {"http://127.0.0.1:1/pic?token=secret", {}, "invalid download URL: http://127.0.0.1:1/pic"},
+      {"http://localhost.example/pic", {}, "invalid download URL: http://localhost.example/pic"},
+      {server().base_url() + "/pic?token=secret", {}, ""},
       {url("/pic"), {{"Host", "evil.example"}}, "invalid download header"},
       {url("/pic"), {{"Authorization", "Bearer x"}}, "invalid download header"},
       {url("/pic"), {{"x-tavik-token", "a\r\nX-Injected: 1"}}, "invalid download header"},

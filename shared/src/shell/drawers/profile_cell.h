@@ -53,7 +53,7 @@ struct PictureCache {
   std::deque<std::string> recency;  // oldest first
   std::map<std::string, std::string> encoded;
   std::map<std::string, SharedImage> decoded;
-  std::size_t limit = 16;
+  std::size_t limit = 40;
 };
 
 /// Encoded bytes under `key`, moving it to the newest end; none for a blank key or a miss.

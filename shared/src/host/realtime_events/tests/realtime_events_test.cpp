@@ -172,3 +172,33 @@ TEST_F(RealtimeBatch, ContactEventsLeaveTheWidestRefreshPending) {
 
 }  // namespace
 }  // namespace qim_app_shared::host::realtime_events
+
+namespace qim_app_shared::host::realtime_events {
+namespace {
+
+class ProfileMediaPushes : public tavik::testing::ClientServicesTest {};
+
+TEST_F(ProfileMediaPushes, OnlyTheAccountsOwnChangesReachTheProfileAndTheSmallPictureKeepsItsShape) {
+  sign_in("user-1", "token-1");
+  const auto push = [](const char* op, const char* actor, Json envelope) {
+    envelope["req"] = op;
+    envelope["p1"] = "Success";
+    return event_frame({{"apiCode", op}, {"eventId", std::string(op) + actor}, {"actorUserId", actor},
+                        {"payload", envelope}});
+  };
+  RealtimeHostCells cells;
+  apply_realtime_batch(cells,
+                       {push("SAPI_ProfilePicEdit", "someone-else", {{"p2", "https://m/p"}}),
+                        push("SAPI_ProfilePicEdit", "user-1", {{"p2", "https://m/p"}}),
+                        push("SAPI_ProfileSmallPicEdit", "user-1", {{"p2", " https://m/s "}, {"p3", {"tok"}}})},
+                       true);
+  ASSERT_EQ(cells.profile_media_answers.size(), 1u);
+  EXPECT_EQ(cells.profile_media_answers[0].p2, "https://m/p");
+  const auto answer = core::kd_core::client_state_lock()->profile_small_pic_reply;
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->req, "API_ProfileSmallPic");
+  EXPECT_EQ(answer->p3, (std::vector<std::string>{"tok", "x-tavik-token", "https://m/s"}));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host::realtime_events

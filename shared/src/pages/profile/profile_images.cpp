@@ -1,0 +1,169 @@
+#include "pages/profile/profile_images.h"
+
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/text_util.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "pages/profile/network/profile_media.h"
+#include "pages/profile/profile_header_link.h"
+#include "pages/profile/profile_picture_cache.h"
+#include "pages/profile/profile_replies.h"
+#include "pages/profile/profile_session_link.h"
+
+namespace qim_app_shared::pages::profile {
+
+namespace ks = core::kd_sockets;
+
+namespace {
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+}
+
+struct Pick {
+  ProfileImageKind kind;
+  ProfileImageSource source;
+  BannerAnchor anchor;
+};
+
+// After an image change the page keeps its owner and load mark; the texts
+// being edited stay as they are.
+void note_image_change(ProfilePageFields& f, const std::string& owner, std::string status) {
+  f.owner_user_id = owner;
+  f.load_requested = true;
+  f.set_literal_status(std::move(status));
+}
+
+}  // namespace
+
+qim::Result<void> profile_start_image_download(ProfileHandles& handles) {
+  const auto status = handles.slot->task_status();
+  if (status.in_flight || handles.slot->has_result()) return qim::fail("task already in progress");
+  auto pick = handles.state->with([](ProfilePageFields& f) -> std::optional<Pick> {
+    if (!f.loaded) return std::nullopt;
+    const auto& l = *f.loaded;
+    if (l.picture_source && !ks::is_blank(l.picture_source->url) && !l.picture_bytes) {
+      return Pick{ProfileImageKind::Picture, *l.picture_source, kCentreAnchor};
+    }
+    if (l.banner_source && !ks::is_blank(l.banner_source->url) && !l.banner_bytes) {
+      return Pick{ProfileImageKind::Banner, *l.banner_source, l.banner_anchor};
+    }
+    return std::nullopt;
+  });
+  if (!pick) return {};
+  const std::string owner = signed_in_user_id();
+  return client_task::launch_task(handles.slot, ui_text(20, 26),
+                                  [pick = *pick, owner]() -> client_task::TaskResult<ProfileTaskResult> {
+                                    auto bytes = profile_media_get(pick.source);
+                                    if (!bytes) return ProfileTaskResult{owner, Failed{bytes.error().message}};
+                                    ImageDownloaded done{pick.kind, pick.source, pick.anchor, {}, nullptr};
+                                    done.image = decode_profile_image(*bytes, image_bound(pick.kind));
+                                    done.bytes = std::move(*bytes);
+                                    return ProfileTaskResult{owner, std::move(done)};
+                                  });
+}
+
+void profile_apply_image_downloaded(ProfileHandles& handles, ImageDownloaded d) {
+  const std::string owner = header_owner_id(handles);
+  auto copy = handles.state->with([&](ProfilePageFields& f) -> std::optional<LoadedProfile> {
+    if (!f.loaded) return std::nullopt;
+    auto& l = *f.loaded;
+    if (d.kind == ProfileImageKind::Picture) {
+      l.picture_source = d.source;
+      l.picture_bytes = d.bytes;
+      l.picture_image = d.image;
+    } else {
+      l.banner_source = d.source;
+      l.banner_bytes = d.bytes;
+      l.banner_image = d.image;
+      l.banner_anchor = d.anchor;
+    }
+    note_image_change(f, owner, ui_text(20, 25));
+    return l;
+  });
+  if (copy) profile_header_apply(handles, *copy);
+  profile_clear_image_busy(*handles.state, d.kind);
+}
+
+bool profile_apply_image_deleted(ProfileHandles& handles, ProfileImageKind kind) {
+  if (kind == ProfileImageKind::Picture) {
+    core::kd_core::client_state_lock()->profile_small_pic_reply.reset();
+    sync_profile_header_from_session(handles);
+  }
+  const std::string owner = header_owner_id(handles);
+  auto copy = handles.state->with([&](ProfilePageFields& f) -> std::optional<LoadedProfile> {
+    if (!f.loaded) return std::nullopt;
+    auto& l = *f.loaded;
+    if (kind == ProfileImageKind::Banner) {
+      l.banner_source.reset();
+      l.banner_bytes.reset();
+      l.banner_image.reset();
+      l.banner_anchor = kCentreAnchor;
+    } else {
+      l.picture_source.reset();
+      l.picture_bytes.reset();
+      l.picture_image.reset();
+    }
+    note_image_change(f, owner, ui_text(20, 24));
+    return l;
+  });
+  if (copy) {
+    profile_header_apply(handles, *copy);
+    profile_clear_image_busy(*handles.state, kind);
+    return true;
+  }
+  const bool header = header_apply_image_change(handles, kind, std::nullopt, kCentreAnchor);
+  return profile_clear_image_busy(*handles.state, kind) || header;
+}
+
+bool profile_apply_image_push(ProfileHandles& handles, ProfileImageKind kind, std::optional<ProfileImageSource> source,
+                              BannerAnchor anchor) {
+  if (!source) return false;
+  const std::string owner = header_owner_id(handles);
+  auto copy = handles.state->with([&](ProfilePageFields& f) -> std::optional<LoadedProfile> {
+    if (!f.loaded) return std::nullopt;
+    auto& l = *f.loaded;
+    if (kind == ProfileImageKind::Picture) {
+      l.picture_source = *source;
+      l.picture_bytes.reset();
+      l.picture_image.reset();
+    } else {
+      l.banner_source = *source;
+      l.banner_bytes.reset();
+      l.banner_image.reset();
+      l.banner_anchor = anchor;
+    }
+    note_image_change(f, owner, ui_text(20, 25));
+    return l;
+  });
+  if (copy) {
+    profile_header_apply(handles, *copy);
+    return true;
+  }
+  return header_apply_image_change(handles, kind, std::move(source),
+                                   kind == ProfileImageKind::Picture ? kCentreAnchor : anchor);
+}
+
+bool profile_dispatch_media_push(ProfileHandles& handles, const ks::RObj& push) {
+  if (push.p1 != "Success") return false;
+  bool applied = false;
+  if (push.req == "SAPI_ProfilePicEdit") {
+    applied = profile_apply_image_push(handles, ProfileImageKind::Picture,
+                                       image_source_from_push(push, ProfileImageKind::Picture), kCentreAnchor);
+  } else if (push.req == "SAPI_ProfileBannerEdit") {
+    applied = profile_apply_image_push(handles, ProfileImageKind::Banner,
+                                       image_source_from_push(push, ProfileImageKind::Banner),
+                                       banner_anchor_from_list(push.p3));
+  } else if (push.req == "SAPI_ProfilePicDelete") {
+    applied = profile_apply_image_deleted(handles, ProfileImageKind::Picture);
+  } else if (push.req == "SAPI_ProfileBannerDelete") {
+    applied = profile_apply_image_deleted(handles, ProfileImageKind::Banner);
+  } else {
+    return false;
+  }
+  if (!applied) return false;
+  (void)profile_start_image_download(handles);
+  return true;
+}
+
+}  // namespace qim_app_shared::pages::profile

@@ -1,0 +1,51 @@
+#include "pages/profile/profile_session_link.h"
+
+#include "core/kdCore/signed_in_session.h"
+#include "pages/profile/profile_replies.h"
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
+
+namespace qim_app_shared::pages::profile {
+
+void sync_profile_header_from_session(ProfileHandles& handles) {
+  shell::drawers::ProfileHeader header;
+  std::optional<core::kd_sockets::RObj> basic;
+  bool signed_in = false;
+  {
+    auto guard = core::kd_core::client_state_lock();
+    const auto& s = guard.session();
+    signed_in = !s.primary_login_identifier.empty() && !s.session_token.empty() && !s.user_uuid.empty();
+    header.owner_key = s.user_uuid;
+    header.credentials = {s.primary_login_identifier, s.session_token, s.user_uuid, s.email,
+                          s.identity_token, s.identity_refresh_token, s.zun_session_key, s.zun_identity_token};
+    header.account_text = s.user_uuid;
+    basic = s.profile_reply;
+  }
+  if (!signed_in) return;
+  auto current = handles.header->header_snapshot();
+  if (!current || current->credentials != header.credentials) handles.header->set_header(header);
+  auto stored = handles.stored->get();
+  if (!stored || stored->user_id != header.owner_key || !basic || basic->req != "API_ProfileBasic") return;
+  auto& rows = stored->profile.rows;
+  const auto& p3 = basic->p3;
+  if (!rows.public_identity) rows.display_name = reply_text(p3, 1);
+  rows.headline = reply_text(p3, 3);
+  rows.public_email = reply_text(p3, 4);
+  rows.telephone = reply_text(p3, 5);
+  rows.website = reply_text(p3, 6);
+  rows.extra_text = reply_text(p3, 9);
+  stored->profile.basic_reply = std::move(basic);
+  handles.stored->set(std::move(stored));
+}
+
+void profile_show_message_dialog(const ProfileHandles& handles, std::string message) {
+  if (!handles.overlay.runtime) return;
+  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, sign_in_dialogs::ui_text(20, 6), std::move(message));
+}
+
+std::string header_owner_id(ProfileHandles& handles) {
+  if (auto header = handles.header->header_snapshot(); header && header->signed_in()) return header->credentials[2];
+  auto guard = core::kd_core::client_state_lock();
+  return guard->user_uuid;
+}
+
+}  // namespace qim_app_shared::pages::profile

@@ -1,0 +1,83 @@
+#include "pages/profile/profile_state.h"
+
+#include <limits>
+
+#include "core/kdCore/signed_in_session.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::profile {
+
+namespace {
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+}  // namespace
+
+std::string& profile_field(ProfileRows& rows, ProfileField field) {
+  switch (field) {
+    case ProfileField::DisplayName: return rows.display_name;
+    case ProfileField::Headline: return rows.headline;
+    case ProfileField::Telephone: return rows.telephone;
+    case ProfileField::Website: return rows.website;
+    case ProfileField::PublicEmail: return rows.public_email;
+    case ProfileField::Description: break;
+  }
+  return rows.description;
+}
+
+void ProfilePageFields::bump() {
+  if (revision != std::numeric_limits<std::uint64_t>::max()) ++revision;
+}
+
+void ProfilePageFields::set_literal_status(std::string text) {
+  status_text = std::move(text);
+  status_source = StatusSource::Literal;
+  bump();
+}
+
+void ProfilePageFields::set_translated_status(std::uint32_t index) {
+  status_index = index;
+  status_source = StatusSource::Translated;
+  status_text = std::string(languages::translate(ui_language(), 16, index));
+  bump();
+}
+
+ProfilePageView profile_page_snapshot(ProfilePageState& state) {
+  return state.with([](ProfilePageFields& f) {
+    ProfilePageView view;
+    view.rows = f.rows;
+    view.status = f.status_source == StatusSource::Translated
+                      ? std::string(languages::translate(ui_language(), 16, f.status_index))
+                      : f.status_text;
+    view.loaded = f.loaded;
+    view.revision = f.revision;
+    view.picture_busy = f.picture_busy;
+    view.banner_busy = f.banner_busy;
+    view.save_state = f.save_state;
+    return view;
+  });
+}
+
+void profile_mark_image_busy(ProfilePageState& state, ProfileImageKind kind, std::string text) {
+  state.with([&](ProfilePageFields& f) {
+    f.busy(kind) = true;
+    f.set_literal_status(std::move(text));
+  });
+}
+
+bool profile_clear_image_busy(ProfilePageState& state, ProfileImageKind kind) {
+  return state.with([&](ProfilePageFields& f) {
+    if (!f.busy(kind)) return false;
+    f.busy(kind) = false;
+    f.bump();
+    return true;
+  });
+}
+
+std::string signed_in_user_id() {
+  auto guard = core::kd_core::client_state_lock();
+  const auto& s = guard.session();
+  if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty()) return {};
+  return s.user_uuid;
+}
+
+}  // namespace qim_app_shared::pages::profile

@@ -1,0 +1,167 @@
+#pragma once
+// The own-profile page's one shared record: the texts its editors show, the
+// profile as last loaded with its pictures, the status line and the flags
+// that keep loads, saves and image work from stepping on each other. Only
+// the UI thread changes it; tasks hand their results over through the
+// profile task slot, each result tagged with the account it was made for.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "client_task/task_slot.h"
+#include "core/kdSockets/robj.h"
+#include "core/public_identity/public_identity.h"
+#include "vantrel_image/rgba_image.h"
+
+namespace qim_app_shared::pages::profile {
+
+using SharedImage = std::shared_ptr<const qim::vantrel_image::RgbaImage>;
+using core::public_identity::PublicIdentity;
+
+enum class ProfileImageKind : std::uint8_t { Picture = 0, Banner = 1 };
+inline constexpr std::uint8_t kNoPickerTarget = 2;
+inline constexpr const char* kDefaultTokenHeader = "x-tavik-token";
+
+/// The decode bound of a kind: 512 for the picture, 1024 for the banner.
+inline std::uint32_t image_bound(ProfileImageKind kind) { return 512u * (std::uint32_t(kind) + 1u); }
+
+struct ProfileImageSource {
+  std::string url;
+  std::string token;
+  std::string token_header = kDefaultTokenHeader;
+  bool operator==(const ProfileImageSource&) const = default;
+};
+
+using BannerAnchor = std::array<float, 2>;
+inline constexpr BannerAnchor kCentreAnchor{0.5f, 0.5f};
+
+/// The profile's editable texts, in the order the record keeps them.
+struct ProfileRows {
+  std::string display_name;
+  std::string headline;
+  std::string public_email;
+  std::string telephone;
+  std::string website;
+  std::string description;
+  std::string extra_text;
+  std::optional<PublicIdentity> public_identity;
+  std::optional<std::string> chosen_handle;
+  bool operator==(const ProfileRows&) const = default;
+};
+
+/// The six texts the page's editors show, in their on-page order.
+enum class ProfileField : std::uint8_t { DisplayName, Headline, Telephone, Website, PublicEmail, Description };
+inline constexpr std::size_t kProfileFieldCount = 6;
+std::string& profile_field(ProfileRows& rows, ProfileField field);
+
+struct LoadedProfile {
+  ProfileRows rows;
+  std::optional<core::kd_sockets::RObj> basic_reply;
+  std::optional<core::kd_sockets::RObj> small_picture_reply;
+  std::optional<ProfileImageSource> picture_source;
+  std::optional<ProfileImageSource> banner_source;
+  std::optional<std::string> picture_bytes;
+  std::optional<std::string> banner_bytes;
+  SharedImage picture_image;
+  SharedImage banner_image;
+  BannerAnchor banner_anchor = kCentreAnchor;
+};
+
+struct ImageDownloaded {
+  ProfileImageKind kind = ProfileImageKind::Picture;
+  ProfileImageSource source;
+  BannerAnchor anchor = kCentreAnchor;
+  std::string bytes;
+  SharedImage image;
+};
+struct Saved {
+  std::optional<LoadedProfile> profile;
+};
+struct ImageDeleted {
+  ProfileImageKind kind;
+};
+struct ImageUploaded {
+  ProfileImageKind kind;
+};
+struct Failed {
+  std::string text;
+};
+
+/// What a profile task hands back, with the account it worked for: a
+/// result for another account than the signed-in one is dropped whole.
+struct ProfileTaskResult {
+  std::string owner;
+  std::variant<LoadedProfile, Saved, ImageDeleted, ImageUploaded, ImageDownloaded, Failed> value;
+};
+using ProfileTaskSlot = client_task::TaskSlot<ProfileTaskResult>;
+
+enum class StatusSource : std::uint32_t { Literal = 0, Translated = 1 };
+
+struct ProfilePageFields {
+  ProfileRows rows;
+  std::string owner_user_id;
+  std::string status_text;
+  std::optional<LoadedProfile> loaded;
+  StatusSource status_source = StatusSource::Literal;
+  std::uint32_t status_index = 0;
+  std::uint64_t revision = 0;
+  bool load_requested = false;
+  /// The last automatic load start was refused (a task of the previous
+  /// account still ran); the controller tries again once the slot is free.
+  bool load_start_refused = false;
+  bool edited = false;
+  bool picture_busy = false;
+  bool banner_busy = false;
+  bool saving = false;
+  std::uint8_t picker_target = kNoPickerTarget;
+  std::uint8_t save_state = 0;
+  /// The editors typed into since the running save copied the rows, one bit
+  /// per `ProfileField`: the confirmed texts do not overwrite them.
+  std::uint8_t typed_during_save = 0;
+
+  void bump();
+  void set_literal_status(std::string text);
+  void set_translated_status(std::uint32_t index);
+  bool& busy(ProfileImageKind kind) { return kind == ProfileImageKind::Picture ? picture_busy : banner_busy; }
+};
+
+class ProfilePageState {
+ public:
+  /// Runs `fn` on the fields under the lock.
+  template <class Fn>
+  auto with(Fn&& fn) {
+    std::lock_guard lock(m_mutex);
+    return fn(m_fields);
+  }
+
+ private:
+  std::mutex m_mutex;
+  ProfilePageFields m_fields;
+};
+using ProfilePageStateRef = std::shared_ptr<ProfilePageState>;
+
+/// What the page shows in one frame; decoded images are shared, not copied.
+struct ProfilePageView {
+  ProfileRows rows;
+  std::string status;
+  std::optional<LoadedProfile> loaded;
+  std::uint64_t revision = 0;
+  bool picture_busy = false;
+  bool banner_busy = false;
+  std::uint8_t save_state = 0;
+};
+
+ProfilePageView profile_page_snapshot(ProfilePageState& state);
+/// An upload finished and its download is about to start.
+void profile_mark_image_busy(ProfilePageState& state, ProfileImageKind kind, std::string text);
+/// True when the kind's flag was set (it is cleared).
+bool profile_clear_image_busy(ProfilePageState& state, ProfileImageKind kind);
+/// The signed-in session's user id when its first three texts are present, else empty.
+std::string signed_in_user_id();
+
+}  // namespace qim_app_shared::pages::profile

@@ -1,0 +1,163 @@
+#include "pages/profile/profile_views.h"
+
+#include <cmath>
+
+#include "languages/translate.h"
+#include "pages/profile/public_details/public_details_actions.h"
+#include "shell/drawers/drawer_style.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
+#include "vantrel_widgets/vantrelStack/vantrel_stack.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::pages::profile {
+namespace {
+
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+using vw::vantrel_button::VantrelButton;
+using vw::vantrel_image_box::api::VantrelImageBox;
+using vw::vantrel_text::VantrelText;
+using vw::vantrel_text_input::VantrelTextInput;
+
+std::string ui_text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+struct FieldSpec {
+  ProfileField field;
+  std::uint32_t section, id;
+};
+constexpr FieldSpec kFields[] = {
+    {ProfileField::DisplayName, 6, 19}, {ProfileField::Headline, 11, 48}, {ProfileField::Telephone, 11, 49},
+    {ProfileField::Website, 11, 50},    {ProfileField::PublicEmail, 11, 51}, {ProfileField::Description, 8, 29},
+};
+
+float clamp_unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.5f; }
+
+WidgetId image_box(vc::VantrelController& c, WidgetId stack) {
+  auto box = std::make_unique<VantrelImageBox>();
+  box->control_style = shell::drawers::drawer_style_from_theme();
+  return vc::controller_insert_child(c, stack, {}, {}, std::move(box));
+}
+
+// Image, loading indicator and focal point of one box; true when it changed.
+bool sync_box(vc::VantrelController& c, WidgetId id, const SharedImage& image, bool busy, bool in_flight,
+              std::optional<BannerAnchor> focal) {
+  auto* box = vc::controller_widget_as<VantrelImageBox>(c, id);
+  if (!box) return false;
+  const SharedImage shown = busy ? nullptr : image;
+  bool changed = box->set_image(shown);
+  changed |= box->set_loading(busy || (!shown && in_flight));
+  if (focal) changed |= box->set_focal_point(clamp_unit((*focal)[0]), clamp_unit((*focal)[1]));
+  if (changed) vc::controller_invalidate(c, id);
+  return changed;
+}
+
+}  // namespace
+
+void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::string& text) {
+  auto* input = vc::controller_widget_as<VantrelTextInput>(c, id);
+  if (!input) return;
+  if (input->text != text) input->set_text(text);
+  vc::controller_invalidate(c, id);
+}
+
+ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, ProfileHandles handles,
+                                 std::uint8_t language) {
+  const auto& theme = qim::vantrel_theme::theme();
+  const auto view = profile_page_snapshot(*handles.state);
+  ProfileViews views;
+  vw::vantrel_flex::FlexLayout column_layout;
+  column_layout.spacing = 10.0f;
+  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  vc::LayoutProps column_props;
+  column_props.min_height = 760.0f;
+  const WidgetId column =
+      vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+
+  using vw::vantrel_stack::StackSlot;
+  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
+  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
+                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
+  vc::LayoutProps header_props;
+  header_props.min_height = header_props.max_height = 132.0f;
+  const WidgetId header = vc::controller_insert_child(
+      c, column, {}, header_props,
+      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
+                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
+  views.banner = image_box(c, header);
+  views.avatar = image_box(c, header);
+
+  for (const auto& spec : kFields) {
+    const bool description = spec.field == ProfileField::Description;
+    auto input = std::make_unique<VantrelTextInput>();
+    input->font_size = 18.0f;
+    input->placeholder = ui_text(language, spec.section, spec.id);
+    input->multi_line = description;
+    ProfileRows rows = view.rows;
+    input->set_text(profile_field(rows, spec.field));
+    input->on_change = [state = handles.state, field = spec.field](const std::string& text) {
+      public_detail_changed(*state, field, text);
+    };
+    vc::LayoutProps props;
+    props.min_height = props.max_height = description ? 124.0f : 44.0f;
+    views.inputs[std::size_t(spec.field)] = vc::controller_insert_child(c, column, {}, props, std::move(input));
+  }
+
+  vc::LayoutProps button_props;
+  button_props.min_height = button_props.max_height = theme.input_height;
+  auto save = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, 16, 1)));
+  save->on_tap = [handles](const auto&) mutable { profile_save_click(handles); };
+  views.save = vc::controller_insert_child(c, column, {}, button_props, std::move(save));
+  auto reload = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, 20, 15)));
+  reload->on_tap = [handles](const auto&) mutable { profile_reload_click(handles); };
+  vc::controller_insert_child(c, column, {}, button_props, std::move(reload));
+
+  auto status = std::make_unique<VantrelText>(view.status);
+  status->font_size = 12.0f;
+  status->line_height = 14.4f;
+  status->colour = theme.text_colour;
+  status->wrap = true;
+  views.status = vc::controller_insert_child(c, column, {}, {}, std::move(status));
+  return views;
+}
+
+bool profile_views_sync(vc::VantrelController& c, const ProfileViews& views, ProfileHandles& handles,
+                        ProfileSyncCache& cache, std::uint8_t language) {
+  const bool in_flight = handles.slot->task_status().in_flight;
+  auto view = profile_page_snapshot(*handles.state);
+  if (cache.synced && cache.revision == view.revision && cache.language == language && cache.in_flight == in_flight) {
+    return false;
+  }
+  cache = ProfileSyncCache{view.revision, language, in_flight, true};
+  for (const auto& spec : kFields) {
+    text_input_sync_text(c, views.inputs[std::size_t(spec.field)], profile_field(view.rows, spec.field));
+  }
+  const auto& loaded = view.loaded;
+  sync_box(c, views.banner, loaded ? loaded->banner_image : nullptr, view.banner_busy, in_flight,
+           loaded ? loaded->banner_anchor : kCentreAnchor);
+  sync_box(c, views.avatar, loaded ? loaded->picture_image : nullptr, view.picture_busy, in_flight, std::nullopt);
+  if (auto* status = vc::controller_widget_as<VantrelText>(c, views.status)) {
+    status->text = in_flight ? ui_text(language, 16, 7) : view.status;
+    vc::controller_invalidate(c, views.status);
+  }
+  if (auto* save = vc::controller_widget_as<VantrelButton>(c, views.save)) {
+    bool changed = vw::vantrel_button::button_set_feedback(*save, view.save_state);
+    const std::string label = ui_text(language, 16, 1);
+    if (save->label != label) {
+      save->label = label;
+      changed = true;
+    }
+    if (changed) vc::controller_invalidate(c, views.save);
+  }
+  return true;
+}
+
+}  // namespace qim_app_shared::pages::profile

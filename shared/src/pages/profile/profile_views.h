@@ -1,0 +1,40 @@
+#pragma once
+// The own-profile page's widgets: the banner with the picture over its
+// corner, the six public-detail editors, "Save Profile", "Reload profile"
+// and the status line. Built once; each frame the page is brought up to
+// date only when the state's revision, the language or the task's
+// in-flight flag moved, so typing is never written over.
+
+#include <array>
+#include <cstdint>
+
+#include "pages/profile/profile_handles.h"
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim_app_shared::pages::profile {
+
+using WidgetId = qim::vantrel_controller::WidgetId;
+
+struct ProfileViews {
+  WidgetId banner = 0, avatar = 0;
+  std::array<WidgetId, kProfileFieldCount> inputs{};  // in `ProfileField` order
+  WidgetId save = 0, status = 0;
+};
+
+/// What the widgets were last brought up to date from.
+struct ProfileSyncCache {
+  std::uint64_t revision = 0;
+  std::uint8_t language = 23;
+  bool in_flight = false;
+  bool synced = false;
+};
+
+ProfileViews profile_views_build(qim::vantrel_controller::VantrelController& c, WidgetId parent,
+                                 ProfileHandles handles, std::uint8_t language);
+/// True when the widgets were updated this frame.
+bool profile_views_sync(qim::vantrel_controller::VantrelController& c, const ProfileViews& views,
+                        ProfileHandles& handles, ProfileSyncCache& cache, std::uint8_t language);
+/// Sets an editor's text: an equal text keeps its caret and selection.
+void text_input_sync_text(qim::vantrel_controller::VantrelController& c, WidgetId id, const std::string& text);
+
+}  // namespace qim_app_shared::pages::profile
