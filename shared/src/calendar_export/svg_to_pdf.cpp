@@ -312,15 +312,14 @@ void structured_error(void* context, xmlError* error) {
 
 qim::Result<PdfFragment> convert_svg_page(std::string_view svg) {
   Converter c;
+  // Only these callbacks: the library's own SAX2 defaults expect a parser
+  // context as their user data, not the converter.
   xmlSAXHandler handler{};
-  xmlSAXVersion(&handler, 2);
+  handler.initialized = XML_SAX2_MAGIC;
   handler.startElementNs = start_element;
   handler.endElementNs = end_element;
   handler.characters = characters;
   handler.serror = structured_error;
-  handler.error = nullptr;
-  handler.warning = nullptr;
-  handler.fatalError = nullptr;
   const int status = xmlSAXUserParseMemory(&handler, &c, svg.data(), int(svg.size()));
   if (status != 0 || !c.error.empty())
     return qim::fail("SVG data parsing failed: " + (c.error.empty() ? std::string("unreadable SVG") : c.error));
