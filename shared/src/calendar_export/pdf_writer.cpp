@@ -56,6 +56,10 @@ PdfWriter::PdfWriter() {
 }
 
 void PdfWriter::write(std::uint32_t number, const PdfObject& object) {
+  write(number, object, object.stream ? &*object.stream : nullptr);
+}
+
+void PdfWriter::write(std::uint32_t number, const PdfObject& object, const std::string* stream) {
   m_offsets.emplace_back(number, m_out.size());
   m_out += std::to_string(number) + " 0 obj\n";
   if (object.is_bare) {
@@ -64,12 +68,12 @@ void PdfWriter::write(std::uint32_t number, const PdfObject& object) {
   } else {
     m_out += "<<\n";
     for (const auto& [key, value] : object.entries) m_out += "  " + key + " " + value + "\n";
-    if (object.stream) m_out += "  /Length " + std::to_string(object.stream->size()) + "\n";
+    if (stream) m_out += "  /Length " + std::to_string(stream->size()) + "\n";
     m_out += ">>\n";
   }
-  if (object.stream) {
+  if (stream) {
     m_out += "stream\n";
-    m_out += *object.stream;
+    m_out += *stream;
     m_out += "\nendstream\n";
   }
   m_out += "endobj\n\n";
@@ -88,10 +92,13 @@ std::uint32_t PdfWriter::write_fragment(const PdfFragment& fragment, std::uint32
   }
   auto number_of = [&](std::size_t index) { return numbers.at(index); };
   for (std::size_t i = 0; i < fragment.objects.size(); ++i) {
-    PdfObject o = fragment.objects[i];
-    o.bare = resolve(o.bare, number_of);
-    for (auto& entry : o.entries) entry.second = resolve(entry.second, number_of);
-    write(numbers[i], o);
+    const PdfObject& o = fragment.objects[i];
+    PdfObject resolved;  // the dictionary renumbered; the stream is written from the original
+    resolved.is_bare = o.is_bare;
+    resolved.bare = resolve(o.bare, number_of);
+    resolved.entries = o.entries;
+    for (auto& entry : resolved.entries) entry.second = resolve(entry.second, number_of);
+    write(numbers[i], resolved, o.stream ? &*o.stream : nullptr);
   }
   return numbers.at(fragment.form);
 }

@@ -47,6 +47,7 @@ class PdfWriter {
   std::string finish(std::uint32_t root);
 
  private:
+  void write(std::uint32_t number, const PdfObject& object, const std::string* stream);
   std::string m_out;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_offsets;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct Converter {
   float text_x = 0, text_y = 0, text_size = 0;
   std::string text;
   EmojiFontBuilder emoji;
+  // Glyph outlines repeat on a page: each distinct outline is drawn once, as
+  // a form, and placed wherever it occurs.
+  std::unordered_map<std::string, std::size_t> glyph_index;
+  std::vector<std::string> glyph_ops;
   std::string error;
 
   void number(float v) {
@@ -240,6 +245,19 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
     rounded_rect(c, read_length(a, "x", c.width), read_length(a, "y", c.height), read_length(a, "width", c.width),
                  read_length(a, "height", c.height), read_length(a, "rx", c.width));
     c.content += op + " Q\n";
+  } else if (name == "path" && a.count("transform") && !a.count("stroke") && paint_of(a["fill"])) {
+    const std::string& d = a["d"];
+    auto [it, added] = c.glyph_index.emplace(d, c.glyph_ops.size());
+    if (added) {
+      std::string page = std::move(c.content);
+      c.content.clear();
+      path_data(c, d);
+      c.glyph_ops.push_back(std::move(c.content) + "f");
+      c.content = std::move(page);
+    }
+    c.content += "q " + *paint_of(a["fill"]) + " rg ";
+    transform(c, a["transform"]);
+    c.content += "/G" + std::to_string(it->second) + " Do Q\n";
   } else if (name == "path") {
     c.content += "q ";
     if (a.count("transform")) transform(c, a["transform"]);
@@ -330,9 +348,21 @@ qim::Result<PdfFragment> convert_svg_page(std::string_view svg) {
   fragment.form = 0;
   std::string fonts;
   if (!c.emoji.empty()) fonts = c.emoji.emit(fragment);
+  std::string glyphs;
+  for (std::size_t i = 0; i < c.glyph_ops.size(); ++i) {
+    PdfObject glyph;
+    glyph.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Form"}, {"/BBox", "[-10000 -10000 20000 20000]"},
+                     {"/Filter", "/FlateDecode"}};
+    glyph.stream = pdf_deflate(c.glyph_ops[i]);
+    fragment.objects.push_back(std::move(glyph));
+    glyphs += " /G" + std::to_string(i) + " " + fragment_ref(fragment.objects.size() - 1);
+  }
   PdfObject& form = fragment.objects[0];
   form.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Form"}, {"/BBox", "[0 0 1 1]"}};
-  if (!fonts.empty()) form.entries.emplace_back("/Resources", "<< /Font <<" + fonts + " >> >>");
+  std::string resources;
+  if (!fonts.empty()) resources += " /Font <<" + fonts + " >>";
+  if (!glyphs.empty()) resources += " /XObject <<" + glyphs + " >>";
+  if (!resources.empty()) form.entries.emplace_back("/Resources", "<<" + resources + " >>");
   form.entries.emplace_back("/Filter", "/FlateDecode");
   form.stream = pdf_deflate(c.content);
   return fragment;

@@ -94,13 +94,21 @@ TEST_F(ExportPdfTest, DocumentFrame) {
   ASSERT_TRUE(pdf);
   const std::string& bytes = *pdf;
   EXPECT_EQ(bytes.rfind("%PDF-1.7\n%\x80\x80\x80\x80\n\n1 0 obj\n<<\n  /Type /Catalog\n  /Pages 2 0 R\n>>\nendobj\n", 0), 0u);
-  // One page: the fragment is object 3 (no fonts), then the page (4) and its content (5).
-  EXPECT_NE(bytes.find("4 0 obj\n<<\n  /Type /Page\n  /MediaBox [0 0 595 842]\n  /Parent 2 0 R\n  /Contents 5 0 R\n"
-                       "  /Resources << /XObject << /Calendar 3 0 R >> >>\n>>"),
+  // One page: the fragment from object 3 on (its form first), then the page
+  // and its content stream, the highest numbers.
+  std::smatch page;
+  ASSERT_TRUE(std::regex_search(bytes, page,
+                                std::regex("\n(\\d+) 0 obj\n<<\n  /Type /Page\n  /MediaBox \\[0 0 595 842\\]\n"
+                                           "  /Parent 2 0 R\n  /Contents (\\d+) 0 R\n"
+                                           "  /Resources << /XObject << /Calendar 3 0 R >> >>\n>>")));
+  const int p = std::stoi(page[1]);
+  EXPECT_EQ(std::stoi(page[2]), p + 1);
+  EXPECT_NE(bytes.find("3 0 obj\n<<\n  /Type /XObject\n  /Subtype /Form\n  /BBox [0 0 1 1]\n"), std::string::npos);
+  EXPECT_NE(bytes.find(std::to_string(p + 1) + " 0 obj\n<<\n  /Length 31\n>>\nstream\n595 0 0 842 0 0 cm\n/Calendar Do\nendstream"),
             std::string::npos);
-  EXPECT_NE(bytes.find("stream\n595 0 0 842 0 0 cm\n/Calendar Do\nendstream"), std::string::npos);
-  EXPECT_NE(bytes.find("/Kids [4 0 R]\n  /Count 1\n"), std::string::npos);
-  EXPECT_NE(bytes.find("trailer\n<<\n  /Size 6\n  /Root 1 0 R\n>>\nstartxref\n"), std::string::npos);
+  EXPECT_NE(bytes.find("/Kids [" + std::to_string(p) + " 0 R]\n  /Count 1\n"), std::string::npos);
+  EXPECT_NE(bytes.find("trailer\n<<\n  /Size " + std::to_string(p + 2) + "\n  /Root 1 0 R\n>>\nstartxref\n"),
+            std::string::npos);
 
   const auto month = render_export_pdf(kCalendars, {}, options_for(ymd(2024, 2, 1), ymd(2024, 2, 29), ExportLayout::Month));
   ASSERT_TRUE(month);
