@@ -45,7 +45,7 @@ std::string pdf_deflate(std::string_view data) {
   uLongf size = compressBound(uLong(data.size()));
   std::string out(size, '\0');
   compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            uLong(data.size()), Z_DEFAULT_COMPRESSION);
+            uLong(data.size()), Z_BEST_SPEED);  // pages are large and many; speed over a few per cent of size
   out.resize(size);
   return out;
 }

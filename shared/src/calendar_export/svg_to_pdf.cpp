@@ -43,7 +43,26 @@ struct Converter {
   }
 };
 
-using Attributes = std::map<std::string, std::string>;
+// An element's attributes as views into the parser's buffer (no copies).
+class Attributes {
+ public:
+  void add(std::string_view key, std::string_view value) { m_items.emplace_back(key, value); }
+  bool count(std::string_view key) const { return find(key) != nullptr; }
+  std::string_view view(std::string_view key) const {
+    const auto* v = find(key);
+    return v ? *v : std::string_view();
+  }
+  std::string operator[](std::string_view key) const { return std::string(view(key)); }
+  std::string at(std::string_view key) const { return std::string(view(key)); }
+
+ private:
+  const std::string_view* find(std::string_view key) const {
+    for (const auto& [k, v] : m_items)
+      if (k == key) return &v;
+    return nullptr;
+  }
+  std::vector<std::pair<std::string_view, std::string_view>> m_items;
+};
 
 float read_float(const std::string& text, float fallback = 0) {
   if (text.empty()) return fallback;
@@ -53,10 +72,10 @@ float read_float(const std::string& text, float fallback = 0) {
 }
 
 float read_length(const Attributes& a, const char* key, float whole) {
-  const auto it = a.find(key);
-  if (it == a.end()) return 0;
-  if (!it->second.empty() && it->second.back() == '%') return read_float(it->second) / 100.0f * whole;
-  return read_float(it->second);
+  if (!a.count(key)) return 0;
+  const std::string value = a[key];
+  if (!value.empty() && value.back() == '%') return read_float(value) / 100.0f * whole;
+  return read_float(value);
 }
 
 // "r g b" of a paint; nothing for "none" or an unknown paint.
@@ -223,7 +242,7 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
   for (int i = 0; i < count; ++i) {
     const char* begin = reinterpret_cast<const char*>(attributes[i * 5 + 3]);
     const char* end = reinterpret_cast<const char*>(attributes[i * 5 + 4]);
-    a[reinterpret_cast<const char*>(attributes[i * 5])] = std::string(begin, end);
+    a.add(reinterpret_cast<const char*>(attributes[i * 5]), std::string_view(begin, std::size_t(end - begin)));
   }
   if (name == "svg") {
     c.width = read_float(a["width"]);
@@ -246,7 +265,7 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
                  read_length(a, "height", c.height), read_length(a, "rx", c.width));
     c.content += op + " Q\n";
   } else if (name == "path" && a.count("transform") && !a.count("stroke") && paint_of(a["fill"])) {
-    const std::string& d = a["d"];
+    const std::string d = a["d"];
     auto [it, added] = c.glyph_index.emplace(d, c.glyph_ops.size());
     if (added) {
       std::string page = std::move(c.content);
@@ -265,10 +284,9 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
     path_data(c, a["d"]);
     c.content += op + " Q\n";
   } else if (name == "g") {
-    const auto clip = a.find("clip-path");
     bool saved = false;
-    if (clip != a.end()) {
-      const std::string& v = clip->second;
+    if (a.count("clip-path")) {
+      const std::string v = a["clip-path"];
       const auto hash = v.find('#');
       const std::string id = hash == std::string::npos ? v : v.substr(hash + 1, v.find(')', hash) - hash - 1);
       if (const auto it = c.clips.find(id); it != c.clips.end()) {
