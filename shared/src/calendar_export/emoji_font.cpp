@@ -6,6 +6,7 @@
 #include <hb.h>
 #include <png.h>
 
+#include "base/utf8.h"
 #include "calendar_export/export_number.h"
 #include "vantrelGlyph/glyph_engine.h"
 
@@ -71,23 +72,9 @@ bool decode_png(hb_blob_t* blob, Bitmap& out) {
 std::string utf16_hex(const std::string& utf8) {
   std::string out;
   char buffer[8];
-  auto unit = [&](unsigned u) {
-    std::snprintf(buffer, sizeof buffer, "%04X", u & 0xFFFF);
+  for (const char16_t unit : qim::utf8::to_utf16(utf8)) {
+    std::snprintf(buffer, sizeof buffer, "%04X", unsigned(unit));
     out += buffer;
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : 4;
-    if (i + n > utf8.size()) break;
-    char32_t cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    if (cp >= 0x10000) {
-      unit(0xD800 + ((cp - 0x10000) >> 10));
-      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      unit(cp);
-    }
-    i += n;
   }
   return out;
 }

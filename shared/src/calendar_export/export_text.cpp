@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "base/utf8.h"
 #include "calendar_export/export_number.h"
 #include "calendar_export/xml_escape.h"
 #include "vantrelGlyph/grapheme.h"
@@ -22,16 +23,6 @@ bool on_char_boundary(std::string_view text, std::size_t offset) {
   return offset == text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
 }
 
-// Code point at `i` and its length; a broken byte is one non-space unit.
-std::size_t next_code_point(std::string_view text, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 1;
-  if (i + n > text.size()) n = 1;
-  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return n;
-}
-
 bool is_white_space(char32_t c) {
   return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -42,8 +33,9 @@ std::vector<std::string_view> words_of(std::string_view segment) {
   std::vector<std::string_view> words;
   std::size_t start = std::string_view::npos;
   for (std::size_t i = 0; i < segment.size();) {
-    char32_t cp = 0;
-    const std::size_t n = next_code_point(segment, i, cp);
+    std::size_t next = i;
+    const char32_t cp = qim::utf8::decode(segment, next).value_or(0xFFFD);  // a broken byte is no space
+    const std::size_t n = next > i ? next - i : 1;
     if (is_white_space(cp)) {
       if (start != std::string_view::npos) words.push_back(segment.substr(start, i - start));
       start = std::string_view::npos;

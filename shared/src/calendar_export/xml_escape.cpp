@@ -2,39 +2,19 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace qim_app_shared::calendar_export {
 
-namespace {
-
-// Length of the UTF-8 sequence at `i` and its code point; a broken sequence
-// counts as one byte and U+FFFD.
-std::size_t decode(std::string_view text, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<std::uint8_t>(text[i]);
-  std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > text.size()) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      cp = 0xFFFD;
-      return 1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return n;
-}
-
-}  // namespace
 
 std::string xml_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    const std::size_t n = decode(text, i, cp);
+    std::size_t next = i;
+    const auto decoded = qim::utf8::decode(text, next);
+    const char32_t cp = decoded.value_or(0xFFFD);
+    const std::size_t n = decoded ? next - i : 1;  // a broken byte counts as one
     const bool control = (cp < 32 && cp != 9 && cp != 10) || (cp >= 127 && cp <= 159);
     if (control || cp == 0xFFFE || cp == 0xFFFF) {
       i += n;
