@@ -142,11 +142,9 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
     const WidgetId column = vc::controller_insert_child(
         c, ctx.content_host, {}, props, std::make_unique<vw::vantrel_flex::VantrelColumn>(vw::vantrel_flex::FlexLayout::page_column()));
     *ctx.main_widget = column;
-    std::weak_ptr<ExportDialogState> weak = m_state;
+    // The body's hook lives as long as the dialog and keeps its state.
     OverlayHandle overlay = handle;
-    return [weak, column, overlay](vc::VantrelController& c, const dlg::DialogBodyFrame& frame) {
-      auto state = weak.lock();
-      if (!state) return;
+    return [state = m_state, column, overlay](vc::VantrelController& c, const dlg::DialogBodyFrame& frame) {
       state->dialog = frame.id;
       if (!sync_export_state(state, overlay) || !state->rebuild) return;
       state->rebuild = false;

@@ -128,6 +128,25 @@ TEST_F(ExportGatherService, PagingFaults) {
   for (const auto& request : service.requests("HAPI_ListEventsUnified")) EXPECT_EQ(request.p4.size(), 1u);
 }
 
+TEST(ExportGatherGoogle, DeviceAndUnreachableCalendars) {
+  GatherInput input;
+  input.options = options_for(ymd(2024, 2, 1), ymd(2024, 2, 29), ExportLayout::Month);
+  input.day_after_end = ymd(2024, 3, 1);
+  input.external_calendars = {{"external:d1", "Phone", "#000000", "", "", 1}};
+  auto device = gather_export_items(input);
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().message, "Export device calendars on the device where they are connected.");
+
+  // A Google calendar with no Google client to read it through fails rather than exporting without it.
+  input.external_calendars = {{"external:g1", "Google", "#000000", "me@example.org", "primary", 0}};
+  EXPECT_FALSE(gather_export_items(input));
+
+  input.external_calendars.clear();
+  const auto nothing = gather_export_items(input);
+  ASSERT_TRUE(nothing);
+  EXPECT_TRUE(nothing->service.empty() && nothing->google.empty());
+}
+
 class ExportRunService : public core::horlane::testing::ClientFixture {
  protected:
   ExportServices services_with(const std::string& dialog_body) {
