@@ -20,6 +20,7 @@
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
 #include "local_settings/settings_store.h"
+#include "calendar_export/dialog/export_dialog_registry.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -221,6 +222,7 @@ bool Host::needs_frame() {
   if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;
   if (m_demand.any()) return true;
+  if (calendar_export::export_dialog_needs_frame()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
   if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
   return shell_frame_demand();

@@ -3,6 +3,7 @@
 
 #include "appthemes/app_theme.h"
 #include "base/log.h"
+#include "host/export_command.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
 #include "shell/pages/drawer_animation.h"
@@ -82,6 +83,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       return;
     case HostCommandKind::OpenPageMenu:
       m_calendar_pages.open_theme_menu();
+      return;
+    case HostCommandKind::OpenPdfExport:
+      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, std::uint8_t(m_language));
       return;
     case HostCommandKind::OpenAnimationDemo:
       // On the month page the same command marks a day, a feature of its own.

@@ -1,0 +1,101 @@
+// A whole PDF export, from the request to the written file, against the
+// loopback calendar service: 2024, three calendars, 1,500 events of mixed
+// lengths and scripts, as month grids and as an agenda.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "calendar_export/export_task.h"
+#include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/native/native_runtime_services.h"
+#include "core/kdSockets/runtime_services.h"
+#include "testing/fake_calendar/fake_calendar_service.h"
+#include "vantrel_app/native/network_service.h"
+
+namespace {
+
+using namespace qim_app_shared;
+using namespace qim_app_shared::calendar_export;
+namespace fs = std::filesystem;
+
+struct Loopback {
+  tavik::testing::FakeCalendarService service;
+  std::shared_ptr<core::kd_sockets::BackendConfig> config = std::make_shared<core::kd_sockets::BackendConfig>();
+  fs::path dir = fs::temp_directory_path() / ("bench_export_" + std::to_string(::getpid()));
+
+  Loopback() {
+    fs::create_directories(dir);
+    auto services = std::make_shared<core::kd_sockets::RuntimeServices>();
+    services->network = core::kd_sockets::make_native_network(qim::vantrel_app::native::make_network_service());
+    services->wake = [] {};
+    core::kd_sockets::attach_runtime_services(services);
+    service.sign_in("u1", "tok");
+    config->base_url = service.base_url();
+    config->timeout = std::chrono::seconds(30);
+    const char* titles[] = {"Planning review", "\xD8\xA7\xD8\xAC\xD8\xAA\xD9\x85\xD8\xA7\xD8\xB9 \xD8\xA7\xD9\x84\xD9\x81\xD8\xB1\xD9\x8A\xD9\x82",
+                            "\xD7\xA4\xD7\x92\xD7\x99\xD7\xA9\xD7\x94", "\xE0\xA4\xAC\xE0\xA5\x88\xE0\xA4\xA0\xE0\xA4\x95",
+                            "\xE4\xBC\x9A\xE8\xAD\xB0 \xE6\x9D\xB1\xE4\xBA\xAC", "Party \xF0\x9F\x8E\x89"};
+    const std::int64_t year_start = 1'704'067'200'000;  // 2024-01-01T00:00Z
+    for (int i = 0; i < 1500; ++i) {
+      tavik::testing::FakeTexts row(36);
+      row[0] = "e" + std::to_string(i);
+      row[1] = "c" + std::to_string(i % 3 + 1);
+      row[5] = "default";
+      row[6] = titles[i % 6];
+      const std::int64_t start = year_start + std::int64_t(i) * 21'000'000;  // spread over the year
+      const std::int64_t length = (i % 10 == 0) ? 3 * 86'400'000LL : (i % 4 + 1) * 1'800'000LL;
+      row[9] = std::to_string(start);
+      row[10] = std::to_string(start + length);
+      row[11] = i % 25 == 0 ? "1" : "0";
+      service.add_event(row);
+    }
+    std::ofstream(dir / "dialog") << "#!/bin/sh\necho '" << (dir / "out.pdf").string() << "'\n";
+    fs::permissions(dir / "dialog", fs::perms::owner_all);
+  }
+  ~Loopback() {
+    core::kd_sockets::attach_runtime_services(nullptr);
+    fs::remove_all(dir);
+  }
+};
+
+void export_year(benchmark::State& state, ExportLayout layout) {
+  static Loopback loopback;
+  ExportRequest request;
+  request.session.primary_login_identifier = "u1@example.org";
+  request.session.session_token = "tok";
+  request.session.user_uuid = "u1";
+  request.calendars = {{"c1", "Work", "#1f7a8c"}, {"c2", "Home", "#d81b60"}, {"c3", "Team", "#43a047"}};
+  request.options.start = std::chrono::year{2024} / 1 / 1;
+  request.options.end = std::chrono::year{2024} / 12 / 31;
+  request.options.layout = layout;
+  request.options.language = 23;
+  request.file_name = "Tavik-2024-01-01-2024-12-31.pdf";
+  ExportServices services;
+  services.dialogs = std::make_shared<file_dialog::ZenityFileDialogs>((loopback.dir / "dialog").string());
+  services.signed_in_account = [] { return std::optional<std::string>("u1"); };
+  services.config = loopback.config;
+  for (auto _ : state) {
+    const auto outcome = run_export(request, services);
+    if (!outcome || !*outcome) {
+      state.SkipWithError(outcome ? "cancelled" : outcome.error().c_str());
+      return;
+    }
+  }
+  const auto size = fs::file_size(loopback.dir / "out.pdf");
+  std::ifstream in(loopback.dir / "out.pdf", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto count_at = bytes.find("/Count ");
+  state.counters["pages"] = count_at == std::string::npos ? 0 : std::stod(bytes.substr(count_at + 7, 6));
+  state.counters["pdf_bytes"] = double(size);
+}
+
+void BM_ExportPdf_month(benchmark::State& state) { export_year(state, ExportLayout::Month); }
+void BM_ExportPdf_agenda(benchmark::State& state) { export_year(state, ExportLayout::Agenda); }
+
+}  // namespace
+
+BENCHMARK(BM_ExportPdf_month)->Name("BM_ExportPdf/month_366d")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportPdf_agenda)->Name("BM_ExportPdf/agenda_366d")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,341 @@
+#include "calendar_export/dialog/export_dialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "calendar_export/dialog/export_dialog_registry.h"
+#include "calendar_export/export_range.h"
+#include "core/kdSockets/runtime_services.h"
+#include "languages/calendar_texts.h"
+#include "languages/translate.h"
+#include "vantrel_colour/hex_colour.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/progress_dialog.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+using namespace std::chrono;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+using rt::WidgetId;
+constexpr float kFormHeight = 360.0f;
+
+std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+bool visible_id(const std::string& id, const db::CalendarHandle& store) {
+  const auto first = id.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return false;
+  const auto last = id.find_last_not_of(" \t\r\n");
+  return store.is_calendar_visible(id.substr(first, last - first + 1));
+}
+
+std::string colour_text(const db::CalendarRow& row, const db::CalendarHandle& store) {
+  const std::string& stored = row.size() > 7 ? row[7] : std::string();
+  if (auto rgb = qim::vantrel_colour::parse_hex_colour(stored)) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    return buffer;
+  }
+  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[0]);
+  if (!linear) return stored;
+  auto encode = [](float c) {
+    c = std::clamp(c, 0.0f, 1.0f);
+    const float s = c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+    return unsigned(std::lround(s * 255.0f));
+  };
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", encode(linear->r), encode(linear->g), encode(linear->b));
+  return buffer;
+}
+
+void set_flag(const std::shared_ptr<std::atomic<bool>>& flag, bool value) {
+  if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
+}
+
+dlg::DialogContent message_content(std::string title, std::string body, std::uint8_t language) {
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::move(body);
+  dlg::DialogButton close;
+  close.label = text(language, 1, 1);
+  close.closes = true;
+  close.is_default = true;
+  content.buttons.push_back(std::move(close));
+  content.has_buttons = true;
+  return content;
+}
+
+void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> status,
+                        client_task::TaskResult<ExportOutcome> result, std::uint8_t language) {
+  rt::overlay_post_completion(overlay, [status, result = std::move(result), language](rt::OverlayHandle& handle) {
+    if (status) rt::overlay_close(handle, *status);
+    if (!result) {
+      open_export_pdf_dialog(handle, result.error(), language);
+      return;
+    }
+    if (!*result) return;  // the save was cancelled
+    std::string body = "The PDF has been saved as {filename}";
+    for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
+      body.replace(at, 10, **result);
+    dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), message_content("Success", body, language));
+  });
+}
+
+void close_export_dialogs(const OverlayHandle& overlay, std::optional<OverlayId> status, OverlayId dialog) {
+  rt::overlay_post_completion(overlay, [status, dialog](rt::OverlayHandle& handle) {
+    if (status) rt::overlay_close(handle, *status);
+    rt::overlay_close(handle, dialog);
+  });
+}
+
+std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportDialogState>& state, bool through,
+                                                   const OverlayHandle& overlay) {
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(state->language).with_overlay(overlay));
+  field->kind = ib::InputKind::Date;
+  field->with_time = false;
+  field->date_label = through ? "Through (inclusive)" : "From";
+  const Date shown = through ? state->end : state->start;
+  field->binding.text->replace(format_long_date(int(shown.year()), unsigned(shown.month()), unsigned(shown.day()), state->language));
+  field->today = [shown] { return ib::CivilDate{int(shown.year()), int(unsigned(shown.month())), int(unsigned(shown.day()))}; };
+  std::weak_ptr<ExportDialogState> weak = state;
+  field->on_value = ib::make_callback<const ib::InputValue&>([weak, through](const ib::InputValue& v) {
+    const auto* picked = std::get_if<ib::input_value::DateTime>(&v);
+    auto s = weak.lock();
+    if (!picked || !s) return;
+    if (auto date = ib::parse_iso_date(picked->text)) on_export_date_picked(*s, through, date->year, unsigned(date->month), unsigned(date->day));
+  });
+  return field;
+}
+
+void add_export_select_field(vc::VantrelController& c, WidgetId column, const std::string& caption,
+                             std::vector<ib::InputOption> options, const vw::FieldBinding& binding,
+                             const OverlayHandle& overlay, std::uint8_t language) {
+  auto select = std::make_unique<ib::VantrelInputButton>(
+      ib::VantrelInputButton().localize_to(language).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+  vc::LayoutProps props;
+  props.min_height = props.max_height = 56.0f;
+  vc::controller_insert_child(c, column, {}, props, std::move(select));
+}
+
+class ExportFormBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit ExportFormBody(std::shared_ptr<ExportDialogState> state) : m_state(std::move(state)) {}
+
+  dlg::DialogBodyHook build(OverlayHandle& handle, vc::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    vc::LayoutProps props;
+    props.min_height = kFormHeight;
+    const WidgetId column = vc::controller_insert_child(
+        c, ctx.content_host, {}, props, std::make_unique<vw::vantrel_flex::VantrelColumn>(vw::vantrel_flex::FlexLayout::page_column()));
+    *ctx.main_widget = column;
+    // The body's hook lives as long as the dialog and keeps its state.
+    OverlayHandle overlay = handle;
+    return [state = m_state, column, overlay](vc::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+      state->dialog = frame.id;
+      if (!sync_export_state(state, overlay) || !state->rebuild) return;
+      state->rebuild = false;
+      for (WidgetId child : vc::controller_children_of(c, column)) vc::controller_remove_subtree(c, child);
+      vc::LayoutProps row;
+      row.min_height = row.max_height = 56.0f;
+      vc::controller_insert_child(c, column, {}, row, date_field(state, false, overlay));
+      vc::controller_insert_child(c, column, {}, row, date_field(state, true, overlay));
+      add_export_select_field(c, column, "Layout", {{"Month", "month"}, {"Agenda", "agenda"}}, state->layout, overlay,
+                              state->language);
+      add_export_select_field(c, column, "Event boxes",
+                              {{"Colour", "colour"}, {"Colour outline", "colour_outline"}, {"Greyscale", "greyscale"},
+                               {"Greyscale outline", "grey_outline"}},
+                              state->box_style, overlay, state->language);
+      if (frame.cells) {
+        frame.cells->content_height = kFormHeight;
+        if (auto h = vc::controller_measure_content_height(c, column, frame.available_width); h && *h > 0)
+          frame.cells->content_height = std::max(*h, 1.0f);
+      }
+    };
+  }
+
+ private:
+  std::shared_ptr<ExportDialogState> m_state;
+};
+
+}  // namespace
+
+void export_calendars_sort(std::vector<ExportCalendar>& calendars) {
+  std::stable_sort(calendars.begin(), calendars.end(), [](const ExportCalendar& a, const ExportCalendar& b) {
+    if (a.name != b.name) return a.name < b.name;
+    return a.id < b.id;
+  });
+}
+
+std::string format_long_date(int y, unsigned m, unsigned d, std::uint8_t language) {
+  const Date date{year{y}, month{m}, day{d}};
+  if (!date.ok()) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", y, m, d);
+    return buffer;
+  }
+  const auto texts = languages::calendar_texts_load(language);
+  const weekday wd{sys_days{date}};
+  return std::string(texts.weekday_names[wd.iso_encoding() - 1]) + ", " + std::to_string(d) + " " +
+         std::string(texts.month_names[m - 1]) + " " + std::to_string(y);
+}
+
+std::pair<Date, Date> default_export_range(const Date& today) {
+  const Date first = today.year() / today.month() / day{1};
+  const Date last{year_month_day_last{today.year(), month_day_last{today.month()}}};
+  return {first, last};
+}
+
+std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& store,
+                                                    const std::vector<ExportExternalCalendar>& external) {
+  std::vector<ExportCalendar> out;
+  for (const db::CalendarRow& row : store.calendar_rows()) {
+    if (row.empty() || !visible_id(row[0], store)) continue;
+    out.push_back({row[0], row.size() > 5 ? row[5] : std::string(), colour_text(row, store)});
+  }
+  for (const auto& e : external)
+    if (visible_id(e.id, store)) out.push_back({e.id, e.name, e.colour});
+  export_calendars_sort(out);
+  return out;
+}
+
+OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, std::uint8_t language) {
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), message_content(text(language, 17, 1), body, language));
+}
+
+std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
+  if (!inputs.session || !inputs.store) return nullptr;
+  const std::uint8_t language = inputs.language;
+  std::vector<ExportExternalCalendar> all_external;
+  if (inputs.external_calendars) {
+    auto listed = inputs.external_calendars();
+    if (!listed) {
+      open_export_pdf_dialog(overlay, listed.error().message, language);
+      return nullptr;
+    }
+    all_external = std::move(*listed);
+  }
+  std::vector<ExportCalendar> calendars = export_calendar_choices(*inputs.store, all_external);
+  if (calendars.empty()) {
+    open_export_pdf_dialog(overlay, text(language, 17, 3), language);
+    return nullptr;
+  }
+  auto state = std::make_shared<ExportDialogState>();
+  state->session = *inputs.session;
+  state->calendars = std::move(calendars);
+  for (auto& e : all_external)
+    if (visible_id(e.id, *inputs.store)) state->external_calendars.push_back(std::move(e));
+  std::tie(state->start, state->end) = default_export_range(inputs.today);
+  state->time_zone = inputs.store->time_zone();
+  state->language = language;
+  state->layout.text->replace("month");
+  state->box_style.text->replace("colour");
+  state->status = std::make_shared<ExportStatusCell>(text(language, 17, 5));
+  state->services = inputs.services;
+  state->signed_in_account = inputs.signed_in_account;
+
+  rt::OverlaySpec spec = dlg::application_dialog_spec();
+  spec.close_gate = state->dialog_flag;
+  spec.avoid_bottom_inset = true;
+  dlg::DialogContent content;
+  content.title = text(language, 17, 1);
+  content.has_title = true;
+  content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ExportFormBody>(state));
+  content.padding = rt::Insets{12, 12, 12, 12};
+  content.min_size = std::array<float, 2>{280, 0};
+  content.max_size = std::array<float, 2>{480, 0};
+  dlg::DialogButton close;
+  close.label = text(language, 1, 1);
+  close.closes = true;
+  dlg::DialogButton export_button;
+  export_button.label = text(language, 17, 2);
+  export_button.enabled = state->export_button_flag;
+  std::weak_ptr<ExportDialogState> weak = state;
+  export_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
+    if (auto s = weak.lock()) start_export(s, handle);
+  };
+  content.buttons = {std::move(close), std::move(export_button)};
+  content.has_buttons = true;
+  export_dialog_register(state);
+  state->dialog = dlg::overlay_open_dialog(overlay, spec, std::move(content));
+  return state;
+}
+
+void on_export_date_picked(ExportDialogState& state, bool through, int y, unsigned m, unsigned d) {
+  if (m > 12 || d > 31) return;
+  const Date date{year{y}, month{m}, day{d}};
+  if (!date.ok()) return;
+  (through ? state.end : state.start) = date;
+  state.rebuild = true;
+}
+
+void start_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
+  if (state->started) return;  // one export per dialog at a time
+  if (auto problem = check_export_range(state->start, state->end, state->language)) {
+    open_export_pdf_dialog(overlay, *problem, state->language);
+    return;
+  }
+  ExportRequest request;
+  request.session = state->session;
+  request.calendars = state->calendars;
+  request.external_calendars = state->external_calendars;
+  request.file_name = export_file_name(state->start, state->end);
+  request.options = {state->start, state->end, state->time_zone, export_layout_from_text(state->layout.text->get()),
+                     event_box_style_from_text(state->box_style.text->get()), state->language};
+  request.status = state->status;
+  set_export_status(*state->status, text(state->language, 17, 5));
+  auto generation = state->slot->start(text(state->language, 17, 5));
+  if (!generation) {
+    open_export_pdf_dialog(overlay, generation.error().message, state->language);
+    return;
+  }
+  core::kd_sockets::spawn_task([slot = state->slot, request = std::move(request), generation = *generation,
+                                services = state->services] { run_export_task(*slot, request, generation, services); });
+  state->started = true;
+  auto message = std::make_shared<qim::vantrel_widgets::vantrel_progress::ProgressMessageCell>();
+  message->message.text = state->status->text();
+  dlg::ProgressDialog progress;
+  progress.message = message;
+  progress.tick = [status = state->status, message] {
+    if (!status->take_changed()) return;
+    std::lock_guard lock(message->lock);
+    message->message.text = status->text();
+  };
+  state->status_dialog = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), std::move(progress));
+  set_flag(state->dialog_flag, false);
+  set_flag(state->export_button_flag, false);
+}
+
+bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
+  const auto account = state->signed_in_account ? state->signed_in_account() : std::nullopt;
+  if (!account || *account != state->session.user_uuid) {
+    set_flag(state->dialog_flag, true);
+    if (state->dialog != 0) {
+      close_export_dialogs(overlay, std::exchange(state->status_dialog, std::nullopt), state->dialog);
+      state->dialog = 0;
+    }
+    return false;
+  }
+  if (auto result = state->slot->take_result()) {
+    state->started = false;
+    set_flag(state->dialog_flag, true);
+    set_flag(state->export_button_flag, true);
+    show_export_result(overlay, std::exchange(state->status_dialog, std::nullopt), std::move(*result), state->language);
+  }
+  return true;
+}
+
+}  // namespace qim_app_shared::calendar_export

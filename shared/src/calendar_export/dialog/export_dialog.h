@@ -1,0 +1,54 @@
+#pragma once
+// The export dialog: "From", "Through (inclusive)", "Layout" and "Event
+// boxes", with "Close" and "Export PDF"; its status dialog while an export
+// runs, and the messages that report checks, failures and success.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar_export/dialog/export_dialog_state.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+
+namespace qim_app_shared::calendar_export {
+
+/// Stable: by name, then id, both byte by byte.
+void export_calendars_sort(std::vector<ExportCalendar>& calendars);
+/// "Saturday, 1 March 2025" in the UI language; "2025-02-30" style when the date is invalid.
+std::string format_long_date(int year, unsigned month, unsigned day, std::uint8_t language);
+/// The first and last day of `today`'s month.
+std::pair<Date, Date> default_export_range(const Date& today);
+/// The visible calendars of the store and the visible external ones, sorted.
+std::vector<ExportCalendar> export_calendar_choices(const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                                                    const std::vector<ExportExternalCalendar>& external);
+
+/// The export's message dialog: "Export calendars to PDF", `text`, "Close".
+OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& text, std::uint8_t language);
+
+/// What opening the dialog reads.
+struct ExportDialogInputs {
+  std::optional<core::kd_core::SessionSnapshot> session;  // none: nobody signed in
+  std::uint8_t language = 0;
+  const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
+  /// The account's external calendars (all of them; visibility is tested here).
+  std::function<qim::Result<std::vector<ExportExternalCalendar>>()> external_calendars;
+  Date today;
+  ExportServices services;
+  std::function<std::optional<std::string>()> signed_in_account;
+};
+
+/// Opens the dialog (or the message that says why not); the state of an
+/// opened dialog, for the host to keep asking for frames while it has a result.
+std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay);
+
+/// "Export PDF": checks the range, starts the task, opens the status dialog.
+void start_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay);
+/// A date picked in the From (`through` false) or Through field.
+void on_export_date_picked(ExportDialogState& state, bool through, int year, unsigned month, unsigned day);
+/// Once a frame: the account check, the result pickup. True when the form
+/// must be rebuilt.
+bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay);
+
+}  // namespace qim_app_shared::calendar_export

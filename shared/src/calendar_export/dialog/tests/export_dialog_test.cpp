@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "calendar_export/dialog/export_dialog.h"
+#include "core/kdSockets/runtime_services.h"
+
+namespace qim_app_shared::calendar_export {
+namespace {
+
+using namespace std::chrono;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace rt = qim::vantrel_overlay::runtime;
+
+Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+
+std::size_t queued(const OverlayHandle& overlay, rt::CommandKind kind) {
+  std::lock_guard lock(overlay.runtime->mutex);
+  std::size_t n = 0;
+  for (const auto& c : overlay.runtime->commands) n += c.kind == kind;
+  return n;
+}
+
+std::size_t run_completions(OverlayHandle& overlay) {
+  std::vector<rt::CompletionCallback> callbacks;
+  {
+    std::lock_guard lock(overlay.completions->mutex);
+    callbacks.swap(overlay.completions->callbacks);
+  }
+  for (auto& c : callbacks) c(overlay);
+  return callbacks.size();
+}
+
+db::CalendarRow calendar(std::string id, std::string name) {
+  db::CalendarRow row(20);
+  row[0] = std::move(id);
+  row[5] = std::move(name);
+  row[7] = "#1F7A8C";
+  return row;
+}
+
+TEST(ExportDialogTexts, LongDatesAndDefaultRange) {
+  EXPECT_EQ(format_long_date(2025, 3, 1, 23), "Saturday, 1 March 2025");
+  EXPECT_EQ(format_long_date(2025, 2, 30, 23), "2025-02-30");
+  const auto [first, last] = default_export_range(ymd(2024, 2, 15));
+  EXPECT_EQ(format_long_date(int(first.year()), unsigned(first.month()), unsigned(first.day()), 23),
+            "Thursday, 1 February 2024");
+  EXPECT_EQ(format_long_date(int(last.year()), unsigned(last.month()), unsigned(last.day()), 23),
+            "Thursday, 29 February 2024");
+  EXPECT_EQ(export_file_name(first, last), "Tavik-2024-02-01-2024-02-29.pdf");
+}
+
+TEST(ExportDialogChoices, VisibleCalendarsSortedByNameThenId) {
+  db::CalendarHandle store = db::CalendarHandle::create();
+  store.set_calendar_rows({calendar("b", "Work 2"), calendar("a", "Work"), calendar("z2", "alpha"),
+                           calendar("y", "Zeta"), calendar("x2", "Same"), calendar("x1", "Same"),
+                           calendar("hidden", "Hidden"), calendar("  ", "Blank")});
+  store.set_calendar_visible("hidden", db::CalendarVisibility::Hidden);
+  store.set_calendar_visible("external:g2", db::CalendarVisibility::Hidden);
+  const auto choices = export_calendar_choices(
+      store, {{"external:g1", "Google", "#000000", "me@example.org", "primary", 0},
+              {"external:g2", "Hidden Google", "#000000", "me@example.org", "other", 0}});
+  std::vector<std::string> ids;
+  for (const auto& c : choices) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"external:g1", "x1", "x2", "a", "b", "y", "z2"}));
+  EXPECT_EQ(choices[3].colour, "#1f7a8c");
+}
+
+class ExportDialogFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    overlay = rt::overlay_runtime_new();
+    store.set_calendar_rows({calendar("c1", "Work")});
+    inputs.session = core::kd_core::SessionSnapshot{};
+    inputs.session->user_uuid = "u1";
+    inputs.language = 23;
+    inputs.store = &store;
+    inputs.today = ymd(2024, 2, 15);
+    inputs.signed_in_account = [this] { return account; };
+    inputs.services.signed_in_account = inputs.signed_in_account;
+  }
+  void TearDown() override { core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(30)); }
+
+  OverlayHandle overlay;
+  db::CalendarHandle store = db::CalendarHandle::create();
+  ExportDialogInputs inputs;
+  std::optional<std::string> account = "u1";
+};
+
+TEST_F(ExportDialogFlow, NothingToExportShowsTheMessageOnly) {
+  store.set_calendar_visible("c1", db::CalendarVisibility::Hidden);
+  EXPECT_EQ(show_export_dialog(inputs, overlay), nullptr);
+  EXPECT_EQ(queued(overlay, rt::CommandKind::OpenDialog), 1u);
+  inputs.session.reset();
+  EXPECT_EQ(show_export_dialog(inputs, overlay), nullptr);
+  EXPECT_EQ(queued(overlay, rt::CommandKind::OpenDialog), 1u);  // nobody signed in: nothing opens
+}
+
+TEST_F(ExportDialogFlow, RangeErrorsOnlyOnExportAndOneExportAtATime) {
+  auto state = show_export_dialog(inputs, overlay);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(queued(overlay, rt::CommandKind::OpenDialog), 1u);
+
+  on_export_date_picked(*state, true, 2024, 1, 31);  // Through before From: accepted by the field
+  EXPECT_EQ(state->end, ymd(2024, 1, 31));
+  on_export_date_picked(*state, true, 2024, 2, 30);  // not a date: ignored
+  EXPECT_EQ(state->end, ymd(2024, 1, 31));
+  start_export(state, overlay);
+  EXPECT_FALSE(state->started);
+  EXPECT_EQ(queued(overlay, rt::CommandKind::OpenDialog), 2u);  // the message
+
+  on_export_date_picked(*state, true, 2024, 2, 29);
+  start_export(state, overlay);
+  start_export(state, overlay);  // a second press does nothing
+  EXPECT_TRUE(state->started);
+  EXPECT_FALSE(state->export_button_flag->load());
+  EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(30)));
+  // Without a save dialog the task fails; the form takes the outcome once.
+  EXPECT_TRUE(sync_export_state(state, overlay));
+  EXPECT_FALSE(state->started);
+  EXPECT_TRUE(state->export_button_flag->load());
+  EXPECT_EQ(run_completions(overlay), 1u);
+}
+
+TEST_F(ExportDialogFlow, SignOutClosesBothDialogs) {
+  auto state = show_export_dialog(inputs, overlay);
+  ASSERT_NE(state, nullptr);
+  state->status_dialog = 77;
+  account.reset();
+  EXPECT_FALSE(sync_export_state(state, overlay));
+  EXPECT_EQ(run_completions(overlay), 1u);
+  EXPECT_EQ(queued(overlay, rt::CommandKind::Close), 2u);
+  EXPECT_FALSE(state->status_dialog);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,133 @@
+#include "calendar_export/export_item.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+
+std::optional<std::int64_t> read_integer(const std::string& text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  constexpr std::uint64_t kMax = std::uint64_t(INT64_MAX);
+  if (!negative && magnitude > kMax) return std::nullopt;
+  if (negative && magnitude > kMax + 1) return std::nullopt;
+  return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
+}
+
+std::optional<Date> parse_date(const std::string& text, std::string& problem) {
+  std::istringstream in(text);
+  date::year_month_day parsed{};
+  in >> date::parse("%Y-%m-%d", parsed);
+  if (in.fail() || !parsed.ok()) {
+    problem = "input contains invalid characters: " + text;
+    return std::nullopt;
+  }
+  if (in.peek() != std::char_traits<char>::eof()) {
+    problem = "trailing input: " + text;
+    return std::nullopt;
+  }
+  return Date{year{int(parsed.year())}, month{unsigned(parsed.month())}, day{unsigned(parsed.day())}};
+}
+
+const std::string& column(const core::horlane::EventRow& row, std::size_t i) {
+  static const std::string empty;
+  return i < row.size() ? row[i] : empty;
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> utc_date_time(std::int64_t ms) {
+  const std::int64_t day_number = ms >= 0 ? ms / kMsPerDay : -((-(ms + 1)) / kMsPerDay) - 1;
+  const std::int64_t in_day = ms - day_number * kMsPerDay;
+  if (day_number < -11'000'000 || day_number > 11'000'000) return std::nullopt;  // ±30,000 years
+  const Date date{sys_days{days{day_number}}};
+  if (!date.ok()) return std::nullopt;
+  return LocalDateTime{date, std::int32_t(in_day / 1000), std::uint32_t(in_day % 1000) * 1'000'000u};
+}
+
+std::int64_t instant_ms(const LocalDateTime& utc) {
+  return std::int64_t(sys_days{utc.date}.time_since_epoch().count()) * kMsPerDay +
+         std::int64_t(utc.seconds) * 1000 + utc.nanos / 1'000'000;
+}
+
+std::optional<LocalDateTime> local_date_time(std::int64_t ms, Zone zone) {
+  auto utc = utc_date_time(ms);
+  if (!utc || !zone) return utc;
+  const auto info = zone->get_info(sys_seconds{seconds{ms >= 0 ? ms / 1000 : -((-(ms + 1)) / 1000) - 1}});
+  const std::int64_t shifted = ms + std::int64_t(info.offset.count()) * 1000;
+  auto local = utc_date_time(shifted);
+  if (!local) return std::nullopt;
+  local->nanos = utc->nanos;
+  return local;
+}
+
+std::optional<std::int64_t> local_to_instant_ms(const LocalDateTime& local, Zone zone) {
+  const std::int64_t wall = instant_ms(local);
+  if (!zone) return wall;
+  const date::local_seconds at{seconds{wall >= 0 ? wall / 1000 : -((-(wall + 1)) / 1000) - 1}};
+  const auto info = zone->get_info(at);
+  if (info.result == date::local_info::nonexistent) return std::nullopt;
+  return wall - std::int64_t(info.first.offset.count()) * 1000;
+}
+
+LocalDateTime local_day_start(const Date& date, Zone zone) {
+  const LocalDateTime midnight{date, 0, 0};
+  if (!zone) return midnight;
+  for (int m = 0; m <= 1440; ++m) {
+    const LocalDateTime candidate{Date{sys_days{date} + days{m / 1440}}, (m % 1440) * 60, 0};
+    if (const auto ms = local_to_instant_ms(candidate, zone)) {
+      if (auto utc = utc_date_time(*ms)) return *utc;
+    }
+  }
+  return midnight;
+}
+
+qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zone) {
+  ExportItem item;
+  if (row.size() >= 32 && !row[30].empty() && !row[31].empty()) {
+    std::string problem;
+    const auto first = parse_date(row[30], problem);
+    if (!first) return qim::fail(problem);
+    const auto end = parse_date(row[31], problem);
+    if (!end) return qim::fail(problem);
+    item.local_start = {*first, 0, 0};
+    item.local_end = {*end, 0, 0};
+    item.all_day = true;
+  } else {
+    // A start that is not a number is a broken row, not an event of 1970.
+    const auto start = read_integer(column(row, 9));
+    if (!start) return qim::fail("Invalid event start");
+    const std::int64_t end = read_integer(column(row, 10)).value_or(*start);
+    const auto local_start = local_date_time(*start, zone);
+    if (!local_start) return qim::fail("Invalid event start");
+    const auto local_end = local_date_time(end, zone);
+    if (!local_end) return qim::fail("Invalid event end");
+    item.instants = ExportInstants{*start, end};
+    item.local_start = *local_start;
+    item.local_end = *local_end;
+    item.all_day = row.size() >= 12 && row[11] == "1";
+  }
+  if (row.size() > 0) item.event_id = std::move(row[0]);
+  if (row.size() > 1) item.calendar_id = std::move(row[1]);
+  if (row.size() > 6) item.title = std::move(row[6]);
+  if (row.size() > 8) item.location = std::move(row[8]);
+  return item;
+}
+
+}  // namespace qim_app_shared::calendar_export

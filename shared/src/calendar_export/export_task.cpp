@@ -1,0 +1,133 @@
+#include "calendar_export/export_task.h"
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+#include "calendar_export/export_range.h"
+#include "calendar_export/render_export_pdf.h"
+#include "file_dialog/save_file.h"
+#include "languages/translate.h"
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::int64_t kLowestWindowStart = 946'771'200'000;   // 2000-01-02T00:00:00Z
+constexpr std::int64_t kHighestWindowEnd = 4'102'358'400'000;  // 2099-12-31T00:00:00Z
+
+template <class F>
+auto off_thread(F&& work) {
+  // The blocking pool of the export: one thread per blocking step, awaited.
+  return std::async(std::launch::async, std::forward<F>(work)).get();
+}
+
+}  // namespace
+
+qim::Result<std::vector<FetchQuery>> plan_fetch_queries(const ExportRequest& request) {
+  std::vector<std::shared_ptr<const std::vector<std::string>>> lists;
+  std::vector<std::string> current;
+  for (const ExportCalendar& c : request.calendars) {
+    if (c.id.rfind("external:", 0) == 0) continue;
+    current.push_back(c.id);
+    if (current.size() == 200) lists.push_back(std::make_shared<const std::vector<std::string>>(std::move(current))), current.clear();
+  }
+  if (!current.empty()) lists.push_back(std::make_shared<const std::vector<std::string>>(std::move(current)));
+  std::vector<FetchQuery> queries;
+  const sys_days after_end = sys_days{request.options.end} + days{1};
+  for (sys_days first = sys_days{request.options.start}; first < after_end; first += days{31}) {
+    const sys_days next = std::min(first + days{31}, after_end);
+    const std::int64_t start =
+        std::max(instant_ms(local_day_start(Date{first}, request.options.time_zone)), kLowestWindowStart) - kDayMs;
+    const std::int64_t end =
+        std::min(instant_ms(local_day_start(Date{next}, request.options.time_zone)), kHighestWindowEnd) + kDayMs;
+    if (start >= end) return qim::fail("Export range is outside the supported calendar dates");
+    for (const auto& list : lists) queries.push_back(FetchQuery{list, start, end});
+  }
+  return queries;
+}
+
+void filter_export_items(std::vector<ExportItem>& items, const ExportRequest& request) {
+  std::set<std::string> ids;
+  for (const auto& c : request.calendars) ids.insert(c.id);
+  std::set<std::pair<std::string, std::string>> seen;
+  const Date start = request.options.start;
+  const Date after_end{sys_days{request.options.end} + days{1}};
+  std::erase_if(items, [&](const ExportItem& item) {
+    if (!ids.count(item.calendar_id)) return true;
+    if (!(item.local_start.date < after_end)) return true;
+    if (!(item.local_end.date > start || (item.local_end.date == start && !item.local_end.at_midnight()))) return true;
+    return !seen.emplace(item.calendar_id, item.event_id).second;
+  });
+}
+
+void export_items_sort(std::vector<ExportItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const ExportItem& a, const ExportItem& b) {
+    if (a.local_start != b.local_start) return a.local_start < b.local_start;
+    if (a.all_day != b.all_day) return a.all_day;
+    return a.event_id < b.event_id;
+  });
+}
+
+qim::Result<void> prepare_export_items(std::vector<ExportItem>& items, const ExportRequest& request) {
+  filter_export_items(items, request);
+  if (items.size() > kMaxExportItems) return qim::fail("Too many events for one PDF; choose a shorter date range.");
+  export_items_sort(items);
+  return {};
+}
+
+client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, const ExportServices& services) {
+  const ExportOptions& options = request.options;
+  if (auto problem = check_export_range(options.start, options.end, options.language))
+    return tl::unexpected(*problem);
+  if (request.calendars.empty()) return tl::unexpected(std::string(languages::translate(options.language, 17, 3)));
+  auto queries = plan_fetch_queries(request);
+  if (!queries) return tl::unexpected(queries.error().message);
+
+  GatherInput input;
+  input.queries = std::move(*queries);
+  for (const auto& c : request.calendars)
+    if (c.id.rfind("external:", 0) != 0) input.service_calendar_ids.push_back(c.id);
+  input.client = core::horlane::HorlaneClient{request.session, std::nullopt,
+                                              services.config ? services.config : core::kd_sockets::backend_config()};
+  input.options = options;
+  input.day_after_end = Date{sys_days{options.end} + days{1}};
+  input.external_calendars = request.external_calendars;
+  input.google = services.google;
+  auto gathered = gather_export_items(input);
+  if (!gathered) return tl::unexpected(gathered.error().message);
+
+  std::vector<ExportItem> items = std::move(gathered->service);
+  for (auto& item : gathered->google) items.push_back(std::move(item));
+  if (auto prepared = prepare_export_items(items, request); !prepared) return tl::unexpected(prepared.error().message);
+
+  auto pdf = off_thread([&] { return render_export_pdf(request.calendars, items, options); });
+  if (!pdf) return tl::unexpected(pdf.error().message);
+
+  const auto account = services.signed_in_account ? services.signed_in_account() : std::nullopt;
+  if (!account || *account != request.session.user_uuid)
+    return tl::unexpected(std::string("Account changed; export cancelled."));
+
+  if (request.status) set_export_status(*request.status, "Choose where to save the PDF\xE2\x80\xA6");
+  if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
+  const auto saved = off_thread([&] {
+    return file_dialog::save_file_with_dialog(*services.dialogs, request.file_name, "application/pdf", *pdf);
+  });
+  switch (saved.kind) {
+    case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);
+    case file_dialog::SaveOutcome::Kind::Cancelled: return ExportOutcome{};
+    case file_dialog::SaveOutcome::Kind::Written: break;
+  }
+  // The user may have typed another name: name the file actually written.
+  return ExportOutcome{saved.path.filename().string()};
+}
+
+void run_export_task(ExportSlot& slot, const ExportRequest& request, std::uint64_t generation,
+                     const ExportServices& services) {
+  slot.finish(generation, run_export(request, services));
+}
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,156 @@
+#include "calendar_export/export_text.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "base/utf8.h"
+#include "calendar_export/export_number.h"
+#include "calendar_export/xml_escape.h"
+#include "vantrelGlyph/grapheme.h"
+#include "vantrelGlyph/text_layout.h"
+
+namespace qim_app_shared::calendar_export {
+
+namespace vg = qim::vantrel_glyph;
+
+namespace {
+
+constexpr float kAgendaWidth = 515.0f;
+
+bool on_char_boundary(std::string_view text, std::size_t offset) {
+  return offset == text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+std::vector<std::string_view> words_of(std::string_view segment) {
+  std::vector<std::string_view> words;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t i = 0; i < segment.size();) {
+    std::size_t next = i;
+    const char32_t cp = qim::utf8::decode(segment, next).value_or(0xFFFD);  // a broken byte is no space
+    const std::size_t n = next > i ? next - i : 1;
+    if (is_white_space(cp)) {
+      if (start != std::string_view::npos) words.push_back(segment.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = i;
+    }
+    i += n;
+  }
+  if (start != std::string_view::npos) words.push_back(segment.substr(start));
+  return words;
+}
+
+}  // namespace
+
+void layout_export_text(vg::TextLayout& out, ExportFontSet& fonts, std::string_view text, float size) {
+  vg::TextLayoutRequest request;
+  request.text = text;
+  request.font_size = size;
+  request.line_height = 1.2f * size;
+  request.max_width = std::numeric_limits<float>::infinity();
+  request.max_height = std::numeric_limits<float>::infinity();
+  vg::glyph_layout_text(out, fonts.engine(), request);
+}
+
+float export_text_width(ExportFontSet& fonts, std::string_view text, float size) {
+  vg::TextLayout layout;
+  layout_export_text(layout, fonts, text, size);
+  return layout.width;
+}
+
+void draw_export_text(ExportPage& page, float x, float y, float size, std::string_view text,
+                      std::string_view fill) {
+  std::string& svg = page.svg;
+  svg += "<g aria-label=\"";
+  svg += xml_escape(text);
+  svg += "\">";
+  vg::TextLayout layout;
+  layout_export_text(layout, *page.fonts, text, size);
+  const float base = layout.lines.empty() ? 0.0f : layout.lines.front().baseline;
+  ExportFontSet::Use use(*page.fonts);
+  std::set<std::pair<std::size_t, std::size_t>> written;
+  for (const vg::GlyphPlacement& glyph : layout.glyphs) {
+    const float gx = glyph.draw_x + x;
+    const float gy = (glyph.draw_y + y) - base;
+    if (glyph.font == vg::BuiltinFont::Emoji) {
+      std::size_t from = glyph.text_start;
+      std::size_t to = glyph.text_end;
+      if (to < from || to > text.size() || !on_char_boundary(text, from) || !on_char_boundary(text, to)) continue;
+      // The layout may name one code point of a cluster (a flag's first
+      // indicator); the cluster is the character the reader sees.
+      if (!vg::is_grapheme_boundary(text, from)) from = vg::previous_grapheme_boundary(text, from);
+      to = std::max(to, vg::next_grapheme_boundary(text, from));
+      if (!written.emplace(from, to).second) continue;
+      svg += "<text x=\"";
+      append_export_number(svg, gx);
+      svg += "\" y=\"";
+      append_export_number(svg, gy);
+      svg += "\" font-family=\"Noto Color Emoji\" font-size=\"";
+      append_export_number(svg, size);
+      svg += "\">";
+      svg += xml_escape(text.substr(from, to - from));
+      svg += "</text>";
+      continue;
+    }
+    const auto& path = page.fonts->glyph_path(glyph.font, glyph.glyph_id);
+    if (!path) continue;
+    const float scale = size / float(page.fonts->units_per_em(glyph.font));
+    svg += "<path fill=\"";
+    svg += fill;
+    svg += "\" transform=\"translate(";
+    append_export_number(svg, gx);
+    svg += ' ';
+    append_export_number(svg, gy);
+    svg += ") scale(";
+    append_export_number(svg, scale);
+    svg += " -";
+    append_export_number(svg, scale);
+    svg += ")\" d=\"";
+    svg += *path;
+    svg += "\"/>";
+  }
+  svg += "</g>";
+}
+
+std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view text) {
+  std::vector<std::string> lines;
+  auto width = [&](std::string_view t) { return export_text_width(fonts, t, 10.0f); };
+  std::vector<std::size_t> bounds;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t feed = text.find('\n', from);
+    const bool last = feed == std::string_view::npos;
+    std::string_view segment = text.substr(from, last ? std::string_view::npos : feed - from);
+    if (!segment.empty() && segment.back() == '\r' && !last) segment.remove_suffix(1);
+    std::string line;
+    for (const std::string_view word : words_of(segment)) {
+      std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (width(candidate) <= kAgendaWidth) {
+        line = std::move(candidate);
+        continue;
+      }
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      vg::grapheme_boundaries(word, bounds);
+      for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const std::string_view cluster = word.substr(bounds[k], bounds[k + 1] - bounds[k]);
+        if (!line.empty() && width(line + std::string(cluster)) > kAgendaWidth) lines.push_back(std::exchange(line, {}));
+        line += cluster;
+      }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    if (last) break;
+    from = feed + 1;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,29 @@
+#pragma once
+// Text on an export page, drawn as glyph outlines in font units: the PDF then
+// needs no text font. Emoji stay characters in the colour emoji family.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar_export/export_page.h"
+#include "vantrelGlyph/text_layout_types.h"
+
+namespace qim_app_shared::calendar_export {
+
+/// Lays `text` out on one line per line feed at `size` (line height 1.2 × size).
+void layout_export_text(qim::vantrel_glyph::TextLayout& out, ExportFontSet& fonts, std::string_view text,
+                        float size);
+/// The laid-out width of `text` at `size`.
+float export_text_width(ExportFontSet& fonts, std::string_view text, float size);
+
+/// Appends one group holding `text` with (x, y) the left end of the first
+/// baseline, every outline filled with `fill`.
+void draw_export_text(ExportPage& page, float x, float y, float size, std::string_view text,
+                      std::string_view fill);
+
+/// Breaks an agenda text into lines of at most 515 points at size 10: at line
+/// feeds, between words, and between grapheme clusters of an overlong word.
+std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view text);
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,223 @@
+#include "calendar_export/month_pages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calendar_export/export_dates.h"
+#include "calendar_export/export_number.h"
+#include "calendar_export/export_text.h"
+#include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+using namespace std::chrono;
+namespace vc = qim::vantrel_widgets::vantrel_calendar;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+constexpr float kColumn = 786.0f / 7.0f;
+
+qim::Result<std::int64_t> item_instant(const ExportItem& item, bool start, Zone zone) {
+  if (item.instants) return start ? item.instants->start_ms : item.instants->end_ms;
+  const LocalDateTime& local = start ? item.local_start : item.local_end;
+  if (item.all_day) return instant_ms(local);
+  if (auto ms = local_to_instant_ms(local, zone)) return *ms;
+  return qim::fail(start ? "Invalid export start" : "Invalid export end");
+}
+
+void append_number(std::string& svg, float v) { append_export_number(svg, v); }
+
+// Fills a private store with the calendars and the items in range; column 0
+// of each row is the item's position in `items`.
+qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const std::vector<ExportCalendar>& calendars,
+                                           const std::vector<ExportItem>& items) {
+  std::vector<db::CalendarRow> calendar_rows;
+  for (const ExportCalendar& c : calendars) {
+    db::CalendarRow row(20);
+    row[0] = c.id;
+    row[5] = c.name;
+    row[15] = "owner";
+    calendar_rows.push_back(std::move(row));
+  }
+  const CalendarIndex index = calendar_index_insert(calendars);
+  std::vector<db::EventRow> rows;
+  Date first = options.start;
+  Date last = options.end;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ExportItem& item = items[i];
+    if (!item_in_range(item, options.start, options.end)) continue;
+    // The store would drop the row of an unknown calendar without a word.
+    if (!index.count(item.calendar_id)) return qim::fail("Export calendar missing");
+    const auto start = item_instant(item, true, options.time_zone);
+    if (!start) return tl::unexpected(start.error());
+    const auto end = item_instant(item, false, options.time_zone);
+    if (!end) return tl::unexpected(end.error());
+    const bool special = item.all_day && !item.instants;
+    std::vector<std::string> columns(36);
+    columns[0] = std::to_string(i);
+    columns[1] = item.calendar_id;
+    columns[5] = special ? "special_day" : "default";
+    columns[6] = item.title;
+    columns[9] = std::to_string(*start);
+    columns[10] = std::to_string(*end);
+    columns[11] = item.all_day ? "1" : "0";
+    if (special) {
+      columns[30] = format_iso_date(item.local_start.date);
+      columns[31] = format_iso_date(item.local_end.date);
+    }
+    first = std::min(first, item.local_start.date);
+    last = std::max(last, item.local_end.date);
+    rows.push_back(db::make_event_row(std::move(columns)));
+  }
+  db::CalendarHandle store = db::CalendarHandle::create();
+  store.apply_bootstrap_window(export_zone_name(options.time_zone), std::move(calendar_rows), std::move(rows),
+                               Date{sys_days{first} - days{7}}, Date{sys_days{last} + days{7}}, {}, {}, "current");
+  return store;
+}
+
+}  // namespace
+
+qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& options,
+                                                        const std::vector<ExportCalendar>& calendars,
+                                                        const CalendarIndex& index,
+                                                        const std::vector<ExportItem>& items, ExportFontSet& fonts) {
+  auto filled = fill_store(options, calendars, items);
+  if (!filled) return tl::unexpected(filled.error());
+  const db::CalendarHandle& store = *filled;
+  const std::uint8_t language = options.language;
+  const float stroke_width = event_box_stroke_width(options.box_style);
+
+  std::vector<ExportPage> pages;
+  ExportPage page = begin_month_page(options, calendars.size(), fonts);
+  auto next_page = [&]() -> qim::Result<void> {
+    if (auto done = complete_page_for_next(pages, page, language); !done) return done;
+    page = begin_month_page(options, calendars.size(), fonts);
+    return {};
+  };
+
+  const sys_days start_day{options.start};
+  const sys_days end_day{options.end};
+  sys_days monday = start_day - days{(weekday{start_day}.iso_encoding() - 1)};
+  vc::LaneContinuationHint memory;
+  float y = 86;
+  for (; monday <= end_day; monday += days{7}) {
+    const sys_days last_day = std::min(monday + days{6}, end_day);
+    const vc::EventLaneLayout lanes = vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory);
+    memory = vc::lane_continuation_hint(lanes);
+    const std::size_t lane_count = lanes.size();
+    std::size_t drawn = 0;
+    float h = 76;
+    const int c0 = int(std::clamp<std::int64_t>((start_day - monday).count(), 0, 6));
+    const int c1 = int(std::clamp<std::int64_t>((end_day - monday).count(), 0, 6));
+    while (true) {
+      const std::size_t remaining = lane_count - drawn;
+      if (y > 86 && y + std::max(76.0f, float(remaining) * 20.0f + 30.0f) > 558) {
+        if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
+        y = 86;
+      }
+      const std::size_t fit = std::size_t(std::max(0.0f, std::floor((558.0f - y - 26.0f - 4.0f) / 20.0f)));
+      const std::size_t n = std::min(fit, remaining);
+      h = std::max(76.0f, float(n) * 20.0f + 30.0f);
+      for (int i = 0; i < 7; ++i) {
+        const sys_days day = monday + days{i};
+        const bool in_range = day >= start_day && day <= end_day;
+        const float x = 28.0f + float(i) * kColumn;
+        page.svg += "<rect x=\"";
+        append_number(page.svg, x);
+        page.svg += "\" y=\"";
+        append_number(page.svg, y);
+        page.svg += "\" width=\"112.28571\" height=\"";
+        append_number(page.svg, h);
+        page.svg += in_range ? "\" rx=\"2\" fill=\"#ffffff\"" : "\" rx=\"2\" fill=\"#f1f3f5\"";
+        page.svg += " stroke=\"#ccd2d8\" stroke-width=\"0.6\"/>";
+        std::string label = format_export_date(Date{day}, "%d %b", language);
+        if (drawn > 0) label += " \xE2\x80\xA6";
+        draw_export_text(page, x + 5, y + 15, 9, label, in_range ? "#172638" : "#858f99");
+      }
+      for (std::size_t k = 0; k < n; ++k) {
+        const float top = y + 26.0f + 20.0f * float(k);
+        for (const vc::EventSegment& segment : lanes[drawn + k]) {
+          const std::string* id = segment.key.event_id();
+          if (!id) continue;
+          const std::size_t position = std::strtoull(id->c_str(), nullptr, 10);
+          if (position >= items.size()) continue;
+          const ExportItem& item = items[position];
+          const auto found = index.find(item.calendar_id);
+          if (found == index.end()) return qim::fail("Export calendar missing");
+          const EventBoxColours colours = event_box_colours(found->second.colour, options.box_style);
+          const int first = int(segment.first);
+          const int last = int(segment.last);
+          if (last < c0 || first > c1) continue;
+          const bool left_cut = first < c0 || segment.continues_before;
+          const bool right_cut = last > c1 || segment.continues_after;
+          const float left = (float(std::max(first, c0)) + (left_cut ? 0.0f : segment.start_fraction)) * kColumn + 28.0f + 1.0f;
+          const float right = (float(std::min(last, c1)) + (right_cut ? 1.0f : segment.end_fraction)) * kColumn + 28.0f - 1.0f;
+          const float notch = std::min((right - left) * 0.4f, 9.0f);
+          const float ln = left_cut ? notch : 0.0f;
+          const float rn = right_cut ? notch : 0.0f;
+          const std::string paint = "fill=\"" + colours.fill + "\" stroke=\"" + colours.stroke + "\" stroke-width=\"" +
+                                    format_export_number(stroke_width) + "\"/>";
+          if (!left_cut && !right_cut) {
+            page.svg += "<rect x=\"";
+            append_number(page.svg, left);
+            page.svg += "\" y=\"";
+            append_number(page.svg, top);
+            page.svg += "\" width=\"";
+            append_number(page.svg, right - left);
+            page.svg += "\" height=\"18\" rx=\"2\" " + paint;
+          } else {
+            auto point = [&](const char* op, float px, float py) {
+              page.svg += op;
+              append_number(page.svg, px);
+              page.svg += ' ';
+              append_number(page.svg, py);
+            };
+            page.svg += "<path data-continuation=\"true\" d=\"";
+            point("M", left + ln, top);
+            point(" L", right - rn, top);
+            point(" L", right, top + 9);
+            point(" L", right - rn, top + 18);
+            point(" L", left + ln, top + 18);
+            point(" L", left, top + 9);
+            page.svg += " Z\" " + paint;
+          }
+          const float tx = left + ln + 3;
+          const float avail = std::max(0.0f, right - rn - 3 - tx);
+          const float w1 = export_text_width(fonts, item.title, 1.0f);
+          const float size = std::clamp(avail / std::max(w1, 1.0f), 8.0f, 14.0f);
+          const float baseline = top + (18 - size) * 0.5f + size * 0.8f;
+          const std::string clip = "event-" + std::to_string(page.svg.size());
+          page.svg += "<defs><clipPath id=\"" + clip + "\"><rect x=\"";
+          append_number(page.svg, tx);
+          page.svg += "\" y=\"";
+          append_number(page.svg, top);
+          page.svg += "\" width=\"";
+          append_number(page.svg, avail);
+          page.svg += "\" height=\"18\"/></clipPath></defs><g clip-path=\"url(#" + clip + ")\">";
+          draw_export_text(page, tx, baseline, size, item.title, colours.text);
+          if (segment.all_day) {
+            const float width = export_text_width(fonts, item.title, size);
+            page.svg += "<path d=\"M";
+            append_number(page.svg, tx);
+            page.svg += ' ';
+            append_number(page.svg, baseline + 1);
+            page.svg += " h";
+            append_number(page.svg, std::min(width, avail));
+            page.svg += "\" stroke=\"" + colours.text + "\" stroke-width=\"0.6\"/>";
+          }
+          page.svg += "</g>";
+        }
+      }
+      drawn += n;
+      if (drawn >= lane_count) break;
+      if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
+      y = 86;
+    }
+    y += h;
+  }
+  pages.push_back(std::move(page));
+  return pages;
+}
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,127 @@
+#include "calendar_export/pdf_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include <zlib.h>
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+constexpr char kRefOpen = '\x01';
+constexpr char kRefClose = '\x02';
+
+// Replaces the fragment references in `text` through `number_of`.
+template <class F>
+std::string resolve(const std::string& text, F&& number_of) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kRefOpen) {
+      out += text[i];
+      continue;
+    }
+    const std::size_t close = text.find(kRefClose, i);
+    const std::size_t index = std::stoull(text.substr(i + 1, close - i - 1));
+    out += std::to_string(number_of(index)) + " 0 R";
+    i = close;
+  }
+  return out;
+}
+
+template <class F>
+void each_ref(const std::string& text, F&& visit) {
+  for (std::size_t i = text.find(kRefOpen); i != std::string::npos; i = text.find(kRefOpen, i + 1))
+    visit(std::stoull(text.substr(i + 1, text.find(kRefClose, i) - i - 1)));
+}
+
+}  // namespace
+
+std::string fragment_ref(std::size_t index) { return kRefOpen + std::to_string(index) + kRefClose; }
+
+std::string pdf_deflate(std::string_view data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            uLong(data.size()), Z_BEST_SPEED);  // pages are large and many; speed over a few per cent of size
+  out.resize(size);
+  return out;
+}
+
+PdfWriter::PdfWriter() {
+  m_out.reserve(8 * 1024);
+  m_out += "%PDF-1.7\n%\x80\x80\x80\x80\n\n";
+}
+
+void PdfWriter::write(std::uint32_t number, const PdfObject& object) {
+  write(number, object, object.stream ? &*object.stream : nullptr);
+}
+
+void PdfWriter::write(std::uint32_t number, const PdfObject& object, const std::string* stream) {
+  m_offsets.emplace_back(number, m_out.size());
+  m_out += std::to_string(number) + " 0 obj\n";
+  if (object.is_bare) {
+    m_out += object.bare;
+    m_out += '\n';
+  } else {
+    m_out += "<<\n";
+    for (const auto& [key, value] : object.entries) m_out += "  " + key + " " + value + "\n";
+    if (stream) m_out += "  /Length " + std::to_string(stream->size()) + "\n";
+    m_out += ">>\n";
+  }
+  if (stream) {
+    m_out += "stream\n";
+    m_out += *stream;
+    m_out += "\nendstream\n";
+  }
+  m_out += "endobj\n\n";
+}
+
+std::uint32_t PdfWriter::write_fragment(const PdfFragment& fragment, std::uint32_t& counter) {
+  std::map<std::size_t, std::uint32_t> numbers;
+  auto meet = [&](std::size_t index) {
+    if (!numbers.count(index)) numbers[index] = counter++;
+  };
+  for (std::size_t i = 0; i < fragment.objects.size(); ++i) {
+    meet(i);
+    const PdfObject& o = fragment.objects[i];
+    if (o.is_bare) each_ref(o.bare, meet);
+    for (const auto& entry : o.entries) each_ref(entry.second, meet);
+  }
+  auto number_of = [&](std::size_t index) { return numbers.at(index); };
+  for (std::size_t i = 0; i < fragment.objects.size(); ++i) {
+    const PdfObject& o = fragment.objects[i];
+    PdfObject resolved;  // the dictionary renumbered; the stream is written from the original
+    resolved.is_bare = o.is_bare;
+    resolved.bare = resolve(o.bare, number_of);
+    resolved.entries = o.entries;
+    for (auto& entry : resolved.entries) entry.second = resolve(entry.second, number_of);
+    write(numbers[i], resolved, o.stream ? &*o.stream : nullptr);
+  }
+  return numbers.at(fragment.form);
+}
+
+std::string PdfWriter::finish(std::uint32_t root) {
+  std::sort(m_offsets.begin(), m_offsets.end());
+  const std::uint32_t size = m_offsets.empty() ? 1 : m_offsets.back().first + 1;
+  const std::size_t xref = m_out.size();
+  m_out += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+  std::size_t k = 0;
+  char line[24];
+  for (std::uint32_t n = 1; n < size; ++n) {
+    if (k < m_offsets.size() && m_offsets[k].first == n) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", m_offsets[k].second);
+      ++k;
+    } else {
+      std::snprintf(line, sizeof line, "0000000000 65535 f \n");
+    }
+    m_out += line;
+  }
+  m_out += "trailer\n<<\n  /Size " + std::to_string(size) + "\n  /Root " + std::to_string(root) +
+           " 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return std::move(m_out);
+}
+
+}  // namespace qim_app_shared::calendar_export

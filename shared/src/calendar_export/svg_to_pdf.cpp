@@ -1,0 +1,389 @@
+#include "calendar_export/svg_to_pdf.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+#include <libxml/parser.h>
+
+#include "calendar_export/emoji_font.h"
+#include "calendar_export/export_number.h"
+#include "vantrel_colour/hex_colour.h"
+
+namespace qim_app_shared::calendar_export {
+
+namespace {
+
+struct ClipRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Converter {
+  std::string content;
+  float width = 0, height = 0;
+  std::map<std::string, ClipRect> clips;
+  std::string clip_id;           // clipPath being read
+  std::vector<bool> group_saved;  // per open <g>: whether it pushed a state
+  bool in_text = false;
+  float text_x = 0, text_y = 0, text_size = 0;
+  std::string text;
+  EmojiFontBuilder emoji;
+  // Glyph outlines repeat on a page: each distinct outline is drawn once, as
+  // a form, and placed wherever it occurs.
+  std::unordered_map<std::string, std::size_t> glyph_index;
+  std::vector<std::string> glyph_ops;
+  std::string error;
+
+  void number(float v) {
+    append_export_number(content, v);
+    content += ' ';
+  }
+};
+
+// An element's attributes as views into the parser's buffer (no copies).
+class Attributes {
+ public:
+  void add(std::string_view key, std::string_view value) { m_items.emplace_back(key, value); }
+  bool count(std::string_view key) const { return find(key) != nullptr; }
+  std::string_view view(std::string_view key) const {
+    const auto* v = find(key);
+    return v ? *v : std::string_view();
+  }
+  std::string operator[](std::string_view key) const { return std::string(view(key)); }
+  std::string at(std::string_view key) const { return std::string(view(key)); }
+
+ private:
+  const std::string_view* find(std::string_view key) const {
+    for (const auto& [k, v] : m_items)
+      if (k == key) return &v;
+    return nullptr;
+  }
+  std::vector<std::pair<std::string_view, std::string_view>> m_items;
+};
+
+float read_float(const std::string& text, float fallback = 0) {
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  return end == text.c_str() ? fallback : v;
+}
+
+float read_length(const Attributes& a, const char* key, float whole) {
+  if (!a.count(key)) return 0;
+  const std::string value = a[key];
+  if (!value.empty() && value.back() == '%') return read_float(value) / 100.0f * whole;
+  return read_float(value);
+}
+
+// "r g b" of a paint; nothing for "none" or an unknown paint.
+std::optional<std::string> paint_of(const std::string& text) {
+  if (text == "white") return std::string("1 1 1");
+  if (text == "black") return std::string("0 0 0");
+  const auto rgb = qim::vantrel_colour::parse_hex_colour(text);
+  if (!rgb) return std::nullopt;
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    append_export_number(out, float((*rgb)[i]) / 255.0f);
+    if (i < 2) out += ' ';
+  }
+  return out;
+}
+
+// Sets the paint of an element and returns the painting operator.
+std::string paint_operator(Converter& c, const Attributes& a) {
+  const auto fill_text = a.count("fill") ? a.at("fill") : std::string("black");
+  const auto fill = paint_of(fill_text);
+  const auto stroke = a.count("stroke") ? paint_of(a.at("stroke")) : std::nullopt;
+  if (fill) c.content += *fill + " rg ";
+  if (stroke) {
+    c.content += *stroke + " RG ";
+    c.number(a.count("stroke-width") ? read_float(a.at("stroke-width"), 1) : 1.0f);
+    c.content += "w ";
+  }
+  if (fill && stroke) return "B";
+  if (fill) return "f";
+  if (stroke) return "S";
+  return "n";
+}
+
+void transform(Converter& c, const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t open = text.find('(', i);
+    if (open == std::string::npos) break;
+    const std::size_t close = text.find(')', open);
+    if (close == std::string::npos) break;
+    std::string name = text.substr(i, open - i);
+    name.erase(0, name.find_first_not_of(" ,"));
+    std::vector<float> args;
+    const char* p = text.c_str() + open + 1;
+    const char* end = text.c_str() + close;
+    while (p < end) {
+      char* next = nullptr;
+      const float v = std::strtof(p, &next);
+      if (next == p) {
+        ++p;
+        continue;
+      }
+      args.push_back(v);
+      p = next;
+    }
+    if (name == "translate" && !args.empty()) {
+      c.content += "1 0 0 1 ";
+      c.number(args[0]);
+      c.number(args.size() > 1 ? args[1] : 0);
+      c.content += "cm ";
+    } else if (name == "scale" && !args.empty()) {
+      c.number(args[0]);
+      c.content += "0 0 ";
+      c.number(args.size() > 1 ? args[1] : args[0]);
+      c.content += "0 0 cm ";
+    }
+    i = close + 1;
+  }
+}
+
+// Path data (M L H V Q C Z, upper and lower case) as PDF path operators.
+void path_data(Converter& c, const std::string& d) {
+  const char* p = d.c_str();
+  char command = 0;
+  float cx = 0, cy = 0, sx = 0, sy = 0;
+  auto next_number = [&](float& out) {
+    while (*p == ' ' || *p == ',' || *p == '\n' || *p == '\t') ++p;
+    char* end = nullptr;
+    out = std::strtof(p, &end);
+    if (end == p) return false;
+    p = end;
+    return true;
+  };
+  while (*p) {
+    while (*p == ' ' || *p == ',' || *p == '\n' || *p == '\t') ++p;
+    if (!*p) break;
+    if (std::isalpha(static_cast<unsigned char>(*p))) command = *p++;
+    const bool rel = std::islower(static_cast<unsigned char>(command));
+    const float ox = rel ? cx : 0, oy = rel ? cy : 0;
+    float v[6];
+    switch (std::toupper(static_cast<unsigned char>(command))) {
+      case 'M':
+        if (!next_number(v[0]) || !next_number(v[1])) return;
+        cx = sx = ox + v[0];
+        cy = sy = oy + v[1];
+        c.number(cx), c.number(cy), c.content += "m ";
+        command = rel ? 'l' : 'L';
+        break;
+      case 'L':
+        if (!next_number(v[0]) || !next_number(v[1])) return;
+        cx = ox + v[0], cy = oy + v[1];
+        c.number(cx), c.number(cy), c.content += "l ";
+        break;
+      case 'H':
+        if (!next_number(v[0])) return;
+        cx = (rel ? cx : 0) + v[0];
+        c.number(cx), c.number(cy), c.content += "l ";
+        break;
+      case 'V':
+        if (!next_number(v[0])) return;
+        cy = (rel ? cy : 0) + v[0];
+        c.number(cx), c.number(cy), c.content += "l ";
+        break;
+      case 'Q': {
+        for (int k = 0; k < 4; ++k)
+          if (!next_number(v[k])) return;
+        const float qx = ox + v[0], qy = oy + v[1], x = ox + v[2], y = oy + v[3];
+        c.number(cx + 2.0f / 3.0f * (qx - cx)), c.number(cy + 2.0f / 3.0f * (qy - cy));
+        c.number(x + 2.0f / 3.0f * (qx - x)), c.number(y + 2.0f / 3.0f * (qy - y));
+        c.number(x), c.number(y), c.content += "c ";
+        cx = x, cy = y;
+        break;
+      }
+      case 'C':
+        for (int k = 0; k < 6; ++k)
+          if (!next_number(v[k])) return;
+        c.number(ox + v[0]), c.number(oy + v[1]), c.number(ox + v[2]), c.number(oy + v[3]);
+        cx = ox + v[4], cy = oy + v[5];
+        c.number(cx), c.number(cy), c.content += "c ";
+        break;
+      case 'Z':
+        c.content += "h ";
+        cx = sx, cy = sy;
+        break;
+      default:
+        return;  // outside the subset the pages write
+    }
+  }
+}
+
+void rounded_rect(Converter& c, float x, float y, float w, float h, float r) {
+  r = std::min({r, w / 2, h / 2});
+  if (r <= 0) {
+    c.number(x), c.number(y), c.number(w), c.number(h), c.content += "re ";
+    return;
+  }
+  const float k = 0.5522848f * r;
+  c.number(x + r), c.number(y), c.content += "m ";
+  c.number(x + w - r), c.number(y), c.content += "l ";
+  c.number(x + w - r + k), c.number(y), c.number(x + w), c.number(y + r - k), c.number(x + w), c.number(y + r), c.content += "c ";
+  c.number(x + w), c.number(y + h - r), c.content += "l ";
+  c.number(x + w), c.number(y + h - r + k), c.number(x + w - r + k), c.number(y + h), c.number(x + w - r), c.number(y + h), c.content += "c ";
+  c.number(x + r), c.number(y + h), c.content += "l ";
+  c.number(x + r - k), c.number(y + h), c.number(x), c.number(y + h - r + k), c.number(x), c.number(y + h - r), c.content += "c ";
+  c.number(x), c.number(y + r), c.content += "l ";
+  c.number(x), c.number(y + r - k), c.number(x + r - k), c.number(y), c.number(x + r), c.number(y), c.content += "c h ";
+}
+
+void start_element(void* context, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                   int count, int, const xmlChar** attributes) {
+  Converter& c = *static_cast<Converter*>(context);
+  const std::string name = reinterpret_cast<const char*>(local);
+  Attributes a;
+  for (int i = 0; i < count; ++i) {
+    const char* begin = reinterpret_cast<const char*>(attributes[i * 5 + 3]);
+    const char* end = reinterpret_cast<const char*>(attributes[i * 5 + 4]);
+    a.add(reinterpret_cast<const char*>(attributes[i * 5]), std::string_view(begin, std::size_t(end - begin)));
+  }
+  if (name == "svg") {
+    c.width = read_float(a["width"]);
+    c.height = read_float(a["height"]);
+    if (c.width > 0 && c.height > 0) {
+      c.content += "q ";
+      c.number(1.0f / c.width);
+      c.content += "0 0 ";
+      c.number(-1.0f / c.height);
+      c.content += "0 1 cm\n";
+    }
+  } else if (name == "clipPath") {
+    c.clip_id = a["id"];
+  } else if (name == "rect" && !c.clip_id.empty()) {
+    c.clips[c.clip_id] = {read_float(a["x"]), read_float(a["y"]), read_float(a["width"]), read_float(a["height"])};
+  } else if (name == "rect") {
+    c.content += "q ";
+    const std::string op = paint_operator(c, a);
+    rounded_rect(c, read_length(a, "x", c.width), read_length(a, "y", c.height), read_length(a, "width", c.width),
+                 read_length(a, "height", c.height), read_length(a, "rx", c.width));
+    c.content += op + " Q\n";
+  } else if (name == "path" && a.count("transform") && !a.count("stroke") && paint_of(a["fill"])) {
+    const std::string d = a["d"];
+    auto [it, added] = c.glyph_index.emplace(d, c.glyph_ops.size());
+    if (added) {
+      std::string page = std::move(c.content);
+      c.content.clear();
+      path_data(c, d);
+      c.glyph_ops.push_back(std::move(c.content) + "f");
+      c.content = std::move(page);
+    }
+    c.content += "q " + *paint_of(a["fill"]) + " rg ";
+    transform(c, a["transform"]);
+    c.content += "/G" + std::to_string(it->second) + " Do Q\n";
+  } else if (name == "path") {
+    c.content += "q ";
+    if (a.count("transform")) transform(c, a["transform"]);
+    const std::string op = paint_operator(c, a);
+    path_data(c, a["d"]);
+    c.content += op + " Q\n";
+  } else if (name == "g") {
+    bool saved = false;
+    if (a.count("clip-path")) {
+      const std::string v = a["clip-path"];
+      const auto hash = v.find('#');
+      const std::string id = hash == std::string::npos ? v : v.substr(hash + 1, v.find(')', hash) - hash - 1);
+      if (const auto it = c.clips.find(id); it != c.clips.end()) {
+        c.content += "q ";
+        c.number(it->second.x), c.number(it->second.y), c.number(it->second.w), c.number(it->second.h);
+        c.content += "re W n\n";
+        saved = true;
+      }
+    }
+    c.group_saved.push_back(saved);
+  } else if (name == "text") {
+    c.in_text = true;
+    c.text.clear();
+    c.text_x = read_float(a["x"]);
+    c.text_y = read_float(a["y"]);
+    c.text_size = read_float(a["font-size"], 12);
+  }
+}
+
+void end_element(void* context, const xmlChar* local, const xmlChar*, const xmlChar*) {
+  Converter& c = *static_cast<Converter*>(context);
+  const std::string name = reinterpret_cast<const char*>(local);
+  if (name == "clipPath") {
+    c.clip_id.clear();
+  } else if (name == "g") {
+    if (!c.group_saved.empty() && c.group_saved.back()) c.content += "Q\n";
+    if (!c.group_saved.empty()) c.group_saved.pop_back();
+  } else if (name == "text") {
+    c.in_text = false;
+    if (c.text.empty()) return;
+    const auto [font, code] = c.emoji.code_of(c.text);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "<%02X>", code);
+    c.content += "BT " + font + " ";
+    c.number(c.text_size);
+    c.content += "Tf 1 0 0 -1 ";
+    c.number(c.text_x);
+    c.number(c.text_y);
+    c.content += "Tm " + std::string(hex) + " Tj ET\n";
+  } else if (name == "svg") {
+    if (c.width > 0 && c.height > 0) c.content += "Q";
+  }
+}
+
+void characters(void* context, const xmlChar* text, int length) {
+  Converter& c = *static_cast<Converter*>(context);
+  if (c.in_text) c.text.append(reinterpret_cast<const char*>(text), std::size_t(length));
+}
+
+void structured_error(void* context, xmlError* error) {
+  Converter& c = *static_cast<Converter*>(context);
+  if (c.error.empty() && error && error->level >= XML_ERR_ERROR) {
+    c.error = error->message ? error->message : "unreadable SVG";
+    while (!c.error.empty() && c.error.back() == '\n') c.error.pop_back();
+  }
+}
+
+}  // namespace
+
+qim::Result<PdfFragment> convert_svg_page(std::string_view svg) {
+  Converter c;
+  // Only these callbacks: the library's own SAX2 defaults expect a parser
+  // context as their user data, not the converter.
+  xmlSAXHandler handler{};
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = start_element;
+  handler.endElementNs = end_element;
+  handler.characters = characters;
+  handler.serror = structured_error;
+  const int status = xmlSAXUserParseMemory(&handler, &c, svg.data(), int(svg.size()));
+  if (status != 0 || !c.error.empty())
+    return qim::fail("SVG data parsing failed: " + (c.error.empty() ? std::string("unreadable SVG") : c.error));
+  if (c.width <= 0 || c.height <= 0) return qim::fail("SVG data parsing failed: the page has no size");
+
+  PdfFragment fragment;
+  fragment.objects.emplace_back();  // the form, filled below
+  fragment.form = 0;
+  std::string fonts;
+  if (!c.emoji.empty()) fonts = c.emoji.emit(fragment);
+  std::string glyphs;
+  for (std::size_t i = 0; i < c.glyph_ops.size(); ++i) {
+    PdfObject glyph;
+    glyph.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Form"}, {"/BBox", "[-10000 -10000 20000 20000]"},
+                     {"/Filter", "/FlateDecode"}};
+    glyph.stream = pdf_deflate(c.glyph_ops[i]);
+    fragment.objects.push_back(std::move(glyph));
+    glyphs += " /G" + std::to_string(i) + " " + fragment_ref(fragment.objects.size() - 1);
+  }
+  PdfObject& form = fragment.objects[0];
+  form.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Form"}, {"/BBox", "[0 0 1 1]"}};
+  std::string resources;
+  if (!fonts.empty()) resources += " /Font <<" + fonts + " >>";
+  if (!glyphs.empty()) resources += " /XObject <<" + glyphs + " >>";
+  if (!resources.empty()) form.entries.emplace_back("/Resources", "<<" + resources + " >>");
+  form.entries.emplace_back("/Filter", "/FlateDecode");
+  form.stream = pdf_deflate(c.content);
+  return fragment;
+}
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,16 @@
+#pragma once
+// Converts an export page's SVG (the subset the page layouts write: rects,
+// paths with translate and scale, groups with rectangular clip paths, and
+// emoji text) into a PDF fragment whose form XObject is one point square and
+// shows the whole page.
+
+#include <string_view>
+
+#include "base/error.h"
+#include "calendar_export/pdf_writer.h"
+
+namespace qim_app_shared::calendar_export {
+
+qim::Result<PdfFragment> convert_svg_page(std::string_view svg);
+
+}  // namespace qim_app_shared::calendar_export

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "calendar_export/export_layout.h"
+#include "calendar_export/month_pages.h"
+#include "calendar_export/tests/export_fixture.h"
+
+namespace qim_app_shared::calendar_export {
+namespace {
+
+using namespace testing;
+
+const std::vector<ExportCalendar> kCalendars{{"c1", "Work", "#1F7A8C"}};
+
+ExportFontSet& fonts() {
+  static ExportFontSet set;
+  return set;
+}
+
+std::vector<ExportPage> agenda(const ExportOptions& o, const std::vector<ExportItem>& items) {
+  auto pages = layout_agenda_pages(o, kCalendars, calendar_index_insert(kCalendars), items, fonts());
+  EXPECT_TRUE(pages) << (pages ? "" : pages.error().message);
+  return pages ? std::move(*pages) : std::vector<ExportPage>{};
+}
+
+std::vector<ExportPage> month(const ExportOptions& o, const std::vector<ExportItem>& items) {
+  auto pages = layout_month_pages(o, kCalendars, calendar_index_insert(kCalendars), items, fonts());
+  EXPECT_TRUE(pages) << (pages ? "" : pages.error().message);
+  return pages ? std::move(*pages) : std::vector<ExportPage>{};
+}
+
+std::string svg_labels(const std::string& svg) {
+  std::string out;
+  for (auto at = svg.find("aria-label=\""); at != std::string::npos; at = svg.find("aria-label=\"", at + 1))
+    out += "\n" + svg.substr(at + 12, svg.find('"', at + 12) - at - 12);
+  return out;
+}
+
+TEST(ExportBoxColours, Styles) {
+  const struct {
+    std::string colour;
+    EventBoxStyle style;
+    EventBoxColours out;
+  } cases[] = {
+      {"#FFFFFF", EventBoxStyle::Colour, {"#ffffff", "#ffffff", "#000000"}},
+      {"#1F7A8C", EventBoxStyle::ColourOutline, {"#ffffff", "#1f7a8c", "#000000"}},
+      {"#000000", EventBoxStyle::Greyscale, {"#000000", "#000000", "#ffffff"}},
+      {"#ff0000", EventBoxStyle::GreyOutline, {"#ffffff", "#7f7f7f", "#000000"}},
+      {"not a colour", EventBoxStyle::ColourOutline, {"#ffffff", "#466994", "#000000"}},
+  };
+  for (const auto& c : cases) {
+    const auto got = event_box_colours(c.colour, c.style);
+    EXPECT_EQ(got.fill, c.out.fill) << c.colour;
+    EXPECT_EQ(got.stroke, c.out.stroke) << c.colour;
+    EXPECT_EQ(got.text, c.out.text) << c.colour;
+  }
+}
+
+TEST(ExportAgenda, EmptyRangeAndPageNumber) {
+  auto pages = agenda(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Agenda), {});
+  ASSERT_EQ(pages.size(), 1u);
+  finish_export_page(pages[0], 1, 1);
+  EXPECT_NE(pages[0].svg.find("aria-label=\"No events\""), std::string::npos);
+  EXPECT_NE(pages[0].svg.find("aria-label=\"1 / 1\""), std::string::npos);
+  EXPECT_EQ(pages[0].svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"595\" height=\"842\" "
+                               "viewBox=\"0 0 595 842\"><rect width=\"100%\" height=\"100%\" fill=\"white\"/>",
+                               0),
+            0u);
+}
+
+TEST(ExportAgenda, WhenTextsAndRangeFilter) {
+  const Date d = ymd(2025, 3, 1);
+  ExportItem long_all_day;
+  long_all_day.event_id = "a";
+  long_all_day.calendar_id = "c1";
+  long_all_day.all_day = true;
+  long_all_day.local_start = {ymd(2025, 3, 1), 0, 0};
+  long_all_day.local_end = {ymd(2025, 3, 4), 0, 0};
+  const std::vector<ExportItem> items{
+      long_all_day,
+      timed("b", d, 22 * 3600, ymd(2025, 3, 2), 0),
+      timed("c", d, 22 * 3600, ymd(2025, 3, 2), 3600),
+      timed("d", ymd(2025, 2, 27), 9 * 3600, d, 10 * 3600),
+      timed("gone", ymd(2025, 2, 28), 9 * 3600, d, 0, "Ends at midnight"),
+  };
+  const auto pages = agenda(options_for(d, ymd(2025, 3, 31), ExportLayout::Agenda), items);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& svg = pages[0].svg;
+  // Wrapping joins words with one space.
+  for (const char* label : {"All day, 01 Mar - 03 Mar | Work", "22:00 - 00:00 | Work",
+                            "22:00 - 02 Mar 01:00 | Work", "27 Feb 09:00 - 01 Mar 10:00 | Work",
+                            "Saturday, 01 March 2025"})
+    EXPECT_NE(svg.find(std::string("aria-label=\"") + label + "\""), std::string::npos) << label << svg_labels(svg);
+  EXPECT_EQ(svg.find("Ends at midnight"), std::string::npos);
+}
+
+TEST(ExportAgenda, LongItemContinuesUnderRepeatedHeading) {
+  std::string title;
+  for (int i = 0; i < 58; ++i) title += "line " + std::to_string(i) + "\n";
+  std::vector<ExportItem> items{timed("long", ymd(2025, 3, 3), 9 * 3600, ymd(2025, 3, 3), 10 * 3600, title)};
+  const auto pages = agenda(options_for(ymd(2025, 3, 3), ymd(2025, 3, 3), ExportLayout::Agenda), items);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string& second = pages[1].svg;
+  EXPECT_NE(second.find("<rect x=\"28\" y=\"103\""), std::string::npos);
+  EXPECT_EQ(count_of(second, "aria-label=\"Monday, 03 March 2025\""), 1u);
+  EXPECT_NE(second.find("translate(28 91)"), std::string::npos);  // heading baseline 91
+}
+
+TEST(ExportAgenda, PageLimit) {
+  // Each item fills nearly a page: 48 lines of 60-odd lines per item.
+  std::string title;
+  for (int i = 0; i < 45; ++i) title += "x\n";
+  std::vector<ExportItem> items;
+  for (int i = 0; i < 1001; ++i)
+    items.push_back(timed("e" + std::to_string(i), ymd(2024, 1, 1), 3600, ymd(2024, 1, 1), 7200, title));
+  auto pages = layout_agenda_pages(options_for(ymd(2024, 1, 1), ymd(2024, 12, 31), ExportLayout::Agenda), kCalendars,
+                                   calendar_index_insert(kCalendars), items, fonts());
+  ASSERT_FALSE(pages);
+  EXPECT_EQ(pages.error().message, "PDF exceeds 1000 pages; choose a shorter date range.");
+}
+
+TEST(ExportMonth, YearFromMondayIsNinePages) {
+  const auto pages = month(options_for(ymd(2024, 1, 1), ymd(2024, 12, 30), ExportLayout::Month), {});
+  EXPECT_EQ(pages.size(), 9u);
+}
+
+TEST(ExportMonth, CellsTitleAndContinuationArrows) {
+  // Wednesday 2025-03-05 alone: one row, six grey cells.
+  auto pages = month(options_for(ymd(2025, 3, 5), ymd(2025, 3, 5), ExportLayout::Month), {});
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(count_of(pages[0].svg, "fill=\"#f1f3f5\""), 6u);
+  EXPECT_NE(pages[0].svg.find("aria-label=\"March 2025\""), std::string::npos);
+  pages = month(options_for(ymd(2025, 1, 30), ymd(2025, 2, 2), ExportLayout::Month), {});
+  EXPECT_NE(pages[0].svg.find("aria-label=\"Calendar\""), std::string::npos);
+
+  // Friday 7 March to Tuesday 11 March 2025: two bars with arrow points.
+  const std::vector<ExportItem> items{
+      timed("span", ymd(2025, 3, 7), 9 * 3600, ymd(2025, 3, 11), 17 * 3600, "Trip"),
+      timed("short", ymd(2025, 3, 3), 9 * 3600, ymd(2025, 3, 3), 10 * 3600, "Standup"),
+  };
+  pages = month(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month), items);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& svg = pages[0].svg;
+  EXPECT_EQ(count_of(svg, "data-continuation=\"true\""), 2u);
+  EXPECT_EQ(count_of(svg, "aria-label=\"Trip\""), 2u);
+  std::set<std::string> ids;
+  for (auto at = svg.find("clipPath id=\""); at != std::string::npos; at = svg.find("clipPath id=\"", at + 1))
+    EXPECT_TRUE(ids.insert(svg.substr(at + 13, svg.find('"', at + 13) - at - 13)).second);
+  EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
+  std::vector<ExportItem> items;
+  for (int i = 0; i < 30; ++i)
+    items.push_back(timed("e" + std::to_string(i), ymd(2025, 3, 3), 3600, ymd(2025, 3, 9), 3600, "Long"));
+  const auto pages = month(options_for(ymd(2025, 3, 3), ymd(2025, 3, 9), ExportLayout::Month), items);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"Long\""), 22u);
+  EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"Long\""), 8u);
+  EXPECT_NE(pages[1].svg.find("aria-label=\"03 Mar \xE2\x80\xA6\""), std::string::npos);
+}
+
+TEST(ExportMonth, UnknownCalendarFails) {
+  auto pages = layout_month_pages(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month), kCalendars,
+                                  calendar_index_insert(kCalendars),
+                                  {timed("x", ymd(2025, 3, 3), 0, ymd(2025, 3, 3), 3600, "T", "other")}, fonts());
+  ASSERT_FALSE(pages);
+  EXPECT_EQ(pages.error().message, "Export calendar missing");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_export

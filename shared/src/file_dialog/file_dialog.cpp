@@ -1,0 +1,73 @@
+#include "file_dialog/file_dialog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qim_app_shared::file_dialog {
+
+FileFilter save_filter_for(const std::string& content_type) {
+  if (content_type == "image/jpeg") return {"JPEG Images", {"jpg", "jpeg"}};
+  if (content_type == "application/pdf") return {"PDF Documents", {"pdf"}};
+  return {"All Files", {"*"}};
+}
+
+ZenityFileDialogs::ZenityFileDialogs(std::string program) : m_program(std::move(program)) {}
+
+std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter) {
+  std::string patterns;
+  for (const auto& e : filter.extensions) patterns += (patterns.empty() ? "" : " ") + std::string(e == "*" ? "*" : "*." + e);
+  std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite",
+                                "--file-filter=" + filter.name + " | " + patterns};
+  if (!suggested_name.empty()) args.push_back("--filename=" + suggested_name);
+  return args;
+}
+
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& suggested_name,
+                                                                                    const FileFilter& filter) {
+  const auto args = save_arguments(suggested_name, filter);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(m_program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe(out) != 0) return qim::fail(std::string("Could not open the save dialog: ") + std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, m_program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return qim::fail("Could not open the save dialog: " + m_program + ": " + std::strerror(spawned));
+  }
+  std::string chosen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    chosen.append(buffer, std::size_t(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return qim::fail("Could not open the save dialog: " + m_program + " ended abnormally");
+  const int code = WEXITSTATUS(status);
+  if (code == 1) return std::optional<std::filesystem::path>{};  // the user cancelled
+  if (code != 0) return qim::fail("Could not open the save dialog: " + m_program + " exited with " + std::to_string(code));
+  while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+  if (chosen.empty()) return std::optional<std::filesystem::path>{};
+  return std::optional<std::filesystem::path>{std::filesystem::path(chosen)};
+}
+
+}  // namespace qim_app_shared::file_dialog

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop's file dialogs. A dialog is asked through `FileDialogs`, whose
+// desktop form runs zenity (no shell: an argument vector) and blocks the
+// calling thread while the dialog is open; never call it on the UI thread.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace qim_app_shared::file_dialog {
+
+/// A filter the dialog offers: a display name and extensions without dots.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+  bool operator==(const FileFilter&) const = default;
+};
+
+/// "PDF Documents" for "application/pdf", "JPEG Images" for "image/jpeg"
+/// (exact), "All Files" for anything else.
+FileFilter save_filter_for(const std::string& content_type);
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  /// The path the user chose to save to (the user confirmed replacing an
+  /// existing file); none when cancelled; an error when no dialog could be shown.
+  virtual qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
+                                                                             const FileFilter& filter) = 0;
+};
+
+/// The dialogs of zenity, started as `program` (looked up on PATH).
+class ZenityFileDialogs : public FileDialogs {
+ public:
+  explicit ZenityFileDialogs(std::string program = "zenity");
+  qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
+                                                                     const FileFilter& filter) override;
+  /// The arguments after the program name.
+  static std::vector<std::string> save_arguments(const std::string& suggested_name, const FileFilter& filter);
+
+ private:
+  std::string m_program;
+};
+
+}  // namespace qim_app_shared::file_dialog

@@ -1,0 +1,27 @@
+#pragma once
+// Saving bytes already encoded where the user chooses.
+
+#include <filesystem>
+#include <string>
+
+#include "file_dialog/file_dialog.h"
+
+namespace qim_app_shared::file_dialog {
+
+struct SaveOutcome {
+  enum class Kind { Written, Cancelled, WriteFailed };
+  Kind kind = Kind::Cancelled;
+  std::filesystem::path path;  // Written: the file written
+  std::string error;           // WriteFailed: why (also a dialog that could not be shown)
+};
+
+/// Asks for a path with the filter of `content_type`, then writes `bytes`
+/// there through a temporary file beside it and a rename, so a failed write
+/// leaves an existing file as it was.
+SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& suggested_name,
+                                  const std::string& content_type, const std::string& bytes);
+
+/// The write on its own: temporary sibling, flush, rename.
+qim::Result<void> write_file_replacing(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace qim_app_shared::file_dialog

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "file_dialog/save_file.h"
+
+namespace qim_app_shared::file_dialog {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A stand-in for zenity: a script that records its arguments and answers as told.
+class SaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("save_file_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::string script(const std::string& body) {
+    const fs::path p = m_dir / "dialog";
+    std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (m_dir / "args").string() << "'\n" << body << "\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  }
+  fs::path m_dir;
+};
+
+TEST(SaveFilters, ByExactContentType) {
+  const struct {
+    const char* type;
+    const char* name;
+  } cases[] = {{"application/pdf", "PDF Documents"}, {"image/jpeg", "JPEG Images"}, {"image/png", "All Files"},
+               {"Image/JPEG", "All Files"}};
+  for (const auto& c : cases) EXPECT_EQ(save_filter_for(c.type).name, c.name) << c.type;
+}
+
+TEST_F(SaveFileTest, WritesWhereChosenAndCancelsSilently) {
+  const fs::path target = m_dir / "chosen.pdf";
+  ZenityFileDialogs chosen(script("echo '" + target.string() + "'"));
+  const auto written = save_file_with_dialog(chosen, "Tavik-2024-02-01-2024-02-29.pdf", "application/pdf", "%PDF");
+  ASSERT_EQ(written.kind, SaveOutcome::Kind::Written) << written.error;
+  EXPECT_EQ(written.path, target);
+  EXPECT_EQ(read_all(target), "%PDF");
+  const std::string args = read_all(m_dir / "args");
+  EXPECT_NE(args.find("--save\n--confirm-overwrite\n--file-filter=PDF Documents | *.pdf\n"
+                      "--filename=Tavik-2024-02-01-2024-02-29.pdf\n"),
+            std::string::npos)
+      << args;
+
+  ZenityFileDialogs cancelled(script("exit 1"));
+  const auto none = save_file_with_dialog(cancelled, "x.pdf", "application/pdf", "%PDF");
+  EXPECT_EQ(none.kind, SaveOutcome::Kind::Cancelled);
+  EXPECT_FALSE(fs::exists(m_dir / "x.pdf"));
+}
+
+TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {
+  ZenityFileDialogs missing((m_dir / "no-such-dialog").string());
+  const auto outcome = save_file_with_dialog(missing, "x.pdf", "application/pdf", "%PDF");
+  EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
+  EXPECT_NE(outcome.error.find("Could not open the save dialog"), std::string::npos);
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsTheExistingFile) {
+  const fs::path target = m_dir / "old.pdf";
+  std::ofstream(target) << "old";
+  // A folder where the temporary file would go makes the write fail, root or not.
+  fs::create_directories(m_dir / ("old.pdf.part-" + std::to_string(::getpid())));
+  ZenityFileDialogs chosen(script("echo '" + target.string() + "'"));
+  const auto outcome = save_file_with_dialog(chosen, "old.pdf", "application/pdf", "new bytes");
+  EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
+  EXPECT_NE(outcome.error.find("old.pdf"), std::string::npos);
+  EXPECT_EQ(read_all(target), "old");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::file_dialog
