@@ -13,6 +13,7 @@
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/account_page_mounts.h"
 #include "host/app_menu_binding.h"
+#include "host/feedback_binding.h"
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
 #include "host/reminders_mount.h"
@@ -58,6 +59,7 @@ Host::Host(rt::WindowFrameMode mode)
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });
+  add_feedback_frame_demand(m_demand);
 }
 
 Host::~Host() = default;
@@ -169,6 +171,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
                                        .language = std::uint8_t(m_language)};
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
+    bind_feedback_and_survey(*this, inputs, window->handle());
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
