@@ -95,10 +95,15 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
 }
 
+void install_feedback(LocalServices& services, const LocalServicesOptions&) {
+  services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
+  feedback.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -115,6 +120,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"notifications", install_notifications},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
+      {"feedback", install_feedback},
   };
   return table;
 }

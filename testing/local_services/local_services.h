@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_feedback.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
@@ -48,6 +49,8 @@ struct LocalServices {
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
+  /// Feedback submissions, each request uuid kept once.
+  std::unique_ptr<FakeFeedback> feedback;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.
