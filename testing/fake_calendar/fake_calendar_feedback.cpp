@@ -1,11 +1,11 @@
 #include "testing/fake_calendar/fake_calendar_feedback.h"
 
+#include "testing/fake_calendar/fake_random_uuid.h"
+
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <random>
 
 namespace tavik::testing {
 namespace {
@@ -13,18 +13,6 @@ namespace {
 constexpr const char* kOp = "HAPI_SubmitFeedback";
 constexpr std::size_t kUuidPosition = 8;
 constexpr std::size_t kFieldCount = 9;
-
-std::string random_uuid() {
-  std::random_device source;
-  unsigned char b[16];
-  for (auto& byte : b) byte = static_cast<unsigned char>(source());
-  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  char out[37];
-  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-  return out;
-}
 
 HttpReply envelope(const FakeEnvelope& e, int status = 200) { return HttpReply::json(e.to_json(), status); }
 
@@ -48,7 +36,7 @@ struct FakeFeedback::State {
     for (const auto& r : records) {
       if (r.fields[kUuidPosition] == uuid) return r;
     }
-    FeedbackRecord record{random_uuid(), fields};
+    FeedbackRecord record{fake_random_uuid(), fields};
     if (seen->contains(uuid)) return record;
     seen->add(uuid);
     records.push_back(record);

@@ -9,6 +9,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "pages/feature_survey/feature_survey_body.h"
+#include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -24,28 +25,12 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using core::horlane::feedback::Confirmed;
-using core::horlane::feedback::Failed;
-using core::horlane::feedback::Unconfirmed;
 
 constexpr const char* kSurveyTitle = "Next version feature preferences";
 
 std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
-std::string tr(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(ui_language(), section, id));
-}
-
-void enable_buttons(FeatureSurveyState& state, bool on) {
-  if (state.buttons_enabled->exchange(on) != on) core::kd_sockets::runtime_request_frame();
-}
-
-std::string filled(std::string templ, const std::string& error) {
-  constexpr std::string_view kHole = "{error}";
-  for (auto at = templ.find(kHole); at != std::string::npos; at = templ.find(kHole, at + error.size())) {
-    templ.replace(at, kHole.size(), error);
-  }
-  return templ;
-}
+std::string tr(std::uint32_t section, std::uint32_t id) { return about::feedback::feedback_ui_text(section, id); }
+void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 
 dlg::DialogBodyHook survey_hook(std::shared_ptr<FeatureSurveyState> state, OverlayHandle overlay,
                                 const pages::feature_survey::FeatureSurveyParts& parts) {
@@ -120,17 +105,11 @@ void feature_survey_submit(FeatureSurveyState& state) {
 }
 
 bool feature_survey_take_result(FeatureSurveyState& state) {
-  auto result = state.slot->take_result();
-  if (!result) return false;
-  enable_buttons(state, true);
-  if (!*result || std::holds_alternative<Unconfirmed>(**result)) {
-    state.status = tr(12, 16);
-    return false;
-  }
-  if (std::holds_alternative<Confirmed>(**result)) return true;
-  state.prepared.reset();
-  state.status = filled(tr(12, 19), std::get<Failed>(**result).text);
-  return false;
+  using about::feedback::TakenResult;
+  const TakenResult taken = about::feedback::take_feedback_result(*state.slot, state.buttons_enabled, state.status);
+  // A refusal drops the request: the next Submit sends the answers anew.
+  if (taken == TakenResult::Refused) state.prepared.reset();
+  return taken == TakenResult::Confirmed;
 }
 
 void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<FeatureSurveyState> state) {

@@ -8,6 +8,7 @@
 #include "core/kdSockets/uuid.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/about/feedback/pending_feedback.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -27,30 +28,13 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using core::horlane::feedback::Confirmed;
-using core::horlane::feedback::Failed;
-using core::horlane::feedback::Unconfirmed;
 using dlg::WidgetId;
 
 constexpr const char* kLogTarget = "qim_app_shared::shell::dialogs::about::feedback";
 constexpr float kDescriptionHeight = 120.0f;
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
-std::string tr(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(ui_language(), section, id));
-}
-
-void enable_buttons(FeedbackDialogState& state, bool on) {
-  if (state.buttons_enabled->exchange(on) != on) core::kd_sockets::runtime_request_frame();
-}
-
-std::string filled(std::string templ, const std::string& error) {
-  constexpr std::string_view kHole = "{error}";
-  for (auto at = templ.find(kHole); at != std::string::npos; at = templ.find(kHole, at + error.size())) {
-    templ.replace(at, kHole.size(), error);
-  }
-  return templ;
-}
+std::string tr(std::uint32_t section, std::uint32_t id) { return feedback_ui_text(section, id); }
+void enable_buttons(FeedbackDialogState& state, bool on) { set_buttons_enabled(state.buttons_enabled, on); }
 
 std::unique_ptr<vw::VantrelWidget> kind_select(const std::shared_ptr<FeedbackDialogState>& state,
                                                const OverlayHandle& overlay) {
@@ -199,21 +183,22 @@ void feedback_dialog_submit(FeedbackDialogState& state) {
 }
 
 bool feedback_dialog_take_result(FeedbackDialogState& state) {
-  auto result = state.slot->take_result();
-  if (!result) return false;
-  enable_buttons(state, true);
-  if (!*result || std::holds_alternative<Unconfirmed>(**result)) {
-    state.status = tr(12, 16);
+  std::string status;
+  const TakenResult taken = take_feedback_result(*state.slot, state.buttons_enabled, status);
+  if (taken == TakenResult::None) return false;
+  if (taken == TakenResult::Retry) {
+    state.status = status;
     return false;
   }
+  // Only a known fate ends the stored request.
   if (auto removed = remove_pending_feedback(state.owner); !removed) {
     state.status = removed.error();
     return false;
   }
-  if (std::holds_alternative<Confirmed>(**result)) return true;
+  if (taken == TakenResult::Confirmed) return true;
   state.locked = false;
   state.request.request_uuid = core::kd_sockets::uuid_v4();
-  state.status = filled(tr(12, 19), std::get<Failed>(**result).text);
+  state.status = status;
   return false;
 }
 
