@@ -1,11 +1,11 @@
 #include "testing/local_services/local_services.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <random>
 
+#include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_profile.h"
 
@@ -15,18 +15,6 @@ namespace {
 std::uint64_t random_u64() {
   std::random_device source;
   return (static_cast<std::uint64_t>(source()) << 32) ^ source();
-}
-
-std::string random_uuid_v4() {
-  std::random_device source;
-  unsigned char b[16];
-  for (auto& byte : b) byte = static_cast<unsigned char>(source());
-  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  char out[37];
-  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-  return out;
 }
 
 // A password only this database knows: the services listen on loopback,
@@ -70,7 +58,7 @@ void install_notifications(LocalServices& services, const LocalServicesOptions&)
 void install_wellbeing(LocalServices& services, const LocalServicesOptions&) {
   // The generation lasts as long as the database, so clients' journals
   // stay valid across restarts; applied operations come back with the replay.
-  const std::string generation = services.store->value_or_store("wellbeing_generation", random_uuid_v4());
+  const std::string generation = services.store->value_or_store("wellbeing_generation", fake_random_uuid());
   services.wellbeing =
       std::make_unique<FakeWellbeing>(*services.calendar, generation, make_memory_seen_operations());
 }
@@ -111,12 +99,18 @@ void install_profile(LocalServices& services, const LocalServicesOptions&) {
   });
 }
 
+// Feedback sent from the app, one record per request.
+void install_feedback(LocalServices& services, const LocalServicesOptions&) {
+  services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
   wellbeing_detail.reset();
   profile.reset();
+  feedback.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -135,6 +129,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"wellbeing reads", install_wellbeing_reads},
       {"wellbeing detail", install_wellbeing_detail},
       {"profile", install_profile},
+      {"feedback", install_feedback},
   };
   return table;
 }

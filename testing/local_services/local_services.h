@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_feedback.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
@@ -52,6 +53,8 @@ struct LocalServices {
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
   std::unique_ptr<FakeWellbeingDetail> wellbeing_detail;
   std::unique_ptr<FakeOwnProfileService> profile;
+  /// Feedback submissions, each request uuid kept once.
+  std::unique_ptr<FakeFeedback> feedback;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.

@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/sign_out_confirm/sign_out_confirm.h"
+#include "shell/dialogs/about/app_menu_action.h"
 #include "shell/drawers/app_menu_sync.h"
 
 namespace qim_app_shared::host {
@@ -27,8 +28,16 @@ void fill_app_menu(dr::DrawerContents& contents, const shell::pages::ShellState&
   contents.app_menu.overlay = overlay;
   contents.app_menu.language = language;
   contents.app_menu.theme = shell->lock()->theme;
-  contents.app_menu.hooks.confirm_sign_out = [&account] {
-    pages::sign_out_confirm::sign_out_confirm_dialog_show(account.devices->account, account.overlay);
+  contents.app_menu.hooks.perform = [&account, shell, overlay](dr::AppMenuAction action) {
+    namespace about = shell::dialogs::about;
+    about::AppMenuAction performed;
+    performed.kind = about::AppMenuKind(action);
+    performed.app.shell = shell;
+    performed.overlay = overlay;
+    performed.confirm_sign_out = [&account] {
+      pages::sign_out_confirm::sign_out_confirm_dialog_show(account.devices->account, account.overlay);
+    };
+    about::app_menu_action(performed);
   };
 }
 

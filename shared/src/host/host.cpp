@@ -13,6 +13,7 @@
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/account_page_mounts.h"
 #include "host/app_menu_binding.h"
+#include "host/feedback_binding.h"
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
 #include "host/profile_mount.h"
@@ -70,6 +71,7 @@ Host::Host(rt::WindowFrameMode mode)
   m_demand.add([slot = m_profile.slot, header = m_profile.header_picture->slot] {
     return slot->has_result() || header->has_result();
   });
+  add_feedback_frame_demand(m_demand);
 }
 
 Host::~Host() = default;
@@ -181,6 +183,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
                                        .language = std::uint8_t(m_language)};
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
+    bind_feedback_and_survey(*this, inputs, window->handle());
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;

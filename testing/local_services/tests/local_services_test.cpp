@@ -67,6 +67,29 @@ TEST_F(LocalServicesTest, AWriteRepeatedAfterARestartIsReplayedNotApplied) {
   }
 }
 
+TEST_F(LocalServicesTest, AFeedbackRequestIsKeptOnceAlsoWhenSentAgainAfterARestart) {
+  FakeEnvelope request;
+  request.req = "HAPI_SubmitFeedback";
+  request.p1 = kUser;
+  request.p2 = "tok";
+  request.p3 = {"bug", "Crash", "It crashed.", "tavik-client-cal", "tavik-client-cal", "2.4.4", "linux", "", kOperation};
+  for (std::size_t run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::string error;
+    auto services = start_local_services(LocalServicesOptions{0, database, {{kUser, "tok"}}}, error);
+    ASSERT_TRUE(services) << error;
+    // The first run's request comes back with the journal's replay.
+    EXPECT_EQ(services->feedback->records().size(), run);
+    const auto reply = FakeEnvelope::from_json(post(services->base_url() + "/api/horlane/HAPI_SubmitFeedback",
+                                                    request.to_json()).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->p2, "200000");
+    EXPECT_EQ(reply->p3.size(), 12u);
+    EXPECT_EQ(services->feedback->records().size(), 1u);
+    EXPECT_EQ(services->feedback->deliveries(kOperation), run + 1);
+  }
+}
+
 TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
   std::string error;
   auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);

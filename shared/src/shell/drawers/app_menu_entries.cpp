@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analytics/ledger_store.h"
 #include "base/log.h"
 #include "languages/translate.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -74,15 +73,8 @@ void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuE
     case AppMenuAction::Terms:
     case AppMenuAction::Privacy:
     case AppMenuAction::About:
-      analytics::record_screen_opened(action == AppMenuAction::Terms     ? "terms"
-                                      : action == AppMenuAction::Privacy ? "privacy"
-                                                                         : "about");
-      push(ctx.shell, HostCommandKind::CloseDrawer);
-      if (ctx.hooks.open_document) ctx.hooks.open_document(action);
-      return;
     case AppMenuAction::SignOut:
-      push(ctx.shell, HostCommandKind::CloseDrawer);
-      if (ctx.hooks.confirm_sign_out) ctx.hooks.confirm_sign_out();
+      if (ctx.hooks.perform) ctx.hooks.perform(action);
       return;
     case AppMenuAction::Theme:
     case AppMenuAction::Language: return;  // the choosers act on a choice

@@ -16,11 +16,10 @@
 
 namespace qim_app_shared::shell::drawers {
 
-/// The dialogs an entry opens, supplied by the shell.
+/// What the shell does for the entries that open dialogs (Terms, Privacy,
+/// About, Sign Out): screen records, closing the drawer and the dialog.
 struct AppMenuHooks {
-  /// Terms, Privacy or About.
-  std::function<void(AppMenuAction)> open_document;
-  std::function<void()> confirm_sign_out;
+  std::function<void(AppMenuAction)> perform;
 };
 
 struct AppMenuEntryContext {

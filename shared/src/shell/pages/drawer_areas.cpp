@@ -46,6 +46,7 @@ class MountedDrawerAreas final : public DrawerAreas {
     drawers::DrawersBuild build{.shell = m_shell,
                                 .viewport = {viewport.width, viewport.height, viewport.scale},
                                 .language = in.language};
+    build.open_feedback = in.open_feedback;
     build.mount_results_list = [calendar = m_calendar](vc::VantrelController& ctl, WidgetId panel,
                                                         std::function<void(const std::string&)> on_tap) {
       auto list = std::make_unique<cl::VantrelCalendarList>(

@@ -51,6 +51,8 @@ struct DrawerAreasInputs {
   std::uint8_t language = 0;
   /// Fills the drawer's calendar rows and their actions once, when given.
   std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
+  /// Opens the feedback dialog from the drawer's Feedback entry.
+  std::function<void()> open_feedback;
 };
 
 /// Builds the drawer and search areas and connects the search field; gives

@@ -50,7 +50,8 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
                                                    .search_bar = &views->top_app_bar,
                                                    .frameless = in.frameless,
                                                    .language = in.language,
-                                                   .fill_drawer_contents = in.fill_drawer_contents});
+                                                   .fill_drawer_contents = in.fill_drawer_contents,
+                                                   .open_feedback = in.open_feedback});
   views->stats_panel = mount_stats_panel(controller);
   return views;
 }

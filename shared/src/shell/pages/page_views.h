@@ -71,6 +71,8 @@ struct PageViewsInputs {
   std::array<PageMount, kPageKindCount> mounts;
   /// Fills the drawer's calendar rows and their actions, when given.
   std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
+  /// Opens the feedback dialog from the drawer's Feedback entry.
+  std::function<void()> open_feedback;
 };
 
 std::unique_ptr<PageViews> build_page_views(qim::vantrel_controller::VantrelController& controller,

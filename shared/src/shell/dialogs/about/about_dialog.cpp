@@ -1,0 +1,67 @@
+#include "shell/dialogs/about/about_dialog.h"
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "md_dialog/document_dialog.h"
+#include "shell/dialogs/about/feedback/feedback_dialog.h"
+#include "shell/dialogs/about/licences/licences_dialog.h"
+#include "shell/dialogs/about/snapshot/signed_in_snapshot.h"
+
+namespace qim_app_shared::shell::dialogs::about {
+namespace {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+
+constexpr float kDocumentWidth = 520.0f;
+constexpr std::string_view kTitleJoin = " \u00b7 ";
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+md_dialog::DocumentButton button(std::string label, std::function<void(const OverlayHandle&)> action, bool gated) {
+  md_dialog::DocumentButton b;
+  b.button.label = std::move(label);
+  b.button.closes = true;
+  if (action) {
+    b.button.action = [action = std::move(action)](OverlayHandle& h, dlg::OverlayId, dlg::WidgetId) { action(h); };
+  }
+  b.gated = gated;
+  return b;
+}
+
+}  // namespace
+
+void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, std::uint8_t language) {
+  const std::uint8_t ui = ui_language();
+  std::string title = tr(ui, 0, kind == DocumentKind::Terms ? 20 : 21);
+  if (language == kEnglish && ui != kEnglish) title += std::string(kTitleJoin) + tr(ui, 20, 119);
+  md_dialog::DocumentDialogSpec spec;
+  spec.title = about_apply_version(title);
+  spec.text = about_apply_version(about_document(kind, language));
+  spec.width = kDocumentWidth;
+  spec.read_gate = kind == DocumentKind::Terms;
+  if (language != kEnglish) {
+    spec.buttons.push_back(button(
+        tr(ui, 20, 119), [kind](const OverlayHandle& h) { about_show_policy(h, kind, kEnglish); }, false));
+  }
+  spec.buttons.push_back(button(tr(ui, 1, 1), {}, true));
+  md_dialog::document_dialog_open(overlay, std::move(spec));
+}
+
+void about_dialog_open(const OverlayHandle& overlay) {
+  const std::uint8_t ui = ui_language();
+  md_dialog::DocumentDialogSpec spec;
+  spec.title = about_apply_version(tr(ui, 0, 22));
+  spec.text = about_apply_version(about_document(DocumentKind::About, ui));
+  spec.width = kDocumentWidth;
+  spec.buttons.push_back(button(tr(ui, 1, 18), [](const OverlayHandle& h) { licences::licences_list_show(h); }, false));
+  if (signed_in_snapshot()) {
+    spec.buttons.push_back(button(tr(ui, 12, 1), [](const OverlayHandle& h) { feedback::feedback_dialog_show(h); }, false));
+  }
+  spec.buttons.push_back(button(tr(ui, 1, 1), {}, true));
+  md_dialog::document_dialog_open(overlay, std::move(spec));
+}
+
+}  // namespace qim_app_shared::shell::dialogs::about

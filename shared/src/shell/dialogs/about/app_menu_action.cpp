@@ -1,0 +1,124 @@
+#include "shell/dialogs/about/app_menu_action.h"
+
+#include "analytics/ledger_store.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "shell/dialogs/about/about_dialog.h"
+#include "shell/pages/shell_shared_state.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/menu/overlay_menu.h"
+#include "vantrel_theme/theme.h"
+
+#include <algorithm>
+
+namespace qim_app_shared::shell::dialogs::about {
+namespace {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace menu = qim::vantrel_overlay::menu;
+namespace rt = qim::vantrel_overlay::runtime;
+using pages::HostCommandKind;
+
+constexpr float kLanguageMenuWidth = 248.0f;
+
+// Language index -> id of its own name in section 0 of the UI text table.
+constexpr std::array<std::uint32_t, 24> kLanguageNameIds{15, 23, 24, 25, 26, 27, 28, 29, 38, 39, 40, 41,
+                                                         42, 43, 44, 37, 30, 31, 32, 33, 34, 35, 36, 14};
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+
+void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  if (shell) pages::host_command_push(*shell, {.kind = kind, .argument = argument});
+}
+
+void two_choices(const AppMenuAction& action) {
+  push(action.app.shell, HostCommandKind::CloseDrawer);
+  dlg::DialogContent content;
+  content.title = action.title;
+  content.has_title = true;
+  content.body = action.message;
+  content.padding = rt::Insets{12, 12, 12, 12};
+  content.min_size.reset();
+  content.max_size.reset();
+  for (const MenuChoice& choice : action.choices) {
+    AppMenuAction next = action;
+    next.kind = choice.kind;
+    next.value = choice.value;
+    dlg::DialogButton b;
+    b.label = choice.label;
+    b.closes = true;
+    b.action = [next](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+      if (next.kind != AppMenuKind::Nothing) app_menu_action(next);
+    };
+    content.buttons.push_back(std::move(b));
+  }
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(action.overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+void language_menu(const AppMenuAction& action) {
+  menu::OverlayMenu items;
+  for (std::uint8_t language : kLanguageMenuOrder) {
+    const std::string name(languages::translate(language, 0, kLanguageNameIds[language]));
+    menu::MenuActionItem item;
+    item.label = "( ) " + name;
+    item.toggled_label = "(o) " + name;
+    item.toggled = ui_language() == language;
+    item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
+        [shell = action.app.shell, language](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+          push(shell, HostCommandKind::SetLanguage, language);
+        });
+    items.items.emplace_back(std::move(item));
+  }
+  rt::OverlaySpec spec;
+  spec.dismiss_on_barrier_tap = true;
+  spec.dismissible = true;
+  rt::Anchored placement;
+  const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
+  placement.preferred_size = {kLanguageMenuWidth, float(kLanguageMenuOrder.size()) * row + 48.0f};
+  spec.placement = placement;
+  menu::overlay_open_menu(action.overlay, std::move(spec), std::move(items));
+}
+
+}  // namespace
+
+void app_menu_action(const AppMenuAction& action) {
+  const auto& shell = action.app.shell;
+  switch (action.kind) {
+    case AppMenuKind::GoToPage:
+      push(shell, HostCommandKind::GoToPage, action.value);
+      push(shell, HostCommandKind::CloseDrawer);
+      return;
+    case AppMenuKind::DrawerCommand: push(shell, HostCommandKind::OpenDrawer, action.value); return;
+    case AppMenuKind::TwoChoices: return two_choices(action);
+    case AppMenuKind::Terms:
+    case AppMenuKind::Privacy:
+      analytics::record_screen_opened(action.kind == AppMenuKind::Terms ? "terms" : "privacy");
+      push(shell, HostCommandKind::CloseDrawer);
+      about_show_policy(action.overlay, action.kind == AppMenuKind::Terms ? DocumentKind::Terms : DocumentKind::Privacy,
+                        ui_language());
+      return;
+    case AppMenuKind::About:
+      analytics::record_screen_opened("about");
+      push(shell, HostCommandKind::CloseDrawer);
+      about_dialog_open(action.overlay);
+      return;
+    case AppMenuKind::PageMenu: push(shell, HostCommandKind::OpenPageMenu); return;
+    case AppMenuKind::LanguageMenu: return language_menu(action);
+    case AppMenuKind::SignOut:
+      push(shell, HostCommandKind::CloseDrawer);
+      if (action.confirm_sign_out) action.confirm_sign_out();
+      return;
+    case AppMenuKind::Nothing: return;
+  }
+}
+
+void language_chooser_select(const pages::ShellState& shell, std::size_t position) {
+  if (position < kLanguageMenuOrder.size()) push(shell, HostCommandKind::SetLanguage, kLanguageMenuOrder[position]);
+}
+
+void theme_chooser_select(const pages::ShellState& shell, std::size_t position) {
+  if (position < kThemeChooserOrder.size()) push(shell, HostCommandKind::SetTheme, kThemeChooserOrder[position]);
+}
+
+}  // namespace qim_app_shared::shell::dialogs::about

@@ -1,0 +1,64 @@
+#pragma once
+// What an app-menu entry does, by its kind and value: go to a page, open the
+// about, terms or privacy dialog, ask a two-way question whose answers are
+// actions again, open the language menu or start signing out. Choosing in
+// the drawer's inline theme and language choosers lands here too.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/pages/app_handles.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+
+namespace qim_app_shared::shell::dialogs::about {
+
+enum class AppMenuKind : std::uint8_t {
+  GoToPage = 0,   // value: the page kind
+  DrawerCommand = 1,
+  TwoChoices = 2,
+  Terms = 3,
+  Privacy = 4,
+  About = 5,
+  PageMenu = 6,
+  LanguageMenu = 7,
+  SignOut = 8,
+  Nothing = 255,  // a choice without an action
+};
+
+/// One answer of the two-way question.
+struct MenuChoice {
+  std::string label;
+  AppMenuKind kind = AppMenuKind::Nothing;
+  std::uint8_t value = 0;
+  bool gated = false;
+};
+
+struct AppMenuAction {
+  std::array<MenuChoice, 2> choices;
+  std::string title;
+  std::string message;
+  pages::AppHandles app;
+  qim::vantrel_overlay::runtime::OverlayHandle overlay;
+  /// Asks before signing out (it needs the account's cells).
+  std::function<void()> confirm_sign_out;
+  AppMenuKind kind = AppMenuKind::GoToPage;
+  std::uint8_t value = 0;
+};
+
+/// Performs `action` (UI thread).
+void app_menu_action(const AppMenuAction& action);
+
+/// The language menu's languages in order, by language index.
+inline constexpr std::array<std::uint8_t, 24> kLanguageMenuOrder{23, 1, 10, 15, 0,  2,  14, 17, 8,  19, 7,  4,
+                                                                 3,  12, 6, 9,  18, 21, 16, 5,  11, 22, 20, 13};
+/// The stored theme at each position of the theme chooser.
+inline constexpr std::array<std::uint8_t, 5> kThemeChooserOrder{4, 0, 1, 2, 3};
+
+/// A choice in the drawer's language chooser; a position past the list does nothing.
+void language_chooser_select(const pages::ShellState& shell, std::size_t position);
+/// A choice in the drawer's theme chooser; a position past the list does nothing.
+void theme_chooser_select(const pages::ShellState& shell, std::size_t position);
+
+}  // namespace qim_app_shared::shell::dialogs::about

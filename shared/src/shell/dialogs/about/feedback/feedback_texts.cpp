@@ -1,0 +1,43 @@
+#include "shell/dialogs/about/feedback/feedback_texts.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::shell::dialogs::about::feedback {
+namespace {
+
+std::string filled(std::string templ, const std::string& error) {
+  constexpr std::string_view kHole = "{error}";
+  for (auto at = templ.find(kHole); at != std::string::npos; at = templ.find(kHole, at + error.size())) {
+    templ.replace(at, kHole.size(), error);
+  }
+  return templ;
+}
+
+}  // namespace
+
+std::string feedback_ui_text(std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+}
+
+void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on) {
+  if (flag->exchange(on) != on) core::kd_sockets::runtime_request_frame();
+}
+
+TakenResult take_feedback_result(FeedbackSlot& slot, const qim::vantrel_overlay::runtime::CloseGate& buttons,
+                                 std::string& status) {
+  auto result = slot.take_result();
+  if (!result) return TakenResult::None;
+  set_buttons_enabled(buttons, true);
+  // A task never stores an error; one that appears counts as unknown.
+  if (!*result || std::holds_alternative<core::horlane::feedback::Unconfirmed>(**result)) {
+    status = feedback_ui_text(12, 16);
+    return TakenResult::Retry;
+  }
+  if (std::holds_alternative<core::horlane::feedback::Confirmed>(**result)) return TakenResult::Confirmed;
+  status = filled(feedback_ui_text(12, 19), std::get<core::horlane::feedback::Failed>(**result).text);
+  return TakenResult::Refused;
+}
+
+}  // namespace qim_app_shared::shell::dialogs::about::feedback

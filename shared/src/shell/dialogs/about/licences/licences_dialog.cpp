@@ -1,0 +1,140 @@
+#include "shell/dialogs/about/licences/licences_dialog.h"
+
+#include <algorithm>
+
+#include "base/fatal.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "md_dialog/document_dialog.h"
+#include "shell/dialogs/about/licences/licence_index.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_templates/templates/dialogs/list_dialog/list_dialog_content.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::shell::dialogs::about::licences {
+namespace {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace ld = qim::vantrel_templates::list_dialog;
+
+constexpr std::string_view kVersionPlaceholder = "${appversion}";
+constexpr std::string_view kVersion = "2.4.4";
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
+}
+
+std::string with_version(std::string text) {
+  for (std::size_t at = text.find(kVersionPlaceholder); at != std::string::npos;
+       at = text.find(kVersionPlaceholder, at + kVersion.size())) {
+    text.replace(at, kVersionPlaceholder.size(), kVersion);
+  }
+  return text;
+}
+
+const Component& component_at(std::size_t index) {
+  const auto& all = licence_index();
+  if (index >= all.size()) qim::fatal("licence component index past the list");
+  return all[index];
+}
+
+dlg::DialogButton close_button(std::uint8_t language) {
+  dlg::DialogButton close;
+  close.label = tr(language, 1, 1);
+  close.closes = true;
+  return close;
+}
+
+// The search field above the rows, and "No results" in place of an empty list.
+class LicencesListBody final : public dlg::DialogBodyBuilder {
+ public:
+  LicencesListBody(OverlayHandle overlay, std::uint8_t language) : m_overlay(std::move(overlay)), m_language(language) {}
+
+  dlg::DialogBodyHook build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    const auto& all = licence_index();
+    auto keys = std::make_shared<std::vector<std::string>>();
+    keys->reserve(all.size());
+    for (const auto& component : all) keys->push_back(licence_search_key(component));
+    ld::ListDialogOptions options;
+    options.options = keys;
+    options.searchable = true;
+    options.search_placeholder = tr(m_language, 1, 9);
+    options.selection_mode = ld::ListSelectionCode::None;
+    options.row_builder = [overlay = m_overlay](std::uint64_t item) {
+      const Component& component = component_at(item);
+      auto tile = std::make_unique<vw::vantrel_list_tile::VantrelListTile>();
+      tile->title = component.name;
+      tile->subtitle = component.licence;
+      tile->on_tap = std::make_shared<std::function<void()>>(
+          [overlay, item] { licences_dialog_show(overlay, static_cast<std::size_t>(item)); });
+      vw::vantrel_list_view::RowDescription row;
+      row.row = std::move(tile);
+      row.key = item;
+      return row;
+    };
+    ld::ListDialogList list = ld::build_list_dialog_content(c, ctx.content_host, options);
+    auto empty = std::make_unique<vw::vantrel_text::VantrelText>(tr(m_language, 1, 19));
+    const dlg::WidgetId none = vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, {}, std::move(empty));
+    vc::controller_set_visible(c, none, false);
+    ctx.cells->width_request = 440.0f;
+    ctx.cells->body_height = 440.0f;
+    if (list.search_field) ctx.navigation.push_back(*list.search_field);
+    ctx.navigation.push_back(list.list_view);
+    *ctx.main_widget = list.list_view;
+    return [list = list.list, none](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
+      vc::controller_set_visible(c, none, list->filtered_count() == 0);
+    };
+  }
+
+ private:
+  OverlayHandle m_overlay;
+  std::uint8_t m_language;
+};
+
+}  // namespace
+
+void licences_list_show(const OverlayHandle& overlay) {
+  licence_index();
+  const std::uint8_t language = ui_language();
+  dlg::DialogContent content;
+  content.title = tr(language, 1, 18);
+  content.has_title = true;
+  content.body = std::make_shared<LicencesListBody>(overlay, language);
+  content.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  content.min_size = std::array<float, 2>{220, 0};
+  content.max_size = std::array<float, 2>{720, 0};
+  content.buttons.push_back(close_button(language));
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+std::string licence_component_text(std::size_t index, std::uint8_t language) {
+  const Component& component = component_at(index);
+  const std::string_view notices = carried_licence_notices();
+  std::string text = component.name + "\n" + component.licence + "\n\n" + tr(language, 20, 118) + "\n" +
+                     component.source + "\n\n";
+  for (const auto& [offset, length] : component.notices) {
+    text.append(notices.substr(offset, length));
+    text += "\n\n";
+  }
+  return with_version(std::move(text));
+}
+
+void licences_dialog_show(const OverlayHandle& overlay, std::size_t index) {
+  const std::uint8_t language = ui_language();
+  md_dialog::DocumentDialogSpec spec;
+  spec.editor.set_html_mode_in_place(false);
+  spec.title = with_version(component_at(index).name);
+  spec.text = licence_component_text(index, language);
+  spec.width = 520;
+  spec.buttons.push_back({close_button(language), true});
+  md_dialog::document_dialog_open(overlay, std::move(spec));
+}
+
+}  // namespace qim_app_shared::shell::dialogs::about::licences

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "shell/dialogs/about/licences/licence_index.h"
+#include "shell/dialogs/about/licences/licences_dialog.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::shell::dialogs::about::licences {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+class LicencesList : public ::testing::Test {
+ protected:
+  void TearDown() override { rt::overlay_runtime_release(overlay); }
+  void frame() { rt::overlay_build_frame(overlay, *c); }
+  template <class W>
+  std::vector<std::pair<vc::WidgetId, W*>> find() {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, overlay.runtime->entries.back().root, ids);
+    std::vector<std::pair<vc::WidgetId, W*>> out;
+    for (auto id : ids) {
+      if (auto* w = vc::controller_widget_as<W>(*c, id)) out.emplace_back(id, w);
+    }
+    return out;
+  }
+  void search(const std::string& text) {
+    auto inputs = find<vw::vantrel_text_input::VantrelTextInput>();
+    ASSERT_EQ(inputs.size(), 1u);
+    inputs[0].second->on_change(text);
+    frame();
+  }
+  std::size_t shown_rows() { return find<vw::vantrel_list_view::VantrelListView>().at(0).second->virtual_list()->filtered_count(); }
+  bool no_results_shown() {
+    for (auto [id, text] : find<vw::vantrel_text::VantrelText>()) {
+      if (text->text == "No results") return vc::controller_shown_chain(*c, id);
+    }
+    return false;
+  }
+
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 800, 1});
+  rt::OverlayHandle overlay = rt::overlay_runtime_new();
+};
+
+TEST_F(LicencesList, SearchKeepsExactlyTheMatchingRowsAndSaysWhenNoneMatch) {
+  licences_list_show(overlay);
+  frame();
+  const auto& index = licence_index();
+  EXPECT_EQ(shown_rows(), index.size());
+  EXPECT_FALSE(no_results_shown());
+
+  std::size_t mit = 0;
+  for (const auto& component : index) mit += licence_search_key(component).find("mit") != std::string::npos;
+  ASSERT_GT(mit, 0u);
+  ASSERT_LT(mit, index.size());
+  search(" MIT ");
+  EXPECT_EQ(shown_rows(), mit);
+
+  search("zzz");
+  EXPECT_EQ(shown_rows(), 0u);
+  EXPECT_TRUE(no_results_shown());
+
+  search("");
+  EXPECT_EQ(shown_rows(), index.size());
+  EXPECT_FALSE(no_results_shown());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::dialogs::about::licences

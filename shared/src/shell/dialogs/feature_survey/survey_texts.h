@@ -1,0 +1,13 @@
+#pragma once
+// The survey's question and its four choices in each UI language.
+
+#include <cstdint>
+
+#include "pages/feature_survey/feature_survey_body.h"
+
+namespace qim_app_shared::shell::dialogs::feature_survey {
+
+/// The texts in `language` (an index of the UI text table); English past the table.
+pages::feature_survey::FeatureSurveyTexts feature_survey_texts(std::uint8_t language);
+
+}  // namespace qim_app_shared::shell::dialogs::feature_survey
