@@ -5,35 +5,50 @@
 
 namespace tavik::testing {
 
+namespace {
+const std::vector<std::string>& operations() { return FakeRelationships::operations(); }
+}  // namespace
+
 struct FakeRelationships::State {
   mutable std::mutex mutex;
   FakeCalendarService* service = nullptr;
   FakeRelationshipsModel model;
   std::map<std::string, std::deque<FakeRelationshipFault>> faults;
   std::function<void(const FakeRelationshipNotice&)> notice_hook;
-  std::size_t requests_now = 0;
   std::size_t requests_most = 0;
-  std::size_t pictures_now = 0;
   std::size_t pictures_most = 0;
   std::size_t pictures_total = 0;
   std::chrono::milliseconds media_delay{0};
 
-  // Counts one handler run while it lasts.
-  struct Running {
-    State& s;
-    std::size_t& now;
-    Running(State& state, std::size_t& current, std::size_t& most) : s(state), now(current) {
-      std::lock_guard lock(s.mutex);
-      most = std::max(most, ++now);
+  std::size_t requests_answered = 0;
+  std::size_t pictures_answered = 0;
+
+  // Requests wait (a route delay) before their handler runs on the server's
+  // one thread, so those logged but not yet answered are the ones under way.
+  std::size_t under_way(bool pictures) const {
+    std::size_t logged = 0;
+    for (const auto& record : service->server().requests()) {
+      const bool picture = record.method == "GET";
+      if (picture != pictures) continue;
+      if (picture || std::any_of(operations().begin(), operations().end(), [&](const std::string& op) {
+            return record.path.size() > op.size() && record.path.compare(record.path.size() - op.size(), op.size(), op) == 0;
+          })) {
+        ++logged;
+      }
     }
-    ~Running() {
-      std::lock_guard lock(s.mutex);
-      --now;
-    }
-  };
+    return logged;
+  }
+  void count(bool pictures) {
+    const std::size_t logged = under_way(pictures);
+    std::lock_guard lock(mutex);
+    auto& answered = pictures ? pictures_answered : requests_answered;
+    auto& most = pictures ? pictures_most : requests_most;
+    most = std::max(most, logged - answered);
+    ++answered;
+  }
 
   HttpReply handle(const FakeEnvelope& request) {
-    Running running(*this, requests_now, requests_most);
+    count(false);
     std::optional<FakeRelationshipFault> fault;
     {
       std::lock_guard lock(mutex);
@@ -44,7 +59,6 @@ struct FakeRelationships::State {
       }
     }
     using Kind = FakeRelationshipFault::Kind;
-    if (fault && fault->kind == Kind::Slow) std::this_thread::sleep_for(fault->delay);
     if (fault && fault->kind == Kind::NotJson500) return HttpReply{500, "<html>oops</html>", "text/html", {}};
     if (fault && fault->kind == Kind::FailCode) {
       return HttpReply::json(FakeEnvelope::failure(request.req, fault->code).to_json());
@@ -71,18 +85,15 @@ struct FakeRelationships::State {
   }
 
   HttpReply picture(const HttpRequestRecord& record) {
-    Running running(*this, pictures_now, pictures_most);
-    std::chrono::milliseconds delay;
+    count(true);
     const FakePerson* person = nullptr;
     std::string bytes;
     {
       std::lock_guard lock(mutex);
       ++pictures_total;
-      delay = media_delay;
       person = model.person_by_picture(record.path);
       if (person && record.header("x-tavik-token") == person->picture_token) bytes = "PNG:" + person->id;
     }
-    std::this_thread::sleep_for(delay);
     if (!person) return HttpReply{404, "no picture", "text/plain", {}};
     if (bytes.empty()) return HttpReply{403, "bad token", "text/plain", {}};
     return HttpReply{200, bytes, "image/png", {}};
@@ -123,7 +134,13 @@ void FakeRelationships::edit(const std::function<void(FakeRelationshipsModel&)>&
     paths = m_state->model.picture_paths();
   }
   std::weak_ptr<State> weak = m_state;
+  std::chrono::milliseconds delay;
+  {
+    std::lock_guard lock(m_state->mutex);
+    delay = m_state->media_delay;
+  }
   for (const auto& path : paths) {
+    if (delay.count() > 0) m_state->service->server().set_behaviour(path, RouteBehaviour{.delay = delay});
     m_state->service->server().route(path, [weak](const HttpRequestRecord& record) {
       auto state = weak.lock();
       if (!state) return HttpReply{404, "no picture", "text/plain", {}};
@@ -137,14 +154,23 @@ void FakeRelationships::set_media_base(const std::string& base) {
   m_state->model.set_media_base(base);
 }
 
+void FakeRelationships::slow(const std::string& op, std::chrono::milliseconds delay) {
+  m_state->service->server().set_behaviour(op, RouteBehaviour{.delay = delay});
+}
+
 void FakeRelationships::inject(const std::string& op, FakeRelationshipFault fault) {
   std::lock_guard lock(m_state->mutex);
   m_state->faults[op].push_back(std::move(fault));
 }
 
 void FakeRelationships::set_media_delay(std::chrono::milliseconds delay) {
-  std::lock_guard lock(m_state->mutex);
-  m_state->media_delay = delay;
+  std::vector<std::string> paths;
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->media_delay = delay;
+    paths = m_state->model.picture_paths();
+  }
+  for (const auto& path : paths) m_state->service->server().set_behaviour(path, RouteBehaviour{.delay = delay});
 }
 
 void FakeRelationships::on_notice(std::function<void(const FakeRelationshipNotice&)> hook) {

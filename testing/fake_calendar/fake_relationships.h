@@ -24,10 +24,9 @@ namespace tavik::testing {
 
 /// How the next reply of an operation misbehaves.
 struct FakeRelationshipFault {
-  enum class Kind { NotJson500, FailCode, ForeignReq, EmptyReq, Slow, Drop };
+  enum class Kind { NotJson500, FailCode, ForeignReq, EmptyReq, Drop };
   Kind kind = Kind::FailCode;
-  std::string code;                     // FailCode: the six-digit code
-  std::chrono::milliseconds delay{0};   // Slow: held this long, then answered normally
+  std::string code;  // FailCode: the six-digit code
 };
 
 class FakeRelationships {
@@ -41,6 +40,8 @@ class FakeRelationships {
   /// Serves pictures under this base (the plain or TLS address of the server).
   void set_media_base(const std::string& base);
   void inject(const std::string& op, FakeRelationshipFault fault);
+  /// Every request of `op` waits this long before it is handled (0: none).
+  void slow(const std::string& op, std::chrono::milliseconds delay);
   /// Every picture GET is held this long before it is answered.
   void set_media_delay(std::chrono::milliseconds delay);
   /// Called (outside the lock) for each relationship change an action makes.

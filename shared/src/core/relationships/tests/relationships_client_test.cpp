@@ -42,7 +42,7 @@ TEST_F(RelationshipsCall, RepliesBecomeSuccessOrTheUsersFailureText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.op);
     const auto before = service.requests().size();
-    if (c.fault) fake.inject(c.op, {*c.fault, "", {}});
+    if (c.fault) fake.inject(c.op, {*c.fault, ""});
     auto client = relationships();
     if (c.empty_token) client.session.session_token.clear();
     const bool accept = std::string(c.op) == "HAPI_Relationships_AcceptContactRequest";
@@ -113,15 +113,15 @@ TEST_F(RelationshipsCall, SearchSendsTheTrimmedQueryAndListingItsBounds) {
 TEST_F(RelationshipsCall, ARejectedSessionEndsOnlyWhileItIsTheSignedInOne) {
   const std::string op = "HAPI_Relationships_ListRelationships";
   auto first = relationships();
-  fake.inject(op, {Kind::FailCode, "210232", {}});
+  fake.inject(op, {Kind::FailCode, "210232"});
   EXPECT_FALSE(relationships_call(first, op, {"all", "0", "50"}, {}));
   EXPECT_FALSE(signed_in());
-  fake.inject(op, {Kind::FailCode, "210232", {}});
+  fake.inject(op, {Kind::FailCode, "210232"});
   EXPECT_FALSE(relationships_call(first, op, {"all", "0", "50"}, {}));
   EXPECT_FALSE(signed_in());
 
   sign_in("u1", "tok2");
-  fake.inject(op, {Kind::FailCode, "210232", {}});
+  fake.inject(op, {Kind::FailCode, "210232"});
   auto reply = relationships_call(first, op, {"all", "0", "50"}, {});
   ASSERT_FALSE(reply);
   EXPECT_TRUE(signed_in());
