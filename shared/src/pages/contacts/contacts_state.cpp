@@ -1,5 +1,7 @@
 #include "pages/contacts/contacts_state.h"
 
+#include <limits>
+
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 
@@ -7,8 +9,12 @@ namespace qim_app_shared::pages::contacts {
 
 void contacts_state_reset(ContactsPageState& state, std::string owner) {
   if (state.refresh_token) state.refresh_token->store(true);
+  // The revision keeps rising across resets: a picture load of the previous
+  // account must never find its revision again.
+  const std::uint64_t revision = state.revision;
   state = ContactsPageState{};
   state.owner = std::move(owner);
+  state.revision = revision == std::numeric_limits<std::uint64_t>::max() ? revision : revision + 1;
 }
 
 bool contacts_reset_for_account(const ContactsHandles& handles) {
