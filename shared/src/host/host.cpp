@@ -58,6 +58,8 @@ Host::Host(rt::WindowFrameMode mode)
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });
+  m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
+  m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
 }
 
 Host::~Host() = default;
