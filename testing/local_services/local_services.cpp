@@ -7,6 +7,7 @@
 #include <random>
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
+#include "testing/local_services/demo_relationships.h"
 
 namespace tavik::testing {
 namespace {
@@ -95,10 +96,17 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
 }
 
+// Relationship changes reach the other party as pushed events.
+void install_relationships(LocalServices& services, const LocalServicesOptions&) {
+  services.relationships = std::make_unique<FakeRelationships>(*services.calendar);
+  push_relationship_changes(*services.relationships, *services.notifications);
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
+  relationships.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -115,6 +123,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"notifications", install_notifications},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
+      {"relationships", install_relationships},
   };
   return table;
 }
@@ -142,15 +151,18 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   auto seed_day = services->store->value("seed_day");
   if (!seed_day && options.seed && services->journal->next_seq() == 1) {
     services->store->set_value("demo_password", random_password());
+    services->store->set_value("sharer_password", random_password());
     seed_day = std::to_string(options.seed_day.value_or(today_utc()));
     services->store->set_value("seed_day", *seed_day);
   }
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
     const std::string password = services->store->value("demo_password").value_or("");
+    const std::string sharer_password = services->store->value("sharer_password").value_or("");
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
-                                 day, password);
+                                 day, password, sharer_password);
+      seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

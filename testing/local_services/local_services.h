@@ -14,6 +14,7 @@
 
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_relationships.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_identity/fake_identity.h"
@@ -48,6 +49,7 @@ struct LocalServices {
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
+  std::unique_ptr<FakeRelationships> relationships;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.
