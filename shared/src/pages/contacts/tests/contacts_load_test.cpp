@@ -22,17 +22,7 @@ std::vector<std::string> names_of(const std::vector<ContactNameRecord>& records)
   return names;
 }
 
-class ContactsLoad : public ContactsTest {
- protected:
-  void SetUp() override {
-    ContactsTest::SetUp();
-    testing::seed_ann(fake);
-  }
-  void load() {
-    ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
-    ASSERT_TRUE(settle().changed);
-  }
-};
+class ContactsLoad : public testing::SeededContactsTest {};
 
 TEST_F(ContactsLoad, ASearchLoadsTheThreeListingsTogetherThenTheRequestLists) {
   with_state([](ContactsPageState& s) {

@@ -29,16 +29,8 @@ TEST(ContactsRefreshScope, TheNarrowestScopeThatCoversTheEvent) {
   }
 }
 
-class ContactsRefresh : public ContactsTest {
+class ContactsRefresh : public testing::SeededContactsTest {
  protected:
-  void SetUp() override {
-    ContactsTest::SetUp();
-    testing::seed_ann(fake);
-  }
-  void load() {
-    ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
-    settle();
-  }
   // Operations sent from `from` on, as a sorted list.
   std::multiset<std::string> sent_since(std::size_t from) {
     const auto ops = operations_seen();

@@ -3,6 +3,7 @@
 // whose name holds "ab"), a saved contact, an incoming and an outgoing
 // request, a blocked e-mail address and a muted user.
 
+#include "pages/contacts/tests/contacts_fixture.h"
 #include "testing/fake_calendar/fake_relationships.h"
 
 namespace qim_app_shared::pages::contacts::testing {
@@ -38,5 +39,19 @@ inline void seed_ann(tavik::testing::FakeRelationships& fake) {
     m.put("ann", muted);
   });
 }
+
+/// ann's world, signed in as ann.
+class SeededContactsTest : public ContactsTest {
+ protected:
+  void SetUp() override {
+    ContactsTest::SetUp();
+    seed_ann(fake);
+  }
+  /// A full load, applied.
+  void load() {
+    ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
+    ASSERT_TRUE(settle().changed);
+  }
+};
 
 }  // namespace qim_app_shared::pages::contacts::testing
