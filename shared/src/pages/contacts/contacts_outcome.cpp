@@ -48,11 +48,12 @@ ContactsApplied contacts_take_outcome(const ContactsHandles& handles) {
   auto result = handles.slot->take_result();
   if (!result) return {};
   ContactsApplied applied{true, std::nullopt};
+  const bool lists_may_change = result->has_value();
   {
     std::lock_guard lock(handles.page->mutex);
     applied.notice = apply(handles.page->state, std::move(*result));
   }
-  contacts_profile_load_start(handles);
+  if (lists_may_change) contacts_profile_load_start(handles);
   contacts_run_pending_refresh(handles);
   std::shared_ptr<std::atomic<bool>> token;
   {

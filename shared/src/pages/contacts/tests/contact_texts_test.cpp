@@ -100,6 +100,13 @@ TEST(ContactTexts, RowHeightsTakeTheTallerOfTextAndButtons) {
     EXPECT_FLOAT_EQ(heights.row, c.row) << c.buttons << " " << c.scale;
     EXPECT_FLOAT_EQ(heights.detail, c.detail);
   }
+  // Laid out for real, one short line beside two buttons.
+  const auto laid_out = contact_row_heights("User: u-1", contact_detail_layout_height, 400, 2, 1);
+  EXPECT_FLOAT_EQ(laid_out.detail, 16);
+  EXPECT_FLOAT_EQ(laid_out.row, 104);
+  const auto wrapped = contact_row_heights(std::string(400, 'w') + " " + std::string(400, 'w'),
+                                           contact_detail_layout_height, 200, 1, 1);
+  EXPECT_GT(wrapped.detail, 16);
 }
 
 }  // namespace
