@@ -131,8 +131,7 @@ FakeTexts calendar_row(const std::string& id, const std::string& name, const std
 
 }  // namespace
 
-DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password,
-                      const std::string& sharer_password) {
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password) {
   DemoAccount demo{kDemoEmail, password, services.identity.add_account(kDemoEmail, password, "active")};
   services.identity.update_account(demo.user_uuid, [](FakeIdentityAccount& a) {
     a.first_name = "Dana";
@@ -141,17 +140,8 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     a.display_name = "Dana Demo";
   });
   const std::string& user = demo.user_uuid;
-  // The team calendar's owner is an account of its own that can sign in too.
-  demo.sharer_email = kSharerEmail;
-  demo.sharer_password = sharer_password;
-  demo.sharer_uuid = services.identity.add_account(kSharerEmail, sharer_password, "active");
-  services.identity.update_account(demo.sharer_uuid, [](FakeIdentityAccount& a) {
-    a.first_name = "Robin";
-    a.last_name = "Vale";
-    a.handle = "robin.vale";
-    a.display_name = kSharingOwner;
-  });
-  const std::string other = demo.sharer_uuid;
+  demo.sharer_uuid = "00000000-0000-4000-8000-00000000d0b1";
+  const std::string& other = demo.sharer_uuid;
   services.calendar.add_calendar(user, calendar_row(kPersonal, "Personal", "#4285F4", true, "owner", user, "Dana Demo"));
   services.calendar.add_calendar(user, calendar_row(kWork, "Work", "#0B8043", false, "owner", user, "Dana Demo"));
   services.calendar.add_calendar(user, calendar_row(kFamily, "Family", "#F4511E", false, "owner", user, "Dana Demo"));

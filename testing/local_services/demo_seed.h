@@ -21,15 +21,12 @@ struct DemoAccount {
   std::string email;
   std::string password;
   std::string user_uuid;
-  /// The account that shares its team calendar with the demo account.
-  std::string sharer_email;
-  std::string sharer_password;
+  /// The user who shares the team calendar with the demo account.
   std::string sharer_uuid;
 };
 
 inline constexpr const char* kDemoEmail = "demo@tavik.cal";
 inline constexpr const char* kDemoZone = "Europe/Berlin";
-inline constexpr const char* kSharerEmail = "robin.vale@tavik.cal";
 
 struct DemoServices {
   FakeIdentity& identity;
@@ -39,7 +36,6 @@ struct DemoServices {
 };
 
 /// Writes the demo data for the day `seed_day` (days since 1970-01-01).
-DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password,
-                      const std::string& sharer_password);
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password);
 
 }  // namespace tavik::testing

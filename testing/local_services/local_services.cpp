@@ -151,17 +151,15 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   auto seed_day = services->store->value("seed_day");
   if (!seed_day && options.seed && services->journal->next_seq() == 1) {
     services->store->set_value("demo_password", random_password());
-    services->store->set_value("sharer_password", random_password());
     seed_day = std::to_string(options.seed_day.value_or(today_utc()));
     services->store->set_value("seed_day", *seed_day);
   }
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
     const std::string password = services->store->value("demo_password").value_or("");
-    const std::string sharer_password = services->store->value("sharer_password").value_or("");
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
-                                 day, password, sharer_password);
+                                 day, password);
       seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
     });
   }

@@ -95,8 +95,6 @@ int main(int argc, char** argv) {
   if (services->demo) {
     std::printf("demo e-mail: %s\n", services->demo->email.c_str());
     std::printf("demo password: %s\n", services->demo->password.c_str());
-    std::printf("sharing account e-mail: %s\n", services->demo->sharer_email.c_str());
-    std::printf("sharing account password: %s\n", services->demo->sharer_password.c_str());
   }
   std::printf("listening on %s\n", services->base_url().c_str());
   std::fflush(stdout);

@@ -46,10 +46,6 @@ TEST_F(DemoRelationships, TheDemoAccountHasEveryKindOfRelationship) {
   const auto shared = call("HAPI_ListSharedCalendars", {"0", "200"});
   ASSERT_EQ(shared.p4.size(), 1u);
   EXPECT_EQ(shared.p4[0].at(4), services->demo->sharer_uuid);
-  const auto robin = services->identity->account(services->demo->sharer_uuid);
-  ASSERT_TRUE(robin);
-  EXPECT_EQ(robin->email, services->demo->sharer_email);
-  EXPECT_FALSE(services->demo->sharer_password.empty());
 
   const auto saved = call("HAPI_Relationships_ListAddressBookContacts", {"external", "", "0", "50"});
   ASSERT_EQ(saved.p4.size(), 1u);
