@@ -140,7 +140,8 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     a.display_name = "Dana Demo";
   });
   const std::string& user = demo.user_uuid;
-  const std::string other = "00000000-0000-4000-8000-00000000d0b1";
+  demo.sharer_uuid = "00000000-0000-4000-8000-00000000d0b1";
+  const std::string& other = demo.sharer_uuid;
   services.calendar.add_calendar(user, calendar_row(kPersonal, "Personal", "#4285F4", true, "owner", user, "Dana Demo"));
   services.calendar.add_calendar(user, calendar_row(kWork, "Work", "#0B8043", false, "owner", user, "Dana Demo"));
   services.calendar.add_calendar(user, calendar_row(kFamily, "Family", "#F4511E", false, "owner", user, "Dana Demo"));

@@ -21,6 +21,8 @@ struct DemoAccount {
   std::string email;
   std::string password;
   std::string user_uuid;
+  /// The user who shares the team calendar with the demo account.
+  std::string sharer_uuid;
 };
 
 inline constexpr const char* kDemoEmail = "demo@tavik.cal";

@@ -8,6 +8,7 @@
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/demo_relationships.h"
 
 namespace tavik::testing {
 namespace {
@@ -104,6 +105,12 @@ void install_feedback(LocalServices& services, const LocalServicesOptions&) {
   services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
 }
 
+// Relationship changes reach the other party as pushed events.
+void install_relationships(LocalServices& services, const LocalServicesOptions&) {
+  services.relationships = std::make_unique<FakeRelationships>(*services.calendar);
+  push_relationship_changes(*services.relationships, *services.notifications);
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
@@ -111,6 +118,7 @@ LocalServices::~LocalServices() {
   wellbeing_detail.reset();
   profile.reset();
   feedback.reset();
+  relationships.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -130,6 +138,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"wellbeing detail", install_wellbeing_detail},
       {"profile", install_profile},
       {"feedback", install_feedback},
+      {"relationships", install_relationships},
   };
   return table;
 }
@@ -169,6 +178,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       const auto account = services->identity->account(services->demo->user_uuid);
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
+      seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -15,6 +15,7 @@
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_feedback.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_relationships.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
@@ -55,6 +56,7 @@ struct LocalServices {
   std::unique_ptr<FakeOwnProfileService> profile;
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
+  std::unique_ptr<FakeRelationships> relationships;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.

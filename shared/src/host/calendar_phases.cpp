@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_visibility/visibility_save.h"
+#include "pages/contacts/contacts_outcome.h"
 
 #include <utility>
 
@@ -61,6 +62,7 @@ void Host::apply_calendar_gestures() {
 
 void Host::load_current_page() {
   const auto page = m_shell->lock()->current_page;
+  if (page == PageKind::Contacts) pages::contacts::contacts_first_load_step(m_contacts);
   m_calendar_pages.load_month_window(page);
   load_profile_page(page);
 }

@@ -72,6 +72,8 @@ Host::Host(rt::WindowFrameMode mode)
     return slot->has_result() || header->has_result();
   });
   add_feedback_frame_demand(m_demand);
+  m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
+  m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
 }
 
 Host::~Host() = default;

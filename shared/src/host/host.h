@@ -29,6 +29,7 @@
 #include "shell/pages/calendar_pages.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
 #include "pages/account_flow/account_flow.h"
+#include "pages/contacts/contacts_state.h"
 #include "pages/notifications/notifications_state.h"
 #include "pages/profile/profile_handles.h"
 #include "shell/pages/page_views.h"
@@ -109,6 +110,8 @@ class Host : public rt::Host {
   const std::shared_ptr<pages::notifications::NotificationsPage>& notifications_page() const { return m_notifications; }
   /// The own-profile page's shared cells.
   pages::profile::ProfileHandles& profile() { return m_profile; }
+  /// The contacts page's state, task slot and load-more gate.
+  const pages::contacts::ContactsHandles& contacts() const { return m_contacts; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -141,7 +144,7 @@ class Host : public rt::Host {
   void refresh_notifications();
   void sync_drawer_header();
   void write_gate_page(const FrameScope& f);
-  void take_contacts_results();
+  void take_contacts_results(rt::OverlayHandle* overlays);
   void take_image_pick_outcome();
   void take_own_profile_result();
   void take_peer_profile_result();
@@ -205,6 +208,7 @@ class Host : public rt::Host {
   CalendarManagementCells m_calendar_management;
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
+  pages::contacts::ContactsHandles m_contacts;
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

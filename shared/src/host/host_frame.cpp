@@ -14,6 +14,9 @@
 #include "host/host.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
+#include "pages/contacts/contacts_outcome.h"
+#include "pages/contacts/contacts_refresh.h"
+#include "pages/event_editor/message_dialog.h"
 #include "pages/sign_in_flow/update_notice.h"
 #include "shell/pages/page_dispatcher.h"
 
@@ -44,7 +47,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   refresh_notifications();
   sync_drawer_header();
   write_gate_page(f);
-  take_contacts_results();
+  take_contacts_results(overlays);
   take_image_pick_outcome();
   take_own_profile_result();
   take_peer_profile_result();
@@ -80,7 +83,12 @@ void Host::follow_analytics_account() {
   m_analytics_account = std::move(account);
 }
 
-void Host::apply_realtime_inbox(FrameScope&) { apply_pushed_events(m_realtime); }
+void Host::apply_realtime_inbox(FrameScope&) {
+  apply_pushed_events(m_realtime);
+  if (!m_realtime.contact_event_types.empty()) {
+    pages::contacts::contacts_refresh_for_events(m_contacts, std::exchange(m_realtime.contact_event_types, {}));
+  }
+}
 
 // The calendar widgets' date requests move the calendar view to their month.
 void Host::take_date_requests() {}
@@ -153,7 +161,14 @@ void Host::write_gate_page(const FrameScope& f) {
   shell->current_page = session_gate_page(f.gate, shell->current_page, m_routing.remembered());
 }
 
-void Host::take_contacts_results() {}
+void Host::take_contacts_results(rt::OverlayHandle* overlays) {
+  const auto applied = pages::contacts::contacts_take_outcome(m_contacts);
+  if (applied.changed) m_changed = true;
+  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
+  if (applied.notice && window) {
+    pages::event_editor::show_message_dialog(window->handle(), applied.notice->title, applied.notice->message);
+  }
+}
 void Host::take_image_pick_outcome() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}

@@ -186,6 +186,7 @@ void apply_realtime_batch(RealtimeHostCells& cells, std::vector<RObj> frames, bo
   for (const auto& type : effects.contact_event_types) {
     const auto kind = contact_refresh_kind(type);
     if (!cells.pending_contact_refresh || *cells.pending_contact_refresh < kind) cells.pending_contact_refresh = kind;
+    cells.contact_event_types.push_back(type);
   }
   if (effects.calendar_refresh) {
     ++cells.calendar_sync_requests;

@@ -56,6 +56,8 @@ struct RealtimeHostCells {
   std::uint64_t calendar_sync_requests = 0;
   bool wellbeing_dirty = false;
   std::optional<ContactRefreshKind> pending_contact_refresh;
+  /// The contact event types of the batches since the contacts feature last took them, in order.
+  std::vector<std::string> contact_event_types;
   /// Successful own-profile media answers for the profile feature, oldest first.
   std::vector<core::kd_sockets::RObj> profile_media_answers;
   std::uint64_t profile_header_syncs = 0;

@@ -170,6 +170,16 @@ TEST_F(RealtimeBatch, ContactEventsLeaveTheWidestRefreshPending) {
   EXPECT_EQ(cells.pending_contact_refresh, ContactRefreshKind::Everything);
 }
 
+TEST_F(RealtimeBatch, ContactEventTypesWaitInArrivalOrderOncePerEvent) {
+  const auto event = [](const char* id, const char* type) {
+    return nlohmann::json{{"apiCode", "hapi_relationships_projectionchanged"}, {"eventId", id},
+                          {"payload", {{"eventType", type}}}};
+  };
+  apply({event("c1", " A "), event("c2", "b"), event("c1", " A ")});
+  apply({event("c3", "")});
+  EXPECT_EQ(cells.contact_event_types, (std::vector<std::string>{" A ", "b", ""}));
+}
+
 }  // namespace
 }  // namespace qim_app_shared::host::realtime_events
 

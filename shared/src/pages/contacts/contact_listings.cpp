@@ -1,0 +1,93 @@
+#include "pages/contacts/contact_listings.h"
+
+#include "core/kdSockets/text_util.h"
+#include "pages/contacts/joined_requests.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+namespace rel = core::relationships;
+using rel::RelationshipsClient;
+
+qim::Result<ContactEntryPage> entry_page(const RelationshipsClient& client, std::string_view operation,
+                                         rel::Texts arguments) {
+  auto reply = rel::relationships_call(client, operation, std::move(arguments), {});
+  if (!reply) return tl::unexpected(reply.error());
+  return relationships_parse_address_book_page(*reply);
+}
+
+}  // namespace
+
+ContactEntryPage relationships_parse_address_book_page(const core::kd_sockets::RObj& reply) {
+  return ContactEntryPage{contact_entries_from_rows(reply.p4), rel::relationships_counter(reply.p3, 0),
+                          rel::relationships_counter(reply.p3, 1), rel::relationships_counter(reply.p3, 2)};
+}
+
+qim::Result<ContactEntryPage> relationships_list_address_book(const RelationshipsClient& client, std::string_view kind,
+                                                              std::string_view search, std::uint64_t offset,
+                                                              std::uint64_t limit) {
+  return entry_page(client, "HAPI_Relationships_ListAddressBookContacts",
+                    {std::string(kind), std::string(core::kd_sockets::trim_unicode(search)), std::to_string(offset),
+                     std::to_string(limit)});
+}
+
+qim::Result<ContactEntryPage> relationships_list_contact_requests(const RelationshipsClient& client,
+                                                                  std::string_view direction, std::uint64_t offset,
+                                                                  std::uint64_t limit) {
+  return entry_page(client, "HAPI_Relationships_ListContactRequests",
+                    {std::string(direction), std::to_string(offset), std::to_string(limit)});
+}
+
+qim::Result<ContactEntryPage> relationships_list_relationships(const RelationshipsClient& client,
+                                                               std::uint64_t offset, std::uint64_t limit) {
+  return entry_page(client, "HAPI_Relationships_ListRelationships",
+                    {"all", std::to_string(offset), std::to_string(limit)});
+}
+
+qim::Result<rel::AcceptedContactsPage> contacts_accepted_page(const RelationshipsClient& client,
+                                                              std::string_view search, std::uint64_t offset) {
+  const std::string_view query = core::kd_sockets::trim_unicode(search);
+  if (query.empty()) return rel::relationships_list_accepted_contacts(client, offset, kContactsPageSize);
+  return rel::relationships_search_accepted_contacts(client, query, offset, kContactsPageSize);
+}
+
+qim::Result<std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>> contacts_request_lists(
+    const RelationshipsClient& client) {
+  auto both = run_together<ContactEntryPage, ContactEntryPage>(
+      [client] { return relationships_list_contact_requests(client, "incoming", 0, kContactsPageSize); },
+      [client] { return relationships_list_contact_requests(client, "outgoing", 0, kContactsPageSize); });
+  if (!both) return tl::unexpected(both.error());
+  auto& [incoming, outgoing] = *both;
+  return std::pair{std::move(incoming.entries), std::move(outgoing.entries)};
+}
+
+qim::Result<ContactLists> contacts_reload_lists(const RelationshipsClient& client, std::string_view search,
+                                                std::vector<ContactEntry> incoming,
+                                                std::vector<ContactEntry> outgoing, bool refresh_requests) {
+  const std::string query(core::kd_sockets::trim_unicode(search));
+  auto first = run_together<rel::AcceptedContactsPage, ContactEntryPage, ContactEntryPage>(
+      [client, query] { return contacts_accepted_page(client, query, 0); },
+      [client] { return relationships_list_relationships(client, 0, kContactsPageSize); },
+      [client, query] { return relationships_list_address_book(client, "external", query, 0, kContactsPageSize); });
+  if (!first) return tl::unexpected(first.error());
+  auto& [accepted, relationships, address_book] = *first;
+
+  ContactLists lists;
+  lists.accepted_total = accepted.total;
+  lists.accepted = contact_name_records_build(std::move(accepted.entries));
+  lists.relationships = std::move(relationships.entries);
+  lists.address_book_total = address_book.total;
+  lists.address_book = std::move(address_book.entries);
+  if (refresh_requests) {
+    auto requests = contacts_request_lists(client);
+    if (!requests) return tl::unexpected(requests.error());
+    lists.incoming = std::move(requests->first);
+    lists.outgoing = std::move(requests->second);
+  } else {
+    lists.incoming = std::move(incoming);
+    lists.outgoing = std::move(outgoing);
+  }
+  return lists;
+}
+
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,55 @@
+#pragma once
+// The listings the contacts page loads besides the accepted contacts:
+// saved (address-book) contacts, all relationships and the contact requests
+// of either direction, each one page with three counters; and the reload of
+// the page's lists: the three listings together, then the two request lists.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "core/relationships/relationships_client.h"
+#include "pages/contacts/contact_records.h"
+
+namespace qim_app_shared::pages::contacts {
+
+inline constexpr std::uint64_t kContactsPageSize = 50;
+
+/// One page of relationship rows and the reply's first three counters.
+struct ContactEntryPage {
+  std::vector<ContactEntry> entries;
+  std::uint64_t total = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t limit = 0;
+};
+
+ContactEntryPage relationships_parse_address_book_page(const core::kd_sockets::RObj& reply);
+
+/// Saved contacts of `kind` matching `search` (trimmed).
+qim::Result<ContactEntryPage> relationships_list_address_book(const core::relationships::RelationshipsClient& client,
+                                                              std::string_view kind, std::string_view search,
+                                                              std::uint64_t offset, std::uint64_t limit);
+/// "incoming" or "outgoing" requests.
+qim::Result<ContactEntryPage> relationships_list_contact_requests(
+    const core::relationships::RelationshipsClient& client, std::string_view direction, std::uint64_t offset,
+    std::uint64_t limit);
+qim::Result<ContactEntryPage> relationships_list_relationships(const core::relationships::RelationshipsClient& client,
+                                                               std::uint64_t offset, std::uint64_t limit);
+
+/// The first accepted page: listed when `search` is blank, else searched.
+qim::Result<core::relationships::AcceptedContactsPage> contacts_accepted_page(
+    const core::relationships::RelationshipsClient& client, std::string_view search, std::uint64_t offset);
+
+/// The incoming and outgoing requests together.
+qim::Result<std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>> contacts_request_lists(
+    const core::relationships::RelationshipsClient& client);
+
+/// The page's lists afresh. With `refresh_requests` off the given request
+/// lists are kept and no request list is asked for.
+qim::Result<ContactLists> contacts_reload_lists(const core::relationships::RelationshipsClient& client,
+                                                std::string_view search, std::vector<ContactEntry> incoming,
+                                                std::vector<ContactEntry> outgoing, bool refresh_requests);
+
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,85 @@
+#include "pages/contacts/contacts_outcome.h"
+
+#include <limits>
+
+#include "pages/contacts/contact_pictures.h"
+#include "pages/contacts/contacts_paging.h"
+#include "pages/contacts/contacts_refresh.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+void raise_revision(ContactsPageState& state) {
+  if (state.revision != std::numeric_limits<std::uint64_t>::max()) ++state.revision;
+}
+
+std::string signed_in_owner() {
+  auto session = contacts_session();
+  return session ? session->primary_login_identifier : std::string();
+}
+
+// Applies one outcome under the page lock; a notice when it must be shown.
+std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result) {
+  if (!result) {
+    state.message = result.error();
+    return ContactsNotice{contacts_text(1), result.error()};
+  }
+  if (result->owner != signed_in_owner()) return std::nullopt;
+  if (auto* loaded = std::get_if<ContactsLoaded>(&result->value)) {
+    state.lists = std::move(loaded->lists);
+    state.load_more_key.reset();
+    state.owner = result->owner;
+    state.load_requested = true;
+    state.message = std::move(loaded->message);
+    raise_revision(state);
+    state.picture_load_in_flight = false;
+  } else if (auto* more = std::get_if<ContactsMore>(&result->value)) {
+    contacts_apply_more(state, std::move(*more));
+  } else if (auto* unlisted = std::get_if<ContactsChangedUnlisted>(&result->value)) {
+    state.message = unlisted->message + "\n" + unlisted->error;
+    return ContactsNotice{contacts_text(1), state.message};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ContactsApplied contacts_take_outcome(const ContactsHandles& handles) {
+  auto result = handles.slot->take_result();
+  if (!result) return {};
+  ContactsApplied applied{true, std::nullopt};
+  const bool lists_may_change = result->has_value();
+  {
+    std::lock_guard lock(handles.page->mutex);
+    applied.notice = apply(handles.page->state, std::move(*result));
+  }
+  if (lists_may_change) contacts_profile_load_start(handles);
+  contacts_run_pending_refresh(handles);
+  std::shared_ptr<std::atomic<bool>> token;
+  {
+    std::lock_guard lock(handles.page->mutex);
+    token = std::move(handles.page->state.refresh_token);
+    handles.page->state.refresh_token.reset();
+  }
+  if (token) token->store(true);
+  core::kd_sockets::wake_ui();
+  return applied;
+}
+
+void contacts_first_load_step(const ContactsHandles& handles) {
+  auto session = contacts_session();
+  if (!session) return;
+  {
+    std::lock_guard lock(handles.page->mutex);
+    auto& state = handles.page->state;
+    if (state.owner != session->primary_login_identifier) {
+      contacts_state_reset(state, session->primary_login_identifier);
+    }
+    if (state.lists || state.load_requested) return;
+    state.load_requested = true;
+    state.message = contacts_text(81);
+  }
+  (void)contacts_start_load(handles, std::move(*session), contacts_text(82), true);
+}
+
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,111 @@
+#include "pages/contacts/contacts_refresh.h"
+
+#include "core/kdSockets/text_util.h"
+#include "pages/contacts/contact_listings.h"
+#include "pages/contacts/contacts_tasks.h"
+#include "pages/contacts/joined_requests.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+namespace rel = core::relationships;
+namespace ks = core::kd_sockets;
+
+// The refresh task's copy of the lists it keeps.
+struct RefreshInput {
+  core::kd_core::SessionSnapshot session;
+  std::uint8_t scope = 2;
+  ContactLists kept;
+  std::string search;
+  std::string message;
+};
+
+client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
+  const auto client = rel::relationships_client(in.session);
+  ContactLists lists = std::move(in.kept);
+  if (in.scope >= 2) {
+    auto reloaded = contacts_reload_lists(client, in.search, {}, {}, true);
+    if (!reloaded) return tl::unexpected(reloaded.error().message);
+    lists = std::move(*reloaded);
+  } else if (in.scope == 1) {
+    auto fetched = run_together<rel::AcceptedContactsPage, std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>>(
+        [client] { return rel::relationships_list_accepted_contacts(client, 0, kContactsPageSize); },
+        [client] { return contacts_request_lists(client); });
+    if (!fetched) return tl::unexpected(fetched.error().message);
+    auto& [accepted, requests] = *fetched;
+    lists.accepted_total = accepted.total;
+    lists.accepted = contact_name_records_build(std::move(accepted.entries));
+    lists.incoming = std::move(requests.first);
+    lists.outgoing = std::move(requests.second);
+  } else {
+    auto requests = contacts_request_lists(client);
+    if (!requests) return tl::unexpected(requests.error().message);
+    lists.incoming = std::move(requests->first);
+    lists.outgoing = std::move(requests->second);
+  }
+  return ContactsOutcome{in.session.primary_login_identifier, ContactsLoaded{std::move(lists), std::move(in.message)}};
+}
+
+}  // namespace
+
+std::uint8_t contacts_refresh_scope(std::string_view event_type) {
+  const std::string type = ks::ascii_lower(ks::trim_unicode(event_type));
+  if (type.empty()) return 2;
+  if (type == "identity.relationship.contact_requested" || type == "identity.relationship.contact_declined") return 0;
+  if (type == "identity.relationship.contact_accepted") return 1;
+  return 2;
+}
+
+void contacts_record_pending_refresh(ContactsPageState& state, std::uint8_t scope) {
+  if (state.pending_refresh == kNoRefresh || scope > state.pending_refresh) state.pending_refresh = scope;
+}
+
+void contacts_refresh_for_events(const ContactsHandles& handles, const std::vector<std::string>& event_types) {
+  for (const auto& type : event_types) {
+    const std::uint8_t scope = contacts_refresh_scope(type);
+    const bool busy = handles.slot->in_flight();
+    {
+      std::lock_guard lock(handles.page->mutex);
+      if (!handles.page->state.lists || busy) {
+        contacts_record_pending_refresh(handles.page->state, scope);
+        continue;
+      }
+    }
+    contacts_refresh_start(handles, scope);
+  }
+}
+
+void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) {
+  auto session = contacts_session();
+  if (!session) return;
+  RefreshInput input{std::move(*session), scope, {}, {}, contacts_text(83)};
+  {
+    std::lock_guard lock(handles.page->mutex);
+    const auto& state = handles.page->state;
+    input.search = state.search_text;
+    if (state.lists) {
+      const ContactLists copy = contact_lists_clone(*state.lists);
+      input.kept.accepted = copy.accepted;
+      input.kept.address_book = copy.address_book;
+      input.kept.relationships = copy.relationships;
+      input.kept.accepted_total = copy.accepted_total;
+      input.kept.address_book_total = copy.address_book_total;
+    }
+  }
+  auto launched = contacts_launch(handles, "Updating contacts...",
+                                  [input = std::move(input)]() mutable { return refresh(std::move(input)); });
+  if (launched) return;
+  std::lock_guard lock(handles.page->mutex);
+  contacts_record_pending_refresh(handles.page->state, scope);
+}
+
+void contacts_run_pending_refresh(const ContactsHandles& handles) {
+  std::uint8_t scope;
+  {
+    std::lock_guard lock(handles.page->mutex);
+    scope = std::exchange(handles.page->state.pending_refresh, kNoRefresh);
+  }
+  if (scope != kNoRefresh) contacts_refresh_start(handles, scope);
+}
+
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,38 @@
+#include "pages/contacts/contacts_state.h"
+
+#include <limits>
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::contacts {
+
+void contacts_state_reset(ContactsPageState& state, std::string owner) {
+  if (state.refresh_token) state.refresh_token->store(true);
+  // The revision keeps rising across resets: a picture load of the previous
+  // account must never find its revision again.
+  const std::uint64_t revision = state.revision;
+  state = ContactsPageState{};
+  state.owner = std::move(owner);
+  state.revision = revision == std::numeric_limits<std::uint64_t>::max() ? revision : revision + 1;
+}
+
+bool contacts_reset_for_account(const ContactsHandles& handles) {
+  bool shown;
+  {
+    std::lock_guard lock(handles.page->mutex);
+    shown = handles.page->state.lists.has_value() || !handles.page->state.message.empty();
+    contacts_state_reset(handles.page->state);
+  }
+  const bool slot_busy = handles.slot->reset();
+  handles.load_more_gate->store(0);
+  return shown || slot_busy;
+}
+
+bool contacts_outcome_pending(const ContactsHandles& handles) { return handles.slot->has_result(); }
+
+std::string contacts_text(std::uint32_t id) {
+  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), 6, id));
+}
+
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/kdCore/session_commit.h"
+#include "core/kdSockets/uuid.h"
+#include "pages/contacts/contacts_outcome.h"
+#include "pages/contacts/tests/contacts_fixture.h"
+#include "pages/contacts/tests/contacts_world.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+using testing::ContactsTest;
+using tavik::testing::FakeRelationshipFault;
+using Kind = FakeRelationshipFault::Kind;
+
+std::vector<std::string> names_of(const std::vector<ContactNameRecord>& records) {
+  std::vector<std::string> names;
+  for (const auto& r : records) names.push_back(text_at(r.names, 1));
+  return names;
+}
+
+class ContactsLoad : public testing::SeededContactsTest {};
+
+TEST_F(ContactsLoad, ASearchLoadsTheThreeListingsTogetherThenTheRequestLists) {
+  with_state([](ContactsPageState& s) {
+    s.owner = "ann@example.org";
+    s.search_text = " ab ";
+  });
+  for (const char* op : {"HAPI_Relationships_SearchAcceptedContacts", "HAPI_Relationships_ListRelationships",
+                         "HAPI_Relationships_ListAddressBookContacts"}) {
+    fake.slow(op, std::chrono::milliseconds(300));
+  }
+  contacts_first_load_step(handles);
+  EXPECT_EQ(state().message, "Loading contacts…");
+  auto second = contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message, "task already in progress");
+  const auto applied = settle();
+  EXPECT_FALSE(applied.notice);
+
+  const auto ops = operations_seen();
+  ASSERT_EQ(ops.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(ops.begin(), ops.begin() + 3),
+            (std::set<std::string>{"HAPI_Relationships_SearchAcceptedContacts", "HAPI_Relationships_ListRelationships",
+                                   "HAPI_Relationships_ListAddressBookContacts"}));
+  EXPECT_EQ(ops[3], "HAPI_Relationships_ListContactRequests");
+  EXPECT_EQ(ops[4], "HAPI_Relationships_ListContactRequests");
+  EXPECT_GE(fake.most_requests_at_once(), 3u);
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(service.requests("HAPI_Relationships_SearchAcceptedContacts")[0].p3, (Texts{"ab", "0", "50"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListRelationships")[0].p3, (Texts{"all", "0", "50"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListAddressBookContacts")[0].p3, (Texts{"external", "ab", "0", "50"}));
+  std::set<Texts> directions;
+  for (const auto& r : service.requests("HAPI_Relationships_ListContactRequests")) directions.insert(r.p3);
+  EXPECT_EQ(directions, (std::set<Texts>{{"incoming", "0", "50"}, {"outgoing", "0", "50"}}));
+
+  const auto s = state();
+  EXPECT_EQ(s.message, "Contacts loaded.");
+  EXPECT_EQ(s.owner, "ann@example.org");
+  ASSERT_TRUE(s.lists);
+  EXPECT_EQ(names_of(s.lists->accepted), (std::vector<std::string>{"Abby Bo"}));
+  EXPECT_EQ(s.lists->accepted_total, 1u);
+  ASSERT_EQ(s.lists->address_book.size(), 1u);
+  EXPECT_EQ(text_at(s.lists->address_book[0].columns, 7), "Abigail");
+  EXPECT_EQ(s.lists->address_book_total, 1u);
+  EXPECT_EQ(s.lists->relationships.size(), 7u);
+  ASSERT_EQ(s.lists->incoming.size(), 1u);
+  EXPECT_EQ(s.lists->incoming[0].profile[0], "dee");
+  ASSERT_EQ(s.lists->outgoing.size(), 1u);
+  EXPECT_EQ(s.lists->outgoing[0].profile[0], "eve");
+
+  // The account's first load ran once.
+  contacts_first_load_step(handles);
+  EXPECT_FALSE(handles.slot->in_flight());
+}
+
+TEST_F(ContactsLoad, AFailingListingShowsContactsAndKeepsTheLists) {
+  load();
+  fake.inject("HAPI_Relationships_ListRelationships", {Kind::FailCode, "210404"});
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts refreshed.", true));
+  const auto applied = settle();
+  ASSERT_TRUE(applied.notice);
+  EXPECT_EQ(applied.notice->title, "Contacts");
+  const auto s = state();
+  EXPECT_EQ(s.message, applied.notice->message);
+  ASSERT_TRUE(s.lists);
+  EXPECT_EQ(names_of(s.lists->accepted), (std::vector<std::string>{"Abby Bo", "Cyd"}));
+  EXPECT_EQ(s.revision, 1u);
+}
+
+TEST_F(ContactsLoad, ARefreshWithoutRequestListsKeepsThePagesOwn) {
+  load();
+  const auto before = service.requests("HAPI_Relationships_ListContactRequests").size();
+  fake.edit([](auto& m) { m.request("fay", "ann"); });
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts refreshed.", false));
+  settle();
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListContactRequests").size(), before);
+  const auto s = state();
+  ASSERT_TRUE(s.lists);
+  EXPECT_EQ(s.lists->incoming.size(), 1u);
+  EXPECT_EQ(s.message, "Contacts refreshed.");
+}
+
+TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
+  struct Case {
+    ContactAction action;
+    std::string message;
+    std::vector<std::string> follow_up;  // operations after the action, in any order
+    std::function<void(const ContactLists&)> check;
+  };
+  const std::vector<Case> cases = {
+      {{"HAPI_Relationships_AcceptContactRequest", {"dee"}, 58, 59, 79, ContactFollowUp::AcceptedAndIncoming},
+       "Contact request accepted.",
+       {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListContactRequests"},
+       [](const ContactLists& l) {
+         EXPECT_EQ(names_of(l.accepted), (std::vector<std::string>{"Abby Bo", "Cyd", "Dee"}));
+         EXPECT_TRUE(l.incoming.empty());
+         EXPECT_EQ(l.outgoing.size(), 1u);
+       }},
+      {{"HAPI_Relationships_RemoveContact", {"external_email", "abigail@example.org"}, 66, 67, 27},
+       "Contact removed.",
+       {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListRelationships",
+        "HAPI_Relationships_ListAddressBookContacts", "HAPI_Relationships_ListContactRequests",
+        "HAPI_Relationships_ListContactRequests"},
+       [](const ContactLists& l) { EXPECT_TRUE(l.address_book.empty()); }},
+      {{"HAPI_Relationships_RequestContactByUname", {"cyd"}, 31, 32, 14, ContactFollowUp::Outgoing},
+       "Relationships_RequestContactByUname failed",
+       {},
+       [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 1u); }},
+      {{"HAPI_Relationships_RequestContactByUname", {"fay"}, 31, 32, 14, ContactFollowUp::Outgoing},
+       "Contact request submitted.",
+       {"HAPI_Relationships_ListContactRequests"},
+       [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 2u); }},
+  };
+  load();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action.operation + " " + c.message);
+    const auto before = operations_seen().size();
+    ASSERT_FALSE(contacts_action_start(handles, c.action));
+    const auto applied = settle();
+    const auto ops = operations_seen();
+    ASSERT_GT(ops.size(), before);
+    EXPECT_EQ(ops[before], c.action.operation);
+    auto sent = service.requests(c.action.operation).back().p3;
+    ASSERT_EQ(sent.size(), c.action.arguments.size() + 1);
+    EXPECT_TRUE(core::kd_sockets::is_canonical_uuid(sent.back()));
+    EXPECT_EQ(sent.back()[14], '7');
+    std::multiset<std::string> follow(ops.begin() + before + 1, ops.end());
+    EXPECT_EQ(follow, std::multiset<std::string>(c.follow_up.begin(), c.follow_up.end()));
+    const auto s = state();
+    if (c.follow_up.empty()) {
+      ASSERT_TRUE(applied.notice);
+      EXPECT_EQ(applied.notice->title, "Contacts");
+    } else {
+      EXPECT_FALSE(applied.notice);
+      EXPECT_EQ(s.message, c.message);
+    }
+    ASSERT_TRUE(s.lists);
+    c.check(*s.lists);
+  }
+}
+
+TEST_F(ContactsLoad, AnAppliedActionWhoseListingFailedReportsSuccessThenTheError) {
+  load();
+  fake.inject("HAPI_Relationships_ListAddressBookContacts", {Kind::FailCode, "210404"});
+  ASSERT_FALSE(contacts_action_start(
+      handles, {"HAPI_Relationships_RemoveContact", {"external_email", "abigail@example.org"}, 66, 67, 27}));
+  const auto applied = settle();
+  ASSERT_TRUE(applied.notice);
+  EXPECT_EQ(applied.notice->message.rfind("Contact removed.\n", 0), 0u) << applied.notice->message;
+  EXPECT_GT(applied.notice->message.size(), std::string("Contact removed.\n").size());
+  const auto s = state();
+  ASSERT_TRUE(s.lists);
+  EXPECT_EQ(s.lists->address_book.size(), 1u);  // the lists stay as they were
+  bool gone = false;
+  fake.edit([&](auto& m) {
+    const auto& world = m.relationships("ann");
+    gone = std::none_of(world.begin(), world.end(), [](const auto& r) { return r.value == "abigail@example.org"; });
+  });
+  EXPECT_TRUE(gone);
+}
+
+TEST_F(ContactsLoad, StartsAreRefusedWithoutASessionOrWhileATaskRuns) {
+  const ContactAction remove{"HAPI_Relationships_RemoveContact", {"user", "bo"}, 66, 67, 27};
+  fake.slow("HAPI_Relationships_ListAcceptedContacts", std::chrono::milliseconds(200));
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
+  auto busy = contacts_action_start(handles, remove);
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->title, "Remove Contact");
+  EXPECT_EQ(busy->message, "task already in progress");
+  settle();
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  const auto before = service.requests().size();
+  auto refused = contacts_action_start(handles, remove);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->message, "Contacts require a ready signed-in session.");
+  EXPECT_FALSE(handles.slot->in_flight());
+  EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(ContactsLoad, ListsLoadedForOneAccountNeverShowUnderAnother) {
+  fake.slow("HAPI_Relationships_ListAcceptedContacts", std::chrono::milliseconds(200));
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
+  sign_in_as("bo");
+  settle();
+  EXPECT_FALSE(state().lists);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::contacts

@@ -1,0 +1,93 @@
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "pages/contacts/contacts_refresh.h"
+#include "pages/contacts/tests/contacts_fixture.h"
+#include "pages/contacts/tests/contacts_world.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+using testing::ContactsTest;
+using Texts = std::vector<std::string>;
+
+constexpr const char* kRequested = "identity.relationship.contact_requested";
+
+TEST(ContactsRefreshScope, TheNarrowestScopeThatCoversTheEvent) {
+  const std::pair<const char*, std::uint8_t> cases[] = {
+      {"identity.relationship.contact_requested", 0},
+      {"IDENTITY.RELATIONSHIP.CONTACT_DECLINED", 0},
+      {" IDENTITY.RELATIONSHIP.CONTACT_ACCEPTED ", 1},
+      {"identity.relationship.contact_removed", 2},
+      {"", 2},
+      {"   ", 2},
+      {"identity.relationship.contact_requested.x", 2},
+  };
+  for (const auto& [type, scope] : cases) {
+    EXPECT_EQ(contacts_refresh_scope(type), scope) << type;
+  }
+}
+
+class ContactsRefresh : public testing::SeededContactsTest {
+ protected:
+  // Operations sent from `from` on, as a sorted list.
+  std::multiset<std::string> sent_since(std::size_t from) {
+    const auto ops = operations_seen();
+    return {ops.begin() + static_cast<std::ptrdiff_t>(from), ops.end()};
+  }
+};
+
+TEST_F(ContactsRefresh, EventsOfOneFrameRunTheNarrowestRefreshThenTheWidestPending) {
+  load();
+  fake.edit([](auto& m) { m.request("fay", "ann"); });
+  auto start = operations_seen().size();
+  contacts_refresh_for_events(handles, {kRequested, kRequested, kRequested, "identity.profile.changed"});
+  EXPECT_EQ(state().pending_refresh, 2);
+  settle();
+  EXPECT_EQ(sent_since(start), (std::multiset<std::string>{"HAPI_Relationships_ListContactRequests",
+                                                            "HAPI_Relationships_ListContactRequests"}));
+  // The remembered scope started once the first outcome was applied.
+  EXPECT_TRUE(handles.slot->in_flight());
+  EXPECT_EQ(state().pending_refresh, kNoRefresh);
+  EXPECT_EQ(state().lists->incoming.size(), 2u);
+  start = operations_seen().size();
+  settle();
+  EXPECT_EQ(sent_since(start).count("HAPI_Relationships_ListAddressBookContacts"), 1u);
+  EXPECT_EQ(sent_since(start).size(), 5u);
+  EXPECT_EQ(state().message, "Contacts updated.");
+  EXPECT_FALSE(handles.slot->in_flight());
+}
+
+TEST_F(ContactsRefresh, AnAcceptedContactReloadsTheFirstAcceptedPageAndTheRequests) {
+  with_state([](ContactsPageState& s) { s.search_text = "ab"; });
+  load();
+  fake.edit([](auto& m) { m.connect("ann", "dee"); });
+  const auto start = operations_seen().size();
+  contacts_refresh_for_events(handles, {" IDENTITY.RELATIONSHIP.CONTACT_ACCEPTED "});
+  settle();
+  EXPECT_EQ(sent_since(start),
+            (std::multiset<std::string>{"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListContactRequests",
+                                        "HAPI_Relationships_ListContactRequests"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListAcceptedContacts").back().p3, (Texts{"0", "50"}));
+  const auto s = state();
+  EXPECT_EQ(s.lists->accepted.size(), 3u);
+  EXPECT_EQ(s.lists->accepted_total, 3u);
+  EXPECT_EQ(s.lists->address_book.size(), 1u);
+  EXPECT_EQ(s.lists->relationships.size(), 7u);
+}
+
+TEST_F(ContactsRefresh, WithoutListsAnEventOnlyWaitsForTheFirstLoad) {
+  contacts_refresh_for_events(handles, {kRequested});
+  EXPECT_EQ(state().pending_refresh, 0);
+  EXPECT_FALSE(handles.slot->in_flight());
+  EXPECT_TRUE(service.requests().empty());
+  load();
+  EXPECT_TRUE(handles.slot->in_flight());
+  const auto start = operations_seen().size();
+  settle();
+  EXPECT_EQ(sent_since(start).size(), 2u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::contacts
