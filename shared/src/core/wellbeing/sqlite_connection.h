@@ -28,6 +28,10 @@ class SqliteStatement {
   qim::Result<bool> step();
   /// Column `index` of the current row as bytes (text or blob alike).
   std::string column_text(int index) const;
+  qim::Result<void> bind_int64(int index, std::int64_t value);
+  /// SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL ... of column `index`.
+  int column_type(int index) const;
+  std::int64_t column_int64(int index) const;
 
  private:
   friend class SqliteConnection;
@@ -40,6 +44,9 @@ class SqliteConnection {
  public:
   /// Opens (creating when missing) the file read-write with the busy time-out.
   static qim::Result<SqliteConnection> open(const std::filesystem::path& path);
+  /// The same for a connection that one owner serialises itself: SQLite's
+  /// own connection mutex off, URI file names and extended result codes on.
+  static qim::Result<SqliteConnection> open_serialized_by_owner(const std::filesystem::path& path);
 
   SqliteConnection(SqliteConnection&&) noexcept = default;
   SqliteConnection& operator=(SqliteConnection&&) noexcept = default;
