@@ -20,7 +20,7 @@ inline Date ymd(int y, unsigned m, unsigned d) {
 inline UtcTime utc(const char* text) { return *parse_rfc3339(text); }
 
 class StoreFixture : public ::testing::Test {
- protected:
+ public:
   // The folder exists from construction, so derived fixtures can open
   // stores in their member initialisers.
   StoreFixture() {
