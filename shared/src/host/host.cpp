@@ -58,6 +58,10 @@ Host::Host(rt::WindowFrameMode mode)
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });
+  m_account_bound.resets.push_back([this] {
+    forget_external_calendars(m_external_calendars, m_calendar->store);
+    return true;
+  });
 }
 
 Host::~Host() = default;

@@ -17,6 +17,7 @@
 #include "core/wellbeing/controller_state.h"
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
+#include "host/external_calendar_step.h"
 #include "host/calendar_pages.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
@@ -142,6 +143,7 @@ class Host : public rt::Host {
   void start_signed_in_loads(const FrameScope& f);
   void load_year_density();
   void load_current_page();
+  void step_external_calendars();
   void apply_calendar_gestures();
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
@@ -190,6 +192,7 @@ class Host : public rt::Host {
   CalendarPages m_calendar_pages{m_shell, m_calendar->store};
   core::wellbeing::WellbeingPageHandles m_wellbeing;
   CalendarManagementCells m_calendar_management;
+  ExternalCalendarCells m_external_calendars;
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
 
   // Frame statistics (shell_sync.cpp).
