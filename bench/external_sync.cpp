@@ -38,7 +38,11 @@ struct BenchStore {
   std::vector<ec::ExternalEvent> events;
 
   static BenchStore create(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("external-sync-bench-" + std::to_string(::getpid()) + name);
+    // The store registry keeps every file's connection for the process, so
+    // each call of a bench gets a file of its own.
+    static int calls = 0;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("external-sync-bench-" + std::to_string(::getpid()) + "-" + name + std::to_string(++calls));
     std::filesystem::remove_all(dir);
     auto store = *ec::ExternalCalendarStore::open_path(dir / "bench.sqlite3");
     const std::string calendar = ec::external_local_id(ec::ExternalKind::Google, "calendar", kAccount, "work");
