@@ -1,5 +1,7 @@
 #include "testing/local_services/local_services.h"
 
+#include "testing/fake_google/fake_google_demo.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -95,10 +97,17 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
 }
 
+// Google's state is the demo account alone; it is rebuilt on every start.
+void install_google(LocalServices& services, const LocalServicesOptions& options) {
+  services.google = std::make_unique<FakeGoogle>();
+  seed_google_demo(*services.google, options.seed_day.value_or(today_utc()));
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
+  google.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -115,6 +124,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"notifications", install_notifications},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
+      {"google", install_google},
   };
   return table;
 }

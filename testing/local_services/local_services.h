@@ -17,6 +17,7 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_identity/fake_identity.h"
+#include "testing/fake_google/fake_google.h"
 #include "testing/fake_notifications/fake_notification_service.h"
 #include "testing/local_services/demo_seed.h"
 #include "testing/local_services/local_state_store.h"
@@ -48,6 +49,8 @@ struct LocalServices {
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
+  /// Google's OAuth and Calendar endpoints, on a port of their own.
+  std::unique_ptr<FakeGoogle> google;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.
@@ -56,6 +59,7 @@ struct LocalServices {
   ~LocalServices();
   std::string base_url() const { return calendar->base_url(); }
   std::string notification_url() const { return notifications->base_url(); }
+  std::string google_url() const { return google->base_url(); }
 };
 
 struct LocalServiceRow {
