@@ -3,6 +3,7 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
+#include "external_calendars/google/google_response.h"
 #include "google_fixture.h"
 #include "store_fixture.h"
 
@@ -196,6 +197,47 @@ TEST(GoogleColours, LegacyColoursMapOnlyForTheirOwnNumber) {
       {"14", "#9fe1e", "#4285f4"},  {"14", "#9fe1eg", "#4285f4"}, {"14", std::nullopt, "#4285f4"},
   };
   for (const auto& c : cases) EXPECT_EQ(google::google_calendar_colour(c.id, c.background), c.want);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::external_calendars
+
+
+namespace qim_app_shared::external_calendars {
+namespace {
+
+TEST(GoogleResponses, ChecksAndVersionPreconditions) {
+  using core::kd_sockets::HttpResponse;
+  struct Reply { HttpResponse response; const char* want; };
+  const Reply replies[] = {
+      {{200, R"({"id":"a"})", {}}, R"({"id":"a"})"},
+      {{200, "", {}}, "Google Calendar returned invalid data"},
+      {{401, R"({"error":{"message":"ignored"}})", {}}, "Google Calendar access expired; reconnect this account"},
+      {{404, "", {}}, "Google Calendar returned HTTP 404 Not Found"},
+      {{403, R"({"error":{"message":"Forbidden"}})", {}}, "Google Calendar returned HTTP 403 Forbidden: Forbidden"},
+  };
+  for (const auto& r : replies) {
+    auto checked = google::google_check_response(r.response);
+    EXPECT_EQ(checked ? *checked : checked.error().message, r.want);
+  }
+  struct Snapshot { const char* json; const char* remote; const char* want; };
+  const Snapshot snapshots[] = {
+      {R"({"id":"e1","etag":"\"3\""})", "e1", "\"3\""},
+      {R"({"id":"e1","etag":"a\tb"})", "e1", "a\tb"},
+      {"not json", "e1", "Google event snapshot is unavailable. Reopen the event before changing it."},
+      {R"({"id":"E1","etag":"x"})", "e1", "Google event snapshot does not match this event. Reopen it before changing it."},
+      {R"({"id":"e1","etag":" * "})", "e1", "Google event version is unavailable. Reopen the event before changing it."},
+      {R"({"id":"e1","etag":"a\nb"})", "e1", "Google event version is invalid. Reopen the event before changing it."},
+  };
+  for (const auto& s : snapshots) {
+    SCOPED_TRACE(s.json);
+    ExternalEvent event;
+    event.remote_id = s.remote;
+    event.source_json = s.json;
+    core::kd_sockets::HeaderList headers;
+    auto applied = google::apply_google_if_match(headers, event);
+    EXPECT_EQ(applied ? headers.at(0).second : applied.error().message, s.want);
+  }
 }
 
 }  // namespace
