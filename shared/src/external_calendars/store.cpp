@@ -59,11 +59,6 @@ std::map<std::filesystem::path, ExternalCalendarStore>& registry() {
   return *stores;
 }
 
-qim::Result<std::string> text_column(const SqliteStatement& statement, int index) {
-  if (statement.column_type(index) != SQLITE_TEXT) return qim::fail("Invalid column type at index " + std::to_string(index));
-  return statement.column_text(index);
-}
-
 // Marks the months of every cached event for fetching again: databases from
 // before the pending column get it here, with windows of what they hold.
 qim::Result<void> add_pending_refresh_column(SqliteConnection& db) {
@@ -77,9 +72,9 @@ qim::Result<void> add_pending_refresh_column(SqliteConnection& db) {
     auto row = select->step();
     if (!row) return tl::unexpected(row.error());
     if (!*row) break;
-    auto calendar = text_column(*select, 0);
+    auto calendar = read_text_column(*select, 0);
     if (!calendar) return tl::unexpected(calendar.error());
-    auto date_value = text_column(*select, 1);
+    auto date_value = read_text_column(*select, 1);
     if (!date_value) return tl::unexpected(date_value.error());
     auto date = parse_date_text(*date_value);
     if (!date) return qim::fail("Invalid external all day date", std::nullopt, date.error().message);
@@ -127,6 +122,11 @@ qim::Result<void> prepare_schema(SqliteConnection& db) {
 
 }  // namespace
 
+qim::Result<std::string> read_text_column(const SqliteStatement& statement, int index) {
+  if (statement.column_type(index) != SQLITE_TEXT) return qim::fail("Invalid column type at index " + std::to_string(index));
+  return statement.column_text(index);
+}
+
 qim::Result<ExternalCalendarSource> external_calendar_source(std::string_view text) {
   if (text == "google") return ExternalCalendarSource::Google;
   if (text == "device") return ExternalCalendarSource::Device;
@@ -138,7 +138,7 @@ qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statem
   std::string kind;
   std::string* texts[] = {&row.id, &kind, &row.account, &row.remote_id, &row.name, &row.color_hex};
   for (int i = 0; i < 6; ++i) {
-    auto text = text_column(statement, i);
+    auto text = read_text_column(statement, i);
     if (!text) return tl::unexpected(text.error());
     *texts[i] = std::move(*text);
   }

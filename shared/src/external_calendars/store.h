@@ -103,6 +103,9 @@ class ExternalStoreSlot {
 /// The file of `account` under the application-data folder.
 qim::Result<std::filesystem::path> external_store_path(std::string_view account);
 
+/// Column `index` of the current row, which must hold text.
+qim::Result<std::string> read_text_column(const SqliteStatement& statement, int index);
+
 /// Reads one `calendars` row (id, kind, account, remote_id, name, color_hex,
 /// writable) from the current row of `statement`.
 qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statement);

@@ -10,14 +10,9 @@ constexpr const char* kEventColumns =
     "start_date, end_date_exclusive, start_utc, end_utc,\n"
     "source_time_zone, source_json";
 
-qim::Result<std::string> text_at(const SqliteStatement& s, int index) {
-  if (s.column_type(index) != SQLITE_TEXT) return qim::fail("Invalid column type at index " + std::to_string(index));
-  return s.column_text(index);
-}
-
-qim::Result<std::optional<std::string>> optional_text_at(const SqliteStatement& s, int index) {
+qim::Result<std::optional<std::string>> optional_read_text_column(const SqliteStatement& s, int index) {
   if (s.column_type(index) == SQLITE_NULL) return std::optional<std::string>{};
-  auto text = text_at(s, index);
+  auto text = read_text_column(s, index);
   if (!text) return tl::unexpected(text.error());
   return std::optional<std::string>(std::move(*text));
 }
@@ -56,7 +51,7 @@ qim::Result<ExternalEvent> read_external_event_row(const SqliteStatement& s, int
   event.id = std::move(id);
   std::string* texts[] = {&event.calendar_id, &event.remote_id, &event.title, &event.description, &event.location};
   for (int i = 0; i < 5; ++i) {
-    auto text = text_at(s, first + i);
+    auto text = read_text_column(s, first + i);
     if (!text) return tl::unexpected(text.error());
     *texts[i] = std::move(*text);
   }
@@ -64,13 +59,13 @@ qim::Result<ExternalEvent> read_external_event_row(const SqliteStatement& s, int
   const bool all_day = s.column_int64(first + 5) != 0;
   std::optional<std::string> bounds[4];
   for (int i = 0; i < 4; ++i) {
-    auto text = optional_text_at(s, first + 6 + i);
+    auto text = optional_read_text_column(s, first + 6 + i);
     if (!text) return tl::unexpected(text.error());
     bounds[i] = std::move(*text);
   }
-  auto zone = text_at(s, first + 10);
+  auto zone = read_text_column(s, first + 10);
   if (!zone) return tl::unexpected(zone.error());
-  auto source = text_at(s, first + 11);
+  auto source = read_text_column(s, first + 11);
   if (!source) return tl::unexpected(source.error());
   event.source_json = std::move(*source);
   if (all_day) {
@@ -125,7 +120,7 @@ qim::Result<std::vector<ExternalEvent>> list_events(const ExternalCalendarStore&
     auto more = statement->step();
     if (!more) return tl::unexpected(more.error());
     if (!*more) break;
-    auto id = text_at(*statement, 0);
+    auto id = read_text_column(*statement, 0);
     if (!id) return tl::unexpected(id.error());
     auto event = read_external_event_row(*statement, 1, std::move(*id));
     if (!event) return tl::unexpected(event.error());
