@@ -217,6 +217,12 @@ qim::Result<std::optional<ExternalCalendarRow>> ExternalCalendarStore::find_cale
   return std::optional<ExternalCalendarRow>(std::move(*row));
 }
 
+std::optional<ExternalCalendarStore> ExternalStoreSlot::current() {
+  std::lock_guard lock(m_mutex);
+  if (!m_entry) return std::nullopt;
+  return m_entry->second;
+}
+
 void ExternalStoreSlot::clear() {
   std::lock_guard lock(m_mutex);
   m_entry.reset();

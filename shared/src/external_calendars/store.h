@@ -93,6 +93,8 @@ class ExternalStoreSlot {
  public:
   /// Forgets the store (account change); its connection stays registered.
   void clear();
+  /// The store last opened through this slot, if any.
+  std::optional<ExternalCalendarStore> current();
 
  private:
   friend class ExternalCalendarStore;

@@ -130,6 +130,13 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
   return changed;
 }
 
+bool external_calendars_need_frame(ExternalCalendarCells& cells) {
+  if (cells.sync_slot->has_result() || cells.load_slot->has_result()) return true;
+  const auto store = cells.context->current();
+  if (!store || cells.sync_slot->task_status().in_flight) return false;
+  return !cells.last_sync_key || cells.last_sync_key->change_count != store->change_generation();
+}
+
 void forget_external_calendars(ExternalCalendarCells& cells,
                                qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendar_store) {
   cells.context->clear();

@@ -50,6 +50,11 @@ struct ExternalStepPage {
 /// The per-frame step; true when the calendar views changed.
 bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& state, const ExternalStepPage& page);
 
+/// Whether a frame must run for connected calendars: a sync result waits,
+/// a load result waits, or the cache moved since the last sync started and
+/// no sync runs.
+bool external_calendars_need_frame(ExternalCalendarCells& cells);
+
 /// Forgets the old account's store and drops the results of its running
 /// loads and syncs, and its calendars from the calendar views.
 void forget_external_calendars(ExternalCalendarCells& cells,

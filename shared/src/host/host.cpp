@@ -208,6 +208,10 @@ bool Host::shell_frame_demand() {
 }
 
 bool Host::needs_frame() {
+  if (std::uint8_t(m_shell->lock()->current_page) <= std::uint8_t(shell::pages::PageKind::CalendarYear) &&
+      external_calendars_need_frame(m_external_calendars)) {
+    return true;
+  }
   if (kc::client_state_changed()) return true;
   if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;

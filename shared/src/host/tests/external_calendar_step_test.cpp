@@ -136,3 +136,20 @@ TEST_F(ExternalCalendarStepTest, AnAccountSwitchMidLoadInstallsNothingOld) {
 
 }  // namespace
 }  // namespace qim_app_shared::host
+
+namespace qim_app_shared::host {
+namespace {
+
+TEST_F(ExternalCalendarStepTest, FramesAreAskedForWhileResultsWaitOrTheCacheMoved) {
+  EXPECT_TRUE(external_calendars_need_frame(cells));  // the open cache was never synced
+  frame();
+  EXPECT_TRUE(external_calendars_need_frame(cells));  // the sync's and the load's results wait
+  frame();
+  frame();
+  EXPECT_FALSE(external_calendars_need_frame(cells));
+  cells.context->current()->raise_change_generation();  // a save elsewhere
+  EXPECT_TRUE(external_calendars_need_frame(cells));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
