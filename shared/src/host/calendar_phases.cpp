@@ -24,6 +24,9 @@ void Host::present_due_reminders() {
 
 void Host::take_calendar_list_results() {
   const bool calendars_changed = std::exchange(m_account_bound.calendar_change_mark, false);
+  // External calendars changed by an operation: the next external step
+  // syncs them as if never requested.
+  if (std::exchange(m_account_bound.external_refresh_mark, false)) m_account_bound.last_sync_started.reset();
   if (m_calendar_pages.take_calendar_list_results(calendars_changed)) {
     m_changed = true;
     wake();

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "external_calendars/export_choices.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/sync/refresh_plan_commit.h"
 #include "external_calendars/sync/window_replacement.h"
@@ -296,6 +297,34 @@ TEST_F(SlotFixture, SlotsOfOneAccountShareOneConnection) {
   auto d = ExternalCalendarStore::open(first);
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->shares_connection_with(*a));
+  ::unsetenv("APPDATA");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::external_calendars
+
+
+namespace qim_app_shared::external_calendars {
+namespace {
+
+TEST_F(SlotFixture, ExportChoicesJoinShownServiceCalendarsAndConnectedOnesByName) {
+  ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+  sign_in("user-1");
+  ExternalStoreSlot slot;
+  auto store = ExternalCalendarStore::open(slot);
+  ASSERT_TRUE(store);
+  const auto google_id = StoreFixture::add_calendar(*store, "me", "g", "Beta");
+  auto calendars = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle::create();
+  using Row = qim::vantrel_widgets::vantrel_calendar_db::CalendarRow;
+  calendars.set_calendar_rows({Row{"c1", "", "", "", "", "Alpha", "", "#ABCDEF"}, Row{"c2", "", "", "", "", "alpha"},
+                               Row{"c3", "", "", "", "", "Alpha", "", "teal"}, Row{"hidden", "", "", "", "", "Zed"},
+                               Row{"  ", "", "", "", "", "Blank"}});
+  calendars.set_calendar_visible("hidden", qim::vantrel_widgets::vantrel_calendar_db::CalendarVisibility::Hidden);
+  auto choices = export_calendar_choices(slot, calendars);
+  ASSERT_TRUE(choices) << choices.error().message;
+  const std::vector<ExportCalendarChoice> want = {
+      {"c1", "Alpha", "#abcdef"}, {"c3", "Alpha", "#5995da"}, {google_id, "Beta", "#4285f4"}, {"c2", "alpha", "#5995da"}};
+  EXPECT_EQ(*choices, want);
   ::unsetenv("APPDATA");
 }
 
