@@ -192,6 +192,10 @@ struct FakeServer::Impl {
         asio::steady_timer timer(io, behaviour.delay);
         co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
       }
+      while (behaviour.hold && behaviour.hold->load()) {
+        asio::steady_timer timer(io, std::chrono::milliseconds(2));
+        co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+      }
       if (behaviour.drop_connection) co_return;
 
       HttpReply reply;

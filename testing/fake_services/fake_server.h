@@ -5,6 +5,7 @@
 // drop its connection or answer a chosen status, and exchange frames with
 // clients on WebSocket endpoints. Boost stays out of this header.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct RouteBehaviour {
   bool drop_after_handler = false;      // run the handler (it "applies"), then close
   bool cut_after_headers = false;       // run the handler, send its headers and half its body, close
   std::optional<int> status;            // answer this status with an empty body
+  /// While set and true, the request waits (without blocking other
+  /// connections) before it is answered.
+  std::shared_ptr<std::atomic<bool>> hold;
 };
 
 struct WebSocketOptions {

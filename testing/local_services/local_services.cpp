@@ -1,5 +1,7 @@
 #include "testing/local_services/local_services.h"
 
+#include "testing/fake_google/fake_google_demo.h"
+
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -111,6 +113,12 @@ void install_relationships(LocalServices& services, const LocalServicesOptions&)
   push_relationship_changes(*services.relationships, *services.notifications);
 }
 
+// Google's state is the demo account alone; it is rebuilt on every start.
+void install_google(LocalServices& services, const LocalServicesOptions& options) {
+  services.google = std::make_unique<FakeGoogle>();
+  seed_google_demo(*services.google, options.seed_day.value_or(today_utc()));
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
@@ -119,6 +127,7 @@ LocalServices::~LocalServices() {
   profile.reset();
   feedback.reset();
   relationships.reset();
+  google.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -139,6 +148,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"profile", install_profile},
       {"feedback", install_feedback},
       {"relationships", install_relationships},
+      {"google", install_google},
   };
   return table;
 }

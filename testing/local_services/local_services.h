@@ -20,6 +20,7 @@
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_identity/fake_identity.h"
+#include "testing/fake_google/fake_google.h"
 #include "testing/fake_notifications/fake_notification_service.h"
 #include "testing/fake_profile/fake_own_profile.h"
 #include "testing/local_services/demo_seed.h"
@@ -57,6 +58,8 @@ struct LocalServices {
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
   std::unique_ptr<FakeRelationships> relationships;
+  /// Google's OAuth and Calendar endpoints, on a port of their own.
+  std::unique_ptr<FakeGoogle> google;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.
@@ -65,6 +68,7 @@ struct LocalServices {
   ~LocalServices();
   std::string base_url() const { return calendar->base_url(); }
   std::string notification_url() const { return notifications->base_url(); }
+  std::string google_url() const { return google->base_url(); }
 };
 
 struct LocalServiceRow {

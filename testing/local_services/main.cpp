@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   }
   // The listening line comes last: whoever waits for it has read the rest.
   std::printf("notifications on %s\n", services->notification_url().c_str());
+  std::printf("google on %s\n", services->google_url().c_str());
   if (services->demo) {
     std::printf("demo e-mail: %s\n", services->demo->email.c_str());
     std::printf("demo password: %s\n", services->demo->password.c_str());

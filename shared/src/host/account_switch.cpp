@@ -21,11 +21,11 @@ bool account_switch_reset(AccountMemory& memory, AccountBoundState& state, const
     std::lock_guard lock(state.selection_mutex);
     state.selection = {};
   }
-  state.external_request_at.reset();
-  state.external_synced = {};
-  state.external_syncing = {};
-  state.external_outcome = false;
-  state.external_generation.fetch_add(1);
+  state.last_sync_started.reset();
+  state.shown_projection.reset();
+  state.requested_projection.reset();
+  state.external_sync_ok = false;
+  state.external_sync_timer.fetch_add(1);
   // A fresh set, not a cleared one: the old account's buckets go with it.
   std::unordered_set<std::string>().swap(state.seen_changes);
   memory.remember(account);

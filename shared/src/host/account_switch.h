@@ -31,11 +31,12 @@ class AccountMemory {
   std::string m_key;
 };
 
-/// A window of external calendar data: a tag (-1 none) and a value.
-struct WindowKey {
-  std::int16_t tag = -1;
-  std::int64_t value = 0;
-  bool operator==(const WindowKey&) const = default;
+/// What an external snapshot was built for: the display zone and the
+/// external store's change count.
+struct ProjectionKey {
+  std::string zone;
+  std::uint64_t change_count = 0;
+  bool operator==(const ProjectionKey&) const = default;
 };
 
 /// The calendar drawer's choice of visible calendars, for one account.
@@ -51,11 +52,14 @@ struct AccountBoundState {
   bool external_refresh_mark = false;
   std::mutex selection_mutex;
   CalendarSelection selection;
-  std::optional<std::chrono::steady_clock::time_point> external_request_at;
-  WindowKey external_synced;
-  WindowKey external_syncing;
-  bool external_outcome = false;
-  std::atomic<std::uint64_t> external_generation{0};
+  /// The external calendar step's account-bound cells: when the last sync
+  /// started, the snapshot shown and the one being built, the last sync's
+  /// outcome and the generation of the newest wake-up timer.
+  std::optional<std::chrono::steady_clock::time_point> last_sync_started;
+  std::optional<ProjectionKey> shown_projection;
+  std::optional<ProjectionKey> requested_projection;
+  bool external_sync_ok = false;
+  std::atomic<std::uint64_t> external_sync_timer{0};
   /// Change ids of realtime events already applied.
   std::unordered_set<std::string> seen_changes;
   /// Resets of account-bound task slots and page records, run in order; each

@@ -25,6 +25,9 @@ void Host::present_due_reminders() {
 
 void Host::take_calendar_list_results() {
   const bool calendars_changed = std::exchange(m_account_bound.calendar_change_mark, false);
+  // External calendars changed by an operation: the next external step
+  // syncs them as if never requested.
+  if (std::exchange(m_account_bound.external_refresh_mark, false)) m_account_bound.last_sync_started.reset();
   if (m_calendar_pages.take_calendar_list_results(calendars_changed)) {
     m_changed = true;
     wake();
@@ -65,6 +68,17 @@ void Host::load_current_page() {
   if (page == PageKind::Contacts) pages::contacts::contacts_first_load_step(m_contacts);
   m_calendar_pages.load_month_window(page);
   load_profile_page(page);
+}
+
+// Connected calendars follow the calendar pages only while one is shown.
+void Host::step_external_calendars() {
+  const auto page = m_shell->lock()->current_page;
+  if (std::uint8_t(page) > std::uint8_t(shell::pages::PageKind::CalendarYear)) return;
+  ExternalStepPage shown{std::uint8_t(page), m_calendar->store, m_calendar_pages.month().anchor_date->get()};
+  if (external_calendar_step(m_external_calendars, m_account_bound, shown)) {
+    m_changed = true;
+    wake();
+  }
 }
 
 }  // namespace qim_app_shared::host

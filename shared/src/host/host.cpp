@@ -74,6 +74,10 @@ Host::Host(rt::WindowFrameMode mode)
   add_feedback_frame_demand(m_demand);
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
+  m_account_bound.resets.push_back([this] {
+    forget_external_calendars(m_external_calendars, m_calendar->store);
+    return true;
+  });
 }
 
 Host::~Host() = default;
@@ -223,6 +227,10 @@ bool Host::shell_frame_demand() {
 }
 
 bool Host::needs_frame() {
+  if (std::uint8_t(m_shell->lock()->current_page) <= std::uint8_t(shell::pages::PageKind::CalendarYear) &&
+      external_calendars_need_frame(m_external_calendars)) {
+    return true;
+  }
   if (kc::client_state_changed()) return true;
   if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;

@@ -18,6 +18,7 @@
 #include "core/wellbeing/habit_detail_state.h"
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
+#include "host/external_calendar_step.h"
 #include "host/calendar_pages.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
@@ -154,6 +155,7 @@ class Host : public rt::Host {
   void start_signed_in_loads(const FrameScope& f);
   void load_year_density();
   void load_current_page();
+  void step_external_calendars();
   void apply_calendar_gestures();
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
@@ -206,6 +208,7 @@ class Host : public rt::Host {
   core::wellbeing::WellbeingPageHandles m_wellbeing;
   core::wellbeing::HabitDetailState m_habit_detail;
   CalendarManagementCells m_calendar_management;
+  ExternalCalendarCells m_external_calendars;
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
   pages::contacts::ContactsHandles m_contacts;

@@ -57,6 +57,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   start_signed_in_loads(f);
   load_year_density();
   load_current_page();
+  step_external_calendars();
   apply_calendar_gestures();
   run_host_commands(controller, overlays, f);
   route_page(f);

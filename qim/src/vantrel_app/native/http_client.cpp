@@ -161,6 +161,9 @@ void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  // A peer that does not accept the connection within ten seconds is as
+  // good as unreachable, whatever the whole request may take.
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 10'000L);
   if (spec.timeout) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*spec.timeout).count();
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(ms, 1)));

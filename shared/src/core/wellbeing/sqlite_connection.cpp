@@ -86,6 +86,27 @@ qim::Result<SqliteStatement> SqliteConnection::prepare(std::string_view sql) {
   return SqliteStatement(m_db.get(), stmt);
 }
 
+qim::Result<void> SqliteStatement::bind_int64(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) return sqlite_error(m_db);
+  return {};
+}
+
+int SqliteStatement::column_type(int index) const { return sqlite3_column_type(m_stmt, index); }
+
+std::int64_t SqliteStatement::column_int64(int index) const { return sqlite3_column_int64(m_stmt, index); }
+
+qim::Result<SqliteConnection> SqliteConnection::open_serialized_by_owner(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  SqliteConnection connection(db);
+  if (rc != SQLITE_OK) return sqlite_error(db);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return connection;
+}
+
 std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(m_db.get()); }
 
 bool SqliteConnection::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }

@@ -30,6 +30,10 @@ class SqliteStatement {
   std::string column_text(int index) const;
   /// True when column `index` of the current row holds a blob.
   bool column_is_blob(int index) const;
+  qim::Result<void> bind_int64(int index, std::int64_t value);
+  /// SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL ... of column `index`.
+  int column_type(int index) const;
+  std::int64_t column_int64(int index) const;
 
  private:
   friend class SqliteConnection;
@@ -42,6 +46,9 @@ class SqliteConnection {
  public:
   /// Opens (creating when missing) the file read-write with the busy time-out.
   static qim::Result<SqliteConnection> open(const std::filesystem::path& path);
+  /// The same for a connection that one owner serialises itself: SQLite's
+  /// own connection mutex off, URI file names and extended result codes on.
+  static qim::Result<SqliteConnection> open_serialized_by_owner(const std::filesystem::path& path);
 
   SqliteConnection(SqliteConnection&&) noexcept = default;
   SqliteConnection& operator=(SqliteConnection&&) noexcept = default;

@@ -22,13 +22,13 @@ struct AccountSwitchTest : ::testing::Test {
 TEST_F(AccountSwitchTest, TheFirstFrameResetsOnceEvenSignedOut) {
   state.seen_changes.insert("change-1");
   state.selection = {"user-0", {{"cal-1", true}}};
-  state.external_synced = {3, 77};
+  state.shown_projection = ProjectionKey{"Europe/Berlin", 77};
   EXPECT_TRUE(frame(std::nullopt));
   EXPECT_EQ(slot_resets, 1);
   EXPECT_TRUE(state.seen_changes.empty());
   EXPECT_TRUE(state.selection.account.empty() && state.selection.visible.empty());
-  EXPECT_EQ(state.external_synced, WindowKey{});
-  EXPECT_EQ(state.external_generation.load(), 1u);
+  EXPECT_FALSE(state.shown_projection);
+  EXPECT_EQ(state.external_sync_timer.load(), 1u);
   EXPECT_FALSE(frame(std::nullopt));
   EXPECT_EQ(slot_resets, 1);
 }
@@ -42,7 +42,7 @@ TEST_F(AccountSwitchTest, ResetsOncePerSignInSignOutAndSwitchNeverForTheSameAcco
   EXPECT_TRUE(frame("user-2"));
   EXPECT_FALSE(frame("user-2"));
   EXPECT_EQ(slot_resets, 5);
-  EXPECT_EQ(state.external_generation.load(), 5u);
+  EXPECT_EQ(state.external_sync_timer.load(), 5u);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The read side of Google's events list: every event of one calendar that
+// overlaps a window, page after page, each turned into an ExternalEvent.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/error.h"
+#include "core/kdSockets/runtime_services.h"
+#include "external_calendars/external_event.h"
+#include "external_calendars/google/google_tokens.h"
+
+namespace qim_app_shared::external_calendars::google {
+
+/// A listing that names more pages than this, or a page it already named,
+/// is refused as invalid data instead of being followed for ever.
+inline constexpr int kMaxListingPages = 1000;
+
+struct GoogleEventsPage {
+  std::vector<std::string> items;  // each item's JSON text
+  std::string next_page_token;     // empty: no further page
+};
+
+struct SkippedEvent {};
+using ReadEvent = std::variant<ExternalEvent, SkippedEvent>;
+
+/// One event resource, or skipped when cancelled.
+qim::Result<ReadEvent> read_google_event(std::string_view account, std::string_view calendar,
+                                         std::string_view event_json);
+qim::Result<GoogleEventsPage> read_google_events_page(const core::kd_sockets::HttpResponse& response);
+/// Every event of `calendar` overlapping [start, end), in Google's order.
+qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& access, const std::string& calendar,
+                                                           UtcTime start, UtcTime end);
+
+/// Reads a listing page object: "items" (the raw texts of its elements) and
+/// "nextPageToken"; a repeated member or a wrong type fails.
+qim::Result<GoogleEventsPage> read_listing_page(std::string_view body);
+
+}  // namespace qim_app_shared::external_calendars::google

@@ -1,0 +1,19 @@
+#pragma once
+// The demo Google account of the local services: calendars of three access
+// roles and a weekly series around the seed day.
+
+#include <cstdint>
+#include <string>
+
+#include "testing/fake_google/fake_google.h"
+
+namespace tavik::testing {
+
+inline constexpr const char* kDemoGoogleAccount = "demo.calendar@example.com";
+inline constexpr const char* kDemoGoogleRefreshToken = "demo-google-refresh-token";
+
+/// Grants the demo refresh token and fills the account; `day` is the seed
+/// day in days since 1970-01-01.
+void seed_google_demo(FakeGoogle& google, std::int64_t day);
+
+}  // namespace tavik::testing
