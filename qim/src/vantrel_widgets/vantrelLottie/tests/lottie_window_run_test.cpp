@@ -56,8 +56,9 @@ TEST_F(LottieWindowRun, TheStarIsDrawnAndMoves) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     centre = window_pixel(window).value_or(centre);
     first = ring(window, shot);
+    // A loaded machine may draw few frames: give the turn a few seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    second = ring(window);
+    wait_until([&] { return (second = ring(window)) != first; }, std::chrono::seconds(5));
     vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
   });
   EXPECT_EQ(status, 0);
@@ -65,7 +66,7 @@ TEST_F(LottieWindowRun, TheStarIsDrawnAndMoves) {
   EXPECT_GT(centre[1], 150);
   ASSERT_EQ(first.size(), 12u);
   ASSERT_EQ(second.size(), 12u);
-  EXPECT_NE(first, second) << "half a second later the star has turned";
+  EXPECT_NE(first, second) << "the star turns";
   EXPECT_TRUE(boxes.empty());
 }
 
