@@ -56,7 +56,8 @@ class ExternalSync : public testing::GoogleFixture {
   }
   std::vector<std::string> stored_remote_ids() {
     std::vector<std::string> ids;
-    for (const auto& e : *list_events(*store, std::nullopt)) ids.push_back(e.remote_id);
+    const auto events = list_events(*store, std::nullopt);
+    for (const auto& e : *events) ids.push_back(e.remote_id);
     std::sort(ids.begin(), ids.end());
     return ids;
   }

@@ -303,6 +303,10 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   ASSERT_TRUE(host->needs_frame());
   update();
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
+  // The answer asks for the frame that takes it; a loaded machine may hand
+  // it over a moment after the task has ended.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!host->needs_frame() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(host->needs_frame());
   update();
   EXPECT_EQ(calendar.requests("HAPI_SearchEventsAuto").size(), 1u);
