@@ -85,7 +85,8 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       m_calendar_pages.open_theme_menu();
       return;
     case HostCommandKind::OpenPdfExport:
-      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, std::uint8_t(m_language));
+      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, std::uint8_t(m_language),
+                                                   m_external_calendars.context);
       return;
     case HostCommandKind::OpenAnimationDemo:
       // On the month page the same command marks a day, a feature of its own.

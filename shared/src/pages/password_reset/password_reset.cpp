@@ -74,6 +74,9 @@ std::shared_ptr<EmailBinding> forgot_password_dialog_open(const PasswordResetCel
   };
   content.buttons.push_back(std::move(send));
   content.has_buttons = true;
+  // "Send Reset Link" (and its longer translations) is wider than a one-row
+  // button may grow, so each button takes its own width, as wrapped rows do.
+  content.wrap_buttons = true;
   dlg::overlay_open_dialog(cells->overlay, dlg::application_dialog_spec(), std::move(content));
   return binding;
 }

@@ -4,7 +4,9 @@
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_account_operations.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim_app_shared::pages::password_reset {
 namespace {
@@ -54,6 +56,22 @@ TEST_F(PasswordReset, TheTrimmedAddressIsSentWithAFreshTimeOrderedIdAndTheOutcom
     EXPECT_EQ(request.p3[1][14], '7');
   }
   EXPECT_NE(sent[0].p3[1], sent[1].p3[1]);
+}
+
+TEST_F(PasswordReset, BothButtonsAreWideEnoughForTheirLabels) {
+  forgot_password_dialog_open(cells);
+  dialogs();
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*c, cells->overlay.runtime->entries.back().root, ids);
+  std::vector<std::string> seen;
+  for (const auto id : ids) {
+    const auto* button = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*c, id);
+    if (!button) continue;
+    seen.push_back(button->label);
+    const float width = rt::from_normalised(vc::controller_entry(*c, id)->assigned_rect, {800, 600}).width;
+    EXPECT_GE(width + 0.5f, vc::controller_intrinsic_width(*c, id).value_or(1e9f)) << button->label;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Cancel", "Send Reset Link"}));
 }
 
 TEST_F(PasswordReset, ABlankAddressOrARunningRequestKeepsTheFormOpenAndSendsNothing) {
