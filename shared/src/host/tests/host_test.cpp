@@ -299,22 +299,25 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   ASSERT_TRUE(vc::controller_focus_widget(*controller, bar.search.text_input));
   ASSERT_TRUE(vc::controller_text_commit(*controller, "abc"));
   EXPECT_TRUE(host->next_deadline().has_value());
-  std::this_thread::sleep_for(300ms);  // the typing pause runs on the UI clock
-  ASSERT_TRUE(host->needs_frame());
-  update();
-  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
-  // The answer asks for the frame that takes it; a loaded machine may hand
-  // it over a moment after the task has ended.
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!host->needs_frame() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(host->needs_frame());
-  update();
-  EXPECT_EQ(calendar.requests("HAPI_SearchEventsAuto").size(), 1u);
-
+  // Frames run as the window loop runs them: when the host asks for one or
+  // its deadline (the typing pause on the UI clock) has passed, until the
+  // answer fills the results list. A loaded machine only makes this slower.
   using qim::vantrel_widgets::vantrel_calendar_list::VantrelCalendarList;
-  const auto list = find_widget<VantrelCalendarList>(
-      *controller, [](const VantrelCalendarList& l) { return l.items.size() == 1 && l.items[0].title == "Abc planning"; });
+  const auto answered = [&] {
+    return find_widget<VantrelCalendarList>(
+        *controller, [](const VantrelCalendarList& l) { return l.items.size() == 1 && l.items[0].title == "Abc planning"; });
+  };
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  auto list = answered();
+  while (!list && std::chrono::steady_clock::now() < until) {
+    const auto deadline = host->next_deadline();
+    if (host->needs_frame() || (deadline && *deadline <= std::chrono::steady_clock::now())) update();
+    else std::this_thread::sleep_for(20ms);
+    list = answered();
+  }
   ASSERT_TRUE(list);
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
+  EXPECT_EQ(calendar.requests("HAPI_SearchEventsAuto").size(), 1u);
   EXPECT_TRUE(shown(*list));
   update();
   EXPECT_FALSE(host->needs_frame());

@@ -79,6 +79,9 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   vc::LayoutProps column_props;
   column_props.min_height = 760.0f;
+  // The page root places a child at its requested size unless it flexes:
+  // the column fills the page, else its fields would be laid out zero wide.
+  column_props.flex = 1.0f;
   const WidgetId column =
       vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
 
