@@ -6,7 +6,8 @@ namespace tavik::testing {
 
 namespace {
 constexpr const char* kOperations[] = {"API_ProfileAll",       "API_ProfilePic",     "API_ProfileBanner",
-                                       "API_ProfileBasic",     "API_ProfileBasicEdit", "API_ProfileBioEdit"};
+                                       "API_ProfileBasic",     "API_ProfileBasicEdit", "API_ProfileBioEdit",
+                                       "API_ProfileSmallPic"};
 constexpr std::size_t kOversizedBytes = (16u << 20) + 1;
 
 std::string absent_mark(const std::string& text) { return text.empty() ? "|#|" : text; }
@@ -54,7 +55,8 @@ struct FakeOwnProfileService::Impl {
       p4[3] = {absent_mark(p.description)};
       return FakeEnvelope::success(op, basic(p), p4);
     }
-    if (op == "API_ProfilePic") {
+    // The drawer header's small picture is the profile picture at its own size.
+    if (op == "API_ProfilePic" || op == "API_ProfileSmallPic") {
       if (p.picture.empty()) return FakeEnvelope::success(op, {"", "", ""});
       return FakeEnvelope::success(op, {token, "x-tavik-token", url(user, false)});
     }
