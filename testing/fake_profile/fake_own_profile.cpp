@@ -7,7 +7,7 @@ namespace tavik::testing {
 namespace {
 constexpr const char* kOperations[] = {"API_ProfileAll",       "API_ProfilePic",     "API_ProfileBanner",
                                        "API_ProfileBasic",     "API_ProfileBasicEdit", "API_ProfileBioEdit",
-                                       "API_ProfileSmallPic"};
+                                       "API_ProfileSmallPic",  "API_PublicIdentity", "API_GetConfig"};
 constexpr std::size_t kOversizedBytes = (16u << 20) + 1;
 
 std::string absent_mark(const std::string& text) { return text.empty() ? "|#|" : text; }
@@ -55,6 +55,9 @@ struct FakeOwnProfileService::Impl {
       p4[3] = {absent_mark(p.description)};
       return FakeEnvelope::success(op, basic(p), p4);
     }
+    // The drawer header's profile load: the public identity names the user.
+    if (op == "API_PublicIdentity") return FakeEnvelope::success(op, {user, p.handle, p.display_name, "1", "complete"});
+    if (op == "API_GetConfig") return FakeEnvelope::success(op, {"v1", "media", "profile"});
     // The drawer header's small picture is the profile picture at its own size.
     if (op == "API_ProfilePic" || op == "API_ProfileSmallPic") {
       if (p.picture.empty()) return FakeEnvelope::success(op, {"", "", ""});

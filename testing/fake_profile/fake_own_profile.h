@@ -1,6 +1,7 @@
 #pragma once
 // The profile service's own-profile operations for one or more users: the
-// whole profile, the dedicated picture, small picture and banner answers, the basic
+// whole profile, the dedicated picture, small picture and banner answers, the
+// public identity and configuration the drawer header loads, the basic
 // profile with its edit (an answer can be scripted per operation, such as
 // the "219850" that asks for a fresh read), the description edit, pushed
 // picture and banner changes with an actor, and the media themselves,

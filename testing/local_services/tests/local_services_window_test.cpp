@@ -1,6 +1,7 @@
 // `./scripts/run --local` as a new user meets it: the application opens on
 // the sign-in page on a virtual display, the credentials the command
-// printed are typed in, and the month page follows. Driven from outside with
+// printed are typed in, the month page follows, and the drawer leads to the
+// user's own profile. Driven from outside with
 // xdotool, seen through the display's pixels.
 
 #include <signal.h>
@@ -269,6 +270,26 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-month.png").string() +
               " 2>/dev/null");
 
+  // The drawer's header shows the demo user's picture; the profile button on
+  // its corner opens "My Profile" with the picture over the banner. Offsets
+  // are from the window's top-left corner at its opening size.
+  const int left = geometry["X"], top = geometry["Y"];
+  const Rgb picture{0xE0, 0x69, 0x34}, banner{0x36, 0x67, 0x8F};
+  click(left + 31, top + 63);  // the app bar's menu button
+  EXPECT_TRUE(wait_until([&] { return display->at(left + 170, top + 124).near(picture, 24); }, 20s))
+      << "the drawer header shows no picture";
+  const auto profile_shown = [&] {
+    return display->at(left + 65, top + 160).near(picture, 24) && display->at(left + 510, top + 144).near(banner, 30);
+  };
+  // The drawer may still be sliding in: a click that lands early is repeated.
+  for (int attempt = 0; attempt < 3 && !profile_shown(); ++attempt) {
+    click(left + 203, top + 153);
+    wait_until(profile_shown, 5s);
+  }
+  EXPECT_TRUE(profile_shown()) << "no profile page";
+  run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-profile.png").string() +
+              " 2>/dev/null");
+
   // The sign-in reached the services and is in their database.
   for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
   ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
@@ -286,6 +307,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   EXPECT_EQ(operations["EAAPI_Login"], 1);
   EXPECT_EQ(operations["HOAPI_Auth_ExchangeIdentitySession"], 1);
   EXPECT_EQ(operations["HAPI_RegisterHorlaneSyncClient"], 1);
+  EXPECT_GE(operations["API_ProfileAll"], 1);
 }
 
 }  // namespace
