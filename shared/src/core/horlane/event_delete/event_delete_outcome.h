@@ -22,5 +22,7 @@ using EventDeleteSlot = client_task::TaskSlot<EventDeleteOutcome>;
 
 /// Status of the slot while a deletion runs.
 inline constexpr const char* kDeletingEventStatus = "Deleting event\xE2\x80\xA6";
+/// Status of the slot while one occurrence (or it and the following ones) goes.
+inline constexpr const char* kDeletingOccurrenceStatus = "Deleting occurrence\xE2\x80\xA6";
 
 }  // namespace qim_app_shared::core::horlane::event_delete

@@ -86,7 +86,7 @@ std::optional<std::string> occurrence_delete_start(CalendarHandle store, const s
   if (!session) return "Sign in before deleting the occurrence";
   EventDeleteOutcome pending{request.series_id, request.event_id, store.begin_mutation(), false};
   auto launched = client_task::launch_task(
-      slot, kDeletingEventStatus,
+      slot, kDeletingOccurrenceStatus,
       [session = *session, request = std::move(request), pending = std::move(pending)]() mutable -> Outcome {
         HorlaneClient client = horlane_client(session);
         if (request.following) {
