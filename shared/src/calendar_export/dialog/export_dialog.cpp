@@ -137,10 +137,12 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
   explicit ExportFormBody(std::shared_ptr<ExportDialogState> state) : m_state(std::move(state)) {}
 
   dlg::DialogBodyHook build(OverlayHandle& handle, vc::VantrelController& c, dlg::DialogBodyContext& ctx) override {
-    vc::LayoutProps props;
-    props.min_height = kFormHeight;
-    const WidgetId column = vc::controller_insert_child(
-        c, ctx.content_host, {}, props, std::make_unique<vw::vantrel_flex::VantrelColumn>(vw::vantrel_flex::FlexLayout::page_column()));
+    // The form's column is the body itself, so the dialog gives it the
+    // body's rectangle (a child of the host would keep its own, empty one).
+    vc::controller_replace_widget(c, ctx.content_host,
+                                  std::make_unique<vw::vantrel_flex::VantrelColumn>(vw::vantrel_flex::FlexLayout::page_column()));
+    const WidgetId column = ctx.content_host;
+    ctx.cells->body_height = kFormHeight;
     *ctx.main_widget = column;
     // The body's hook lives as long as the dialog and keeps its state.
     OverlayHandle overlay = handle;
@@ -163,6 +165,7 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
         frame.cells->content_height = kFormHeight;
         if (auto h = vc::controller_measure_content_height(c, column, frame.available_width); h && *h > 0)
           frame.cells->content_height = std::max(*h, 1.0f);
+        frame.cells->body_height = frame.cells->content_height;
       }
     };
   }

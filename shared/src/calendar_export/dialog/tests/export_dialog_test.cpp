@@ -2,6 +2,11 @@
 
 #include "calendar_export/dialog/export_dialog.h"
 #include "core/kdSockets/runtime_services.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -118,6 +123,30 @@ TEST_F(ExportDialogFlow, RangeErrorsOnlyOnExportAndOneExportAtATime) {
   EXPECT_FALSE(state->started);
   EXPECT_TRUE(state->export_button_flag->load());
   EXPECT_EQ(run_completions(overlay), 1u);
+}
+
+TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {
+  auto controller = qim::vantrel_controller::controller_new({800, 600, 1});
+  auto state = show_export_dialog(inputs, overlay);
+  ASSERT_NE(state, nullptr);
+  for (int frame = 0; frame < 3; ++frame) rt::overlay_build_frame(overlay, *controller);
+  ASSERT_EQ(overlay.runtime->entries.size(), 1u);
+  std::vector<qim::vantrel_controller::WidgetId> ids;
+  qim::vantrel_controller::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+  qim::vantrel_controller::controller_ensure_layout(*controller);
+  const auto dialog = qim::vantrel_controller::controller_widget_bounds(*controller, overlay.runtime->entries.back().root);
+  ASSERT_TRUE(dialog);
+  int fields = 0;
+  for (const auto id : ids) {
+    using qim::vantrel_widgets::vantrel_input_button::VantrelInputButton;
+    if (!qim::vantrel_controller::controller_widget_as<VantrelInputButton>(*controller, id)) continue;
+    ++fields;
+    const auto bounds = qim::vantrel_controller::controller_widget_bounds(*controller, id);
+    ASSERT_TRUE(bounds);
+    EXPECT_GT(bounds->width, 0.8f * dialog->width);
+    EXPECT_GT(bounds->height, 0.05f * dialog->height);
+  }
+  EXPECT_EQ(fields, 4);  // From, Through, Layout, Event boxes
 }
 
 TEST_F(ExportDialogFlow, SignOutClosesBothDialogs) {
