@@ -15,6 +15,12 @@ class LockedCell {
     std::lock_guard lock(m_mutex);
     return m_value;
   }
+  /// Answers a question about the value under the lock, without copying it.
+  template <class F>
+  auto read(F&& look) const {
+    std::lock_guard lock(m_mutex);
+    return look(std::as_const(m_value));
+  }
   void set(T value) {
     std::lock_guard lock(m_mutex);
     m_value = std::move(value);

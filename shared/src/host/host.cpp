@@ -1,4 +1,6 @@
 #include "host/host.h"
+
+#include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/window/window_overlays.h"
 
@@ -74,6 +76,7 @@ Host::Host(rt::WindowFrameMode mode)
   add_feedback_frame_demand(m_demand);
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
+  m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
   m_account_bound.resets.push_back([this] {
     forget_external_calendars(m_external_calendars, m_calendar->store);
     return true;

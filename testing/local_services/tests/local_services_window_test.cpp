@@ -235,7 +235,8 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // The seeded events fill the day cells: a tap on a day gives the page the
   // frame that starts its load, then chips in the calendars' colours appear.
   const int grid_top = at(121), grid_bottom = at(911), width = geometry["WIDTH"];
-  click(geometry["X"] + width / 14, grid_top + 40);
+  // The weekday band: a tap there can never open an event's card.
+  click(centre, band_y);
   const std::map<std::string, Rgb> colours = {{"Personal", {0x42, 0x85, 0xF4}},
                                              {"Work", {0x0B, 0x80, 0x43}},
                                              {"Family", {0xF4, 0x51, 0x1E}},
@@ -275,9 +276,15 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // are from the window's top-left corner at its opening size.
   const int left = geometry["X"], top = geometry["Y"];
   const Rgb picture{0xE0, 0x69, 0x34}, banner{0x36, 0x67, 0x8F};
-  click(left + 31, top + 63);  // the app bar's menu button
-  EXPECT_TRUE(wait_until([&] { return display->at(left + 170, top + 124).near(picture, 24); }, 20s))
-      << "the drawer header shows no picture";
+  // The menu button opens the drawer; the header's picture arrives once the
+  // realtime connection is up. A click that a busy first frame swallowed is
+  // repeated (inside an open drawer the spot is empty padding).
+  const auto header_picture = [&] { return display->at(left + 170, top + 124).near(picture, 24); };
+  for (int attempt = 0; attempt < 4 && !header_picture(); ++attempt) {
+    click(left + 31, top + 63);
+    wait_until(header_picture, 10s);
+  }
+  EXPECT_TRUE(header_picture()) << "the drawer header shows no picture";
   const auto profile_shown = [&] {
     return display->at(left + 65, top + 160).near(picture, 24) && display->at(left + 510, top + 144).near(banner, 30);
   };
@@ -286,9 +293,9 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
     click(left + 203, top + 153);
     wait_until(profile_shown, 5s);
   }
-  EXPECT_TRUE(profile_shown()) << "no profile page";
   run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-profile.png").string() +
               " 2>/dev/null");
+  EXPECT_TRUE(profile_shown()) << "no profile page (see screenshots/local-services-profile.png)";
 
   // The sign-in reached the services and is in their database.
   for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);

@@ -37,6 +37,7 @@ struct Layout {
   DialogBodyHook body_hook;
   std::shared_ptr<DialogBodyCells> cells;
   std::shared_ptr<DialogBodyRows> rows;  // a builder body's; none for a message
+  std::shared_ptr<std::optional<WidgetId>> main_widget;  // the body's outermost widget, when it names one
   std::vector<std::pair<WidgetId, std::function<std::string()>>> labels;
   std::vector<std::pair<WidgetId, runtime::CloseGate>> enabled;
   Insets margins, padding;
@@ -73,7 +74,9 @@ float body_width(VantrelController& c, const Layout& l) {
 }
 
 float body_height(VantrelController& c, const Layout& l, float inner) {
-  const float measured = std::max(vc::controller_measure_content_height(c, l.body, inner).value_or(0.0f), l.body_min_height);
+  // The host only holds the body's widgets: its outermost one says how tall it is.
+  const WidgetId content = l.main_widget && *l.main_widget ? **l.main_widget : l.body;
+  const float measured = std::max(vc::controller_measure_content_height(c, content, inner).value_or(0.0f), l.body_min_height);
   if (l.cells->body_height && *l.cells->body_height > 0.0f) {
     return l.cells->height_exact ? *l.cells->body_height : std::max(*l.cells->body_height, measured);
   }
@@ -165,6 +168,11 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_
   }
   const float bh = std::max(bottom - top, 0.0f);
   place_child(c, l.body, {0, top + bh / 2, iw, bh}, window);
+  // The body's outermost widget fills the body; the host itself places
+  // nothing (a child mounted under it would otherwise keep an empty rectangle).
+  if (l.main_widget && *l.main_widget && **l.main_widget != l.body) {
+    place_child(c, **l.main_widget, {0, 0, iw, bh}, window);
+  }
   if (l.rows) {
     // Tracked rows hang from the body's top edge, each as wide as the body.
     DialogBodyRows::Borrow rows = l.rows->borrow();
@@ -296,6 +304,7 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
     l.body_min_height = m_content.message_size;
     body_ctx.content_host = l.body;
     l.rows = body_ctx.rows;
+    l.main_widget = body_ctx.main_widget;
     if (*builder) l.body_hook = (*builder)->build(handle, c, body_ctx);
   } else {
     auto text = std::make_unique<vantrel_text::VantrelText>(std::get<std::string>(m_content.body));

@@ -267,6 +267,15 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   calendar.add_event(row);
   core::kd_sockets::transport_set_backend_config(std::make_shared<const core::kd_sockets::BackendConfig>(
       core::kd_sockets::BackendConfig{calendar.base_url(), std::chrono::seconds(10)}));
+  // Every other request of the signed-in host (its identity refresh among
+  // them) reaches this service too; answered by a failure envelope, the
+  // refresh would end the made-up session, sooner or later as the machine's
+  // load decides. The service is unavailable to them instead.
+  calendar.server().wrap_requests([](const tavik::testing::HttpRequestRecord& request,
+                                     const std::function<tavik::testing::HttpReply()>& run) {
+    if (request.body.find("HAPI_SearchEventsAuto") == std::string::npos) return tavik::testing::HttpReply::json("{}", 503);
+    return run();
+  });
   sign_in();
   host->set_animate_drawers(false);
   update();
@@ -315,7 +324,18 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
     else std::this_thread::sleep_for(20ms);
     list = answered();
   }
-  ASSERT_TRUE(list);
+  ASSERT_TRUE(list) << calendar.requests("HAPI_SearchEventsAuto").size() << " searches sent; signed in: "
+                    << core::horlane::snapshot_signed_in_session().has_value() << "; "
+                    << [&] {
+                         std::string seen;
+                         find_widget<VantrelCalendarList>(*controller, [&](const VantrelCalendarList& l) {
+                           seen += std::to_string(l.items.size()) + " items";
+                           for (const auto& item : l.items) seen += " \"" + item.title + "\"";
+                           seen += "; ";
+                           return false;
+                         });
+                         return seen;
+                       }();
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
   EXPECT_EQ(calendar.requests("HAPI_SearchEventsAuto").size(), 1u);
   EXPECT_TRUE(shown(*list));

@@ -16,4 +16,20 @@ bool event_edit_handoff(CalendarContext& context, const MonthPageDialogs& dialog
   return changed;
 }
 
+namespace {
+
+template <class T>
+bool present(const qim::LockedCell<std::optional<T>>& cell) {
+  return cell.read([](const std::optional<T>& value) { return value.has_value(); });
+}
+
+}  // namespace
+
+bool month_results_waiting(const CalendarContext& context) {
+  return context.calendar_list_slot->has_result() || context.window_slot->has_result() ||
+         context.sync_slot->has_result() || context.event_delete_slot->has_result() ||
+         context.recovery_slot->has_result() || present(*context.create_result) ||
+         present(*context.update_result) || present(*context.detail_request);
+}
+
 }  // namespace qim_app_shared::pages::calendar_month

@@ -26,4 +26,9 @@ struct MonthPageDialogs {
 /// True when something the views show changed.
 bool event_edit_handoff(CalendarContext& context, const MonthPageDialogs& dialogs);
 
+/// True while a value the poll or the calendar-list step takes on every frame
+/// is waiting: a window load, sync, save, deletion, recovery or calendar-list
+/// result, or a tapped event. An idle window asks for the frame that takes it.
+bool month_results_waiting(const CalendarContext& context);
+
 }  // namespace qim_app_shared::pages::calendar_month

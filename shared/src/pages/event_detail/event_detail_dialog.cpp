@@ -55,8 +55,10 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
   dlg::DialogBodyHook build(dlg::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const auto& theme = qim::vantrel_theme::theme();
     vw::vantrel_flex::FlexLayout column_layout;
+    column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
     const WidgetId root = vc::controller_insert_child(c, ctx.content_host, {}, {},
                                                       std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+    *ctx.main_widget = root;
     // The title on a band in the calendar's colour.
     const WidgetId header = vc::controller_insert_child(
         c, root, {}, fixed_height(kHeaderHeight), std::make_unique<vw::vantrel_stack::VantrelStack>(vw::vantrel_stack::VantrelStack::overlay()));
@@ -72,6 +74,7 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     vw::vantrel_flex::FlexLayout body_layout;
     body_layout.padding_left = body_layout.padding_right = body_layout.padding_top = body_layout.padding_bottom = 20.0f;
     body_layout.spacing = 12.0f;
+    body_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
     const WidgetId body = vc::controller_insert_child(c, root, {}, {},
                                                       std::make_unique<vw::vantrel_flex::VantrelColumn>(body_layout));
     auto add = [&](std::string text, std::uint32_t colour) {

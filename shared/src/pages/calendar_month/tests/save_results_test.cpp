@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_poll.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -48,6 +51,30 @@ TEST_F(SaveResults, ACreatedEventIsInTheStoreTheFrameItsOutcomeIsTaken) {
   EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{"new"});
   EXPECT_TRUE(context->sync_requested->get());
   EXPECT_FALSE(context->create_result->get());
+}
+
+// An idle window wakes for these values only if the host can see them waiting;
+// the poll that takes them leaves nothing to wait for.
+TEST_F(SaveResults, WaitingValuesAskForTheFrameThatTakesThem) {
+  EXPECT_FALSE(month_results_waiting(*context));
+  const std::vector<std::pair<const char*, std::function<void()>>> deliveries = {
+      {"created", [&] { context->create_result->set(SaveOutcome(SavedEvent{"new", event_row("new")})); }},
+      {"updated", [&] { context->update_result->set(SaveOutcome(tl::unexpected(std::string("no")))); }},
+      {"deleted", [&] { deliver(EventDeleteOutcome(DeletedEvent{"ev", "ev", context->store.begin_mutation(), true})); }},
+      {"tapped", [&] { context->detail_request->set("ev"); }},
+      {"synced", [&] {
+         auto g = context->sync_slot->start("Syncing");
+         ASSERT_TRUE(g);
+         context->sync_slot->finish(*g, tl::unexpected(std::string("offline")));
+       }},
+  };
+  for (const auto& [name, deliver_one] : deliveries) {
+    SCOPED_TRACE(name);
+    deliver_one();
+    EXPECT_TRUE(month_results_waiting(*context));
+    event_edit_handoff(*context, MonthPageDialogs{});
+    EXPECT_FALSE(month_results_waiting(*context));
+  }
 }
 
 TEST_F(SaveResults, DeletingASeriesRemovesTheMasterAndItsOccurrences) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -35,6 +37,20 @@ struct DialogFixture : ::testing::Test {
     }
     return out;
   }
+  // The width of the text's widget as laid out, in the window's units.
+  float laid_out_width(const std::string& text) {
+    rt::overlay_build_frame(overlays, *controller);
+    vc::controller_ensure_layout(*controller);
+    for (const auto& entry : overlays.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, entry.root, ids);
+      for (auto id : ids) {
+        auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*controller, id);
+        if (t && t->text == text) return vc::controller_widget_bounds(*controller, id).value_or(qim::vantrel_widgets::Rect{}).width;
+      }
+    }
+    return 0.0f;
+  }
   bool shows(const std::string& text) {
     const auto texts = shown_texts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -57,6 +73,8 @@ TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
   EXPECT_TRUE(shows("Free"));
   EXPECT_TRUE(shows("Mon 5 Jan 2026\n09:00 \u2013 10:00"));
   EXPECT_FALSE(shows("This event is no longer available."));
+  // The details are laid out across the card, not left without a size.
+  for (const char* text : {"Dentist", "Location: Harbour St"}) EXPECT_GT(laid_out_width(text), 0.2f) << text;
 }
 
 TEST_F(DialogFixture, AnUnknownIdSaysTheEventIsGone) {
