@@ -8,6 +8,7 @@
 #include "pages/contacts_view/accepted_contact_row.h"
 #include "pages/contacts_view/safety_row.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/remove_children.h"
 #include "vantrel_image_processing/image_source.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -66,7 +67,7 @@ SafetyRowHeights safety_row_heights(const std::string& detail, float width, floa
 
 void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c, WidgetId list,
                            std::vector<ContactsListItem> items, float width) {
-  for (WidgetId child : vc::controller_children_of(c, list)) vc::controller_remove_subtree(c, child);
+  vc::controller_remove_children(c, list);
   const float scale = c.viewport.scale > 0 ? c.viewport.scale : 1.0f;
   const auto theme = qim::vantrel_theme::theme();
   for (auto& item : items) {

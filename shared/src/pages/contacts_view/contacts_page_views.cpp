@@ -173,18 +173,19 @@ ContactsFrame contacts_page_sync(VantrelController& c, const ContactsViews& view
   const std::array<WidgetId, 3> title_ids{views.contacts_title, views.requests_title, views.safety_title};
   for (std::size_t i = 0; i < 3; ++i) frame.titles_written += text_widget_update(c, title_ids[i], titles[i]) ? 1 : 0;
 
+  // Widths first: a list rebuilt below must not force a layout for the next.
   const float contacts_width = list_width(c, views.contacts_list);
+  const float requests_width = list_width(c, views.requests_list);
+  const float safety_width = list_width(c, views.safety_list);
   if (signature_changed(page, c, &ContactsSignatures::contacts, contacts_list_signature(lists), contacts_width)) {
     contacts_list_rebuild(page, c, views.contacts_list, contacts_list_items(lists), contacts_width);
     ++frame.lists_rebuilt;
   }
-  const float requests_width = list_width(c, views.requests_list);
   if (signature_changed(page, c, &ContactsSignatures::requests, requests_list_signature(lists, requests_width),
                         std::nullopt)) {
     contacts_list_rebuild(page, c, views.requests_list, requests_list_items(lists), requests_width);
     ++frame.lists_rebuilt;
   }
-  const float safety_width = list_width(c, views.safety_list);
   const auto safety = safety_entries_filter(lists.relationships);
   if (signature_changed(page, c, &ContactsSignatures::safety, safety_list_signature(safety, safety_width),
                         std::nullopt)) {

@@ -17,6 +17,7 @@
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -68,6 +69,7 @@ class ContactsPageTest : public SeededContactsTest {
     std::vector<std::string> out;
     for (WidgetId w : ids) {
       if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c(), w)) out.push_back(t->text);
+      if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(c(), w)) out.push_back(l->text);
       if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c(), w)) out.push_back(b->label);
     }
     return out;
@@ -116,6 +118,10 @@ class ContactsPageTest : public SeededContactsTest {
   std::vector<std::string> top_texts() {
     if (dialogs.overlays.runtime->entries.empty()) return {};
     return texts_in(dialogs.overlays.runtime->entries.back().root);
+  }
+  bool top_shows(const std::string& text) {
+    const auto shown = top_texts();
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
   }
   std::size_t open_entries() const { return dialogs.overlays.runtime->entries.size(); }
   /// The text inputs of the topmost dialog.

@@ -143,7 +143,7 @@ TEST_F(ContactsPageTest, IncomingRequestsAcceptOrDeclineAndOutgoingOnesAreCancel
 
   const auto outgoing = row_with(views.requests_list, "Eve");
   tap(outgoing, "Cancel");
-  EXPECT_NE(std::find(top_texts().begin(), top_texts().end(), "Cancel Contact Request"), top_texts().end());
+  EXPECT_TRUE(top_shows("Cancel Contact Request"));
   ASSERT_TRUE(press("Keep Request"));
   EXPECT_EQ(open_entries(), 0u);
   EXPECT_TRUE(service.requests("HAPI_Relationships_RemoveContact").empty());
@@ -153,7 +153,7 @@ TEST_F(ContactsPageTest, IncomingRequestsAcceptOrDeclineAndOutgoingOnesAreCancel
   tap(outgoing, "Cancel");
   ASSERT_TRUE(press("Cancel Request"));
   ASSERT_EQ(open_entries(), 2u);
-  EXPECT_NE(std::find(top_texts().begin(), top_texts().end(), "task already in progress"), top_texts().end());
+  EXPECT_TRUE(top_shows("task already in progress"));
   EXPECT_TRUE(service.requests("HAPI_Relationships_RemoveContact").empty());
   ASSERT_TRUE(press("Close"));
   settle();
@@ -228,7 +228,7 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   tap_more(bo);
   EXPECT_EQ(top_texts(), (std::vector<std::string>{"Remove Contact", "Block Contact", "Mute Contact"}));
   ASSERT_TRUE(press("Mute Contact"));
-  EXPECT_NE(std::find(top_texts().begin(), top_texts().end(), "Mute Abby Bo indefinitely?"), top_texts().end());
+  EXPECT_TRUE(top_shows("Mute Abby Bo indefinitely?"));
   ASSERT_TRUE(press("Mute"));
   settle_and_show();
   const auto muted = sent("HAPI_Relationships_MuteSubject");
@@ -249,7 +249,7 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   EXPECT_EQ(inputs()[0]->placeholder, "User UUID");
   EXPECT_FALSE(inputs()[0]->read_only);
   ASSERT_TRUE(press("Block"));
-  EXPECT_NE(std::find(top_texts().begin(), top_texts().end(), "Subject identifier is required."), top_texts().end());
+  EXPECT_TRUE(top_shows("Subject identifier is required."));
   ASSERT_TRUE(press("Close"));
   type(0, " dee ");
   ASSERT_TRUE(press("Block"));
@@ -278,7 +278,7 @@ TEST_F(ContactsPageTest, ARequestSendsTheTrimmedAddressThenListsOnlyTheOutgoingR
   show_loaded();
   tap(root, "Request");
   ASSERT_TRUE(press("Submit"));
-  EXPECT_NE(std::find(top_texts().begin(), top_texts().end(), "Enter an e-mail address."), top_texts().end());
+  EXPECT_TRUE(top_shows("Enter an e-mail address."));
   ASSERT_TRUE(press("Close"));
   type(0, " a@b.c ");
   const auto before = operations_seen().size();
