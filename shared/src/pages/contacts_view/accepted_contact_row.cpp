@@ -27,12 +27,6 @@ namespace stack = qim::vantrel_widgets::vantrel_stack;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
-vc::LayoutProps grow() {
-  vc::LayoutProps props;
-  props.flex = 1;
-  return props;
-}
-
 std::unique_ptr<flex::VantrelRow> row(float spacing) {
   return std::make_unique<flex::VantrelRow>(
       flex::FlexLayout{0, 0, 0, 0, spacing, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false});
@@ -123,14 +117,14 @@ void contact_actions_menu_open(const ContactEntry& entry, const std::shared_ptr<
 
 void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& c, WidgetId parent) {
   const auto theme = qim::vantrel_theme::theme();
-  const auto outer = vc::controller_insert_child(c, parent, {}, grow(), row(12));
+  const auto outer = vc::controller_insert_child(c, parent, {}, contacts_grow(), row(12));
 
   auto layered = std::make_unique<stack::VantrelStack>();
   stack::stack_place_layer(*layered, "content", stack::stack_default_layer());
   stack::stack_place_layer(*layered, "hit", stack::stack_default_layer());
   stack::stack_name_child(*layered, 0, "content");
   stack::stack_name_child(*layered, 1, "hit");
-  const auto layers = vc::controller_insert_child(c, outer, {}, grow(), std::move(layered));
+  const auto layers = vc::controller_insert_child(c, outer, {}, contacts_grow(), std::move(layered));
 
   const auto content = vc::controller_insert_child(c, layers, {}, {}, row(12));
   auto picture = std::make_unique<qim::vantrel_widgets::vantrel_image_box::api::VantrelImageBox>();
@@ -140,7 +134,7 @@ void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& 
   square.min_width = square.max_width = square.min_height = square.max_height = 56;
   vc::controller_insert_child(c, content, {}, square, std::move(picture));
   const auto texts = vc::controller_insert_child(
-      c, content, {}, grow(),
+      c, content, {}, contacts_grow(),
       std::make_unique<flex::VantrelColumn>(
           flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Centre, flex::CrossAlignment::Stretch, true}));
   vc::LayoutProps one_line;

@@ -21,13 +21,6 @@ namespace flex = qim::vantrel_widgets::vantrel_flex;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
-vc::LayoutProps exact(std::optional<float> width, std::optional<float> height) {
-  vc::LayoutProps props;
-  props.min_width = props.max_width = width;
-  props.min_height = props.max_height = height;
-  return props;
-}
-
 std::unique_ptr<VantrelText> text(std::string value, float size, float line, std::uint32_t colour) {
   auto widget = std::make_unique<VantrelText>(std::move(value));
   widget->font_size = size;
@@ -40,41 +33,56 @@ std::unique_ptr<VantrelText> text(std::string value, float size, float line, std
 // The row and its button column; answers the button column.
 WidgetId row_with_buttons(VantrelController& c, WidgetId parent, const ContactEntry& entry,
                           const std::string& detail, float detail_height) {
-  vc::LayoutProps grow;
-  grow.flex = 1;
   const auto row = vc::controller_insert_child(
-      c, parent, {}, grow,
+      c, parent, {}, contacts_grow(),
       std::make_unique<flex::VantrelRow>(
           flex::FlexLayout{0, 0, 0, 0, 12, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false}));
   contact_row_texts_build(c, row, contact_title(entry), detail, detail_height);
   return vc::controller_insert_child(
-      c, row, {}, exact(78, std::nullopt),
+      c, row, {}, contacts_exact(78, std::nullopt),
       std::make_unique<flex::VantrelColumn>(
           flex::FlexLayout{0, 0, 0, 0, 6, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
 }
 
 }  // namespace
 
-WidgetId contact_row_texts_build(VantrelController& c, WidgetId row, const std::string& title,
-                                 const std::string& detail, float detail_height) {
+vc::LayoutProps contacts_grow() {
+  vc::LayoutProps props;
+  props.flex = 1;
+  return props;
+}
+
+vc::LayoutProps contacts_exact(std::optional<float> width, std::optional<float> height) {
+  vc::LayoutProps props;
+  props.min_width = props.max_width = width;
+  props.min_height = props.max_height = height;
+  return props;
+}
+
+WidgetId contacts_texts_column(VantrelController& c, WidgetId row, float spacing, const std::string& title,
+                               float title_line, float title_height, const std::string& detail, float detail_height) {
   const auto theme = qim::vantrel_theme::theme();
-  vc::LayoutProps grow;
-  grow.flex = 1;
   const auto column = vc::controller_insert_child(
-      c, row, {}, grow,
+      c, row, {}, contacts_grow(),
       std::make_unique<flex::VantrelColumn>(
-          flex::FlexLayout{0, 0, 0, 0, 4, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
-  vc::controller_insert_child(c, column, {}, exact(std::nullopt, 22), text(title, 14, 18, theme.text_colour));
-  vc::controller_insert_child(c, column, {}, exact(std::nullopt, std::max(detail_height, 0.0f)),
+          flex::FlexLayout{0, 0, 0, 0, spacing, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
+  vc::controller_insert_child(c, column, {}, contacts_exact(std::nullopt, title_height),
+                              text(title, 14, title_line, theme.text_colour));
+  vc::controller_insert_child(c, column, {}, contacts_exact(std::nullopt, std::max(detail_height, 0.0f)),
                               text(detail, 12, 16, theme.text_secondary_colour));
   return column;
+}
+
+WidgetId contact_row_texts_build(VantrelController& c, WidgetId row, const std::string& title,
+                                 const std::string& detail, float detail_height) {
+  return contacts_texts_column(c, row, 4, title, 18, 22, detail, detail_height);
 }
 
 WidgetId contacts_button_build(VantrelController& c, WidgetId parent, std::string label, float width, float height,
                                std::function<void()> action) {
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(std::move(label)));
   button->on_tap = [action = std::move(action)](const auto&) { action(); };
-  return vc::controller_insert_child(c, parent, {}, exact(width, height), std::move(button));
+  return vc::controller_insert_child(c, parent, {}, contacts_exact(width, height), std::move(button));
 }
 
 void contact_request_row_build(ContactRequestRowSpec spec, VantrelController& c, WidgetId parent) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct ContactRequestRowSpec {
   float detail_height = 0;
   bool incoming = false;
 };
+
+/// Layout props growing with weight 1, and props fixing the given sides.
+qim::vantrel_controller::LayoutProps contacts_grow();
+qim::vantrel_controller::LayoutProps contacts_exact(std::optional<float> width, std::optional<float> height);
+/// A growing column of a title at 14 (line `title_line`, `title_height` high)
+/// over a detail at 12/16 `detail_height` high (never negative), `spacing` apart.
+WidgetId contacts_texts_column(VantrelController& c, WidgetId row, float spacing, const std::string& title,
+                               float title_line, float title_height, const std::string& detail, float detail_height);
 
 /// The title (14/18, 22 high) and detail (12/16, `detail_height` high) column, growing.
 WidgetId contact_row_texts_build(VantrelController& c, WidgetId row, const std::string& title,

@@ -32,12 +32,6 @@ using qim::vantrel_widgets::vantrel_button::VantrelButton;
 using qim::vantrel_widgets::vantrel_tab_view::VantrelTabView;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
-vc::LayoutProps grow() {
-  vc::LayoutProps props;
-  props.flex = 1;
-  return props;
-}
-
 // A 30 × 30 bordered button with the named icon at 16, or its label when the catalog has none.
 void icon_button(VantrelController& c, WidgetId row, std::string label, std::string_view icon_name,
                  std::function<void()> action) {
@@ -87,7 +81,7 @@ WidgetId contacts_tab_title(VantrelController& c, WidgetId parent, const std::st
   title->colour = qim::vantrel_theme::theme().text_colour;
   title->padding_y = 12;
   title->overflow = qim::vantrel_widgets::vantrel_text::TextOverflow::Ellipsis;
-  vc::LayoutProps props = grow();
+  vc::LayoutProps props = contacts_grow();
   props.min_height = props.max_height = 44;
   return vc::controller_insert_child(c, parent, {}, props, std::move(title));
 }
@@ -96,7 +90,7 @@ WidgetId contacts_tab_list(VantrelController& c, WidgetId parent) {
   auto list = std::make_unique<vl::VantrelListView>();
   list->row_spacing = 10;
   list->cross_alignment = vl::CrossAlignment::Stretch;
-  const auto id = vc::controller_insert_child(c, parent, {}, grow(), std::move(list));
+  const auto id = vc::controller_insert_child(c, parent, {}, contacts_grow(), std::move(list));
   vc::controller_mark_dirty(c, id);
   return id;
 }
@@ -122,14 +116,14 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
     core::kd_sockets::wake_ui();
   });
   auto contents = tabs->contents;
-  views.tab_view = vc::controller_insert_child(c, parent, {}, grow(), std::move(tabs));
+  views.tab_view = vc::controller_insert_child(c, parent, {}, contacts_grow(), std::move(tabs));
 
   const std::array<WidgetId*, 3> titles{&views.contacts_title, &views.requests_title, &views.safety_title};
   const std::array<WidgetId*, 3> lists{&views.contacts_list, &views.requests_list, &views.safety_list};
   const ContactsPageContext actions = page.without_overlay();
   for (std::size_t tab = 0; tab < 3; ++tab) {
     const auto column = vc::controller_insert_child(
-        c, views.tab_view, {}, grow(),
+        c, views.tab_view, {}, contacts_grow(),
         std::make_unique<flex::VantrelColumn>(
             flex::FlexLayout{16, 16, 14, 16, 12, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
     (*contents)[tab] = column;

@@ -15,26 +15,9 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
-using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 bool blocked(const ContactEntry& e) { return e.columns.size() >= 10 && e.columns[9] == "blocked"; }
 bool muted(const ContactEntry& e) { return e.columns.size() >= 11 && e.columns[10] == "muted"; }
-
-std::unique_ptr<VantrelText> text(std::string value, float size, std::uint32_t colour) {
-  auto widget = std::make_unique<VantrelText>(std::move(value));
-  widget->font_size = size;
-  widget->line_height = 16;
-  widget->colour = colour;
-  widget->wrap = true;
-  return widget;
-}
-
-vc::LayoutProps exact(std::optional<float> width, std::optional<float> height) {
-  vc::LayoutProps props;
-  props.min_width = props.max_width = width;
-  props.min_height = props.max_height = height;
-  return props;
-}
 
 }  // namespace
 
@@ -74,22 +57,13 @@ void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<M
 }
 
 void contact_safety_row_build(SafetyRowSpec spec, VantrelController& c, WidgetId parent) {
-  const auto theme = qim::vantrel_theme::theme();
-  vc::LayoutProps grow;
-  grow.flex = 1;
   const auto row = vc::controller_insert_child(
-      c, parent, {}, grow,
+      c, parent, {}, contacts_grow(),
       std::make_unique<flex::VantrelRow>(
           flex::FlexLayout{0, 0, 0, 0, 12, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false}));
-  const auto column = vc::controller_insert_child(
-      c, row, {}, grow,
-      std::make_unique<flex::VantrelColumn>(
-          flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
-  vc::controller_insert_child(c, column, {}, exact(std::nullopt, 16), text(contact_title(spec.entry), 14, theme.text_colour));
-  vc::controller_insert_child(c, column, {}, exact(std::nullopt, std::max(spec.detail_height, 0.0f)),
-                              text(spec.detail_text, 12, theme.text_secondary_colour));
+  contacts_texts_column(c, row, 0, contact_title(spec.entry), 16, 16, spec.detail_text, spec.detail_height);
   const auto more_column = vc::controller_insert_child(
-      c, row, {}, exact(30, std::nullopt),
+      c, row, {}, contacts_exact(30, std::nullopt),
       std::make_unique<flex::VantrelColumn>(
           flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
   auto anchor = std::make_shared<MoreButtonAnchor>();
