@@ -25,6 +25,8 @@ struct FakePerson {
   std::string picture_token;
   /// The address another user may request this person by ("" none).
   std::string email;
+  /// The picture's bytes; "" serves a short marker naming the person.
+  std::string picture;
 };
 
 /// One relationship as its owner sees it.
