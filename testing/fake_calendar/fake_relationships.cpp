@@ -92,7 +92,9 @@ struct FakeRelationships::State {
       std::lock_guard lock(mutex);
       ++pictures_total;
       person = model.person_by_picture(record.path);
-      if (person && record.header("x-tavik-token") == person->picture_token) bytes = "PNG:" + person->id;
+      if (person && record.header("x-tavik-token") == person->picture_token) {
+        bytes = person->picture.empty() ? "PNG:" + person->id : person->picture;
+      }
     }
     if (!person) return HttpReply{404, "no picture", "text/plain", {}};
     if (bytes.empty()) return HttpReply{403, "bad token", "text/plain", {}};

@@ -1,5 +1,7 @@
 #include "testing/fake_calendar/fake_relationships_model.h"
 
+#include "testing/fake_calendar/fake_person_lookup.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -227,10 +229,9 @@ FakeEnvelope FakeRelationshipsModel::act(const std::string& op, const std::strin
     return FakeEnvelope::success(op);
   }
   if (op == "HAPI_Relationships_RequestContactByUname") {
-    const std::string name = lower(trimmed(arg(args, 0)));
-    const std::string handle = name.rfind('@', 0) == 0 ? name.substr(1) : name;
+    const std::string name = trimmed(arg(args, 0));
     for (const auto& [id, p] : m_people) {
-      if (lower(p.handle) != handle || id == owner) continue;
+      if (!person_answers_to(p, name) || id == owner) continue;
       if (auto* r = find(owner, "user", id); r && r->state == "accepted") return FakeEnvelope::failure(op, "210409");
       request(owner, id);
       tell(id, "contact_requested");

@@ -23,6 +23,10 @@ struct FakePerson {
   /// Path of the picture on the media routes ("" none) and its token.
   std::string picture_path;
   std::string picture_token;
+  /// The address another user may request this person by ("" none).
+  std::string email;
+  /// The picture's bytes; "" serves a short marker naming the person.
+  std::string picture;
 };
 
 /// One relationship as its owner sees it.

@@ -1,4 +1,5 @@
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/remove_children.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,10 @@ void sort_ids(const VantrelController& c, std::vector<WidgetId>& ids) {
     const MountedWidget* e = controller_entry(c, id);
     return e ? std::pair<std::int32_t, WidgetId>{e->layout_props.z, id} : std::pair<std::int32_t, WidgetId>{0, 0};
   };
-  std::stable_sort(ids.begin(), ids.end(), [&](WidgetId a, WidgetId b) { return key(a) < key(b); });
+  const auto before = [&](WidgetId a, WidgetId b) { return key(a) < key(b); };
+  // Appending in mount order keeps a list sorted; a check is cheaper than a sort.
+  if (std::is_sorted(ids.begin(), ids.end(), before)) return;
+  std::stable_sort(ids.begin(), ids.end(), before);
 }
 
 void rebuild_index(VantrelController& c) {
@@ -131,13 +135,18 @@ void controller_collect_subtree(const VantrelController& c, WidgetId id, std::ve
   }
 }
 
-void controller_remove_subtree(VantrelController& c, WidgetId id) {
-  MountedWidget* e = controller_entry(c, id);
-  if (!e) return;
-  const std::optional<WidgetId> parent = e->parent;
+namespace {
 
-  std::vector<WidgetId> removed{id};
-  controller_collect_subtree(c, id, removed);
+// Unmounts `tops` (children of `parent`, or roots) with all their
+// descendants in one pass over the table.
+void remove_subtrees(VantrelController& c, std::optional<WidgetId> parent, const std::vector<WidgetId>& tops) {
+  std::vector<WidgetId> removed;
+  for (WidgetId top : tops) {
+    if (!controller_entry(c, top)) continue;
+    removed.push_back(top);
+    controller_collect_subtree(c, top, removed);
+  }
+  if (removed.empty()) return;
   const std::unordered_set<WidgetId> gone(removed.begin(), removed.end());
 
   if (c.focused && gone.count(*c.focused)) c.focused.reset();
@@ -151,11 +160,11 @@ void controller_remove_subtree(VantrelController& c, WidgetId id) {
 
   if (parent) {
     if (MountedWidget* p = controller_entry(c, *parent)) {
-      std::erase(p->children, id);
+      std::erase_if(p->children, [&gone](WidgetId child) { return gone.count(child) != 0; });
       controller_sort_children(c, *parent);
     }
   } else {
-    std::erase(c.roots, id);
+    std::erase_if(c.roots, [&gone](WidgetId root) { return gone.count(root) != 0; });
   }
 
   std::erase_if(c.entries, [&gone](const MountedWidget& m) { return gone.count(m.id) != 0; });
@@ -175,6 +184,19 @@ void controller_remove_subtree(VantrelController& c, WidgetId id) {
     c.layout_dirty = true;
     c.scene_dirty = true;
   }
+}
+
+}  // namespace
+
+void controller_remove_subtree(VantrelController& c, WidgetId id) {
+  MountedWidget* e = controller_entry(c, id);
+  if (!e) return;
+  remove_subtrees(c, e->parent, {id});
+}
+
+void controller_remove_children(VantrelController& c, WidgetId id) {
+  if (!controller_entry(c, id)) return;
+  remove_subtrees(c, id, controller_children_of(c, id));
 }
 
 void controller_reorder_children(VantrelController& c, WidgetId id, const std::vector<WidgetId>& order) {

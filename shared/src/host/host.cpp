@@ -19,6 +19,7 @@
 #include "host/page_mounts.h"
 #include "host/settings_account_binding.h"
 #include "host/profile_mount.h"
+#include "host/contacts_mount.h"
 #include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
@@ -209,6 +210,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
   if (inputs.overlay) m_profile.overlay = *inputs.overlay;
   add_profile_mount(inputs, m_profile);
+  add_contacts_mount(inputs, m_contacts_page, m_contacts, m_shell);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -31,6 +31,7 @@
 #include "pages/sign_in_flow/sign_in_flow.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/contacts/contacts_state.h"
+#include "pages/contacts_view/contacts_page_context.h"
 #include "pages/notifications/notifications_state.h"
 #include "pages/profile/profile_handles.h"
 #include "shell/pages/page_views.h"
@@ -212,6 +213,7 @@ class Host : public rt::Host {
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
   pages::contacts::ContactsHandles m_contacts;
+  pages::contacts::ContactsPageContext m_contacts_page;
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

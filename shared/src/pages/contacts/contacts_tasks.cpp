@@ -24,8 +24,10 @@ qim::Result<ContactLists> follow_up(const rel::RelationshipsClient& client, Cont
     kept.outgoing = std::move(outgoing->entries);
     return kept;
   }
+  // The accepted page follows the page's search, so the rows shown and the
+  // total that drives paging stay those of one listing.
   auto both = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
-      [client] { return rel::relationships_list_accepted_contacts(client, 0, kContactsPageSize); },
+      [client, search] { return contacts_accepted_page(client, search, 0); },
       [client] { return relationships_list_contact_requests(client, "incoming", 0, kContactsPageSize); });
   if (!both) return tl::unexpected(both.error());
   auto& [accepted, incoming] = *both;
@@ -90,7 +92,11 @@ std::optional<ContactsNotice> contacts_action_start(const ContactsHandles& handl
   {
     std::lock_guard lock(handles.page->mutex);
     search = handles.page->state.search_text;
-    if (action.follow_up != ContactFollowUp::Reload && handles.page->state.lists) {
+    // Without loaded lists there is nothing to keep: a partial follow-up would
+    // show empty lists as loaded, so the action reloads everything instead.
+    if (!handles.page->state.lists) {
+      action.follow_up = ContactFollowUp::Reload;
+    } else if (action.follow_up != ContactFollowUp::Reload) {
       kept = contact_lists_clone(*handles.page->state.lists);
     }
   }

@@ -1,0 +1,58 @@
+#include "pages/contacts_view/block_dialog.h"
+
+#include "core/kdSockets/text_util.h"
+#include "pages/contacts/contact_texts.h"
+#include "pages/contacts/contacts_tasks.h"
+#include "pages/contacts_view/contact_dialogs.h"
+#include "pages/contacts_view/contact_form.h"
+#include "pages/contacts_view/dialog_fields.h"
+
+namespace qim_app_shared::pages::contacts {
+
+using core::kd_sockets::trim_ascii;
+ContactEntry blank_user_entry() {
+  ContactEntry entry;
+  entry.columns = {"", "", "user", "", ""};
+  return entry;
+}
+
+void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHandle& overlay, ContactEntry entry) {
+  const std::string& column_kind = text_at(entry.columns, 2);
+  const std::string kind = column_kind.empty() ? "user" : column_kind;
+  auto form = std::make_shared<BlockFormState>();
+  form->subject = subject_value(entry.columns);
+  std::vector<DialogField> fields = {
+      {form->subject, subject_placeholder_text(kind),
+       [form](const std::string& text) {
+         std::lock_guard lock(form->mutex);
+         form->subject = text;
+       },
+       false, !trim_ascii(form->subject).empty()},
+      {"", "Reason",
+       [form](const std::string& text) {
+         std::lock_guard lock(form->mutex);
+         form->reason = text;
+       }},
+  };
+  contacts_input_dialog(overlay, contacts_text(28), std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
+                        contacts_text(7), 260, 560,
+                        [kind, form, page = page.without_overlay()](OverlayHandle& handle, OverlayId dialog) {
+                          contacts_start_from_dialog(handle, dialog,
+                                                     [&] { return contact_block_start(kind, form, page); });
+                        });
+}
+
+std::optional<ContactsNotice> contact_block_start(const std::string& kind, const std::shared_ptr<BlockFormState>& form,
+                                                  const ContactsPageContext& page) {
+  std::string subject, reason;
+  {
+    std::lock_guard lock(form->mutex);
+    subject = form->subject;
+    reason = form->reason;
+  }
+  if (trim_ascii(subject).empty()) return ContactsNotice{contacts_text(28), "Subject identifier is required."};
+  return contacts_action_start(page.handles,
+                               {"HAPI_Relationships_BlockSubject", {kind, subject, reason}, 62, 63, 28});
+}
+
+}  // namespace qim_app_shared::pages::contacts

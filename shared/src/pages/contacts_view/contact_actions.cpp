@@ -1,0 +1,89 @@
+#include "pages/contacts_view/contact_actions.h"
+
+#include "pages/contacts/contact_texts.h"
+#include "pages/contacts_view/contact_dialogs.h"
+#include "pages/contacts_view/page_texts.h"
+#include "pages/event_editor/editor_text.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+void show_refusal(const std::optional<OverlayHandle>& overlay, std::optional<ContactsNotice> refused) {
+  if (refused && overlay) contacts_show_message_dialog(*overlay, std::move(refused->title), std::move(refused->message));
+}
+
+ContactAction subject_operation(const SubjectAction& subject, std::string operation, std::uint32_t in_progress,
+                                std::uint32_t success, std::uint32_t title) {
+  return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
+}
+
+std::string common_text(std::uint32_t id) { return event_editor::editor_text(1, id); }
+
+}  // namespace
+
+SubjectAction subject_action_of(const ContactEntry& entry, const ContactsPageContext& page) {
+  return {text_at(entry.columns, 2), subject_value(entry.columns), page.without_overlay()};
+}
+
+void contact_request_accept_start(const ContactEntry& entry, const ContactsPageContext& page) {
+  show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_AcceptContactRequest",
+                                                                  {text_at(entry.columns, 4)}, 58, 59, 79,
+                                                                  ContactFollowUp::AcceptedAndIncoming}));
+}
+
+void contact_request_decline_start(const ContactEntry& entry, const ContactsPageContext& page) {
+  show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_DeclineContactRequest",
+                                                                  {text_at(entry.columns, 4)}, 60, 61, 80}));
+}
+
+std::optional<ContactsNotice> contact_request_cancel_start(const SubjectAction& subject) {
+  return contacts_action_start(subject.page.handles,
+                               subject_operation(subject, "HAPI_Relationships_RemoveContact", 68, 69, 75));
+}
+
+std::optional<ContactsNotice> contact_remove_start(const SubjectAction& subject) {
+  return contacts_action_start(subject.page.handles,
+                               subject_operation(subject, "HAPI_Relationships_RemoveContact", 66, 67, 27));
+}
+
+std::optional<ContactsNotice> contact_mute_start(const SubjectAction& subject) {
+  auto action = subject_operation(subject, "HAPI_Relationships_MuteSubject", 64, 65, 29);
+  action.arguments.push_back("0");  // no end
+  return contacts_action_start(subject.page.handles, std::move(action));
+}
+
+void contact_unmute_start(const SubjectAction& subject, const OverlayHandle& overlay) {
+  show_refusal(overlay, contacts_action_start(subject.page.handles,
+                                              subject_operation(subject, "HAPI_Relationships_UnmuteSubject", 88, 89, 25)));
+}
+
+void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& overlay) {
+  show_refusal(overlay, contacts_action_start(subject.page.handles, subject_operation(
+                                                                        subject, "HAPI_Relationships_UnblockSubject",
+                                                                        86, 87, 26)));
+}
+
+void contact_request_cancel_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
+  if (!page.overlay) return;
+  contacts_confirm_dialog(*page.overlay, contacts_text(75),
+                          fill_placeholders("Cancel the contact request to {}?", {contact_title(entry)}),
+                          "Keep Request", "Cancel Request",
+                          [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
+}
+
+void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle& overlay, const ContactEntry& entry) {
+  contacts_confirm_dialog(overlay, contacts_text(27),
+                          fill_placeholders("Remove {} from contacts?", {contact_title(entry)}), common_text(2),
+                          common_text(7),
+                          [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
+}
+
+void contact_mute_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
+  if (!page.overlay) return;
+  contacts_confirm_dialog(*page.overlay, contacts_text(29),
+                          fill_placeholders("Mute {} indefinitely?", {contact_title(entry)}), common_text(2),
+                          contacts_text(24),
+                          [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
+}
+
+}  // namespace qim_app_shared::pages::contacts

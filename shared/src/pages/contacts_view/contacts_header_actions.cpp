@@ -1,0 +1,87 @@
+#include "pages/contacts_view/contacts_header_actions.h"
+
+#include "core/kdSockets/text_util.h"
+#include "pages/contacts_view/contact_dialogs.h"
+#include "pages/event_editor/editor_text.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::pages::contacts {
+
+using core::kd_sockets::trim_ascii;
+namespace {
+
+std::function<void(const std::string&)> writes(const std::shared_ptr<DialogTextCell>& cell) {
+  return [cell](const std::string& text) {
+    std::lock_guard lock(cell->mutex);
+    cell->text = text;
+  };
+}
+
+bool restart_load(const ContactsPageContext& page, bool requests) {
+  auto session = contacts_session();
+  if (!session) return false;
+  return contacts_start_load(page.handles, std::move(*session), contacts_text(84), requests).has_value();
+}
+
+}  // namespace
+
+void contacts_refresh_action(const ContactsPageContext& page, bool requests) { (void)restart_load(page, requests); }
+
+void contacts_pull_refresh_action(const ContactsPageContext& page, std::shared_ptr<std::atomic<bool>> done) {
+  if (!restart_load(page, false)) {
+    done->store(true);
+    return;
+  }
+  std::shared_ptr<std::atomic<bool>> replaced;
+  {
+    std::lock_guard lock(page.handles.page->mutex);
+    replaced = std::exchange(page.handles.page->state.refresh_token, std::move(done));
+  }
+  if (replaced) replaced->store(true);
+}
+
+void contacts_open_request_dialog(const ContactsPageContext& page) {
+  if (!page.overlay) return;
+  auto cell = std::make_shared<DialogTextCell>();
+  auto body = std::make_shared<DialogFieldsBody>(
+      10, "Enter the e-mail address of another user on tavik.cal to request them as a contact.",
+      std::vector<DialogField>{{"", event_editor::editor_text(2, 3), writes(cell)}});
+  contacts_input_dialog(*page.overlay, contacts_text(14), std::move(body), "Submit", 260, 560,
+                        [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
+                          contacts_start_from_dialog(overlay, dialog,
+                                                     [&] { return contacts_request_submit(cell, page); });
+                        });
+}
+
+std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<DialogTextCell>& cell,
+                                                      const ContactsPageContext& page) {
+  const std::string address = std::string(trim_ascii(dialog_cell_text(cell)));
+  if (address.empty()) return ContactsNotice{contacts_text(14), "Enter an e-mail address."};
+  return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname", {address}, 31, 32, 14,
+                                              ContactFollowUp::Outgoing});
+}
+
+void contacts_search_dialog_open(const ContactsPageContext& page) {
+  if (!page.overlay) return;
+  auto cell = std::make_shared<DialogTextCell>();
+  cell->text = contacts_search_text(page.handles);
+  auto body = std::make_shared<DialogFieldsBody>(
+      8, std::nullopt, std::vector<DialogField>{{cell->text, "Name, username, email or phone", writes(cell)}});
+  contacts_input_dialog(*page.overlay, contacts_text(17), std::move(body), event_editor::editor_text(1, 9), 280, 560,
+                        [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
+                          contacts_search_submit(cell, page);
+                          qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
+                        });
+}
+
+void contacts_search_submit(const std::shared_ptr<DialogTextCell>& cell, const ContactsPageContext& page) {
+  const std::string search = std::string(trim_ascii(dialog_cell_text(cell)));
+  {
+    std::lock_guard lock(page.handles.page->mutex);
+    page.handles.page->state.search_text = search;
+    page.handles.page->state.load_more_key.reset();
+  }
+  contacts_refresh_action(page, false);
+}
+
+}  // namespace qim_app_shared::pages::contacts

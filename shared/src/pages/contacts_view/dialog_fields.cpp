@@ -1,0 +1,73 @@
+#include "pages/contacts_view/dialog_fields.h"
+
+#include "pages/event_editor/editor_text.h"
+#include "vantrel_overlay/dialog/dialog_body.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::pages::contacts {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+using qim::vantrel_widgets::vantrel_text::VantrelText;
+using qim::vantrel_widgets::vantrel_text_input::VantrelTextInput;
+
+std::string dialog_cell_text(const std::shared_ptr<DialogTextCell>& cell) {
+  std::lock_guard lock(cell->mutex);
+  return cell->text;
+}
+
+DialogFieldsBody::DialogFieldsBody(float row_spacing, std::optional<std::string> hint, std::vector<DialogField> fields)
+    : m_spacing(row_spacing), m_hint(std::move(hint)), m_fields(std::move(fields)) {}
+
+dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelController& controller,
+                                            dlg::DialogBodyContext& context) {
+  const auto host = dlg::dialog_clear_content(context, controller, m_spacing);
+  if (m_hint) {
+    auto hint = std::make_unique<VantrelText>(*m_hint);
+    hint->font_size = 14;
+    hint->line_height = 20;
+    hint->colour = qim::vantrel_theme::theme().text_colour;
+    hint->wrap = true;
+    dlg::dialog_append_content(context, controller, host, std::move(hint));
+  }
+  for (auto& field : m_fields) {
+    auto input = std::make_unique<VantrelTextInput>(VantrelTextInput().with_multi_line(field.multi_line));
+    input->font_size = 18;
+    input->placeholder = field.placeholder;
+    input->read_only = field.read_only;
+    input->set_text(field.text);
+    input->on_change = field.on_change;
+    const auto id = dlg::dialog_append_content(context, controller, host, std::move(input));
+    context.navigation.push_back(id);
+    if (!*context.main_widget) *context.main_widget = id;
+  }
+  return {};
+}
+
+dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::string title,
+                                     std::shared_ptr<DialogFieldsBody> body, std::string submit_label,
+                                     float min_width, float max_width,
+                                     std::function<void(dlg::OverlayHandle&, dlg::OverlayId)> submit) {
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::move(body);
+  content.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  content.min_size = std::array<float, 2>{min_width, 0};
+  content.max_size = std::array<float, 2>{max_width, 0};
+  dlg::DialogButton cancel;
+  cancel.label = event_editor::editor_text(1, 2);
+  cancel.closes = true;
+  dlg::DialogButton main;
+  main.label = std::move(submit_label);
+  main.is_default = true;
+  main.action = [submit = std::move(submit)](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
+    submit(handle, id);
+  };
+  content.buttons = {std::move(cancel), std::move(main)};
+  content.has_buttons = true;
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace qim_app_shared::pages::contacts

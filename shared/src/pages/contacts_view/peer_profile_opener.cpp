@@ -1,0 +1,56 @@
+#include "pages/contacts_view/peer_profile_opener.h"
+
+#include <mutex>
+
+#include "core/kdSockets/text_util.h"
+#include "shell/pages/page_kind.h"
+
+namespace qim_app_shared::pages::contacts {
+namespace {
+
+struct PendingRequest {
+  std::mutex mutex;
+  std::optional<PeerProfileRequest> request;
+};
+
+PendingRequest& pending() {
+  static PendingRequest cell;
+  return cell;
+}
+
+std::string trimmed_at(const Texts& names, std::size_t i) {
+  return std::string(core::kd_sockets::trim_ascii(text_at(names, i)));
+}
+
+}  // namespace
+
+std::optional<PeerProfileRequest> peer_profile_request_from(const Texts& names) {
+  PeerProfileRequest request{trimmed_at(names, 0), trimmed_at(names, 1), trimmed_at(names, 2),
+                             trimmed_at(names, 3), trimmed_at(names, 10), "x-tavik-token"};
+  if (request[0].empty()) return std::nullopt;
+  return request;
+}
+
+void contact_peer_profile_open(const Texts& names, const ContactsPageContext& page) {
+  auto request = peer_profile_request_from(names);
+  if (!request) return;
+  {
+    std::lock_guard lock(pending().mutex);
+    pending().request = std::move(*request);
+  }
+  shell::pages::ShellState shell;
+  {
+    std::lock_guard lock(page.host->mutex);
+    shell = page.host->shell;
+  }
+  if (!shell) return;
+  shell::pages::host_command_push(
+      *shell, {shell::pages::HostCommandKind::GoToPage, std::uint8_t(shell::pages::PageKind::PeerProfile), {}});
+}
+
+std::optional<PeerProfileRequest> peer_profile_request_take() {
+  std::lock_guard lock(pending().mutex);
+  return std::exchange(pending().request, std::nullopt);
+}
+
+}  // namespace qim_app_shared::pages::contacts
