@@ -177,7 +177,6 @@ void Host::start_signed_in_loads(const FrameScope& f) {
   start_profile_loads(f.gate.signed_in);
   kc::native_auth::start_requested_session_refresh();
 }
-void Host::load_year_density() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
   while (!f.commands.empty()) {

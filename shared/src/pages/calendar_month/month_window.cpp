@@ -55,10 +55,6 @@ CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
   return ids;
 }
 
-std::string display_zone_name(const horlane::CalendarLists& lists) {
-  if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
-  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
-}
 
 std::string date_text(CalendarDate d) {
   char out[16];
@@ -100,6 +96,21 @@ std::string client_id(CalendarContext& context) {
 }
 
 }  // namespace
+
+std::string display_zone_name(const horlane::CalendarLists& lists) {
+  if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
+  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
+}
+
+std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLists& lists) {
+  std::vector<horlane::CalendarRow> rows;
+  for (const auto& row : lists.own) rows.push_back(horlane::normalize_calendar_row(row));
+  for (const auto& row : lists.shared) {
+    const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
+    if (!own) rows.push_back(row);
+  }
+  return rows;
+}
 
 bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
   return row.size() >= 16 && core::horlane::equals_ignore_ascii_case(db::trim_text(row[15]), "freebusy");
@@ -196,13 +207,7 @@ void month_page_sync_window(CalendarContext& context) {
   }
   // 15. Nothing to ask the service for: an empty window at once.
   if (ids.all.empty()) {
-    std::vector<horlane::CalendarRow> rows;
-    for (const auto& row : lists->own) rows.push_back(horlane::normalize_calendar_row(row));
-    for (const auto& row : lists->shared) {
-      const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
-      if (!own) rows.push_back(row);
-    }
-    store.apply_bootstrap_window(zone_name, std::move(rows), {}, range.first, range.end, now, "", "current");
+    store.apply_bootstrap_window(zone_name, store_calendar_rows(*lists), {}, range.first, range.end, now, "", "current");
     core::kd_sockets::wake_ui();
     month_reload_clear(context, false);
     context.window_in_flight->set(std::nullopt);
