@@ -48,7 +48,7 @@ std::optional<rt::Instant> Host::next_deadline() {
   }
   // The year page's next density load.
   if (m_shell->lock()->current_page == PageKind::CalendarYear) {
-    if (auto due = m_year_density->deadline.get()) consider(std::max(*due, t));
+    if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
   }
   // Calendar loading retries and the wellbeing timers add their instants with their features.
   return best;

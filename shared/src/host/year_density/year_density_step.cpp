@@ -136,10 +136,13 @@ bool may_start(const YearDensityCells& cells, const db::CalendarHandle& store, I
 
 void start_load(YearDensityCells& cells, const db::CalendarHandle& store, const DensityRequestPlan& plan,
                 bool key_changed, Instant now) {
-  if (!may_start(cells, store, now)) return;
   const auto session = core::horlane::snapshot_signed_in_session();
-  if (!session || plan.selectors.empty()) {
+  const bool can_ask = session && !plan.selectors.empty();
+  if (can_ask && cells.nothing_to_ask.exchange(false)) cells.deadline.set(std::nullopt);
+  if (!may_start(cells, store, now)) return;
+  if (!can_ask) {
     cells.deadline.set(now + kIdlePause);
+    cells.nothing_to_ask.store(true);
     return;
   }
   cells.deadline.set(now + kLoadPause);
@@ -181,7 +184,13 @@ bool year_density_step(YearDensityCells& cells, month_page::CalendarContext& mon
 }
 
 bool year_density_needs_frame(const YearDensityCells& cells, const month_page::CalendarContext& month, Instant now) {
-  return cells.slot->has_result() || may_start(cells, month.store, now);
+  if (cells.slot->has_result()) return true;
+  return !cells.nothing_to_ask.load() && may_start(cells, month.store, now);
+}
+
+std::optional<Instant> year_density_next_load(const YearDensityCells& cells) {
+  if (cells.nothing_to_ask.load()) return std::nullopt;
+  return cells.deadline.get();
 }
 
 void year_density_visible_years(YearDensityCells& cells, int first, int last) {
@@ -197,6 +206,7 @@ void year_density_reset(YearDensityCells& cells) {
   cells.window.set(std::nullopt);
   cells.deadline.set(std::nullopt);
   cells.calendar_refresh.store(false);
+  cells.nothing_to_ask.store(false);
   cells.key.clear();
   cells.fingerprint.clear();
   cells.requested_fingerprint.clear();

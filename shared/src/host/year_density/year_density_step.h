@@ -6,7 +6,8 @@
 // empty store from the cached calendar lists and starts a new load when one
 // is due. A load waits for the loading pause: 30 s after a start, 5 s after
 // a failure, 1 s when there was nothing to ask for; a changed request, a
-// stale result or stale store cells end the pause at once.
+// stale result, stale store cells or something to ask for at last end the
+// pause at once.
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,9 @@ struct YearDensityCells {
       std::make_shared<pages::calendar_year_loading::DensitySlot>();
   /// Raised when the service's answer shows the calendar rows are out of date.
   std::atomic<bool> calendar_refresh{false};
+  /// The last due load found nobody signed in or no calendar to ask for; the
+  /// page then waits for a change instead of waking for each pause.
+  std::atomic<bool> nothing_to_ask{false};
 
   // The UI thread's own memory between frames.
   std::string key;                     // "start|end|zone" of the window last seen
@@ -56,10 +60,14 @@ bool year_density_step(YearDensityCells& cells, pages::calendar_month::CalendarC
                        Instant now);
 
 /// Whether the year page needs a frame for its density: a finished load
-/// waits, or a load is due (no change to the store pending, none running,
-/// the pause over).
+/// waits, or a load is due (something to ask for, no change to the store
+/// pending, none running, the pause over).
 bool year_density_needs_frame(const YearDensityCells& cells, const pages::calendar_month::CalendarContext& month,
                               Instant now);
+
+/// When the next load falls due, for the host's wake-up; none when it
+/// waits for something to ask for.
+std::optional<Instant> year_density_next_load(const YearDensityCells& cells);
 
 /// The year view's visible-years report: keeps the pair and, when the years
 /// leave the kept window, ends the loading pause and wakes the UI.

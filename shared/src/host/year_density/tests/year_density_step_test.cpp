@@ -143,19 +143,25 @@ TEST_F(YearDensityStep, EachOutcomeHoldsTheNextLoadBackForItsPause) {
     frame(second);
     const Instant due = (c.counted_from_second_frame ? second : t0) + c.pause;
     EXPECT_EQ(cells.deadline.get(), due);
+    // With nothing to ask for the page sleeps until something changes.
+    const bool loads = c.pause != kIdlePause;
+    EXPECT_EQ(year_density_next_load(cells), loads ? std::optional(due) : std::nullopt);
     EXPECT_FALSE(year_density_needs_frame(cells, *month, due - milliseconds(1)));
-    EXPECT_TRUE(year_density_needs_frame(cells, *month, due));
+    EXPECT_EQ(year_density_needs_frame(cells, *month, due), loads);
     const std::size_t started = sent().size();
     frame(due - milliseconds(1));
     EXPECT_EQ(sent().size(), started);
     EXPECT_EQ(cells.deadline.get(), due);
     frame(due);
-    EXPECT_NE(cells.deadline.get(), due);
-    const bool loads = c.pause != seconds(1);
+    EXPECT_EQ(cells.deadline.get(), due + (loads ? kLoadPause : kIdlePause));
     EXPECT_EQ(sent().size(), loads ? started + 1 : before);
+
+    // Something to ask for at last starts a load without waiting out the pause.
     month->store.set_calendar_rows({calendar("c1", "owner"), calendar("c2", "writer")});
-    core::kd_sockets::wait_for_spawned_tasks(seconds(20));
     sign_in("u1", "tok");
+    const std::size_t asked = sent().size();
+    frame(due + milliseconds(1));
+    EXPECT_EQ(sent().size(), loads ? asked : asked + 1);
   }
 }
 
