@@ -267,6 +267,7 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   calendar.add_event(row);
   core::kd_sockets::transport_set_backend_config(std::make_shared<const core::kd_sockets::BackendConfig>(
       core::kd_sockets::BackendConfig{calendar.base_url(), std::chrono::seconds(10)}));
+  calendar.sign_in("user-1", "token-1");
   sign_in();
   host->set_animate_drawers(false);
   update();

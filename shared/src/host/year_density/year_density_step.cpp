@@ -184,7 +184,7 @@ bool year_density_step(YearDensityCells& cells, month_page::CalendarContext& mon
 }
 
 bool year_density_needs_frame(const YearDensityCells& cells, const month_page::CalendarContext& month, Instant now) {
-  if (cells.slot->has_result()) return true;
+  if (cells.slot->has_result() || month.calendar_list_slot->has_result()) return true;
   return !cells.nothing_to_ask.load() && may_start(cells, month.store, now);
 }
 

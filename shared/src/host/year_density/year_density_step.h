@@ -59,8 +59,9 @@ struct YearDensityCells {
 bool year_density_step(YearDensityCells& cells, pages::calendar_month::CalendarContext& month, bool year_page,
                        Instant now);
 
-/// Whether the year page needs a frame for its density: a finished load
-/// waits, or a load is due (something to ask for, no change to the store
+/// Whether the year page needs a frame for its density: a finished load or
+/// calendar list waits (an empty store is seeded from the list), or a load
+/// is due (something to ask for, no change to the store
 /// pending, none running, the pause over).
 bool year_density_needs_frame(const YearDensityCells& cells, const pages::calendar_month::CalendarContext& month,
                               Instant now);

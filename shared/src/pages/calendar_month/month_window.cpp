@@ -74,18 +74,6 @@ const horlane::CalendarLists* cached_lists(CalendarListCache& cache, const std::
   return cache.lists && cache.lists->account == account ? &*cache.lists : nullptr;
 }
 
-void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
-                              const std::string& account) {
-  auto cache = context.calendar_lists->get();
-  if (cached_lists(cache, account) || context.calendar_list_slot->in_flight()) return;
-  const UtcTime now = context.now();
-  if (cache.load_account == account && cache.load_started_at && now - *cache.load_started_at < kListReloadGap) return;
-  if (!horlane::start_calendar_list_load(context.calendar_list_slot, {session, account})) return;
-  cache.load_started_at = now;
-  cache.load_account = account;
-  context.calendar_lists->set(std::move(cache));
-}
-
 std::string client_id(CalendarContext& context) {
   std::string id = context.client_id->get();
   if (id.empty()) {
@@ -110,6 +98,18 @@ std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLis
     if (!own) rows.push_back(row);
   }
   return rows;
+}
+
+void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
+                              const std::string& account) {
+  auto cache = context.calendar_lists->get();
+  if (cached_lists(cache, account) || context.calendar_list_slot->in_flight()) return;
+  const UtcTime now = context.now();
+  if (cache.load_account == account && cache.load_started_at && now - *cache.load_started_at < kListReloadGap) return;
+  if (!horlane::start_calendar_list_load(context.calendar_list_slot, {session, account})) return;
+  cache.load_started_at = now;
+  cache.load_account = account;
+  context.calendar_lists->set(std::move(cache));
 }
 
 bool calendar_role_is_free_busy(const std::vector<std::string>& row) {

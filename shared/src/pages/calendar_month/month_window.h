@@ -41,6 +41,11 @@ std::string display_zone_name(const core::horlane::CalendarLists& lists);
 /// their full columns, then each shared one whose id is not among them.
 std::vector<core::horlane::CalendarRow> store_calendar_rows(const core::horlane::CalendarLists& lists);
 
+/// Starts loading the account's calendar lists unless they are cached, a
+/// load runs, or one started for the account less than 30 s ago.
+void start_calendar_list_load(CalendarContext& context, const core::horlane::SessionCredentials& session,
+                              const std::string& account);
+
 /// Moves a finished calendar-list load into the page's cache; true when one was taken.
 bool take_calendar_lists(CalendarContext& context);
 
