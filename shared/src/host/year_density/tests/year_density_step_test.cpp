@@ -12,7 +12,7 @@ namespace qim_app_shared::host::year_density {
 namespace {
 
 using namespace std::chrono;
-using core::horlane::testing::ClientFixture;
+using core::horlane::testing::ServiceClientFixture;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::HttpReply;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
@@ -39,11 +39,10 @@ tavik::testing::FakeTexts event(const std::string& id, const std::string& calend
   return row;
 }
 
-class YearDensityStep : public ClientFixture {
+class YearDensityStep : public ServiceClientFixture {
  protected:
   void SetUp() override {
-    ClientFixture::SetUp();
-    core::kd_sockets::transport_set_backend_config(client().config);
+    ServiceClientFixture::SetUp();
     month->store.set_time_zone("UTC");
     month->store.set_calendar_rows({calendar("c1", "owner"), calendar("c2", "writer")});
     service.add_event(event("e1", "c1", kMeetingMs));
@@ -52,8 +51,7 @@ class YearDensityStep : public ClientFixture {
   }
   void TearDown() override {
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(20)));
-    core::kd_sockets::transport_set_backend_config(nullptr);
-    ClientFixture::TearDown();
+    ServiceClientFixture::TearDown();
   }
 
   // One frame at `at`, then the load it started runs to its end.
