@@ -63,6 +63,15 @@ void Host::apply_calendar_gestures() {
   m_account_bound.selection.visible = restored.visible;
 }
 
+// Density runs whatever the page; only the year page seeds the store and loads.
+void Host::load_year_density() {
+  const bool year_page = m_shell->lock()->current_page == PageKind::CalendarYear;
+  if (year_density::year_density_step(*m_year_density, m_calendar_pages.month(), year_page, now())) {
+    m_changed = true;
+    wake();
+  }
+}
+
 void Host::load_current_page() {
   const auto page = m_shell->lock()->current_page;
   if (page == PageKind::Contacts) pages::contacts::contacts_first_load_step(m_contacts);

@@ -20,11 +20,7 @@ ec::Date today_utc() { return ec::Date{std::chrono::floor<std::chrono::days>(std
 
 ec::DateWindow page_window(ExternalCalendarCells& cells, const ExternalStepPage& page) {
   if (page.page == 4) {
-    std::optional<std::pair<int, int>> years;
-    {
-      std::lock_guard lock(cells.year_mutex);
-      years = cells.year_visible_range;
-    }
+    const auto years = cells.year_visible_range->get();
     const int anchor_year = static_cast<int>(page.anchor.year());
     const auto [a, b] = years.value_or(std::pair{anchor_year, anchor_year});
     return ec::year_page_window(a, b, today_utc());

@@ -19,6 +19,7 @@
 #include "external_calendars/store.h"
 #include "external_calendars/sync/sync_schedule.h"
 #include "host/account_switch.h"
+#include "host/year_density/year_visible_range.h"
 
 namespace qim_app_shared::host {
 
@@ -32,8 +33,7 @@ struct ExternalCalendarCells {
   std::shared_ptr<client_task::TaskSlot<bool>> sync_slot = std::make_shared<client_task::TaskSlot<bool>>();
   std::optional<ec::SyncKey> last_sync_key;
   /// The years the year view shows; written by its visible-years callback.
-  std::mutex year_mutex;
-  std::optional<std::pair<int, int>> year_visible_range;
+  std::shared_ptr<year_density::YearVisibleRange> year_visible_range = year_density::make_year_visible_range();
   /// The monotonic clock (tests step their own).
   std::function<ec::SteadyTime()> now = [] { return std::chrono::steady_clock::now(); };
   std::unique_ptr<ec::SyncWakeTimer> timer;

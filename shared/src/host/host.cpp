@@ -82,6 +82,19 @@ Host::Host(rt::WindowFrameMode mode)
     forget_external_calendars(m_external_calendars, m_calendar->store);
     return true;
   });
+  // The year view's visible years feed the density load and the connected calendars' year window.
+  m_year_density->visible_years = m_external_calendars.year_visible_range;
+  m_calendar->on_visible_years = [cells = m_year_density](int first, int last) {
+    year_density::year_density_visible_years(*cells, first, last);
+  };
+  m_account_bound.resets.push_back([cells = m_year_density] {
+    year_density::year_density_reset(*cells);
+    return false;
+  });
+  m_demand.add([this] {
+    return m_shell->lock()->current_page == PageKind::CalendarYear &&
+           year_density::year_density_needs_frame(*m_year_density, m_calendar_pages.month(), now());
+  });
 }
 
 Host::~Host() = default;

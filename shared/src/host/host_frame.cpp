@@ -12,6 +12,8 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "core/horlane/client_state.h"
+#include "pages/calendar_month/month_window.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
@@ -174,10 +176,14 @@ void Host::take_image_pick_outcome() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {}
 void Host::start_signed_in_loads(const FrameScope& f) {
+  // Every signed-in page keeps the account's calendar lists loaded; the
+  // loader itself decides whether a load is due.
+  if (auto session = core::horlane::snapshot_signed_in_session()) {
+    pages::calendar_month::start_calendar_list_load(m_calendar_pages.month(), *session, session->user_uuid);
+  }
   start_profile_loads(f.gate.signed_in);
   kc::native_auth::start_requested_session_refresh();
 }
-void Host::load_year_density() {}
 
 void Host::run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f) {
   while (!f.commands.empty()) {

@@ -46,6 +46,10 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (auto search = m_shell->lock()->event_search; search.state) {
     if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));
   }
+  // The year page's next density load.
+  if (m_shell->lock()->current_page == PageKind::CalendarYear) {
+    if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
+  }
   // Calendar loading retries and the wellbeing timers add their instants with their features.
   return best;
 }

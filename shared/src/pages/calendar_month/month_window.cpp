@@ -55,10 +55,6 @@ CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
   return ids;
 }
 
-std::string display_zone_name(const horlane::CalendarLists& lists) {
-  if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
-  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
-}
 
 std::string date_text(CalendarDate d) {
   char out[16];
@@ -78,6 +74,32 @@ const horlane::CalendarLists* cached_lists(CalendarListCache& cache, const std::
   return cache.lists && cache.lists->account == account ? &*cache.lists : nullptr;
 }
 
+std::string client_id(CalendarContext& context) {
+  std::string id = context.client_id->get();
+  if (id.empty()) {
+    id = core::kd_sockets::uuid_v4();
+    context.client_id->set(id);
+  }
+  return id;
+}
+
+}  // namespace
+
+std::string display_zone_name(const horlane::CalendarLists& lists) {
+  if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
+  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
+}
+
+std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLists& lists) {
+  std::vector<horlane::CalendarRow> rows;
+  for (const auto& row : lists.own) rows.push_back(horlane::normalize_calendar_row(row));
+  for (const auto& row : lists.shared) {
+    const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
+    if (!own) rows.push_back(row);
+  }
+  return rows;
+}
+
 void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
                               const std::string& account) {
   auto cache = context.calendar_lists->get();
@@ -89,17 +111,6 @@ void start_calendar_list_load(CalendarContext& context, const horlane::SessionCr
   cache.load_account = account;
   context.calendar_lists->set(std::move(cache));
 }
-
-std::string client_id(CalendarContext& context) {
-  std::string id = context.client_id->get();
-  if (id.empty()) {
-    id = core::kd_sockets::uuid_v4();
-    context.client_id->set(id);
-  }
-  return id;
-}
-
-}  // namespace
 
 bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
   return row.size() >= 16 && core::horlane::equals_ignore_ascii_case(db::trim_text(row[15]), "freebusy");
@@ -196,13 +207,7 @@ void month_page_sync_window(CalendarContext& context) {
   }
   // 15. Nothing to ask the service for: an empty window at once.
   if (ids.all.empty()) {
-    std::vector<horlane::CalendarRow> rows;
-    for (const auto& row : lists->own) rows.push_back(horlane::normalize_calendar_row(row));
-    for (const auto& row : lists->shared) {
-      const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
-      if (!own) rows.push_back(row);
-    }
-    store.apply_bootstrap_window(zone_name, std::move(rows), {}, range.first, range.end, now, "", "current");
+    store.apply_bootstrap_window(zone_name, store_calendar_rows(*lists), {}, range.first, range.end, now, "", "current");
     core::kd_sockets::wake_ui();
     month_reload_clear(context, false);
     context.window_in_flight->set(std::nullopt);

@@ -34,6 +34,18 @@ std::vector<core::horlane::EventWindowRequest> month_window_selectors(
 /// True for a calendar shared as free/busy only (role "freebusy", any case).
 bool calendar_role_is_free_busy(const std::vector<std::string>& calendar_row);
 
+/// The display zone the account's working zone names; "UTC" when it is
+/// absent or unknown.
+std::string display_zone_name(const core::horlane::CalendarLists& lists);
+/// The store's calendar rows for the lists: the own calendars widened to
+/// their full columns, then each shared one whose id is not among them.
+std::vector<core::horlane::CalendarRow> store_calendar_rows(const core::horlane::CalendarLists& lists);
+
+/// Starts loading the account's calendar lists unless they are cached, a
+/// load runs, or one started for the account less than 30 s ago.
+void start_calendar_list_load(CalendarContext& context, const core::horlane::SessionCredentials& session,
+                              const std::string& account);
+
 /// Moves a finished calendar-list load into the page's cache; true when one was taken.
 bool take_calendar_lists(CalendarContext& context);
 

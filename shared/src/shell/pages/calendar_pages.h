@@ -45,6 +45,8 @@ struct CalendarPageContexts {
   qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle month_view, agenda_view;
   /// A tapped event of the month or agenda view, by id.
   std::function<void(const std::string& event_id)> on_event_tap;
+  /// The years the year view shows (first, last), reported as it scrolls.
+  std::function<void(int first, int last)> on_visible_years;
 
   CalendarPageCells& cells(PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.

@@ -21,6 +21,7 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
   o.store = ctx.store;
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
+  o.on_visible_years = ctx.on_visible_years;
   return vc::controller_insert_widget(c, content, fill_parent(area), {},
                                       std::make_unique<VantrelCalendarYear>(std::move(o)));
 }

@@ -117,4 +117,18 @@ class ClientFixture : public ::testing::Test {
   std::atomic<int> m_wakes{0};
 };
 
+/// The same, with the process's calendar transport pointed at the loopback
+/// service, for code that builds its own client from the signed-in session.
+class ServiceClientFixture : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    kd_sockets::transport_set_backend_config(client().config);
+  }
+  void TearDown() override {
+    kd_sockets::transport_set_backend_config(nullptr);
+    ClientFixture::TearDown();
+  }
+};
+
 }  // namespace qim_app_shared::core::horlane::testing

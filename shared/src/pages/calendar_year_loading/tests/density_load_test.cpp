@@ -12,7 +12,7 @@ namespace qim_app_shared::pages::calendar_year_loading {
 namespace {
 
 using namespace std::chrono;
-using core::horlane::testing::ClientFixture;
+using core::horlane::testing::ServiceClientFixture;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::HttpReply;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
@@ -25,11 +25,10 @@ std::vector<DensitySelector> selectors(int count) {
   return out;
 }
 
-class DensityLoad : public ClientFixture {
+class DensityLoad : public ServiceClientFixture {
  protected:
   void SetUp() override {
-    ClientFixture::SetUp();
-    core::kd_sockets::transport_set_backend_config(client().config);
+    ServiceClientFixture::SetUp();
     // Every calendar gets one event on the window's second day; ids listed in
     // `forbidden` are refused.
     service.script("HAPI_LoadHorlaneDensityWindows", [this](const FakeEnvelope& request) {
@@ -51,10 +50,6 @@ class DensityLoad : public ClientFixture {
       }
       return HttpReply::json(reply.to_json());
     });
-  }
-  void TearDown() override {
-    core::kd_sockets::transport_set_backend_config(nullptr);
-    ClientFixture::TearDown();
   }
   DensityLoadRequest request(std::map<DensityWindowKey, std::vector<DensitySelector>> windows,
                              std::uint64_t revision = 0) {

@@ -15,7 +15,6 @@ namespace qim_app_shared::pages::calendar_year_loading {
 namespace {
 
 using namespace std::chrono;
-using core::horlane::testing::ClientFixture;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 namespace year_view = qim::vantrel_widgets::vantrel_calendar_year;
 using qim::vantrel_widgets::LayoutContext;
@@ -24,17 +23,7 @@ using qim::vantrel_widgets::vantrel_calendar::testing::ManualClock;
 
 constexpr std::uint32_t kW = 800, kH = 700;
 
-class YearViewDensity : public ClientFixture {
- protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    core::kd_sockets::transport_set_backend_config(client().config);
-  }
-  void TearDown() override {
-    core::kd_sockets::transport_set_backend_config(nullptr);
-    ClientFixture::TearDown();
-  }
-};
+using YearViewDensity = core::horlane::testing::ServiceClientFixture;
 
 TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   // Three events on Tuesday 3 March 2026 (UTC), none on the 4th.
