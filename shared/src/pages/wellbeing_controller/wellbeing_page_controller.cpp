@@ -107,7 +107,12 @@ std::optional<PlannedRequest> plan_under_lock(const wb::WellbeingPageHandles& ha
                             ? s.outbox_journal->last_write_receipt
                             : s.model.receipt;
   s.in_flight_load = *next;
-  return PlannedRequest{std::move(*next), s.model.generation, std::move(receipt), s.clock};
+  // A Bootstrap without a sync position names no generation: after the
+  // service moved to a new one, naming the old one would be refused forever.
+  std::string generation = std::holds_alternative<load::Bootstrap>(*next) && s.model.sync_cursor.empty()
+                               ? std::string()
+                               : s.model.generation;
+  return PlannedRequest{std::move(*next), std::move(generation), std::move(receipt), s.clock};
 }
 
 void start_request(const wb::WellbeingPageHandles& handles, const kc::SessionSnapshot& session,
