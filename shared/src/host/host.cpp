@@ -20,6 +20,7 @@
 #include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
+#include "host/wellbeing_mount.h"
 #include "local_settings/settings_store.h"
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "shell/pages/drawer_animation.h"
@@ -57,6 +58,14 @@ Host::Host(rt::WindowFrameMode mode)
     m_calendar_pages.reset_for_account();
     m_reminder_page->refresh();  // the new account's reminders load afresh
     return true;
+  });
+  m_demand.add([this] {
+    const auto page = m_shell->lock()->current_page;
+    using core::wellbeing::WellbeingPageKind;
+    const auto kind = page == PageKind::Wellbeing              ? WellbeingPageKind::Wellbeing
+                      : page == PageKind::WellbeingHabitDetail ? WellbeingPageKind::HabitDetail
+                                                               : WellbeingPageKind::Other;
+    return kind != WellbeingPageKind::Other && core::wellbeing::wellbeing_frame_pump(m_wellbeing, kind);
   });
   m_account_bound.resets.push_back([this] {
     core::wellbeing::habit_detail_release(m_habit_detail);
@@ -145,6 +154,7 @@ void Host::on_resumed() {
   kc::raise_realtime_epoch();  // pages reload data loaded before the pause
   pages::account_flow::resume_saved_sign_in();
   wake();
+  core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);  // changes made while paused
   on_activated();
 }
 
@@ -204,6 +214,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_account_page_mounts(inputs, m_account_flow);
   add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
+  add_wellbeing_mounts(inputs, m_wellbeing);
   if (inputs.overlay) m_profile.overlay = *inputs.overlay;
   add_profile_mount(inputs, m_profile);
   m_views = shell::pages::build_page_views(controller, inputs);

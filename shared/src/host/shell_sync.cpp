@@ -8,6 +8,7 @@
 #include "base/fatal.h"
 #include "host/host.h"
 #include "host/instant_math.h"
+#include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -47,6 +48,10 @@ std::optional<rt::Instant> Host::next_deadline() {
     if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));
   }
   // Calendar loading retries and the wellbeing timers add their instants with their features.
+  if (const auto page = m_shell->lock()->current_page;
+      page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
+    if (auto wake_at = pages::wellbeing_controller::wellbeing_next_wake(m_wellbeing)) consider(std::max(*wake_at, t));
+  }
   return best;
 }
 
