@@ -28,6 +28,15 @@ void finish(wb::WellbeingControllerState& s) {
   ++s.revision;
 }
 
+// A refusal's code, or a success without a body, becomes the page's error
+// and the run finishes; true when there is no body to apply.
+bool ended_without_body(wb::WellbeingControllerState& s, const wb::GateReply& reply) {
+  if (reply.success && reply.outcome) return false;
+  s.error_text = reply.success ? kUnusable : reply.code;
+  finish(s);
+  return true;
+}
+
 // The sync position is no longer valid: everything is loaded again.
 void reset_sync(wb::WellbeingControllerState& s) {
   for (const auto& habit : s.model.order) wb::invalidate_habit_coverage(s.model.coverage, habit, std::nullopt);
@@ -104,14 +113,7 @@ void apply_habit(wb::WellbeingControllerState& s, const load::Habit& sent, const
 }
 
 void apply_section(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sent, const wb::GateReply& reply) {
-  if (!reply.success) {
-    s.error_text = reply.code;
-    return finish(s);
-  }
-  if (!reply.outcome) {
-    s.error_text = kUnusable;
-    return finish(s);
-  }
+  if (ended_without_body(s, reply)) return;
   const auto& body = *reply.outcome;
   if (std::holds_alternative<load::Affirmations>(sent)) {
     auto section = body.meta.sections.find("affirmations");
@@ -170,14 +172,7 @@ void apply_window_pages(wb::WellbeingControllerState& s, const wb::WellbeingLoad
 }
 
 void apply_listing(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sent, const wb::GateReply& reply) {
-  if (!reply.success) {
-    s.error_text = reply.code;
-    return finish(s);
-  }
-  if (!reply.outcome) {
-    s.error_text = kUnusable;
-    return finish(s);
-  }
+  if (ended_without_body(s, reply)) return;
   const auto& body = *reply.outcome;
   if (const auto* windows = std::get_if<load::Windows>(&sent); windows && !wb::windows_response_matches(*windows, body)) {
     s.error_text = kUnusable;
