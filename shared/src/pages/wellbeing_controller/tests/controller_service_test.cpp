@@ -173,6 +173,34 @@ TEST_F(WellbeingControllerService, ACheckInIsRecordedThenSentAndApplied) {
   EXPECT_TRUE(state().outbox_error.empty());
 }
 
+TEST_F(WellbeingControllerService, TheShownSectionDecidesWhatLoadsAfterTheHabits) {
+  settle();
+  struct Case {
+    std::uint8_t section;
+    const char* op;
+    const char* payload;  // of the first read
+  };
+  // The demo's settings count days in UTC; the clock reads 2024-03-01.
+  const Case cases[] = {
+      {1, "HAPI_ListMyThreeGoodThings",
+       R"({"cursor":"","from_date":"2024-03-01","include_previews":false,"limit":20,"search":"","to_date":"2024-03-02"})"},
+      {2, "HAPI_GetMyAffirmationAutomation", "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    {
+      std::lock_guard lock(handles.state->mutex);
+      state().section = c.section;
+    }
+    wb::wellbeing_controller_mark_open(*handles.state);
+    settle();
+    const auto sent = service.requests(c.op);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().p3[4], c.payload);
+    EXPECT_TRUE(state().error_text.empty()) << state().error_text;
+  }
+}
+
 TEST_F(WellbeingControllerService, ScriptedReadFaultsLeadBackToAFullReload) {
   settle();
   const auto bootstraps = count("HAPI_GetMyWellbeingBootstrap");
