@@ -20,7 +20,6 @@
 #include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
-#include "host/wellbeing_mount.h"
 #include "local_settings/settings_store.h"
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "shell/pages/drawer_animation.h"
@@ -214,7 +213,6 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_account_page_mounts(inputs, m_account_flow);
   add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
-  add_wellbeing_mounts(inputs, m_wellbeing);
   if (inputs.overlay) m_profile.overlay = *inputs.overlay;
   add_profile_mount(inputs, m_profile);
   m_views = shell::pages::build_page_views(controller, inputs);

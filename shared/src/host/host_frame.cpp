@@ -20,6 +20,7 @@
 #include "pages/contacts/contacts_refresh.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/sign_in_flow/update_notice.h"
+#include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {
@@ -226,6 +227,11 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.refresh = work_pending;
   frame.language = std::uint8_t(m_language);
   frame.animate_drawers = m_animate;
+  // The wellbeing pages' arm: their controller runs before the page syncs.
+  if (const auto page = m_shell->lock()->current_page;
+      page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
+    pages::wellbeing_controller::run_wellbeing_page(m_wellbeing);
+  }
   const bool dark = shell::pages::page_dispatcher_sync(controller, m_shell, *m_views, frame);
   // The calendar lists of the signed-in account are loaded by their feature.
   if (f.gate.signed_in && f.gate.account_key && m_survey_offer &&
