@@ -58,14 +58,6 @@ Host::Host(rt::WindowFrameMode mode)
     m_reminder_page->refresh();  // the new account's reminders load afresh
     return true;
   });
-  m_demand.add([this] {
-    const auto page = m_shell->lock()->current_page;
-    using core::wellbeing::WellbeingPageKind;
-    const auto kind = page == PageKind::Wellbeing              ? WellbeingPageKind::Wellbeing
-                      : page == PageKind::WellbeingHabitDetail ? WellbeingPageKind::HabitDetail
-                                                               : WellbeingPageKind::Other;
-    return kind != WellbeingPageKind::Other && core::wellbeing::wellbeing_frame_pump(m_wellbeing, kind);
-  });
   m_account_bound.resets.push_back([this] {
     core::wellbeing::habit_detail_release(m_habit_detail);
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
@@ -247,7 +239,15 @@ bool Host::needs_frame() {
   if (calendar_export::export_dialog_needs_frame()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
   if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
-  return shell_frame_demand();
+  if (shell_frame_demand()) return true;
+  // The wellbeing pages want the frame that takes a task's result or starts a due read.
+  const auto page = m_shell->lock()->current_page;
+  using core::wellbeing::WellbeingPageKind;
+  if (page == PageKind::Wellbeing) return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::Wellbeing);
+  if (page == PageKind::WellbeingHabitDetail) {
+    return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::HabitDetail);
+  }
+  return false;
 }
 
 }  // namespace qim_app_shared::host
