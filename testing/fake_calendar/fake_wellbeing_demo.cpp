@@ -39,7 +39,16 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
       model.put_habit(habits[i], 1, "2024-01-01", habit_body(habits[i], titles[i]));
       model.put_policy(kPolicies[i], habits[i], "2024-01-01", policy_body(kPolicies[i], habits[i]));
     }
+    // Days count in UTC from Monday, so the journal has a period to list.
+    model.put_settings("demo", R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
+                               R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
+                               R"("time_zone":"UTC","version":1,"view":"today","week_start":1})");
   });
+  // An automation that was never switched on: the section shows, sends nothing.
+  reads.set_affirmation_config(
+      R"({"enabled":false,"reminders":[],"rotation":"shuffle","seed":"","start_date":"2024-01-01","texts":[],)"
+      R"("time_zone":"UTC","version":0})",
+      0);
   std::istringstream in(today);
   date::sys_days last;
   in >> date::parse("%F", last);

@@ -1,7 +1,8 @@
 #pragma once
 // Demo wellbeing data for the loopback service: two daily habits with their
-// policies and a month of day cells up to a given day, so a fresh client has
-// something to show and cache.
+// policies, the account's settings, an affirmation automation and a month
+// of day cells up to a given day, so a fresh client has something to show
+// and cache.
 
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ namespace tavik::testing {
 /// The demo habits' uuids, in the order they were created.
 const std::vector<std::string>& demo_wellbeing_habits();
 
-/// Puts the two habits, their policies and the cells of the 30 days ending
-/// with `today` ("%Y-%m-%d"); habits and policies keep their uuids, so a
-/// second call only refreshes the cells.
+/// Puts the two habits, their policies, the settings, the automation and
+/// the cells of the 30 days ending with `today` ("%Y-%m-%d"); habits and
+/// policies keep their uuids, so a second call only refreshes the cells.
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
 
 }  // namespace tavik::testing

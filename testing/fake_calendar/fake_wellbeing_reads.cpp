@@ -24,6 +24,7 @@ struct FakeWellbeingReads::State {
   std::string current_dates;
   std::size_t window_page = 0;
   std::size_t habit_page = 0;
+  std::map<std::string, std::deque<WellbeingFault>> faults;
 
   struct Request {
     FakeEnvelope envelope;
@@ -48,9 +49,33 @@ struct FakeWellbeingReads::State {
   // Answers `raw` with `handler` once it is admitted, under the lock.
   HttpReply serve(const FakeEnvelope& raw, bool may_lack_generation, HttpReply (State::*handler)(Request&)) {
     std::lock_guard lock(mutex);
+    if (auto refused = scripted_fault(raw.req)) return *refused;
     auto admitted = admit(raw, may_lack_generation);
     if (auto* refused = std::get_if<HttpReply>(&admitted)) return *refused;
     return (this->*handler)(std::get<Request>(admitted));
+  }
+
+  // The next queued fault of `op`: a bare code or a rate limit answers
+  // instead of the read; a roll-over starts the new generation first.
+  std::optional<HttpReply> scripted_fault(const std::string& op) {
+    auto queued = faults.find(op);
+    if (queued == faults.end() || queued->second.empty()) return std::nullopt;
+    const WellbeingFault fault = queued->second.front();
+    queued->second.pop_front();
+    switch (fault.kind) {
+      case WellbeingFault::Kind::RateLimit: {
+        HttpReply limited = HttpReply::json(FakeEnvelope::failure(op, "210138").to_json(), 429);
+        if (fault.retry_after) limited.headers.push_back({"Retry-After", *fault.retry_after});
+        return limited;
+      }
+      case WellbeingFault::Kind::Code:
+        return HttpReply::json(FakeEnvelope::failure(op, fault.text).to_json(), fault.text == "200003" ? 401 : 200);
+      case WellbeingFault::Kind::RollOver:
+        wellbeing->edit([&](FakeWellbeingModel& m) { m.roll_over(fault.text); });
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
   }
 
   FakeEnvelope envelope(const Request& r, bool success, const std::string& code) const {
@@ -146,6 +171,7 @@ struct FakeWellbeingReads::State {
     e.p3[3] = "c" + std::to_string(end);
     e.p3[4] = e.p3[3];
     e.p3[5] = end < log.size() ? "1" : "0";
+    e.p3[8] = json{{"sections", {{"sync", section(end == log.size(), e.p3[3])}}}}.dump();
     return HttpReply::json(e.to_json());
   }
 
@@ -312,6 +338,11 @@ void FakeWellbeingReads::set_current_dates(std::string json_array) {
 void FakeWellbeingReads::set_window_page_size(std::size_t cells) {
   std::lock_guard lock(m_state->mutex);
   m_state->window_page = cells;
+}
+
+void FakeWellbeingReads::inject(const std::string& op, WellbeingFault fault) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->faults[op].push_back(std::move(fault));
 }
 
 void FakeWellbeingReads::set_habit_page_size(std::size_t habits) {

@@ -51,6 +51,10 @@ class FakeWellbeingReads {
   /// Cells per window page and habits per catalogue page (0: no paging).
   void set_window_page_size(std::size_t cells);
   void set_habit_page_size(std::size_t habits);
+  /// Spoils the next read of `op`: a code ("219902", "219903", ...) or a
+  /// rate limit answers instead of it; a roll-over moves the service to a
+  /// new generation before the read is handled.
+  void inject(const std::string& op, WellbeingFault fault);
 
  private:
   struct State;

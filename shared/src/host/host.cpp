@@ -162,6 +162,7 @@ void Host::on_resumed() {
   kc::raise_realtime_epoch();  // pages reload data loaded before the pause
   pages::account_flow::resume_saved_sign_in();
   wake();
+  core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);  // changes made while paused
   on_activated();
 }
 
@@ -256,7 +257,15 @@ bool Host::needs_frame() {
   if (calendar_export::export_dialog_needs_frame()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
   if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
-  return shell_frame_demand();
+  if (shell_frame_demand()) return true;
+  // The wellbeing pages want the frame that takes a task's result or starts a due read.
+  const auto page = m_shell->lock()->current_page;
+  using core::wellbeing::WellbeingPageKind;
+  if (page == PageKind::Wellbeing) return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::Wellbeing);
+  if (page == PageKind::WellbeingHabitDetail) {
+    return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::HabitDetail);
+  }
+  return false;
 }
 
 }  // namespace qim_app_shared::host

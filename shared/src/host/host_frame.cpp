@@ -8,7 +8,9 @@
 #include "base/fatal.h"
 #include "core/kdCore/native_auth/recovery/background_refresh.h"
 #include "core/kdCore/native_auth/recovery/session_restore.h"
+#include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/wellbeing/controller_hooks.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
@@ -20,6 +22,7 @@
 #include "pages/contacts/contacts_refresh.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/sign_in_flow/update_notice.h"
+#include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {
@@ -88,6 +91,8 @@ void Host::follow_analytics_account() {
 
 void Host::apply_realtime_inbox(FrameScope&) {
   apply_pushed_events(m_realtime);
+  // Every pushed wellbeing change, this client's own included, asks for a sync.
+  if (std::exchange(m_realtime.wellbeing_dirty, false)) core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);
   if (!m_realtime.contact_event_types.empty()) {
     pages::contacts::contacts_refresh_for_events(m_contacts, std::exchange(m_realtime.contact_event_types, {}));
   }
@@ -217,6 +222,8 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   if (theme != m_views_theme || language_changed || f.settings_failed) {
     return {.theme = theme, .dark = m_dark, .rebuild_views = true};
   }
+  // Wellbeing data changed while the realtime connection was down is fetched again.
+  if (kc::take_wellbeing_resync_flag() && f.gate.signed_in) core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);
   const bool work_pending = m_changed || m_demand.any();
   m_changed = false;
   if (!m_views) qim::fatal("shell widgets should be built before sync");
@@ -226,6 +233,11 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.refresh = work_pending;
   frame.language = std::uint8_t(m_language);
   frame.animate_drawers = m_animate;
+  // The wellbeing pages' arm: their controller runs before the page syncs.
+  if (const auto page = m_shell->lock()->current_page;
+      page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
+    pages::wellbeing_controller::run_wellbeing_page(m_wellbeing);
+  }
   const bool dark = shell::pages::page_dispatcher_sync(controller, m_shell, *m_views, frame);
   // The calendar lists of the signed-in account are loaded by their feature.
   if (f.gate.signed_in && f.gate.account_key && m_survey_offer &&

@@ -8,6 +8,7 @@
 #include "base/fatal.h"
 #include "host/host.h"
 #include "host/instant_math.h"
+#include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -51,6 +52,10 @@ std::optional<rt::Instant> Host::next_deadline() {
     if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
   }
   // Calendar loading retries and the wellbeing timers add their instants with their features.
+  if (const auto page = m_shell->lock()->current_page;
+      page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
+    if (auto wake_at = pages::wellbeing_controller::wellbeing_next_wake(m_wellbeing)) consider(std::max(*wake_at, t));
+  }
   return best;
 }
 

@@ -177,3 +177,35 @@ TEST_F(LocalServicesTest, TheProgramServesSessionsItWasGivenAndKeepsItsGeneratio
 
 }  // namespace
 }  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+// The demo account answers the page controller's reads: a Bootstrap gives
+// the sync position, a Sync from it names its own section with the same
+// cursor, and a Sync naming another generation is refused.
+TEST_F(LocalServicesTest, TheDemoAccountSyncsFromTheBootstrapPosition) {
+  std::string error;
+  auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+  ASSERT_TRUE(services) << error;
+  const FakeEnvelope boot = call(services->base_url(), "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"today"})");
+  ASSERT_EQ(boot.p1, "Success") << boot.to_json();
+  const std::string generation = boot.p3.at(1);
+  const std::string cursor = boot.p3.at(3);
+  ASSERT_FALSE(cursor.empty());
+
+  const FakeEnvelope sync = call(services->base_url(), "HAPI_SyncMyWellbeing", generation, "",
+                                 R"({"cursor":")" + cursor + R"(","limit":100})");
+  ASSERT_EQ(sync.p1, "Success") << sync.to_json();
+  EXPECT_EQ(sync.p3.at(3), cursor);
+  EXPECT_EQ(sync.p3.at(4), cursor);
+  EXPECT_EQ(sync.p3.at(6), "current");
+  EXPECT_EQ(sync.p3.at(8), R"({"sections":{"sync":{"complete":true,"next_cursor":")" + cursor + R"("}}})");
+
+  const FakeEnvelope stale = call(services->base_url(), "HAPI_SyncMyWellbeing", "00000000-0000-4000-8000-000000000000",
+                                  "", R"({"cursor":")" + cursor + R"(","limit":100})");
+  EXPECT_EQ(stale.p2, "219903") << "a Sync of another generation starts over";
+}
+
+}  // namespace
+}  // namespace tavik::testing

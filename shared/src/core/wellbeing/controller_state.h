@@ -49,6 +49,15 @@ struct PendingDialogTask {
   std::function<bool()> has_result;
 };
 
+/// Why the outbox holds every new write back: a journal of another
+/// generation that still has entries ("219903"), or a head entry put under
+/// review (its response code). Cleared once the entry is discarded.
+struct WriteBlock {
+  std::string code;
+  std::string operation_uuid;
+  bool operator==(const WriteBlock&) const = default;
+};
+
 struct WellbeingControllerState {
   // Scope and revision.
   std::string account;
@@ -97,6 +106,7 @@ struct WellbeingControllerState {
   std::uint32_t outbox_failures = 0;
   std::optional<Instant> outbox_retry_after;
   std::deque<std::string> finished_operations;
+  std::optional<WriteBlock> write_block;
 
   /// The controller's clock; kept across resets.
   std::shared_ptr<const WellbeingClock> clock = system_wellbeing_clock();

@@ -67,7 +67,13 @@ void apply_cached_model(WellbeingControllerState& state, WellbeingCache cached) 
     // A boundary far ahead (or a broken stored value) is held to the same
     // 48 hours a Bootstrap's boundary gets, so the instant never overflows.
     const std::int64_t ahead = std::max<std::int64_t>(0, saturating_sub(boundary_ms, state.clock->utc_now_ms()));
-    state.boundary_deadline = add_saturating(now, std::min(milliseconds(ahead), kMaxBoundaryDelay));
+    // A view that never learnt its next boundary (0) has none: taking it
+    // as passed would make every cached start a full reload.
+    if (boundary_ms > 0) {
+      state.boundary_deadline = add_saturating(now, std::min(milliseconds(ahead), kMaxBoundaryDelay));
+    } else {
+      state.boundary_deadline.reset();
+    }
   } else {
     state.refresh_requested_at.reset();
   }

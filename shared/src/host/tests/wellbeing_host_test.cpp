@@ -1,0 +1,158 @@
+// The host runs the wellbeing page controller while a wellbeing page is
+// shown, wakes for its timers only, and passes it the realtime marks.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "core/kdCore/realtime_signals.h"
+#include "core/kdCore/session_commit.h"
+#include "core/wellbeing/controller_hooks.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/wellbeing/tests/cache_samples.h"
+#include "host/host.h"
+#include "local_settings/settings_store.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_wellbeing_demo.h"
+#include "testing/fake_calendar/fake_wellbeing_reads.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_icon/icon_catalog.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace wb = core::wellbeing;
+using shell::pages::HostCommandKind;
+using shell::pages::PageKind;
+
+const std::string kGeneration = "11111111-1111-4111-8111-111111111111";
+
+class WellbeingHostTest : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    ::setenv("TZ", "UTC", 1);
+    ks::transport_set_backend_config(
+        std::make_shared<const ks::BackendConfig>(ks::BackendConfig{service.base_url(), std::chrono::seconds(10)}));
+    fake.emplace(service, kGeneration);
+    reads.emplace(service, *fake);
+    tavik::testing::seed_wellbeing_demo(*fake, *reads, "2024-03-01");
+    reads->set_server_now_ms(clock->utc_now_ms());
+    local_settings::forget_cached_local_settings();
+    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
+    host->attach_services(nullptr);
+    host->build_views(*controller, nullptr);
+    host->wellbeing().state->state.clock = clock;
+  }
+  void TearDown() override {
+    ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+    host.reset();
+    ::unsetenv("TZ");
+    ClientServicesTest::TearDown();
+  }
+
+  void sign_in_both(const std::string& user) {
+    service.sign_in(user, "token-" + user);
+    sign_in(user, "token-" + user);
+  }
+  void frame() {
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    if (host->frame(*controller, nullptr, window).rebuild_views) {
+      host->build_views(*controller, nullptr);
+      host->frame(*controller, nullptr, window);
+    }
+  }
+  /// Frames while the host asks for them, each after the tasks it started
+  /// have ended; how many ran.
+  int settle(int most = 400) {
+    for (int n = 0; n < most; ++n) {
+      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+      if (n > 0 && !host->needs_frame()) return n;
+      frame();
+    }
+    ADD_FAILURE() << "the host kept asking for frames";
+    return most;
+  }
+  void show(PageKind page) {
+    shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+  }
+  std::size_t sent(const std::string& op) const { return service.requests(op).size(); }
+  wb::WellbeingControllerState& state() { return host->wellbeing().state->state; }
+
+  tavik::testing::FakeCalendarService service;
+  std::optional<tavik::testing::FakeWellbeing> fake;
+  std::optional<tavik::testing::FakeWellbeingReads> reads;
+  std::shared_ptr<wb::testing::ManualWellbeingClock> clock = std::make_shared<wb::testing::ManualWellbeingClock>();
+  std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(WellbeingHostTest, TheWellbeingPagesRunTheControllerAndOtherPagesDoNot) {
+  sign_in_both("wb-host-1");
+  settle();
+  EXPECT_EQ(sent("HAPI_GetMyWellbeingBootstrap"), 0u) << "not shown yet";
+  // The first page loads from the service; the second, started afresh,
+  // from the cache the first saved, followed by a Sync.
+  const struct {
+    PageKind page;
+    const char* first_read;
+  } cases[] = {{PageKind::Wellbeing, "HAPI_GetMyWellbeingBootstrap"},
+               {PageKind::WellbeingHabitDetail, "HAPI_SyncMyWellbeing"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    wb::invalidate_wellbeing_controller(host->wellbeing());
+    const auto before = sent(c.first_read);
+    show(c.page);
+    settle();
+    EXPECT_EQ(sent(c.first_read), before + 1);
+    EXPECT_EQ(state().model.generation, kGeneration);
+    EXPECT_FALSE(host->next_deadline()) << "nothing is due once everything is loaded";
+  }
+}
+
+TEST_F(WellbeingHostTest, APendingRetryIsTheNextDeadlineAndThenOneFrameSendsIt) {
+  sign_in_both("wb-host-2");
+  reads->inject("HAPI_GetMyWellbeingBootstrap", tavik::testing::WellbeingFault::code("210183"));
+  show(PageKind::Wellbeing);
+  settle();
+  ASSERT_TRUE(state().retry_after);
+  EXPECT_EQ(host->next_deadline(), state().retry_after);
+  EXPECT_FALSE(host->needs_frame());
+  clock->advance(std::chrono::seconds(2));
+  EXPECT_TRUE(host->needs_frame());
+  frame();
+  EXPECT_TRUE(host->wellbeing().request->in_flight() || host->wellbeing().request->has_result());
+  settle();
+  EXPECT_EQ(sent("HAPI_GetMyWellbeingBootstrap"), 2u);
+  EXPECT_EQ(state().model.generation, kGeneration);
+}
+
+TEST_F(WellbeingHostTest, RealtimeMarksAskForOneSyncWhileSignedIn) {
+  sign_in_both("wb-host-3");
+  show(PageKind::Wellbeing);
+  settle();
+  const auto syncs = sent("HAPI_SyncMyWellbeing");
+
+  core::kd_core::raise_wellbeing_resync_flag();  // the connection authenticated again
+  settle();
+  EXPECT_EQ(sent("HAPI_SyncMyWellbeing"), syncs + 1);
+
+  host->on_resumed();
+  settle();
+  EXPECT_EQ(sent("HAPI_SyncMyWellbeing"), syncs + 2);
+
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  settle();
+  core::kd_core::raise_wellbeing_resync_flag();
+  settle();
+  EXPECT_FALSE(state().refresh_wanted);
+  EXPECT_FALSE(core::kd_core::take_wellbeing_resync_flag()) << "the frame took the mark without acting on it";
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
