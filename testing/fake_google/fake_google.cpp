@@ -197,6 +197,7 @@ void FakeGoogle::remove_calendar(const std::string& account, const std::string& 
 void FakeGoogle::put_event(const std::string& account, const std::string& calendar_id, const std::string& event_json) {
   const json event = json::parse(event_json);
   std::lock_guard lock(m_impl->mutex);
+  m_impl->deleted[{account, calendar_id}].erase(event.value("id", ""));
   auto& list = m_impl->events[{account, calendar_id}];
   for (auto& existing : list) {
     if (existing.value("id", "") == event.value("id", "")) {

@@ -43,7 +43,7 @@ class FakeGoogle {
   /// Adds or replaces a calendar-list entry (a JSON object with at least "id").
   void put_calendar(const std::string& account, const std::string& entry_json);
   void remove_calendar(const std::string& account, const std::string& calendar_id);
-  /// Adds or replaces an event (by "id") of a calendar.
+  /// Adds or replaces an event (by "id") of a calendar; a deleted id lives again.
   void put_event(const std::string& account, const std::string& calendar_id, const std::string& event_json);
   void remove_event(const std::string& account, const std::string& calendar_id, const std::string& event_id);
   /// The events of a calendar as stored, in insertion order (JSON texts).
