@@ -19,6 +19,7 @@
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
 #include "host/external_calendar_step.h"
+#include "shell/dialogs/calendar/external/external_dialog_cells.h"
 #include "host/calendar_pages.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
@@ -209,6 +210,7 @@ class Host : public rt::Host {
   core::wellbeing::HabitDetailState m_habit_detail;
   CalendarManagementCells m_calendar_management;
   ExternalCalendarCells m_external_calendars;
+  shell::dialogs::calendar::external::ExternalDialogCells m_external_dialogs;  // connecting Google calendars
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
   pages::contacts::ContactsHandles m_contacts;

@@ -12,22 +12,6 @@ using tavik::testing::FakeGoogle;
 using testing::kClientId;
 constexpr const char* kNewAccount = "new@example.com";
 
-// The browser shows the consent page of the loopback Google and follows its
-// redirect back to the application.
-FakeBrowser::Consent through_consent_page(const FakeGoogle& google) {
-  return [&google](const std::string& address) {
-    const std::string base = google.base_url();
-    if (address.rfind(base, 0) != 0) return std::string("error=wrong_host");
-    const std::uint16_t port = std::uint16_t(std::stoi(base.substr(base.rfind(':') + 1)));
-    const auto page = tavik::testing::raw_http_exchange(
-        port, {"GET " + address.substr(base.size()) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"});
-    const auto at = page.raw.find("Location: ");
-    if (page.status != 302 || at == std::string::npos) return std::string("error=no_redirect");
-    const std::string location = page.raw.substr(at + 10, page.raw.find("\r\n", at) - at - 10);
-    return location.substr(location.find('?') + 1);
-  };
-}
-
 class GoogleConsent : public testing::GoogleFixture {
  protected:
   void SetUp() override {
@@ -50,7 +34,7 @@ class GoogleConsent : public testing::GoogleFixture {
 
 TEST_F(GoogleConsent, ConsentStoresTheRefreshTokenOfTheAccountGoogleNamed) {
   google.set_consent(kNewAccount);
-  FakeBrowser browser(through_consent_page(google));
+  FakeBrowser browser(tavik::testing::follow_consent_page);
   auto access = connect(browser);
   ASSERT_TRUE(access) << access.error().message;
   EXPECT_EQ(access->account, kNewAccount);
@@ -112,7 +96,7 @@ TEST_F(GoogleConsent, RefusedOrOnlineOnlyConsentStoresNothing) {
     if (c.stored_before) store_refresh_token(account, "kept-token");
     google.set_consent(account, c.answer);
     const std::size_t grants_before = google.code_grant_count();
-    FakeBrowser browser(through_consent_page(google));
+    FakeBrowser browser(tavik::testing::follow_consent_page);
     auto access = connect(browser);
     EXPECT_EQ(google.code_grant_count() - grants_before, c.grants);
     if (c.error) {
@@ -128,14 +112,14 @@ TEST_F(GoogleConsent, RefusedOrOnlineOnlyConsentStoresNothing) {
 TEST_F(GoogleConsent, AnAccountChangeOrABlankAddressWhileTheBrowserWasOpenStoresNothing) {
   google.set_consent(kNewAccount);
   google.script("userinfo", tavik::testing::HttpReply::json(R"({"email":"   "})"));
-  FakeBrowser blank(through_consent_page(google));
+  FakeBrowser blank(tavik::testing::follow_consent_page);
   auto access = connect(blank);
   ASSERT_FALSE(access);
   EXPECT_EQ(access.error().message, "Google did not return the account email");
 
-  FakeBrowser switching([this, inner = through_consent_page(google)](const std::string& address) {
+  FakeBrowser switching([this](const std::string& address) {
     sign_in("user-2");
-    return inner(address);
+    return tavik::testing::follow_consent_page(address);
   });
   access = connect(switching);
   ASSERT_FALSE(access);
