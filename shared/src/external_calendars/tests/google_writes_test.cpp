@@ -227,5 +227,36 @@ TEST_F(GoogleWrites, AReadOnlyCalendarIsRefusedBeforeAnythingIsSentOrMarked) {
   EXPECT_EQ(pending(read_only), "[]");
 }
 
+TEST_F(GoogleWrites, AWholeSeriesDeleteRemovesItsMasterAndOccurrencesOfThatCalendarOnly) {
+  auto master = cached_event("series1", R"({"recurrence":["RRULE:FREQ=WEEKLY"]})");
+  auto occurrence = cached_event("series1_20250311", R"({"recurringEventId":"series1"})");
+  auto unrelated = cached_event("other1");
+  // The same Google ids in another calendar stay.
+  const std::string second = add_calendar("second", true);
+  auto elsewhere = occurrence;
+  elsewhere.calendar_id = second;
+  elsewhere.id = external_local_id(ExternalKind::Google, "event", kAccount, "second-copy");
+  ASSERT_TRUE(upsert_event_row(*store, elsewhere));
+
+  auto following = master;
+  json doc = json::parse(master.source_json);
+  doc["tavik_edit_scope"] = "following";
+  following.source_json = doc.dump();
+  const auto requests_before = google.server().request_count();
+  auto refused = delete_repeating_google_event(calendar_id, following, "user-1", *store);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(writes().size(), 0u);
+
+  auto deleted = delete_repeating_google_event(calendar_id, master, "user-1", *store);
+  ASSERT_TRUE(deleted) << deleted.error().message;
+  EXPECT_FALSE(row(master.id));
+  EXPECT_FALSE(row(occurrence.id));
+  EXPECT_TRUE(row(unrelated.id));
+  EXPECT_TRUE(row(elsewhere.id));
+  ASSERT_EQ(writes().size(), 1u);
+  EXPECT_EQ(writes()[0].method, "DELETE");
+  EXPECT_GT(google.server().request_count(), requests_before);
+}
+
 }  // namespace
 }  // namespace qim_app_shared::external_calendars
