@@ -63,6 +63,21 @@ HttpExchange raw_http_exchange(std::uint16_t port, const std::vector<std::string
   return out;
 }
 
+std::string follow_consent_page(const std::string& address) {
+  const std::string scheme = "http://127.0.0.1:";
+  if (address.rfind(scheme, 0) != 0) return "error=wrong_host";
+  const auto path = address.find('/', scheme.size());
+  const auto port = std::uint16_t(std::stoi(address.substr(scheme.size(), path - scheme.size())));
+  const auto page = raw_http_exchange(
+      port, {"GET " + address.substr(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"});
+  const auto at = page.raw.find("\r\nLocation: ");
+  if (page.status != 302 || at == std::string::npos) return "error=no_redirect";
+  const auto end = page.raw.find("\r\n", at + 2);
+  const std::string location = page.raw.substr(at + 12, end - at - 12);
+  const auto query = location.find('?');
+  return query == std::string::npos ? std::string() : location.substr(query + 1);
+}
+
 FakeBrowser::FakeBrowser(Consent consent) : m_consent(std::move(consent)) {}
 
 FakeBrowser::~FakeBrowser() { join(); }

@@ -28,6 +28,11 @@ HttpExchange raw_http_exchange(std::uint16_t port, const std::vector<std::string
 /// The decoded value of `key` in `url`'s query (empty when absent).
 std::string url_query_value(const std::string& url, const std::string& key);
 
+/// Visits a consent page at `address` (an http URL on 127.0.0.1) as a
+/// browser would and gives the query of the address it is redirected to;
+/// "error=no_redirect" when the page answers without a redirect.
+std::string follow_consent_page(const std::string& address);
+
 class FakeBrowser {
  public:
   /// Gives the query the browser returns with for an authorization address.

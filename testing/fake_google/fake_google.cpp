@@ -12,58 +12,16 @@
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
-namespace tavik::testing {
-namespace {
+#include "testing/fake_google/fake_google_model.h"
 
-using nlohmann::json;
+namespace tavik::testing {
+using namespace google_model;
 using Instant = std::chrono::sys_time<std::chrono::microseconds>;
+
+namespace {
 
 constexpr const char* kCalendarListPath = "/calendar/v3/users/me/calendarList";
 constexpr const char* kCalendarsPrefix = "/calendar/v3/calendars/";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(const std::string& text, bool plus_is_space) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else if (plus_is_space && text[i] == '+') {
-      out += ' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-std::vector<std::pair<std::string, std::string>> form_pairs(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::stringstream in(text);
-  std::string piece;
-  while (std::getline(in, piece, '&')) {
-    if (piece.empty()) continue;
-    const auto eq = piece.find('=');
-    pairs.emplace_back(percent_decode(piece.substr(0, eq), true),
-                       eq == std::string::npos ? "" : percent_decode(piece.substr(eq + 1), true));
-  }
-  return pairs;
-}
-
-std::optional<std::string> pair_value(const std::vector<std::pair<std::string, std::string>>& pairs,
-                                      const std::string& name) {
-  for (const auto& [k, v] : pairs) {
-    if (k == name) return v;
-  }
-  return std::nullopt;
-}
 
 std::optional<Instant> read_instant(std::string text) {
   if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text = text.substr(0, text.size() - 1) + "+00:00";
@@ -88,48 +46,11 @@ std::optional<Instant> event_bound(const json& event, const char* member) {
   return std::nullopt;
 }
 
-HttpReply google_error(int status, const std::string& message) {
-  json body = {{"error", {{"code", status}, {"message", message}}}};
-  return HttpReply::json(body.dump(), status);
-}
+HttpReply google_error(int status, const std::string& message) { return model_error(status, message); }
 
 }  // namespace
 
-struct FakeGoogle::Impl {
-  mutable std::mutex mutex;
-  std::map<std::string, std::string> refresh_tokens;  // refresh token -> account
-  std::map<std::string, bool> revoked;
-  std::map<std::string, std::string> access_tokens;  // access token -> account
-  std::map<std::string, std::vector<json>> calendars;  // account -> entries
-  std::map<std::pair<std::string, std::string>, std::vector<json>> events;  // (account, calendar) -> events
-  std::map<std::string, std::deque<HttpReply>> scripts;
-  std::map<std::string, bool> repeat_tokens;
-  std::size_t page_size = 100;
-  std::uint64_t next_access = 0;
-  std::uint64_t next_sync = 0;
-  std::size_t answered = 0;
-  std::size_t max_in_flight = 0;
-  std::shared_ptr<std::atomic<bool>> gate = std::make_shared<std::atomic<bool>>(false);
-  FakeServer* server = nullptr;
-
-  std::optional<HttpReply> scripted(const std::string& endpoint) {
-    auto& queue = scripts[endpoint];
-    if (queue.empty()) return std::nullopt;
-    HttpReply reply = std::move(queue.front());
-    queue.pop_front();
-    return reply;
-  }
-
-  // The account of the request's bearer token; nothing for a missing or
-  // unknown token.
-  std::optional<std::string> account_of(const HttpRequestRecord& request) const {
-    const std::string header = request.header("authorization");
-    if (header.rfind("Bearer ", 0) != 0) return std::nullopt;
-    auto found = access_tokens.find(header.substr(7));
-    if (found == access_tokens.end()) return std::nullopt;
-    return found->second;
-  }
-
+struct FakeGoogle::Impl : FakeGoogleModel {
   void note_answered() {
     const std::size_t received = server->request_count("calendarList") + server->request_count("events");
     max_in_flight = std::max(max_in_flight, received - answered);
@@ -140,6 +61,7 @@ struct FakeGoogle::Impl {
     std::lock_guard lock(mutex);
     if (auto reply = scripted("token")) return *reply;
     const auto form = form_pairs(request.body);
+    if (pair_value(form, "grant_type") == "authorization_code") return answer_code_grant(*this, form);
     if (pair_value(form, "grant_type") != "refresh_token") return HttpReply::json(R"({"error":"unsupported_grant_type"})", 400);
     const auto refresh = pair_value(form, "refresh_token").value_or("");
     auto found = refresh_tokens.find(refresh);
@@ -218,6 +140,8 @@ struct FakeGoogle::Impl {
         return event_list(request, percent_decode(rest.substr(0, slash), false));
       }
     }
+    if (auto reply = answer_consent_routes(*this, request)) return *reply;
+    if (auto reply = answer_event_routes(*this, request)) return *reply;
     return google_error(404, "Not Found");
   }
 };
@@ -234,6 +158,8 @@ FakeGoogle::~FakeGoogle() {
   open_gate();
   m_server.reset();
 }
+
+FakeGoogleModel& FakeGoogle::model() const { return *m_impl; }
 
 std::string FakeGoogle::base_url() const { return m_server->base_url(); }
 FakeServer& FakeGoogle::server() { return *m_server; }
@@ -271,6 +197,7 @@ void FakeGoogle::remove_calendar(const std::string& account, const std::string& 
 void FakeGoogle::put_event(const std::string& account, const std::string& calendar_id, const std::string& event_json) {
   const json event = json::parse(event_json);
   std::lock_guard lock(m_impl->mutex);
+  m_impl->deleted[{account, calendar_id}].erase(event.value("id", ""));
   auto& list = m_impl->events[{account, calendar_id}];
   for (auto& existing : list) {
     if (existing.value("id", "") == event.value("id", "")) {

@@ -21,6 +21,8 @@
 
 namespace tavik::testing {
 
+struct FakeGoogleModel;
+
 class FakeGoogle {
  public:
   FakeGoogle();
@@ -41,7 +43,7 @@ class FakeGoogle {
   /// Adds or replaces a calendar-list entry (a JSON object with at least "id").
   void put_calendar(const std::string& account, const std::string& entry_json);
   void remove_calendar(const std::string& account, const std::string& calendar_id);
-  /// Adds or replaces an event (by "id") of a calendar.
+  /// Adds or replaces an event (by "id") of a calendar; a deleted id lives again.
   void put_event(const std::string& account, const std::string& calendar_id, const std::string& event_json);
   void remove_event(const std::string& account, const std::string& calendar_id, const std::string& event_id);
   /// The events of a calendar as stored, in insertion order (JSON texts).
@@ -68,7 +70,32 @@ class FakeGoogle {
   std::size_t request_count(const std::string& endpoint) const;
   std::vector<HttpRequestRecord> requests(const std::string& endpoint) const;
 
+  // Connecting an account: the consent page at "/o/oauth2/v2/auth" checks
+  // the client, a loopback redirect, the S256 challenge and the state, then
+  // redirects the browser back with a code (or "error=access_denied"); the
+  // code grant at "/token" checks the verifier; "/v1/userinfo" names the
+  // account. Scripted endpoints: "userinfo".
+  enum class ConsentAnswer { Allow, AllowWithoutRefreshToken, Deny };
+  /// The OAuth client the consent page and the code grant accept.
+  void set_client(const std::string& id, const std::string& secret);
+  /// Who is signed in to Google in the browser, and what they answer.
+  void set_consent(const std::string& account, ConsentAnswer answer = ConsentAnswer::Allow);
+  /// Code grants answered so far.
+  std::size_t code_grant_count() const;
+
+  // Writing events: POST ".../events" (a client-given id of base32hex
+  // characters is kept; one already used gets 409), PATCH (a recursive
+  // merge, arrays replaced) and DELETE of ".../events/{id}" with If-Match
+  // (a stale tag gets 412), GET of one event (deleted: 410). Every write
+  // gives the event a new etag. Scripted endpoint: "event" (the GET).
+  /// An edit made on Google meanwhile: merges `patch_json`, new etag.
+  void edit_event(const std::string& account, const std::string& calendar_id, const std::string& event_id,
+                  const std::string& patch_json);
+  /// The next event write is applied, then its reply dropped.
+  void drop_next_write_reply();
+
  private:
+  FakeGoogleModel& model() const;
   struct Impl;
   std::shared_ptr<Impl> m_impl;
   std::unique_ptr<FakeServer> m_server;

@@ -26,6 +26,8 @@ std::string day_text(std::int64_t day) {
 
 void seed_google_demo(FakeGoogle& google, std::int64_t day) {
   google.grant(kDemoGoogleRefreshToken, kDemoGoogleAccount);
+  google.set_client(kLocalGoogleClientId, kLocalGoogleClientSecret);
+  google.set_consent(kDemoGoogleAccount);
   google.put_calendar(kDemoGoogleAccount,
                       R"({"id":"demo.calendar@example.com","summary":"Demo Google","accessRole":"owner",)"
                       R"("colorId":"14","backgroundColor":"#9fe1e7","timeZone":"Europe/Berlin"})");

@@ -11,8 +11,12 @@ namespace tavik::testing {
 
 inline constexpr const char* kDemoGoogleAccount = "demo.calendar@example.com";
 inline constexpr const char* kDemoGoogleRefreshToken = "demo-google-refresh-token";
+/// The OAuth client that scripts/run-local-services gives the application.
+inline constexpr const char* kLocalGoogleClientId = "tavikcal-local-services";
+inline constexpr const char* kLocalGoogleClientSecret = "local-services-secret";
 
-/// Grants the demo refresh token and fills the account; `day` is the seed
+/// Grants the demo refresh token, lets the local client connect the demo
+/// account through the consent page, and fills the account; `day` is the seed
 /// day in days since 1970-01-01.
 void seed_google_demo(FakeGoogle& google, std::int64_t day);
 

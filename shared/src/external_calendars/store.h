@@ -53,6 +53,9 @@ class ExternalCalendarStore {
   /// Device calendars first, then by name ignoring ASCII case, then by id.
   qim::Result<std::vector<ExternalCalendarRow>> list_calendars() const;
   qim::Result<std::optional<ExternalCalendarRow>> find_calendar(std::string_view id) const;
+  /// Removes the cached event `id` (none cached is no failure) and raises
+  /// the change counter.
+  qim::Result<void> delete_event(std::string_view id) const;
 
   std::uint64_t change_generation() const { return m_shared->generation.load(); }
   /// Called by a writer after its commit, with the connection still locked.

@@ -18,9 +18,9 @@
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
 #include "core/kdSockets/uuid.h"
-#include "google_sign_in/pkce.h"
-#include "google_sign_in/query_pairs.h"
-#include "google_sign_in/url_port.h"
+#include "oauth_loopback/pkce.h"
+#include "oauth_loopback/query_pairs.h"
+#include "oauth_loopback/url_port.h"
 #include "platform/url_opener.h"
 
 namespace qim_app_shared::google_sign_in {
@@ -29,6 +29,10 @@ namespace {
 namespace kc = core::kd_core;
 namespace ks = core::kd_sockets;
 namespace na = kc::native_auth;
+using oauth_loopback::pkce_pair_new;
+using oauth_loopback::query_value;
+using oauth_loopback::query_value_or_empty;
+using oauth_loopback::url_port;
 using Clock = std::chrono::steady_clock;
 
 std::string entry(const std::vector<std::string>& p3, std::size_t i) { return i < p3.size() ? p3[i] : std::string(); }

@@ -8,6 +8,7 @@
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
+#include "shell/dialogs/calendar/external/external_card_delete.h"
 #include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
 #include "pages/event_editor/add_event.h"
@@ -141,6 +142,15 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
         if (!hook.busy(card)) ee::event_view_delete_action(m_editor, handle, card, target);
       };
       actions.push_back(std::move(edit));
+      actions.push_back(std::move(remove));
+    }
+    if (detail && detail->external) {
+      dlg::DialogButton remove;
+      remove.label = "Delete";
+      remove.action = [context = m_external_editor, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card,
+                                                              dlg::WidgetId) {
+        shell::dialogs::calendar::external::external_event_delete_confirm(context, event_id, handle, card);
+      };
       actions.push_back(std::move(remove));
     }
     pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions));

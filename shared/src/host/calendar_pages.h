@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "external_calendars/external_writes.h"
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "pages/event_editor/editor_context.h"
 #include "platform/sound_player.h"
@@ -47,6 +48,8 @@ class CalendarPages {
   bool hand_off_events();
   /// Keeps the month window loaded while a calendar page is shown.
   void load_month_window(shell::pages::PageKind page);
+  /// The handles the card of a connected calendar's event deletes through.
+  void set_external_editor(external_calendars::ExternalEditorContext context) { m_external_editor = std::move(context); }
   /// The read-only card of an event.
   void show_event_detail(const std::string& event_id);
   /// Opens "Add Event" for each finished long press or double tap of the
@@ -67,6 +70,7 @@ class CalendarPages {
   qim::vantrel_app::runtime::OverlayHandle* m_overlays = nullptr;
   /// What the event card and the editor share with the pages.
   pages::event_editor::EditorContext m_editor;
+  external_calendars::ExternalEditorContext m_external_editor;
 };
 
 }  // namespace qim_app_shared::host

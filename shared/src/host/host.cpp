@@ -199,6 +199,8 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     pages::account_flow::account_flow_attach(m_account_flow, m_sign_in, window->handle());
   }
   m_calendar_pages.set_overlays(overlays);
+  m_external_dialogs.share_stores(m_external_calendars.context);
+  m_calendar_pages.set_external_editor(m_external_dialogs.editor);
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
@@ -217,12 +219,14 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
     inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
       fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
                            std::uint8_t(m_language));
+      shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
       fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, std::uint8_t(m_language));
     };
   }
   add_account_page_mounts(inputs, m_account_flow);
   add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
   if (inputs.overlay) m_profile.overlay = *inputs.overlay;
+  m_external_dialogs.overlay = inputs.overlay;
   add_profile_mount(inputs, m_profile);
   add_contacts_mount(inputs, m_contacts_page, m_contacts, m_shell);
   m_views = shell::pages::build_page_views(controller, inputs);

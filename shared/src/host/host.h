@@ -20,6 +20,7 @@
 #include "host/calendar_management_cells.h"
 #include "host/external_calendar_step.h"
 #include "host/year_density/year_density_step.h"
+#include "shell/dialogs/calendar/external/external_dialog_cells.h"
 #include "host/calendar_pages.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "host/frame_demand.h"
@@ -212,6 +213,7 @@ class Host : public rt::Host {
   CalendarManagementCells m_calendar_management;
   ExternalCalendarCells m_external_calendars;
   std::shared_ptr<year_density::YearDensityCells> m_year_density = std::make_shared<year_density::YearDensityCells>();
+  shell::dialogs::calendar::external::ExternalDialogCells m_external_dialogs;  // connecting Google calendars
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
   pages::contacts::ContactsHandles m_contacts;

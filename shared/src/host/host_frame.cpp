@@ -179,7 +179,9 @@ void Host::take_contacts_results(rt::OverlayHandle* overlays) {
 }
 void Host::take_image_pick_outcome() {}
 void Host::take_peer_profile_result() {}
-void Host::take_calendar_operation_results() {}
+void Host::take_calendar_operation_results() {
+  if (shell::dialogs::calendar::external::external_dialogs_step(m_external_dialogs)) m_changed = true;
+}
 void Host::start_signed_in_loads(const FrameScope& f) {
   // Every signed-in page keeps the account's calendar lists loaded; the
   // loader itself decides whether a load is due.

@@ -56,5 +56,47 @@ TEST(LocalGoogle, ServesTheDemoAccountWithItsWeeklySeries) {
   EXPECT_TRUE(page.contains("nextSyncToken"));
 }
 
+TEST(LocalGoogle, TheConsentPageConnectsTheDemoAccountForTheLocalClient) {
+  TestFolder folder{"local-google-consent"};
+  LocalServicesOptions options;
+  options.database = (folder.path / "state.sqlite3").string();
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  const std::string verifier(43, 'v');
+  const std::string challenge = "7w_YNF9DSfIdPf_pRjSq646_kPr-2-o9NAl16JGghdM";  // S256 of the verifier
+  const std::string redirect = "http%3A%2F%2F127.0.0.1%3A5999";
+
+  CURL* curl = curl_easy_init();
+  std::string body;
+  const std::string consent = services->google_url() + "/o/oauth2/v2/auth?client_id=" + kLocalGoogleClientId +
+                              "&redirect_uri=" + redirect + "&response_type=code&code_challenge=" + challenge +
+                              "&code_challenge_method=S256&state=s1";
+  curl_easy_setopt(curl, CURLOPT_URL, consent.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_curl_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  ASSERT_EQ(curl_easy_perform(curl), CURLE_OK);
+  long status = 0;
+  char* location = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+  ASSERT_EQ(status, 302) << body;
+  ASSERT_NE(location, nullptr);
+  const std::string back = location;
+  curl_easy_cleanup(curl);
+  ASSERT_EQ(back.rfind("http://127.0.0.1:5999/?state=s1&code=", 0), 0u) << back;
+  const std::string code = back.substr(back.find("code=") + 5, back.find('&', back.find("code=")) - back.find("code=") - 5);
+
+  const auto granted = post(services->google_url() + "/token",
+                            "grant_type=authorization_code&code=" + code + "&code_verifier=" + verifier +
+                                "&redirect_uri=" + redirect + "&client_id=" + kLocalGoogleClientId +
+                                "&client_secret=" + kLocalGoogleClientSecret);
+  ASSERT_EQ(granted.status, 200) << granted.body;
+  const auto tokens = nlohmann::json::parse(granted.body);
+  EXPECT_TRUE(tokens.contains("refresh_token"));
+  const auto who = bearer_get(services->google_url() + "/v1/userinfo", tokens.at("access_token"));
+  EXPECT_EQ(nlohmann::json::parse(who.body).at("email"), kDemoGoogleAccount);
+}
+
 }  // namespace
 }  // namespace tavik::testing

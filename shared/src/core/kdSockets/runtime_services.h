@@ -52,7 +52,8 @@ class NetworkService {
   virtual ~NetworkService() = default;
   /// Sends the exchange with the content type "application/json; charset=UTF-8",
   /// exactly once. A failure's text names the problem (connect, dns, timed
-  /// out, TLS ...) and it tells whether any answer had arrived.
+  /// out, TLS ...) and it tells whether any answer had arrived. The
+  /// exchange's method is used (PATCH and DELETE go this way too).
   virtual qim::ExchangeResult<HttpResponse> post(const HttpExchange& exchange) = 0;
   virtual qim::ExchangeResult<HttpResponse> get(const HttpExchange& exchange) = 0;
 };

@@ -119,14 +119,18 @@ qim::Error google_status_error(const HttpResponse& response) {
 
 qim::Result<HttpResponse> google_get(const std::string& url, const std::string& access_token,
                                      const std::string& failure) {
-  auto services = core::kd_sockets::runtime_services();
-  if (!services || !services->network) return qim::fail(failure, std::nullopt, "network service is unavailable");
   core::kd_sockets::HttpExchange exchange;
   exchange.method = "GET";
   exchange.url = url;
   exchange.headers = {{"Authorization", "Bearer " + access_token}};
+  return google_send(std::move(exchange), failure);
+}
+
+qim::Result<HttpResponse> google_send(core::kd_sockets::HttpExchange exchange, const std::string& failure) {
+  auto services = core::kd_sockets::runtime_services();
+  if (!services || !services->network) return qim::fail(failure, std::nullopt, "network service is unavailable");
   exchange.timeout = std::chrono::seconds(30);
-  auto reply = services->network->get(exchange);
+  auto reply = exchange.method == "GET" ? services->network->get(exchange) : services->network->post(exchange);
   if (!reply) return qim::fail(failure, std::nullopt, reply.error().message);
   return std::move(*reply);
 }

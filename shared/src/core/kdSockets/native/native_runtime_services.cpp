@@ -27,7 +27,7 @@ class NativeNetwork final : public NetworkService {
 
   qim::ExchangeResult<HttpResponse> post(const HttpExchange& exchange) override {
     native::HttpRequest request;
-    request.method = "POST";
+    request.method = exchange.method.empty() ? std::string("POST") : exchange.method;
     request.url = exchange.url;
     request.headers = exchange.headers;
     request.body = exchange.body;

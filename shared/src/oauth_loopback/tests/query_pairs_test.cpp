@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "google_sign_in/query_pairs.h"
+#include "oauth_loopback/query_pairs.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 namespace {
 
 TEST(QueryPairs, PiecesSplitAtTheFirstEqualsAndDecodeAsFormData) {
@@ -20,4 +20,4 @@ TEST(QueryPairs, PiecesSplitAtTheFirstEqualsAndDecodeAsFormData) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

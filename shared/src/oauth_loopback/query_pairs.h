@@ -1,5 +1,5 @@
 #pragma once
-// The query pairs of a URL as the sign-in return reads them: the query is
+// The query pairs of a URL as a loopback return reads them: the query is
 // split on "&" (empty pieces skipped), each piece at its first "=", and key
 // and value are decoded as form data ("+" a space, "%XX" a byte, invalid
 // UTF-8 replaced by U+FFFD). Pairs keep their order.
@@ -12,7 +12,7 @@
 
 #include "core/kdSockets/url.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 
 using QueryPair = std::pair<std::string, std::string>;
 
@@ -28,4 +28,4 @@ std::optional<QueryPair> query_find_state(std::vector<QueryPair>::const_iterator
 std::optional<std::string> query_value(const core::kd_sockets::Url& url, std::string_view key);
 std::string query_value_or_empty(const core::kd_sockets::Url& url, std::string_view key);
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

@@ -1,8 +1,8 @@
-#include "google_sign_in/url_port.h"
+#include "oauth_loopback/url_port.h"
 
 #include <string_view>
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 
 std::optional<std::uint16_t> url_port(const core::kd_sockets::Url& url) {
   std::string_view hostport = url.authority;
@@ -26,4 +26,4 @@ std::optional<std::uint16_t> url_port(const core::kd_sockets::Url& url) {
   return std::uint16_t(port);
 }
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

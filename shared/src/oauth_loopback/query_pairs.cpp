@@ -1,11 +1,11 @@
-#include "google_sign_in/query_pairs.h"
+#include "oauth_loopback/query_pairs.h"
 
 #include <cctype>
 #include <charconv>
 
 #include "base/utf8.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 namespace {
 
 // The byte of "%XX" at `text[at]`, when both digits are hexadecimal.
@@ -77,4 +77,4 @@ std::string query_value_or_empty(const core::kd_sockets::Url& url, std::string_v
   return query_value(url, key).value_or(std::string());
 }
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

@@ -7,9 +7,9 @@
 
 #include "core/kdSockets/url.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 
 /// The explicit port, or nothing when the authority names none.
 std::optional<std::uint16_t> url_port(const core::kd_sockets::Url& url);
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

@@ -1,9 +1,9 @@
-#include "google_sign_in/pkce.h"
+#include "oauth_loopback/pkce.h"
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::oauth_loopback {
 
 std::string base64url_unpadded(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -33,21 +33,29 @@ std::string pkce_challenge(std::string_view verifier) {
   return base64url_unpadded(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
-qim::Result<PkcePair> pkce_pair_new() {
+qim::Result<std::string> random_uuid_hex(int count, std::string_view failure) {
   static constexpr char kHex[] = "0123456789abcdef";
-  PkcePair pair;
-  for (int n = 0; n < 3; ++n) {
+  std::string out;
+  for (int n = 0; n < count; ++n) {
     unsigned char b[16];
-    if (RAND_bytes(b, sizeof b) != 1) return qim::fail("Could not draw a random Google sign-in verifier");
+    if (RAND_bytes(b, sizeof b) != 1) return qim::fail(std::string(failure));
     b[6] = (b[6] & 0x0F) | 0x40;  // version 4
     b[8] = (b[8] & 0x3F) | 0x80;  // RFC variant
     for (unsigned char c : b) {
-      pair.verifier.push_back(kHex[c >> 4]);
-      pair.verifier.push_back(kHex[c & 15]);
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
     }
   }
+  return out;
+}
+
+qim::Result<PkcePair> pkce_pair_new(std::string_view failure) {
+  auto verifier = random_uuid_hex(3, failure);
+  if (!verifier) return tl::unexpected(verifier.error());
+  PkcePair pair;
+  pair.verifier = std::move(*verifier);
   pair.challenge = pkce_challenge(pair.verifier);
   return pair;
 }
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::oauth_loopback

@@ -1,0 +1,13 @@
+#include "shell/dialogs/calendar/external/external_texts.h"
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::shell::dialogs::calendar::external {
+
+std::string external_text(std::uint32_t section, std::uint32_t id) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  return std::string(languages::translate(language, section, id));
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar::external

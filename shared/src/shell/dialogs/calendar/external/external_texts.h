@@ -1,0 +1,12 @@
+#pragma once
+// The texts of the connected-calendar dialogs in the user's language.
+
+#include <cstdint>
+#include <string>
+
+namespace qim_app_shared::shell::dialogs::calendar::external {
+
+/// The UI text `section`:`id` in the language of the local settings.
+std::string external_text(std::uint32_t section, std::uint32_t id);
+
+}  // namespace qim_app_shared::shell::dialogs::calendar::external

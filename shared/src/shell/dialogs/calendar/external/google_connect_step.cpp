@@ -1,0 +1,37 @@
+#include "shell/dialogs/calendar/external/google_connect_step.h"
+
+#include "shell/dialogs/calendar/external/external_texts.h"
+#include "shell/dialogs/calendar/external/notice_dialog.h"
+
+namespace qim_app_shared::shell::dialogs::calendar::external {
+
+std::vector<GoogleCalendarCandidate> google_calendar_candidates(const GoogleConnected& connected) {
+  std::vector<GoogleCalendarCandidate> out;
+  for (const auto& calendar : connected.calendars) {
+    out.push_back({calendar.id, calendar.name, calendar.color_hex, calendar.time_zone, calendar.writable});
+  }
+  return out;
+}
+
+bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells& add,
+                         const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
+  bool taken = false;
+  if (auto result = connect.slot->take_result()) {
+    taken = true;
+    if (!*result) {
+      open_notice_dialog(overlay, external_text(9, 24), result->error());
+    } else if ((*result)->calendars.empty()) {
+      open_notice_dialog(overlay, external_text(18, 29), external_text(20, 40));
+    } else {
+      open_google_calendar_chooser(overlay, add, google_calendar_candidates(**result), (*result)->account,
+                                   (*result)->access_token);
+    }
+  }
+  if (auto result = add.slot->take_result()) {
+    taken = true;
+    if (!*result) open_notice_dialog(overlay, external_text(18, 29), result->error());
+  }
+  return taken;
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar::external
