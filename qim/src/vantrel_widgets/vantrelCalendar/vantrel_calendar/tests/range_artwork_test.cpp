@@ -3,9 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
+#include "vantrel_icon/linear_colour.h"
+#include "vantrel_theme/range_decoration.h"
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_artwork.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_outline.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -231,6 +235,94 @@ TEST(RangeArtworkCache, AnEqualArtworkKeepsTheImagesAndANanNeverEquals) {
     update_range_artwork_cache(cache, std::make_shared<const RangeArtwork>(changed));
     EXPECT_EQ(cache.artwork == kept, c.equal);  // prepared again only for a different artwork
   }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+TEST(AgendaRangeHandles, RoundHandlesCarryArrowIconsInTheLabelColour) {
+  ASSERT_TRUE(vantrel_icon::icon_catalog_register(vantrel_icon::builtin_icon_catalog()).has_value());
+  const LayoutContext v{700, 626, 1};
+  const Rect grid{0, -0.05f, 2, 1.9f};
+  CalendarViewHandle handle;
+  const Day first{std::chrono::year{2026} / 3 / 3};
+  {
+    auto s = handle.lock();
+    s->range_start = first;
+    s->range_end = first + std::chrono::days{1};
+  }
+  const std::vector<DayCellRect> cells{{first, -0.5f, 0, 0.25f, 0.3f}, {first + std::chrono::days{1}, -0.25f, 0, 0.25f, 0.3f}};
+  MonthColourSet colours = month_colours_from_theme(vantrel_theme::Theme{});
+  for (const RangeVariant variant : {RangeVariant::Month, RangeVariant::Agenda}) {
+    DisplayList out;
+    month_range_outline_paint(handle, out, cells, grid, v, colours, variant, "New", "Cancel");
+    ASSERT_EQ(out.layers.size(), 2u);
+    const DisplayList& controls = out.layers[1].list;
+    EXPECT_EQ(controls.boxes.size(), 4u);  // two round handles, two buttons
+    if (variant == RangeVariant::Month) {
+      EXPECT_TRUE(controls.images.empty());
+      continue;
+    }
+    ASSERT_EQ(controls.images.size(), 2u);
+    const auto targets = handle.snapshot().selection_targets;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const ImagePrimitive& icon = controls.images[k];
+      // Centred on its handle, 24 px, in the buttons' label colour.
+      const SelectionTarget& target = targets[2 + k];
+      EXPECT_NEAR(icon.rect.x, target.cx - grid.x, 1e-5f);
+      EXPECT_NEAR(icon.rect.y, target.cy - grid.y, 1e-5f);
+      EXPECT_NEAR(v.units_to_px_x(icon.rect.width), 24.0f, 1e-3f);
+      ASSERT_FALSE(controls.texts.empty());
+      EXPECT_EQ(icon.tint[0], controls.texts[0].colour % 256 / 255.0f);
+    }
+    EXPECT_NE(controls.images[0].image, controls.images[1].image);  // up and down arrows
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+TEST(ThemeArtwork, OnlyAThemeWithARangeDecorationHasAnArtwork) {
+  EXPECT_FALSE(month_colours_from_theme(vantrel_theme::Theme{}).range_artwork);
+
+  static const vantrel_theme::RangeDecoration decoration = [] {
+    vantrel_theme::RangeDecoration d;
+    d.counts = {1, 3, 5};
+    for (std::size_t i = 0; i < d.particles.size(); ++i) {
+      auto& p = d.particles[i];
+      p.icon = &square_icon();
+      p.width = p.height = 6;
+      p.value = vantrel_icon::colour_pack_srgb8({0.1f * float(i), 0.5f, 0.25f, 1});
+      p.placement = {0.5f, 0.5f, 0.75f, 0};
+    }
+    d.main.icon = &square_icon();
+    d.main.width = d.main.height = 24;
+    d.main.value = vantrel_icon::colour_pack_srgb8({1, 1, 1, 1});
+    d.main.placement = {0.5f, 0.5f, 1, 0};
+    d.factor = 0.7f;
+    return d;
+  }();
+  vantrel_theme::Theme theme;
+  theme.calendar_decoration = &decoration;
+  const auto art = month_colours_from_theme(theme).range_artwork;
+  ASSERT_TRUE(art);
+  EXPECT_EQ(art->handle.icon, &square_icon());
+  EXPECT_EQ(art->handle.width, 24.0f);
+  EXPECT_EQ(art->handle.tint, (Tint{1, 1, 1, 1}));
+  EXPECT_EQ(art->spin_rate, 0.7f);
+  EXPECT_EQ(art->pulse_indices, (std::vector<std::uint32_t>{1, 3, 5}));
+  ASSERT_EQ(art->sprites.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_NEAR(art->sprites[i].tint[0], 0.1f * float(i), 0.01f) << i;  // packed as sRGB bytes
+    EXPECT_EQ(art->sprites[i].tint[3], 0.75f);
+  }
+  EXPECT_EQ(month_colours_from_theme(theme).range_artwork, art);  // one record per decoration
 }
 
 }  // namespace
