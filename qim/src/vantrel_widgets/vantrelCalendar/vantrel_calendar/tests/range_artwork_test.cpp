@@ -11,6 +11,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_artwork.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_outline.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/test_icons.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
@@ -18,22 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::MonthFixture;
 using Tint = std::array<float, 4>;
-
-vantrel_icon::IconPath square_path() {
-  using vantrel_icon::IconCommandTag;
-  return {{IconCommandTag::MoveTo, {2, 2}}, {IconCommandTag::LineTo, {22, 2}}, {IconCommandTag::LineTo, {22, 22}},
-          {IconCommandTag::LineTo, {2, 22}}, {IconCommandTag::Close, {}}};
-}
-
-const vantrel_icon::IconSource& square_icon() {
-  static const vantrel_icon::IconSource icon{"test-square", std::vector<vantrel_icon::IconPath>{square_path()}, {24, 24}};
-  return icon;
-}
-
-const vantrel_icon::IconSource& broken_icon() {
-  static const vantrel_icon::IconSource icon{"test-broken", std::string_view("<svg"), false};
-  return icon;
-}
+using testing::broken_icon;
+using testing::square_icon;
 
 ArtworkIcon sprite(Tint tint, float w = 6, float h = 6) { return {&square_icon(), w, h, tint}; }
 
@@ -237,11 +224,6 @@ TEST(RangeArtworkCache, AnEqualArtworkKeepsTheImagesAndANanNeverEquals) {
   }
 }
 
-}  // namespace
-}  // namespace qim::vantrel_widgets::vantrel_calendar
-
-namespace qim::vantrel_widgets::vantrel_calendar {
-namespace {
 
 TEST(AgendaRangeHandles, RoundHandlesCarryArrowIconsInTheLabelColour) {
   ASSERT_TRUE(vantrel_icon::icon_catalog_register(vantrel_icon::builtin_icon_catalog()).has_value());
@@ -282,11 +264,6 @@ TEST(AgendaRangeHandles, RoundHandlesCarryArrowIconsInTheLabelColour) {
   }
 }
 
-}  // namespace
-}  // namespace qim::vantrel_widgets::vantrel_calendar
-
-namespace qim::vantrel_widgets::vantrel_calendar {
-namespace {
 
 TEST(ThemeArtwork, OnlyAThemeWithARangeDecorationHasAnArtwork) {
   EXPECT_FALSE(month_colours_from_theme(vantrel_theme::Theme{}).range_artwork);
