@@ -66,5 +66,7 @@ set(TAVIK_CATALOG_ICONS
   "vantrelcheckbox-smalltick|check_small-fill|mono"
   "vantrelhelper-help|help|mono"
   "qim-drawer-dismiss|own:drawerdismiss.svg|mono"
+  "calendar-range-up|keyboard_arrow_up|mono"
+  "calendar-range-down|keyboard_arrow_down|mono"
   "menu|menu|mono"
 )

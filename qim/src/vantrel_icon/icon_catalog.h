@@ -9,7 +9,7 @@
 
 namespace qim::vantrel_icon {
 
-/// The program's 63 carried icons, in registration order.
+/// The program's 68 carried icons, in registration order.
 std::span<const IconSource* const> builtin_icon_catalog();
 
 /// Stores the catalog once; registering the same list again succeeds, any

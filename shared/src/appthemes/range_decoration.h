@@ -6,18 +6,11 @@
 #include <array>
 #include <cstdint>
 
-#include "vantrel_theme/theme.h"
+#include "vantrel_theme/range_decoration.h"
 
 namespace qim_app_shared::appthemes {
 
-struct RangeDecoration {
-  std::array<std::uint32_t, 3> counts{};
-  std::array<qim::vantrel_theme::ThemeGraphicSource, 6> particles{};
-  qim::vantrel_theme::ThemeGraphicSource main{};
-  float factor = 0.0f;
-
-  bool operator==(const RangeDecoration&) const = default;
-};
+using RangeDecoration = qim::vantrel_theme::RangeDecoration;
 
 /// The process's decoration, built on the first call (safe from any thread).
 const RangeDecoration& range_decoration_init();

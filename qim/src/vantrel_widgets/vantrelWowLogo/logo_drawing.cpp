@@ -9,6 +9,7 @@
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_widgets/painting/rotated_image.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 
@@ -48,27 +49,10 @@ struct Canvas {
   }
 
   /// A quad of `size` turned by (sin, cos) about its centre, clipped to the widget.
+  /// Offsets run y down, so the turn is clockwise on screen.
   void turned(Vec2 offset_px, Vec2 size, float sn, float cs, std::array<float, 4> colour,
               const std::array<float, 4>& uv, const Image& image) const {
-    // Corners in the renderer's order: bottom-left, bottom-right, top-right, top-left (y up).
-    const Vec2 corners[4] = {{-size[0] / 2, size[1] / 2}, {size[0] / 2, size[1] / 2}, {size[0] / 2, -size[1] / 2},
-                             {-size[0] / 2, -size[1] / 2}};
-    std::array<Vec2, 4> points{};
-    for (int k = 0; k < 4; ++k) {
-      const auto [x, y] = corners[k];
-      points[k] = at({offset_px[0] + x * cs - y * sn, offset_px[1] + x * sn + y * cs});
-    }
-    const Vec2 c = at(offset_px);
-    ImagePrimitive p;
-    p.rect = Rect{c[0], c[1], ctx.px_to_units_x(std::fabs(cs) * size[0] + std::fabs(sn) * size[1]),
-                  ctx.px_to_units_y(std::fabs(sn) * size[0] + std::fabs(cs) * size[1])};
-    p.tint = colour;
-    set_texture_rect(p, uv);
-    p.clip = ImageClip{{points[0][0], points[0][1], points[1][0], points[1][1]},
-                       {points[2][0], points[2][1], points[3][0], points[3][1]}};
-    p.frame = local;
-    p.image = image;
-    out.images.push_back(std::move(p));
+    push_turned_image(out, image, at(offset_px), size, -sn, cs, ctx, colour, TurnedQuadSampling{uv, local});
   }
 };
 

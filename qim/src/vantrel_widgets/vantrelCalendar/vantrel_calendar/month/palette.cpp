@@ -1,5 +1,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
 
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/theme_artwork.h"
+
 namespace qim::vantrel_widgets::vantrel_calendar {
 
 MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& t) {
@@ -8,6 +10,7 @@ MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& t) {
   const auto text = vantrel_theme::unpack_rgba(t.text_colour);
   s.range_outline = t.calendar_text_override.value_or(text);
   s.cells = {m[5], m[6], m[7], m[8], m[10], m[11]};
+  s.range_artwork = range_artwork_from_theme(t);
   s.background = m[1];
   s.spare_a = m[2];
   s.header_background = m[3];

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_artwork.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -15,6 +16,7 @@ namespace qim::vantrel_widgets::vantrel_calendar {
 struct MonthColourSet {
   std::array<float, 4> range_outline{};
   CellColours cells{};
+  std::shared_ptr<const RangeArtwork> range_artwork;
   Rgb background{};
   Rgb spare_a{};
   Rgb header_background{};

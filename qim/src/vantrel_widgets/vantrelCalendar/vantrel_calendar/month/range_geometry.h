@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_artwork.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -32,6 +33,7 @@ struct RangeOutlineCache {
   std::array<float, 2> anchor{};  // logical px from the window centre
   std::optional<Rect> start_handle_anchor;  // the range start cell, when laid out
   std::optional<Rect> end_handle_anchor;
+  RangeArtworkCache artwork;
 };
 
 /// What is left of each (low, high) piece after cutting out [gap_low, gap_high]

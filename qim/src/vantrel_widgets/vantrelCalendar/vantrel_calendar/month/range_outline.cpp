@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/painting/rotated_image.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_geometry.h"
+#include "vantrel_widgets/vantrelIcon/icon_image.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -17,6 +21,8 @@ constexpr float kRevealSeconds = 0.18f;
 constexpr float kDotRadiusPx = 1.4f;
 constexpr float kMarchPxPerSecond = 16.0f;
 constexpr float kHandleTargetPx = 30.0f;
+constexpr float kHandleIconPx = 24.0f;
+constexpr float kSpriteCyclesPerSecond = 0.08f;
 
 std::uint32_t packed_with_alpha_byte(std::uint32_t argb, float fade) {
   const std::uint32_t r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
@@ -41,6 +47,35 @@ std::array<float, 2> point_along(const RangeOutlineLoop& loop, float distance) {
   const auto& b = loop.points[(i + 1) % loop.points.size()];
   const float f = len > 0 ? (distance - start) / len : 0.0f;
   return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f};
+}
+
+/// The sprite standing in for dot `g` at `distance` along a loop of `perimeter`:
+/// its tint runs through the sprites' tints around the loop, and a pulsing
+/// sprite warms, turns and swells in a slow wave that differs per dot.
+void push_sprite(DisplayList& list, const std::vector<PreparedArtworkImage>& sprites, std::uint64_t g, float distance,
+                 float perimeter, float march, float visibility, std::array<float, 2> centre, const LayoutContext& v) {
+  const std::size_t m = sprites.size();
+  float phase = distance / perimeter + kSpriteCyclesPerSecond * march;
+  phase -= std::floor(phase);
+  const float x = float(m) * phase;
+  const std::size_t lo = std::min(static_cast<std::size_t>(x), m - 1);
+  const float f = x - float(lo);
+  const auto& a = sprites[lo].tint;
+  const auto& b = sprites[(lo + 1) % m].tint;
+  std::array<float, 4> tint{};
+  for (std::size_t k = 0; k < 4; ++k) tint[k] = a[k] + (b[k] - a[k]) * f;
+  tint[3] *= visibility;
+  const PreparedArtworkImage& sprite = sprites[g % m];
+  float rotation = 0, scale = 1;
+  if (sprite.pulse) {
+    const float p = (1.0f - std::cos((float(g) * 0.381966f + march / 3.2f) * 2.0f * std::numbers::pi_v<float>)) * 0.225f;
+    tint[0] += (1.0f - tint[0]) * p;
+    tint[1] += (0.72f - tint[1]) * p;
+    tint[2] += (0.02f - tint[2]) * p;
+    rotation = float(g) * 0.7f + 1.8f * march;
+    scale = 1.0f + 0.12f * p;
+  }
+  push_rotated_image(sprite.image, sprite.size, list, centre, v, tint, rotation, scale);
 }
 
 }  // namespace
@@ -78,6 +113,9 @@ void month_range_outline_paint(const CalendarViewHandle& handle, DisplayList& ou
     cache.loops.clear();
   }
 
+  update_range_artwork_cache(cache.artwork, colours.range_artwork);
+  const RangeArtworkCache& art = cache.artwork;
+
   if (!s->selection_shown_at) s->selection_shown_at = now;
   const float t = std::chrono::duration<float>(now - *s->selection_shown_at).count();
   const float a = std::min(t / kRevealSeconds, 1.0f);
@@ -110,7 +148,19 @@ void month_range_outline_paint(const CalendarViewHandle& handle, DisplayList& ou
     s->selection_targets.push_back({static_cast<std::uint8_t>(start ? SelectionTarget::StartHandle
                                                                     : SelectionTarget::EndHandle),
                                     x, y, target_w, target_h});
+    if (art.handle) {
+      auto tint = art.handle->tint;
+      tint[3] *= fade;
+      push_rotated_image(art.handle->image, art.handle->size, controls, {x - grid.x, y - grid.y}, v, tint,
+                         art.artwork->spin_rate * march, 1.0f);
+      return;
+    }
     push_dot(controls, x - grid.x, y - grid.y, radius, {outline[0], outline[1], outline[2], fade}, v);
+    if (variant == RangeVariant::Agenda) {
+      const IconRequest icon{vantrel_icon::icon_catalog_find(start ? "calendar-range-up" : "calendar-range-down"),
+                             kHandleIconPx, label_colour};
+      display_list_append(controls, prepare_icon_image(icon, Rect{x - grid.x, y - grid.y, target_w, target_h}, v));
+    }
   };
   if (start_cell) handle_at(*start_cell, true);
   if (end_cell) handle_at(*end_cell, false);
@@ -168,12 +218,13 @@ void month_range_outline_paint(const CalendarViewHandle& handle, DisplayList& ou
     }
   }
 
-  // Dots marching along every loop.
+  // Dots (or sprites) marching along every loop; g numbers them over all loops.
+  std::uint64_t g = 0;
   for (const auto& loop : cache.loops) {
     const float p = loop.perimeter;
     const float spacing = p / float(loop.dot_count);
     const float reveal = p * 0.5f * a;
-    for (std::uint64_t i = 0; i < loop.dot_count; ++i) {
+    for (std::uint64_t i = 0; i < loop.dot_count; ++i, ++g) {
       const float e = float(i) * spacing;
       float vis = 1.0f;
       if (t <= 0) vis = 0;
@@ -185,7 +236,10 @@ void month_range_outline_paint(const CalendarViewHandle& handle, DisplayList& ou
       const float x = v.px_to_units_x(pt[0] + cache.anchor[0]);
       const float y = v.px_to_units_y(pt[1] + cache.anchor[1]);
       if (!grid.contains(x, y)) continue;
-      push_dot(dots, x - grid.x, y - grid.y, kDotRadiusPx, {outline[0], outline[1], outline[2], vis}, v);
+      if (art.sprites.empty())
+        push_dot(dots, x - grid.x, y - grid.y, kDotRadiusPx, {outline[0], outline[1], outline[2], vis}, v);
+      else
+        push_sprite(dots, art.sprites, g, d, p, march, vis, {x - grid.x, y - grid.y}, v);
     }
   }
   push_nested(out, std::move(dots), grid, {}, true);

@@ -1,8 +1,10 @@
 #pragma once
-// While a day range is selected: a ring of small dots that grows in from the
-// top-left corner of the selected cells within 0.18 s and then marches along
-// their outline, the two drag handles, and the confirm and cancel buttons near
-// the start, with their hit rectangles recorded in the view handle.
+// While a day range is selected: a ring of small dots (or the colour set's
+// artwork sprites) that grows in from the top-left corner of the selected
+// cells within 0.18 s and then marches along their outline, the two drag
+// handles (round, or the artwork's spinning drawing), and the confirm and
+// cancel buttons near the start, with their hit rectangles recorded in the
+// view handle.
 
 #include <string>
 #include <vector>

@@ -9,22 +9,14 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/image_centre.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
 namespace vc = vantrel_controller;
 using namespace vantrel_app::testing;
-
-// The window pixel at the centre of the first image the list draws, nested lists included.
-std::optional<std::pair<int, int>> first_image_centre(const DisplayList& list, float dx, float dy,
-                                                      const LayoutContext& v) {
-  for (const auto& image : list.images)
-    return std::pair{int((image.rect.x + dx + 1) / 2 * v.width), int((1 - (image.rect.y + dy)) / 2 * v.height)};
-  for (const auto& layer : list.layers)
-    if (auto at = first_image_centre(layer.list, dx + layer.rect.x, dy + layer.rect.y, v)) return at;
-  return std::nullopt;
-}
+using testing::first_image_centre;
 
 struct Seen {
   std::mutex mutex;
