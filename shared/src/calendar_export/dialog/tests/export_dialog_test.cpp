@@ -147,6 +147,7 @@ TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {
     EXPECT_GT(bounds->height, 0.05f * dialog->height);
   }
   EXPECT_EQ(fields, 4);  // From, Through, Layout, Event boxes
+  rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
 }
 
 TEST_F(ExportDialogFlow, SignOutClosesBothDialogs) {
