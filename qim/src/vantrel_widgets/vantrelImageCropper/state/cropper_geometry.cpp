@@ -109,8 +109,10 @@ void image_cropper_apply_layout(ImageCropperState& s, const CropperLayout& layou
   if (s.layout && s.selection && positive(s.layout->image_viewport)) {
     const CropBox& o = s.layout->image_viewport;
     const CropBox& n = layout.image_viewport;
-    if (std::fabs(o.x - n.x) > 0.01f || std::fabs(o.y - n.y) > 0.01f || std::fabs(o.width - n.width) > 0.01f ||
-        std::fabs(o.height - n.height) > 0.01f)
+    // A hundredth of a pixel, with room for the rounding of the sum that moved it.
+    constexpr float kSame = 0.01f + 1e-5f;
+    if (std::fabs(o.x - n.x) > kSame || std::fabs(o.y - n.y) > kSame || std::fabs(o.width - n.width) > kSame ||
+        std::fabs(o.height - n.height) > kSame)
       old_corners = image_cropper_selection_corners(s, *s.selection);
   }
   s.layout = layout;
