@@ -84,6 +84,17 @@ bool image_cropper_toggle_fill_pick(ImageCropperHandle& handle) {
 
 namespace {
 
+/// False when the selection lies wholly beside the picture, where the crop
+/// box would otherwise shrink to a sliver of the nearest edge.
+bool selection_touches_image(const ImageCropperState& s) {
+  const auto corners = image_cropper_selection_corners(s, *s.selection);
+  if (!corners) return false;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const CropPoint& p : *corners)
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  return x1 > 0 && y1 > 0 && x0 < float(s.preview_size.first) && y0 < float(s.preview_size.second);
+}
+
 Result<void> queue_output(ImageCropperHandle& handle, CropOutputRequest::Kind kind, std::string file_name,
                           CompletionCallback callback) {
   auto s = handle.borrow();
@@ -91,7 +102,8 @@ Result<void> queue_output(ImageCropperHandle& handle, CropOutputRequest::Kind ki
   s->completion_callback = std::move(callback);
   auto spec = image_cropper_crop_rect(*s);
   if (!spec) return fail("no image is loaded in the cropper");
-  if (spec->width == 0 || spec->height == 0) return fail("the selection does not cover the image");
+  if (spec->width == 0 || spec->height == 0 || !selection_touches_image(*s))
+    return fail("the selection does not cover the image");
   spec->jpeg_quality = std::clamp<std::uint8_t>(spec->jpeg_quality, 1, 100);
   spec->output_png = spec->output_png && kind == CropOutputRequest::Kind::CropOutput;
   s->pending_output = CropOutputRequest{kind, std::move(file_name), std::move(*spec), nullptr};

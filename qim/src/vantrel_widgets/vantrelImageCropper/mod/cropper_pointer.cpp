@@ -16,7 +16,8 @@ namespace qim::vantrel_widgets::vantrel_image_cropper {
 
 namespace {
 
-constexpr float kCornerReach = 12, kAnchorReach = 10, kTrackReach = 8, kStripSlop = 4, kSnapReach = 10;
+// The reaches carry a thousandth of a pixel for the rounding of unit conversions.
+constexpr float kCornerReach = 12.001f, kAnchorReach = 10.001f, kTrackReach = 8, kStripSlop = 4, kSnapReach = 10;
 
 bool strip_shown(const ImageCropperState& s) {
   return s.preview && s.filters_enabled && s.filter_strip_enabled && s.strip_rect.width > 0;

@@ -72,38 +72,45 @@ class CropperTest : public ::testing::Test {
   }
 
   /// One frame of `w` x `h` logical px: the render pass, then the after-frame poll.
-  DisplayList frame(float w = 720, float h = 640) {
+  DisplayList frame() {
     DisplayList out;
-    widget->render(out, local(w, h), ctx);
+    widget->render(out, local(), ctx);
     widget->poll_after_frame();
     return out;
   }
-  Rect local(float w = 720, float h = 640) const { return {0, 0, ctx.px_to_units_x(w), ctx.px_to_units_y(h)}; }
+  Rect local() const { return {0, 0, ctx.px_to_units_x(width), ctx.px_to_units_y(height)}; }
   /// Lets the workers finish, then runs a frame so their messages are taken in.
-  void settle(float w = 720, float h = 640) {
+  void settle() {
     for (int i = 0; i < 4; ++i) {
       join_cropper_workers();
-      frame(w, h);
+      frame();
     }
   }
-  void load(std::vector<std::uint8_t> bytes, float w = 720, float h = 640) {
+  void load(std::vector<std::uint8_t> bytes) {
     image_cropper_decode(*handle, std::move(bytes));
-    settle(w, h);
+    settle();
   }
   bool logged(const std::string& text) {
     std::lock_guard guard(m_log_lock);
     return std::find(m_log.begin(), m_log.end(), text) != m_log.end();
   }
   /// Window units of a widget point (logical px from the top-left).
-  std::pair<float, float> at(CropPoint p, float w = 720, float h = 640) const {
-    const Rect l = local(w, h);
+  std::pair<float, float> at(CropPoint p) const {
+    const Rect l = local();
     return {l.min_x() + ctx.px_to_units_x(p.x), l.max_y() - ctx.px_to_units_y(p.y)};
   }
   bool press(CropPoint p) { auto [x, y] = at(p); return widget->pointer_down(x, y, local(), ctx); }
   bool drag(CropPoint p) { auto [x, y] = at(p); return widget->pointer_moved(x, y, local(), ctx); }
   bool release(CropPoint p) { auto [x, y] = at(p); return widget->pointer_up(x, y, local(), ctx); }
+  /// Press, move and release: a tap when `to` equals `from`.
+  void gesture(CropPoint from, CropPoint to) {
+    press(from);
+    if (!(to == from)) drag(to);
+    release(to);
+  }
 
   LayoutContext ctx{1440, 1280, 1};
+  float width = 720, height = 640;  // the cropper, logical px
   std::unique_ptr<VantrelImageCropper> widget;
   std::optional<ImageCropperHandle> handle;
   fs::path m_dir;
