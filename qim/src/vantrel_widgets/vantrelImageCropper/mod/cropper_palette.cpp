@@ -29,7 +29,9 @@ void paint_run(DisplayList& list, const WidgetSpace& space, const CropBox& rect,
   const float scale = std::max(space.ctx.scale, 0.1f);
   const float font_px = quarter(std::max(font_size * scale, 1.0f));
   const float line_px = std::max(quarter(std::max(line * scale, 1.0f)), font_px);
-  TextPrimitive run = text_run(std::move(text), space.to_units(rect), font_px, line_px, colour);
+  std::array<std::uint8_t, 6> style_bytes{};
+  style_bytes[kAlignByte] = 2;  // centred in its box
+  TextPrimitive run = text_run(std::move(text), space.to_units(rect), font_px, line_px, colour, style_bytes);
   run.style = style;
   paint_text_layout(list, std::move(run), std::nullopt);
 }

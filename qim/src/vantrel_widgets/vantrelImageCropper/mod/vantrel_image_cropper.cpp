@@ -35,7 +35,9 @@ std::optional<Instant> VantrelImageCropper::next_deadline() const {
 
 bool VantrelImageCropper::take_redraw_request() {
   auto s = m_handle.borrow();
-  return std::exchange(s->redraw_requested, false);
+  // While busy every frame is drawn: the render pass takes in the workers'
+  // messages and the spinner turns.
+  return std::exchange(s->redraw_requested, false) || image_cropper_is_busy(*s);
 }
 
 std::optional<float> VantrelImageCropper::height_for_width(float, const LayoutContext&) { return 640.0f; }
