@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_dialog/tests/dialog_script_fixture.h"
 #include "file_dialog/open_image.h"
 
 namespace qim_app_shared::file_dialog {
@@ -11,24 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A stand-in for zenity: a script that records its arguments and answers as told.
-class OpenImageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("open_image_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  std::string script(const std::string& body) {
-    const fs::path p = m_dir / "dialog";
-    std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (m_dir / "args").string() << "'\n" << body << "\n";
-    fs::permissions(p, fs::perms::owner_all);
-    return p.string();
-  }
-  fs::path m_dir;
-};
+using OpenImageTest = DialogScriptTest;
 
 TEST_F(OpenImageTest, ReadsTheChosenImageOfferingTheImageFilter) {
   const fs::path image = m_dir / "picture.png";
@@ -37,9 +21,7 @@ TEST_F(OpenImageTest, ReadsTheChosenImageOfferingTheImageFilter) {
   const auto picked = pick_image_file(dialogs);
   ASSERT_EQ(picked.kind, PickedFile::Kind::Picked) << picked.error;
   EXPECT_EQ(picked.bytes, (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0, 1}));
-  std::ifstream in(m_dir / "args");
-  const std::string args{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(args, "--file-selection\n--file-filter=Images | *.png *.jpg *.jpeg *.webp *.bmp\n");
+  EXPECT_EQ(recorded_arguments(), "--file-selection\n--file-filter=Images | *.png *.jpg *.jpeg *.webp *.bmp\n");
 }
 
 TEST_F(OpenImageTest, OutcomesOtherThanAPick) {

@@ -352,32 +352,40 @@ CursorKind image_cropper_cursor(const ImageCropperState& s, CropPoint p) {
 
 // ---- the widget's pointer operations ---------------------------------------------
 
-bool VantrelImageCropper::pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) {
+namespace {
+
+/// Runs a pointer rule at the controller's point with the state borrowed; a
+/// rule that answers "redraw" also raises the redraw request.
+template <class Rule>
+auto at_point(ImageCropperHandle& handle, float x, float y, const Rect& local, const LayoutContext& ctx, Rule rule) {
   const CropPoint p = WidgetSpace{local, ctx}.to_widget(x, y);
-  auto s = m_handle.borrow();
-  return image_cropper_pointer_down(*s, p);
+  auto s = handle.borrow();
+  return rule(*s, p);
+}
+
+bool redrawn(ImageCropperState& s, bool redraw) {
+  s.redraw_requested = s.redraw_requested || redraw;
+  return redraw;
+}
+
+}  // namespace
+
+bool VantrelImageCropper::pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  return at_point(m_handle, x, y, local, ctx, image_cropper_pointer_down);
 }
 
 bool VantrelImageCropper::pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  const CropPoint p = WidgetSpace{local, ctx}.to_widget(x, y);
-  auto s = m_handle.borrow();
-  const bool redraw = image_cropper_pointer_drag(*s, p);
-  s->redraw_requested = s->redraw_requested || redraw;
-  return redraw;
+  return at_point(m_handle, x, y, local, ctx,
+                  [](ImageCropperState& s, CropPoint p) { return redrawn(s, image_cropper_pointer_drag(s, p)); });
 }
 
 bool VantrelImageCropper::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  const CropPoint p = WidgetSpace{local, ctx}.to_widget(x, y);
-  auto s = m_handle.borrow();
-  const bool redraw = image_cropper_pointer_release(*s, p);
-  s->redraw_requested = s->redraw_requested || redraw;
-  return redraw;
+  return at_point(m_handle, x, y, local, ctx,
+                  [](ImageCropperState& s, CropPoint p) { return redrawn(s, image_cropper_pointer_release(s, p)); });
 }
 
 bool VantrelImageCropper::hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  const CropPoint p = WidgetSpace{local, ctx}.to_widget(x, y);
-  auto s = m_handle.borrow();
-  return image_cropper_hover(*s, p);
+  return at_point(m_handle, x, y, local, ctx, image_cropper_hover);
 }
 
 bool VantrelImageCropper::pointer_leave() {
@@ -386,9 +394,8 @@ bool VantrelImageCropper::pointer_leave() {
 }
 
 std::uint8_t VantrelImageCropper::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  const CropPoint p = WidgetSpace{local, ctx}.to_widget(x, y);
-  auto s = m_handle.borrow();
-  return std::uint8_t(image_cropper_cursor(*s, p));
+  return at_point(m_handle, x, y, local, ctx,
+                  [](ImageCropperState& s, CropPoint p) { return std::uint8_t(image_cropper_cursor(s, p)); });
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_image_cropper

@@ -8,14 +8,14 @@
 #include <optional>
 
 #include "vantrel_widgets/vantrelImageCropper/state/image_cropper_state.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 
 /// Page widgets that take the places of Select, Reset, Snap and Fill.
 using CropperSlotWidgets = std::array<std::optional<WidgetId>, 4>;
 
-class VantrelImageCropper : public VantrelWidget {
+class VantrelImageCropper : public AnyButtonAsPointer {
  public:
   VantrelImageCropper(ImageCropperConfig config, ImageCropperHandle handle);
 
@@ -28,7 +28,6 @@ class VantrelImageCropper : public VantrelWidget {
   /// (after the state is released, so the callback may use the cropper).
   /// True asks for another frame.
   bool poll_after_frame();
-  /// The widget's size in logical pixels at its last render or arrangement.
   const ImageCropperConfig& config() const { return m_config; }
 
   WidgetTypeId type_id() const override;
@@ -53,19 +52,6 @@ class VantrelImageCropper : public VantrelWidget {
   bool pointer_leave() override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
   std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_down(x, y, local, ctx);
-  }
-  bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return hover_moved(x, y, local, ctx);
-  }
-  bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
-    return pointer_moved(x, y, local, ctx);
-  }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
-    return pointer_up(x, y, local, ctx);
-  }
 
   /// The answers to the controller's "clear pointer state": whether a drag
   /// or a pressed control was active.
