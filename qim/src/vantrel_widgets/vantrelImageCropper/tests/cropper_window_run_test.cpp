@@ -136,14 +136,26 @@ TEST_F(MediaWindowRun, TheCropperTurnsAPickedJpegIntoTheCropItShowed) {
     }
   };
 
+  // The Sepia chip shows the picture through the Sepia matrix in linear light.
+  const FilterMatrix sepia = crop_filter_matrix(CropFilter{2, {}});
+  const auto linear = crop_filter_apply({srgb8_to_linear(kPictureColour[0]), srgb8_to_linear(kPictureColour[1]),
+                                         srgb8_to_linear(kPictureColour[2]), 1},
+                                        sepia);
+  const auto near_sepia = [&](const std::optional<std::array<int, 3>>& px) {
+    if (!px) return false;
+    for (int k = 0; k < 3; ++k)
+      if (std::abs((*px)[k] - int(linear_to_srgb8(linear[k]))) > 2) return false;
+    return true;
+  };
   std::optional<std::array<int, 3>> chip;
   const int status = run_program([&] { return std::make_unique<CropperHost>(title, mount, each_frame); },
                                  vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
     if (!wait_until([&] { return step.load() == 3; })) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    chip = window_pixel(window, std::pair{192, 579}, std::string(TAVIK_BINARY_DIR) + "/cropper_window.png");
+    // A loaded machine may present the chosen filter a few frames late.
+    wait_until([&] { return near_sepia(chip = window_pixel(window, std::pair{192, 579})); }, std::chrono::seconds(10));
+    window_pixel(window, std::pair{192, 579}, std::string(TAVIK_BINARY_DIR) + "/cropper_window.png");
     sampled = true;
     wait_until([&] { return done.load(); });
     vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
@@ -153,12 +165,7 @@ TEST_F(MediaWindowRun, TheCropperTurnsAPickedJpegIntoTheCropItShowed) {
   EXPECT_TRUE(saw_loading);
   EXPECT_TRUE(boxes.empty());
 
-  // The Sepia chip shows the picture through the Sepia matrix in linear light.
   ASSERT_TRUE(chip);
-  const FilterMatrix sepia = crop_filter_matrix(CropFilter{2, {}});
-  const auto linear = crop_filter_apply({srgb8_to_linear(kPictureColour[0]), srgb8_to_linear(kPictureColour[1]),
-                                         srgb8_to_linear(kPictureColour[2]), 1},
-                                        sepia);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR((*chip)[k], linear_to_srgb8(linear[k]), 2) << "channel " << k;
 
   ASSERT_TRUE(result && shown);
