@@ -18,25 +18,45 @@ FileFilter save_filter_for(const std::string& content_type) {
 
 ZenityFileDialogs::ZenityFileDialogs(std::string program) : m_program(std::move(program)) {}
 
-std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter) {
+namespace {
+
+std::string filter_argument(const FileFilter& filter) {
   std::string patterns;
   for (const auto& e : filter.extensions) patterns += (patterns.empty() ? "" : " ") + std::string(e == "*" ? "*" : "*." + e);
-  std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite",
-                                "--file-filter=" + filter.name + " | " + patterns};
+  return "--file-filter=" + filter.name + " | " + patterns;
+}
+
+}  // namespace
+
+std::vector<std::string> ZenityFileDialogs::open_arguments(const FileFilter& filter) {
+  return {"--file-selection", filter_argument(filter)};
+}
+
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_open_path(const FileFilter& filter) {
+  return run_dialog(open_arguments(filter), "open");
+}
+
+std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter) {
+  std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite", filter_argument(filter)};
   if (!suggested_name.empty()) args.push_back("--filename=" + suggested_name);
   return args;
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& suggested_name,
                                                                                     const FileFilter& filter) {
-  const auto args = save_arguments(suggested_name, filter);
+  return run_dialog(save_arguments(suggested_name, filter), "save");
+}
+
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args,
+                                                                              std::string_view purpose) {
+  const std::string failure = "Could not open the " + std::string(purpose) + " dialog: ";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(m_program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   int out[2];
-  if (pipe(out) != 0) return qim::fail(std::string("Could not open the save dialog: ") + std::strerror(errno));
+  if (pipe(out) != 0) return qim::fail(failure + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -48,7 +68,7 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save
   close(out[1]);
   if (spawned != 0) {
     close(out[0]);
-    return qim::fail("Could not open the save dialog: " + m_program + ": " + std::strerror(spawned));
+    return qim::fail(failure + m_program + ": " + std::strerror(spawned));
   }
   std::string chosen;
   char buffer[4096];
@@ -61,10 +81,10 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status)) return qim::fail("Could not open the save dialog: " + m_program + " ended abnormally");
+  if (!WIFEXITED(status)) return qim::fail(failure + m_program + " ended abnormally");
   const int code = WEXITSTATUS(status);
   if (code == 1) return std::optional<std::filesystem::path>{};  // the user cancelled
-  if (code != 0) return qim::fail("Could not open the save dialog: " + m_program + " exited with " + std::to_string(code));
+  if (code != 0) return qim::fail(failure + m_program + " exited with " + std::to_string(code));
   while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
   if (chosen.empty()) return std::optional<std::filesystem::path>{};
   return std::optional<std::filesystem::path>{std::filesystem::path(chosen)};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -30,6 +31,9 @@ class FileDialogs {
   /// existing file); none when cancelled; an error when no dialog could be shown.
   virtual qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
                                                                              const FileFilter& filter) = 0;
+  /// The existing file the user chose to open; none when cancelled; an error
+  /// when no dialog could be shown.
+  virtual qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) = 0;
 };
 
 /// The dialogs of zenity, started as `program` (looked up on PATH).
@@ -40,8 +44,12 @@ class ZenityFileDialogs : public FileDialogs {
                                                                      const FileFilter& filter) override;
   /// The arguments after the program name.
   static std::vector<std::string> save_arguments(const std::string& suggested_name, const FileFilter& filter);
+  qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) override;
+  static std::vector<std::string> open_arguments(const FileFilter& filter);
 
  private:
+  qim::Result<std::optional<std::filesystem::path>> run_dialog(const std::vector<std::string>& args,
+                                                               std::string_view purpose);
   std::string m_program;
 };
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "file_dialog/tests/dialog_script_fixture.h"
 #include "file_dialog/save_file.h"
 
 namespace qim_app_shared::file_dialog {
@@ -15,24 +16,7 @@ std::string read_all(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A stand-in for zenity: a script that records its arguments and answers as told.
-class SaveFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("save_file_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  std::string script(const std::string& body) {
-    const fs::path p = m_dir / "dialog";
-    std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (m_dir / "args").string() << "'\n" << body << "\n";
-    fs::permissions(p, fs::perms::owner_all);
-    return p.string();
-  }
-  fs::path m_dir;
-};
+using SaveFileTest = DialogScriptTest;
 
 TEST(SaveFilters, ByExactContentType) {
   const struct {
