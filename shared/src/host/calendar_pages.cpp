@@ -107,17 +107,13 @@ bool CalendarPages::hand_off_events() {
   return month::event_edit_handoff(*m_month, dialogs) || edited;
 }
 
+bool shows_month_loading_page(PageKind page) {
+  return page == PageKind::CalendarAgenda || page == PageKind::CalendarDay || page == PageKind::CalendarMonth ||
+         page == PageKind::CalendarWeek;
+}
+
 void CalendarPages::load_month_window(PageKind page) {
-  switch (page) {
-    case PageKind::CalendarAgenda:
-    case PageKind::CalendarDay:
-    case PageKind::CalendarMonth:
-    case PageKind::CalendarWeek:
-      month::month_page_sync_window(*m_month);
-      return;
-    default:
-      return;
-  }
+  if (shows_month_loading_page(page)) month::month_page_sync_window(*m_month);
 }
 
 void CalendarPages::show_event_detail(const std::string& event_id) {

@@ -26,6 +26,10 @@ class ReminderPresenter;
 
 namespace qim_app_shared::host {
 
+/// The pages whose views show the month page's loaded window (the year page
+/// has its own density load).
+bool shows_month_loading_page(shell::pages::PageKind page);
+
 class CalendarPages {
  public:
   /// `store` is the one the calendar views show.

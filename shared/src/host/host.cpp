@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "pages/calendar_month/month_poll.h"
+#include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/window/window_overlays.h"
 
@@ -78,6 +79,13 @@ Host::Host(rt::WindowFrameMode mode)
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
+  // A window load or sync whose pause is over starts in the frame it asks for.
+  m_demand.add([this] {
+    if (!shows_month_loading_page(m_shell->lock()->current_page)) return false;
+    const auto& month = m_calendar_pages.month();
+    const auto due = pages::calendar_month::month_loading_next_deadline(month);
+    return due && *due <= month.now();
+  });
   m_account_bound.resets.push_back([this] {
     forget_external_calendars(m_external_calendars, m_calendar->store);
     return true;

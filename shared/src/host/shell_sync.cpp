@@ -2,12 +2,15 @@
 // when it next wants to run, the sliding panels and frame statistics, and
 // scroll input that no widget took.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "base/fatal.h"
 #include "host/host.h"
 #include "host/instant_math.h"
+#include "pages/calendar_month/month_window.h"
 #include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
@@ -51,7 +54,14 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (m_shell->lock()->current_page == PageKind::CalendarYear) {
     if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
   }
-  // Calendar loading retries and the wellbeing timers add their instants with their features.
+  // The calendar pages' pending window load or sync (debounce, throttles, retry pauses).
+  if (shows_month_loading_page(m_shell->lock()->current_page)) {
+    const auto& month = m_calendar_pages.month();
+    if (auto due = pages::calendar_month::month_loading_next_deadline(month)) {
+      const auto wait = std::max(*due - month.now(), decltype(*due - month.now()){});
+      consider(saturating_add(t, std::chrono::duration_cast<std::chrono::nanoseconds>(wait)));
+    }
+  }
   if (const auto page = m_shell->lock()->current_page;
       page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
     if (auto wake_at = pages::wellbeing_controller::wellbeing_next_wake(m_wellbeing)) consider(std::max(*wake_at, t));

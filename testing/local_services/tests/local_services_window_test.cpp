@@ -232,11 +232,9 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   const Rgb later = display->at(geometry["X"] + 20, band_y);
   EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
 
-  // The seeded events fill the day cells: a tap on a day gives the page the
-  // frame that starts its load, then chips in the calendars' colours appear.
+  // The seeded events fill the day cells without any input: the page's load
+  // starts from its own deadline, then chips in the calendars' colours appear.
   const int grid_top = at(121), grid_bottom = at(911), width = geometry["WIDTH"];
-  // The weekday band: a tap there can never open an event's card.
-  click(centre, band_y);
   const std::map<std::string, Rgb> colours = {{"Personal", {0x42, 0x85, 0xF4}},
                                              {"Work", {0x0B, 0x80, 0x43}},
                                              {"Family", {0xF4, 0x51, 0x1E}},
@@ -270,6 +268,21 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   fs::create_directories(fs::path(TAVIK_BUILD_DIR) / "screenshots");
   run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-month.png").string() +
               " 2>/dev/null");
+
+  // The PDF export's first press after sign-in opens its form, not "Tick at
+  // least one calendar": the page's load has given the store its calendars.
+  // Open, the scrim dims the weekday band and the form is white from its date
+  // fields down to its buttons (the short message would leave both dimmed).
+  const auto white = [&](int dx, int dy) {
+    const Rgb p = display->at(geometry["X"] + dx, geometry["Y"] + dy);
+    return p.r > 240 && p.g > 240 && p.b > 240;
+  };
+  const auto band_dimmed = [&] { return !display->at(geometry["X"] + 20, band_y).near(band, 24); };
+  click(geometry["X"] + 749, geometry["Y"] + 942);
+  EXPECT_TRUE(wait_until([&] { return band_dimmed() && white(300, 340) && white(300, 652); }, 15s))
+      << "the export button did not open its form";
+  click(geometry["X"] + 348, geometry["Y"] + 644);  // Close
+  EXPECT_TRUE(wait_until([&] { return !band_dimmed(); }, 15s)) << "the export form did not close";
 
   // The drawer's header shows the demo user's picture; the profile button on
   // its corner opens "My Profile" with the picture over the banner. Offsets

@@ -261,25 +261,36 @@ void month_page_sync_window(CalendarContext& context) {
 }
 
 std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& context) {
-  if (!context.sync_requested->get()) return std::nullopt;
+  // A running or finished task wakes the window through its result.
+  if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return std::nullopt;
+  if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return std::nullopt;
+  const bool sync = context.sync_requested->get();
+  const bool reload = context.reload_requested->get();
+  if (!sync && !reload) return std::nullopt;
+  auto session = horlane::snapshot_signed_in_session();
+  if (!session || session->email.empty() || session->user_uuid.empty()) return std::nullopt;
   const UtcTime now = context.now();
-  UtcTime at = context.sync_requested_at->get().value_or(now) + milliseconds(200);
-  if (auto not_before = context.sync_not_before->get(); not_before && *not_before > at) at = *not_before;
-  if (auto started = context.last_sync_start->get(); started && *started + seconds(1) > at) at = *started + seconds(1);
-  if (context.reload_requested->get()) {
-    if (auto stamp = context.reload_stamp->get()) {
-      const UtcTime due = *stamp + milliseconds(context.debounce_ms->get());
-      if (due > at) at = due;
+  if (sync) {
+    // The sync's throttles, in the order the controller checks them.
+    UtcTime at = context.sync_requested_at->get().value_or(now) + milliseconds(200);
+    if (auto not_before = context.sync_not_before->get(); not_before && *not_before > at) at = *not_before;
+    if (auto started = context.last_sync_start->get(); started && *started + seconds(1) > at) {
+      at = *started + seconds(1);
+    }
+    return at;
+  }
+  UtcTime at = now;
+  if (auto stamp = context.reload_stamp->get()) at = std::max(at, *stamp + milliseconds(context.debounce_ms->get()));
+  // Without the account's calendar lists the load waits for them: a running
+  // list load wakes the window with its result; a recent one is retried after its gap.
+  auto cache = context.calendar_lists->get();
+  if (!cached_lists(cache, session->user_uuid)) {
+    if (context.calendar_list_slot->in_flight() || context.calendar_list_slot->has_result()) return std::nullopt;
+    if (cache.load_account == session->user_uuid && cache.load_started_at) {
+      at = std::max(at, *cache.load_started_at + kListReloadGap);
     }
   }
   return at;
-}
-
-bool month_reload_debounce_passed(const CalendarContext& context) {
-  if (!context.reload_requested->get()) return false;
-  const UtcTime now = context.now();
-  const UtcTime stamp = context.reload_stamp->get().value_or(now);
-  return now >= stamp + milliseconds(context.debounce_ms->get());
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -52,11 +52,10 @@ bool take_calendar_lists(CalendarContext& context);
 /// The per-frame controller.
 void month_page_sync_window(CalendarContext& context);
 
-/// When the host must run its update again for a pending sync; none when no
-/// sync is asked for.
+/// When the controller can next start the sync or window load that is asked
+/// for (its throttles, debounce and calendar-list gap); none when nothing is
+/// asked for, nobody is signed in, or a task runs or waits to be taken (its
+/// result wakes the window).
 std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& context);
-
-/// True when a reload is requested and its debounce has run out.
-bool month_reload_debounce_passed(const CalendarContext& context);
 
 }  // namespace qim_app_shared::pages::calendar_month

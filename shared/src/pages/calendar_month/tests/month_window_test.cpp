@@ -176,22 +176,46 @@ TEST_F(MonthWindowPage, ChangedIdsAreForgottenOnlyWhenNoNewerChangeCame) {
   }
 }
 
-TEST(MonthLoadingDeadline, FollowsTheSyncThrottles) {
-  auto clock = std::make_shared<testing::ManualClock>(sys_days{year{2025} / 1 / 1});
-  auto context = CalendarContext::create(db::CalendarHandle::create(clock));
+// The host sleeps until this deadline, so every wait of the controller must
+// end in one (a sign-in used to leave the month empty until the next input),
+// and none may stand while a task runs (the window would spin).
+TEST_F(MonthWindowPage, TheLoadingDeadlineWakesEachWaitAndNoneWhileATaskRuns) {
+  EXPECT_FALSE(month_loading_next_deadline(*context));  // nothing asked for
   calendar_view_request_reload(*context, 0);
-  EXPECT_FALSE(month_loading_next_deadline(*context));
-  month_sync_request(*context);
   const UtcTime asked = context->now();
-  EXPECT_EQ(month_loading_next_deadline(*context), asked + milliseconds(200));
-  context->last_sync_start->set(asked);
-  EXPECT_EQ(month_loading_next_deadline(*context), asked + seconds(1));
-  context->sync_not_before->set(asked + seconds(5));
-  EXPECT_EQ(month_loading_next_deadline(*context), asked + seconds(5));
-  clock->advance(milliseconds(199));
-  EXPECT_FALSE(month_reload_debounce_passed(*context));
-  clock->advance(milliseconds(1));
-  EXPECT_TRUE(month_reload_debounce_passed(*context));
+  EXPECT_EQ(month_loading_next_deadline(*context), asked + milliseconds(200));  // the debounce
+  clock->advance(milliseconds(200));
+  month_page_sync_window(*context);  // starts the calendar lists
+  wait_idle(*context->calendar_list_slot);
+  EXPECT_FALSE(month_loading_next_deadline(*context));  // the lists' result wakes the window
+  take_calendar_lists(*context);
+  EXPECT_EQ(month_loading_next_deadline(*context), context->now());  // due now: the load can start
+  month_page_sync_window(*context);
+  EXPECT_TRUE(context->window_slot->in_flight() || context->window_slot->has_result());
+  EXPECT_FALSE(month_loading_next_deadline(*context));
+  wait_idle(*context->window_slot);
+  take_month_window_result(*context, {});
+  EXPECT_FALSE(context->reload_requested->get());
+
+  // The sync's throttles: the request's pause, the gap after the last start, a retry pause.
+  month_sync_request(*context);
+  const UtcTime synced = context->now();
+  EXPECT_EQ(month_loading_next_deadline(*context), synced + milliseconds(200));
+  context->last_sync_start->set(synced);
+  EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(1));
+  context->sync_not_before->set(synced + seconds(5));
+  EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(5));
+
+  // A list load that failed is retried after its gap.
+  month_sync_request(*context);
+  context->sync_requested->set(false);
+  context->calendar_lists->set({});
+  auto cache = context->calendar_lists->get();
+  cache.load_account = "u1";
+  cache.load_started_at = context->now();
+  context->calendar_lists->set(cache);
+  calendar_view_request_reload(*context, 0);
+  EXPECT_EQ(month_loading_next_deadline(*context), context->now() + seconds(30));
 }
 
 }  // namespace
