@@ -207,6 +207,7 @@ class VantrelEditor : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   bool wants_direct_wheel() const override { return !(scrollable && smooth_anchor); }
   std::optional<ScrollMetrics> scroll_metrics() const override;
+  std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
   /// Scrolls by `delta` viewport units (the viewport's height is 2); whether anything changed.
   bool scroll_by_wheel(float delta, const LayoutContext& ctx) override;
   std::optional<OwnShift> take_own_shift() override;

@@ -2,6 +2,7 @@
 
 #include "md_dialog/document_dialog.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -103,6 +104,34 @@ TEST_F(DocumentDialog, AViewTooShortToReachTheEndDoesNotTrapTheReader) {
   EXPECT_TRUE(h.gate->load());
   frame();
   EXPECT_TRUE(button("Close")->enabled);
+}
+
+// The dialog takes its document's height (its 72-px minimum used to show the
+// about text's first line only), and a document taller than the window is
+// held inside it, where the editor scrolls.
+TEST_F(DocumentDialog, TheDialogTakesItsDocumentsHeightUpToTheWindow) {
+  const auto shown_height = [&](const std::string& text, bool plain) {
+    auto h = open(text, false, plain);
+    frame();
+    const auto bounds = vc::controller_widget_bounds_after_layout(*c, h.editor_id->value());
+    EXPECT_TRUE(bounds);
+    return bounds ? bounds->height * 0.5f * 600.0f : 0.0f;  // logical px of the 800 x 600 window
+  };
+  std::string about = "<h1>tavik.cal</h1>";
+  for (int i = 0; i < 4; ++i) about += "<p>A line of the about text.</p>";
+  const float short_html = shown_height(about, false);
+  EXPECT_GT(short_html, 140.0f);
+  EXPECT_LT(short_html, 400.0f);
+
+  std::string terms;
+  for (int i = 0; i < 80; ++i) terms += "<p>Paragraph " + std::to_string(i) + " of a long document.</p>";
+  const float long_html = shown_height(terms, false);
+  EXPECT_GT(long_html, short_html);
+  EXPECT_LT(long_html, 600.0f);
+
+  std::string licence;
+  for (int i = 0; i < 8; ++i) licence += "Licence line " + std::to_string(i) + "\n";
+  EXPECT_GT(shown_height(licence, true), 8 * 20.0f);
 }
 
 TEST(DocumentText, PlainTextReplacementClampsCaretAndSelectionOrFollowsTheEnd) {
