@@ -281,8 +281,40 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   click(geometry["X"] + 749, geometry["Y"] + 942);
   EXPECT_TRUE(wait_until([&] { return band_dimmed() && white(300, 340) && white(300, 652); }, 15s))
       << "the export button did not open its form";
-  click(geometry["X"] + 348, geometry["Y"] + 644);  // Close
-  EXPECT_TRUE(wait_until([&] { return !band_dimmed(); }, 15s)) << "the export form did not close";
+  // "Export PDF" asks where to save in the system's save dialog; the file
+  // typed there receives the month's PDF and "Success" names it.
+  const fs::path pdf = dir / "month-export.pdf";
+  click(geometry["X"] + 480, geometry["Y"] + 644);  // Export PDF
+  std::string save_window;
+  const std::string widest_save_window =
+      "for w in $(xdotool search --onlyvisible --pid \"$(pgrep -g " + std::to_string(group) +
+      " -x zenity | head -1)\" 2>/dev/null); do echo \"$(xdotool getwindowgeometry $w | sed -n "
+      "'s/.*Geometry: \\([0-9]*\\)x.*/\\1/p') $w\"; done | sort -n | tail -1 | cut -d' ' -f2";
+  EXPECT_TRUE(wait_until([&] { return !(save_window = run_command(widest_save_window)).empty(); }, 30s))
+      << "no save dialog";
+  if (!save_window.empty()) {
+    // Without a window manager the dialog only gets the keyboard when given it.
+    run_command("xdotool windowfocus --sync " + save_window);
+    run_command("xdotool key --window " + save_window + " ctrl+a");
+    run_command("xdotool type --window " + save_window + " --delay 10 '" + pdf.string() + "'");
+    run_command("xdotool key --window " + save_window + " Return");
+  }
+  const auto pdf_written = [&] {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    return in.read(head.data(), 5) && head == "%PDF-" && fs::file_size(pdf) > 1000;
+  };
+  EXPECT_TRUE(wait_until(pdf_written, 60s)) << "no PDF at " << pdf;
+  if (pdf_written()) {
+    const std::string pages = run_command("pdfinfo '" + pdf.string() + "' | sed -n 's/^Pages: *//p'");
+    EXPECT_GE(std::atoi(pages.c_str()), 1) << pages;
+  }
+  // "Success" over the form, then the form itself.
+  for (const auto [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
+    std::this_thread::sleep_for(1s);
+    click(geometry["X"] + x, geometry["Y"] + y);
+  }
+  EXPECT_TRUE(wait_until([&] { return !band_dimmed(); }, 15s)) << "the export dialogs did not close";
 
   // The drawer's header shows the demo user's picture; the profile button on
   // its corner opens "My Profile" with the picture over the banner. Offsets
