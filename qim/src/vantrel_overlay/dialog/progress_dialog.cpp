@@ -16,6 +16,9 @@ class ProgressBodyBuilder final : public DialogBodyBuilder {
   DialogBodyHook build(OverlayHandle&, VantrelController& c, DialogBodyContext& ctx) override {
     auto body = std::make_shared<ProgressBody>(c, ctx.content_host, vantrel_widgets::Rect{0, 0, 0, 0}, std::move(m_cell),
                                                std::move(m_tick));
+    // The column is the body: the dialog gives it the body's rectangle (the
+    // host places nothing, so the message kept an empty one) and measures it.
+    if (ctx.main_widget) *ctx.main_widget = body->column();
     return [body](VantrelController& controller, const DialogBodyFrame&) { body->update(controller); };
   }
 

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_entry_default.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
@@ -41,6 +43,14 @@ TEST(ProgressDialog, WithoutTitleOrButtonsShowsOnlyTheSpinnerAndTheMessage) {
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, "Uploading");
   EXPECT_TRUE(vc::controller_entry(*f.controller, shown[0])->visible);
+  // The column fills the body, so the message gets a line as wide as the
+  // body (it used to keep the empty rectangle it was mounted with).
+  vc::controller_ensure_layout(*f.controller);
+  const auto body = vc::controller_widget_bounds(*f.controller, parts[1]);
+  const auto line = vc::controller_widget_bounds(*f.controller, shown[1]);
+  ASSERT_TRUE(body && line);
+  EXPECT_GT(line->width, 0.9f * body->width);
+  EXPECT_GT(line->height, 0.0f);
 
   // The caller changes the cell from another thread; the next frame follows it.
   std::thread([cell] {
