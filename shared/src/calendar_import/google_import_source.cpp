@@ -117,6 +117,7 @@ qim::Result<std::vector<ImportSourceEvent>> read_google_import_source(std::vecto
     ImportSourceEvent record;
     record.source_id = text_member(item, "id");
     if (cancelled.count(record.source_id)) continue;
+    if (record.source_id.empty() && text_member(item, "status") == "cancelled") continue;
     const json& recurrence = member(item, "recurrence");
     const bool master = recurrence.is_array() && !recurrence.empty();
     NamedZone zone = fallback;
