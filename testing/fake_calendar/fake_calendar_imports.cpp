@@ -1,9 +1,10 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
 
 #include <algorithm>
-#include <random>
 
 #include <nlohmann/json.hpp>
+
+#include "testing/fake_services/fake_entropy.h"
 
 namespace tavik::testing {
 namespace {
@@ -12,17 +13,17 @@ using nlohmann::json;
 
 HttpReply reply(const FakeEnvelope& envelope, int status = 200) { return HttpReply::json(envelope.to_json(), status); }
 
+// From the fakes' entropy source, so a replayed journal hands out the same ids.
 std::string fresh_uuid() {
-  static std::mt19937_64 random{std::random_device{}()};
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
   const char* hex = "0123456789abcdef";
+  std::uint64_t bits[2] = {fake_random_u64(), fake_random_u64()};
   std::string out;
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
-    out.push_back(hex[random() % 16]);
+    out.push_back(hex[(bits[i / 16] >> (4 * (i % 16))) & 15]);
   }
   out[14] = '4';
+  out[19] = hex[8 + ((bits[1] >> 60) & 3)];
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "external_calendars/tests/google_fixture.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
+#include "testing/fake_google/fake_google_demo.h"
 
 namespace qim_app_shared::calendar_import {
 namespace {
@@ -194,6 +195,36 @@ TEST_F(ImportJob, TheOutcomeGoesOnlyToItsOwnGeneration) {
   auto result = slot->take_result();
   ASSERT_TRUE(result);
   EXPECT_EQ(failure(**result), "Choose a source calendar");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST_F(ImportJob, TheLocalDemoCalendarImportsAfterOneReview) {
+  tavik::testing::seed_google_import_demo(google);
+  store_refresh_token(tavik::testing::kDemoGoogleAccount, "demo-refresh");
+  google.grant("demo-refresh", tavik::testing::kDemoGoogleAccount);
+  auto r = request();
+  r.source = ImportSourceCalendar{tavik::testing::kDemoGoogleAccount, "imports@group.example.com", "Import demo", ""};
+  r.target.reset();
+  r.new_calendar_name = "Imported";
+  auto first = calendar_import_outcome(r);
+  const auto* review = std::get_if<ImportNeedsReview>(&first);
+  ASSERT_NE(review, nullptr) << failure(first);
+  ASSERT_EQ(review->excluded.size(), 1u);
+  EXPECT_EQ(review->excluded[0].source_id, "broken");
+  // The series, its moved and cancelled occurrences, the period and the single.
+  EXPECT_EQ(review->accepted, 5u);
+  r.confirmed_exclusions = review->excluded;
+  auto second = calendar_import_outcome(r);
+  const auto* imported = std::get_if<ImportImported>(&second);
+  ASSERT_NE(imported, nullptr) << failure(second);
+  EXPECT_EQ(imported->job.imported_count, 5u);
+  EXPECT_EQ(service.requests("HAPI_PatchCalendar").size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_BeginCalendarImport")[0].p3[3], "ws-1");
 }
 
 }  // namespace
