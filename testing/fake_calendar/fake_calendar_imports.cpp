@@ -44,6 +44,7 @@ struct FakeCalendarImports::State {
   bool skip_ack = false, nine = false, bad_ids = false, reject = false;
   std::string status_override;
   std::function<void(std::size_t)> batch_hook;
+  std::function<bool(const FakeEnvelope&)> request_hook;
 
   FakeTexts row(const FakeImportJob& job) const {
     FakeTexts out{bad_ids ? "not-a-uuid" : job.import_uuid,
@@ -147,6 +148,12 @@ struct FakeCalendarImports::State {
   }
 
   HttpReply handle(const FakeEnvelope& request) {
+    std::function<bool(const FakeEnvelope&)> before;
+    {
+      std::lock_guard lock(mutex);
+      before = request_hook;
+    }
+    if (before && !before(request)) return HttpReply::json("unavailable", 503);
     std::function<void(std::size_t)> hook;
     std::size_t applied_index = 0;
     HttpReply out = handle_locked(request, hook, applied_index);
@@ -218,6 +225,11 @@ void FakeCalendarImports::reply_bad_ids(bool on) {
 void FakeCalendarImports::reject_session(bool on) {
   std::lock_guard lock(m_state->mutex);
   m_state->reject = on;
+}
+
+void FakeCalendarImports::on_request(std::function<bool(const FakeEnvelope&)> hook) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->request_hook = std::move(hook);
 }
 
 void FakeCalendarImports::on_batch_applied(std::function<void(std::size_t)> hook) {

@@ -52,6 +52,9 @@ class FakeCalendarImports {
   void reply_bad_ids(bool on);           // "not-a-uuid" as the job id
   void reject_session(bool on);          // "Fail" with "200003"
 
+  /// Called (outside the service's lock) before each import request is
+  /// handled; false answers it 503 without applying it.
+  void on_request(std::function<bool(const FakeEnvelope& request)> hook);
   /// Called (outside the service's lock) after each batch is applied, with its index.
   void on_batch_applied(std::function<void(std::size_t index)> hook);
 

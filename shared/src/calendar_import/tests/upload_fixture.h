@@ -14,6 +14,8 @@
 
 namespace qim_app_shared::calendar_import::test {
 
+inline constexpr const char* kTarget = "7d1f0c2a-9b3e-4f5a-8c6d-0e1f2a3b4c5d";
+
 class UploadFixture : public core::horlane::testing::ClientFixture {
  protected:
   void SetUp() override {
@@ -58,7 +60,6 @@ class UploadFixture : public core::horlane::testing::ClientFixture {
 
   std::optional<ImportLedger> stored() { return *ImportLedger::load("u1"); }
 
-  static constexpr const char* kTarget = "7d1f0c2a-9b3e-4f5a-8c6d-0e1f2a3b4c5d";
   std::unique_ptr<tavik::testing::FakeCalendarImports> imports;
   ImportCancelFlag cancel{false};
   ImportProgress progress;
