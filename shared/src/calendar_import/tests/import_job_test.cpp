@@ -229,3 +229,30 @@ TEST_F(ImportJob, TheLocalDemoCalendarImportsAfterOneReview) {
 
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+struct PageFault {
+  const char* name;
+  tavik::testing::HttpReply reply;
+  const char* error_start;
+};
+
+TEST_F(ImportJob, GooglePageFaultsEndTheJobBeforeTheService) {
+  const PageFault cases[] = {
+      {"unauthorised", tavik::testing::FakeGoogle::error_reply(401, "Invalid Credentials"), "Google Calendar access expired"},
+      {"server", tavik::testing::FakeGoogle::error_reply(500, "Backend Error"), "Google Calendar returned HTTP 500"},
+      {"not objects", tavik::testing::HttpReply::json(R"({"items":[1,"two"]})"), "Google event has no time bounds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    google.script("events", c.reply);
+    const std::string message = failure(calendar_import_outcome(request()));
+    EXPECT_EQ(message.rfind(c.error_start, 0), 0u) << message;
+  }
+  EXPECT_TRUE(service.requests().empty());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import

@@ -158,3 +158,41 @@ TEST(ImportBatchLimits, HoldAtTheirEdges) {
 
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+struct FaultCase {
+  const char* name;
+  std::function<void(tavik::testing::FakeCalendarImports&)> fault;
+  const char* error;
+};
+
+TEST_F(UploadFixture, AMisbehavingServiceEndsTheRunWithItsText) {
+  const FaultCase cases[] = {
+      {"nine columns", [](auto& f) { f.reply_nine_columns(true); }, "Invalid import checkpoint row"},
+      {"status case", [](auto& f) { f.reply_status("Complete"); }, "Invalid import checkpoint status"},
+      {"bad ids", [](auto& f) { f.reply_bad_ids(true); }, "Invalid import job ID"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavik::testing::FakeCalendarImports faulty(service);
+    c.fault(faulty);
+    // Nothing was accepted: the stored ledger (if any) is the new one, unfinished.
+    ASSERT_TRUE(storage->remove(std::string(kImportLedgerKeyPrefix) + "u1"));
+    auto got = upload(ledger({1}));
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message, c.error);
+    EXPECT_FALSE(stored()->job);
+  }
+  // The service refusing the session ends it here too, and the ledger waits.
+  tavik::testing::FakeCalendarImports refusing(service);
+  refusing.reject_session(true);
+  ASSERT_TRUE(storage->remove(std::string(kImportLedgerKeyPrefix) + "u1"));
+  ASSERT_FALSE(upload(ledger({1})));
+  EXPECT_FALSE(signed_in());
+  EXPECT_TRUE(storage->read(std::string(kImportLedgerKeyPrefix) + "u1")->has_value());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
