@@ -1,5 +1,7 @@
 #include "calendar_import/google_import_pages.h"
 
+#include "calendar_import/google_import_http.h"
+
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +30,7 @@ qim::Result<std::vector<nlohmann::json>> read_google_import_items(const google::
   for (int page_number = 1;; ++page_number) {
     if (page_number > google::kMaxListingPages) return qim::fail("Google Calendar returned invalid data");
     const std::string url = token.empty() ? base : base + "&" + google::form_body({{"pageToken", token}});
-    auto reply = google::google_get(url, access.access_token, "Google events request failed");
+    auto reply = import_page_get(url, access.access_token);
     if (!reply) return tl::unexpected(reply.error());
     auto page = google::read_google_events_page(*reply);
     if (!page) return tl::unexpected(page.error());

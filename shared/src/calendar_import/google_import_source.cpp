@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calendar_import/import_error.h"
+#include "calendar_import/google_item_fields.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/zone_time.h"
 #include "external_calendars/date_text.h"
@@ -18,20 +19,6 @@ namespace {
 
 using nlohmann::json;
 namespace ct = core::civil_time;
-
-std::string text_member(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return {};
-  return found->get<std::string>();
-}
-
-const json& member(const json& object, const char* key) {
-  static const json kAbsent;
-  if (!object.is_object()) return kAbsent;
-  const auto found = object.find(key);
-  return found == object.end() ? kAbsent : *found;
-}
 
 std::string or_default(std::string text, const char* fallback) { return text.empty() ? fallback : text; }
 

@@ -10,6 +10,7 @@
 #include <openssl/sha.h>
 
 #include "base/unicode_space.h"
+#include "calendar_import/google_item_fields.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/decimal_text.h"
 #include "core/civil_time/zone_time.h"
@@ -55,13 +56,6 @@ std::string sha256_hex(std::string_view text) {
     out.push_back(kHex[b & 15]);
   }
   return out;
-}
-
-std::string text_member(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return {};
-  return found->get<std::string>();
 }
 
 qim::Result<void> read_dated_values(std::string_view head, std::string_view value, bool rdate,

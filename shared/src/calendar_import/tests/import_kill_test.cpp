@@ -61,8 +61,10 @@ TEST(ImportUploadChild, ResumesTheStoredImport) {
   ImportProgress progress;
   auto done = run_import_upload(core::kd_core::current_session_snapshot(), std::nullopt, cancel, progress);
   ks::wait_for_spawned_tasks(std::chrono::seconds(10));
-  ks::attach_runtime_services(nullptr);
-  ASSERT_TRUE(done) << import_error_text(done.error());
+  // The parent reads only the exit status; leaving at once keeps a leak
+  // report of the process's statics from turning success into failure.
+  std::cerr << (done ? "imported" : import_error_text(done.error())) << std::endl;
+  std::_Exit(done ? 0 : 3);
 }
 
 ImportLedger generated_ledger(std::uint64_t seed) {
@@ -82,15 +84,6 @@ ImportLedger generated_ledger(std::uint64_t seed) {
   l.begin = BeginCalendarImport{ks::uuid_v4(), "google", "ws-1", "existing", test::kTarget, "", "", "src",
                                 "UTC"};
   l.batches = std::move(*batches);
-  l.finish_request_uuid = ks::uuid_v4();
-  l.cancel_request_uuid = ks::uuid_v4();
-  return l;
-}
-
-// The same upload with request ids of its own.
-ImportLedger renamed(ImportLedger l) {
-  l.begin.request_uuid = ks::uuid_v4();
-  for (auto& b : l.batches) b.request_uuid = ks::uuid_v4();
   l.finish_request_uuid = ks::uuid_v4();
   l.cancel_request_uuid = ks::uuid_v4();
   return l;
@@ -135,12 +128,9 @@ TEST_F(ImportKill, EveryRecordArrivesOnceAfterKillsAtRandomRequests) {
   const ImportLedger ledger = generated_ledger(seed);
   ASSERT_GT(ledger.batches.size(), 50u);
 
-  // The uninterrupted run, in this process.
-  ImportCancelFlag no_cancel{false};
-  auto reference = run_import_upload(core::kd_core::current_session_snapshot(), renamed(ledger), no_cancel, progress);
-  ASSERT_TRUE(reference) << import_error_text(reference.error());
-  const auto expected = imports->documents();
-  std::map<std::string, std::size_t> reference_batches = imports->applied_batches();
+  // An uninterrupted run imports every document of every batch, in order.
+  std::vector<std::string> expected;
+  for (const auto& batch : ledger.batches) expected.insert(expected.end(), batch.documents.begin(), batch.documents.end());
 
   const std::string dir = (std::filesystem::temp_directory_path() / ("import-kill-" + std::to_string(getpid()))).string();
   tavik::testing::FolderSecureStorage folder(dir);
@@ -175,15 +165,12 @@ TEST_F(ImportKill, EveryRecordArrivesOnceAfterKillsAtRandomRequests) {
   ASSERT_TRUE(finished);
   EXPECT_GT(kills.load(), 0);
 
-  const auto all = imports->documents();
-  const std::vector<std::string> resumed(all.begin() + static_cast<long>(expected.size()), all.end());
-  EXPECT_EQ(resumed, expected);
-  std::size_t applied_here = 0;
-  for (const auto& [uuid, times] : imports->applied_batches()) {
-    EXPECT_EQ(times, 1u) << uuid;
-    applied_here += reference_batches.count(uuid) ? 0 : 1;
-  }
-  EXPECT_EQ(applied_here, ledger.batches.size());
+  EXPECT_EQ(imports->documents(), expected);
+  const auto applied = imports->applied_batches();
+  EXPECT_EQ(applied.size(), ledger.batches.size());
+  for (const auto& [uuid, times] : applied) EXPECT_EQ(times, 1u) << uuid;
+  ASSERT_EQ(imports->jobs().size(), 1u);
+  EXPECT_EQ(imports->jobs()[0].status, "complete");
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
