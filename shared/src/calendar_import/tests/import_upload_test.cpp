@@ -4,6 +4,7 @@
 
 #include "calendar_import/canonical_records.h"
 #include "calendar_import/import_error.h"
+#include "calendar_import/import_job.h"
 #include "upload_fixture.h"
 
 namespace qim_app_shared::calendar_import {
@@ -192,6 +193,35 @@ TEST_F(UploadFixture, AMisbehavingServiceEndsTheRunWithItsText) {
   ASSERT_FALSE(upload(ledger({1})));
   EXPECT_FALSE(signed_in());
   EXPECT_TRUE(storage->read(std::string(kImportLedgerKeyPrefix) + "u1")->has_value());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
+
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST_F(UploadFixture, AStoredLedgerOfAnotherOwnerIsRefused) {
+  auto foreign = ledger({1});
+  foreign.owner = "u2";
+  ASSERT_TRUE(storage->write(std::string(kImportLedgerKeyPrefix) + "u1", write_ledger_json(foreign)));
+  EXPECT_EQ(ImportLedger::load("u1").error().message, "Import belongs to another account");
+  EXPECT_EQ(upload(std::nullopt).error().message, "Import belongs to another account");
+}
+
+TEST_F(UploadFixture, AFailedCancelMarkingIsTheCauseOfTheUploadError) {
+  ASSERT_TRUE(ImportLedger::save(ledger({1})));
+  storage->set_fail_writes(true);
+  ImportJobRequest request;
+  request.session = core::kd_core::current_session_snapshot();
+  request.resume = true;
+  request.cancel->store(true);
+  auto outcome = calendar_import_outcome(request);
+  ASSERT_TRUE(std::holds_alternative<ImportFailed>(outcome));
+  EXPECT_EQ(std::get<ImportFailed>(outcome).message, "storage is full: storage is full");
+  EXPECT_TRUE(calendar_import_lock().try_acquire());
+  calendar_import_lock().release();
 }
 
 }  // namespace
