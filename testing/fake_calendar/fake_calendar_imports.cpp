@@ -1,7 +1,9 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
 
 #include <algorithm>
+#include <sstream>
 
+#include <date/tz.h>
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_services/fake_entropy.h"
@@ -25,6 +27,27 @@ std::string fresh_uuid() {
   out[14] = '4';
   out[19] = hex[8 + ((bits[1] >> 60) & 3)];
   return out;
+}
+
+// The instant of a canonical time object as text; empty when it has none.
+std::string instant_text(const json& time) {
+  if (!time.is_object()) return {};
+  const std::string kind = time.value("kind", "");
+  try {
+    if (kind == "instant" && time.contains("epoch_ms")) return std::to_string(time["epoch_ms"].get<long long>());
+    std::istringstream in(kind == "date" ? time.value("date", "") : time.value("local", ""));
+    date::local_seconds local;
+    in >> date::parse(kind == "date" ? "%F" : "%FT%T", local);
+    if (in.fail()) return {};
+    if (kind == "date") return std::to_string(local.time_since_epoch().count() * 1000);
+    const auto* zone = date::locate_zone(time.value("time_zone", ""));
+    const auto info = zone->get_info(local);
+    // A time skipped by the clocks keeps the offset in force before the gap.
+    const auto offset = info.first.offset;
+    return std::to_string((local.time_since_epoch() - offset).count() * 1000);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -131,11 +154,32 @@ struct FakeCalendarImports::State {
       arriving.push_back(doc["source_id"].get<std::string>());
     }
     for (const auto& id : arriving) ids.insert(id);
-    for (const auto& r : request.p4) documents.push_back(r[0]);
+    for (const auto& r : request.p4) {
+      documents.push_back(r[0]);
+      keep_as_event(*job, json::parse(r[0]));
+    }
     ++applied[request.p3[2]];
     ++job->next_batch_index;
     job->imported_count += request.p4.size();
     return answer(request, *job);
+  }
+
+  // Imported records show in the calendar as events (the first occurrence
+  // of a series), so the local services display what was imported.
+  void keep_as_event(const FakeImportJob& job, const json& doc) {
+    if (doc.value("status", "") == "cancelled") return;
+    FakeTexts row(36);
+    row[0] = fresh_uuid();
+    row[1] = job.calendar_uuid;
+    row[4] = doc.value("status", "confirmed");
+    row[5] = "default";
+    row[6] = doc.value("title", "");
+    row[7] = doc.value("description", "");
+    row[8] = doc.value("location", "");
+    row[9] = instant_text(doc.value("start", json()));
+    row[10] = instant_text(doc.value("end", json()));
+    if (row[9].empty() || row[10].empty()) return;
+    service->add_event(std::move(row));
   }
 
   HttpReply close(const FakeEnvelope& request, const char* status) {

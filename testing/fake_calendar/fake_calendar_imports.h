@@ -4,7 +4,9 @@
 // listed at once or only later), look up, one batch at a time strictly at
 // the next index and once per request uuid (a repeat answers the current
 // checkpoint), finish and cancel. Documents are checked as they arrive:
-// an exception needs its master already imported. Installed as scripts, so
+// an exception needs its master already imported; each imported record that
+// is not cancelled also becomes an event row of the target calendar
+// (a series as its first occurrence). Installed as scripts, so
 // queued replies and "apply, then drop" still work. Switches make the
 // service misbehave for the client's checks.
 

@@ -92,6 +92,12 @@ TEST_F(ImportJob, ReviewsThenImportsOnceConfirmed) {
   ASSERT_EQ(documents.size(), 3u);
   EXPECT_EQ(json::parse(documents[2])["kind"], "exception");
   EXPECT_EQ(json::parse(documents[1])["exdates"], json::array({"2024-05-03T09:00:00"}));
+  // The service shows the single and the series (not the cancelled occurrence).
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& [id, row] : service.events()) shown.emplace_back(row[6], row[9]);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Lunch", "1714557600000"},
+                                                                      {"Standup", "1714633200000"}}));
   const auto begun = service.requests("HAPI_BeginCalendarImport");
   ASSERT_EQ(begun.size(), 1u);
   EXPECT_EQ(begun[0].p3[3], "ws-7");
