@@ -5,6 +5,7 @@
 #include "calendar_import/canonical_records.h"
 #include "calendar_import/import_error.h"
 #include "calendar_import/import_job.h"
+#include "event_onboarding/first_event_progress.h"
 #include "upload_fixture.h"
 
 namespace qim_app_shared::calendar_import {
@@ -222,6 +223,23 @@ TEST_F(UploadFixture, AFailedCancelMarkingIsTheCauseOfTheUploadError) {
   EXPECT_EQ(std::get<ImportFailed>(outcome).message, "storage is full: storage is full");
   EXPECT_TRUE(calendar_import_lock().try_acquire());
   calendar_import_lock().release();
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
+
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST_F(UploadFixture, TheFirstEventHintCompletesOnlyOnceSomethingWasImported) {
+  using event_onboarding::FirstEventProgress;
+  event_onboarding::first_event_progress_cache_clear();
+  ASSERT_TRUE(upload(ledger({})));
+  EXPECT_NE(*event_onboarding::first_event_progress_read("u1"), FirstEventProgress::Complete);
+  ASSERT_TRUE(upload(ledger({2})));
+  EXPECT_EQ(*event_onboarding::first_event_progress_read("u1"), FirstEventProgress::Complete);
+  event_onboarding::first_event_progress_cache_clear();
 }
 
 }  // namespace
