@@ -244,3 +244,18 @@ TEST_F(UploadFixture, TheFirstEventHintCompletesOnlyOnceSomethingWasImported) {
 
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST_F(UploadFixture, ACalendarWithoutWriteAccessIsRefusedByTheService) {
+  imports->set_read_only(test::kTarget);
+  ASSERT_FALSE(upload(ledger({1})));
+  EXPECT_TRUE(imports->jobs().empty());
+  ASSERT_TRUE(stored());
+  EXPECT_FALSE(stored()->job);
+  EXPECT_TRUE(service.requests("HAPI_ImportCalendarBatch").empty());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
