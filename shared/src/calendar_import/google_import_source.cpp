@@ -31,6 +31,16 @@ void read_texts(const json& item, ImportSourceEvent& record) {
   record.transparency = or_default(text_member(item, "transparency"), "opaque");
 }
 
+qim::Result<void> read_bounds(const json& item, const NamedZone& zone, bool as_local, ImportSourceEvent& record) {
+  auto start = read_google_event_time(member(item, "start"), zone, as_local);
+  if (!start) return tl::unexpected(start.error());
+  auto end = read_google_event_time(member(item, "end"), zone, as_local);
+  if (!end) return tl::unexpected(end.error());
+  record.start = std::move(*start);
+  record.end = std::move(*end);
+  return {};
+}
+
 // The bounds of a deleted occurrence: the master's length laid on the slot.
 qim::Result<void> cancelled_bounds(const ImportSourceEvent& master, const std::string& slot, ImportSourceEvent& out) {
   const auto* start_local = std::get_if<LocalTime>(&master.start);
@@ -114,12 +124,7 @@ qim::Result<std::vector<ImportSourceEvent>> read_google_import_source(std::vecto
       zone.name = zone_name;
       if (!zone.zone) return qim::fail("Google recurrence timezone is unsupported");
     }
-    auto start = read_google_event_time(member(item, "start"), zone, master);
-    if (!start) return tl::unexpected(start.error());
-    auto end = read_google_event_time(member(item, "end"), zone, master);
-    if (!end) return tl::unexpected(end.error());
-    record.start = std::move(*start);
-    record.end = std::move(*end);
+    if (auto bounds = read_bounds(item, zone, master, record); !bounds) return tl::unexpected(bounds.error());
     record.source_uid = text_member(item, "iCalUID");
     record.event_type = text_member(item, "eventType");
     read_texts(item, record);
@@ -166,12 +171,7 @@ qim::Result<std::vector<ImportSourceEvent>> read_google_import_source(std::vecto
       if (!bounds) return tl::unexpected(bounds.error());
       record.status = "cancelled";
     } else {
-      auto start = read_google_event_time(member(item, "start"), zone, false);
-      if (!start) return tl::unexpected(start.error());
-      auto end = read_google_event_time(member(item, "end"), zone, false);
-      if (!end) return tl::unexpected(end.error());
-      record.start = std::move(*start);
-      record.end = std::move(*end);
+      if (auto bounds = read_bounds(item, zone, false, record); !bounds) return tl::unexpected(bounds.error());
       read_texts(item, record);
       auto attendees = read_google_attendees(item);
       if (!attendees) return tl::unexpected(attendees.error());
