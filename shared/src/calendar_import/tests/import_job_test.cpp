@@ -262,3 +262,21 @@ TEST_F(ImportJob, GooglePageFaultsEndTheJobBeforeTheService) {
 
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST_F(ImportJob, AThousandPagesIsTheMost) {
+  google.set_page_size(1);
+  for (int i = 0; i < 1000; ++i) {
+    event(("{\"id\":\"p" + std::to_string(i) +
+           "\",\"summary\":\"P\",\"start\":{\"date\":\"2024-01-01\"},\"end\":{\"date\":\"2024-01-02\"}}")
+              .c_str());
+  }
+  EXPECT_EQ(failure(calendar_import_outcome(request())), "Google Calendar returned invalid data");
+  EXPECT_EQ(google.request_count("events"), 1000u);
+  EXPECT_TRUE(service.requests().empty());
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import
