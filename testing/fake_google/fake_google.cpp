@@ -116,6 +116,7 @@ struct FakeGoogle::Impl : FakeGoogleModel {
     if (std::none_of(entries.begin(), entries.end(), [&](const json& e) { return e.value("id", "") == calendar_id; })) {
       return google_error(404, "Not Found");
     }
+    if (auto reply = answer_import_listing(*this, request, *account, calendar_id)) return *reply;
     const auto query = form_pairs(request.target.substr(request.target.find('?') + 1));
     const auto min = read_instant(pair_value(query, "timeMin").value_or(""));
     const auto max = read_instant(pair_value(query, "timeMax").value_or(""));

@@ -19,5 +19,9 @@ inline constexpr const char* kLocalGoogleClientSecret = "local-services-secret";
 /// account through the consent page, and fills the account; `day` is the seed
 /// day in days since 1970-01-01.
 void seed_google_demo(FakeGoogle& google, std::int64_t day);
+/// A calendar to import: a series with an EXDATE, an RDATE period, a moved
+/// and a cancelled occurrence, a single event and one record the import
+/// must exclude.
+void seed_google_import_demo(FakeGoogle& google);
 
 }  // namespace tavik::testing

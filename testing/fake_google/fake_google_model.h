@@ -88,5 +88,9 @@ HttpReply answer_code_grant(FakeGoogleModel& model, const google_model::FormPair
 /// GET, PATCH, DELETE of ".../calendars/{id}/events/{event}" and POST of
 /// ".../calendars/{id}/events".
 std::optional<HttpReply> answer_event_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
+/// The events listing of an import (no window, series whole, deletions
+/// kept); nothing for other listings. The caller holds the mutex.
+std::optional<HttpReply> answer_import_listing(FakeGoogleModel& model, const HttpRequestRecord& request,
+                                               const std::string& account, const std::string& calendar_id);
 
 }  // namespace tavik::testing

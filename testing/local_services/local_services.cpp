@@ -8,6 +8,7 @@
 #include <random>
 
 #include "testing/fake_calendar/fake_random_uuid.h"
+#include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_profile.h"
 #include "testing/local_services/demo_relationships.h"
@@ -119,6 +120,11 @@ void install_google(LocalServices& services, const LocalServicesOptions& options
   seed_google_demo(*services.google, options.seed_day.value_or(today_utc()));
 }
 
+// Calendar imports: their jobs and imported events.
+void install_calendar_imports(LocalServices& services, const LocalServicesOptions&) {
+  services.imports = std::make_unique<FakeCalendarImports>(*services.calendar);
+}
+
 }  // namespace
 
 LocalServices::~LocalServices() {
@@ -128,6 +134,7 @@ LocalServices::~LocalServices() {
   feedback.reset();
   relationships.reset();
   google.reset();
+  imports.reset();
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
@@ -149,6 +156,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"feedback", install_feedback},
       {"relationships", install_relationships},
       {"google", install_google},
+      {"calendar imports", install_calendar_imports},
   };
   return table;
 }

@@ -14,6 +14,7 @@
 
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_feedback.h"
+#include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_relationships.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
@@ -60,6 +61,7 @@ struct LocalServices {
   std::unique_ptr<FakeRelationships> relationships;
   /// Google's OAuth and Calendar endpoints, on a port of their own.
   std::unique_ptr<FakeGoogle> google;
+  std::unique_ptr<FakeCalendarImports> imports;
   std::optional<DemoAccount> demo;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.

@@ -44,7 +44,7 @@ TEST(LocalGoogle, ServesTheDemoAccountWithItsWeeklySeries) {
   const auto calendars = nlohmann::json::parse(list.body);
   std::vector<std::string> roles;
   for (const auto& entry : calendars.at("items")) roles.push_back(entry.at("accessRole"));
-  EXPECT_EQ(roles, (std::vector<std::string>{"owner", "writer", "reader"}));
+  EXPECT_EQ(roles, (std::vector<std::string>{"owner", "writer", "reader", "owner"}));  // the last one to import
 
   const auto events = bearer_get(services->google_url() +
                                      "/calendar/v3/calendars/demo.calendar%40example.com/events?timeMin=2026-03-01T00%3A00%3A00%2B00%3A00"

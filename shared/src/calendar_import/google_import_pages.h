@@ -1,0 +1,21 @@
+#pragma once
+// Every event item of one Google calendar for an import: deleted items and
+// whole series included (not expanded), all pages in order.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/error.h"
+#include "external_calendars/google/google_tokens.h"
+
+namespace qim_app_shared::calendar_import {
+
+/// The items of all pages; a page token named twice fails with "Google
+/// repeated an import page token", and more than the Google client's page
+/// limit with "Google Calendar returned invalid data".
+qim::Result<std::vector<nlohmann::json>> read_google_import_items(const external_calendars::google::GoogleAccess& access,
+                                                                  const std::string& calendar_id);
+
+}  // namespace qim_app_shared::calendar_import

@@ -1,0 +1,140 @@
+#include "calendar_import/import_job.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/unicode_space.h"
+#include "calendar_import/canonical_records.h"
+#include "calendar_import/google_import_pages.h"
+#include "calendar_import/google_import_source.h"
+#include "calendar_import/import_error.h"
+#include "core/calendar_management/calendar_list_tasks.h"
+#include "core/civil_time/zone_time.h"
+#include "core/kdSockets/uuid.h"
+#include "core/tdirectory/client/directory_client.h"
+#include "external_calendars/google/google_calendars.h"
+#include "external_calendars/google/google_tokens.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+namespace google = external_calendars::google;
+using core::kd_sockets::uuid_v4;
+
+ImportJobOutcome failed(const qim::Error& error) { return ImportFailed{import_error_text(error)}; }
+ImportJobOutcome failed(std::string message) { return ImportFailed{std::move(message)}; }
+
+struct PermitRelease {
+  ~PermitRelease() { calendar_import_lock().release(); }
+};
+
+// Upload under the permit. A cancel asked for while the upload ran is kept
+// in the ledger even when the upload then failed, so that the next Resume
+// or Cancel ends the import at the service.
+ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedger> ledger) {
+  if (!calendar_import_lock().try_acquire()) return failed("A calendar import is already running");
+  qim::Result<core::horlane::CalendarImportJob> uploaded;
+  {
+    PermitRelease release;
+    const std::string owner = request.session.user_uuid;
+    uploaded = run_import_upload(request.session, std::move(ledger), *request.cancel, *request.progress);
+    if (!uploaded && request.cancel->load()) {
+      auto stored = ImportLedger::load(owner);
+      if (!stored) {
+        uploaded = tl::unexpected(import_error_with_cause(import_error_text(uploaded.error()), stored.error()));
+      } else if (*stored && (!(*stored)->job || (*stored)->job->status == "open")) {
+        (*stored)->cancel_requested = true;
+        if (auto saved = ImportLedger::save(**stored); !saved) {
+          uploaded = tl::unexpected(import_error_with_cause(import_error_text(uploaded.error()), saved.error()));
+        }
+      }
+    }
+  }
+  if (!uploaded) return failed(uploaded.error());
+  ImportImported imported{*uploaded, std::nullopt};
+  auto lists = core::calendar_management::refresh_calendar_lists(
+      core::calendar_management::calendar_list_account(request.session), request.session);
+  if (lists) imported.lists = std::move(*lists);
+  return imported;
+}
+
+}  // namespace
+
+CalendarImportLock& calendar_import_lock() {
+  static CalendarImportLock lock;
+  return lock;
+}
+
+std::string import_text(std::uint32_t index) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  return std::string(languages::translate(language, 18, index));
+}
+
+ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
+  if (request.resume) return common_tail(request, std::nullopt);
+
+  if (!request.source) return failed(import_text(17));
+  if (!request.target && qim::trim_unicode_space(request.new_calendar_name).empty()) return failed(import_text(27));
+  if (request.source->kind == ImportSourceCalendar::Kind::Device) {
+    return failed("Device calendars are available on Android");
+  }
+  auto access = google::google_access_token(request.source->account);
+  if (!access) return failed(access.error());
+  auto calendars = google::google_list_calendars(*access);
+  if (!calendars) return failed(calendars.error());
+  const google::GoogleCalendarInfo* entry = nullptr;
+  for (const auto& c : *calendars) {
+    if (c.id == request.source->calendar_id) entry = &c;
+  }
+  if (!entry) return failed("Google source calendar is no longer readable");
+  const NamedZone calendar_zone{core::civil_time::find_zone(entry->time_zone), entry->time_zone};
+  if (!calendar_zone.zone) return failed("failed to parse timezone");
+
+  auto items = read_google_import_items(*access, request.source->calendar_id);
+  if (!items) return failed(items.error());
+  auto records = read_google_import_source(std::move(*items), calendar_zone);
+  if (!records) return failed(records.error());
+  auto review = review_import_records(std::move(*records));
+  if (!review) return failed(review.error());
+  if (request.cancel->load()) return ImportCancelled{};
+  if (!review->excluded.empty() && exclusions_differ(request.confirmed_exclusions, review->excluded)) {
+    return ImportNeedsReview{std::move(review->excluded), review->accepted.size()};
+  }
+  if (review->accepted.empty()) return failed(import_text(18));
+
+  std::string workspace;
+  if (request.target) {
+    workspace = request.target->size() > 1 ? (*request.target)[1] : std::string();
+  } else {
+    auto context = core::tdirectory::client::directory_ensure_workspace(request.session);
+    if (!context) return failed(context.error());
+    workspace = (*context)[0];
+  }
+  ImportLedger ledger;
+  ledger.begin.request_uuid = uuid_v4();
+  ledger.begin.source_kind = "google";
+  ledger.begin.workspace_uuid = workspace;
+  ledger.begin.target_mode = request.target ? "existing" : "create";
+  ledger.begin.target_calendar_uuid = request.target && !request.target->empty() ? (*request.target)[0] : "";
+  ledger.begin.new_calendar_name = request.new_calendar_name;
+  ledger.begin.new_calendar_color = request.new_calendar_color;
+  ledger.begin.source_calendar_id = request.source->calendar_id;
+  ledger.begin.working_time_zone = request.working_zone;
+  ledger.owner = request.session.user_uuid;
+  ledger.description = request.description;
+  auto batches = write_canonical_batches(review->accepted);
+  if (!batches) return failed(batches.error());
+  ledger.batches = std::move(*batches);
+  ledger.finish_request_uuid = uuid_v4();
+  ledger.cancel_request_uuid = uuid_v4();
+  return common_tail(request, std::move(ledger));
+}
+
+void run_calendar_import(ImportJobRequest request, std::shared_ptr<ImportJobSlot> slot, std::uint64_t generation) {
+  ImportJobOutcome outcome = calendar_import_outcome(std::move(request));
+  // The slot wakes the UI whether or not this generation is still current.
+  slot->finish(generation, std::move(outcome));
+}
+
+}  // namespace qim_app_shared::calendar_import

@@ -1,0 +1,179 @@
+// An upload killed with SIGKILL at random requests, before or after the
+// service applied them, then resumed: every record arrives once and each
+// batch is applied once. The upload runs in a child process (this test
+// binary, started again with the child's filter and environment).
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "calendar_import/canonical_records.h"
+#include "calendar_import/google_import_source.h"
+#include "calendar_import/import_error.h"
+#include "calendar_import/import_review.h"
+#include "core/civil_time/zone_time.h"
+#include "core/kdSockets/native/native_runtime_services.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/fake_google/fake_google_import_generator.h"
+#include "upload_fixture.h"
+#include "vantrel_app/native/network_service.h"
+
+extern char** environ;
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+namespace ks = core::kd_sockets;
+
+constexpr const char* kChildDir = "TAVIK_IMPORT_CHILD_DIR";
+constexpr const char* kChildUrl = "TAVIK_IMPORT_CHILD_URL";
+
+// The child: resumes the stored import against the service it is given.
+TEST(ImportUploadChild, ResumesTheStoredImport) {
+  const char* dir = std::getenv(kChildDir);
+  const char* url = std::getenv(kChildUrl);
+  if (!dir || !url) GTEST_SKIP() << "runs only as the child of the kill test";
+  auto services = std::make_shared<ks::RuntimeServices>();
+  services->network = ks::make_native_network(qim::vantrel_app::native::make_network_service());
+  services->storage = std::make_shared<tavik::testing::FolderSecureStorage>(dir);
+  ks::attach_runtime_services(services);
+  ks::transport_set_backend_config(
+      std::make_shared<const ks::BackendConfig>(ks::BackendConfig{url, std::chrono::seconds(10)}));
+  {
+    auto guard = core::kd_core::client_state_lock();
+    auto& s = guard.session();
+    s.primary_login_identifier = "u1@example.org";
+    s.session_token = "tok";
+    s.user_uuid = "u1";
+    s.session_stage = core::kd_core::SessionStage::ServicesReady;
+  }
+  ImportCancelFlag cancel{false};
+  ImportProgress progress;
+  auto done = run_import_upload(core::kd_core::current_session_snapshot(), std::nullopt, cancel, progress);
+  ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+  // The parent reads only the exit status; leaving at once keeps a leak
+  // report of the process's statics from turning success into failure.
+  std::cerr << (done ? "imported" : import_error_text(done.error())) << std::endl;
+  std::_Exit(done ? 0 : 3);
+}
+
+ImportLedger generated_ledger(std::uint64_t seed) {
+  std::vector<nlohmann::json> items;
+  for (const auto& text : tavik::testing::generate_import_events(seed, 10'000)) {
+    items.push_back(nlohmann::json::parse(text));
+  }
+  const NamedZone utc{core::civil_time::find_zone("UTC"), "UTC"};
+  auto records = read_google_import_source(std::move(items), utc);
+  EXPECT_TRUE(records) << import_error_text(records.error());
+  auto review = review_import_records(std::move(*records));
+  EXPECT_TRUE(review) << import_error_text(review.error());
+  auto batches = write_canonical_batches(review->accepted);
+  EXPECT_TRUE(batches) << import_error_text(batches.error());
+  ImportLedger l;
+  l.owner = "u1";
+  l.begin = BeginCalendarImport{ks::uuid_v4(), "google", "ws-1", "existing", test::kTarget, "", "", "src",
+                                "UTC"};
+  l.batches = std::move(*batches);
+  l.finish_request_uuid = ks::uuid_v4();
+  l.cancel_request_uuid = ks::uuid_v4();
+  return l;
+}
+
+class ImportKill : public test::UploadFixture {
+ protected:
+  // Runs the child until it exits or is killed; true when it finished.
+  bool run_child(const std::string& dir) {
+    const std::string exe = "/proc/self/exe";
+    const std::string filter = "--gtest_filter=ImportUploadChild.*";
+    std::vector<std::string> env_texts;
+    for (char** e = environ; *e; ++e) env_texts.emplace_back(*e);
+    env_texts.push_back(std::string(kChildDir) + "=" + dir);
+    env_texts.push_back(std::string(kChildUrl) + "=" + service.base_url());
+    std::vector<char*> envp;
+    for (auto& t : env_texts) envp.push_back(t.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    m_child.store(pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    m_child.store(0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::atomic<pid_t> m_child{0};
+};
+
+TEST_F(ImportKill, EveryRecordArrivesOnceAfterKillsAtRandomRequests) {
+  std::uint64_t seed = std::random_device{}();
+  if (const char* fixed = std::getenv("TAVIK_IMPORT_KILL_SEED")) seed = std::stoull(fixed);
+  std::cout << "import kill seed " << seed << std::endl;
+  std::mt19937_64 random(seed);
+  const ImportLedger ledger = generated_ledger(seed);
+  ASSERT_GT(ledger.batches.size(), 50u);
+
+  // An uninterrupted run imports every document of every batch, in order.
+  std::vector<std::string> expected;
+  for (const auto& batch : ledger.batches) expected.insert(expected.end(), batch.documents.begin(), batch.documents.end());
+
+  const std::string dir = (std::filesystem::temp_directory_path() / ("import-kill-" + std::to_string(getpid()))).string();
+  tavik::testing::FolderSecureStorage folder(dir);
+  ASSERT_TRUE(folder.write(kImportLedgerKeyPrefix + std::string("u1"), write_ledger_json(ledger)));
+
+  std::atomic<int> countdown{0};
+  std::atomic<bool> kill_before{false};
+  std::atomic<bool> kill_after_batch{false};
+  std::atomic<int> kills{0};
+  imports->on_request([&](const tavik::testing::FakeEnvelope&) {
+    if (countdown.load() <= 0 || --countdown > 0) return true;
+    if (kill_before.load()) {
+      if (pid_t pid = m_child.load()) kills += ::kill(pid, SIGKILL) == 0;
+      return false;
+    }
+    kill_after_batch = true;
+    return true;
+  });
+  imports->on_batch_applied([&](std::size_t) {
+    if (kill_after_batch.exchange(false)) {
+      if (pid_t pid = m_child.load()) kills += ::kill(pid, SIGKILL) == 0;
+    }
+  });
+  bool finished = false;
+  for (int round = 0; round < 12 && !finished; ++round) {
+    countdown = 1 + static_cast<int>(random() % 40);
+    kill_before = random() % 2 == 0;
+    finished = run_child(dir);
+  }
+  countdown = 0;
+  for (int attempt = 0; attempt < 3 && !finished; ++attempt) finished = run_child(dir);
+  ASSERT_TRUE(finished);
+  EXPECT_GT(kills.load(), 0);
+
+  EXPECT_EQ(imports->documents(), expected);
+  const auto applied = imports->applied_batches();
+  EXPECT_EQ(applied.size(), ledger.batches.size());
+  for (const auto& [uuid, times] : applied) EXPECT_EQ(times, 1u) << uuid;
+  ASSERT_EQ(imports->jobs().size(), 1u);
+  EXPECT_EQ(imports->jobs()[0].status, "complete");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import

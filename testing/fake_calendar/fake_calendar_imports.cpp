@@ -1,0 +1,301 @@
+#include "testing/fake_calendar/fake_calendar_imports.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <date/tz.h>
+#include <nlohmann/json.hpp>
+
+#include "testing/fake_services/fake_entropy.h"
+
+namespace tavik::testing {
+namespace {
+
+using nlohmann::json;
+
+HttpReply reply(const FakeEnvelope& envelope, int status = 200) { return HttpReply::json(envelope.to_json(), status); }
+
+// From the fakes' entropy source, so a replayed journal hands out the same ids.
+std::string fresh_uuid() {
+  const char* hex = "0123456789abcdef";
+  std::uint64_t bits[2] = {fake_random_u64(), fake_random_u64()};
+  std::string out;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
+    out.push_back(hex[(bits[i / 16] >> (4 * (i % 16))) & 15]);
+  }
+  out[14] = '4';
+  out[19] = hex[8 + ((bits[1] >> 60) & 3)];
+  return out;
+}
+
+// The instant of a canonical time object as text; empty when it has none.
+std::string instant_text(const json& time) {
+  if (!time.is_object()) return {};
+  const std::string kind = time.value("kind", "");
+  try {
+    if (kind == "instant" && time.contains("epoch_ms")) return std::to_string(time["epoch_ms"].get<long long>());
+    std::istringstream in(kind == "date" ? time.value("date", "") : time.value("local", ""));
+    date::local_seconds local;
+    in >> date::parse(kind == "date" ? "%F" : "%FT%T", local);
+    if (in.fail()) return {};
+    if (kind == "date") return std::to_string(local.time_since_epoch().count() * 1000);
+    const auto* zone = date::locate_zone(time.value("time_zone", ""));
+    const auto info = zone->get_info(local);
+    // A time skipped by the clocks keeps the offset in force before the gap.
+    const auto offset = info.first.offset;
+    return std::to_string((local.time_since_epoch() - offset).count() * 1000);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+struct FakeCalendarImports::State {
+  FakeCalendarService* service = nullptr;
+  mutable std::mutex mutex;
+  std::map<std::string, FakeImportJob> jobs;            // by import uuid
+  std::map<std::string, std::string> begun;             // begin request uuid -> import uuid
+  std::map<std::string, std::size_t> applied;           // batch request uuid -> times applied
+  std::set<std::string> closing;                        // finish/cancel request uuids seen
+  std::vector<std::string> documents;
+  std::map<std::string, std::set<std::string>> imported_ids;  // import uuid -> source ids
+  std::set<std::string> read_only;
+  std::vector<std::pair<std::string, FakeTexts>> held;  // (user, row) not listed yet
+  bool hold = false;
+  bool skip_ack = false, nine = false, bad_ids = false, reject = false;
+  std::string status_override;
+  std::function<void(std::size_t)> batch_hook;
+  std::function<bool(const FakeEnvelope&)> request_hook;
+
+  FakeTexts row(const FakeImportJob& job) const {
+    FakeTexts out{bad_ids ? "not-a-uuid" : job.import_uuid,
+                  job.calendar_uuid,
+                  status_override.empty() ? job.status : status_override,
+                  std::to_string(job.next_batch_index + (skip_ack ? 1 : 0)),
+                  std::to_string(job.imported_count),
+                  job.working_time_zone,
+                  job.source_kind,
+                  job.target_mode};
+    if (nine) out.push_back("extra");
+    return out;
+  }
+
+  HttpReply answer(const FakeEnvelope& request, const FakeImportJob& job) const {
+    return reply(FakeEnvelope::success(request.req, row(job)));
+  }
+
+  HttpReply fail(const FakeEnvelope& request, const char* code) const {
+    return reply(FakeEnvelope::failure(request.req, code));
+  }
+
+  bool calendar_known(const std::string& user, const std::string& id) const {
+    const auto rows = service->calendars(user);
+    return std::any_of(rows.begin(), rows.end(), [&](const FakeTexts& r) { return !r.empty() && r[0] == id; });
+  }
+
+  HttpReply begin(const FakeEnvelope& request) {
+    if (request.p3.size() != 10 || request.p3[2] != "canonical_events_v1") return fail(request, "400001");
+    if (auto found = begun.find(request.p3[0]); found != begun.end()) return answer(request, jobs.at(found->second));
+    FakeImportJob job;
+    job.user = request.p1;
+    job.import_uuid = fresh_uuid();
+    job.source_kind = request.p3[1];
+    job.target_mode = request.p3[4];
+    job.working_time_zone = request.p3[9];
+    if (job.target_mode == "existing") {
+      if (!calendar_known(request.p1, request.p3[5]) || read_only.count(request.p3[5])) {
+        return fail(request, "403001");
+      }
+      job.calendar_uuid = request.p3[5];
+    } else if (job.target_mode == "create") {
+      job.calendar_uuid = fresh_uuid();
+      FakeTexts calendar(23);
+      calendar[0] = job.calendar_uuid;
+      calendar[5] = request.p3[6];
+      calendar[7] = request.p3[7];
+      if (hold) {
+        held.emplace_back(request.p1, calendar);
+      } else {
+        service->add_calendar(request.p1, calendar);
+      }
+    } else {
+      return fail(request, "400001");
+    }
+    begun[request.p3[0]] = job.import_uuid;
+    jobs[job.import_uuid] = job;
+    return answer(request, job);
+  }
+
+  FakeImportJob* find(const FakeEnvelope& request) {
+    if (request.p3.empty()) return nullptr;
+    auto found = jobs.find(request.p3[0]);
+    if (found == jobs.end() || found->second.user != request.p1) return nullptr;
+    return &found->second;
+  }
+
+  HttpReply batch(const FakeEnvelope& request) {
+    FakeImportJob* job = find(request);
+    if (!job || request.p3.size() != 3) return fail(request, "404001");
+    if (applied.count(request.p3[2])) return answer(request, *job);
+    if (job->status != "open") return fail(request, "409001");
+    if (request.p3[1] != std::to_string(job->next_batch_index)) return fail(request, "409002");
+    if (request.p4.empty() || request.p4.size() > 50) return fail(request, "400002");
+    auto& ids = imported_ids[job->import_uuid];
+    std::vector<std::string> arriving;
+    for (const auto& r : request.p4) {
+      if (r.size() != 1) return fail(request, "400003");
+      const json doc = json::parse(r[0], nullptr, false);
+      if (!doc.is_object() || !doc.contains("source_id") || !doc["source_id"].is_string()) return fail(request, "400004");
+      const std::string kind = doc.value("kind", "");
+      if (kind == "exception" && !ids.count(doc.value("master_source_id", ""))) return fail(request, "400005");
+      if (kind == "split_master" && !ids.count(doc.value("predecessor_source_id", ""))) return fail(request, "400005");
+      arriving.push_back(doc["source_id"].get<std::string>());
+    }
+    for (const auto& id : arriving) ids.insert(id);
+    for (const auto& r : request.p4) {
+      documents.push_back(r[0]);
+      keep_as_event(*job, json::parse(r[0]));
+    }
+    ++applied[request.p3[2]];
+    ++job->next_batch_index;
+    job->imported_count += request.p4.size();
+    return answer(request, *job);
+  }
+
+  // Imported records show in the calendar as events (the first occurrence
+  // of a series), so the local services display what was imported.
+  void keep_as_event(const FakeImportJob& job, const json& doc) {
+    if (doc.value("status", "") == "cancelled") return;
+    FakeTexts row(36);
+    row[0] = fresh_uuid();
+    row[1] = job.calendar_uuid;
+    row[4] = doc.value("status", "confirmed");
+    row[5] = "default";
+    row[6] = doc.value("title", "");
+    row[7] = doc.value("description", "");
+    row[8] = doc.value("location", "");
+    row[9] = instant_text(doc.value("start", json()));
+    row[10] = instant_text(doc.value("end", json()));
+    if (row[9].empty() || row[10].empty()) return;
+    service->add_event(std::move(row));
+  }
+
+  HttpReply close(const FakeEnvelope& request, const char* status) {
+    FakeImportJob* job = find(request);
+    if (!job || request.p3.size() != 2) return fail(request, "404001");
+    if (closing.count(request.p3[1]) || job->status != "open") return answer(request, *job);
+    closing.insert(request.p3[1]);
+    job->status = status;
+    return answer(request, *job);
+  }
+
+  HttpReply handle(const FakeEnvelope& request) {
+    std::function<bool(const FakeEnvelope&)> before;
+    {
+      std::lock_guard lock(mutex);
+      before = request_hook;
+    }
+    if (before && !before(request)) return HttpReply::json("unavailable", 503);
+    std::function<void(std::size_t)> hook;
+    std::size_t applied_index = 0;
+    HttpReply out = handle_locked(request, hook, applied_index);
+    if (hook) hook(applied_index);
+    return out;
+  }
+
+  HttpReply handle_locked(const FakeEnvelope& request, std::function<void(std::size_t)>& hook, std::size_t& index) {
+    std::lock_guard lock(mutex);
+    if (reject || !service->accepts(request.p1, request.p2)) return reply(FakeEnvelope::failure(request.req, "200003"), 401);
+    if (request.req == "HAPI_BeginCalendarImport") return begin(request);
+    if (request.req == "HAPI_ImportCalendarBatch") {
+      const std::size_t before = applied.size();
+      HttpReply out = batch(request);
+      if (applied.size() != before && batch_hook) {
+        hook = batch_hook;
+        index = std::stoul(request.p3[1]);
+      }
+      return out;
+    }
+    if (request.req == "HAPI_FinishCalendarImport") return close(request, "complete");
+    if (request.req == "HAPI_CancelCalendarImport") return close(request, "cancelled");
+    FakeImportJob* job = find(request);
+    if (!job) return fail(request, "404001");
+    return answer(request, *job);
+  }
+};
+
+FakeCalendarImports::FakeCalendarImports(FakeCalendarService& service) : m_state(std::make_shared<State>()) {
+  m_state->service = &service;
+  for (const char* op : {"HAPI_BeginCalendarImport", "HAPI_GetCalendarImport", "HAPI_ImportCalendarBatch",
+                         "HAPI_FinishCalendarImport", "HAPI_CancelCalendarImport"}) {
+    service.script(op, [state = m_state](const FakeEnvelope& request) { return state->handle(request); });
+  }
+}
+
+void FakeCalendarImports::hold_created_calendars(bool hold) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->hold = hold;
+}
+
+void FakeCalendarImports::list_held_calendars() {
+  std::lock_guard lock(m_state->mutex);
+  for (auto& [user, row] : m_state->held) m_state->service->add_calendar(user, row);
+  m_state->held.clear();
+}
+
+void FakeCalendarImports::set_read_only(const std::string& calendar_id) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->read_only.insert(calendar_id);
+}
+
+void FakeCalendarImports::ack_skips_a_batch(bool on) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->skip_ack = on;
+}
+void FakeCalendarImports::reply_nine_columns(bool on) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->nine = on;
+}
+void FakeCalendarImports::reply_status(const std::string& status) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->status_override = status;
+}
+void FakeCalendarImports::reply_bad_ids(bool on) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->bad_ids = on;
+}
+void FakeCalendarImports::reject_session(bool on) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->reject = on;
+}
+
+void FakeCalendarImports::on_request(std::function<bool(const FakeEnvelope&)> hook) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->request_hook = std::move(hook);
+}
+
+void FakeCalendarImports::on_batch_applied(std::function<void(std::size_t)> hook) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->batch_hook = std::move(hook);
+}
+
+std::vector<FakeImportJob> FakeCalendarImports::jobs() const {
+  std::lock_guard lock(m_state->mutex);
+  std::vector<FakeImportJob> out;
+  for (const auto& [id, job] : m_state->jobs) out.push_back(job);
+  return out;
+}
+
+std::vector<std::string> FakeCalendarImports::documents() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->documents;
+}
+
+std::map<std::string, std::size_t> FakeCalendarImports::applied_batches() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->applied;
+}
+
+}  // namespace tavik::testing
