@@ -4,24 +4,12 @@
 // asked for it (however often it asked), measured every frame, and giving
 // the dialog's keyboard navigation only the fields of the page showing.
 
-#include <array>
 #include <vector>
 
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
-
-/// "Details", "Time", "Reminders" in the UI language.
-qim::vantrel_widgets::vantrel_tab_view::VantrelTabView event_editor_tab_view();
-
-/// Installs a provider that answers the focusable widgets of the page
-/// `tab_view` shows.
-void set_focus_order_provider(const qim::vantrel_overlay::runtime::FocusOrderCell& slot, WidgetId tab_view,
-                              const std::array<WidgetId, 3>& pages);
-std::vector<WidgetId> tab_page_focus_order(VantrelController& controller, WidgetId tab_view,
-                                           const std::array<WidgetId, 3>& pages);
 
 class ExternalEditorBodyBuilder final : public qim::vantrel_overlay::dialog::DialogBodyBuilder {
  public:

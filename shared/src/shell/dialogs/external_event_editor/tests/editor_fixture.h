@@ -83,12 +83,14 @@ class EditorFixture : public ec::testing::GoogleFixture {
             {"end", {{"dateTime", "2025-03-04T13:00:00+00:00"}}}};
   }
 
-  void open_editor(const std::optional<std::string>& event_id, const std::string& in_calendar = {}) {
+  /// Opens the editor; without `build` its dialog waits for the next frame.
+  void open_editor(const std::optional<std::string>& event_id, const std::string& in_calendar = {},
+                   bool build = true) {
     ExternalEventEditor::open(context, overlay, in_calendar.empty() ? calendar_id : in_calendar, event_id,
                               EditorDay{ec::Date{std::chrono::year(2025), std::chrono::month(3), std::chrono::day(4)},
                                         kZone},
                               {});
-    frame();
+    if (build) frame();
   }
 
   void frame() {

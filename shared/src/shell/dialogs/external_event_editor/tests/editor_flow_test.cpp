@@ -1,6 +1,6 @@
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
-#include "shell/dialogs/external_event_editor/editor_body.h"
+#include "pages/event_editor/editor_tabs.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
@@ -110,7 +110,8 @@ TEST_F(EditorFlow, LoadFailuresCloseTheWaitingDialogAndSayWhy) {
 
 TEST_F(EditorFlow, AnAccountSwitchDuringTheLoadClosesTheWaitingDialogSilently) {
   const auto cached = cache_event(lunch());
-  open_editor(cached.id);
+  // No frame until the load is done, so that nobody has taken its result.
+  open_editor(cached.id, {}, false);
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(20s));
   EXPECT_TRUE(editor_load_slots_need_frame()) << "a finished load keeps frames coming";
   sign_in("user-2");
@@ -167,7 +168,7 @@ TEST_F(EditorFlow, TheFormShowsWhatTheEventAllowsAndFocusStaysOnTheShownPage) {
       if (vc::controller_widget_as<vw::vantrel_tab_view::VantrelTabView>(*c, id)) tab_id = id;
     }
   }
-  const auto order = tab_page_focus_order(*c, tab_id, {*pages[0], *pages[1], *pages[2]});
+  const auto order = pages::event_editor::tab_page_focus_order(*c, {tab_id, {*pages[0], *pages[1], *pages[2]}});
   ASSERT_FALSE(order.empty());
   std::vector<vc::WidgetId> time_page;
   vc::controller_collect_subtree(*c, *pages[1], time_page);
