@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/google/google_events.h"
@@ -14,15 +16,14 @@
 #include "external_calendars/tests/google_fixture.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
+#include "testing/overlay_probe/overlay_probe.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
-#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
-#include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
@@ -107,29 +108,12 @@ class EditorFixture : public ec::testing::GoogleFixture {
 
   template <class W>
   std::vector<W*> widgets() {
-    std::vector<W*> out;
-    for (const auto& entry : overlay.runtime->entries) {
-      std::vector<vc::WidgetId> ids;
-      vc::controller_collect_subtree(*c, entry.root, ids);
-      for (auto id : ids) {
-        if (auto* w = vc::controller_widget_as<W>(*c, id)) out.push_back(w);
-      }
-    }
-    return out;
+    return tavik::testing::overlay_widgets<W>(*c, overlay);
   }
-  std::vector<std::string> button_labels() {
-    std::vector<std::string> out;
-    for (auto* b : widgets<vw::vantrel_button::VantrelButton>()) out.push_back(b->label);
-    return out;
-  }
+  std::vector<std::string> button_labels() { return tavik::testing::overlay_button_labels(*c, overlay); }
   bool shows(const std::string& text) {
-    for (auto* t : widgets<vw::vantrel_text::VantrelText>()) {
-      if (t->text == text) return true;
-    }
-    for (auto* l : widgets<vw::vantrel_label::VantrelLabel>()) {
-      if (l->text == text) return true;
-    }
-    return false;
+    const auto texts = tavik::testing::overlay_texts(*c, overlay);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   bool has_input_text(const std::string& text) {
     for (auto* input : widgets<vw::vantrel_text_input::VantrelTextInput>()) {
@@ -150,14 +134,8 @@ class EditorFixture : public ec::testing::GoogleFixture {
     frame();
   }
   void press(const std::string& label) {
-    for (auto* b : widgets<vw::vantrel_button::VantrelButton>()) {
-      if (b->label == label && b->on_tap) {
-        b->on_tap({});
-        frame();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no button " << label;
+    EXPECT_TRUE(tavik::testing::overlay_press(*c, overlay, label)) << "no button " << label;
+    frame();
   }
   std::size_t open_dialogs() const { return overlay.runtime->entries.size(); }
 

@@ -20,8 +20,12 @@ using EditorFlow = EditorFixture;
 TEST_F(EditorFlow, EditLoadsGooglesVersionAndUpdateSendsOnlyTheTouchedAvailability) {
   const auto cached = cache_event(lunch());
   google.edit_event(ec::testing::kAccount, "work", "lunch1", R"({"summary":"Lunch with Ana"})");
+  // Google answers the read only once the waiting dialog was seen.
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  google.server().set_behaviour("/calendar/v3/calendars/work/events/lunch1", {.hold = held});
   open_editor(cached.id);
   EXPECT_TRUE(shows("Edit event")) << "a waiting dialog while Google is asked";
+  *held = false;
   settle();
   ASSERT_EQ(open_dialogs(), 1u);
   EXPECT_TRUE(has_input_text("Lunch with Ana")) << "the form shows Google's current title";
@@ -49,10 +53,13 @@ TEST_F(EditorFlow, AnEditOnGoogleWhileTheFormIsOpenIsShownAndTheEditorStays) {
   open_editor(cached.id);
   settle();
   google.edit_event(ec::testing::kAccount, "work", "lunch1", R"({"summary":"Moved"})");
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  google.server().set_behaviour("/calendar/v3/calendars/work/events/lunch1", {.hold = held});
   press("Update");
   press("Update");
   EXPECT_TRUE(shows("task already in progress")) << "a second press while the first save runs";
   press("Close");
+  *held = false;
   settle();
   EXPECT_TRUE(shows("Event"));
   EXPECT_TRUE(shows(

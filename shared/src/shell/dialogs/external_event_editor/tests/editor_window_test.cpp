@@ -39,11 +39,8 @@ std::vector<vc::WidgetId> entry_widgets(vc::VantrelController& c, const OverlayH
 }
 
 bool shows_text(vc::VantrelController& c, const OverlayHandle& overlays, const std::string& text) {
-  for (auto id : entry_widgets(c, overlays)) {
-    if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, id); t && t->text == text) return true;
-    if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(c, id); l && l->text == text) return true;
-  }
-  return false;
+  const auto texts = tavik::testing::overlay_texts(c, overlays);
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 std::optional<vc::WidgetId> button(vc::VantrelController& c, const OverlayHandle& overlays, const std::string& label) {
@@ -87,11 +84,7 @@ class EditorWindowHost : public qim::vantrel_app::testing::PlainHost {
     if (!window_overlays || window.empty()) return {};
     const OverlayHandle& overlays = window_overlays->handle();
     external_editor_save_step(m_context, overlays);
-    m_seen.texts.clear();
-    for (auto id : entry_widgets(c, overlays)) {
-      if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, id)) m_seen.texts.push_back(t->text);
-      if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(c, id)) m_seen.texts.push_back(l->text);
-    }
+    m_seen.texts = tavik::testing::overlay_texts(c, overlays);
     ++m_seen.waits;
     switch (m_seen.phase) {
       case Phase::Start: {
