@@ -1,16 +1,19 @@
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
 #include "pages/event_editor/editor_tabs.h"
+#include "shell/dialogs/external_event_editor/editor_entry_points.h"
+#include "shell/drawers/calendar_drawer_rows.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
 namespace {
 
+// The event requests (not the token grants) sent with `method`.
 std::vector<tavik::testing::HttpRequestRecord> requests_by(tavik::testing::FakeGoogle& google,
                                                            const std::string& method) {
   std::vector<tavik::testing::HttpRequestRecord> out;
   for (auto& r : google.server().requests()) {
-    if (r.method == method) out.push_back(std::move(r));
+    if (r.method == method && r.path.find("/events") != std::string::npos) out.push_back(std::move(r));
   }
   return out;
 }
@@ -203,13 +206,30 @@ TEST_F(EditorFlow, TheFormShowsWhatTheEventAllowsAndFocusStaysOnTheShownPage) {
   }
 }
 
-TEST_F(EditorFlow, ANewEventOpensAtNineWithSaveAndNoDelete) {
-  open_editor(std::nullopt);
+TEST_F(EditorFlow, ANewEventFromTheDrawerOpensWithSaveAndNoDelete) {
+  shell::drawers::CalendarDrawerActions actions;
+  bind_add_external_event(actions, context, overlay, [] { return std::string(kZone); });
+  actions.add_external_event(calendar_id);
+  frame();
   EXPECT_EQ(button_labels(), (std::vector<std::string>{"Cancel", "Save"}));
   EXPECT_TRUE(shows("Add Event"));
   press("Save");
   EXPECT_TRUE(shows("Enter an event title"));
   EXPECT_EQ(open_dialogs(), 2u);
+  press("Close");
+
+  for (auto* input : widgets<vw::vantrel_text_input::VantrelTextInput>()) {
+    if (input->placeholder == "Event title") input->on_change("Team lunch");
+  }
+  press("Save");
+  settle();
+  EXPECT_EQ(open_dialogs(), 0u);
+  const auto inserts = requests_by(google, "POST");
+  ASSERT_EQ(inserts.size(), 1u);
+  const json body = json::parse(inserts[0].body);
+  EXPECT_EQ(body["summary"], "Team lunch");
+  EXPECT_TRUE(body["start"].contains("dateTime")) << "a new event is timed, 09:00 to 10:00";
+  EXPECT_EQ(google.events(ec::testing::kAccount, "work").size(), 1u);
 }
 
 }  // namespace
