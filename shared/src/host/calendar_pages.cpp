@@ -9,6 +9,7 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "shell/dialogs/calendar/external/external_card_delete.h"
+#include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
 #include "pages/event_editor/add_event.h"
@@ -141,6 +142,14 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       actions.push_back(std::move(remove));
     }
     if (detail && detail->external) {
+      dlg::DialogButton edit;
+      edit.label = "Edit";
+      edit.action = [context = m_external_editor, calendar_id = detail->calendar_id, event_id, zone = detail->zone](
+                        dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
+        shell::dialogs::external_event_editor::edit_external_event_action(context, handle, calendar_id, event_id, zone,
+                                                                          card);
+      };
+      actions.push_back(std::move(edit));
       dlg::DialogButton remove;
       remove.label = "Delete";
       remove.action = [context = m_external_editor, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card,

@@ -24,6 +24,8 @@
 #include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
 #include "host/window_icon.h"
+#include "shell/dialogs/external_event_editor/editor_entry_points.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "local_settings/settings_store.h"
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "shell/pages/drawer_animation.h"
@@ -228,6 +230,9 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
       fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
                            std::uint8_t(m_language));
       shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
+      shell::dialogs::external_event_editor::bind_add_external_event(
+          contents.calendar.actions, m_external_dialogs.editor, overlay,
+          [store = m_calendar->store] { return qim::vantrel_widgets::vantrel_calendar_db::zone_name(store.time_zone()); });
       fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, std::uint8_t(m_language));
     };
   }
@@ -262,6 +267,7 @@ bool Host::needs_frame() {
       external_calendars_need_frame(m_external_calendars)) {
     return true;
   }
+  if (shell::dialogs::external_event_editor::external_editor_needs_frame(m_external_dialogs.editor)) return true;
   if (kc::client_state_changed()) return true;
   if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
   if (local_settings::load_local_settings().language != m_language) return true;

@@ -21,6 +21,7 @@
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/contacts_refresh.h"
 #include "pages/event_editor/message_dialog.h"
+#include "shell/dialogs/external_event_editor/editor_save.h"
 #include "pages/sign_in_flow/update_notice.h"
 #include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "shell/pages/page_dispatcher.h"
@@ -181,6 +182,10 @@ void Host::take_image_pick_outcome() {}
 void Host::take_peer_profile_result() {}
 void Host::take_calendar_operation_results() {
   if (shell::dialogs::calendar::external::external_dialogs_step(m_external_dialogs)) m_changed = true;
+  if (m_external_dialogs.overlay &&
+      shell::dialogs::external_event_editor::external_editor_save_step(m_external_dialogs.editor, *m_external_dialogs.overlay)) {
+    m_changed = true;
+  }
 }
 void Host::start_signed_in_loads(const FrameScope& f) {
   // Every signed-in page keeps the account's calendar lists loaded; the

@@ -1,0 +1,80 @@
+#include "external_calendars/external_writes.h"
+#include "pages/event_editor/editor_text.h"
+#include "shell/dialogs/calendar/external/editor_event_delete.h"
+#include "shell/dialogs/external_event_editor/editor_body.h"
+#include "shell/dialogs/external_event_editor/editor_save.h"
+#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "shell/dialogs/external_event_editor/external_event_editor.h"
+
+namespace qim_app_shared::shell::dialogs::external_event_editor {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace ee = pages::event_editor;
+
+namespace {
+
+std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
+  if (scope == ExternalEditScope::Following) return "Edit this and following events";
+  if (scope == ExternalEditScope::All) return ui_text(20, 126, "Edit all events");
+  return existing ? ee::editor_text(8, 2) : ee::editor_text(8, 1);
+}
+
+}  // namespace
+
+void place_dialog(const OverlayHandle& overlay, DialogPlace place, dlg::DialogContent content) {
+  if (place.replace) {
+    dlg::overlay_update_dialog(overlay, place.dialog, dlg::application_dialog_spec(), std::move(content));
+  } else {
+    dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  }
+}
+
+void ExternalEventEditor::show_form(const ExternalEditorContext& context, const OverlayHandle& overlay,
+                                    const ExternalCalendarRow& calendar,
+                                    const std::vector<ExternalCalendarRow>& calendar_choices,
+                                    const ExternalEvent& event, bool existing, const EditorDay& day,
+                                    DialogPlace place) {
+  auto form = std::make_shared<SharedForm>(ExternalEventForm::from_event(calendar, event, day.zone));
+  auto rebuild = std::make_shared<bool>(false);
+  const auto scope = scope_marker(event.source_json);
+
+  dlg::DialogContent content;
+  content.title = form_title(scope, existing);
+  content.has_title = true;
+  content.body = std::make_shared<ExternalEditorBodyBuilder>(calendar_choices, calendar, form, overlay, rebuild,
+                                                             day.date, existing);
+  dlg::DialogButton cancel;
+  cancel.label = ee::editor_text(1, 2);
+  cancel.closes = true;
+  content.buttons.push_back(std::move(cancel));
+  if (existing) {
+    dlg::DialogButton remove;
+    remove.label = ee::editor_text(1, 4);
+    remove.action = [event, calendar_id = calendar.id, context, scope](dlg::OverlayHandle& handle, dlg::OverlayId id,
+                                                                        dlg::WidgetId) {
+      calendar::external::EditorDeleteRequest request{event, calendar_id, scope == ExternalEditScope::Following,
+                                                      scope == ExternalEditScope::All, id, context};
+      calendar::external::confirm_editor_event_delete(request, handle);
+    };
+    content.buttons.push_back(std::move(remove));
+  }
+  SaveAction action{event, form, context, day.zone, {}};
+  if (!existing) {
+    // Drawn once per opening: a retried insert must reuse its id.
+    if (auto drawn = external_calendars::new_google_event_id()) action.insert_id = std::move(*drawn);
+  }
+  dlg::DialogButton save;
+  save.label = existing ? ee::editor_text(1, 12) : ee::editor_text(1, 3);
+  save.action = [action = std::move(action)](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
+    save_external_event_form(action, handle, id);
+  };
+  content.buttons.push_back(std::move(save));
+  content.has_buttons = true;
+  content.message_size = 280.0f;
+  content.message_min_height = 280.0f;
+  content.min_size = std::array<float, 2>{220, 0};
+  content.max_size = std::array<float, 2>{600, 0};
+  place_dialog(overlay, place, std::move(content));
+}
+
+}  // namespace qim_app_shared::shell::dialogs::external_event_editor

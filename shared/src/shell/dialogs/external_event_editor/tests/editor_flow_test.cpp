@@ -1,0 +1,236 @@
+#include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
+
+#include "pages/event_editor/editor_tabs.h"
+#include "shell/dialogs/external_event_editor/editor_entry_points.h"
+#include "shell/drawers/calendar_drawer_rows.h"
+#include "shell/dialogs/external_event_editor/editor_load_slots.h"
+
+namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
+namespace {
+
+// The event requests (not the token grants) sent with `method`.
+std::vector<tavik::testing::HttpRequestRecord> requests_by(tavik::testing::FakeGoogle& google,
+                                                           const std::string& method) {
+  std::vector<tavik::testing::HttpRequestRecord> out;
+  for (auto& r : google.server().requests()) {
+    if (r.method == method && r.path.find("/events") != std::string::npos) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+using EditorFlow = EditorFixture;
+
+TEST_F(EditorFlow, EditLoadsGooglesVersionAndUpdateSendsOnlyTheTouchedAvailability) {
+  const auto cached = cache_event(lunch());
+  google.edit_event(ec::testing::kAccount, "work", "lunch1", R"({"summary":"Lunch with Ana"})");
+  // Google answers the read only once the waiting dialog was seen.
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  google.server().set_behaviour("/calendar/v3/calendars/work/events/lunch1", {.hold = held});
+  open_editor(cached.id);
+  EXPECT_TRUE(shows("Edit event")) << "a waiting dialog while Google is asked";
+  *held = false;
+  settle();
+  ASSERT_EQ(open_dialogs(), 1u);
+  EXPECT_TRUE(has_input_text("Lunch with Ana")) << "the form shows Google's current title";
+  EXPECT_EQ(button_labels(), (std::vector<std::string>{"Cancel", "Delete", "Update"}));
+
+  choose("Availability", "free");
+  press("Update");
+  settle();
+  EXPECT_EQ(open_dialogs(), 0u) << "the editor closes once the save succeeded";
+  const auto patches = requests_by(google, "PATCH");
+  ASSERT_EQ(patches.size(), 1u);
+  EXPECT_FALSE(patches[0].header("if-match").empty());
+  const json body = json::parse(patches[0].body);
+  EXPECT_EQ(body["transparency"], "transparent");
+  EXPECT_FALSE(body.contains("reminders")) << "untouched reminders stay Google's";
+  EXPECT_FALSE(body.contains("recurrence"));
+  auto stored = ec::find_event(store(), cached.id);
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ(json::parse((*stored)->source_json)["transparency"], "transparent");
+  EXPECT_EQ((*stored)->title, "Lunch with Ana");
+}
+
+TEST_F(EditorFlow, AnEditOnGoogleWhileTheFormIsOpenIsShownAndTheEditorStays) {
+  const auto cached = cache_event(lunch());
+  open_editor(cached.id);
+  settle();
+  google.edit_event(ec::testing::kAccount, "work", "lunch1", R"({"summary":"Moved"})");
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  google.server().set_behaviour("/calendar/v3/calendars/work/events/lunch1", {.hold = held});
+  press("Update");
+  press("Update");
+  EXPECT_TRUE(shows("task already in progress")) << "a second press while the first save runs";
+  press("Close");
+  *held = false;
+  settle();
+  EXPECT_TRUE(shows("Event"));
+  EXPECT_TRUE(shows(
+      "This Google event changed since the editor was opened. Reopen it to load the latest version before saving."));
+  EXPECT_EQ(open_dialogs(), 2u) << "the editor stays open under the message";
+}
+
+struct LoadFailure {
+  const char* name;
+  void (*prepare)(EditorFixture&, tavik::testing::FakeGoogle&);
+  const char* scope;  // chooser option, or none for a single event
+  const char* message;
+};
+
+TEST_F(EditorFlow, LoadFailuresCloseTheWaitingDialogAndSayWhy) {
+  const LoadFailure cases[] = {
+      {"deleted on Google",
+       [](EditorFixture&, tavik::testing::FakeGoogle& g) {
+         g.script("event", tavik::testing::FakeGoogle::error_reply(410, "Resource has been deleted"));
+       },
+       nullptr, "This Google event was deleted; refresh the calendar"},
+      {"cancelled on Google",
+       [](EditorFixture&, tavik::testing::FakeGoogle& g) {
+         g.edit_event(ec::testing::kAccount, "work", "ev", R"({"status":"cancelled"})");
+       },
+       nullptr, "This Google event was deleted; refresh the calendar"},
+      {"series no longer repeats", [](EditorFixture&, tavik::testing::FakeGoogle&) {}, "all",
+       "The selected series is no longer recurring; refresh the calendar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    google.put_event(ec::testing::kAccount, "work",
+                     R"({"id":"master","etag":"\"1\"","status":"confirmed","summary":"Gym",)"
+                     R"("start":{"dateTime":"2025-03-04T07:00:00Z"},"end":{"dateTime":"2025-03-04T08:00:00Z"}})");
+    json event = lunch("ev");
+    if (c.scope) {
+      event["recurringEventId"] = "master";
+      event["originalStartTime"] = {{"dateTime", "2025-03-04T12:00:00+00:00"}};
+    }
+    const auto cached = cache_event(event);
+    c.prepare(*this, google);
+    open_editor(cached.id);
+    if (c.scope) {
+      EXPECT_TRUE(shows("Edit Recurring Event"));
+      auto* dropdown = widgets<vw::vantrel_dropdown::VantrelDropdown>().front();
+      dropdown->on_change->callback({{c.scope, c.scope}, 2});
+      press("Edit");
+    }
+    settle();
+    EXPECT_TRUE(shows(c.message));
+    EXPECT_EQ(open_dialogs(), 1u) << "only the message is left";
+    press("Close");
+  }
+}
+
+TEST_F(EditorFlow, AllEventsOfASeriesOpensTheMasterAsGoogleHasIt) {
+  google.put_event(ec::testing::kAccount, "work",
+                   R"({"id":"gym","etag":"\"4\"","status":"confirmed","summary":"Gym","recurrence":["RRULE:FREQ=WEEKLY"],)"
+                   R"("start":{"dateTime":"2025-03-04T07:00:00Z","timeZone":"Europe/Berlin"},)"
+                   R"("end":{"dateTime":"2025-03-04T08:00:00Z","timeZone":"Europe/Berlin"}})");
+  json occurrence = lunch("gym_20250311");
+  occurrence["summary"] = "Gym (moved)";
+  occurrence["recurringEventId"] = "gym";
+  occurrence["originalStartTime"] = {{"dateTime", "2025-03-11T07:00:00Z"}};
+  const auto cached = cache_event(occurrence);
+  open_editor(cached.id);
+  widgets<vw::vantrel_dropdown::VantrelDropdown>().front()->on_change->callback({{"all", "all"}, 2});
+  press("Edit");
+  settle();
+  EXPECT_TRUE(shows("Edit all events"));
+  EXPECT_TRUE(has_input_text("Gym")) << "the master's title, not the occurrence's";
+  EXPECT_EQ(select("Repeat Frequency")->binding.text->get(), "WEEKLY");
+}
+
+TEST_F(EditorFlow, AnAccountSwitchDuringTheLoadClosesTheWaitingDialogSilently) {
+  const auto cached = cache_event(lunch());
+  // No frame until the load is done, so that nobody has taken its result.
+  open_editor(cached.id, {}, false);
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(20s));
+  EXPECT_TRUE(editor_load_slots_need_frame()) << "a finished load keeps frames coming";
+  sign_in("user-2");
+  settle();
+  EXPECT_EQ(open_dialogs(), 0u);
+  EXPECT_FALSE(editor_load_slots_need_frame());
+}
+
+TEST_F(EditorFlow, AReadOnlyCalendarOpensNoFormForAStoredOrANewEvent) {
+  const std::string holidays = add_calendar("holidays", false);
+  google.put_calendar(ec::testing::kAccount, R"({"id":"holidays","summary":"Holidays","accessRole":"reader"})");
+  const auto cached = cache_event(lunch("h1"), "holidays");
+  for (const auto& event_id : {std::optional<std::string>(cached.id), std::optional<std::string>()}) {
+    open_editor(event_id, holidays);
+    EXPECT_TRUE(shows("External calendar is read only"));
+    EXPECT_EQ(open_dialogs(), 1u);
+    press("Close");
+  }
+  EXPECT_TRUE(google.server().requests().size() <= 1) << "nothing was asked of Google but the token";
+}
+
+TEST_F(EditorFlow, TheFormShowsWhatTheEventAllowsAndFocusStaysOnTheShownPage) {
+  json event = lunch();
+  event["reminders"] = {{"useDefault", false},
+                        {"overrides", json::array({{{"method", "popup"}, {"minutes", 45}},
+                                                   {{"method", "popup"}, {"minutes", 10}},
+                                                   {{"method", "popup"}, {"minutes", 20}},
+                                                   {{"method", "popup"}, {"minutes", 30}},
+                                                   {{"method", "popup"}, {"minutes", 60}}})}};
+  const auto cached = cache_event(event);
+  open_editor(cached.id);
+  settle();
+  const auto labels = button_labels();
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "Add"), 0) << "five reminders are the most";
+  auto* first = select("Reminders 1");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->options.size(), 10u) << "45 minutes is not a preset";
+  EXPECT_EQ(first->options.back().value, "45");
+  press("Remove");
+  const auto after = button_labels();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Add"), 1) << "four reminders may grow again";
+  EXPECT_EQ(select("Reminders 1")->options.size(), 9u) << "the first row now holds a preset";
+
+  auto tabs = widgets<vw::vantrel_tab_view::VantrelTabView>();
+  ASSERT_EQ(tabs.size(), 1u);
+  const auto pages = *tabs[0]->contents;
+  ASSERT_EQ(pages.size(), 3u);
+  tabs[0]->set_selected(1);
+  vc::WidgetId tab_id = 0;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      if (vc::controller_widget_as<vw::vantrel_tab_view::VantrelTabView>(*c, id)) tab_id = id;
+    }
+  }
+  const auto order = pages::event_editor::tab_page_focus_order(*c, {tab_id, {*pages[0], *pages[1], *pages[2]}});
+  ASSERT_FALSE(order.empty());
+  std::vector<vc::WidgetId> time_page;
+  vc::controller_collect_subtree(*c, *pages[1], time_page);
+  for (auto id : order) {
+    EXPECT_NE(std::find(time_page.begin(), time_page.end(), id), time_page.end()) << "only the Time page's fields";
+  }
+}
+
+TEST_F(EditorFlow, ANewEventFromTheDrawerOpensWithSaveAndNoDelete) {
+  shell::drawers::CalendarDrawerActions actions;
+  bind_add_external_event(actions, context, overlay, [] { return std::string(kZone); });
+  actions.add_external_event(calendar_id);
+  frame();
+  EXPECT_EQ(button_labels(), (std::vector<std::string>{"Cancel", "Save"}));
+  EXPECT_TRUE(shows("Add Event"));
+  press("Save");
+  EXPECT_TRUE(shows("Enter an event title"));
+  EXPECT_EQ(open_dialogs(), 2u);
+  press("Close");
+
+  for (auto* input : widgets<vw::vantrel_text_input::VantrelTextInput>()) {
+    if (input->placeholder == "Event title") input->on_change("Team lunch");
+  }
+  press("Save");
+  settle();
+  EXPECT_EQ(open_dialogs(), 0u);
+  const auto inserts = requests_by(google, "POST");
+  ASSERT_EQ(inserts.size(), 1u);
+  const json body = json::parse(inserts[0].body);
+  EXPECT_EQ(body["summary"], "Team lunch");
+  EXPECT_TRUE(body["start"].contains("dateTime")) << "a new event is timed, 09:00 to 10:00";
+  EXPECT_EQ(google.events(ec::testing::kAccount, "work").size(), 1u);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::dialogs::external_event_editor::testing
