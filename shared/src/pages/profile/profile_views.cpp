@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "languages/translate.h"
+#include "pages/profile/picture_delete.h"
+#include "pages/profile/picture_editor/picture_editor.h"
 #include "pages/profile/public_details/public_details_actions.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "shell/drawers/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -60,6 +63,19 @@ bool sync_box(vc::VantrelController& c, WidgetId id, const SharedImage& image, b
   return changed;
 }
 
+// An icon action of a card, looked up by name in the icon catalog.
+WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, std::string label,
+                     std::function<void()> action) {
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(std::move(label)));
+  button->icon = qim::vantrel_icon::icon_catalog_find(icon);
+  button->icon_only = button->icon != nullptr;
+  button->on_tap = [action = std::move(action)](const auto&) { action(); };
+  vc::LayoutProps props;
+  props.min_width = props.max_width = 44.0f;
+  props.min_height = props.max_height = 44.0f;
+  return vc::controller_insert_child(c, row, {}, props, std::move(button));
+}
+
 }  // namespace
 
 void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::string& text) {
@@ -97,6 +113,22 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
                                                         std::vector<std::optional<std::string>>{"banner", "avatar"}));
   views.banner = image_box(c, header);
   views.avatar = image_box(c, header);
+
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.spacing = 8.0f;
+  vc::LayoutProps row_props;
+  row_props.min_height = row_props.max_height = 44.0f;
+  const WidgetId actions =
+      vc::controller_insert_child(c, column, {}, row_props, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  using Kind = ProfileImageKind;
+  views.picture_edit = icon_action(c, actions, "edit", ui_text(language, 20, 9),
+                                   [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
+  views.picture_delete = icon_action(c, actions, "delete", ui_text(language, 20, 11),
+                                     [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
+  views.banner_edit = icon_action(c, actions, "edit", ui_text(language, 20, 10),
+                                  [handles]() mutable { picture_editor_pick(handles, Kind::Banner); });
+  views.banner_delete = icon_action(c, actions, "delete", ui_text(language, 20, 13),
+                                    [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
 
   for (const auto& spec : kFields) {
     const bool description = spec.field == ProfileField::Description;

@@ -19,6 +19,8 @@ struct ProfileViews {
   WidgetId banner = 0, avatar = 0;
   std::array<WidgetId, kProfileFieldCount> inputs{};  // in `ProfileField` order
   WidgetId save = 0, status = 0;
+  /// The picture card's and the banner card's "edit" and "delete" icons.
+  WidgetId picture_edit = 0, picture_delete = 0, banner_edit = 0, banner_delete = 0;
 };
 
 /// What the widgets were last brought up to date from.
