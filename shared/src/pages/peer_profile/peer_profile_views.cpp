@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/kdSockets/text_util.h"
+#include "pages/profile/profile_views.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -12,7 +13,6 @@
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
-#include "vantrel_widgets/vantrelStack/vantrel_stack.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::pages::peer_profile {
@@ -32,10 +32,6 @@ std::unique_ptr<VantrelText> text(float size, float line_height) {
   t->colour = qim::vantrel_theme::theme().text_colour;
   t->wrap = true;
   return t;
-}
-
-WidgetId image_box(vc::VantrelController& c, WidgetId stack) {
-  return vc::controller_insert_child(c, stack, {}, {}, std::make_unique<VantrelImageBox>());
 }
 
 void sync_box(vc::VantrelController& c, WidgetId id, const SharedImage& image, bool loading,
@@ -77,18 +73,9 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
   column_props.flex = 1.0f;
   const WidgetId column = vc::controller_insert_child(c, parent, {}, column_props,
                                                       std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
-  using vw::vantrel_stack::StackSlot;
-  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
-  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
-                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
-  vc::LayoutProps header_props;
-  header_props.min_height = header_props.max_height = 132.0f;
-  const WidgetId header = vc::controller_insert_child(
-      c, column, {}, header_props,
-      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
-                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
-  views.banner = image_box(c, header);
-  views.avatar = image_box(c, header);
+  const auto boxes = profile::profile_header_mount(c, column);
+  views.banner = boxes.banner;
+  views.avatar = boxes.avatar;
   auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
   card->decoration = vw::surface_style_from_theme();
   card->padding = {14, 14, 12, 12};

@@ -78,6 +78,21 @@ WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, s
 
 }  // namespace
 
+ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column) {
+  using vw::vantrel_stack::StackSlot;
+  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
+  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
+                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
+  vc::LayoutProps header_props;
+  header_props.min_height = header_props.max_height = 132.0f;
+  const WidgetId header = vc::controller_insert_child(
+      c, column, {}, header_props,
+      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
+                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
+  const WidgetId banner = image_box(c, header);
+  return {banner, image_box(c, header)};
+}
+
 void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::string& text) {
   auto* input = vc::controller_widget_as<VantrelTextInput>(c, id);
   if (!input) return;
@@ -101,18 +116,9 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   const WidgetId column =
       vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
 
-  using vw::vantrel_stack::StackSlot;
-  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
-  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
-                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
-  vc::LayoutProps header_props;
-  header_props.min_height = header_props.max_height = 132.0f;
-  const WidgetId header = vc::controller_insert_child(
-      c, column, {}, header_props,
-      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
-                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
-  views.banner = image_box(c, header);
-  views.avatar = image_box(c, header);
+  const auto boxes = profile_header_mount(c, column);
+  views.banner = boxes.banner;
+  views.avatar = boxes.avatar;
 
   vw::vantrel_flex::FlexLayout row_layout;
   row_layout.spacing = 8.0f;

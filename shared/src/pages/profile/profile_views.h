@@ -31,6 +31,12 @@ struct ProfileSyncCache {
   bool synced = false;
 };
 
+/// The banner box with the picture box over its top-left corner, 132 high, under `column`.
+struct ProfileHeaderBoxes {
+  WidgetId banner = 0, avatar = 0;
+};
+ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column);
+
 ProfileViews profile_views_build(qim::vantrel_controller::VantrelController& c, WidgetId parent,
                                  ProfileHandles handles, std::uint8_t language);
 /// True when the widgets were updated this frame.

@@ -34,16 +34,16 @@ enum class Tool { Select, Reset, Snap, Fill };
 
 // The toolbar button of one tool, placed by the cropper in its slot.
 std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCells>& cells, Tool tool) {
-  struct Spec {
+  struct ToolLook {
     std::uint32_t section, id;
     const char* icon;
   };
-  constexpr Spec kSpecs[] = {{1, 10, "imageadd"}, {20, 1, "refresh"}, {20, 2, "toline"}, {20, 3, "fill"}};
-  const Spec& spec = kSpecs[std::size_t(tool)];
-  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(spec.section, spec.id)));
+  constexpr ToolLook kLooks[] = {{1, 10, "imageadd"}, {20, 1, "refresh"}, {20, 2, "toline"}, {20, 3, "fill"}};
+  const ToolLook& look = kLooks[std::size_t(tool)];
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(look.section, look.id)));
   button->style = shell::drawers::drawer_style_from_theme();
   button->style.font_size = 16.0f;
-  button->icon = qim::vantrel_icon::icon_catalog_find(spec.icon);
+  button->icon = qim::vantrel_icon::icon_catalog_find(look.icon);
   button->is_toggle = tool == Tool::Snap || tool == Tool::Fill;
   std::weak_ptr<PictureEditorCells> weak = cells;
   button->on_tap = [weak, tool](const auto&) {
