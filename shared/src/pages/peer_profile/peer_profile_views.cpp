@@ -82,7 +82,9 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
   vc::LayoutProps card_props;
   card_props.min_height = kPeerCardMinHeight;
   views.card = vc::controller_insert_child(c, column, {}, card_props, std::move(card));
-  views.card_column = vc::controller_insert_child(c, views.card, {}, {},
+  vc::LayoutProps fill;
+  fill.flex = 1.0f;  // a card places only flexing children
+  views.card_column = vc::controller_insert_child(c, views.card, {}, fill,
                                                   std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
   views.name = vc::controller_insert_child(c, views.card_column, {}, {}, text(28, 36));
   views.details = vc::controller_insert_child(c, views.card_column, {}, {}, text(13, 18));

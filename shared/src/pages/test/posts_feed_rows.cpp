@@ -37,7 +37,10 @@ void mount_row(vc::VantrelController& c, vc::WidgetId list, float height, std::u
   vc::LayoutProps props;
   props.min_height = props.max_height = height;
   const auto id = vc::controller_insert_child(c, list, {}, props, std::move(widget));
-  if (child) vc::controller_insert_child(c, id, {}, {}, std::move(child));
+  // A card places only flexing children, over its padded area.
+  vc::LayoutProps fill;
+  fill.flex = 1.0f;
+  if (child) vc::controller_insert_child(c, id, {}, fill, std::move(child));
 }
 
 std::unique_ptr<vw::vantrel_card::VantrelCard> card() {

@@ -159,6 +159,23 @@ TEST_F(PictureEditorTest, ThePickOpensTheEditorOnlyForAFile) {
   EXPECT_TRUE(edits->log().empty());
 }
 
+TEST_F(PictureEditorTest, SaveJpgWritesTheCropWhereTheUserChose) {
+  const fs::path target = dir / "saved.jpg";
+  dialog_answers("echo " + target.string());
+  open_editor(ProfileImageKind::Banner);
+  picture_save_jpg_click(parts->cells);
+  frames();
+  std::ifstream in(target, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(saved.size(), 2u);
+  EXPECT_EQ(saved.substr(0, 2), "\xFF\xD8");
+  const auto decoded = decode_profile_image(saved, 4096);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 3 * decoded->height);
+  EXPECT_TRUE(queued_kinds().empty());  // no failure dialog
+  EXPECT_TRUE(edits->log().empty());    // nothing sent
+}
+
 TEST_F(PictureEditorTest, UploadWithoutAnImageSaysSoAndCanBePressedAgain) {
   parts = picture_editor_parts(handles, ProfileImageKind::Picture);
   ASSERT_TRUE(parts);
