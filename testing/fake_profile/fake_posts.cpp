@@ -1,4 +1,5 @@
 #include "testing/fake_profile/fake_posts.h"
+#include "testing/fake_profile/fake_scripted_replies.h"
 
 #include <deque>
 #include <map>
@@ -30,17 +31,13 @@ struct FakePosts::Impl {
   mutable std::mutex mutex;
   std::map<std::string, std::vector<FakeEnvelope>> feeds;
   std::map<std::string, std::string> totals;
-  std::map<std::string, std::deque<FakeEnvelope>> scripted;
+  ScriptedReplies scripted;
   std::map<std::string, std::vector<FakeTexts>> requests;
 
   FakeEnvelope answer(const std::string& op, const FakeEnvelope& e) {
     std::lock_guard lock(mutex);
     requests[op].push_back(e.p3);
-    if (auto it = scripted.find(op); it != scripted.end() && !it->second.empty()) {
-      FakeEnvelope reply = it->second.front();
-      it->second.pop_front();
-      return reply;
-    }
+    if (auto reply = take_scripted(scripted, op)) return *reply;
     if (e.p1.empty() || e.p2.empty()) return FakeEnvelope::failure(op, "Session required");
     const auto& feed = feeds[op];
     const std::size_t offset = e.p3.size() > 0 ? std::stoul("0" + e.p3[0]) : 0;

@@ -1,4 +1,5 @@
 #include "testing/fake_profile/fake_profile_edits.h"
+#include "testing/fake_profile/fake_scripted_replies.h"
 
 #include <deque>
 #include <map>
@@ -18,7 +19,7 @@ struct FakeProfileEdits::Impl {
   mutable std::mutex mutex;
   FakeServer* server = nullptr;
   FakeOwnProfileService* profiles = nullptr;
-  std::map<std::string, std::deque<FakeEnvelope>> scripted;
+  ScriptedReplies scripted;
   std::deque<int> put_statuses;
   std::vector<std::string> log;
   std::vector<FakeUpload> uploads;
@@ -28,11 +29,7 @@ struct FakeProfileEdits::Impl {
   FakeEnvelope answer(const std::string& op, const FakeEnvelope& e) {
     std::lock_guard lock(mutex);
     log.push_back(op);
-    if (auto it = scripted.find(op); it != scripted.end() && !it->second.empty()) {
-      FakeEnvelope reply = it->second.front();
-      it->second.pop_front();
-      return reply;
-    }
+    if (auto reply = take_scripted(scripted, op)) return *reply;
     if (e.p1.empty() || e.p2.empty()) return FakeEnvelope::failure(op, "Session required");
     const std::string user = e.p1;
     if (op == "API_ProfilePicEdit" || op == "API_ProfileBannerEdit") {

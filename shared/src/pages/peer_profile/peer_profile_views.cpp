@@ -65,14 +65,7 @@ float peer_focal(float value) { return std::isfinite(value) ? std::clamp(value, 
 
 PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId parent, PeerProfileHandles& handles) {
   PeerProfileViews views;
-  vw::vantrel_flex::FlexLayout column_layout;
-  column_layout.spacing = 10.0f;
-  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-  vc::LayoutProps column_props;
-  column_props.min_height = 760.0f;
-  column_props.flex = 1.0f;
-  const WidgetId column = vc::controller_insert_child(c, parent, {}, column_props,
-                                                      std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+  const WidgetId column = profile::profile_page_column(c, parent);
   const auto boxes = profile::profile_header_mount(c, column);
   views.banner = boxes.banner;
   views.avatar = boxes.avatar;
@@ -84,8 +77,11 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
   views.card = vc::controller_insert_child(c, column, {}, card_props, std::move(card));
   vc::LayoutProps fill;
   fill.flex = 1.0f;  // a card places only flexing children
+  vw::vantrel_flex::FlexLayout card_layout;
+  card_layout.spacing = 10.0f;
+  card_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   views.card_column = vc::controller_insert_child(c, views.card, {}, fill,
-                                                  std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+                                                  std::make_unique<vw::vantrel_flex::VantrelColumn>(card_layout));
   views.name = vc::controller_insert_child(c, views.card_column, {}, {}, text(28, 36));
   views.details = vc::controller_insert_child(c, views.card_column, {}, {}, text(13, 18));
   views.status = vc::controller_insert_child(c, column, {}, {}, text(12, 16));

@@ -78,6 +78,18 @@ WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, s
 
 }  // namespace
 
+WidgetId profile_page_column(vc::VantrelController& c, WidgetId parent) {
+  vw::vantrel_flex::FlexLayout column_layout;
+  column_layout.spacing = 10.0f;
+  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  vc::LayoutProps column_props;
+  column_props.min_height = 760.0f;
+  // The page root places a child at its requested size unless it flexes:
+  // the column fills the page, else its fields would be laid out zero wide.
+  column_props.flex = 1.0f;
+  return vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+}
+
 ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column) {
   using vw::vantrel_stack::StackSlot;
   StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
@@ -105,16 +117,7 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   const auto& theme = qim::vantrel_theme::theme();
   const auto view = profile_page_snapshot(*handles.state);
   ProfileViews views;
-  vw::vantrel_flex::FlexLayout column_layout;
-  column_layout.spacing = 10.0f;
-  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-  vc::LayoutProps column_props;
-  column_props.min_height = 760.0f;
-  // The page root places a child at its requested size unless it flexes:
-  // the column fills the page, else its fields would be laid out zero wide.
-  column_props.flex = 1.0f;
-  const WidgetId column =
-      vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+  const WidgetId column = profile_page_column(c, parent);
 
   const auto boxes = profile_header_mount(c, column);
   views.banner = boxes.banner;

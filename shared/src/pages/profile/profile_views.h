@@ -31,6 +31,8 @@ struct ProfileSyncCache {
   bool synced = false;
 };
 
+/// The page's column: it fills the page, at least 760 high, its rows 10 apart and full width.
+WidgetId profile_page_column(qim::vantrel_controller::VantrelController& c, WidgetId parent);
 /// The banner box with the picture box over its top-left corner, 132 high, under `column`.
 struct ProfileHeaderBoxes {
   WidgetId banner = 0, avatar = 0;
