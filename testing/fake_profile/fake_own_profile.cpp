@@ -1,4 +1,5 @@
 #include "testing/fake_profile/fake_own_profile.h"
+#include "testing/fake_profile/fake_scripted_replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,7 @@ struct FakeOwnProfileService::Impl {
   std::string base;
   std::string token;
   std::map<std::string, FakeOwnProfile> profiles;
-  std::map<std::string, std::deque<FakeEnvelope>> scripted;
+  ScriptedReplies scripted;
   std::vector<std::string> log;
   FakeMediaMode media_mode = FakeMediaMode::Normal;
   std::function<bool(const std::string&, const std::string&)> session_check;
@@ -36,11 +37,7 @@ struct FakeOwnProfileService::Impl {
   FakeEnvelope answer(const std::string& op, const FakeEnvelope& e) {
     std::lock_guard lock(mutex);
     log.push_back(op);
-    if (auto it = scripted.find(op); it != scripted.end() && !it->second.empty()) {
-      FakeEnvelope reply = it->second.front();
-      it->second.pop_front();
-      return reply;
-    }
+    if (auto reply = take_scripted(scripted, op)) return *reply;
     if (e.p1.empty() || e.p2.empty() || (session_check && !session_check(e.p1, e.p2))) {
       return FakeEnvelope::failure(op, "Session required");
     }

@@ -10,6 +10,7 @@
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
+#include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
 #include "testing/local_services/demo_relationships.h"
 
@@ -114,6 +115,16 @@ void install_relationships(LocalServices& services, const LocalServicesOptions&)
   push_relationship_changes(*services.relationships, *services.notifications);
 }
 
+// Picture uploads and deletions, the contacts' profiles and the post feeds;
+// an upload reaches its owner as a pushed event.
+void install_profile_media(LocalServices& services, const LocalServicesOptions&) {
+  services.profile_edits = std::make_unique<FakeProfileEdits>(services.calendar->server(), *services.profile);
+  services.profile_edits->set_push_sink(
+      [&notifications = *services.notifications](const std::string& event) { notifications.push_event(event); });
+  services.peers = std::make_unique<FakePeerProfiles>(services.calendar->server(), random_password());
+  services.posts = std::make_unique<FakePosts>(services.calendar->server());
+}
+
 // Google's state is the demo account alone; it is rebuilt on every start.
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
@@ -130,6 +141,9 @@ void install_calendar_imports(LocalServices& services, const LocalServicesOption
 LocalServices::~LocalServices() {
   // Servers stop before the recorder that wraps their requests.
   wellbeing_detail.reset();
+  profile_edits.reset();
+  peers.reset();
+  posts.reset();
   profile.reset();
   feedback.reset();
   relationships.reset();
@@ -155,6 +169,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"profile", install_profile},
       {"feedback", install_feedback},
       {"relationships", install_relationships},
+      {"profile media", install_profile_media},
       {"google", install_google},
       {"calendar imports", install_calendar_imports},
   };
@@ -197,6 +212,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
       seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
+      seed_demo_peers(*services->peers, services->demo->sharer_uuid);
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -24,6 +24,9 @@
 #include "testing/fake_google/fake_google.h"
 #include "testing/fake_notifications/fake_notification_service.h"
 #include "testing/fake_profile/fake_own_profile.h"
+#include "testing/fake_profile/fake_peer_profiles.h"
+#include "testing/fake_profile/fake_posts.h"
+#include "testing/fake_profile/fake_profile_edits.h"
 #include "testing/local_services/demo_seed.h"
 #include "testing/local_services/local_state_store.h"
 #include "testing/local_services/request_recorder.h"
@@ -59,6 +62,9 @@ struct LocalServices {
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
   std::unique_ptr<FakeRelationships> relationships;
+  std::unique_ptr<FakeProfileEdits> profile_edits;
+  std::unique_ptr<FakePeerProfiles> peers;
+  std::unique_ptr<FakePosts> posts;
   /// Google's OAuth and Calendar endpoints, on a port of their own.
   std::unique_ptr<FakeGoogle> google;
   std::unique_ptr<FakeCalendarImports> imports;

@@ -4,6 +4,8 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/window/window_overlays.h"
+#include "host/peer_posts_mounts.h"
+#include "pages/profile/picture_editor/picture_editor.h"
 
 #include "appthemes/app_theme.h"
 #include "core/kdCore/realtime_signals.h"
@@ -78,6 +80,15 @@ Host::Host(rt::WindowFrameMode mode)
     return slot->has_result() || header->has_result();
   });
   add_feedback_frame_demand(m_demand);
+  m_account_bound.resets.push_back([this] {
+    pages::peer_profile::peer_profile_reset(m_peer_profile);
+    pages::posts::posts_reset(*m_posts, {});
+    return true;
+  });
+  m_demand.add([this] {
+    return m_peer_profile.slot->has_result() || m_posts->slots[0]->has_result() || m_posts->slots[1]->has_result() ||
+           pages::profile::picture_pick_pending(m_profile);
+  });
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
@@ -242,6 +253,8 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   m_external_dialogs.overlay = inputs.overlay;
   add_profile_mount(inputs, m_profile);
   add_contacts_mount(inputs, m_contacts_page, m_contacts, m_shell);
+  add_peer_profile_mount(inputs, m_peer_profile);
+  add_posts_mount(inputs, m_posts, m_posts_tab);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }

@@ -36,6 +36,8 @@
 #include "pages/contacts_view/contacts_page_context.h"
 #include "pages/notifications/notifications_state.h"
 #include "pages/profile/profile_handles.h"
+#include "pages/peer_profile/peer_profile_state.h"
+#include "pages/test/posts_feed_state.h"
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
@@ -116,6 +118,10 @@ class Host : public rt::Host {
   pages::profile::ProfileHandles& profile() { return m_profile; }
   /// The contacts page's state, task slot and load-more gate.
   const pages::contacts::ContactsHandles& contacts() const { return m_contacts; }
+  /// The peer profile page's state, task slot and chosen peer.
+  pages::peer_profile::PeerProfileHandles& peer_profile() { return m_peer_profile; }
+  /// The posts page's feeds.
+  pages::posts::PostsPageState& posts() { return *m_posts; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 
@@ -149,7 +155,7 @@ class Host : public rt::Host {
   void sync_drawer_header();
   void write_gate_page(const FrameScope& f);
   void take_contacts_results(rt::OverlayHandle* overlays);
-  void take_image_pick_outcome();
+  void take_image_pick_outcome(vc::VantrelController& controller);
   void take_own_profile_result();
   void take_peer_profile_result();
   void take_calendar_operation_results();
@@ -218,6 +224,9 @@ class Host : public rt::Host {
   pages::profile::ProfileHandles m_profile;  // the drawer's profile cell is the account features'
   pages::contacts::ContactsHandles m_contacts;
   pages::contacts::ContactsPageContext m_contacts_page;
+  pages::peer_profile::PeerProfileHandles m_peer_profile;
+  std::shared_ptr<pages::posts::PostsPageState> m_posts = std::make_shared<pages::posts::PostsPageState>();
+  std::shared_ptr<std::size_t> m_posts_tab = std::make_shared<std::size_t>(0);
 
   // Frame statistics (shell_sync.cpp).
   std::optional<rt::Instant> m_last_sync_at;

@@ -20,6 +20,8 @@
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/contacts_refresh.h"
+#include "pages/peer_profile/peer_profile_state.h"
+#include "pages/profile/picture_editor/picture_editor.h"
 #include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "pages/sign_in_flow/update_notice.h"
@@ -54,7 +56,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   sync_drawer_header();
   write_gate_page(f);
   take_contacts_results(overlays);
-  take_image_pick_outcome();
+  take_image_pick_outcome(controller);
   take_own_profile_result();
   take_peer_profile_result();
   take_calendar_operation_results();
@@ -178,8 +180,15 @@ void Host::take_contacts_results(rt::OverlayHandle* overlays) {
     pages::event_editor::show_message_dialog(window->handle(), applied.notice->title, applied.notice->message);
   }
 }
-void Host::take_image_pick_outcome() {}
-void Host::take_peer_profile_result() {}
+void Host::take_image_pick_outcome(vc::VantrelController& controller) {
+  pages::profile::picture_editor_take_pick(m_profile);
+  pages::profile::picture_editor_poll(m_profile, controller);
+}
+void Host::take_peer_profile_result() {
+  if (!pages::peer_profile::peer_profile_apply(m_peer_profile, m_profile.overlay)) return;
+  m_changed = true;
+  wake();
+}
 void Host::take_calendar_operation_results() {
   if (shell::dialogs::calendar::external::external_dialogs_step(m_external_dialogs)) m_changed = true;
   if (m_external_dialogs.overlay &&

@@ -8,6 +8,9 @@
 #include "pages/profile/header_small_picture.h"
 #include "pages/profile/profile_controller.h"
 #include "pages/profile/profile_images.h"
+#include "pages/profile/profile_upload_watch.h"
+#include "pages/contacts_view/peer_profile_opener.h"
+#include "pages/peer_profile/peer_profile_state.h"
 
 namespace qim_app_shared::host {
 
@@ -21,6 +24,7 @@ void Host::take_own_profile_result() {
   for (const auto& push : pushes) {
     if (pp::profile_dispatch_media_push(m_profile, push)) m_changed = true;
   }
+  pp::profile_upload_watch_step(m_profile);
   if (pp::profile_apply_result(m_profile)) {
     m_changed = true;
     wake();
@@ -35,6 +39,10 @@ void Host::start_profile_loads(bool signed_in) {
 
 void Host::load_profile_page(PageKind page) {
   if (page == PageKind::Profile) pp::profile_page_update(m_profile);
+  if (page == PageKind::PeerProfile) {
+    if (auto chosen = pages::contacts::peer_profile_request_take()) *m_peer_profile.selected = std::move(*chosen);
+    pages::peer_profile::peer_profile_start(m_peer_profile);
+  }
 }
 
 }  // namespace qim_app_shared::host

@@ -7,6 +7,7 @@
 #include "pages/profile/profile_images.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_session_link.h"
+#include "pages/profile/profile_upload_watch.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::profile {
@@ -147,6 +148,7 @@ bool profile_apply_result(ProfileHandles& handles) {
     profile_apply_image_deleted(handles, deleted->kind);
   } else if (auto* uploaded = std::get_if<ImageUploaded>(&value)) {
     profile_mark_image_busy(*handles.state, uploaded->kind, sign_in_dialogs::ui_text(20, 23));
+    profile_upload_watch_start(handles, uploaded->kind);
     (void)profile_start_image_download(handles);
   } else if (auto* downloaded = std::get_if<ImageDownloaded>(&value)) {
     profile_apply_image_downloaded(handles, std::move(*downloaded));
@@ -185,6 +187,11 @@ void profile_reset_for_account(ProfileHandles& handles) {
   handles.header->with_pictures([](PictureCache& cache) { cache.decoded.clear(); });
   handles.state->with([](ProfilePageFields& f) { f = ProfilePageFields{}; });
   handles.slot->reset();
+  profile_upload_watch_clear(handles);
+  {
+    std::lock_guard lock(handles.pick->mutex);
+    handles.pick->outcome.reset();
+  }
 }
 
 }  // namespace qim_app_shared::pages::profile

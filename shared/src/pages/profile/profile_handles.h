@@ -10,7 +10,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "file_dialog/open_image.h"
 #include "pages/profile/profile_state.h"
 #include "session_cache/profile_image_download.h"
 #include "shell/drawers/profile_cell.h"
@@ -52,6 +54,28 @@ struct HeaderPictureCells {
   std::string failure_text;
 };
 
+/// The outcome of the edit icons' file pick, left by its worker for the UI thread.
+struct PicturePickCell {
+  std::mutex mutex;
+  std::optional<file_dialog::PickedFile> outcome;
+};
+
+/// An upload the service accepted, waiting for its pushed change: without
+/// one by the deadline the image is asked for directly.
+struct UploadWatch {
+  std::mutex mutex;
+  std::optional<ProfileImageKind> kind;
+  std::chrono::system_clock::time_point since;
+  /// Wakes the UI once the deadline passed; stopped and joined when the watch ends.
+  std::jthread timer;
+};
+
+struct PictureEditorCells;
+/// The picture editor that is open, if any (UI thread only).
+struct OpenPictureEditor {
+  std::weak_ptr<PictureEditorCells> cells;
+};
+
 struct ProfileHandles {
   ProfilePageStateRef state = std::make_shared<ProfilePageState>();
   std::shared_ptr<ProfileTaskSlot> slot = std::make_shared<ProfileTaskSlot>();
@@ -59,6 +83,11 @@ struct ProfileHandles {
   std::shared_ptr<HeaderProfileStore> stored = std::make_shared<HeaderProfileStore>();
   std::shared_ptr<HeaderPictureCells> header_picture = std::make_shared<HeaderPictureCells>();
   qim::vantrel_overlay::runtime::OverlayHandle overlay;
+  std::shared_ptr<PicturePickCell> pick = std::make_shared<PicturePickCell>();
+  std::shared_ptr<UploadWatch> upload_watch = std::make_shared<UploadWatch>();
+  std::shared_ptr<OpenPictureEditor> editor = std::make_shared<OpenPictureEditor>();
+  /// The file dialogs of the pickers and of Save JPG (zenity when none).
+  std::shared_ptr<file_dialog::FileDialogs> file_dialogs;
   /// UTC now; tests set their own.
   std::function<std::chrono::system_clock::time_point()> utc_now = [] { return std::chrono::system_clock::now(); };
 };

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "languages/translate.h"
+#include "pages/profile/picture_delete.h"
+#include "pages/profile/picture_editor/picture_editor.h"
 #include "pages/profile/public_details/public_details_actions.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "shell/drawers/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -60,7 +63,47 @@ bool sync_box(vc::VantrelController& c, WidgetId id, const SharedImage& image, b
   return changed;
 }
 
+// An icon action of a card, looked up by name in the icon catalog.
+WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, std::string label,
+                     std::function<void()> action) {
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(std::move(label)));
+  button->icon = qim::vantrel_icon::icon_catalog_find(icon);
+  button->icon_only = button->icon != nullptr;
+  button->on_tap = [action = std::move(action)](const auto&) { action(); };
+  vc::LayoutProps props;
+  props.min_width = props.max_width = 44.0f;
+  props.min_height = props.max_height = 44.0f;
+  return vc::controller_insert_child(c, row, {}, props, std::move(button));
+}
+
 }  // namespace
+
+WidgetId profile_page_column(vc::VantrelController& c, WidgetId parent) {
+  vw::vantrel_flex::FlexLayout column_layout;
+  column_layout.spacing = 10.0f;
+  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  vc::LayoutProps column_props;
+  column_props.min_height = 760.0f;
+  // The page root places a child at its requested size unless it flexes:
+  // the column fills the page, else its fields would be laid out zero wide.
+  column_props.flex = 1.0f;
+  return vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+}
+
+ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column) {
+  using vw::vantrel_stack::StackSlot;
+  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
+  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
+                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
+  vc::LayoutProps header_props;
+  header_props.min_height = header_props.max_height = 132.0f;
+  const WidgetId header = vc::controller_insert_child(
+      c, column, {}, header_props,
+      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
+                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
+  const WidgetId banner = image_box(c, header);
+  return {banner, image_box(c, header)};
+}
 
 void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::string& text) {
   auto* input = vc::controller_widget_as<VantrelTextInput>(c, id);
@@ -74,29 +117,27 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   const auto& theme = qim::vantrel_theme::theme();
   const auto view = profile_page_snapshot(*handles.state);
   ProfileViews views;
-  vw::vantrel_flex::FlexLayout column_layout;
-  column_layout.spacing = 10.0f;
-  column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-  vc::LayoutProps column_props;
-  column_props.min_height = 760.0f;
-  // The page root places a child at its requested size unless it flexes:
-  // the column fills the page, else its fields would be laid out zero wide.
-  column_props.flex = 1.0f;
-  const WidgetId column =
-      vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+  const WidgetId column = profile_page_column(c, parent);
 
-  using vw::vantrel_stack::StackSlot;
-  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
-  StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
-                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
-  vc::LayoutProps header_props;
-  header_props.min_height = header_props.max_height = 132.0f;
-  const WidgetId header = vc::controller_insert_child(
-      c, column, {}, header_props,
-      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
-                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
-  views.banner = image_box(c, header);
-  views.avatar = image_box(c, header);
+  const auto boxes = profile_header_mount(c, column);
+  views.banner = boxes.banner;
+  views.avatar = boxes.avatar;
+
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.spacing = 8.0f;
+  vc::LayoutProps row_props;
+  row_props.min_height = row_props.max_height = 44.0f;
+  const WidgetId actions =
+      vc::controller_insert_child(c, column, {}, row_props, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  using Kind = ProfileImageKind;
+  views.picture_edit = icon_action(c, actions, "edit", ui_text(language, 20, 9),
+                                   [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
+  views.picture_delete = icon_action(c, actions, "delete", ui_text(language, 20, 11),
+                                     [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
+  views.banner_edit = icon_action(c, actions, "edit", ui_text(language, 20, 10),
+                                  [handles]() mutable { picture_editor_pick(handles, Kind::Banner); });
+  views.banner_delete = icon_action(c, actions, "delete", ui_text(language, 20, 13),
+                                    [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
 
   for (const auto& spec : kFields) {
     const bool description = spec.field == ProfileField::Description;

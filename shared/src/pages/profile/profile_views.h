@@ -19,6 +19,8 @@ struct ProfileViews {
   WidgetId banner = 0, avatar = 0;
   std::array<WidgetId, kProfileFieldCount> inputs{};  // in `ProfileField` order
   WidgetId save = 0, status = 0;
+  /// The picture card's and the banner card's "edit" and "delete" icons.
+  WidgetId picture_edit = 0, picture_delete = 0, banner_edit = 0, banner_delete = 0;
 };
 
 /// What the widgets were last brought up to date from.
@@ -28,6 +30,14 @@ struct ProfileSyncCache {
   bool in_flight = false;
   bool synced = false;
 };
+
+/// The page's column: it fills the page, at least 760 high, its rows 10 apart and full width.
+WidgetId profile_page_column(qim::vantrel_controller::VantrelController& c, WidgetId parent);
+/// The banner box with the picture box over its top-left corner, 132 high, under `column`.
+struct ProfileHeaderBoxes {
+  WidgetId banner = 0, avatar = 0;
+};
+ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column);
 
 ProfileViews profile_views_build(qim::vantrel_controller::VantrelController& c, WidgetId parent,
                                  ProfileHandles handles, std::uint8_t language);

@@ -1,0 +1,100 @@
+#include "pages/peer_profile/peer_profile_state.h"
+
+#include <limits>
+
+#include "core/horlane/client_state.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/text_util.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "pages/peer_profile/peer_profile_load.h"
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
+
+namespace qim_app_shared::pages::peer_profile {
+
+namespace ks = core::kd_sockets;
+
+namespace {
+constexpr const char* kLoadingStatus = "Loading peer profile...";
+}  // namespace
+
+void PeerProfileFields::bump() {
+  if (revision != std::numeric_limits<std::uint64_t>::max()) ++revision;
+}
+
+PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
+  std::lock_guard lock(state.mutex);
+  return {state.fields.status, state.fields.profile, state.fields.revision};
+}
+
+std::string peer_profile_detail_lines(const PeerProfile& p) {
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  struct Line {
+    std::uint32_t section, id;
+    const std::string& value;
+  };
+  const Line lines[] = {{11, 48, p.headline}, {11, 51, p.public_email}, {11, 49, p.telephone},
+                        {11, 50, p.website},  {8, 29, p.description}};
+  std::string out;
+  for (const auto& line : lines) {
+    const std::string_view value = ks::trim_unicode(line.value);
+    if (value.empty()) continue;
+    if (!out.empty()) out += '\n';
+    out += languages::translate(language, line.section, line.id);
+    out += ": ";
+    out += value;
+  }
+  return out;
+}
+
+void peer_profile_start(PeerProfileHandles& handles) {
+  auto session = core::horlane::snapshot_signed_in_session();
+  if (!session || !*handles.selected) return;
+  const PeerProfileRequest request = **handles.selected;
+  {
+    std::lock_guard lock(handles.state->mutex);
+    auto& f = handles.state->fields;
+    if (f.owner != session->primary_login_identifier || f.peer_id != request[0]) {
+      f = PeerProfileFields{};
+      f.owner = session->primary_login_identifier;
+      f.peer_id = request[0];
+    }
+    if (f.load_started) return;
+    f.load_started = true;
+    f.status = kLoadingStatus;
+    f.bump();
+  }
+  (void)client_task::launch_task(handles.slot, kLoadingStatus, [session = *session, request] {
+    return peer_profile_load(session, request);
+  });
+}
+
+bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
+  auto result = handles.slot->take_result();
+  if (!result) return false;
+  if (!*result) {
+    {
+      std::lock_guard lock(handles.state->mutex);
+      handles.state->fields.status = result->error();
+      handles.state->fields.bump();
+    }
+    if (overlay.runtime) {
+      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(20, 123), result->error());
+    }
+  } else {
+    std::lock_guard lock(handles.state->mutex);
+    handles.state->fields.profile = std::move(result->value());
+    handles.state->fields.status.clear();
+    handles.state->fields.bump();
+  }
+  ks::wake_ui();
+  return true;
+}
+
+void peer_profile_reset(PeerProfileHandles& handles) {
+  handles.slot->reset();
+  std::lock_guard lock(handles.state->mutex);
+  handles.state->fields = PeerProfileFields{};
+}
+
+}  // namespace qim_app_shared::pages::peer_profile

@@ -1,0 +1,124 @@
+#include "pages/test/posts_feed_rows.h"
+
+#include "core/kdSockets/text_util.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelCard/vantrel_card.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::posts {
+
+namespace ks = core::kd_sockets;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+namespace {
+
+std::string trimmed(const std::vector<std::string>& list, std::size_t i) {
+  return i < list.size() ? std::string(ks::trim_unicode(list[i])) : std::string();
+}
+
+std::string cell(const RObj& post, std::size_t row, std::size_t i) {
+  return row < post.p4.size() ? trimmed(post.p4[row], i) : std::string();
+}
+
+std::unique_ptr<vw::vantrel_text::VantrelText> text_widget(std::string text, float size, float line_height) {
+  auto t = std::make_unique<vw::vantrel_text::VantrelText>(std::move(text));
+  t->font_size = size;
+  t->line_height = line_height;
+  t->colour = qim::vantrel_theme::theme().text_colour;
+  t->wrap = true;
+  return t;
+}
+
+void mount_row(vc::VantrelController& c, vc::WidgetId list, float height, std::unique_ptr<vw::VantrelWidget> widget,
+               std::unique_ptr<vw::VantrelWidget> child) {
+  vc::LayoutProps props;
+  props.min_height = props.max_height = height;
+  const auto id = vc::controller_insert_child(c, list, {}, props, std::move(widget));
+  // A card places only flexing children, over its padded area.
+  vc::LayoutProps fill;
+  fill.flex = 1.0f;
+  if (child) vc::controller_insert_child(c, id, {}, fill, std::move(child));
+}
+
+std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
+  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+  card->decoration = vw::surface_style_from_theme();
+  card->padding = {12, 12, 10, 10};
+  return card;
+}
+
+}  // namespace
+
+std::string posts_post_card_text(const RObj& post) {
+  std::string author = cell(post, 3, 0);
+  std::string out = author.empty() ? "Unknown author" : author;
+  if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
+  const std::string text = trimmed(post.p3, 3);
+  out += "\n" + (text.empty() ? std::string("[No post text]") : text);
+  out += "\nLikes " + cell(post, 0, 0) + "  Support " + cell(post, 0, 1) + "  Laugh " + cell(post, 0, 2) +
+         "  Comments " + cell(post, 1, 0) + "  Impressions " + cell(post, 1, 2);
+  const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
+  if (!id.empty() || !created.empty()) out += "\nPost " + id + "  Created " + created;
+  return out;
+}
+
+std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
+  std::string line;
+  if (total > 0) {
+    line = "Loaded " + std::to_string(count) + "/" + std::to_string(total) + " posts";
+  } else {
+    line = in_flight ? "Loading feed..." : "No posts loaded yet";
+  }
+  return status + "\n" + line;
+}
+
+std::optional<std::string> posts_trailing_text(std::uint64_t count, bool in_flight) {
+  if (in_flight) return count > 0 ? "Loading more posts..." : "Loading posts...";
+  if (count == 0) return "No posts in this feed.";
+  return std::nullopt;
+}
+
+std::size_t posts_page_sync(PostsPageState& page, vc::VantrelController& c, vc::WidgetId list, PostsFeed feed,
+                            PostsListSync& sync) {
+  const std::size_t i = std::size_t(feed);
+  const bool in_flight = page.slots[i]->in_flight();
+  std::string status;
+  {
+    std::lock_guard lock(page.status->mutex);
+    status = page.status->status[i];
+  }
+  std::uint64_t total = 0, revision = 0;
+  std::size_t count = 0;
+  {
+    std::lock_guard lock(page.caches->mutex);
+    const auto& cache = page.caches->feeds[i];
+    count = cache.posts.size();
+    total = cache.total;
+    revision = cache.revision;
+  }
+  if (sync.built && sync.status == status && sync.in_flight == in_flight && sync.count == count &&
+      sync.total == total && sync.revision == revision) {
+    return 0;
+  }
+  std::vector<RObj> posts;
+  {
+    std::lock_guard lock(page.caches->mutex);
+    posts = page.caches->feeds[i].posts;
+  }
+  for (const auto child : vc::controller_children_of(c, list)) vc::controller_remove_subtree(c, child);
+  mount_row(c, list, 72, card(), text_widget(posts_header_text(status, posts.size(), total, in_flight), 12, 16));
+  for (const auto& post : posts) mount_row(c, list, 164, card(), text_widget(posts_post_card_text(post), 13, 18));
+  std::size_t rows = 1 + posts.size();
+  if (auto trailing = posts_trailing_text(posts.size(), in_flight)) {
+    const bool empty_feed = posts.empty() && !in_flight;
+    mount_row(c, list, empty_feed ? 92 : 56, text_widget(*trailing, 12, 16), nullptr);
+    ++rows;
+  }
+  sync = PostsListSync{status, in_flight, count, total, revision, true, sync.rows_rebuilt + rows};
+  return rows;
+}
+
+}  // namespace qim_app_shared::pages::posts
