@@ -327,12 +327,12 @@ hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
   return context.calendar_row;
 }
 
-void sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                          CalendarListsCell lists) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
     message_dialog(overlay, sharing_text(27), sharing_text(51));
-    return;
+    return std::nullopt;
   }
   SharingDialogContext context;
   context.calendar_row = std::move(row);
@@ -354,6 +354,7 @@ void sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtim
   content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
   content.size_mode = dlg::DialogSizeMode::Content;
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return context;
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

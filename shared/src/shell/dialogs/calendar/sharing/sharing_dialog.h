@@ -7,6 +7,7 @@
 // rewrites the visible row in place.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "shell/dialogs/calendar/sharing/sharing_context.h"
@@ -14,8 +15,8 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 /// Opens the dialog for `row` and starts its first load; without a ready
-/// session only a message opens.
-void sharing_dialog_open(core::horlane::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+/// session only a message opens (and none is returned).
+std::optional<SharingDialogContext> sharing_dialog_open(core::horlane::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                          CalendarListsCell lists);
 
 /// Name, colour, owner label, role and the shared flag, joined by "|".
