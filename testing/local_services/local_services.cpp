@@ -10,6 +10,7 @@
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
 
 namespace tavik::testing {
@@ -113,6 +114,13 @@ void install_relationships(LocalServices& services, const LocalServicesOptions&)
   push_relationship_changes(*services.relationships, *services.notifications);
 }
 
+// Calendar access: subjects' profiles from the relationships' people.
+void install_calendar_access(LocalServices& services, const LocalServicesOptions&) {
+  services.calendar_access = std::make_unique<FakeCalendarAccess>(*services.calendar);
+  use_relationship_profiles(*services.calendar_access, *services.relationships, services.calendar->base_url());
+  push_access_changes(*services.calendar_access, *services.notifications);
+}
+
 // Google's state is the demo account alone; it is rebuilt on every start.
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
@@ -126,6 +134,7 @@ LocalServices::~LocalServices() {
   wellbeing_detail.reset();
   profile.reset();
   feedback.reset();
+  calendar_access.reset();
   relationships.reset();
   google.reset();
   wellbeing_reads.reset();
@@ -148,6 +157,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"profile", install_profile},
       {"feedback", install_feedback},
       {"relationships", install_relationships},
+      {"calendar access", install_calendar_access},
       {"google", install_google},
   };
   return table;
@@ -189,6 +199,8 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
       seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
+      seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
+                                services->demo->sharer_uuid);
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

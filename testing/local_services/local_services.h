@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_access.h"
 #include "testing/fake_calendar/fake_calendar_feedback.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_relationships.h"
@@ -58,6 +59,8 @@ struct LocalServices {
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
   std::unique_ptr<FakeRelationships> relationships;
+  /// Who may use which calendar; grants are pushed to the person.
+  std::unique_ptr<FakeCalendarAccess> calendar_access;
   /// Google's OAuth and Calendar endpoints, on a port of their own.
   std::unique_ptr<FakeGoogle> google;
   std::optional<DemoAccount> demo;

@@ -17,7 +17,7 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 using core::relationships::AcceptedContact;
-using pages::contacts::ContactEntry;
+using ::qim_app_shared::pages::contacts::ContactEntry;
 using Texts = std::vector<std::string>;
 
 /// One person on the access list; rows are told apart by `subject_id`.

@@ -18,7 +18,7 @@ std::uint64_t counter(const Texts& p3, std::size_t index, std::uint64_t fallback
 
 AccessPage sharing_parse_access_page(const hl::RObj& reply, std::uint64_t offset, std::uint64_t limit) {
   AccessPage page;
-  page.entries = pages::contacts::contact_entries_from_rows(reply.p4);
+  page.entries = ::qim_app_shared::pages::contacts::contact_entries_from_rows(reply.p4);
   page.total = counter(reply.p3, 1, page.entries.size());
   page.offset = counter(reply.p3, 2, offset);
   page.limit = counter(reply.p3, 3, limit);

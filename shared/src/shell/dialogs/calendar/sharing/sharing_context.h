@@ -13,7 +13,7 @@
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
-using CalendarListsCell = pages::calendar_month::Cell<pages::calendar_month::CalendarListCache>;
+using CalendarListsCell = ::qim_app_shared::pages::calendar_month::Cell<::qim_app_shared::pages::calendar_month::CalendarListCache>;
 
 struct SharingDialogContext {
   core::horlane::CalendarRow calendar_row;

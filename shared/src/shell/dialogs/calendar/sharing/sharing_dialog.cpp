@@ -7,6 +7,7 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "pages/contacts/contact_texts.h"
+#include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/permission_menu.h"
 #include "shell/dialogs/calendar/sharing/sharing_results.h"
@@ -86,7 +87,7 @@ void status_card(vc::VantrelController& c, WidgetId parent, std::string title, s
 std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntry& entry) {
   const std::string subject = entry_subject_id(entry);
   for (const auto& contact : snapshot.accepted_contacts) {
-    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) return pages::contacts::contact_display_label(contact.texts);
+    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) return ::qim_app_shared::pages::contacts::contact_display_label(contact.texts);
   }
   return subject;
 }
@@ -273,19 +274,6 @@ class SharingBody final : public dlg::DialogBodyBuilder {
   SharingDialogContext m_context;
 };
 
-void message_dialog(const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::string title, std::string body) {
-  dlg::DialogContent content;
-  content.title = std::move(title);
-  content.has_title = true;
-  content.body = std::move(body);
-  dlg::DialogButton close;
-  close.label = ui_text(1, 1);
-  close.closes = true;
-  content.buttons.push_back(std::move(close));
-  content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
-}
-
 }  // namespace
 
 SharingHeader sharing_header(const hl::CalendarRow& row) {
@@ -331,7 +319,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
                          CalendarListsCell lists) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    message_dialog(overlay, sharing_text(27), sharing_text(51));
+    ::qim_app_shared::pages::event_editor::show_message_dialog(overlay, sharing_text(27), sharing_text(51));
     return std::nullopt;
   }
   SharingDialogContext context;

@@ -52,27 +52,17 @@ UserCardSpec sharing_row_card_spec(const std::optional<AccessSnapshot>& snapshot
                               [&](const ContactEntry& e) { return entry_subject_id(e) == row.subject_id; });
     if (found != snapshot->entries.end()) entry = &*found;
   }
-  auto picture_of = [&spec](const std::optional<std::string>& picture, const Texts& texts, bool trim_request) {
-    if (picture) {
-      if (!picture->empty()) spec.avatar_picture = *picture;
-      return;
-    }
-    const std::string address(hl::trim(hl::text_at(texts, 3)));
-    if (address.empty()) return;
-    spec.avatar_request = trim_request ? media_cdn::cdn_request_new(address, std::string(hl::trim(hl::text_at(texts, 10))))
-                                       : media_cdn::cdn_request_new(hl::text_at(texts, 3), hl::text_at(texts, 10));
-  };
   if (entry && !hl::trim(hl::text_at(entry->profile, 1)).empty()) {
     spec.label = std::string(hl::trim(hl::text_at(entry->profile, 1)));
   } else if (row.contact) {
-    spec.label = pages::contacts::contact_display_label(row.contact->texts);
+    spec.label = ::qim_app_shared::pages::contacts::contact_display_label(row.contact->texts);
   } else {
     spec.label = row.subject_id;
   }
   if (entry) {
-    picture_of(entry->picture, entry->profile, true);
+    user_card_avatar_from(spec, entry->picture, entry->profile, AvatarTexts::Trimmed);
   } else if (row.contact) {
-    picture_of(row.contact->picture, row.contact->texts, false);
+    user_card_avatar_from(spec, row.contact->picture, row.contact->texts, AvatarTexts::AsSent);
   }
   return spec;
 }

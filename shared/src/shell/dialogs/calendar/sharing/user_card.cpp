@@ -43,6 +43,20 @@ std::unique_ptr<vw::vantrel_text::VantrelText> line(std::string text, float size
 
 }  // namespace
 
+void user_card_avatar_from(UserCardSpec& spec, const std::optional<std::string>& picture,
+                           const std::vector<std::string>& texts, AvatarTexts form) {
+  if (picture) {
+    if (!picture->empty()) spec.avatar_picture = *picture;
+    return;
+  }
+  if (core::horlane::is_blank(core::horlane::text_at(texts, 3))) return;
+  const auto text = [&](std::size_t i) {
+    const std::string& t = core::horlane::text_at(texts, i);
+    return form == AvatarTexts::Trimmed ? std::string(core::horlane::trim(t)) : t;
+  };
+  spec.avatar_request = media_cdn::cdn_request_new(text(3), text(10));
+}
+
 UserCardMetrics user_card_metrics(bool compact) {
   return compact ? UserCardMetrics{44, 6, 8, 32} : UserCardMetrics{80, 12, 12, 56};
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media_cdn/media_fetch.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -54,6 +55,12 @@ struct UserCardWidgets {
   /// Owners that highlight the card keep their last applied state here.
   std::uint8_t visual_state = 0;
 };
+
+enum class AvatarTexts : std::uint8_t { AsSent, Trimmed };
+/// The card's picture from what a listing gave: the known bytes when there
+/// are any (none when empty), else a fetch of text 3 with text 10 as token.
+void user_card_avatar_from(UserCardSpec& spec, const std::optional<std::string>& picture,
+                           const std::vector<std::string>& texts, AvatarTexts form);
 
 struct UserCardMetrics {
   float height, padding, spacing, avatar;

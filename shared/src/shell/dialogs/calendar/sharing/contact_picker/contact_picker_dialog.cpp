@@ -30,15 +30,11 @@ namespace {
 
 UserCardSpec picker_card_spec(const AcceptedContact& contact) {
   UserCardSpec spec;
-  spec.label = pages::contacts::contact_display_label(contact.texts);
+  spec.label = ::qim_app_shared::pages::contacts::contact_display_label(contact.texts);
   if (contact.texts.size() >= 3) spec.secondary = contact.texts[2];
   spec.compact = true;
   spec.pass_through = true;
-  if (contact.picture) {
-    if (!contact.picture->empty()) spec.avatar_picture = *contact.picture;
-  } else if (contact.texts.size() >= 4 && !hl::is_blank(contact.texts[3])) {
-    spec.avatar_request = media_cdn::cdn_request_new(contact.texts[3], hl::text_at(contact.texts, 10));
-  }
+  user_card_avatar_from(spec, contact.picture, contact.texts, AvatarTexts::AsSent);
   return spec;
 }
 

@@ -85,7 +85,7 @@ class SharingDialog : public core::horlane::testing::ServiceClientFixture {
   tavik::testing::FakeCalendarAccess access{service};
   std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 900, 1});
   rt::OverlayHandle overlay = rt::overlay_runtime_new();
-  CalendarListsCell lists = pages::calendar_month::make_cell<pages::calendar_month::CalendarListCache>();
+  CalendarListsCell lists = ::qim_app_shared::pages::calendar_month::make_cell<::qim_app_shared::pages::calendar_month::CalendarListCache>();
 };
 
 TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
@@ -186,6 +186,27 @@ TEST_F(SharingDialog, TheHeaderFollowsARenameOnTheNextFrame) {
   frame();
   EXPECT_TRUE(shows("Team renamed"));
   EXPECT_FALSE(shows("Team"));
+}
+
+TEST_F(SharingDialog, AnIdleDialogTouchesNothingAndAPermissionChangeOnlyItsLine) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  frame();
+  c->layout_dirty = c->scene_dirty = false;
+  rt::overlay_build_frame(overlay, *c);
+  EXPECT_FALSE(c->layout_dirty);
+  EXPECT_FALSE(c->scene_dirty);
+
+  auto count = [this](const std::string& text) {
+    const auto all = texts();
+    return std::count(all.begin(), all.end(), text);
+  };
+  // The Current tab keeps showing what was loaded; only the Share row changes.
+  const auto readers = count(sharing_permission_line("reader"));
+  sharing_stage_row_change(*context, "b", "admin");
+  rt::overlay_build_frame(overlay, *c);
+  EXPECT_EQ(count(sharing_permission_line("admin")), 1);
+  EXPECT_EQ(count(sharing_permission_line("reader")), readers - 1);
 }
 
 TEST_F(SharingDialog, PermissionMenuMarksTheRowsLevel) {
