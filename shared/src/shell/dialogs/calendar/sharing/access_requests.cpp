@@ -6,6 +6,7 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
 namespace rel = core::relationships;
+namespace app_pages = ::qim_app_shared::pages;
 
 namespace {
 
@@ -18,7 +19,7 @@ std::uint64_t counter(const Texts& p3, std::size_t index, std::uint64_t fallback
 
 AccessPage sharing_parse_access_page(const hl::RObj& reply, std::uint64_t offset, std::uint64_t limit) {
   AccessPage page;
-  page.entries = ::qim_app_shared::pages::contacts::contact_entries_from_rows(reply.p4);
+  page.entries = app_pages::contacts::contact_entries_from_rows(reply.p4);
   page.total = counter(reply.p3, 1, page.entries.size());
   page.offset = counter(reply.p3, 2, offset);
   page.limit = counter(reply.p3, 3, limit);

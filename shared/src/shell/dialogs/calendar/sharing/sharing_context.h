@@ -13,7 +13,8 @@
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
-using CalendarListsCell = ::qim_app_shared::pages::calendar_month::Cell<::qim_app_shared::pages::calendar_month::CalendarListCache>;
+namespace month = ::qim_app_shared::pages::calendar_month;
+using CalendarListsCell = month::Cell<month::CalendarListCache>;
 
 struct SharingDialogContext {
   core::horlane::CalendarRow calendar_row;

@@ -37,6 +37,7 @@ namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;
 namespace flex = vw::vantrel_flex;
 namespace dlg = qim::vantrel_overlay::dialog;
+namespace app_pages = ::qim_app_shared::pages;
 using vw::vantrel_text::VantrelText;
 
 namespace {
@@ -87,7 +88,9 @@ void status_card(vc::VantrelController& c, WidgetId parent, std::string title, s
 std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntry& entry) {
   const std::string subject = entry_subject_id(entry);
   for (const auto& contact : snapshot.accepted_contacts) {
-    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) return ::qim_app_shared::pages::contacts::contact_display_label(contact.texts);
+    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) {
+      return app_pages::contacts::contact_display_label(contact.texts);
+    }
   }
   return subject;
 }
@@ -319,7 +322,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
                          CalendarListsCell lists) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    ::qim_app_shared::pages::event_editor::show_message_dialog(overlay, sharing_text(27), sharing_text(51));
+    app_pages::event_editor::show_message_dialog(overlay, sharing_text(27), sharing_text(51));
     return std::nullopt;
   }
   SharingDialogContext context;

@@ -19,6 +19,7 @@ namespace hl = core::horlane;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;
+namespace app_pages = ::qim_app_shared::pages;
 
 namespace {
 
@@ -55,7 +56,7 @@ UserCardSpec sharing_row_card_spec(const std::optional<AccessSnapshot>& snapshot
   if (entry && !hl::trim(hl::text_at(entry->profile, 1)).empty()) {
     spec.label = std::string(hl::trim(hl::text_at(entry->profile, 1)));
   } else if (row.contact) {
-    spec.label = ::qim_app_shared::pages::contacts::contact_display_label(row.contact->texts);
+    spec.label = app_pages::contacts::contact_display_label(row.contact->texts);
   } else {
     spec.label = row.subject_id;
   }

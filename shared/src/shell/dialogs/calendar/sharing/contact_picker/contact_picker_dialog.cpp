@@ -24,13 +24,14 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;
 namespace dlg = qim::vantrel_overlay::dialog;
+namespace app_pages = ::qim_app_shared::pages;
 using vw::vantrel_list_tile::VantrelListTile;
 
 namespace {
 
 UserCardSpec picker_card_spec(const AcceptedContact& contact) {
   UserCardSpec spec;
-  spec.label = ::qim_app_shared::pages::contacts::contact_display_label(contact.texts);
+  spec.label = app_pages::contacts::contact_display_label(contact.texts);
   if (contact.texts.size() >= 3) spec.secondary = contact.texts[2];
   spec.compact = true;
   spec.pass_through = true;

@@ -85,7 +85,7 @@ class SharingDialog : public core::horlane::testing::ServiceClientFixture {
   tavik::testing::FakeCalendarAccess access{service};
   std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 900, 1});
   rt::OverlayHandle overlay = rt::overlay_runtime_new();
-  CalendarListsCell lists = ::qim_app_shared::pages::calendar_month::make_cell<::qim_app_shared::pages::calendar_month::CalendarListCache>();
+  CalendarListsCell lists = month::make_cell<month::CalendarListCache>();
 };
 
 TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {

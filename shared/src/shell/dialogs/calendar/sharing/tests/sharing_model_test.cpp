@@ -7,7 +7,7 @@ namespace {
 
 ContactEntry entry(std::string permission, std::string subject, std::string kind = "user",
                    std::string source = "direct") {
-  return ::qim_app_shared::pages::contacts::contact_entry_from_row(
+  return qim_app_shared::pages::contacts::contact_entry_from_row(
       {subject, "Name of " + subject, "", "", "", "", "", "", "", "", "", "", "", "", permission, kind, subject, "",
        source});
 }
