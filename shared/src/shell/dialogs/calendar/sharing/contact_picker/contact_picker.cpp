@@ -54,9 +54,11 @@ std::shared_ptr<ContactPicker> contact_picker_new(const SharingDialogContext& sh
     vl::RowDescription d;
     auto state = weak.lock();
     assert(state && "virtual contact picker source index is current");
-    std::lock_guard lock(state->mutex);
-    assert(index < state->visible.size() && "virtual contact picker source index is current");
-    d.key = row_key(hl::text_at(state->visible[index].texts, 0));
+    if (state) {
+      std::lock_guard lock(state->mutex);
+      assert(index < state->visible.size() && "virtual contact picker source index is current");
+      if (index < state->visible.size()) d.key = row_key(hl::text_at(state->visible[index].texts, 0));
+    }
     auto tile = std::make_unique<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>();
     tile->hosts_child = true;
     tile->row_height = 52;

@@ -175,6 +175,60 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
   ASSERT_EQ(service.shared_calendars("c").size(), 1u);
 }
 
+TEST_F(SharingDialog, FurtherSharedUsersLoadOnlyWhileSomeAreMissing) {
+  for (int i = 0; i < 49; ++i) access.add_grant("cal", {"reader", "user", "x" + std::to_string(100 + i), "direct"});
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  const auto listed = service.requests("HAPI_ListCalendarAccess").size();
+  sharing_start_more(*context);  // 50 loaded, 51 counted
+  settle();
+  ASSERT_EQ(service.requests("HAPI_ListCalendarAccess").size(), listed + 1);
+  EXPECT_EQ(service.requests("HAPI_ListCalendarAccess").back().p3[9], "50");
+  {
+    std::lock_guard lock(context->model->mutex);
+    EXPECT_EQ(context->model->state.rows.size(), 51u);
+  }
+  sharing_start_more(*context);
+  settle();
+  EXPECT_EQ(service.requests("HAPI_ListCalendarAccess").size(), listed + 1);
+}
+
+TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  sharing_stage_row_change(*context, "a", std::nullopt);
+  service.queue_reply("HAPI_ListCalendarAccess",
+                      tavik::testing::FakeEnvelope::failure("HAPI_ListCalendarAccess", "999999"), 500);
+  sharing_start_apply(*context);
+  settle();
+  std::string notice;
+  {
+    std::lock_guard lock(context->model->mutex);
+    notice = context->model->state.notice;
+  }
+  EXPECT_EQ(notice.rfind(sharing_text(40), 0), 0u) << notice;
+  EXPECT_GT(notice.size(), sharing_text(40).size());
+  settle();  // the load that follows
+  std::lock_guard lock(context->model->mutex);
+  ASSERT_EQ(context->model->state.rows.size(), 1u);
+  EXPECT_EQ(context->model->state.rows[0].subject_id, "b");
+  EXPECT_EQ(grants(), (std::vector<std::string>{"b=reader"}));
+}
+
+TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  sharing_stage_row_change(*context, "a", std::nullopt);
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  sharing_start_apply(*context);
+  frame();
+  EXPECT_TRUE(shows(sharing_text(51)));
+  EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
+}
+
 TEST_F(SharingDialog, TheHeaderFollowsARenameOnTheNextFrame) {
   auto context = sharing_dialog_open(team_row(), overlay, lists);
   settle();
