@@ -110,9 +110,9 @@ void entry_card(vc::VantrelController& c, WidgetId parent, std::string name, con
   vc::controller_insert_child(c, body, {}, {}, text(sharing_text(27), 12, false, theme.text_colour));
 }
 
-vw::vantrel_button::VantrelButton action_button(std::string label, std::function<void()> run) {
-  auto b = vw::vantrel_button::VantrelButton::bordered(std::move(label));
-  b.on_tap = [run = std::move(run)](const vw::Rect&) { run(); };
+std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, std::function<void()> run) {
+  auto b = std::make_unique<vw::vantrel_button::VantrelButton>(std::move(label));
+  b->on_tap = [run = std::move(run)](const vw::Rect&) { run(); };
   return b;
 }
 
@@ -203,7 +203,9 @@ class SharingFrame {
     auto name = text(header.name, 14, true, theme.text_colour);
     name->wrap = false;
     name->overflow = vw::vantrel_text::TextOverflow::Ellipsis;
-    vc::controller_insert_child(c, top, {}, grow(), std::move(name));
+    auto name_props = grow();
+    name_props.min_height = name_props.max_height = 20;
+    vc::controller_insert_child(c, top, {}, name_props, std::move(name));
     vc::controller_insert_child(c, m_header, {}, {}, text(header.owner_line, 12, false, theme.text_colour));
   }
 
@@ -216,15 +218,26 @@ class SharingFrame {
       std::lock_guard lock(m_context.model->mutex);
       model = m_context.model->state;
     }
+    // The list's action bar: "Add" and "Save", above the rows.
+    flex::FlexLayout bar_layout;
+    bar_layout.vertical = false;
+    bar_layout.spacing = 6;
+    bar_layout.padding_top = bar_layout.padding_bottom = 4;
+    bar_layout.cross_alignment = flex::CrossAlignment::Centre;
+    vc::LayoutProps bar_props;
+    bar_props.min_height = bar_props.max_height = 40;
+    const auto bar = vc::controller_insert_child(c, m_share_page, {}, bar_props, std::make_unique<flex::VantrelRow>(bar_layout));
+    vc::LayoutProps button_props;
+    button_props.min_width = button_props.max_width = 84;
+    button_props.min_height = button_props.max_height = 30;
+    vc::controller_insert_child(c, bar, {}, button_props,
+                                action_button("Add", [context = m_context] {
+                                  if (!context.apply_slot->in_flight()) contact_picker_open(context);
+                                }));
+    vc::controller_insert_child(c, bar, {}, button_props,
+                                action_button("Save", [context = m_context] { sharing_start_apply(context); }));
     m_rows = sharing_rows_mount(c, m_share_page, model.rows, m_context);
-    if (auto* view = vc::controller_widget_as<vl::VantrelListView>(c, m_rows->list_view)) {
-      std::vector<vw::vantrel_button::VantrelButton> buttons;
-      buttons.push_back(action_button("Add", [context = m_context] {
-        if (!context.apply_slot->in_flight()) contact_picker_open(context);
-      }));
-      buttons.push_back(action_button("Save", [context = m_context] { sharing_start_apply(context); }));
-      view->header() = vl::ListHeader::pending(std::move(buttons), 6, 40, 30, 30, false);
-    }
+
     const auto theme = qim::vantrel_theme::theme();
     m_notice = vc::controller_insert_child(c, m_share_page, {}, {}, text(model.notice, 12, false, theme.text_secondary_colour));
     m_notice_text = model.notice;

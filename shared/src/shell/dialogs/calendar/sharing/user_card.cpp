@@ -87,7 +87,9 @@ UserCardWidgets user_card_build(VantrelController& c, WidgetId parent, UserCardS
   row_layout.spacing = m.spacing;
   row_layout.vertical = false;
   row_layout.cross_alignment = flex::CrossAlignment::Centre;
-  w.row = vc::controller_insert_child(c, w.root, {}, props(), std::make_unique<flex::VantrelRow>(row_layout));
+  auto row_props = props();
+  row_props.flex = 1;
+  w.row = vc::controller_insert_child(c, w.root, {}, row_props, std::make_unique<flex::VantrelRow>(row_layout));
 
   auto square = props();
   square.min_width = square.max_width = square.min_height = square.max_height = m.avatar;
