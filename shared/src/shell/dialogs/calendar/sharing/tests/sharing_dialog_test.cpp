@@ -12,6 +12,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -261,6 +262,32 @@ TEST_F(SharingDialog, AnIdleDialogTouchesNothingAndAPermissionChangeOnlyItsLine)
   rt::overlay_build_frame(overlay, *c);
   EXPECT_EQ(count(sharing_permission_line("admin")), 1);
   EXPECT_EQ(count(sharing_permission_line("reader")), readers - 1);
+}
+
+TEST_F(SharingDialog, ARowsMoreButtonOpensItsMenuAndAChoiceStagesIt) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  std::vector<vw::vantrel_button::VantrelButton*> more;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, id);
+      if (b && b->label.empty() && b->on_tap) more.push_back(b);
+    }
+  }
+  ASSERT_EQ(more.size(), 2u);
+  const auto open = overlay.runtime->entries.size();
+  more[1]->on_tap({});
+  frame();
+  ASSERT_EQ(overlay.runtime->entries.size(), open + 1);
+  std::vector<std::string> labels;
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*c, overlay.runtime->entries.back().root, ids);
+  for (auto id : ids) {
+    if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, id)) labels.push_back(b->label);
+  }
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Unshare"), labels.end());
 }
 
 TEST_F(SharingDialog, PermissionMenuMarksTheRowsLevel) {
