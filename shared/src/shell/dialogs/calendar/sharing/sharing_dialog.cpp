@@ -69,8 +69,15 @@ void clear_children(vc::VantrelController& c, WidgetId id) {
   for (auto child : vc::controller_children_of(c, id)) vc::controller_remove_subtree(c, child);
 }
 
-// A card of a title over a message: the loading, empty and unavailable states.
-void status_card(vc::VantrelController& c, WidgetId parent, std::string title, std::string message) {
+struct CardLine {
+  std::string text;
+  float size = 12;
+  bool bold = false;
+};
+
+// A card of lines of text, the first one emphasised: the Current tab's
+// entries and its loading, empty and unavailable states.
+void text_card(vc::VantrelController& c, WidgetId parent, float min_height, float spacing, std::vector<CardLine> lines) {
   const auto theme = qim::vantrel_theme::theme();
   auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
   card->decoration.fill = theme.surface_fill;
@@ -78,11 +85,16 @@ void status_card(vc::VantrelController& c, WidgetId parent, std::string title, s
   card->radii = {r, r, r, r};
   card->padding = {12, 12, 12, 12};
   vc::LayoutProps props;
-  props.min_height = 84;
+  props.min_height = min_height;
   const auto root = vc::controller_insert_child(c, parent, {}, props, std::move(card));
-  const auto body = vc::controller_insert_child(c, root, {}, {}, column(6));
-  vc::controller_insert_child(c, body, {}, {}, text(std::move(title), 14, true, theme.text_colour));
-  vc::controller_insert_child(c, body, {}, {}, text(std::move(message), 12, false, theme.text_colour));
+  const auto body = vc::controller_insert_child(c, root, {}, grow(), column(spacing));
+  for (auto& line : lines) {
+    vc::controller_insert_child(c, body, {}, {}, text(std::move(line.text), line.size, line.bold, theme.text_colour));
+  }
+}
+
+void status_card(vc::VantrelController& c, WidgetId parent, std::string title, std::string message) {
+  text_card(c, parent, 84, 6, {{std::move(title), 14, true}, {std::move(message)}});
 }
 
 std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntry& entry) {
@@ -96,18 +108,10 @@ std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntr
 }
 
 void entry_card(vc::VantrelController& c, WidgetId parent, std::string name, const std::string& permission) {
-  const auto theme = qim::vantrel_theme::theme();
-  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
-  card->decoration.fill = theme.surface_fill;
-  card->padding = {12, 12, 12, 12};
-  vc::LayoutProps props;
-  props.min_height = 108;
-  const auto root = vc::controller_insert_child(c, parent, {}, props, std::move(card));
-  const auto body = vc::controller_insert_child(c, root, {}, {}, column(8));
-  vc::controller_insert_child(c, body, {}, {}, text(std::move(name), 14, true, theme.text_colour));
-  vc::controller_insert_child(
-      c, body, {}, {}, text(sharing_text(14) + ": " + sharing_permission_label(permission), 12, false, theme.text_colour));
-  vc::controller_insert_child(c, body, {}, {}, text(sharing_text(27), 12, false, theme.text_colour));
+  text_card(c, parent, 108, 8,
+            {{std::move(name), 14, true},
+             {sharing_text(14) + ": " + sharing_permission_label(permission)},
+             {sharing_text(27)}});
 }
 
 std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, std::function<void()> run) {
