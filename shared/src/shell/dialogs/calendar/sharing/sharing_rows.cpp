@@ -81,6 +81,8 @@ std::shared_ptr<SharingRows> sharing_rows_mount(VantrelController& c, WidgetId p
     d.props.min_height = d.props.max_height = kRowHeight;
     vw::vantrel_flex::FlexLayout layout;
     layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+    // The card is shorter than the row: the rest is the gap below it.
+    layout.padding_bottom = kRowHeight - user_card_metrics(true).height;
     d.row = std::make_unique<vw::vantrel_flex::VantrelColumn>(layout);
     d.after_mount = [row, mounted, context, key = d.key](VantrelController& c, WidgetId container) {
       std::optional<AccessSnapshot> snapshot;
