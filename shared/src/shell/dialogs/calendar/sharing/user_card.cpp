@@ -86,7 +86,7 @@ UserCardWidgets user_card_build(VantrelController& c, WidgetId parent, UserCardS
   flex::FlexLayout row_layout;
   row_layout.spacing = m.spacing;
   row_layout.vertical = false;
-  row_layout.cross_alignment = flex::CrossAlignment::Centre;
+  row_layout.cross_alignment = flex::CrossAlignment::Stretch;
   auto row_props = props();
   row_props.flex = 1;
   w.row = vc::controller_insert_child(c, w.root, {}, row_props, std::make_unique<flex::VantrelRow>(row_layout));
