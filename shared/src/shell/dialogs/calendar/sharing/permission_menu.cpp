@@ -29,6 +29,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
   for (std::size_t i = 0; i < kPermissionLevels.size(); ++i) {
     menu::MenuActionItem item;
     item.label = sharing_text(static_cast<std::uint32_t>(4 + i));
+    item.toggled_label = item.label;
     item.toggled = current == i;
     item.height = r;
     const std::string level(kPermissionLevels[i]);
