@@ -131,7 +131,9 @@ class SharingFrame {
     auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
         vw::vantrel_tab_view::VantrelTabView().with_tab(sharing_text(1)).with_tab(sharing_text(2)));
     const auto contents = tabs->contents;
-    const auto tab_view = vc::controller_insert_child(c, m_root, {}, grow(), std::move(tabs));
+    auto tab_props = grow();
+    tab_props.clip_children = 1;  // the tab not shown waits beside the shown one
+    const auto tab_view = vc::controller_insert_child(c, m_root, {}, tab_props, std::move(tabs));
     m_share_page = vc::controller_insert_child(c, tab_view, {}, {}, column(0));
     m_current_page = vc::controller_insert_child(c, tab_view, {}, {}, std::make_unique<vl::VantrelListView>());
     if (auto* view = vc::controller_widget_as<vl::VantrelListView>(c, m_current_page)) view->row_spacing = 8;
