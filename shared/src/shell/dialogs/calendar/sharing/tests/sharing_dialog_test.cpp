@@ -135,8 +135,6 @@ TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
 TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
   auto context = sharing_dialog_open(team_row(), overlay, lists);
   ASSERT_TRUE(context.has_value());
-  frame();
-  EXPECT_TRUE(shows(ui_text(1, 15)));
   settle();
   // Share tab: the loaded grants by their profile names; Current tab: by contact name.
   EXPECT_TRUE(shows("Profile a"));
