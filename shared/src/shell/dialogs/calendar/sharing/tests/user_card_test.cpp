@@ -73,11 +73,7 @@ TEST_F(UserCard, AKnownPictureWinsAndAStaleFetchChangesNothing) {
   UserCardSpec wanting;
   wanting.avatar_request = media_cdn::cdn_request_new("https://127.0.0.1:1/new.png", "t");
   auto later = user_card_build(*c, parent, wanting);
-  std::uint64_t generation = 0;
-  {
-    std::lock_guard lock(later.avatar->mutex);
-    generation = later.avatar->generation;
-  }
+  const std::uint64_t generation = 1;  // a new card's first request
   user_card_avatar_task(media_cdn::cdn_request_new("https://127.0.0.1:1/old.png", "t"), later.avatar, generation);
   user_card_avatar_task(*wanting.avatar_request, later.avatar, generation - 1);
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(20s));
