@@ -541,6 +541,17 @@ void FakeCalendarService::add_shared_calendar(const std::string& user_id, FakeTe
   m_state->shared[user_id].push_back(std::move(row));
 }
 
+FakeRows FakeCalendarService::shared_calendars(const std::string& user_id) const {
+  std::lock_guard lock(m_state->mutex);
+  auto found = m_state->shared.find(user_id);
+  return found == m_state->shared.end() ? FakeRows{} : found->second;
+}
+
+void FakeCalendarService::set_shared_calendars(const std::string& user_id, FakeRows rows) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->shared[user_id] = std::move(rows);
+}
+
 void FakeCalendarService::set_working_zone(const std::string& user_id, FakeTexts zone) {
   std::lock_guard lock(m_state->mutex);
   m_state->zones[user_id] = std::move(zone);

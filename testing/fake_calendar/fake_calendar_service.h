@@ -56,6 +56,9 @@ class FakeCalendarService {
   /// Replaces the user's own calendar rows.
   void set_calendars(const std::string& user_id, FakeRows rows);
   void add_shared_calendar(const std::string& user_id, FakeTexts row);
+  /// The calendars shared with the user, in listing order.
+  FakeRows shared_calendars(const std::string& user_id) const;
+  void set_shared_calendars(const std::string& user_id, FakeRows rows);
   void set_working_zone(const std::string& user_id, FakeTexts zone);
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.

@@ -12,6 +12,7 @@
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
 
 namespace tavik::testing {
@@ -125,6 +126,13 @@ void install_profile_media(LocalServices& services, const LocalServicesOptions&)
   services.posts = std::make_unique<FakePosts>(services.calendar->server());
 }
 
+// Calendar access: subjects' profiles from the relationships' people.
+void install_calendar_access(LocalServices& services, const LocalServicesOptions&) {
+  services.calendar_access = std::make_unique<FakeCalendarAccess>(*services.calendar);
+  use_relationship_profiles(*services.calendar_access, *services.relationships, services.calendar->base_url());
+  push_access_changes(*services.calendar_access, *services.notifications);
+}
+
 // Google's state is the demo account alone; it is rebuilt on every start.
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
@@ -146,6 +154,7 @@ LocalServices::~LocalServices() {
   posts.reset();
   profile.reset();
   feedback.reset();
+  calendar_access.reset();
   relationships.reset();
   google.reset();
   imports.reset();
@@ -170,6 +179,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"feedback", install_feedback},
       {"relationships", install_relationships},
       {"profile media", install_profile_media},
+      {"calendar access", install_calendar_access},
       {"google", install_google},
       {"calendar imports", install_calendar_imports},
   };
@@ -213,6 +223,8 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
       seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
       seed_demo_peers(*services->peers, services->demo->sharer_uuid);
+      seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
+                                services->demo->sharer_uuid);
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_access.h"
 #include "testing/fake_calendar/fake_calendar_feedback.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
@@ -65,6 +66,8 @@ struct LocalServices {
   std::unique_ptr<FakeProfileEdits> profile_edits;
   std::unique_ptr<FakePeerProfiles> peers;
   std::unique_ptr<FakePosts> posts;
+  /// Who may use which calendar; grants are pushed to the person.
+  std::unique_ptr<FakeCalendarAccess> calendar_access;
   /// Google's OAuth and Calendar endpoints, on a port of their own.
   std::unique_ptr<FakeGoogle> google;
   std::unique_ptr<FakeCalendarImports> imports;

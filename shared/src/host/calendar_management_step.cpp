@@ -7,6 +7,7 @@
 #include "pages/settings_calendar/calendar_settings_page.h"
 #include "pages/calendar_visibility/visibility_save.h"
 #include "shell/drawers/calendar_drawer_model.h"
+#include "shell/dialogs/calendar/sharing/sharing_dialog.h"
 #include "vantrel_templates/layout_template.h"
 
 namespace qim_app_shared::host {
@@ -96,6 +97,10 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
   };
   actions.calendar_action = [calendars = cells.calendars, overlay](const std::string& key, const dr::CalendarRow& row,
                                                                    bool own_section) {
+    if (key == "sharing") {
+      shell::dialogs::calendar_sharing::sharing_dialog_open(row, overlay, calendars.lists);
+      return;
+    }
     pages::calendar_form::calendar_menu_action({row, calendars, overlay, own_section}, key);
   };
 }

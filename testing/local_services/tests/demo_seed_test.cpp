@@ -112,7 +112,7 @@ TEST_F(DemoSeedTest, CalendarsListOnePrimaryOfTheirOwnAndTheSharedOneToRead) {
   ASSERT_TRUE(services);
   const auto own = calendar_call(services->base_url(), "HAPI_ListCalendars", services->demo->user_uuid, "token",
                                  {"0", "200"});
-  ASSERT_EQ(own.envelope.p4.size(), 3u) << own.envelope.to_json();
+  ASSERT_EQ(own.envelope.p4.size(), 4u) << own.envelope.to_json();
   int primary = 0;
   for (const auto& row : own.envelope.p4) primary += row.at(8) == "1";
   EXPECT_EQ(primary, 1);
@@ -213,4 +213,34 @@ TEST_F(DemoSeedTest, TheDemoProfileIsServedAndKeepsItsEdits) {
 }
 
 }  // namespace
+TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerson) {
+  auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
+  ASSERT_TRUE(services);
+  const std::string& demo = services->demo->user_uuid;
+  const auto listed = calendar_call(services->base_url(), "HAPI_ListCalendarAccess", demo, "token",
+                                    {"demo-team-own", "", "user", "", "", "", "direct", "", "", "0", "50"});
+  ASSERT_EQ(listed.envelope.p1, "Success") << listed.envelope.to_json();
+  std::vector<std::string> people;
+  for (const auto& row : listed.envelope.p4) people.push_back(row.at(1) + " " + row.at(14));
+  EXPECT_EQ(people, (std::vector<std::string>{"Sam Reed writer", "Kai Moss reader"}));
+
+  const std::string& robin = services->demo->sharer_uuid;
+  FakeEnvelope batch;
+  batch.req = "HAPI_BatchApplyCalendarAccess";
+  batch.p1 = demo;
+  batch.p2 = "token";
+  batch.p3 = {"demo-team-own", "0190a000-0000-7000-8000-000000000001"};
+  batch.p4 = {{"grant", "user", robin, "", "reader"}};
+  const auto applied = post_envelope(services->base_url() + "/api/horlane/HAPI_BatchApplyCalendarAccess", batch, 5000);
+  ASSERT_EQ(applied.envelope.p1, "Success") << applied.envelope.to_json();
+  const auto robins = services->calendar->shared_calendars(robin);
+  ASSERT_EQ(robins.size(), 1u);
+  EXPECT_EQ(robins[0].at(0), "demo-team-own");
+
+  // The demo reads Robin's "Team" but may not share it.
+  batch.p3 = {"demo-team", "0190a000-0000-7000-8000-000000000002"};
+  const auto refused = post_envelope(services->base_url() + "/api/horlane/HAPI_BatchApplyCalendarAccess", batch, 5000);
+  EXPECT_EQ(refused.envelope.p1, "Fail");
+}
+
 }  // namespace tavik::testing

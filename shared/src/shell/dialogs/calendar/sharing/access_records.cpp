@@ -1,0 +1,51 @@
+#include "shell/dialogs/calendar/sharing/access_records.h"
+
+#include "core/horlane/text.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+
+namespace hl = core::horlane;
+
+std::uint64_t row_key(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const unsigned char byte : text) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+bool is_direct_user_grant(const ContactEntry& entry) {
+  return entry.columns.size() > 4 && hl::equals_ignore_ascii_case(entry.columns[4], "direct") &&
+         hl::equals_ignore_ascii_case(entry.columns[1], "user");
+}
+
+std::string entry_subject_id(const ContactEntry& entry) {
+  return std::string(hl::trim(hl::text_at(entry.columns, 2)));
+}
+
+AccessRow access_row_from_entry(const ContactEntry& entry) {
+  return AccessRow{entry_subject_id(entry), std::string(hl::trim(hl::text_at(entry.columns, 0))), std::nullopt};
+}
+
+std::vector<ContactEntry> direct_user_grants(const std::vector<ContactEntry>& entries) {
+  std::vector<ContactEntry> grants;
+  for (const auto& entry : entries) {
+    if (is_direct_user_grant(entry) && !entry_subject_id(entry).empty()) grants.push_back(entry);
+  }
+  return grants;
+}
+
+std::vector<AccessRow> access_rows_from_entries(const std::vector<ContactEntry>& entries) {
+  std::vector<AccessRow> rows;
+  for (const auto& entry : direct_user_grants(entries)) rows.push_back(access_row_from_entry(entry));
+  return rows;
+}
+
+Texts access_mutation_row(const AccessMutation& mutation) {
+  Texts row{mutation.action == AccessAction::Grant ? "grant" : "revoke", "user", mutation.subject_id, ""};
+  if (mutation.action == AccessAction::Grant && !hl::is_blank(mutation.permission)) row.push_back(mutation.permission);
+  return row;
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

@@ -1,0 +1,370 @@
+#include "shell/dialogs/calendar/sharing/sharing_dialog.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/calendar_management/calendar_row_readers.h"
+#include "core/horlane/client_state.h"
+#include "core/horlane/text.h"
+#include "pages/contacts/contact_texts.h"
+#include "pages/event_editor/message_dialog.h"
+#include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
+#include "shell/dialogs/calendar/sharing/permission_menu.h"
+#include "shell/dialogs/calendar/sharing/sharing_results.h"
+#include "shell/dialogs/calendar/sharing/sharing_rows.h"
+#include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "shell/drawers/drawer_icon.h"
+#include "vantrel_colour/hex_colour.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCard/vantrel_card.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+
+namespace hl = core::horlane;
+namespace cm = core::calendar_management;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace vl = vw::vantrel_list_view;
+namespace flex = vw::vantrel_flex;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace app_pages = ::qim_app_shared::pages;
+using vw::vantrel_text::VantrelText;
+
+namespace {
+
+std::unique_ptr<VantrelText> text(std::string value, float size, bool bold, std::uint32_t colour) {
+  auto t = std::make_unique<VantrelText>(std::move(value));
+  t->font_size = size;
+  t->line_height = size * 1.2f;
+  t->emphasis = bold;
+  t->colour = colour;
+  t->wrap = true;
+  return t;
+}
+
+std::unique_ptr<flex::VantrelColumn> column(float spacing) {
+  flex::FlexLayout layout;
+  layout.spacing = spacing;
+  layout.cross_alignment = flex::CrossAlignment::Stretch;
+  return std::make_unique<flex::VantrelColumn>(layout);
+}
+
+vc::LayoutProps grow() {
+  vc::LayoutProps p;
+  p.flex = 1;
+  return p;
+}
+
+void clear_children(vc::VantrelController& c, WidgetId id) {
+  for (auto child : vc::controller_children_of(c, id)) vc::controller_remove_subtree(c, child);
+}
+
+struct CardLine {
+  std::string text;
+  float size = 12;
+  bool bold = false;
+};
+
+// A card of lines of text, the first one emphasised: the Current tab's
+// entries and its loading, empty and unavailable states.
+void text_card(vc::VantrelController& c, WidgetId parent, float min_height, float spacing, std::vector<CardLine> lines) {
+  const auto theme = qim::vantrel_theme::theme();
+  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+  card->decoration.fill = theme.surface_fill;
+  const float r = std::max(theme.corner_radius, 0.0f);
+  card->radii = {r, r, r, r};
+  card->padding = {12, 12, 12, 12};
+  vc::LayoutProps props;
+  props.min_height = min_height;
+  const auto root = vc::controller_insert_child(c, parent, {}, props, std::move(card));
+  const auto body = vc::controller_insert_child(c, root, {}, grow(), column(spacing));
+  for (auto& line : lines) {
+    vc::controller_insert_child(c, body, {}, {}, text(std::move(line.text), line.size, line.bold, theme.text_colour));
+  }
+}
+
+void status_card(vc::VantrelController& c, WidgetId parent, std::string title, std::string message) {
+  text_card(c, parent, 84, 6, {{std::move(title), 14, true}, {std::move(message)}});
+}
+
+std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntry& entry) {
+  const std::string subject = entry_subject_id(entry);
+  for (const auto& contact : snapshot.accepted_contacts) {
+    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) {
+      return app_pages::contacts::contact_display_label(contact.texts);
+    }
+  }
+  return subject;
+}
+
+void entry_card(vc::VantrelController& c, WidgetId parent, std::string name, const std::string& permission) {
+  text_card(c, parent, 108, 8,
+            {{std::move(name), 14, true},
+             {sharing_text(14) + ": " + sharing_permission_label(permission)},
+             {sharing_text(27)}});
+}
+
+std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, std::function<void()> run) {
+  auto b = std::make_unique<vw::vantrel_button::VantrelButton>(std::move(label));
+  b->on_tap = [run = std::move(run)](const vw::Rect&) { run(); };
+  return b;
+}
+
+class SharingFrame {
+ public:
+  SharingFrame(SharingDialogContext context, vc::VantrelController& c, WidgetId host) : m_context(std::move(context)) {
+    m_root = vc::controller_insert_child(c, host, {}, grow(), column(8));
+    m_header = vc::controller_insert_child(c, m_root, {}, {}, column(4));
+    const auto row = sharing_current_row(m_context);
+    build_header(c, row);
+    m_header_key = sharing_header_key(row);
+    auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
+        vw::vantrel_tab_view::VantrelTabView().with_tab(sharing_text(1)).with_tab(sharing_text(2)));
+    const auto contents = tabs->contents;
+    auto tab_props = grow();
+    tab_props.clip_children = 1;  // the tab not shown waits beside the shown one
+    const auto tab_view = vc::controller_insert_child(c, m_root, {}, tab_props, std::move(tabs));
+    m_share_page = vc::controller_insert_child(c, tab_view, {}, {}, column(0));
+    m_current_page = vc::controller_insert_child(c, tab_view, {}, {}, std::make_unique<vl::VantrelListView>());
+    if (auto* view = vc::controller_widget_as<vl::VantrelListView>(c, m_current_page)) view->row_spacing = 8;
+    *contents = {m_share_page, m_current_page};
+    render(c);
+    std::lock_guard lock(m_context.model->mutex);
+    m_status_key = sharing_status_key(*m_context.load_slot, *m_context.apply_slot);
+  }
+
+  WidgetId root() const { return m_root; }
+
+  void frame(vc::VantrelController& c) {
+    const auto pickup = sharing_take_results(*m_context.model, *m_context.load_slot, *m_context.apply_slot);
+    if (pickup.lists && m_context.lists) {
+      auto cache = m_context.lists->get();
+      cache.lists = *pickup.lists;
+      m_context.lists->set(std::move(cache));
+    }
+    if (pickup.reload) {
+      if (auto session = hl::snapshot_signed_in_session()) {
+        (void)sharing_start_load(m_context.load_slot, std::move(*session), sharing_calendar_id(m_context));
+      }
+    }
+    bool rows_changed = false;
+    std::string key;
+    {
+      std::lock_guard lock(m_context.model->mutex);
+      rows_changed = std::exchange(m_context.model->state.rows_changed, false);
+      key = sharing_status_key(*m_context.load_slot, *m_context.apply_slot);
+    }
+    if (pickup.taken || rows_changed || key != m_status_key) {
+      render(c);
+      m_status_key = key;
+    }
+    const auto row = sharing_current_row(m_context);
+    if (auto header_key = sharing_header_key(row); header_key != m_header_key) {
+      build_header(c, row);
+      vc::controller_mark_dirty(c, m_header);
+      m_header_key = std::move(header_key);
+    }
+    if (m_rows) {
+      sharing_rows_update(c, *m_rows, m_context);
+      sharing_rows_paging(*m_rows, m_context);
+    }
+    update_notice(c);
+  }
+
+ private:
+  void build_header(vc::VantrelController& c, const hl::CalendarRow& row) {
+    const auto theme = qim::vantrel_theme::theme();
+    const auto header = sharing_header(row);
+    clear_children(c, m_header);
+    flex::FlexLayout row_layout;
+    row_layout.vertical = false;
+    row_layout.spacing = 8;
+    row_layout.cross_alignment = flex::CrossAlignment::Centre;
+    vc::LayoutProps line;
+    line.min_height = line.max_height = 20;
+    const auto top = vc::controller_insert_child(c, m_header, {}, line, std::make_unique<flex::VantrelRow>(row_layout));
+    vw::SurfaceStyle swatch;
+    swatch.fill = qim::vantrel_theme::Rgba{header.swatch[0], header.swatch[1], header.swatch[2], header.swatch[3]};
+    swatch.decoration.corner_radii = {theme.corner_radius, theme.corner_radius, theme.corner_radius, theme.corner_radius};
+    vc::LayoutProps square;
+    square.min_width = square.max_width = square.min_height = square.max_height = 20;
+    vc::controller_insert_child(c, top, {}, square, std::make_unique<vw::vantrel_surface::VantrelSurface>(swatch));
+    if (header.group_icon) {
+      const auto* icon = qim::vantrel_icon::icon_catalog_find("group");
+      assert(icon && "QIM group icon must be registered");
+      vc::LayoutProps small;
+      small.min_width = small.max_width = small.min_height = small.max_height = 16;
+      vc::controller_insert_child(c, top, {}, small, std::make_unique<drawers::DrawerIcon>(icon, theme.text_colour));
+    }
+    auto name = text(header.name, 14, true, theme.text_colour);
+    name->wrap = false;
+    name->overflow = vw::vantrel_text::TextOverflow::Ellipsis;
+    auto name_props = grow();
+    name_props.min_height = name_props.max_height = 20;
+    vc::controller_insert_child(c, top, {}, name_props, std::move(name));
+    vc::controller_insert_child(c, m_header, {}, {}, text(header.owner_line, 12, false, theme.text_colour));
+  }
+
+  void render(vc::VantrelController& c) {
+    clear_children(c, m_share_page);
+    clear_children(c, m_current_page);
+    m_rows.reset();
+    SharingModelState model;
+    {
+      std::lock_guard lock(m_context.model->mutex);
+      model = m_context.model->state;
+    }
+    // The list's action bar: "Add" and "Save", above the rows.
+    flex::FlexLayout bar_layout;
+    bar_layout.vertical = false;
+    bar_layout.spacing = 6;
+    bar_layout.padding_top = bar_layout.padding_bottom = 4;
+    bar_layout.cross_alignment = flex::CrossAlignment::Centre;
+    vc::LayoutProps bar_props;
+    bar_props.min_height = bar_props.max_height = 40;
+    const auto bar = vc::controller_insert_child(c, m_share_page, {}, bar_props, std::make_unique<flex::VantrelRow>(bar_layout));
+    vc::LayoutProps button_props;
+    button_props.min_width = button_props.max_width = 84;
+    button_props.min_height = button_props.max_height = 30;
+    vc::controller_insert_child(c, bar, {}, button_props,
+                                action_button("Add", [context = m_context] {
+                                  if (!context.apply_slot->in_flight()) contact_picker_open(context);
+                                }));
+    vc::controller_insert_child(c, bar, {}, button_props,
+                                action_button("Save", [context = m_context] { sharing_start_apply(context); }));
+    m_rows = sharing_rows_mount(c, m_share_page, model.rows, m_context);
+
+    const auto theme = qim::vantrel_theme::theme();
+    m_notice = vc::controller_insert_child(c, m_share_page, {}, {}, text(model.notice, 12, false, theme.text_secondary_colour));
+    m_notice_text = model.notice;
+
+    const auto load = m_context.load_slot->task_status();
+    if (model.snapshot) {
+      const auto grants = direct_user_grants(model.snapshot->entries);
+      for (const auto& entry : grants) {
+        entry_card(c, m_current_page, current_entry_name(*model.snapshot, entry), hl::text_at(entry.columns, 0));
+      }
+      if (grants.empty()) status_card(c, m_current_page, sharing_text(49), sharing_text(50));
+    } else if (load.in_flight) {
+      status_card(c, m_current_page, ui_text(1, 15), load.text);
+    } else {
+      status_card(c, m_current_page, sharing_text(12), sharing_text(48));
+    }
+    vc::controller_mark_dirty(c, m_root);
+  }
+
+  void update_notice(vc::VantrelController& c) {
+    std::string notice;
+    {
+      std::lock_guard lock(m_context.model->mutex);
+      notice = m_context.model->state.notice;
+    }
+    if (notice == m_notice_text) return;
+    if (auto* t = vc::controller_widget_as<VantrelText>(c, m_notice)) {
+      t->text = notice;
+      vc::controller_mark_dirty(c, m_notice);
+    }
+    m_notice_text = std::move(notice);
+  }
+
+  SharingDialogContext m_context;
+  WidgetId m_root = 0, m_header = 0, m_share_page = 0, m_current_page = 0, m_notice = 0;
+  std::string m_status_key, m_header_key, m_notice_text;
+  std::shared_ptr<SharingRows> m_rows;
+};
+
+class SharingBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit SharingBody(SharingDialogContext context) : m_context(std::move(context)) {}
+  dlg::DialogBodyHook build(dlg::OverlayHandle&, vc::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    auto frame = std::make_shared<SharingFrame>(m_context, c, ctx.content_host);
+    *ctx.main_widget = frame->root();
+    return [frame](vc::VantrelController& c, const dlg::DialogBodyFrame&) { frame->frame(c); };
+  }
+
+ private:
+  SharingDialogContext m_context;
+};
+
+}  // namespace
+
+SharingHeader sharing_header(const hl::CalendarRow& row) {
+  SharingHeader h;
+  const std::string name(hl::trim(hl::text_at(row, 5)));
+  h.name = name.empty() ? sharing_text(28) : name;
+  h.owner_line = sharing_text(3) + ": " + cm::calendar_owner_label(row);
+  h.swatch = {1, 1, 1, 1};
+  if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, 7))) {
+    for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
+  }
+  const bool owner = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, 15)), "owner");
+  h.group_icon = !(owner && !hl::calendar_row_bool_flag(row));
+  return h;
+}
+
+std::string sharing_header_key(const hl::CalendarRow& row) {
+  return hl::text_at(row, 5) + "|" + hl::text_at(row, 7) + "|" + cm::calendar_owner_label(row) + "|" +
+         hl::text_at(row, 15) + "|" + (hl::calendar_row_bool_flag(row) ? "true" : "false");
+}
+
+std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
+  const auto l = load.task_status();
+  const auto a = apply.task_status();
+  return std::string(l.in_flight ? "true" : "false") + "|" + l.text + "|" + (a.in_flight ? "true" : "false") + "|" +
+         a.text;
+}
+
+hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
+  const std::string id(hl::trim(hl::text_at(context.calendar_row, 0)));
+  if (id.empty() || !context.lists) return context.calendar_row;
+  const auto cache = context.lists->get();
+  if (!cache.lists) return context.calendar_row;
+  for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
+    for (const auto& row : *rows) {
+      if (hl::trim(hl::text_at(row, 0)) == id) return row;
+    }
+  }
+  return context.calendar_row;
+}
+
+std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                         CalendarListsCell lists) {
+  auto session = hl::snapshot_signed_in_session();
+  if (!session) {
+    app_pages::event_editor::show_message_dialog(overlay, sharing_text(27), sharing_text(51));
+    return std::nullopt;
+  }
+  SharingDialogContext context;
+  context.calendar_row = std::move(row);
+  context.overlay = overlay;
+  context.lists = std::move(lists);
+  // A new slot never refuses.
+  (void)sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context));
+  dlg::DialogContent content;
+  content.title = sharing_text(27);
+  content.has_title = true;
+  content.body = std::make_shared<SharingBody>(context);
+  dlg::DialogButton close;
+  close.label = ui_text(1, 1);
+  close.closes = true;
+  content.buttons.push_back(std::move(close));
+  content.has_buttons = true;
+  content.explicit_size = std::array<float, 2>{440, 600};
+  content.min_size = std::array<float, 2>{360, 360};
+  content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  content.size_mode = dlg::DialogSizeMode::Content;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return context;
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

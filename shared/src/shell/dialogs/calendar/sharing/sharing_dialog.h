@@ -1,0 +1,38 @@
+#pragma once
+// "Calendar Sharing": a header naming the calendar, then two tabs, "Share"
+// (the editable access list with "Add" and "Save" and a notice line under
+// it) and "Current" (the direct shares as last loaded). The tabs are rebuilt
+// only when a result arrives, the set of rows changes or a slot's state
+// does; the header only when the calendar's row does; a permission change
+// rewrites the visible row in place.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "shell/dialogs/calendar/sharing/sharing_context.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+
+/// Opens the dialog for `row` and starts its first load; without a ready
+/// session only a message opens (and none is returned).
+std::optional<SharingDialogContext> sharing_dialog_open(core::horlane::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                         CalendarListsCell lists);
+
+/// Name, colour, owner label, role and the shared flag, joined by "|".
+std::string sharing_header_key(const core::horlane::CalendarRow& row);
+/// Each slot's in-flight flag and status text, joined by "|".
+std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply);
+/// The calendar's row as the shell lists it now, else the row the dialog opened with.
+core::horlane::CalendarRow sharing_current_row(const SharingDialogContext& context);
+
+/// The header's texts and swatch.
+struct SharingHeader {
+  std::string name;
+  std::string owner_line;
+  std::array<float, 4> swatch;  // linear light
+  bool group_icon = false;
+};
+SharingHeader sharing_header(const core::horlane::CalendarRow& row);
+
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

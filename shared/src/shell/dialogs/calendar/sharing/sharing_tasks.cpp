@@ -1,0 +1,65 @@
+#include "shell/dialogs/calendar/sharing/sharing_tasks.h"
+
+#include "core/calendar_management/calendar_list_tasks.h"
+#include "core/kdSockets/uuid.h"
+#include "shell/dialogs/calendar/sharing/sharing_texts.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+
+namespace hl = core::horlane;
+namespace cm = core::calendar_management;
+
+qim::Result<void> sharing_start_load(const std::shared_ptr<LoadSlot>& slot, hl::SessionCredentials session,
+                                     std::string calendar_id) {
+  return client_task::launch_task(slot, sharing_text(29),
+                                  [session = std::move(session), id = std::move(calendar_id)]()
+                                      -> client_task::TaskResult<AccessSnapshot> {
+                                    auto snapshot = sharing_load_snapshot(session, id);
+                                    if (!snapshot) return tl::unexpected(snapshot.error().message);
+                                    return std::move(*snapshot);
+                                  });
+}
+
+qim::Result<void> sharing_start_page(const std::shared_ptr<ApplySlot>& slot, hl::SessionCredentials session,
+                                     std::string calendar_id, std::uint64_t offset) {
+  return client_task::launch_task(
+      slot, sharing_text(31),
+      [session = std::move(session), id = std::move(calendar_id), offset]() -> client_task::TaskResult<ApplyOutcome> {
+        auto page = sharing_list_access(hl::horlane_client(session), id, offset);
+        if (!page) return tl::unexpected(page.error().message);
+        return SharedUsersPage{std::move(page->entries), page->total};
+      });
+}
+
+qim::Result<void> sharing_start_save(const std::shared_ptr<ApplySlot>& slot, hl::SessionCredentials session,
+                                     std::string calendar_id, std::vector<AccessMutation> changes) {
+  return client_task::launch_task(slot, sharing_text(39),
+                                  [session = std::move(session), id = std::move(calendar_id),
+                                   changes = std::move(changes)] { return sharing_save_task(session, id, changes); });
+}
+
+client_task::TaskResult<ApplyOutcome> sharing_save_task(const hl::SessionCredentials& session,
+                                                        const std::string& calendar_id,
+                                                        const std::vector<AccessMutation>& changes) {
+  auto applied = sharing_apply_batch(hl::horlane_client(session), calendar_id, core::kd_sockets::uuid_v7(), changes);
+  if (!applied) return tl::unexpected(applied.error().message);
+  // From here on the batch is applied: a failed refresh or reload must not
+  // read as a failed save, or the dialog would keep rows to send again.
+  AccessSaved saved;
+  saved.message = sharing_text(40);
+  auto lists = cm::refresh_calendar_lists(cm::calendar_list_account(session), session);
+  if (lists) {
+    saved.lists = std::move(*lists);
+  } else {
+    saved.follow_up_error = lists.error().message;
+  }
+  auto snapshot = sharing_load_snapshot(session, calendar_id);
+  if (snapshot) {
+    saved.snapshot = std::move(*snapshot);
+  } else if (saved.follow_up_error.empty()) {
+    saved.follow_up_error = snapshot.error().message;
+  }
+  return ApplyOutcome{std::move(saved)};
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

@@ -1,0 +1,38 @@
+#include "shell/dialogs/calendar/sharing/sharing_texts.h"
+
+#include "core/horlane/text.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+
+std::string ui_text(std::uint32_t section, std::uint32_t id) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  return std::string(languages::translate(language, section, id));
+}
+
+std::string sharing_text(std::uint32_t id) { return ui_text(10, id); }
+
+std::optional<std::size_t> sharing_permission_index(std::string_view permission) {
+  const std::string level = core::horlane::ascii_lower(core::horlane::trim(permission));
+  for (std::size_t i = 0; i < kPermissionLevels.size(); ++i) {
+    if (level == kPermissionLevels[i]) return i;
+  }
+  return std::nullopt;
+}
+
+std::string sharing_permission_label(std::string_view permission) {
+  const std::size_t index = sharing_permission_index(permission).value_or(2);
+  return sharing_text(static_cast<std::uint32_t>(4 + index));
+}
+
+std::string sharing_permission_line(std::string_view permission) {
+  std::string line = ui_text(20, 117);
+  const std::string_view slot = "{permission}";
+  if (const auto at = line.find(slot); at != std::string::npos) {
+    line.replace(at, slot.size(), sharing_permission_label(permission));
+  }
+  return line;
+}
+
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

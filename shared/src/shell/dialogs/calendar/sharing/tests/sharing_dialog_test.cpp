@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include "core/horlane/tests/client_fixture.h"
+#include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
+#include "shell/dialogs/calendar/sharing/permission_menu.h"
+#include "shell/dialogs/calendar/sharing/sharing_dialog.h"
+#include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "testing/fake_calendar/fake_calendar_access.h"
+#include "testing/fake_calendar/fake_relationships.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::shell::dialogs::calendar_sharing {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+using namespace std::chrono_literals;
+using tavik::testing::FakeAccessGrant;
+
+core::horlane::CalendarRow team_row(std::string name = "Team") {
+  return {"cal", "", "", "user", "u1", std::move(name), "", "#8E24AA", "", "", "", "", "", "", "", "owner"};
+}
+
+class SharingDialog : public core::horlane::testing::ServiceClientFixture {
+ protected:
+  void SetUp() override {
+    ServiceClientFixture::SetUp();
+    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    relationships.edit([](auto& m) {
+      for (const char* id : {"a", "b", "c"}) {
+        m.add_person({id, std::string("Person ") + id, id, "", "", "", ""});
+        m.connect("u1", id);
+      }
+    });
+    access.set_calendar("cal", "u1", team_row());
+    access.set_profiles([](const std::string& id) { return tavik::testing::FakeTexts{id, "Profile " + id}; });
+    access.add_grant("cal", {"writer", "user", "a", "direct"});
+    access.add_grant("cal", {"reader", "user", "b", "direct"});
+    auto cache = lists->get();
+    lists->set(cache);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(20s));
+    rt::overlay_runtime_release(overlay);
+    ServiceClientFixture::TearDown();
+  }
+  void frame() {
+    for (int i = 0; i < 2; ++i) {
+      rt::overlay_build_frame(overlay, *c);
+      vc::controller_ensure_layout(*c);
+    }
+  }
+  void settle() {
+    ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(20s));
+    frame();
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const auto& entry : overlay.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*c, entry.root, ids);
+      for (auto id : ids) {
+        if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*c, id)) out.push_back(t->text);
+      }
+    }
+    return out;
+  }
+  bool shows(const std::string& text) {
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  std::vector<std::string> grants() {
+    std::vector<std::string> out;
+    for (const auto& g : access.grants("cal")) out.push_back(g.subject + "=" + g.permission);
+    return out;
+  }
+
+  tavik::testing::FakeRelationships relationships{service};
+  tavik::testing::FakeCalendarAccess access{service};
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 900, 1});
+  rt::OverlayHandle overlay = rt::overlay_runtime_new();
+  CalendarListsCell lists = month::make_cell<month::CalendarListCache>();
+};
+
+TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  EXPECT_FALSE(sharing_dialog_open(team_row(), overlay, lists).has_value());
+  frame();
+  EXPECT_TRUE(shows(sharing_text(51)));
+  EXPECT_EQ(overlay.runtime->entries.size(), 1u);
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
+  struct Case {
+    const char* name;
+    core::horlane::CalendarRow row;
+    std::string title;
+    bool white;
+    bool group_icon;
+  };
+  auto with = [](std::size_t column, std::string value) {
+    auto row = team_row();
+    row[column] = std::move(value);
+    return row;
+  };
+  const Case cases[] = {
+      {"owned calendar", team_row(), "Team", false, false},
+      {"blank name", with(5, "  "), sharing_text(28), false, false},
+      {"unreadable colour", with(7, "#12"), "Team", true, false},
+      {"owner in any case with spaces", with(15, " OWNER "), "Team", false, false},
+      {"shared with the user", with(15, "writer"), "Team", false, true},
+      {"a short row", {"cal", "", "", "", "", "Team"}, "Team", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto h = sharing_header(c.row);
+    EXPECT_EQ(h.name, c.title);
+    EXPECT_EQ(h.swatch == (std::array<float, 4>{1, 1, 1, 1}), c.white);
+    EXPECT_EQ(h.group_icon, c.group_icon);
+  }
+  EXPECT_NE(sharing_header_key(team_row()), sharing_header_key(with(5, "Renamed")));
+}
+
+TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  ASSERT_TRUE(context.has_value());
+  settle();
+  // Share tab: the loaded grants by their profile names; Current tab: by contact name.
+  EXPECT_TRUE(shows("Profile a"));
+  EXPECT_TRUE(shows("Profile b"));
+  EXPECT_TRUE(shows("Person a"));
+  EXPECT_TRUE(shows(sharing_permission_line("writer")));
+  EXPECT_EQ(service.requests("HAPI_ListCalendarAccess").back().p3,
+            (std::vector<std::string>{"cal", "", "user", "", "", "", "direct", "", "", "0", "50"}));
+
+  sharing_start_apply(*context);
+  frame();
+  EXPECT_TRUE(shows(sharing_text(38)));
+  EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
+
+  {
+    std::lock_guard lock(context->model->mutex);
+    auto& m = context->model->state;
+    sharing_add_contacts(m, {m.snapshot->accepted_contacts[2]});
+  }
+  sharing_stage_row_change(*context, "c", "writer");
+  sharing_stage_row_change(*context, "b", std::nullopt);
+  frame();
+  EXPECT_TRUE(shows("Person c"));
+  EXPECT_FALSE(shows("Profile b"));
+
+  sharing_start_apply(*context);
+  // Edits while the batch runs would be replaced by its reload: they are refused.
+  sharing_stage_row_change(*context, "a", std::nullopt);
+  settle();
+  const auto batches = service.requests("HAPI_BatchApplyCalendarAccess");
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].p4, (tavik::testing::FakeRows{{"revoke", "user", "b", ""}, {"grant", "user", "c", "", "writer"}}));
+  EXPECT_EQ(grants(), (std::vector<std::string>{"a=writer", "c=writer"}));
+  EXPECT_TRUE(shows(sharing_text(40)));
+  EXPECT_TRUE(shows("Profile c"));
+  ASSERT_TRUE(lists->get().lists.has_value());
+  ASSERT_EQ(service.shared_calendars("c").size(), 1u);
+}
+
+TEST_F(SharingDialog, FurtherSharedUsersLoadOnlyWhileSomeAreMissing) {
+  for (int i = 0; i < 49; ++i) access.add_grant("cal", {"reader", "user", "x" + std::to_string(100 + i), "direct"});
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  const auto listed = service.requests("HAPI_ListCalendarAccess").size();
+  sharing_start_more(*context);  // 50 loaded, 51 counted
+  settle();
+  ASSERT_EQ(service.requests("HAPI_ListCalendarAccess").size(), listed + 1);
+  EXPECT_EQ(service.requests("HAPI_ListCalendarAccess").back().p3[9], "50");
+  {
+    std::lock_guard lock(context->model->mutex);
+    EXPECT_EQ(context->model->state.rows.size(), 51u);
+  }
+  sharing_start_more(*context);
+  settle();
+  EXPECT_EQ(service.requests("HAPI_ListCalendarAccess").size(), listed + 1);
+}
+
+TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  sharing_stage_row_change(*context, "a", std::nullopt);
+  service.queue_reply("HAPI_ListCalendarAccess",
+                      tavik::testing::FakeEnvelope::failure("HAPI_ListCalendarAccess", "999999"), 500);
+  sharing_start_apply(*context);
+  settle();
+  std::string notice;
+  {
+    std::lock_guard lock(context->model->mutex);
+    notice = context->model->state.notice;
+  }
+  EXPECT_EQ(notice.rfind(sharing_text(40), 0), 0u) << notice;
+  EXPECT_GT(notice.size(), sharing_text(40).size());
+  settle();  // the load that follows
+  std::lock_guard lock(context->model->mutex);
+  ASSERT_EQ(context->model->state.rows.size(), 1u);
+  EXPECT_EQ(context->model->state.rows[0].subject_id, "b");
+  EXPECT_EQ(grants(), (std::vector<std::string>{"b=reader"}));
+}
+
+TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  sharing_stage_row_change(*context, "a", std::nullopt);
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  sharing_start_apply(*context);
+  frame();
+  EXPECT_TRUE(shows(sharing_text(51)));
+  EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
+}
+
+TEST_F(SharingDialog, TheHeaderFollowsARenameOnTheNextFrame) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  ASSERT_TRUE(shows("Team"));
+  auto cache = lists->get();
+  cache.lists = core::horlane::CalendarLists{};
+  cache.lists->own.push_back(team_row("Team renamed"));
+  lists->set(cache);
+  frame();
+  EXPECT_TRUE(shows("Team renamed"));
+  EXPECT_FALSE(shows("Team"));
+}
+
+TEST_F(SharingDialog, AnIdleDialogTouchesNothingAndAPermissionChangeOnlyItsLine) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  frame();
+  c->layout_dirty = c->scene_dirty = false;
+  rt::overlay_build_frame(overlay, *c);
+  EXPECT_FALSE(c->layout_dirty);
+  EXPECT_FALSE(c->scene_dirty);
+
+  auto count = [this](const std::string& text) {
+    const auto all = texts();
+    return std::count(all.begin(), all.end(), text);
+  };
+  // The Current tab keeps showing what was loaded; only the Share row changes.
+  const auto readers = count(sharing_permission_line("reader"));
+  sharing_stage_row_change(*context, "b", "admin");
+  rt::overlay_build_frame(overlay, *c);
+  EXPECT_EQ(count(sharing_permission_line("admin")), 1);
+  EXPECT_EQ(count(sharing_permission_line("reader")), readers - 1);
+}
+
+TEST_F(SharingDialog, ARowsMoreButtonOpensItsMenuAndAChoiceStagesIt) {
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  std::vector<vw::vantrel_button::VantrelButton*> more;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, id);
+      if (b && b->label.empty() && b->on_tap) more.push_back(b);
+    }
+  }
+  ASSERT_EQ(more.size(), 2u);
+  const auto open = overlay.runtime->entries.size();
+  more[1]->on_tap({});
+  frame();
+  ASSERT_EQ(overlay.runtime->entries.size(), open + 1);
+  std::vector<std::string> labels;
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*c, overlay.runtime->entries.back().root, ids);
+  for (auto id : ids) {
+    if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, id)) labels.push_back(b->label);
+  }
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Unshare"), labels.end());
+}
+
+TEST_F(SharingDialog, PermissionMenuMarksTheRowsLevel) {
+  SharingDialogContext context;
+  struct Case {
+    const char* permission;
+    std::optional<std::size_t> marked;
+  };
+  const float r = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
+  for (const auto& c : {Case{" ADMIN ", 0}, Case{"writer", 1}, Case{"owner", std::nullopt}, Case{"", std::nullopt}}) {
+    SCOPED_TRACE(c.permission);
+    const auto shown = sharing_permission_menu(context, AccessRow{"a", c.permission, std::nullopt});
+    EXPECT_EQ(shown.width, 184);
+    EXPECT_EQ(shown.height, 5 * r + 56);
+    std::vector<std::string> labels;
+    std::optional<std::size_t> marked;
+    for (std::size_t i = 0; i < shown.menu.items.size(); ++i) {
+      if (const auto* item = std::get_if<qim::vantrel_overlay::menu::MenuActionItem>(&shown.menu.items[i])) {
+        labels.push_back(item->label);
+        if (item->toggled) marked = i;
+      }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Admin", "Writer", "Reader", "Free/Busy", "Unshare"}));
+    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(sharing_permission_label(c.permission), c.marked == 0 ? "Admin" : c.marked == 1 ? "Writer" : "Reader");
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::dialogs::calendar_sharing

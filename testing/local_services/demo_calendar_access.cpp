@@ -1,0 +1,75 @@
+#include "testing/local_services/demo_calendar_access.h"
+
+#include <atomic>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace tavik::testing {
+namespace {
+
+const char* const kOwnTeam = "demo-team-own";
+const char* const kSharedTeam = "demo-team";
+const char* const kSam = "00000000-0000-4000-8000-00000000c0a1";
+const char* const kKai = "00000000-0000-4000-8000-00000000c0a2";
+
+FakeTexts team_row(const std::string& id, const std::string& owner, const std::string& owner_name,
+                   const std::string& colour) {
+  FakeTexts r(23);
+  r[0] = id;
+  r[3] = "personal";
+  r[4] = owner;
+  r[5] = "Team";
+  r[7] = colour;
+  r[8] = "0";
+  r[15] = "owner";
+  r[18] = r[19] = r[20] = r[21] = "0";
+  r[22] = owner_name;
+  return r;
+}
+
+}  // namespace
+
+void seed_demo_calendar_access(FakeCalendarAccess& access, FakeCalendarService& calendar, const std::string& demo_uuid,
+                               const std::string& sharer_uuid) {
+  const FakeTexts own = team_row(kOwnTeam, demo_uuid, "Dana Demo", "#00897B");
+  calendar.add_calendar(demo_uuid, own);
+  access.set_calendar(kOwnTeam, demo_uuid, own);
+  access.add_grant(kOwnTeam, {"writer", "user", kSam, "direct"});
+  access.add_grant(kOwnTeam, {"reader", "user", kKai, "direct"});
+  access.set_calendar(kSharedTeam, sharer_uuid, team_row(kSharedTeam, sharer_uuid, "Robin Vale", "#8E24AA"));
+  access.add_grant(kSharedTeam, {"reader", "user", demo_uuid, "direct"});
+}
+
+void use_relationship_profiles(FakeCalendarAccess& access, FakeRelationships& relationships, std::string media_base) {
+  access.set_profiles([&relationships, base = std::move(media_base)](const std::string& subject) {
+    FakeTexts profile(14);
+    profile[0] = subject;
+    relationships.edit([&](FakeRelationshipsModel& m) {
+      if (const auto* person = m.person(subject)) {
+        profile[1] = person->name;
+        profile[2] = person->handle;
+        if (!person->picture_path.empty()) {
+          profile[3] = base + person->picture_path;
+          profile[10] = person->picture_token;
+        }
+      }
+    });
+    return profile;
+  });
+}
+
+void push_access_changes(FakeCalendarAccess& access, FakeNotificationService& notifications) {
+  auto sequence = std::make_shared<std::atomic<std::uint64_t>>(0);
+  access.on_notice([&notifications, sequence](const FakeAccessNotice& notice) {
+    nlohmann::json event = {
+        {"eventId", "calendar-access-" + std::to_string(++*sequence)},
+        {"apiCode", notice.event},
+        {"payload",
+         {{"calendarId", notice.calendar_id}, {"recipientUserUuid", notice.user}, {"permission", notice.permission}}},
+    };
+    notifications.push_event(event.dump());
+  });
+}
+
+}  // namespace tavik::testing
