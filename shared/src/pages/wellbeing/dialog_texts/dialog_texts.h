@@ -1,0 +1,43 @@
+#pragma once
+// The texts the wellbeing writing dialogs show. Those the built-in table
+// holds come from it in the user's language; the others are English until
+// the table carries them.
+
+#include <cstdint>
+#include <string>
+
+namespace qim_app_shared::pages::wellbeing {
+
+enum class DialogText : std::uint8_t {
+  NewHabit,
+  Cancel,
+  Save,
+  Close,
+  Refresh,
+  Loading,
+  CouldNotLoad,
+  CouldNotSave,
+  SavingOnThisDevice,
+  AddCustomHabit,
+  QuitSmoking,
+  QuitSmokingQuestion,
+  Exercise,
+  ExerciseQuestion,
+  Sleep,
+  SleepQuestion,
+  CheckHabitForm,
+  ThreeGoodThings,
+  ReflectionDateLabel,
+  DeleteAnswer,
+  GoodThing,
+  WhyItMattered,
+  EntryComplete,
+  CheckReflection,
+};
+
+/// The text in `language` (an index of the local settings' languages).
+std::string dialog_text(std::uint8_t language, DialogText text);
+/// "<sentence> (<code>)": a translated sentence followed by an untranslated code.
+std::string with_code(const std::string& sentence, const std::string& code);
+
+}  // namespace qim_app_shared::pages::wellbeing
