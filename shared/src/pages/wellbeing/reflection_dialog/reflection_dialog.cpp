@@ -1,0 +1,276 @@
+#include "pages/wellbeing/reflection_dialog/reflection_dialog.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/loaded_habit.h"
+#include "core/wellbeing/policy_in_force.h"
+#include "core/wellbeing/wellbeing_settings.h"
+#include "core/wellbeing/zone.h"
+#include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "pages/wellbeing/reflection_dialog/reflection_requests.h"
+#include "vantrel_app/native/future.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace cw = core::wellbeing;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace wc = wellbeing_controller;
+
+constexpr float kRowSpacing = 8.0f;
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+std::string text(DialogText t) { return dialog_text(ui_language(), t); }
+
+bool editing_locked(const ReflectionForm& form) { return form.saving || form.pending_request.has_value(); }
+
+void set_buttons(ReflectionDialog& dialog, bool enabled) {
+  if (dialog.buttons_enabled->exchange(enabled) != enabled) core::kd_sockets::runtime_request_frame();
+}
+
+void close_later(const OverlayHandle& overlay, OverlayId id) {
+  rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
+  core::kd_sockets::runtime_request_frame();
+}
+
+// The day to open: the service's today in `zone`, else the device's.
+std::string today_in(const cw::WellbeingControllerState& state, const std::string& zone) {
+  const std::int64_t ms = state.model.server_now_ms;
+  auto utc = ms > 0 ? cw::utc_from_ms(ms) : std::nullopt;
+  if (!utc) utc = cw::utc_from_ms(state.clock->utc_now_ms());
+  auto today = utc ? cw::date_in_zone(*utc, zone) : std::nullopt;
+  return today.value_or("");
+}
+
+void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
+  for (WidgetId child : vc::controller_children_of(c, dialog.body)) vc::controller_remove_subtree(c, child);
+  ReflectionForm& form = dialog.form;
+  const WidgetId body = dialog.body;
+  if (!form.message.empty()) add_caption_text(c, body, form.message);
+  if (form.saving) {
+    add_caption_text(c, body, text(DialogText::SavingOnThisDevice));
+    return;
+  }
+  if (form.pending_request) return;
+  if (form.load_slot->in_flight()) {
+    add_caption_text(c, body, text(DialogText::Loading));
+    return;
+  }
+  auto* f = &form;
+  add_caption_text(c, body, text(DialogText::ReflectionDateLabel));
+  add_text_input(c, body, "YYYY-MM-DD", form.date_text, [f](const std::string& v) { set_reflection_date_text(*f, v); });
+  if (!form.draft) return;
+  add_caption_text(c, body, form.draft->reflection.time_zone);
+  if (form.draft->exists) {
+    add_checkbox(c, body, text(DialogText::DeleteAnswer), form.draft->remove,
+                 [f](bool on) { set_reflection_delete(*f, on); });
+  }
+  if (form.draft->remove) return;
+  for (std::size_t i = 0; i < 3 && i < form.draft->reflection.items.size(); ++i) {
+    const ReflectionItem& item = form.draft->reflection.items[i];
+    add_caption_text(c, body, text(DialogText::GoodThing) + " " + std::to_string(i + 1));
+    add_text_input(c, body, "", item.text, [f, i](const std::string& v) { set_reflection_item_text(*f, i, v); });
+    add_caption_text(c, body, text(DialogText::WhyItMattered));
+    add_text_input(c, body, "", item.why, [f, i](const std::string& v) { set_reflection_item_why(*f, i, v); });
+  }
+  add_checkbox(c, body, text(DialogText::EntryComplete), form.draft->reflection.complete,
+               [f](bool on) { set_reflection_complete(*f, on); });
+}
+
+class ReflectionBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit ReflectionBody(std::shared_ptr<ReflectionDialog> dialog) : m_dialog(std::move(dialog)) {}
+  dlg::DialogBodyHook build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    vw::vantrel_flex::FlexLayout layout;
+    layout.spacing = kRowSpacing;
+    layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+    vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+    m_dialog->body = ctx.content_host;
+    *ctx.main_widget = ctx.content_host;
+    return [dialog = m_dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+      sync_reflection_dialog(*dialog, c, frame);
+    };
+  }
+
+ private:
+  std::shared_ptr<ReflectionDialog> m_dialog;
+};
+
+}  // namespace
+
+std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& overlay,
+                                                         const cw::WellbeingPageHandles& handles,
+                                                         std::optional<std::string> date,
+                                                         std::optional<std::string> display_zone) {
+  auto scope = wc::mutation_scope_if_writable(*handles.state);
+  if (!scope) return nullptr;
+  std::string zone;
+  std::string day;
+  {
+    std::lock_guard lock(handles.state->mutex);
+    const cw::WellbeingControllerState& state = handles.state->state;
+    auto settings = cw::model_settings(state.model);
+    if (!settings) return nullptr;
+    zone = display_zone && settings->version == 0 ? *display_zone : settings->time_zone;
+    if (!cw::find_policy_zone(zone)) return nullptr;
+    day = date ? *date : today_in(state, zone);
+  }
+  auto dialog = std::make_shared<ReflectionDialog>();
+  dialog->scope = std::move(*scope);
+  dialog->handles = handles;
+  dialog->overlay = overlay;
+  dialog->form.date_text = std::move(day);
+  dialog->form.time_zone = std::move(zone);
+  start_reflection_load(*dialog);
+
+  dlg::DialogContent content;
+  content.title = text(DialogText::ThreeGoodThings);
+  content.has_title = true;
+  content.body = std::make_shared<ReflectionBody>(dialog);
+  content.min_size = std::array<float, 2>{260, 0};
+  content.max_size = std::array<float, 2>{600, 0};
+  dlg::DialogButton cancel;
+  cancel.label = text(DialogText::Cancel);
+  cancel.closes = true;
+  cancel.enabled = dialog->buttons_enabled;
+  dlg::DialogButton refresh;
+  refresh.label = text(DialogText::Refresh);
+  refresh.enabled = dialog->buttons_enabled;
+  refresh.action = [dialog](OverlayHandle&, OverlayId, dlg::WidgetId) { start_reflection_load(*dialog); };
+  dlg::DialogButton save;
+  save.label = text(DialogText::Save);
+  save.enabled = dialog->buttons_enabled;
+  save.is_default = true;
+  save.action = [dialog](OverlayHandle&, OverlayId, dlg::WidgetId) { save_reflection(*dialog); };
+  content.buttons = {std::move(cancel), std::move(refresh), std::move(save)};
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return dialog;
+}
+
+void start_reflection_load(ReflectionDialog& dialog) {
+  ReflectionForm& form = dialog.form;
+  if (editing_locked(form) || form.load_slot->in_flight()) return;
+  form.message.clear();
+  form.draft.reset();
+  form.rebuild = true;
+  auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
+  if (!session) {
+    form.message = session.error();
+    return;
+  }
+  auto generation = form.load_slot->start("");
+  if (!generation) {
+    form.message = text(DialogText::CouldNotLoad);
+    return;
+  }
+  core::kd_sockets::spawn_task([slot = form.load_slot, g = *generation, snapshot = std::move(session->first),
+                                receipt = std::move(session->second), data = dialog.scope.generation,
+                                date = form.date_text, zone = form.time_zone]() mutable {
+    qim::vantrel_app::native::block_on(load_reflection_task(slot, g, std::move(snapshot), std::move(receipt),
+                                                            std::move(data), std::move(date), std::move(zone)));
+  });
+}
+
+void save_reflection(ReflectionDialog& dialog) {
+  ReflectionForm& form = dialog.form;
+  if (form.saving || form.load_slot->in_flight()) return;
+  std::optional<cw::WellbeingRequest> request = form.pending_request;
+  if (!request) {
+    if (form.draft && form.draft->reflection.date == form.date_text) {
+      if (auto built = build_reflection_request(*form.draft, dialog.scope.generation)) request = std::move(*built);
+    }
+  }
+  if (!request) {
+    form.message = text(DialogText::CheckReflection);
+  } else if (auto queued = wc::enqueue_wellbeing_mutation(dialog.handles, dialog.scope, *request); queued) {
+    form.pending_request = std::move(request);
+    form.saving = true;
+    form.message.clear();
+  } else {
+    form.message = with_code(text(DialogText::CouldNotSave), queued.error());
+  }
+  form.rebuild = true;
+  core::kd_sockets::runtime_request_frame();
+}
+
+void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+  ReflectionForm& form = dialog.form;
+  if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) {
+    set_buttons(dialog, true);
+    if (form.load_slot->reset()) core::kd_sockets::runtime_request_frame();
+    close_later(dialog.overlay, frame.id);
+    return;
+  }
+  if (auto result = form.load_slot->take_result()) {
+    if (*result) {
+      form.draft = std::move(**result);
+    } else {
+      form.message = with_code(text(DialogText::CouldNotLoad), result->error());
+    }
+    form.rebuild = true;
+  }
+  if (form.saving && form.pending_request) {
+    auto status = wc::mutation_status(*dialog.handles.state, dialog.scope, form.pending_request->operation_uuid);
+    if (!status) {
+      form.saving = false;
+      form.rebuild = true;
+      form.message = with_code(text(DialogText::CouldNotSave), status.error());
+    } else if (*status == wc::MutationProgress::Recorded) {
+      set_buttons(dialog, true);
+      close_later(dialog.overlay, frame.id);
+      return;
+    }
+  }
+  set_buttons(dialog, !form.saving);
+  if (form.rebuild && dialog.body != 0) {
+    rebuild_body(dialog, c);
+    form.rebuild = false;
+  }
+  if (auto h = vc::controller_measure_content_height(c, dialog.body, frame.available_width); h && *h > 0.0f) {
+    frame.cells->content_height = *h;
+    frame.cells->body_height = std::max(*h, 1.0f);
+    frame.cells->height_exact = false;
+  }
+}
+
+void set_reflection_date_text(ReflectionForm& form, const std::string& value) {
+  if (!editing_locked(form)) form.date_text = value;
+}
+
+void set_reflection_item_text(ReflectionForm& form, std::size_t index, const std::string& value) {
+  if (editing_locked(form) || !form.draft || index >= form.draft->reflection.items.size()) return;
+  form.draft->reflection.items[index].text = value;
+}
+
+void set_reflection_item_why(ReflectionForm& form, std::size_t index, const std::string& value) {
+  if (editing_locked(form) || !form.draft || index >= form.draft->reflection.items.size()) return;
+  form.draft->reflection.items[index].why = value;
+}
+
+void set_reflection_delete(ReflectionForm& form, bool checked) {
+  if (editing_locked(form) || !form.draft) return;
+  form.draft->remove = checked;
+  form.rebuild = true;
+  core::kd_sockets::runtime_request_frame();
+}
+
+void set_reflection_complete(ReflectionForm& form, bool checked) {
+  if (editing_locked(form) || !form.draft) return;
+  form.draft->reflection.complete = checked;
+  form.rebuild = true;
+  core::kd_sockets::runtime_request_frame();
+}
+
+}  // namespace qim_app_shared::pages::wellbeing
