@@ -17,6 +17,11 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "testing/fake_calendar/fake_wellbeing_reflections.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -37,6 +42,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
         std::make_shared<const ks::BackendConfig>(ks::BackendConfig{service.base_url(), std::chrono::seconds(10)}));
     fake.emplace(service, kGeneration);
     reads.emplace(service, *fake);
+    reflections.emplace(service, *fake);
     tavik::testing::seed_wellbeing_demo(*fake, *reads, "2024-03-01");
     reads->set_server_now_ms(clock->utc_now_ms());
     local_settings::forget_cached_local_settings();
@@ -84,6 +90,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
   tavik::testing::FakeCalendarService service;
   std::optional<tavik::testing::FakeWellbeing> fake;
   std::optional<tavik::testing::FakeWellbeingReads> reads;
+  std::optional<tavik::testing::FakeWellbeingReflections> reflections;
   std::shared_ptr<wb::testing::ManualWellbeingClock> clock = std::make_shared<wb::testing::ManualWellbeingClock>();
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
   std::unique_ptr<Host> host;
@@ -152,6 +159,45 @@ TEST_F(WellbeingHostTest, RealtimeMarksAskForOneSyncWhileSignedIn) {
   settle();
   EXPECT_FALSE(state().refresh_wanted);
   EXPECT_FALSE(core::kd_core::take_wellbeing_resync_flag()) << "the frame took the mark without acting on it";
+}
+
+TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
+  sign_in_both("wb-host-new");
+  show(PageKind::Wellbeing);
+  settle();
+  ASSERT_TRUE(host->page_views() && host->page_views()->overlay);
+  const qim::vantrel_overlay::runtime::OverlayHandle& overlay = *host->page_views()->overlay;
+  auto count = [&](auto* tag) {
+    using W = std::remove_pointer_t<decltype(tag)>;
+    std::size_t n = 0;
+    for (const auto& entry : overlay.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, entry.root, ids);
+      for (auto id : ids) n += vc::controller_widget_as<W>(*controller, id) != nullptr;
+    }
+    return n;
+  };
+  using Banner = qim::vantrel_widgets::wellbeing::promo_button::VantrelWellbeingPromoButton;
+  using Checkbox = qim::vantrel_widgets::vantrel_checkbox::VantrelCheckbox;
+  const auto before = overlay.runtime->entries.size();
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  settle();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 1);
+  EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 3u);
+
+  state().section = 1;
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  settle();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 2);
+  EXPECT_EQ(sent("HAPI_GetMyThreeGoodThings"), 1u);
+  EXPECT_EQ(count(static_cast<Checkbox*>(nullptr)), 1u) << "a day never written: only Entry complete";
+
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  settle();
+  EXPECT_EQ(overlay.runtime->entries.size(), before);
 }
 
 }  // namespace

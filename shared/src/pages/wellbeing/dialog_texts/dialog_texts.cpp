@@ -1,5 +1,7 @@
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 
+#include <algorithm>
+
 #include "languages/translate.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -40,6 +42,40 @@ Entry entry(DialogText text) {
     case T::CheckHabitForm: return {kNotInTable, 0, "Check the title, values and selected days."};
     case T::ReflectionDateLabel: return {kNotInTable, 0, "Date (YYYY-MM-DD); Refresh to load"};
     case T::DeleteAnswer: return {kNotInTable, 0, "Delete this answer?"};
+    case T::HabitTitle: return {kNotInTable, 0, "Habit title"};
+    case T::QuestionOptional: return {kNotInTable, 0, "Question (optional)"};
+    case T::MainColour: return {kNotInTable, 0, "Main Colour"};
+    case T::OnColour: return {kNotInTable, 0, "On Colour"};
+    case T::OffColour: return {kNotInTable, 0, "Off Colour"};
+    case T::AnswerType: return {kNotInTable, 0, "Answer type"};
+    case T::YesNo: return {kNotInTable, 0, "Yes / No"};
+    case T::Quantity: return {kNotInTable, 0, "Quantity"};
+    case T::Rating: return {kNotInTable, 0, "Rating"};
+    case T::Duration: return {kNotInTable, 0, "Duration"};
+    case T::Checklist: return {kNotInTable, 0, "Checklist"};
+    case T::SuccessfulAnswer: return {kNotInTable, 0, "Successful answer"};
+    case T::Yes: return {1, 13, "Yes"};
+    case T::No: return {1, 14, "No"};
+    case T::UnitOptional: return {kNotInTable, 0, "Unit (optional)"};
+    case T::CurrencyOptional: return {kNotInTable, 0, "Currency code (optional)"};
+    case T::Minimum: return {kNotInTable, 0, "Minimum"};
+    case T::Maximum: return {kNotInTable, 0, "Maximum"};
+    case T::Step: return {kNotInTable, 0, "Step"};
+    case T::DurationHint: return {kNotInTable, 0, "Duration targets use whole minutes."};
+    case T::ChecklistLines: return {kNotInTable, 0, "Checklist: one item per line"};
+    case T::Goal: return {kNotInTable, 0, "Goal"};
+    case T::RecordOnly: return {kNotInTable, 0, "Record only"};
+    case T::AtLeast: return {kNotInTable, 0, "At least"};
+    case T::AtMost: return {kNotInTable, 0, "At most"};
+    case T::Exactly: return {kNotInTable, 0, "Exactly"};
+    case T::Between: return {kNotInTable, 0, "Between"};
+    case T::Target: return {kNotInTable, 0, "Target"};
+    case T::UpperTarget: return {kNotInTable, 0, "Upper target"};
+    case T::HowOften: return {kNotInTable, 0, "How often?"};
+    case T::EveryDay: return {kNotInTable, 0, "Every day"};
+    case T::OnSelectedDays: return {kNotInTable, 0, "On selected days"};
+    case T::AnyDaysEachWeek: return {kNotInTable, 0, "Any days each week"};
+    case T::SuccessfulDaysPerWeek: return {kNotInTable, 0, "Successful days per week (1–7)"};
   }
   return {};
 }
@@ -50,6 +86,12 @@ std::string dialog_text(std::uint8_t language, DialogText text) {
   const Entry e = entry(text);
   if (e.section == kNotInTable) return e.english;
   return std::string(languages::translate(language, e.section, e.id));
+}
+
+std::string weekday_name(std::uint8_t language, int day, bool full) {
+  // Section 11 holds Monday ... Sunday at 25 to 31 and Mon ... Sun at 32 to 38.
+  const std::uint32_t id = (full ? 24u : 31u) + static_cast<std::uint32_t>(std::clamp(day, 1, 7));
+  return std::string(languages::translate(language, 11, id));
 }
 
 std::string with_code(const std::string& sentence, const std::string& code) { return sentence + " (" + code + ")"; }

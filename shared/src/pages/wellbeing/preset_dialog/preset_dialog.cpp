@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
 #include "vantrel_controller/controller_table.h"
@@ -32,16 +33,6 @@ PromoImage picture_of(PromoPicture picture) {
     case PromoPicture::Wellbeing: break;
   }
   return wellbeing_promo_art();
-}
-
-// Opens the cancel gate again, asking for a frame when it was closed.
-void enable_cancel(PresetDialogState& state) {
-  if (!state.cancel_enabled->exchange(true)) core::kd_sockets::runtime_request_frame();
-}
-
-void close_later(const OverlayHandle& overlay, OverlayId id) {
-  rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
-  core::kd_sockets::runtime_request_frame();
 }
 
 class PresetDialogBody final : public dlg::DialogBodyBuilder {
@@ -139,20 +130,20 @@ void create_habit_from_preset(PresetDialogState& state, std::size_t index) {
 
 void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
   if (!wc::mutation_scope_matches(*state.handles.state, state.scope)) {
-    enable_cancel(state);
-    close_later(state.overlay, id);
+    set_gate(state.cancel_enabled, true);
+    close_dialog_later(state.overlay, id);
     return;
   }
   if (!state.pending_operation) return;
   auto status = wc::mutation_status(*state.handles.state, state.scope, *state.pending_operation);
   if (status && *status == wc::MutationProgress::NotYet) return;
   if (status) {
-    enable_cancel(state);
-    close_later(state.overlay, id);
+    set_gate(state.cancel_enabled, true);
+    close_dialog_later(state.overlay, id);
     return;
   }
   state.pending_operation.reset();
-  enable_cancel(state);
+  set_gate(state.cancel_enabled, true);
   rt::overlay_post_completion(state.overlay,
                               [text = status.error()](OverlayHandle& h) { open_preset_error_dialog(h, text); });
   core::kd_sockets::runtime_request_frame();

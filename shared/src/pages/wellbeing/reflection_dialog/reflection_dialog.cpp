@@ -9,6 +9,7 @@
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
 #include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/reflection_dialog/reflection_requests.h"
@@ -28,21 +29,10 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
 
-constexpr float kRowSpacing = 8.0f;
-
 std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
 std::string text(DialogText t) { return dialog_text(ui_language(), t); }
 
 bool editing_locked(const ReflectionForm& form) { return form.saving || form.pending_request.has_value(); }
-
-void set_buttons(ReflectionDialog& dialog, bool enabled) {
-  if (dialog.buttons_enabled->exchange(enabled) != enabled) core::kd_sockets::runtime_request_frame();
-}
-
-void close_later(const OverlayHandle& overlay, OverlayId id) {
-  rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
-  core::kd_sockets::runtime_request_frame();
-}
 
 // The day to open: the service's today in `zone`, else the device's.
 std::string today_in(const cw::WellbeingControllerState& state, const std::string& zone) {
@@ -54,7 +44,7 @@ std::string today_in(const cw::WellbeingControllerState& state, const std::strin
 }
 
 void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
-  for (WidgetId child : vc::controller_children_of(c, dialog.body)) vc::controller_remove_subtree(c, child);
+  clear_rows(c, dialog.body);
   ReflectionForm& form = dialog.form;
   const WidgetId body = dialog.body;
   if (!form.message.empty()) add_caption_text(c, body, form.message);
@@ -88,25 +78,6 @@ void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
                [f](bool on) { set_reflection_complete(*f, on); });
 }
 
-class ReflectionBody final : public dlg::DialogBodyBuilder {
- public:
-  explicit ReflectionBody(std::shared_ptr<ReflectionDialog> dialog) : m_dialog(std::move(dialog)) {}
-  dlg::DialogBodyHook build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
-    vw::vantrel_flex::FlexLayout layout;
-    layout.spacing = kRowSpacing;
-    layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-    vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
-    m_dialog->body = ctx.content_host;
-    *ctx.main_widget = ctx.content_host;
-    return [dialog = m_dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
-      sync_reflection_dialog(*dialog, c, frame);
-    };
-  }
-
- private:
-  std::shared_ptr<ReflectionDialog> m_dialog;
-};
-
 }  // namespace
 
 std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& overlay,
@@ -137,7 +108,9 @@ std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& ov
   dlg::DialogContent content;
   content.title = text(DialogText::ThreeGoodThings);
   content.has_title = true;
-  content.body = std::make_shared<ReflectionBody>(dialog);
+  content.body = std::make_shared<ColumnDialogBody>(
+      [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_reflection_dialog(*dialog, c, frame); });
   content.min_size = std::array<float, 2>{260, 0};
   content.max_size = std::array<float, 2>{600, 0};
   dlg::DialogButton cancel;
@@ -208,9 +181,9 @@ void save_reflection(ReflectionDialog& dialog) {
 void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
   ReflectionForm& form = dialog.form;
   if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) {
-    set_buttons(dialog, true);
+    set_gate(dialog.buttons_enabled, true);
     if (form.load_slot->reset()) core::kd_sockets::runtime_request_frame();
-    close_later(dialog.overlay, frame.id);
+    close_dialog_later(dialog.overlay, frame.id);
     return;
   }
   if (auto result = form.load_slot->take_result()) {
@@ -228,21 +201,17 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
       form.rebuild = true;
       form.message = with_code(text(DialogText::CouldNotSave), status.error());
     } else if (*status == wc::MutationProgress::Recorded) {
-      set_buttons(dialog, true);
-      close_later(dialog.overlay, frame.id);
+      set_gate(dialog.buttons_enabled, true);
+      close_dialog_later(dialog.overlay, frame.id);
       return;
     }
   }
-  set_buttons(dialog, !form.saving);
+  set_gate(dialog.buttons_enabled, !form.saving);
   if (form.rebuild && dialog.body != 0) {
     rebuild_body(dialog, c);
     form.rebuild = false;
   }
-  if (auto h = vc::controller_measure_content_height(c, dialog.body, frame.available_width); h && *h > 0.0f) {
-    frame.cells->content_height = *h;
-    frame.cells->body_height = std::max(*h, 1.0f);
-    frame.cells->height_exact = false;
-  }
+  report_body_height(c, dialog.body, frame);
 }
 
 void set_reflection_date_text(ReflectionForm& form, const std::string& value) {

@@ -8,7 +8,7 @@
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
 #include "pages/wellbeing_controller/tests/controller_fixture.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "vantrel_controller/controller_table.h"
+#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -46,7 +46,6 @@ class PresetHabits : public wc::testing::ControllerFixture {
     guard->sign_in_generation = 7;
   }
   void TearDown() override {
-    rt::overlay_runtime_release(overlay);
     executor.clear();
     {
       auto guard = kc::client_state_lock();
@@ -63,26 +62,15 @@ class PresetHabits : public wc::testing::ControllerFixture {
     state().model.records.edit()[{"settings", kSettingsUuid}] =
         wb::Record{"settings", kSettingsUuid, 1, std::string(64, 'f'), false, "", "", settings_body(zone, version)};
   }
-  void frame() {
-    rt::overlay_build_frame(overlay, *c);
-    rt::overlay_build_frame(overlay, *c);
-  }
+  void frame() { probe.frame(); }
   template <class W>
   std::vector<W*> widgets() {
-    std::vector<W*> out;
-    for (const auto& entry : overlay.runtime->entries) {
-      std::vector<vc::WidgetId> ids;
-      vc::controller_collect_subtree(*c, entry.root, ids);
-      for (auto id : ids) {
-        if (auto* w = vc::controller_widget_as<W>(*c, id)) out.push_back(w);
-      }
-    }
-    return out;
+    return probe.widgets<W>();
   }
 
   wc::testing::ManualExecutor executor;
-  std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 800, 1});
-  rt::OverlayHandle overlay = rt::overlay_runtime_new();
+  testing::OverlayProbe probe;
+  rt::OverlayHandle& overlay = probe.overlay;
 };
 
 TEST_F(PresetHabits, TodayIsTheServiceDayInTheHabitZone) {

@@ -8,7 +8,7 @@
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reflections.h"
-#include "vantrel_controller/controller_table.h"
+#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
@@ -53,14 +53,10 @@ class ReflectionDialogTest : public wb::testing::GateFixture {
   void TearDown() override {
     executor.clear();  // outbox runs the test held back are dropped, not run
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
-    rt::overlay_runtime_release(overlay);
     core::kd_sockets::attach_runtime_services(nullptr);
     GateFixture::TearDown();
   }
-  void frame() {
-    rt::overlay_build_frame(overlay, *c);
-    rt::overlay_build_frame(overlay, *c);
-  }
+  void frame() { probe.frame(); }
   // Lets the load run against the fake, then the dialog take it.
   void settle() {
     ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
@@ -70,15 +66,7 @@ class ReflectionDialogTest : public wb::testing::GateFixture {
   void hold_outbox() { executor.attach(); }
   template <class W>
   std::vector<W*> widgets() {
-    std::vector<W*> out;
-    for (const auto& entry : overlay.runtime->entries) {
-      std::vector<vc::WidgetId> ids;
-      vc::controller_collect_subtree(*c, entry.root, ids);
-      for (auto id : ids) {
-        if (auto* w = vc::controller_widget_as<W>(*c, id)) out.push_back(w);
-      }
-    }
-    return out;
+    return probe.widgets<W>();
   }
   bool shows(const std::string& text) {
     for (auto* t : widgets<vw::vantrel_text::VantrelText>()) {
@@ -100,8 +88,8 @@ class ReflectionDialogTest : public wb::testing::GateFixture {
   std::optional<tavik::testing::FakeWellbeingReflections> reflections;
   wc::testing::ManualExecutor executor;
   wb::WellbeingPageHandles handles;
-  std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 800, 1});
-  rt::OverlayHandle overlay = rt::overlay_runtime_new();
+  testing::OverlayProbe probe;
+  rt::OverlayHandle& overlay = probe.overlay;
 };
 
 TEST_F(ReflectionDialogTest, ANeverWrittenDayOffersThreeEmptyItemsAndNoDelete) {

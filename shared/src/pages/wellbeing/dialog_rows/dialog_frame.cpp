@@ -1,0 +1,57 @@
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
+
+#include <algorithm>
+
+#include "core/kdSockets/runtime_services.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+constexpr float kRowSpacing = 8.0f;
+
+}  // namespace
+
+ColumnDialogBody::ColumnDialogBody(std::function<void(WidgetId)> mounted,
+                                   qim::vantrel_overlay::dialog::DialogBodyHook frame)
+    : m_mounted(std::move(mounted)), m_frame(std::move(frame)) {}
+
+qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHandle&, VantrelController& c,
+                                                                     qim::vantrel_overlay::dialog::DialogBodyContext& ctx) {
+  vw::vantrel_flex::FlexLayout layout;
+  layout.spacing = kRowSpacing;
+  layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+  *ctx.main_widget = ctx.content_host;
+  if (m_mounted) m_mounted(ctx.content_host);
+  return m_frame;
+}
+
+void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {
+  rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
+  core::kd_sockets::wake_ui();
+}
+
+void set_gate(const rt::CloseGate& gate, bool enabled) {
+  if (gate->exchange(enabled) != enabled) core::kd_sockets::wake_ui();
+}
+
+void report_body_height(VantrelController& c, WidgetId column, const DialogBodyFrame& frame) {
+  if (auto h = vc::controller_measure_content_height(c, column, frame.available_width); h && *h > 0.0f) {
+    frame.cells->content_height = *h;
+    frame.cells->body_height = std::max(*h, 1.0f);
+    frame.cells->height_exact = false;
+  }
+}
+
+void clear_rows(VantrelController& c, WidgetId column) {
+  for (WidgetId child : vc::controller_children_of(c, column)) vc::controller_remove_subtree(c, child);
+}
+
+}  // namespace qim_app_shared::pages::wellbeing
