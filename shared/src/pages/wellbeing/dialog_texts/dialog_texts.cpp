@@ -75,6 +75,31 @@ Entry entry(DialogText text) {
     case T::EveryDay: return {kNotInTable, 0, "Every day"};
     case T::OnSelectedDays: return {kNotInTable, 0, "On selected days"};
     case T::AnyDaysEachWeek: return {kNotInTable, 0, "Any days each week"};
+    case T::Affirmations: return {19, 72, "Affirmations"};
+    case T::Preview: return {19, 73, "Preview"};
+    case T::CouldNotPreview: return {19, 74, "Could not preview this slot."};
+    case T::CheckAffirmations:
+      return {19, 77,
+              "Check the texts, timezone, dates, times and weekdays. Enabled automation needs active text and a "
+              "delivery time."};
+    case T::AffirmationsTooLarge: return {19, 78, "This configuration is too large. Shorten or remove some text."};
+    case T::AutomationEnabled: return {19, 75, "Automation enabled"};
+    case T::IanaTimezone: return {kNotInTable, 0, "IANA timezone"};
+    case T::StartDate: return {kNotInTable, 0, "Start date (YYYY-MM-DD)"};
+    case T::Rotation: return {kNotInTable, 0, "Rotation"};
+    case T::InOrder: return {kNotInTable, 0, "In order"};
+    case T::Shuffle: return {kNotInTable, 0, "Shuffle"};
+    case T::ShuffleAgain: return {kNotInTable, 0, "Shuffle again"};
+    case T::AffirmationText: return {19, 85, "Affirmation text"};
+    case T::Add: return {kNotInTable, 0, "Add"};
+    case T::Remove: return {kNotInTable, 0, "Remove"};
+    case T::MoveUp: return {kNotInTable, 0, "Move up"};
+    case T::MoveDown: return {kNotInTable, 0, "Move down"};
+    case T::DeliveryTime: return {19, 90, "Delivery time"};
+    case T::LocalTime: return {kNotInTable, 0, "Local time (HH:MM)"};
+    case T::Enabled: return {19, 86, "Enabled"};
+    case T::DaysOfWeek: return {kNotInTable, 0, "Days of the week"};
+    case T::PreviewDate: return {kNotInTable, 0, "Preview date (YYYY-MM-DD)"};
     case T::SuccessfulDaysPerWeek: return {kNotInTable, 0, "Successful days per week (1–7)"};
   }
   return {};

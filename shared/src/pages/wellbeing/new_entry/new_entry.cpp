@@ -4,6 +4,7 @@
 
 #include <date/tz.h>
 
+#include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
 #include "pages/wellbeing/create_dialog/create_dialog.h"
 #include "pages/wellbeing/preset_dialog/preset_dialog.h"
 #include "pages/wellbeing/reflection_dialog/reflection_dialog.h"
@@ -25,7 +26,8 @@ void open_wellbeing_new_dialog(const qim::vantrel_overlay::dialog::OverlayHandle
       open_reflection_dialog(overlay, handles, std::nullopt, std::move(display_zone));
       return;
     case 2:
-      return;  // the affirmation dialog is not part of this build yet
+      open_affirmation_dialog(overlay, handles, std::nullopt);
+      return;
     default:
       open_preset_habit_dialog(overlay, handles, std::move(display_zone), [](PresetDialogState& preset) {
         // The custom habit dialog takes the preset dialog's place, on the

@@ -1,6 +1,6 @@
 #include "pages/wellbeing/reflection_dialog/reflection.h"
 
-#include "core/kdSockets/uuid.h"
+#include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/json_fields.h"
 #include "core/wellbeing/record_body.h"
 
@@ -37,11 +37,7 @@ qim::Result<Reflection> read_reflection(JsonReader& r) {
 }  // namespace
 
 std::string reflection_uuid(std::string_view owner_uuid, std::string_view date) {
-  std::string name = "tavik/wellbeing/";
-  name += owner_uuid;
-  name += "/reflection//";
-  name += date;
-  return core::kd_sockets::uuid_v5_url(name);
+  return cw::derive_entry_uuid(owner_uuid, "reflection", "", date);
 }
 
 qim::Result<Reflection> decode_reflection(const cw::Record& record) {
