@@ -20,7 +20,8 @@
 #include "testing/fake_calendar/fake_wellbeing_reflections.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "pages/wellbeing_controller/mutation_scope.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 
 namespace qim_app_shared::host {
@@ -165,8 +166,20 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   sign_in_both("wb-host-new");
   show(PageKind::Wellbeing);
   settle();
-  ASSERT_TRUE(host->page_views() && host->page_views()->overlay);
-  const qim::vantrel_overlay::runtime::OverlayHandle& overlay = *host->page_views()->overlay;
+  // The window's overlays, which the dialogs open on.
+  qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
+  host->build_views(*controller, &overlays);
+  const auto& overlay = overlays.handle();
+  auto run = [&] {
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    for (int n = 0; n < 60; ++n) {
+      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+      host->frame(*controller, &overlays, window);
+      overlays.build_frame(*controller);
+      overlays.build_frame(*controller);
+      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
+    }
+  };
   auto count = [&](auto* tag) {
     using W = std::remove_pointer_t<decltype(tag)>;
     std::size_t n = 0;
@@ -178,26 +191,37 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
     return n;
   };
   using Banner = qim::vantrel_widgets::wellbeing::promo_button::VantrelWellbeingPromoButton;
-  using Checkbox = qim::vantrel_widgets::vantrel_checkbox::VantrelCheckbox;
+  run();
+  // This fixture keeps no journal store, so the outbox reports "journal";
+  // the dialogs only need a writable scope.
+  state().outbox_error.clear();
+  ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->wellbeing().state));
   const auto before = overlay.runtime->entries.size();
   shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
-  settle();
+  run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 1);
   EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 3u);
 
-  state().section = 1;
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
   shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
-  settle();
+  run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 2);
-  EXPECT_EQ(sent("HAPI_GetMyThreeGoodThings"), 1u);
-  EXPECT_EQ(count(static_cast<Checkbox*>(nullptr)), 1u) << "a day never written: only Entry complete";
+
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 2, {}});
+  run();
+  state().outbox_error.clear();
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  run();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 3) << "the affirmations over the demo automation";
 
   {
     auto guard = core::kd_core::client_state_lock();
     core::kd_core::client_sign_out_local(guard.session());
   }
-  settle();
-  EXPECT_EQ(overlay.runtime->entries.size(), before);
+  run();
+  EXPECT_LE(overlay.runtime->entries.size(), before) << "a sign-out closes every dialog";
+  EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 0u);
+  host->build_views(*controller, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -191,17 +192,13 @@ void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController&
       }
     }
   }
-  if (m.saving && m.submitted_request) {
-    auto status = wc::mutation_status(*dialog.handles.state, dialog.scope, m.submitted_request->operation_uuid);
-    if (!status) {
-      m.saving = false;
-      m.rebuild = true;
-      m.message = with_code(text(T::CouldNotSave), status.error());
-    } else if (*status == wc::MutationProgress::Recorded) {
+  switch (follow_write(dialog.handles, dialog.scope, {m.submitted_request, m.saving, m.message})) {
+    case WriteProgress::Recorded:
       set_gate(dialog.actions_enabled, true);
       close_dialog_later(dialog.overlay, frame.id);
       return;
-    }
+    case WriteProgress::Failed: m.rebuild = true; break;
+    default: break;
   }
   set_gate(dialog.actions_enabled, !m.saving);
   if (m.rebuild && dialog.body != 0) {

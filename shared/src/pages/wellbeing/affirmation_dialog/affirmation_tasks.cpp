@@ -13,6 +13,7 @@
 #include "core/wellbeing/zone.h"
 #include "local_settings/settings_store.h"
 #include "pages/wellbeing/affirmation_dialog/affirmation_model.h"
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing_controller/request_envelope.h"
 #include "vantrel_app/native/future.h"
@@ -90,35 +91,18 @@ void save_affirmation_task(AffirmationDialog& dialog) {
   AffirmationDialogModel& m = dialog.model;
   if (m.saving) return;
   std::optional<cw::WellbeingRequest> request = m.submitted_request;
-  if (!request) {
-    if (!usable(m.draft.config)) {
-      m.message = text(DialogText::CheckAffirmations);
-      m.rebuild = true;
-      core::kd_sockets::wake_ui();
-      return;
-    }
+  if (!request && usable(m.draft.config)) {
     cw::JsonMap payload;
     payload.emplace("automation", cw::encode_affirmation_config(m.draft.config));
     cw::json_map_insert_str(payload, "expected_revision", m.draft.revision);
     cw::json_map_insert_i64(payload, "expected_version", m.draft.version);
     auto made = cw::new_wellbeing_mutation("HAPI_SetMyAffirmationAutomation", dialog.scope.generation, payload);
-    if (!made) {
-      m.message = text(DialogText::CheckAffirmations);
-      m.rebuild = true;
-      return;
-    }
-    request = std::move(*made);
+    if (made) request = std::move(*made);
   }
-  if (auto queued = wc::enqueue_wellbeing_mutation(dialog.handles, dialog.scope, *request); queued) {
-    m.submitted_request = std::move(request);
-    m.saving = true;
-    m.message.clear();
-    m.preview_slot->reset();
-  } else if (queued.error() == "too_large") {
-    m.message = text(DialogText::AffirmationsTooLarge);
-  } else {
-    m.message = with_code(text(DialogText::CouldNotSave), queued.error());
-  }
+  submit_write(dialog.handles, dialog.scope, std::move(request), {m.submitted_request, m.saving, m.message},
+               text(DialogText::CheckAffirmations), text(DialogText::AffirmationsTooLarge));
+  // A save abandons the preview: its result would belong to a draft no longer edited.
+  if (m.saving) m.preview_slot->reset();
   m.rebuild = true;
   core::kd_sockets::wake_ui();
 }

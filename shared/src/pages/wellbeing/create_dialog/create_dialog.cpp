@@ -12,6 +12,7 @@
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/habit_draft/create_habit_request.h"
 #include "vantrel_controller/controller_table.h"
@@ -268,15 +269,8 @@ void save_new_habit(NewHabitDialog& dialog) {
                       : qim::Result<cw::WellbeingRequest>(tl::unexpected(qim::Error("invalid")));
     if (made) request = std::move(*made);
   }
-  if (!request) {
-    s.status_text = text(T::CheckHabitForm);
-  } else if (auto queued = wc::enqueue_wellbeing_mutation(dialog.handles, dialog.scope, *request); queued) {
-    s.retained_request = std::move(request);
-    s.submitted = true;
-    s.status_text.clear();
-  } else {
-    s.status_text = with_code(text(T::CouldNotSave), queued.error());
-  }
+  submit_write(dialog.handles, dialog.scope, std::move(request), {s.retained_request, s.submitted, s.status_text},
+               text(T::CheckHabitForm));
   s.needs_rebuild = true;
   core::kd_sockets::wake_ui();
 }
@@ -288,17 +282,13 @@ void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c,
     close_dialog_later(dialog.overlay, frame.id);
     return;
   }
-  if (s.submitted && s.retained_request) {
-    auto status = wc::mutation_status(*dialog.handles.state, dialog.scope, s.retained_request->operation_uuid);
-    if (!status) {
-      s.submitted = false;
-      s.needs_rebuild = true;
-      s.status_text = with_code(text(T::CouldNotSave), status.error());
-    } else if (*status == wc::MutationProgress::Recorded) {
+  switch (follow_write(dialog.handles, dialog.scope, {s.retained_request, s.submitted, s.status_text})) {
+    case WriteProgress::Recorded:
       set_gate(dialog.actions_enabled, true);
       close_dialog_later(dialog.overlay, frame.id);
       return;
-    }
+    case WriteProgress::Failed: s.needs_rebuild = true; break;
+    default: break;
   }
   take_chosen_colours(s);
   set_gate(dialog.actions_enabled, !s.submitted);

@@ -11,6 +11,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/reflection_dialog/reflection_requests.h"
 #include "vantrel_app/native/future.h"
@@ -165,15 +166,8 @@ void save_reflection(ReflectionDialog& dialog) {
       if (auto built = build_reflection_request(*form.draft, dialog.scope.generation)) request = std::move(*built);
     }
   }
-  if (!request) {
-    form.message = text(DialogText::CheckReflection);
-  } else if (auto queued = wc::enqueue_wellbeing_mutation(dialog.handles, dialog.scope, *request); queued) {
-    form.pending_request = std::move(request);
-    form.saving = true;
-    form.message.clear();
-  } else {
-    form.message = with_code(text(DialogText::CouldNotSave), queued.error());
-  }
+  submit_write(dialog.handles, dialog.scope, std::move(request), {form.pending_request, form.saving, form.message},
+               text(DialogText::CheckReflection));
   form.rebuild = true;
   core::kd_sockets::runtime_request_frame();
 }
@@ -194,17 +188,13 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
     }
     form.rebuild = true;
   }
-  if (form.saving && form.pending_request) {
-    auto status = wc::mutation_status(*dialog.handles.state, dialog.scope, form.pending_request->operation_uuid);
-    if (!status) {
-      form.saving = false;
-      form.rebuild = true;
-      form.message = with_code(text(DialogText::CouldNotSave), status.error());
-    } else if (*status == wc::MutationProgress::Recorded) {
+  switch (follow_write(dialog.handles, dialog.scope, {form.pending_request, form.saving, form.message})) {
+    case WriteProgress::Recorded:
       set_gate(dialog.buttons_enabled, true);
       close_dialog_later(dialog.overlay, frame.id);
       return;
-    }
+    case WriteProgress::Failed: form.rebuild = true; break;
+    default: break;
   }
   set_gate(dialog.buttons_enabled, !form.saving);
   if (form.rebuild && dialog.body != 0) {
