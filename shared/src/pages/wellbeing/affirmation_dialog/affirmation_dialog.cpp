@@ -248,30 +248,13 @@ std::shared_ptr<AffirmationDialog> open_affirmation_dialog(const dlg::OverlayHan
   dialog->handles = handles;
   dialog->overlay = overlay;
 
-  dlg::DialogContent content;
-  content.title = text(T::Affirmations);
-  content.has_title = true;
-  content.body = std::make_shared<ColumnDialogBody>(
-      [dialog](WidgetId body) { dialog->body = body; },
-      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { build_affirmation_dialog(*dialog, c, frame); });
-  content.min_size = std::array<float, 2>{260, 0};
-  content.max_size = std::array<float, 2>{600, 0};
-  dlg::DialogButton cancel;
-  cancel.label = text(T::Cancel);
-  cancel.closes = true;
-  cancel.enabled = dialog->actions_enabled;
-  dlg::DialogButton preview;
-  preview.label = text(T::Preview);
-  preview.enabled = dialog->actions_enabled;
-  preview.action = [dialog](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { preview_affirmation_task(*dialog); };
-  dlg::DialogButton save;
-  save.label = text(T::Save);
-  save.enabled = dialog->actions_enabled;
-  save.is_default = true;
-  save.action = [dialog](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { save_affirmation_task(*dialog); };
-  content.buttons = {std::move(cancel), std::move(preview), std::move(save)};
-  content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  open_column_dialog(
+      overlay, text(T::Affirmations), 600, [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { build_affirmation_dialog(*dialog, c, frame); },
+      dialog->actions_enabled,
+      {{text(T::Cancel), nullptr, true, false},
+       {text(T::Preview), [dialog] { preview_affirmation_task(*dialog); }, false, false},
+       {text(T::Save), [dialog] { save_affirmation_task(*dialog); }, false, true}});
   return dialog;
 }
 

@@ -236,25 +236,11 @@ std::shared_ptr<NewHabitDialog> open_create_habit_dialog(const OverlayHandle& ov
   dialog->handles = handles;
   dialog->overlay = overlay;
 
-  dlg::DialogContent content;
-  content.title = text(T::NewHabit);
-  content.has_title = true;
-  content.body = std::make_shared<ColumnDialogBody>(
-      [dialog](WidgetId body) { dialog->body = body; },
-      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_create_habit_dialog(*dialog, c, frame); });
-  content.min_size = std::array<float, 2>{260, 0};
-  content.max_size = std::array<float, 2>{560, 0};
-  dlg::DialogButton cancel;
-  cancel.label = text(T::Cancel);
-  cancel.closes = true;
-  cancel.enabled = dialog->actions_enabled;
-  dlg::DialogButton save;
-  save.label = text(T::Save);
-  save.enabled = dialog->actions_enabled;
-  save.action = [dialog](OverlayHandle&, OverlayId, dlg::WidgetId) { save_new_habit(*dialog); };
-  content.buttons = {std::move(cancel), std::move(save)};
-  content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  open_column_dialog(
+      overlay, text(T::NewHabit), 560, [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_create_habit_dialog(*dialog, c, frame); },
+      dialog->actions_enabled,
+      {{text(T::Cancel), nullptr, true, false}, {text(T::Save), [dialog] { save_new_habit(*dialog); }, false, false}});
   return dialog;
 }
 

@@ -33,6 +33,29 @@ qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHand
   return m_frame;
 }
 
+void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+                        std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
+                        const rt::CloseGate& enabled, std::vector<DialogAction> actions) {
+  namespace dlg = qim::vantrel_overlay::dialog;
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::make_shared<ColumnDialogBody>(std::move(mounted), std::move(frame));
+  content.min_size = std::array<float, 2>{260, 0};
+  content.max_size = std::array<float, 2>{max_width, 0};
+  for (auto& action : actions) {
+    dlg::DialogButton button;
+    button.label = std::move(action.label);
+    button.closes = action.closes;
+    button.is_default = action.is_default;
+    button.enabled = enabled;
+    if (action.run) button.action = [run = std::move(action.run)](OverlayHandle&, OverlayId, WidgetId) { run(); };
+    content.buttons.push_back(std::move(button));
+  }
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {
   rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
   core::kd_sockets::wake_ui();

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -27,6 +29,20 @@ class ColumnDialogBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
   std::function<void(WidgetId)> m_mounted;
   qim::vantrel_overlay::dialog::DialogBodyHook m_frame;
 };
+
+/// One button of a writing dialog; every button follows the dialog's gate.
+struct DialogAction {
+  std::string label;
+  std::function<void()> run;  // none: the button only closes
+  bool closes = false;
+  bool is_default = false;
+};
+
+/// Opens an application dialog titled `title`, 260 to `max_width` wide,
+/// whose body is a ColumnDialogBody and whose buttons share `enabled`.
+void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+                        std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
+                        const qim::vantrel_overlay::runtime::CloseGate& enabled, std::vector<DialogAction> actions);
 
 /// Closes dialog `id` on the next frame, never inside the current one.
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id);

@@ -106,30 +106,13 @@ std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& ov
   dialog->form.time_zone = std::move(zone);
   start_reflection_load(*dialog);
 
-  dlg::DialogContent content;
-  content.title = text(DialogText::ThreeGoodThings);
-  content.has_title = true;
-  content.body = std::make_shared<ColumnDialogBody>(
-      [dialog](WidgetId body) { dialog->body = body; },
-      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_reflection_dialog(*dialog, c, frame); });
-  content.min_size = std::array<float, 2>{260, 0};
-  content.max_size = std::array<float, 2>{600, 0};
-  dlg::DialogButton cancel;
-  cancel.label = text(DialogText::Cancel);
-  cancel.closes = true;
-  cancel.enabled = dialog->buttons_enabled;
-  dlg::DialogButton refresh;
-  refresh.label = text(DialogText::Refresh);
-  refresh.enabled = dialog->buttons_enabled;
-  refresh.action = [dialog](OverlayHandle&, OverlayId, dlg::WidgetId) { start_reflection_load(*dialog); };
-  dlg::DialogButton save;
-  save.label = text(DialogText::Save);
-  save.enabled = dialog->buttons_enabled;
-  save.is_default = true;
-  save.action = [dialog](OverlayHandle&, OverlayId, dlg::WidgetId) { save_reflection(*dialog); };
-  content.buttons = {std::move(cancel), std::move(refresh), std::move(save)};
-  content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  open_column_dialog(
+      overlay, text(DialogText::ThreeGoodThings), 600, [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_reflection_dialog(*dialog, c, frame); },
+      dialog->buttons_enabled,
+      {{text(DialogText::Cancel), nullptr, true, false},
+       {text(DialogText::Refresh), [dialog] { start_reflection_load(*dialog); }, false, false},
+       {text(DialogText::Save), [dialog] { save_reflection(*dialog); }, false, true}});
   return dialog;
 }
 
