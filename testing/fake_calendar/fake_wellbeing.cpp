@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
+#include "testing/fake_calendar/fake_wellbeing_dialog_writes.h"
 
 namespace tavik::testing {
 namespace {
@@ -26,7 +27,8 @@ FakeWellbeing::FakeWellbeing(FakeCalendarService& service, std::string generatio
   m_state->seen = seen ? std::move(seen) : make_memory_seen_operations();
   auto state = m_state;
   service.script("HAPI_GetMyWellbeingHabit", [state](const FakeEnvelope& r) { return state->read_habit(r); });
-  for (const char* op : {"HAPI_PutWellbeingHabitLog", "HAPI_DeleteWellbeingHabitLog"}) {
+  for (const char* op : {"HAPI_PutWellbeingHabitLog", "HAPI_DeleteWellbeingHabitLog", "HAPI_CreateWellbeingHabit",
+                         "HAPI_PutMyThreeGoodThings", "HAPI_DeleteMyThreeGoodThings", "HAPI_SetMyAffirmationAutomation"}) {
     service.script(op, [state](const FakeEnvelope& r) { return state->write(r); });
   }
 }
@@ -91,7 +93,9 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
     ++deliveries[uuid];
     FakeOutcome outcome{uuid, "replayed"};
     if (!seen->contains(uuid)) {
-      outcome = model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
+      outcome = is_wellbeing_dialog_write(request.req)
+                    ? apply_wellbeing_dialog_write(model, request.p1, request.req, uuid, payload, changed)
+                    : model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
       if (outcome.acknowledged()) {
         seen->add(uuid);
         applied.push_back(payload);

@@ -44,9 +44,13 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
                                R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
                                R"("time_zone":"UTC","version":1,"view":"today","week_start":1})");
   });
-  // An automation that was never switched on: the section shows, sends nothing.
+  // An automation that was never switched on, with three texts to start from:
+  // the section shows, sends nothing.
   reads.set_affirmation_config(
-      R"({"enabled":false,"reminders":[],"rotation":"shuffle","seed":"","start_date":"2024-01-01","texts":[],)"
+      R"({"enabled":false,"reminders":[],"rotation":"shuffle","seed":"","start_date":"2024-01-01","texts":[)"
+      R"({"enabled":true,"text":"I am calm and focused.","uuid":"5eed0000-0000-4000-8000-0000000000a1"},)"
+      R"({"enabled":true,"text":"Small steps add up.","uuid":"5eed0000-0000-4000-8000-0000000000a2"},)"
+      R"({"enabled":true,"text":"I finish what I start.","uuid":"5eed0000-0000-4000-8000-0000000000a3"}],)"
       R"("time_zone":"UTC","version":0})",
       0);
   std::istringstream in(today);

@@ -97,6 +97,12 @@ void install_wellbeing_detail(LocalServices& services, const LocalServicesOption
   services.wellbeing->use_system_clock();
 }
 
+// The day reads of the reflection dialog and the affirmation preview.
+void install_wellbeing_dialogs(LocalServices& services, const LocalServicesOptions&) {
+  services.wellbeing_reflections = std::make_unique<FakeWellbeingReflections>(*services.calendar, *services.wellbeing);
+  services.affirmation_preview = std::make_unique<FakeAffirmationPreview>(*services.calendar, *services.wellbeing);
+}
+
 // The profile service shares the main port; its media are served there too.
 void install_profile(LocalServices& services, const LocalServicesOptions&) {
   services.profile = std::make_unique<FakeOwnProfileService>(services.calendar->server(), random_password());
@@ -152,6 +158,8 @@ LocalServices::~LocalServices() {
   profile_edits.reset();
   peers.reset();
   posts.reset();
+  wellbeing_reflections.reset();
+  affirmation_preview.reset();
   profile.reset();
   feedback.reset();
   calendar_access.reset();
@@ -175,6 +183,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
       {"wellbeing detail", install_wellbeing_detail},
+      {"wellbeing dialogs", install_wellbeing_dialogs},
       {"profile", install_profile},
       {"feedback", install_feedback},
       {"relationships", install_relationships},

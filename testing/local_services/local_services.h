@@ -21,6 +21,8 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
+#include "testing/fake_calendar/fake_wellbeing_reflections.h"
+#include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "testing/fake_google/fake_google.h"
 #include "testing/fake_notifications/fake_notification_service.h"
@@ -59,6 +61,8 @@ struct LocalServices {
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;
   std::unique_ptr<FakeWellbeingDetail> wellbeing_detail;
+  std::unique_ptr<FakeWellbeingReflections> wellbeing_reflections;
+  std::unique_ptr<FakeAffirmationPreview> affirmation_preview;
   std::unique_ptr<FakeOwnProfileService> profile;
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;

@@ -9,6 +9,7 @@
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
+#include "pages/wellbeing/new_entry/new_entry.h"
 
 namespace qim_app_shared::host {
 
@@ -92,6 +93,11 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       // On the month page the same command marks a day, a feature of its own.
       if (m_views && m_views->overlay && m_shell->lock()->current_page != PageKind::CalendarMonth)
         shell::dialogs::demo::open_animation_demo(*m_views->overlay, std::uint8_t(m_language));
+      return;
+    case HostCommandKind::WellbeingNew:
+      if (m_views && m_views->overlay) {
+        pages::wellbeing::open_wellbeing_new_dialog(*m_views->overlay, m_wellbeing, m_calendar->store.time_zone());
+      }
       return;
     default:
       // The day mark, adding an event, the export and the

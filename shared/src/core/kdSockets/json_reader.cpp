@@ -253,45 +253,45 @@ qim::Result<void> JsonReader::read_null() {
 }
 
 qim::Result<void> JsonReader::skip_value() {
-  auto k = peek();
-  if (!k) return tl::unexpected(k.error());
-  switch (*k) {
-    case Kind::Object: {
-      if (auto r = begin_object(); !r) return r;
-      while (true) {
+  // Iterative, so a reader built without a depth limit skips values of any
+  // nesting on the heap-held frame stack instead of the call stack.
+  const std::size_t base = m_stack.size();
+  do {
+    if (m_stack.size() > base) {
+      if (m_stack.back().object) {
         auto key = next_key();
         if (!key) return tl::unexpected(key.error());
-        if (!*key) return {};
-        if (auto r = skip_value(); !r) return r;
-      }
-    }
-    case Kind::Array: {
-      if (auto r = begin_array(); !r) return r;
-      while (true) {
+        if (!*key) continue;
+      } else {
         auto more = next_element();
         if (!more) return tl::unexpected(more.error());
-        if (!*more) return {};
-        if (auto r = skip_value(); !r) return r;
+        if (!*more) continue;
       }
     }
-    case Kind::String: {
-      auto s = read_string();
-      if (!s) return tl::unexpected(s.error());
-      return {};
+    auto k = peek();
+    if (!k) return tl::unexpected(k.error());
+    switch (*k) {
+      case Kind::Object:
+        if (auto r = begin_object(); !r) return r;
+        break;
+      case Kind::Array:
+        if (auto r = begin_array(); !r) return r;
+        break;
+      case Kind::String:
+        if (auto v = read_string(); !v) return tl::unexpected(v.error());
+        break;
+      case Kind::Number:
+        if (auto v = read_number(); !v) return tl::unexpected(v.error());
+        break;
+      case Kind::True:
+      case Kind::False:
+        if (auto v = read_bool(); !v) return tl::unexpected(v.error());
+        break;
+      case Kind::Null:
+        if (auto v = read_null(); !v) return v;
+        break;
     }
-    case Kind::Number: {
-      auto n = read_number();
-      if (!n) return tl::unexpected(n.error());
-      return {};
-    }
-    case Kind::True:
-    case Kind::False: {
-      auto b = read_bool();
-      if (!b) return tl::unexpected(b.error());
-      return {};
-    }
-    case Kind::Null: return read_null();
-  }
+  } while (m_stack.size() > base);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "base/unicode_space.h"
 #include "base/utf8.h"
 #include "core/wellbeing/json_fields.h"
+#include "core/wellbeing/reminder.h"
 #include "core/wellbeing/request.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
@@ -43,17 +44,6 @@ bool is_clock_time(std::string_view t) {
     if (t[i] < '0' || t[i] > '9') return false;
   }
   return (t[0] - '0') * 10 + (t[1] - '0') < 24 && (t[3] - '0') * 10 + (t[4] - '0') < 60;
-}
-
-// The compact array of `items`, each written by `write`.
-template <class T, class F>
-std::string json_array(const std::vector<T>& items, F write) {
-  std::string out = "[";
-  for (const auto& item : items) {
-    if (out.size() > 1) out += ',';
-    out += write(item);
-  }
-  return out + "]";
 }
 
 bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
@@ -131,14 +121,7 @@ bool validate_affirmation_config(const AffirmationConfig& c) {
 std::string encode_affirmation_config(const AffirmationConfig& c) {
   JsonMap out;
   json_map_insert_bool(out, "enabled", c.enabled);
-  out.emplace("reminders", json_array(c.reminders, [](const Reminder& r) {
-                JsonMap m;
-                json_map_insert_bool(m, "enabled", r.enabled);
-                json_map_insert_str(m, "time", r.time);
-                json_map_insert_str(m, "uuid", r.uuid);
-                m.emplace("weekdays", json_array(r.weekdays, [](std::int64_t d) { return std::to_string(d); }));
-                return json_map_text(m);
-              }));
+  out.emplace("reminders", json_array(c.reminders, write_reminder_json));
   json_map_insert_str(out, "rotation", c.rotation);
   json_map_insert_str(out, "seed", c.seed);
   json_map_insert_str(out, "start_date", c.start_date);

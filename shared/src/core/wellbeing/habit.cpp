@@ -21,7 +21,7 @@ std::optional<int> habit_member_of_key(std::string_view key) {
   return std::nullopt;
 }
 
-qim::Result<Habit> decode_habit(const Record& record) {
+qim::Result<Habit> decode_habit_text(JsonReader& reader) {
   Habit h;
   const MemberRule m[] = {
       {kKeys[0], Absent::Fails, Null::Fails, into(h.uuid)},
@@ -42,8 +42,10 @@ qim::Result<Habit> decode_habit(const Record& record) {
       {kKeys[15], Absent::Fails, Null::Fails, into(h.updated_at_ms)},
       {kKeys[16], Absent::Fails, Null::Fails, into(h.deleted)},
   };
-  if (!read_live_body(record, m)) return malformed();
+  if (!read_record(reader, m)) return malformed();
   return h;
 }
+
+qim::Result<Habit> decode_habit(const Record& record) { return read_live_value(record, decode_habit_text); }
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -37,6 +37,8 @@ struct Habit {
 
 /// Index 0 to 16 of a habit member's exact JSON key; nothing for any other key.
 std::optional<int> habit_member_of_key(std::string_view key);
+/// A habit object or array at the reader's position.
+qim::Result<Habit> decode_habit_text(kd_sockets::JsonReader& reader);
 /// The habit in a live record's body; failure without description.
 qim::Result<Habit> decode_habit(const Record& record);
 

@@ -31,7 +31,7 @@ qim::Result<EndCondition> decode_end_condition(JsonReader& r) {
   return e;
 }
 
-qim::Result<Policy> decode_habit_policy(const Record& record) {
+qim::Result<Policy> decode_habit_policy_text(JsonReader& reader) {
   Policy p;
   const MemberRule m[] = {
       {"uuid", Absent::Fails, Null::Fails, into(p.uuid)},
@@ -49,8 +49,10 @@ qim::Result<Policy> decode_habit_policy(const Record& record) {
       {"version", Absent::Fails, Null::Fails, into(p.version)},
       {"interrupted_on_start", Absent::Default, Null::Fails, into(p.interrupted_on_start)},
   };
-  if (!read_live_body(record, m)) return malformed();
+  if (!read_record(reader, m)) return malformed();
   return p;
 }
+
+qim::Result<Policy> decode_habit_policy(const Record& record) { return read_live_value(record, decode_habit_policy_text); }
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -51,6 +51,8 @@ qim::Result<std::vector<ChecklistItem>> decode_checklist(kd_sockets::JsonReader&
 /// Null gives an empty list.
 qim::Result<std::vector<Reminder>> decode_reminder_list(kd_sockets::JsonReader& reader);
 qim::Result<EndCondition> decode_end_condition(kd_sockets::JsonReader& reader);
+/// A policy object or array at the reader's position.
+qim::Result<Policy> decode_habit_policy_text(kd_sockets::JsonReader& reader);
 /// The policy in a live record's body; failure without description.
 qim::Result<Policy> decode_habit_policy(const Record& record);
 

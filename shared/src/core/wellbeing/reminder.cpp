@@ -1,6 +1,7 @@
 #include "core/wellbeing/reminder.h"
 
 #include "core/wellbeing/json_fields.h"
+#include "core/wellbeing/request.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -16,6 +17,15 @@ qim::Result<Reminder> read_reminder(JsonReader& r) {
                           {"enabled", Absent::Fails, Null::Fails, into(x.enabled)}};
   if (!read_record(r, m)) return malformed();
   return x;
+}
+
+std::string write_reminder_json(const Reminder& r) {
+  JsonMap m;
+  json_map_insert_bool(m, "enabled", r.enabled);
+  json_map_insert_str(m, "time", r.time);
+  json_map_insert_str(m, "uuid", r.uuid);
+  m.emplace("weekdays", json_integer_array(r.weekdays));
+  return json_map_text(m);
 }
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -20,6 +20,8 @@ struct Reminder {
 
 /// A reminder object or array of its four members; every member required.
 qim::Result<Reminder> read_reminder(kd_sockets::JsonReader& reader);
+/// The reminder as a compact object, members in byte order.
+std::string write_reminder_json(const Reminder& reminder);
 /// Null gives an empty list; otherwise an array of signed 64-bit integers.
 qim::Result<std::vector<std::int64_t>> read_weekday_list(kd_sockets::JsonReader& reader);
 

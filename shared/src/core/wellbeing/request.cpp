@@ -31,6 +31,10 @@ std::string json_map_text(const JsonMap& map) {
   return out;
 }
 
+std::string json_integer_array(const std::vector<std::int64_t>& items) {
+  return json_array(items, [](std::int64_t d) { return std::to_string(d); });
+}
+
 bool is_wellbeing_api(std::string_view api) {
   if (api.size() <= 5 || !api.starts_with("HAPI_")) return false;
   for (std::string_view word : {"Wellbeing", "ThreeGoodThings", "Affirmation"}) {

@@ -32,6 +32,19 @@ void json_map_insert_bool(JsonMap& map, std::string key, bool value);
 /// The compact object text of the map.
 std::string json_map_text(const JsonMap& map);
 
+/// The compact array of `items`, each written by `write`.
+template <class T, class F>
+std::string json_array(const std::vector<T>& items, F write) {
+  std::string out = "[";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += write(item);
+  }
+  return out + "]";
+}
+/// The compact array of integers.
+std::string json_integer_array(const std::vector<std::int64_t>& items);
+
 /// True for a wellbeing operation name: longer than "HAPI_", starting with
 /// it and naming "Wellbeing", "ThreeGoodThings" or "Affirmation".
 bool is_wellbeing_api(std::string_view api);

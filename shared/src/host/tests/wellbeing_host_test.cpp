@@ -17,6 +17,12 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "testing/fake_calendar/fake_wellbeing_reflections.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "pages/wellbeing_controller/mutation_scope.h"
+#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -37,6 +43,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
         std::make_shared<const ks::BackendConfig>(ks::BackendConfig{service.base_url(), std::chrono::seconds(10)}));
     fake.emplace(service, kGeneration);
     reads.emplace(service, *fake);
+    reflections.emplace(service, *fake);
     tavik::testing::seed_wellbeing_demo(*fake, *reads, "2024-03-01");
     reads->set_server_now_ms(clock->utc_now_ms());
     local_settings::forget_cached_local_settings();
@@ -84,6 +91,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
   tavik::testing::FakeCalendarService service;
   std::optional<tavik::testing::FakeWellbeing> fake;
   std::optional<tavik::testing::FakeWellbeingReads> reads;
+  std::optional<tavik::testing::FakeWellbeingReflections> reflections;
   std::shared_ptr<wb::testing::ManualWellbeingClock> clock = std::make_shared<wb::testing::ManualWellbeingClock>();
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
   std::unique_ptr<Host> host;
@@ -152,6 +160,68 @@ TEST_F(WellbeingHostTest, RealtimeMarksAskForOneSyncWhileSignedIn) {
   settle();
   EXPECT_FALSE(state().refresh_wanted);
   EXPECT_FALSE(core::kd_core::take_wellbeing_resync_flag()) << "the frame took the mark without acting on it";
+}
+
+TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
+  sign_in_both("wb-host-new");
+  show(PageKind::Wellbeing);
+  settle();
+  // The window's overlays, which the dialogs open on.
+  qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
+  host->build_views(*controller, &overlays);
+  const auto& overlay = overlays.handle();
+  auto run = [&] {
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    for (int n = 0; n < 60; ++n) {
+      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+      host->frame(*controller, &overlays, window);
+      overlays.build_frame(*controller);
+      overlays.build_frame(*controller);
+      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
+    }
+  };
+  auto count = [&](auto* tag) {
+    using W = std::remove_pointer_t<decltype(tag)>;
+    std::size_t n = 0;
+    for (const auto& entry : overlay.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, entry.root, ids);
+      for (auto id : ids) n += vc::controller_widget_as<W>(*controller, id) != nullptr;
+    }
+    return n;
+  };
+  using Banner = qim::vantrel_widgets::wellbeing::promo_button::VantrelWellbeingPromoButton;
+  run();
+  // This fixture keeps no journal store, so the outbox reports "journal";
+  // the dialogs only need a writable scope.
+  state().outbox_error.clear();
+  ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->wellbeing().state));
+  const auto before = overlay.runtime->entries.size();
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  run();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 1);
+  EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 3u);
+
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  run();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 2);
+
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 2, {}});
+  run();
+  state().outbox_error.clear();
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  run();
+  EXPECT_EQ(overlay.runtime->entries.size(), before + 3) << "the affirmations over the demo automation";
+
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  run();
+  EXPECT_LE(overlay.runtime->entries.size(), before) << "a sign-out closes every dialog";
+  EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 0u);
+  host->build_views(*controller, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+#include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
+
+#include <mutex>
+
+#include "base/utf8.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/affirmations/affirmation_lists.h"
+#include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
+#include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
+#include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace cw = core::wellbeing;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace dd = qim::vantrel_widgets::vantrel_dropdown;
+namespace wc = wellbeing_controller;
+using T = DialogText;
+
+constexpr std::size_t kOptionChars = 60;
+constexpr float kButtonHeight = 36.0f;
+constexpr float kTextHeight = 104.0f;
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+std::string text(T t) { return dialog_text(ui_language(), t); }
+
+bool locked(const AffirmationDialogModel& m) { return m.saving || m.submitted_request.has_value(); }
+
+// Runs `change` on an unlocked model, then marks the edit.
+template <class F>
+auto edit(AffirmationDialogModel* m, bool rebuild, F change) {
+  return [m, rebuild, change](auto&&... args) {
+    if (locked(*m)) return;
+    change(std::forward<decltype(args)>(args)...);
+    mark_affirmation_edited(*m, rebuild);
+  };
+}
+
+std::optional<std::size_t> unsigned_index(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.size() > 19) return std::nullopt;
+  std::size_t v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::size_t>(ch - '0');
+  }
+  return v;
+}
+
+std::string first_chars(const std::string& s, std::size_t n) {
+  return s.substr(0, qim::utf8::byte_offset_of_char(s, n));
+}
+
+void add_dropdown(VantrelController& c, WidgetId parent, const dlg::OverlayHandle& overlay,
+                  std::vector<dd::DropdownOption> options, std::optional<std::size_t> selected,
+                  std::function<void(const std::string&)> chosen) {
+  auto dropdown = std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(overlay));
+  if (selected && *selected < dropdown->options.size()) *dropdown->selected = static_cast<std::int32_t>(*selected);
+  dropdown->on_change = std::make_shared<dd::DropdownChange>();
+  dropdown->on_change->callback = [chosen = std::move(chosen)](const dd::DropdownSelection& s) { chosen(s.option.value); };
+  vc::LayoutProps props;
+  props.min_height = kButtonHeight;
+  vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
+}
+
+void add_buttons(VantrelController& c, WidgetId parent, std::vector<std::pair<std::string, std::function<void()>>> buttons) {
+  vw::vantrel_flex::FlexLayout layout;
+  layout.spacing = 8;
+  vc::LayoutProps props;
+  props.min_height = props.max_height = kButtonHeight;
+  const WidgetId row = vc::controller_insert_child(c, parent, vw::Rect{}, props, std::make_unique<vw::vantrel_flex::VantrelRow>(layout));
+  for (auto& [label, action] : buttons) {
+    auto b = std::make_unique<vw::vantrel_button::VantrelButton>(vw::vantrel_button::VantrelButton::bordered(label));
+    b->on_tap = [action = std::move(action)](const vw::Rect&) { action(); };
+    vc::controller_insert_child(c, row, vw::Rect{}, {}, std::move(b));
+  }
+}
+
+void add_summary(AffirmationDialog& dialog, VantrelController& c) {
+  dialog.model.summary_label = add_caption_text(c, dialog.body, affirmation_summary_text(dialog.model));
+}
+
+}  // namespace
+
+void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
+  clear_rows(c, dialog.body);
+  AffirmationDialogModel& m = dialog.model;
+  m.summary_label.reset();
+  const WidgetId body = dialog.body;
+  if (m.saving) {
+    add_caption_text(c, body, text(T::SavingOnThisDevice));
+    return;
+  }
+  if (m.submitted_request) return add_summary(dialog, c);
+  AffirmationDialogModel* model = &m;
+  AffirmationDraft& d = m.draft;
+  cw::AffirmationConfig* config = &d.config;
+  auto lists = [model] {
+    return cw::AffirmationLists{model->draft.config, model->draft.selected_text, model->draft.selected_reminder};
+  };
+  add_checkbox(c, body, text(T::AutomationEnabled), d.config.enabled, edit(model, false, [config](bool on) { config->enabled = on; }));
+  add_caption_text(c, body, text(T::IanaTimezone));
+  add_text_input(c, body, "", d.config.time_zone, edit(model, false, [config](const std::string& v) { config->time_zone = v; }));
+  add_caption_text(c, body, text(T::StartDate));
+  add_text_input(c, body, "", d.config.start_date, edit(model, false, [config](const std::string& v) { config->start_date = v; }));
+  add_caption_text(c, body, text(T::Rotation));
+  const std::optional<std::size_t> rotation =
+      d.config.rotation == "sequential" ? std::optional<std::size_t>(0)
+      : d.config.rotation == "shuffle" ? std::optional<std::size_t>(1) : std::nullopt;
+  add_dropdown(c, body, dialog.overlay, {{"sequential", text(T::InOrder)}, {"shuffle", text(T::Shuffle)}}, rotation,
+               edit(model, true, [config](const std::string& v) { config->rotation = v; }));
+  if (d.config.rotation == "shuffle") {
+    add_buttons(c, body, {{text(T::ShuffleAgain), edit(model, true, [config] { cw::shuffle_again(*config); })}});
+  }
+  add_caption_text(c, body, text(T::AffirmationText));
+  std::vector<dd::DropdownOption> texts;
+  for (std::size_t i = 0; i < d.config.texts.size(); ++i) {
+    texts.push_back({std::to_string(i), std::to_string(i + 1) + " \u00b7 " + first_chars(d.config.texts[i].text, kOptionChars)});
+  }
+  add_dropdown(c, body, dialog.overlay, std::move(texts), d.selected_text,
+               edit(model, true, [model](const std::string& v) { model->draft.selected_text = unsigned_index(v); }));
+  add_buttons(c, body, {{text(T::Add), edit(model, true, [lists] { cw::add_affirmation_text(lists()); })},
+                        {text(T::Remove), edit(model, true, [lists] { cw::remove_affirmation_text(lists()); })}});
+  if (d.selected_text && *d.selected_text < d.config.texts.size()) {
+    const std::size_t i = *d.selected_text;
+    add_caption_text(c, body, text(T::AffirmationText));
+    add_text_input(c, body, "", d.config.texts[i].text,
+                   edit(model, false, [config, i](const std::string& v) { if (i < config->texts.size()) config->texts[i].text = v; }),
+                   kTextHeight);
+    add_checkbox(c, body, text(T::Enabled), d.config.texts[i].enabled,
+                 edit(model, false, [config, i](bool on) { if (i < config->texts.size()) config->texts[i].enabled = on; }));
+    add_buttons(c, body, {{text(T::MoveUp), edit(model, true, [lists] { cw::move_affirmation_text_up(lists()); })},
+                          {text(T::MoveDown), edit(model, true, [lists] { cw::move_affirmation_text_down(lists()); })}});
+  }
+  add_caption_text(c, body, text(T::DeliveryTime));
+  std::vector<dd::DropdownOption> times;
+  for (std::size_t i = 0; i < d.config.reminders.size(); ++i) {
+    times.push_back({std::to_string(i), std::to_string(i + 1) + " \u00b7 " + d.config.reminders[i].time});
+  }
+  add_dropdown(c, body, dialog.overlay, std::move(times), d.selected_reminder,
+               edit(model, true, [model](const std::string& v) { model->draft.selected_reminder = unsigned_index(v); }));
+  add_buttons(c, body, {{text(T::Add), edit(model, true, [lists] { cw::add_delivery_time(lists()); })},
+                        {text(T::Remove), edit(model, true, [lists] { cw::remove_delivery_time(lists()); })}});
+  if (d.selected_reminder && *d.selected_reminder < d.config.reminders.size()) {
+    const std::size_t i = *d.selected_reminder;
+    const cw::Reminder& r = d.config.reminders[i];
+    add_caption_text(c, body, text(T::LocalTime));
+    add_text_input(c, body, "", r.time,
+                   edit(model, false, [config, i](const std::string& v) { if (i < config->reminders.size()) config->reminders[i].time = v; }));
+    add_checkbox(c, body, text(T::Enabled), r.enabled,
+                 edit(model, false, [config, i](bool on) { if (i < config->reminders.size()) config->reminders[i].enabled = on; }));
+    add_caption_text(c, body, text(T::DaysOfWeek));
+    const std::uint8_t language = ui_language();
+    for (int day = 1; day <= 7; ++day) {
+      const bool on = std::find(r.weekdays.begin(), r.weekdays.end(), day) != r.weekdays.end();
+      add_checkbox(c, body, weekday_name(language, day, true), on,
+                   edit(model, false, [config, i, day](bool checked) { cw::toggle_delivery_weekday(*config, i, day, checked); }));
+    }
+  }
+  add_caption_text(c, body, text(T::PreviewDate));
+  add_text_input(c, body, "", d.preview_date, edit(model, false, [model](const std::string& v) { model->draft.preview_date = v; }));
+  add_summary(dialog, c);
+}
+
+void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+  AffirmationDialogModel& m = dialog.model;
+  if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) {
+    set_gate(dialog.actions_enabled, true);
+    m.preview_slot->reset();
+    close_dialog_later(dialog.overlay, frame.id);
+    return;
+  }
+  if (auto taken = m.preview_slot->take_result(); taken && *taken) {
+    const PreviewOutcome& outcome = **taken;
+    if (outcome.generation == m.preview_generation && !m.saving) {
+      if (outcome.result) {
+        m.preview = *outcome.result;
+        m.message.clear();
+      } else {
+        m.message = with_code(text(T::CouldNotPreview), outcome.result.error());
+      }
+    }
+  }
+  switch (follow_write(dialog.handles, dialog.scope, {m.submitted_request, m.saving, m.message})) {
+    case WriteProgress::Recorded:
+      set_gate(dialog.actions_enabled, true);
+      close_dialog_later(dialog.overlay, frame.id);
+      return;
+    case WriteProgress::Failed: m.rebuild = true; break;
+    default: break;
+  }
+  set_gate(dialog.actions_enabled, !m.saving);
+  if (m.rebuild && dialog.body != 0) {
+    build_affirmation_fields(dialog, c);
+    m.rebuild = false;
+  }
+  if (m.summary_label) {
+    if (auto* label = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, *m.summary_label)) {
+      const std::string summary = affirmation_summary_text(m);
+      if (label->text != summary) {
+        label->text = summary;
+        vc::controller_invalidate(c, *m.summary_label);
+      }
+    }
+  }
+  report_body_height(c, dialog.body, frame);
+}
+
+std::shared_ptr<AffirmationDialog> open_affirmation_dialog(const dlg::OverlayHandle& overlay,
+                                                           const cw::WellbeingPageHandles& handles,
+                                                           std::optional<std::string> text_uuid) {
+  auto scope = wc::mutation_scope_if_writable(*handles.state);
+  if (!scope) return nullptr;
+  auto dialog = std::make_shared<AffirmationDialog>();
+  {
+    std::lock_guard lock(handles.state->mutex);
+    const auto& view = handles.state->state.affirmations.view;
+    if (!view) return nullptr;
+    AffirmationDraft& d = dialog->model.draft;
+    d.config = view->config;
+    d.revision = view->revision;
+    d.version = view->version;
+    d.preview_date = view->today;
+    d.selected_text = view->text_index;
+    d.selected_reminder = view->reminder_index;
+    if (text_uuid) {
+      d.selected_text.reset();
+      for (std::size_t i = 0; i < d.config.texts.size(); ++i) {
+        if (d.config.texts[i].uuid == *text_uuid) {
+          d.selected_text = i;
+          break;
+        }
+      }
+    }
+  }
+  dialog->scope = std::move(*scope);
+  dialog->handles = handles;
+  dialog->overlay = overlay;
+
+  open_column_dialog(
+      overlay, text(T::Affirmations), 600, [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { build_affirmation_dialog(*dialog, c, frame); },
+      dialog->actions_enabled,
+      {{text(T::Cancel), nullptr, true, false},
+       {text(T::Preview), [dialog] { preview_affirmation_task(*dialog); }, false, false},
+       {text(T::Save), [dialog] { save_affirmation_task(*dialog); }, false, true}});
+  return dialog;
+}
+
+}  // namespace qim_app_shared::pages::wellbeing

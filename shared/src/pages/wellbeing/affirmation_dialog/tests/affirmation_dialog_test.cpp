@@ -1,0 +1,170 @@
+#include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "core/wellbeing/tests/cache_samples.h"
+#include "core/wellbeing/tests/gate_fixture.h"
+#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "testing/fake_calendar/fake_wellbeing.h"
+#include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace wb = core::wellbeing;
+namespace wc = wellbeing_controller;
+
+constexpr const char* kGeneration = "99999999-9999-4999-8999-999999999999";
+constexpr const char* kText = "aaaaaaaa-0000-4000-8000-000000000001";
+constexpr const char* kDelivery = "bbbbbbbb-0000-4000-8000-000000000001";
+
+class AffirmationDialogTest : public wb::testing::GateFixture {
+ protected:
+  void SetUp() override {
+    GateFixture::SetUp();
+    session = fresh_account(std::string("affirm-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fake.emplace(service, kGeneration);
+    preview_service.emplace(service, *fake);
+    auto& s = handles.state->state;
+    s.model = wb::testing::sample_model(kGeneration);
+    s.cache_usable = s.cache_loaded = s.outbox_writable = true;
+    s.account = session.user_uuid;
+    s.sign_in_generation = session.sign_in_generation;
+    wb::AffirmationView view;
+    view.config.texts = {{kText, "Breathe slowly", true}};
+    view.config.time_zone = "Europe/Berlin";
+    view.config.rotation = "sequential";
+    view.config.start_date = "2026-03-01";
+    view.config.reminders = {{kDelivery, "09:00", {4}, true}};  // Thursdays
+    view.config.version = 3;
+    view.config.enabled = true;
+    view.revision = std::string(64, 'c');
+    view.version = 5;
+    view.today = "2026-03-05";  // a Thursday
+    view.text_index = 0;
+    view.reminder_index = 0;
+    s.affirmations.view = view;
+  }
+  void TearDown() override {
+    executor.clear();
+    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+    core::kd_sockets::attach_runtime_services(nullptr);
+    GateFixture::TearDown();
+  }
+  void settle() {
+    ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+    probe.frame();
+  }
+
+  core::kd_core::SessionSnapshot session;
+  std::optional<tavik::testing::FakeWellbeing> fake;
+  std::optional<tavik::testing::FakeAffirmationPreview> preview_service;
+  wc::testing::ManualExecutor executor;
+  wb::WellbeingPageHandles handles;
+  testing::OverlayProbe probe;
+};
+
+TEST_F(AffirmationDialogTest, PreviewShowsTheDeliveryInTheAutomationZone) {
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  preview_affirmation_task(*dialog);
+  settle();
+  ASSERT_TRUE(dialog->model.preview) << dialog->model.message;
+  EXPECT_EQ(affirmation_summary_text(dialog->model), "Preview \u00b7 2026-03-05 09:00 CET\nBreathe slowly");
+  EXPECT_TRUE(probe.shows_text("Preview \u00b7 2026-03-05 09:00 CET\nBreathe slowly"));
+}
+
+TEST_F(AffirmationDialogTest, AnEditAfterPreviewDropsTheLateResult) {
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  preview_affirmation_task(*dialog);
+  mark_affirmation_edited(dialog->model, false);
+  settle();
+  EXPECT_FALSE(dialog->model.preview);
+  EXPECT_EQ(affirmation_summary_text(dialog->model), "");
+}
+
+TEST_F(AffirmationDialogTest, PreviewFailuresAndRefusalsShowInTheSummary) {
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  service.server().set_behaviour("HAPI_PreviewMyAffirmation", {.drop_connection = true});
+  preview_affirmation_task(*dialog);
+  settle();
+  EXPECT_EQ(affirmation_summary_text(dialog->model), "Could not preview this slot. (connection)");
+  service.server().clear_behaviour("HAPI_PreviewMyAffirmation");
+
+  const std::string check =
+      "Check the texts, timezone, dates, times and weekdays. Enabled automation needs active text and a delivery time.";
+  struct Case {
+    const char* name;
+    std::function<void(AffirmationDraft&)> edit;
+  };
+  const Case cases[] = {
+      {"a day the delivery skips", [](AffirmationDraft& d) { d.preview_date = "2026-03-06"; }},
+      {"before the start", [](AffirmationDraft& d) { d.preview_date = "2026-02-26"; }},
+      {"automation off", [](AffirmationDraft& d) { d.config.enabled = false; }},
+      {"an enabled delivery without days", [](AffirmationDraft& d) { d.config.reminders[0].weekdays.clear(); }},
+      {"no delivery selected", [](AffirmationDraft& d) { d.selected_reminder = 4; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AffirmationDraft kept = dialog->model.draft;
+    c.edit(dialog->model.draft);
+    preview_affirmation_task(*dialog);
+    EXPECT_EQ(dialog->model.message, check);
+    EXPECT_FALSE(dialog->model.preview_slot->in_flight());
+    dialog->model.draft = kept;
+  }
+}
+
+TEST_F(AffirmationDialogTest, SaveKeepsItsMutationForAnIdenticalRetry) {
+  executor.attach();
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  save_affirmation_task(*dialog);
+  ASSERT_TRUE(dialog->model.saving) << dialog->model.message;
+  const auto request = *dialog->model.submitted_request;
+  EXPECT_EQ(request.api, "HAPI_SetMyAffirmationAutomation");
+  EXPECT_EQ(request.payload_json.find(R"({"automation":{)"), 0u);
+  EXPECT_NE(request.payload_json.find(R"(,"expected_revision":")" + std::string(64, 'c') + R"(","expected_version":5})"),
+            std::string::npos);
+  probe.frame();
+  EXPECT_TRUE(probe.shows_text("Saving on this device…"));
+  EXPECT_FALSE(dialog->actions_enabled->load());
+  preview_affirmation_task(*dialog);
+  EXPECT_FALSE(dialog->model.preview_slot->in_flight()) << "no preview once a save was handed over";
+
+  handles.state->state.outbox_error = "storage";
+  probe.frame();
+  EXPECT_EQ(affirmation_summary_text(dialog->model), "Could not save. Your draft is retained; try again. (storage)");
+  executor.clear();
+  handles.outbox->reset();
+  dialog->model.draft.config.texts[0].text = "changed";
+  save_affirmation_task(*dialog);
+  EXPECT_EQ(*dialog->model.submitted_request, request);
+
+  handles.state->state.finished_operations.push_back(request.operation_uuid);
+  handles.state->state.outbox_error.clear();
+  probe.frame();
+  probe.frame();
+  EXPECT_EQ(probe.open_count(), 0u);
+}
+
+TEST_F(AffirmationDialogTest, OpensOnTheNamedText) {
+  handles.state->state.affirmations.view->config.texts.push_back({"cccccccc-0000-4000-8000-000000000001", "Smile", true});
+  auto named = open_affirmation_dialog(probe.overlay, handles, std::string("cccccccc-0000-4000-8000-000000000001"));
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->model.draft.selected_text, 1u);
+  auto unknown = open_affirmation_dialog(probe.overlay, handles, std::string("nope"));
+  EXPECT_EQ(unknown->model.draft.selected_text, std::nullopt);
+  handles.state->state.affirmations.view.reset();
+  EXPECT_FALSE(open_affirmation_dialog(probe.overlay, handles, std::nullopt));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::wellbeing

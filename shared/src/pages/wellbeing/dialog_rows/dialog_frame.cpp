@@ -1,0 +1,80 @@
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
+
+#include <algorithm>
+
+#include "core/kdSockets/runtime_services.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace rt = qim::vantrel_overlay::runtime;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+constexpr float kRowSpacing = 8.0f;
+
+}  // namespace
+
+ColumnDialogBody::ColumnDialogBody(std::function<void(WidgetId)> mounted,
+                                   qim::vantrel_overlay::dialog::DialogBodyHook frame)
+    : m_mounted(std::move(mounted)), m_frame(std::move(frame)) {}
+
+qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHandle&, VantrelController& c,
+                                                                     qim::vantrel_overlay::dialog::DialogBodyContext& ctx) {
+  vw::vantrel_flex::FlexLayout layout;
+  layout.spacing = kRowSpacing;
+  layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+  *ctx.main_widget = ctx.content_host;
+  if (m_mounted) m_mounted(ctx.content_host);
+  return m_frame;
+}
+
+void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+                        std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
+                        const rt::CloseGate& enabled, std::vector<DialogAction> actions) {
+  namespace dlg = qim::vantrel_overlay::dialog;
+  dlg::DialogContent content;
+  content.title = std::move(title);
+  content.has_title = true;
+  content.body = std::make_shared<ColumnDialogBody>(std::move(mounted), std::move(frame));
+  content.min_size = std::array<float, 2>{260, 0};
+  content.max_size = std::array<float, 2>{max_width, 0};
+  for (auto& action : actions) {
+    dlg::DialogButton button;
+    button.label = std::move(action.label);
+    button.closes = action.closes;
+    button.is_default = action.is_default;
+    button.enabled = enabled;
+    if (action.run) button.action = [run = std::move(action.run)](OverlayHandle&, OverlayId, WidgetId) { run(); };
+    content.buttons.push_back(std::move(button));
+  }
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {
+  rt::overlay_post_completion(overlay, [id](OverlayHandle& h) { rt::overlay_close(h, id); });
+  core::kd_sockets::wake_ui();
+}
+
+void set_gate(const rt::CloseGate& gate, bool enabled) {
+  if (gate->exchange(enabled) != enabled) core::kd_sockets::wake_ui();
+}
+
+void report_body_height(VantrelController& c, WidgetId column, const DialogBodyFrame& frame) {
+  if (auto h = vc::controller_measure_content_height(c, column, frame.available_width); h && *h > 0.0f) {
+    frame.cells->content_height = *h;
+    frame.cells->body_height = std::max(*h, 1.0f);
+    frame.cells->height_exact = false;
+  }
+}
+
+void clear_rows(VantrelController& c, WidgetId column) {
+  for (WidgetId child : vc::controller_children_of(c, column)) vc::controller_remove_subtree(c, child);
+}
+
+}  // namespace qim_app_shared::pages::wellbeing

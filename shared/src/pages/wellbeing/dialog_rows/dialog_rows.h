@@ -1,0 +1,27 @@
+#pragma once
+// Rows the wellbeing dialogs append to their body column, each as its last
+// child. Inputs report every edit through `on_change` and are never rebuilt
+// while typing, so the caret stays where it is.
+
+#include <functional>
+#include <string>
+
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim_app_shared::pages::wellbeing {
+
+using qim::vantrel_controller::VantrelController;
+using qim::vantrel_controller::WidgetId;
+
+/// A line of small text (13 on a 19 line) in the theme's text colour.
+WidgetId add_caption_text(VantrelController& c, WidgetId parent, const std::string& text);
+
+/// A single-line (or `height` high multi-line) input showing `value`.
+WidgetId add_text_input(VantrelController& c, WidgetId parent, const std::string& placeholder, const std::string& value,
+                        std::function<void(const std::string&)> on_change, float height = 0.0f);
+
+/// A labelled checkbox showing `checked`.
+WidgetId add_checkbox(VantrelController& c, WidgetId parent, const std::string& label, bool checked,
+                      std::function<void(bool)> on_change);
+
+}  // namespace qim_app_shared::pages::wellbeing

@@ -1,0 +1,49 @@
+#include "pages/wellbeing/dialog_rows/dialog_write.h"
+
+#include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_texts/dialog_texts.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace wc = wellbeing_controller;
+
+std::string could_not_save(const std::string& code) {
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  return with_code(dialog_text(language, DialogText::CouldNotSave), code);
+}
+
+}  // namespace
+
+void submit_write(const core::wellbeing::WellbeingPageHandles& handles, const wc::MutationScope& scope,
+                  std::optional<core::wellbeing::WellbeingRequest> request, KeptWrite write,
+                  const std::string& invalid_message, const std::string& too_large_message) {
+  if (!request) {
+    write.message = invalid_message;
+    return;
+  }
+  auto queued = wc::enqueue_wellbeing_mutation(handles, scope, *request);
+  if (queued) {
+    write.request = std::move(request);
+    write.saving = true;
+    write.message.clear();
+  } else if (queued.error() == "too_large" && !too_large_message.empty()) {
+    write.message = too_large_message;
+  } else {
+    write.message = could_not_save(queued.error());
+  }
+}
+
+WriteProgress follow_write(const core::wellbeing::WellbeingPageHandles& handles, const wc::MutationScope& scope,
+                           KeptWrite write) {
+  if (!write.saving || !write.request) return WriteProgress::Idle;
+  auto status = wc::mutation_status(*handles.state, scope, write.request->operation_uuid);
+  if (!status) {
+    write.saving = false;
+    write.message = could_not_save(status.error());
+    return WriteProgress::Failed;
+  }
+  return *status == wc::MutationProgress::Recorded ? WriteProgress::Recorded : WriteProgress::Waiting;
+}
+
+}  // namespace qim_app_shared::pages::wellbeing

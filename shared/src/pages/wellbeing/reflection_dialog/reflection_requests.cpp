@@ -1,0 +1,69 @@
+#include "pages/wellbeing/reflection_dialog/reflection_requests.h"
+
+#include "base/unicode_space.h"
+#include "base/utf8.h"
+#include "core/wellbeing/loaded_habit.h"
+#include "core/wellbeing/policy_in_force.h"
+#include "core/wellbeing/text_rules.h"
+#include "core/wellbeing/zone.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace cw = core::wellbeing;
+
+constexpr std::size_t kItemChars = 4000;
+
+tl::unexpected<qim::Error> refused() { return qim::fail("This reflection cannot be saved."); }
+
+bool item_text_ok(std::string_view s) {
+  return qim::utf8::is_valid(s) && qim::utf8::char_count(s) <= kItemChars && s.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+qim::Result<cw::WellbeingRequest> build_reflection_request(const ReflectionDraft& draft,
+                                                            const std::string& generation) {
+  const Reflection& r = draft.reflection;
+  if (draft.remove) {
+    if (!draft.exists || draft.base_version <= 0) return refused();
+    cw::JsonMap body;
+    cw::json_map_insert_str(body, "date", r.date);
+    cw::json_map_insert_i64(body, "expected_version", draft.base_version);
+    cw::json_map_insert_str(body, "expected_revision", draft.revision);
+    return cw::new_wellbeing_mutation("HAPI_DeleteMyThreeGoodThings", generation, body);
+  }
+  if (!cw::is_canonical_date(r.date) || !cw::find_policy_zone(r.time_zone)) return refused();
+  auto server_time = cw::utc_from_ms(draft.server_time_ms);
+  if (!server_time) return refused();
+  auto server_today = cw::date_in_zone(*server_time, r.time_zone);
+  if (!server_today || *server_today < r.date) return refused();
+  if (r.items.size() != 3) return refused();
+  for (const auto& item : r.items) {
+    if (!item_text_ok(item.text) || !item_text_ok(item.why)) return refused();
+    if (r.complete && qim::trim_unicode_space(item.text).empty()) return refused();
+  }
+  std::vector<ReflectionItem> items = r.items;
+  if (!r.complete) {
+    while (!items.empty() && items.back().text.empty() && items.back().why.empty()) items.pop_back();
+  }
+  cw::JsonMap reflection;
+  cw::json_map_insert_str(reflection, "uuid", r.uuid);
+  cw::json_map_insert_str(reflection, "date", r.date);
+  cw::json_map_insert_str(reflection, "time_zone", r.time_zone);
+  reflection.emplace("items", cw::json_array(items, [](const ReflectionItem& item) {
+                       cw::JsonMap m;
+                       cw::json_map_insert_str(m, "text", item.text);
+                       cw::json_map_insert_str(m, "why", item.why);
+                       return cw::json_map_text(m);
+                     }));
+  cw::json_map_insert_bool(reflection, "complete", r.complete);
+  cw::json_map_insert_i64(reflection, "version", r.version);
+  cw::JsonMap body;
+  cw::json_map_insert_i64(body, "expected_version", draft.base_version);
+  cw::json_map_insert_str(body, "expected_revision", draft.revision);
+  body.emplace("reflection", cw::json_map_text(reflection));
+  return cw::new_wellbeing_mutation("HAPI_PutMyThreeGoodThings", generation, body);
+}
+
+}  // namespace qim_app_shared::pages::wellbeing
