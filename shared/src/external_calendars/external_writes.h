@@ -41,7 +41,8 @@ qim::Result<void> delete_external_event(const std::string& owner, const External
                                         const ExternalEvent& event);
 
 /// Deletes a whole repeating series (the event is its master) and every
-/// cached row of it. "This and following" is refused.
+/// cached row of it; "this and following" splits the series on Google and
+/// drops the cached rows from the split point on.
 qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, const ExternalEvent& event,
                                                 const std::string& owner, const ExternalCalendarStore& store);
 
