@@ -130,6 +130,7 @@ struct FakeGoogle::Impl : FakeGoogleModel {
   }
 
   HttpReply answer(const HttpRequestRecord& request) {
+    if (auto reply = answer_series_routes(*this, request)) return *reply;
     if (request.path == "/token" && request.method == "POST") return token(request);
     if (request.path == kCalendarListPath && request.method == "GET") return calendar_list(request);
     const std::string prefix = kCalendarsPrefix;

@@ -73,6 +73,15 @@ struct FakeGoogleModel {
   std::uint64_t next_etag = 0;
   bool drop_next_write = false;
 
+  // Repeating series: Calendar requests seen, and hooks run when the k-th
+  // one arrives (the mutex held).
+  std::size_t calendar_requests = 0;
+  struct RequestHook {
+    std::function<bool(std::size_t, const HttpRequestRecord&)> when;
+    std::function<void(FakeGoogleModel&)> run;
+  };
+  std::vector<RequestHook> request_hooks;
+
   std::optional<HttpReply> scripted(const std::string& endpoint);
   /// The account of the request's bearer token; nothing for a missing or
   /// unknown token.
@@ -85,6 +94,9 @@ struct FakeGoogleModel {
 std::optional<HttpReply> answer_consent_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
 /// The authorization-code grant of "/token"; the caller holds the mutex.
 HttpReply answer_code_grant(FakeGoogleModel& model, const google_model::FormPairs& form);
+/// The listing of one iCalUID, a series' instances, and occurrences made
+/// stored events when first addressed; none for every other request.
+std::optional<HttpReply> answer_series_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
 /// GET, PATCH, DELETE of ".../calendars/{id}/events/{event}" and POST of
 /// ".../calendars/{id}/events".
 std::optional<HttpReply> answer_event_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
