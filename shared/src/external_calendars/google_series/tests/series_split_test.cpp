@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "external_calendars/external_writes.h"
+#include "external_calendars/recovery/external_recovery.h"
 #include "external_calendars/google_series/pending_series_change.h"
 #include "external_calendars/google_series/series_coordinator.h"
 #include "external_calendars/google_series/series_markers.h"
@@ -174,12 +175,43 @@ TEST_F(SeriesSplit, AnotherSplitWaitsUntilTheUnfinishedOneIsResolved) {
             "An earlier Google change is unfinished. Finish or review it before saving another split.");
   ASSERT_TRUE(take_pending_series_change("user-1"));
 
-  auto resumed = resume_pending_series_change("user-1", halfway.operation_id);
+  auto replaced = run_external_recovery("user-1", *store, std::string(32, '0'), RecoveryMode::Finish);
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().message, "The pending Google change was replaced; reopen its review");
+  auto resumed = run_external_recovery("user-1", *store, halfway.operation_id, RecoveryMode::Finish);
   ASSERT_TRUE(resumed) << resumed.error().message;
-  EXPECT_EQ(resumed->outcome, RecoveryOutcome::Finished);
   EXPECT_EQ(stored(kMaster)["recurrence"], json({"RRULE:FREQ=WEEKLY;COUNT=2"}));
   EXPECT_EQ(checkpoint().operation_id, halfway.operation_id);
   EXPECT_TRUE(checkpoint().complete);
+}
+
+TEST_F(SeriesSplit, AnInterruptedDeletionIsFinishedByTheRecoveryWithItsCachedRows) {
+  auto t = transport();
+  auto later = read_event(get_event(t, occurrence_id(kMaster, "20240122T080000Z")).value().value());
+  auto earlier = read_event(get_event(t, occurrence_id(kMaster, "20240108T080000Z")).value().value());
+  ASSERT_TRUE(upsert_event_row(*store, later));
+  ASSERT_TRUE(upsert_event_row(*store, earlier));
+  // Once the master is shortened, the read before removing the old edit
+  // fails, so the run stops with the cached rows untouched.
+  google.on_request([](std::size_t, const tavik::testing::HttpRequestRecord& r) { return r.method == "PATCH"; },
+                    [](tavik::testing::FakeGoogle& g) {
+                      g.script("event", tavik::testing::FakeGoogle::error_reply(503, "Backend Error"));
+                    });
+  ExternalEvent payload = following_from("20240115T080000Z");
+  auto failed = delete_repeating_google_event(calendar_id, payload, "user-1", *store);
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(find_event(*store, later.id).value().has_value());
+
+  auto finished = run_external_recovery("user-1", *store, std::nullopt, RecoveryMode::Finish);
+  ASSERT_TRUE(finished) << finished.error().message;
+  EXPECT_TRUE(checkpoint().complete);
+  EXPECT_TRUE(stored(occurrence_id(kMaster, "20240129T080000Z")).is_null());
+  EXPECT_FALSE(find_event(*store, later.id).value().has_value());
+  EXPECT_TRUE(find_event(*store, earlier.id).value().has_value());
+  // Nothing left: a second recovery does nothing.
+  const auto requests = calendar_requests();
+  ASSERT_TRUE(run_external_recovery("user-1", *store, std::nullopt, RecoveryMode::Finish));
+  EXPECT_EQ(calendar_requests(), requests);
 }
 
 }  // namespace
