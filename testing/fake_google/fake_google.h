@@ -107,6 +107,12 @@ class FakeGoogle {
   void on_request(std::function<bool(std::size_t, const HttpRequestRecord&)> when,
                   std::function<void(FakeGoogle&)> hook);
   std::size_t calendar_request_count() const;
+  /// Where the kill switch stops a client: before its request is applied, or
+  /// after (the change is made but the answer never leaves).
+  enum class KillPoint { BeforeApplying, AfterApplying };
+  /// SIGKILLs the process `client_pid` names when the k-th Calendar request
+  /// from now (counting from 1) arrives.
+  void kill_client_at(std::size_t k, std::function<int()> client_pid, KillPoint point);
 
  private:
   FakeGoogleModel& model() const;

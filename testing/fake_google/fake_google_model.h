@@ -79,8 +79,12 @@ struct FakeGoogleModel {
   struct RequestHook {
     std::function<bool(std::size_t, const HttpRequestRecord&)> when;
     std::function<void(FakeGoogleModel&)> run;
+    /// The request is then dropped unanswered and unapplied.
+    bool drops_request = false;
   };
   std::vector<RequestHook> request_hooks;
+  /// Run once a request's answer is ready, before it is sent.
+  std::vector<RequestHook> after_hooks;
 
   std::optional<HttpReply> scripted(const std::string& endpoint);
   /// The account of the request's bearer token; nothing for a missing or
@@ -97,6 +101,8 @@ HttpReply answer_code_grant(FakeGoogleModel& model, const google_model::FormPair
 /// The listing of one iCalUID, a series' instances, and occurrences made
 /// stored events when first addressed; none for every other request.
 std::optional<HttpReply> answer_series_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
+/// Runs the after-answer hooks of a Calendar request.
+void after_series_request(FakeGoogleModel& model, const HttpRequestRecord& request);
 /// GET, PATCH, DELETE of ".../calendars/{id}/events/{event}" and POST of
 /// ".../calendars/{id}/events".
 std::optional<HttpReply> answer_event_routes(FakeGoogleModel& model, const HttpRequestRecord& request);

@@ -5,6 +5,8 @@
 // the k-th Calendar request arrives.
 #include <libical/ical.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -119,7 +121,11 @@ class SeriesRoutes {
   std::optional<HttpReply> answer() {
     std::lock_guard lock(m.mutex);
     if (r.path.rfind(kCalendarsPrefix, 0) != 0) return std::nullopt;
-    run_request_hooks();
+    if (run_request_hooks()) {
+      HttpReply dropped;
+      dropped.drop_after_handler = true;
+      return dropped;
+    }
     const std::string rest = r.path.substr(std::string(kCalendarsPrefix).size());
     const auto slash = rest.find('/');
     if (slash == std::string::npos) return std::nullopt;
@@ -156,10 +162,16 @@ class SeriesRoutes {
     return event.value("id", "") + "@google.com";
   }
 
-  void run_request_hooks() {
+  // True when a hook dropped the request.
+  bool run_request_hooks() {
     ++m.calendar_requests;
-    for (auto& hook : m.request_hooks)
-      if (hook.run && hook.when(m.calendar_requests, r)) std::exchange(hook.run, nullptr)(m);
+    bool dropped = false;
+    for (auto& hook : m.request_hooks) {
+      if (!hook.run || !hook.when(m.calendar_requests, r)) continue;
+      std::exchange(hook.run, nullptr)(m);
+      dropped = dropped || hook.drops_request;
+    }
+    return dropped;
   }
 
   HttpReply listing(const FormPairs& query) {
@@ -266,6 +278,24 @@ void FakeGoogle::on_request(std::function<bool(std::size_t, const HttpRequestRec
 
 void FakeGoogle::at_request(std::size_t k, std::function<void(FakeGoogle&)> hook) {
   on_request([k](std::size_t n, const HttpRequestRecord&) { return n == k; }, std::move(hook));
+}
+
+void after_series_request(FakeGoogleModel& model, const HttpRequestRecord& request) {
+  std::lock_guard lock(model.mutex);
+  if (request.path.rfind(kCalendarsPrefix, 0) != 0) return;
+  for (auto& hook : model.after_hooks)
+    if (hook.run && hook.when(model.calendar_requests, request)) std::exchange(hook.run, nullptr)(model);
+}
+
+void FakeGoogle::kill_client_at(std::size_t k, std::function<int()> client_pid, KillPoint point) {
+  std::lock_guard lock(model().mutex);
+  const std::size_t at = model().calendar_requests + k;
+  FakeGoogleModel::RequestHook hook{[at](std::size_t n, const HttpRequestRecord&) { return n == at; },
+                                    [client_pid = std::move(client_pid)](FakeGoogleModel&) {
+                                      if (const int pid = client_pid(); pid > 0) ::kill(pid, SIGKILL);
+                                    },
+                                    point == KillPoint::BeforeApplying};
+  (point == KillPoint::BeforeApplying ? model().request_hooks : model().after_hooks).push_back(std::move(hook));
 }
 
 std::size_t FakeGoogle::calendar_request_count() const {

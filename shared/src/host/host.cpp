@@ -77,6 +77,11 @@ Host::Host(rt::WindowFrameMode mode)
   add_feedback_frame_demand(m_demand);
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
+  m_demand.add([this] { return pages::series_review::series_recovery_needs_frame(m_series_recovery); });
+  m_account_bound.resets.push_back([this] {
+    pages::series_review::series_recovery_reset(m_series_recovery);
+    return false;
+  });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
   m_account_bound.resets.push_back([this] {
     forget_external_calendars(m_external_calendars, m_calendar->store);
