@@ -19,6 +19,7 @@
 #include "external_calendars/external_writes.h"
 #include "external_calendars/google/google_settings.h"
 #include "external_calendars/google_series/split_checkpoint.h"
+#include "external_calendars/sync/external_sync.h"
 #include "external_calendars/google_series/tests/series_fixture.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -184,6 +185,26 @@ TEST_F(SplitKill, AKilledSaveIsFinishedByTheNextWithoutWritingTwice) {
       EXPECT_EQ(applied_writes() - writes_at_start - dropped_writes, run_writes);
     }
   }
+
+  // One sync afterwards caches each event of the split series once.
+  auto opened = ExternalCalendarStore::open_path(m_dir / "external.sqlite3");
+  ASSERT_TRUE(opened);
+  const SyncRequest request{*opened, Date{std::chrono::year(2024) / 1 / 1}, Date{std::chrono::year(2024) / 4 / 1},
+                            "Europe/Berlin"};
+  auto synced = sync_external_calendars(request);
+  ASSERT_TRUE(synced) << synced.error().message;
+  auto db = opened->connection();
+  auto rows = db->prepare("SELECT remote_id, COUNT(*) FROM events GROUP BY remote_id");
+  ASSERT_TRUE(rows);
+  std::size_t distinct = 0;
+  while (*rows->step()) {
+    ++distinct;
+    EXPECT_EQ(rows->column_text(1), "1") << rows->column_text(0);
+  }
+  std::size_t live = 0;
+  for (const auto& text : google.events(testing::kAccount, testing::kCalendar))
+    if (json::parse(text).value("status", "") != "cancelled") ++live;
+  EXPECT_EQ(distinct, live);
 }
 
 }  // namespace
