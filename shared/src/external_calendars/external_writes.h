@@ -48,8 +48,8 @@ qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, 
 
 /// The save task: inserts a new event (empty `remote_id`) under
 /// `insert_id`, or patches the cached one (If-Match); scope "all" patches the
-/// series and marks the calendar's months for a fresh fetch instead of
-/// writing a row. A retry of a lost insert with the same `insert_id`
+/// series, scope "following" splits it on Google, and both mark the
+/// calendar's months for a fresh fetch instead of writing a row. A retry of a lost insert with the same `insert_id`
 /// creates no second event.
 qim::Result<void> save_external_event(const std::string& owner, const std::string& calendar_id,
                                       const ExternalEvent& event, const ExternalCalendarStore& store,
