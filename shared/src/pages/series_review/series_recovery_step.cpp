@@ -93,21 +93,30 @@ qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
       if (start_for(cells, h, operation_id, ec::RecoveryMode::Finish, carried)) rt::overlay_close(h, id);
     }, false));
   }
-  buttons.push_back(button(texts.stop_label, [cells, owner, operation_id, carried, texts](rt::OverlayHandle& h, rt::OverlayId review_id, rt::WidgetId) {
-    if (!still_owner(owner)) return rt::overlay_close(h, review_id);
-    std::vector<dlg::DialogButton> confirm;
-    confirm.push_back(button(ui_text(1, 2), {}, true));
-    confirm.push_back(button(texts.stop_label, [cells, owner, operation_id, carried, review_id](rt::OverlayHandle& h2, rt::OverlayId confirm_id, rt::WidgetId) {
-      if (!still_owner(owner)) return rt::overlay_close(h2, confirm_id);
-      if (start_for(cells, h2, operation_id, ec::RecoveryMode::Stop, carried)) {
-        rt::overlay_close(h2, confirm_id);
-        rt::overlay_close(h2, review_id);
-      }
-    }, false));
+  buttons.push_back(button(texts.stop_label, [cells, review, carried](rt::OverlayHandle& h, rt::OverlayId review_id, rt::WidgetId) {
+    if (!still_owner(review.operation.owner)) return rt::overlay_close(h, review_id);
     dlg::overlay_open_dialog(h, dlg::application_dialog_spec(),
-                             message(texts.confirm_title, texts.confirm_message, std::move(confirm), true));
+                             series_stop_confirmation_content(cells, review, review_id, carried));
   }, false));
   return message(texts.title, texts.message, std::move(buttons), true);
+}
+
+qim::vantrel_overlay::dialog::DialogContent series_stop_confirmation_content(
+    const SeriesRecoveryCells& cells, const ec::google_series::PendingSeriesChange& review, OverlayId review_id,
+    std::optional<std::uint64_t> carried) {
+  const auto& op = review.operation;
+  const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), ui_language());
+  const std::string owner = op.owner, operation_id = op.operation_id;
+  std::vector<dlg::DialogButton> confirm;
+  confirm.push_back(button(ui_text(1, 2), {}, true));
+  confirm.push_back(button(texts.stop_label, [cells, owner, operation_id, carried, review_id](rt::OverlayHandle& h, rt::OverlayId confirm_id, rt::WidgetId) {
+    if (!still_owner(owner)) return rt::overlay_close(h, confirm_id);
+    if (start_for(cells, h, operation_id, ec::RecoveryMode::Stop, carried)) {
+      rt::overlay_close(h, confirm_id);
+      rt::overlay_close(h, review_id);
+    }
+  }, false));
+  return message(texts.confirm_title, texts.confirm_message, std::move(confirm), true);
 }
 
 OverlayId open_series_review_dialog(const SeriesRecoveryCells& cells, const OverlayHandle& overlays,

@@ -47,6 +47,11 @@ void series_recovery_reset(SeriesRecoveryCells& cells);
 qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
     const SeriesRecoveryCells& cells, const external_calendars::google_series::PendingSeriesChange& review,
     std::optional<std::uint64_t> carried);
+/// The stop confirmation of the review `review_id`: "Cancel" and the stop
+/// button, which starts closing the change and closes both dialogs.
+qim::vantrel_overlay::dialog::DialogContent series_stop_confirmation_content(
+    const SeriesRecoveryCells& cells, const external_calendars::google_series::PendingSeriesChange& review,
+    OverlayId review_id, std::optional<std::uint64_t> carried);
 /// Opens that review.
 OverlayId open_series_review_dialog(const SeriesRecoveryCells& cells, const OverlayHandle& overlays,
                                     const external_calendars::google_series::PendingSeriesChange& review,

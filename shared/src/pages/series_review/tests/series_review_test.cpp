@@ -3,6 +3,9 @@
 // for another signed-in account, and how it is drawn.
 #include <gtest/gtest.h>
 
+#include "core/kdSockets/runtime_services.h"
+#include "external_calendars/local_id.h"
+#include "external_calendars/stored_events.h"
 #include "local_settings/settings_store.h"
 #include "pages/series_review/series_recovery_step.h"
 #include "pages/series_review/series_review_text.h"
@@ -128,6 +131,45 @@ TEST_F(SeriesReviewDialog, AfterAnAccountSwitchItsActionsOnlyCloseIt) {
     EXPECT_EQ(open_dialogs(), 0u);
     EXPECT_FALSE(cells.slot->task_status().in_flight);
   }
+}
+
+TEST_F(SeriesReviewDialog, AConfirmedStopClosesTheChangeAndBothDialogs) {
+  sign_in("user-1");
+  auto store = external_calendars::ExternalCalendarStore::open(*cells.stores);
+  ASSERT_TRUE(store) << store.error().message;
+  const std::string calendar = external_calendars::external_local_id(external_calendars::ExternalKind::Google,
+                                                                     "calendar", "me@example.com", "work");
+  {
+    auto db = store->connection();
+    ASSERT_TRUE(external_calendars::run_statement(
+        *db,
+        "INSERT INTO calendars (id, kind, account, remote_id, name, color_hex, writable, pending_refresh_json) "
+        "VALUES (?1, 'google', 'me@example.com', 'work', 'Work', '#4285f4', 1, '[]')",
+        {calendar}));
+  }
+  const Operation op = pending(true);
+  ASSERT_TRUE(external_calendars::google_series::save_series_checkpoint("user-1", op));
+
+  const auto review = qim::vantrel_overlay::dialog::overlay_open_dialog(
+      overlays, qim::vantrel_overlay::dialog::application_dialog_spec(),
+      series_review_dialog_content(cells, {op, true}, std::nullopt));
+  ASSERT_EQ(open_dialogs(), 1u);
+  auto content = series_review_dialog_content(cells, {op, true}, std::nullopt);
+  content.buttons.back().action(overlays, review, 0);  // "Stop this edit"
+  ASSERT_EQ(open_dialogs(), 2u);
+  const auto confirm = series_stop_confirmation_content(cells, {op, true}, review, std::nullopt);
+  ASSERT_EQ(confirm.buttons.size(), 2u);
+  EXPECT_EQ(confirm.title, "Stop saving this event edit?");
+  const auto confirm_id = overlays.runtime->entries.back().id;
+  confirm.buttons[1].action(overlays, confirm_id, 0);
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+  auto result = cells.slot->take_result();
+  ASSERT_TRUE(result && *result) << (result ? result->error() : "no result");
+  EXPECT_EQ(open_dialogs(), 0u);
+  auto stored = external_calendars::google_series::load_series_checkpoint("user-1");
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_TRUE((*stored)->abandoned);
+  EXPECT_TRUE((*stored)->complete);
 }
 
 TEST(SeriesReviewScreenshot, TheReviewIsDrawn) {
