@@ -131,6 +131,13 @@ struct FakeGoogle::Impl : FakeGoogleModel {
   }
 
   HttpReply answer(const HttpRequestRecord& request) {
+    HttpReply reply = answer_routes(request);
+    after_series_request(*this, request);
+    return reply;
+  }
+
+  HttpReply answer_routes(const HttpRequestRecord& request) {
+    if (auto reply = answer_series_routes(*this, request)) return *reply;
     if (request.path == "/token" && request.method == "POST") return token(request);
     if (request.path == kCalendarListPath && request.method == "GET") return calendar_list(request);
     const std::string prefix = kCalendarsPrefix;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,25 @@ class FakeGoogle {
                   const std::string& patch_json);
   /// The next event write is applied, then its reply dropped.
   void drop_next_write_reply();
+
+  // Repeating series: GET ".../events?iCalUID=" (deleted entries when
+  // "showDeleted"), GET ".../events/{id}/instances?originalStart=" (libical
+  // expansion), and an occurrence id "{series}_{YYYYMMDDTHHMMSSZ}" becomes a
+  // stored event when first read or written.
+  /// Runs `hook` when the k-th Calendar request (counting from 1) arrives,
+  /// before it is answered.
+  void at_request(std::size_t k, std::function<void(FakeGoogle&)> hook);
+  /// Runs `hook` once, before answering the first Calendar request (its
+  /// number counting from 1) for which `when` holds.
+  void on_request(std::function<bool(std::size_t, const HttpRequestRecord&)> when,
+                  std::function<void(FakeGoogle&)> hook);
+  std::size_t calendar_request_count() const;
+  /// Where the kill switch stops a client: before its request is applied, or
+  /// after (the change is made but the answer never leaves).
+  enum class KillPoint { BeforeApplying, AfterApplying };
+  /// SIGKILLs the process `client_pid` names when the k-th Calendar request
+  /// from now (counting from 1) arrives.
+  void kill_client_at(std::size_t k, std::function<int()> client_pid, KillPoint point);
 
  private:
   FakeGoogleModel& model() const;

@@ -36,15 +36,22 @@ void seed_google_demo(FakeGoogle& google, std::int64_t day) {
                       R"("backgroundColor":"#16a765","timeZone":"Europe/Berlin"})");
   google.put_calendar(kDemoGoogleAccount,
                       R"({"id":"holidays@group.example.com","summary":"Holidays","accessRole":"reader","timeZone":"UTC"})");
-  // A weekly series, listed as its single occurrences the way singleEvents gives them.
+  // A weekly series, listed as its single occurrences the way singleEvents
+  // gives them; two weeks on, one occurrence was edited (an hour later, a
+  // longer title), and four weeks on one was cancelled.
   for (int week = -8; week <= 12; ++week) {
     const std::string date = day_text(day + 7 * week);
     const std::string compact = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+    const bool edited = week == 2, cancelled = week == 4;
+    const std::string hour = edited ? "10" : "09";
     google.put_event(kDemoGoogleAccount, kDemoGoogleAccount,
-                     R"({"id":"weekly_)" + compact + R"(T080000Z","recurringEventId":"weekly","summary":"Weekly planning",)"
-                     R"("etag":"\"1\"","status":"confirmed","start":{"dateTime":")" + date +
-                         R"(T09:00:00+01:00","timeZone":"Europe/Berlin"},"end":{"dateTime":")" + date +
-                         R"(T09:30:00+01:00","timeZone":"Europe/Berlin"}})");
+                     R"({"id":"weekly_)" + compact + R"(T080000Z","recurringEventId":"weekly","summary":")" +
+                         (edited ? "Weekly planning with review" : "Weekly planning") + R"(","etag":"\")" +
+                         (edited ? "2" : "1") + R"(\"","status":")" + (cancelled ? "cancelled" : "confirmed") +
+                         R"(","originalStartTime":{"dateTime":")" + date +
+                         R"(T09:00:00+01:00","timeZone":"Europe/Berlin"},"start":{"dateTime":")" + date + "T" + hour +
+                         R"(:00:00+01:00","timeZone":"Europe/Berlin"},"end":{"dateTime":")" + date + "T" + hour +
+                         R"(:30:00+01:00","timeZone":"Europe/Berlin"}})");
   }
   google.put_event(kDemoGoogleAccount, "team@group.example.com",
                    R"({"id":"offsite","summary":"Team offsite","location":"Lakeside","start":{"date":")" +

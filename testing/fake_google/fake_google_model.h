@@ -73,6 +73,19 @@ struct FakeGoogleModel {
   std::uint64_t next_etag = 0;
   bool drop_next_write = false;
 
+  // Repeating series: Calendar requests seen, and hooks run when the k-th
+  // one arrives (the mutex held).
+  std::size_t calendar_requests = 0;
+  struct RequestHook {
+    std::function<bool(std::size_t, const HttpRequestRecord&)> when;
+    std::function<void(FakeGoogleModel&)> run;
+    /// The request is then dropped unanswered and unapplied.
+    bool drops_request = false;
+  };
+  std::vector<RequestHook> request_hooks;
+  /// Run once a request's answer is ready, before it is sent.
+  std::vector<RequestHook> after_hooks;
+
   std::optional<HttpReply> scripted(const std::string& endpoint);
   /// The account of the request's bearer token; nothing for a missing or
   /// unknown token.
@@ -85,6 +98,11 @@ struct FakeGoogleModel {
 std::optional<HttpReply> answer_consent_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
 /// The authorization-code grant of "/token"; the caller holds the mutex.
 HttpReply answer_code_grant(FakeGoogleModel& model, const google_model::FormPairs& form);
+/// The listing of one iCalUID, a series' instances, and occurrences made
+/// stored events when first addressed; none for every other request.
+std::optional<HttpReply> answer_series_routes(FakeGoogleModel& model, const HttpRequestRecord& request);
+/// Runs the after-answer hooks of a Calendar request.
+void after_series_request(FakeGoogleModel& model, const HttpRequestRecord& request);
 /// GET, PATCH, DELETE of ".../calendars/{id}/events/{event}" and POST of
 /// ".../calendars/{id}/events".
 std::optional<HttpReply> answer_event_routes(FakeGoogleModel& model, const HttpRequestRecord& request);

@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/external_writes.h"
+#include "external_calendars/following_local_events.h"
 #include "external_calendars/google/google_event_requests.h"
+#include "external_calendars/google_series/series_coordinator.h"
 #include "external_calendars/session.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/write_checks.h"
@@ -52,7 +54,13 @@ qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, 
   } catch (const nlohmann::json::parse_error& e) {
     return qim::fail(e.what());
   }
-  if (edit_scope(event) == EditScope::Following) return qim::fail(kFollowingUnavailable);
+  if (edit_scope(event) == EditScope::Following) {
+    store.raise_change_generation();
+    auto operation = google_series::GoogleSeriesCoordinator::save(owner, (*calendar)->remote_id, *access, event,
+                                                                  google_series::SplitKind::Delete);
+    if (!operation) return tl::unexpected(google_series::plain_error(operation.error()));
+    return delete_following_local_events(store, calendar_id, operation->master_id, operation->boundary);
+  }
   if (auto gone = google::google_delete_event((*calendar)->remote_id, *access, event); !gone) return gone;
   auto db = store.connection();
   if (auto r = run_statement(*db,

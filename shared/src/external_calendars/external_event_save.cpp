@@ -3,6 +3,7 @@
 #include "external_calendars/event_payload/google_event_body.h"
 #include "external_calendars/external_writes.h"
 #include "external_calendars/google/google_event_requests.h"
+#include "external_calendars/google_series/series_coordinator.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_response.h"
@@ -108,8 +109,7 @@ qim::Result<void> save_external_event(const std::string& owner, const std::strin
   const ExternalCalendarRow calendar = **found;
   if (!calendar.writable) return qim::fail("External calendar is read only");
   const EditScope scope = edit_scope(event);
-  if (scope == EditScope::Following) return qim::fail(kFollowingUnavailable);
-  const bool series = scope == EditScope::All;
+  const bool series = scope == EditScope::All || scope == EditScope::Following;
   if (series) {
     // Occurrences in any cached month may change: they are fetched again.
     if (auto marked = record_pending_refresh(store, calendar_id, event); !marked) return marked;
@@ -118,6 +118,19 @@ qim::Result<void> save_external_event(const std::string& owner, const std::strin
   auto access = google::google_access_token(calendar.account);
   if (!access) return tl::unexpected(access.error());
   if (auto same = require_same_owner(owner); !same) return same;
+
+  if (scope == EditScope::Following) {
+    store.raise_change_generation();
+    auto operation = google_series::GoogleSeriesCoordinator::save(owner, calendar.remote_id, *access, event,
+                                                                  google_series::SplitKind::Edit);
+    if (!operation) return tl::unexpected(google_series::plain_error(operation.error()));
+    if (!operation->successor) return qim::fail("Google returned no successor");
+    auto read = google::read_google_event(calendar.account, calendar.remote_id, operation->successor->dump());
+    if (!read) return tl::unexpected(read.error());
+    const auto* successor = std::get_if<ExternalEvent>(&*read);
+    if (!successor) return qim::fail("Google successor was deleted");
+    return record_pending_refresh(store, calendar_id, *successor);
+  }
 
   auto body = event_payload::build_google_event_body(event);
   if (!body) return tl::unexpected(body.error());

@@ -41,14 +41,15 @@ qim::Result<void> delete_external_event(const std::string& owner, const External
                                         const ExternalEvent& event);
 
 /// Deletes a whole repeating series (the event is its master) and every
-/// cached row of it. "This and following" is refused.
+/// cached row of it; "this and following" splits the series on Google and
+/// drops the cached rows from the split point on.
 qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, const ExternalEvent& event,
                                                 const std::string& owner, const ExternalCalendarStore& store);
 
 /// The save task: inserts a new event (empty `remote_id`) under
 /// `insert_id`, or patches the cached one (If-Match); scope "all" patches the
-/// series and marks the calendar's months for a fresh fetch instead of
-/// writing a row. A retry of a lost insert with the same `insert_id`
+/// series, scope "following" splits it on Google, and both mark the
+/// calendar's months for a fresh fetch instead of writing a row. A retry of a lost insert with the same `insert_id`
 /// creates no second event.
 qim::Result<void> save_external_event(const std::string& owner, const std::string& calendar_id,
                                       const ExternalEvent& event, const ExternalCalendarStore& store,

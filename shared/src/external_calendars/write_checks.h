@@ -11,9 +11,6 @@
 
 namespace qim_app_shared::external_calendars {
 
-inline constexpr const char* kFollowingUnavailable =
-    "Changing this and following Google events is not available; change the whole series or this event";
-
 /// "Account changed before saving calendar changes" when another user (or
 /// nobody: the session's own error) is signed in now.
 qim::Result<void> require_same_owner(const std::string& owner);

@@ -91,6 +91,11 @@ Host::Host(rt::WindowFrameMode mode)
   });
   m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
   m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
+  m_demand.add([this] { return pages::series_review::series_recovery_needs_frame(m_series_recovery); });
+  m_account_bound.resets.push_back([this] {
+    pages::series_review::series_recovery_reset(m_series_recovery);
+    return false;
+  });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
   // A window load or sync whose pause is over starts in the frame it asks for.
   m_demand.add([this] {

@@ -19,6 +19,7 @@
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
 #include "host/external_calendar_step.h"
+#include "pages/series_review/series_recovery_step.h"
 #include "host/year_density/year_density_step.h"
 #include "shell/dialogs/calendar/external/external_dialog_cells.h"
 #include "host/calendar_pages.h"
@@ -165,6 +166,7 @@ class Host : public rt::Host {
   void load_year_density();
   void load_current_page();
   void step_external_calendars();
+  void step_series_recovery(rt::OverlayHandle* overlays);
   void apply_calendar_gestures();
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
@@ -218,6 +220,7 @@ class Host : public rt::Host {
   core::wellbeing::HabitDetailState m_habit_detail;
   CalendarManagementCells m_calendar_management;
   ExternalCalendarCells m_external_calendars;
+  pages::series_review::SeriesRecoveryCells m_series_recovery{m_external_calendars.context};
   std::shared_ptr<year_density::YearDensityCells> m_year_density = std::make_shared<year_density::YearDensityCells>();
   shell::dialogs::calendar::external::ExternalDialogCells m_external_dialogs;  // connecting Google calendars
   std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();

@@ -66,6 +66,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   load_year_density();
   load_current_page();
   step_external_calendars();
+  step_series_recovery(overlays);
   apply_calendar_gestures();
   run_host_commands(controller, overlays, f);
   route_page(f);

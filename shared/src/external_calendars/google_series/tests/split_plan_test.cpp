@@ -1,0 +1,160 @@
+// Planning a split from the series as read and the editor's snapshot: what
+// is refused, and how the individual edits are divided.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "external_calendars/google/google_events.h"
+#include "external_calendars/google_series/occurrence_snapshot.h"
+#include "external_calendars/google_series/split_plan.h"
+
+namespace qim_app_shared::external_calendars::google_series {
+namespace {
+
+using nlohmann::json;
+
+json berlin(const std::string& local, const std::string& offset = "+01:00") {
+  return {{"dateTime", local + offset}, {"timeZone", "Europe/Berlin"}};
+}
+
+json master_event() {
+  return {{"id", "weekly1"},
+          {"iCalUID", "weekly1@google.com"},
+          {"etag", "\"m1\""},
+          {"status", "confirmed"},
+          {"summary", "Standup"},
+          {"start", berlin("2024-01-01T09:00:00")},
+          {"end", berlin("2024-01-01T09:30:00")},
+          {"recurrence", {"RRULE:FREQ=WEEKLY;COUNT=10"}}};
+}
+
+json occurrence(const std::string& local_day, const std::string& etag, const std::string& status = "confirmed") {
+  const std::string compact = local_day.substr(0, 4) + local_day.substr(5, 2) + local_day.substr(8, 2);
+  return {{"id", "weekly1_" + compact + "T080000Z"},
+          {"etag", etag},
+          {"status", status},
+          {"recurringEventId", "weekly1"},
+          {"summary", "Standup"},
+          {"originalStartTime", berlin(local_day + "T09:00:00")},
+          {"start", berlin(local_day + "T09:00:00")},
+          {"end", berlin(local_day + "T09:30:00")}};
+}
+
+ExternalEvent read(const json& event) {
+  return std::get<ExternalEvent>(google::read_google_event("me@example.com", "work", event.dump()).value());
+}
+
+ExternalEvent edited_from(const json& selected, const std::function<void(json&)>& change = {},
+                          json master = master_event()) {
+  master["tavik_edit_scope"] = "all";
+  auto snapshot = snapshot_google_occurrence(read(master), read(selected)).value();
+  if (change) {
+    json source = json::parse(snapshot.source_json);
+    change(source);
+    snapshot.source_json = source.dump();
+  }
+  return snapshot;
+}
+
+const SplitIdentity kWho{"user-1", "me@example.com", "work"};
+
+TEST(SplitPlan, RefusesASeriesThatNoLongerMatchesTheEditor) {
+  const json third = occurrence("2024-01-15", "\"s3\"");
+  const json fifth = occurrence("2024-01-29", "\"e5\"");
+  struct Case {
+    const char* name;
+    std::vector<json> series;
+    json selected;
+    const char* error;
+  };
+  json changed_master = master_event();
+  changed_master["etag"] = "\"m2\"";
+  json off_series = third;
+  off_series["originalStartTime"] = berlin("2024-01-16T09:00:00");
+  json twin = fifth;
+  twin["id"] = "weekly1_other";
+  const std::vector<Case> cases = {
+      {"master gone", {fifth}, third, "Google master is missing from the current series"},
+      {"master edited", {changed_master}, third,
+       "This Google series changed since the editor was opened. Reopen it before saving."},
+      {"selected cancelled", {master_event(), occurrence("2024-01-15", "\"s3\"", "cancelled")}, third,
+       "The selected Google occurrence changed. Reopen it before saving."},
+      {"selected not an occurrence", {master_event()}, off_series,
+       "The selected Google occurrence is no longer in this series"},
+      {"two edits of one slot", {master_event(), fifth, twin}, third,
+       "Google returned duplicate original recurrence slots"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto planned = plan_google_series_split(kWho, edited_from(c.selected), c.series, SplitKind::Edit);
+    ASSERT_FALSE(planned);
+    EXPECT_EQ(planned.error().message, c.error);
+  }
+}
+
+TEST(SplitPlan, DividesTheIndividualEditsByKindOfChange) {
+  const json third = occurrence("2024-01-15", "\"s3\"");
+  const json earlier = occurrence("2024-01-08", "\"e2\"");
+  const json at_boundary = occurrence("2024-01-15", "\"s3\"");
+  const json fifth = occurrence("2024-01-29", "\"e5\"");
+  const json seventh = occurrence("2024-02-12", "\"e7\"", "cancelled");
+  const std::vector<json> series{master_event(), earlier, at_boundary, fifth, seventh};
+  const auto never = [](json& source) { source["tavik_recurrence_override"] = {{"frequency", "NEVER"}}; };
+  struct Case {
+    const char* name;
+    SplitKind kind;
+    std::function<void(json&)> change;
+    bool successor_repeats;
+    std::size_t moves;
+  };
+  const std::vector<Case> cases = {
+      {"edit", SplitKind::Edit, {}, true, 1},
+      {"edit that stops repeating", SplitKind::Edit, never, false, 0},
+      {"deletion", SplitKind::Delete, {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto planned = plan_google_series_split(kWho, edited_from(third, c.change), series, c.kind);
+    ASSERT_TRUE(planned) << planned.error().message;
+    EXPECT_EQ(planned->trim_patch["recurrence"], json({"RRULE:FREQ=WEEKLY;COUNT=2"}));
+    EXPECT_EQ(planned->successor_body.has_value(), c.kind == SplitKind::Edit);
+    if (planned->successor_body) {
+      EXPECT_EQ(planned->successor_body->contains("recurrence"), c.successor_repeats);
+      EXPECT_EQ((*planned->successor_body)["id"], planned->operation_id);
+    }
+    ASSERT_EQ(planned->moves.size(), c.moves);
+    if (c.moves) EXPECT_EQ(planned->moves[0].source_id, fifth["id"]);
+    // The edit at the boundary and the later one are removed; the earlier
+    // one stays with the master; a cancelled one needs no removal.
+    std::vector<std::string> retired;
+    for (const auto& r : planned->retire) retired.push_back(r.id);
+    EXPECT_EQ(retired, (std::vector<std::string>{at_boundary["id"], fifth["id"]}));
+    EXPECT_EQ(planned->boundary, third["originalStartTime"]);
+    EXPECT_EQ(planned->operation_id.size(), 32u);
+  }
+}
+
+TEST(SplitPlan, MovingTheFirstOccurrenceMovesTheCarriedEditsByTheSameWallClockTime) {
+  const json third = occurrence("2024-03-18", "\"s3\"");
+  json later = occurrence("2024-04-01", "\"e5\"");  // after the spring change
+  later["originalStartTime"] = berlin("2024-04-01T09:00:00", "+02:00");
+  json master = master_event();
+  master["recurrence"] = {"RRULE:FREQ=WEEKLY;COUNT=20"};
+  ExternalEvent edited = edited_from(third, {}, master);
+  auto& timed = std::get<TimedTimes>(edited.time);
+  timed.start_utc += std::chrono::hours(1);
+  timed.end_utc += std::chrono::hours(1);
+  auto planned = plan_google_series_split(kWho, edited, {master, later}, SplitKind::Edit);
+  ASSERT_TRUE(planned) << planned.error().message;
+  ASSERT_EQ(planned->moves.size(), 1u);
+  // 10:00 in Berlin summer time.
+  auto slot = recurrence_slot_from_time(planned->moves[0].original_start);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(*slot, recurrence_slot_from_time(json{{"dateTime", "2024-04-01T08:00:00Z"}}).value());
+  const auto lines = (*planned->successor_body)["recurrence"].get<std::vector<std::string>>();
+  EXPECT_EQ(planned->trim_patch["recurrence"], json({"RRULE:FREQ=WEEKLY;COUNT=11"}));
+  EXPECT_EQ(lines.front(), "RRULE:FREQ=WEEKLY;COUNT=9;BYHOUR=10;BYMINUTE=0;BYSECOND=0;BYDAY=MO");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::external_calendars::google_series
