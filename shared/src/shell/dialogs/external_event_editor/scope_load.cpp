@@ -1,13 +1,12 @@
 #include "shell/dialogs/external_event_editor/scope_load.h"
 
-#include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/google/google_event_requests.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_response.h"
+#include "external_calendars/google_series/occurrence_snapshot.h"
 #include "external_calendars/session.h"
 #include "external_calendars/write_checks.h"
 
@@ -20,15 +19,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kDeleted = "This Google event was deleted; refresh the calendar";
-
-std::mutex& builder_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-OccurrenceSnapshotBuilder& installed_builder() {
-  static OccurrenceSnapshotBuilder builder;
-  return builder;
-}
 
 qim::Result<void> same_owner(const std::string& owner, const char* changed) {
   auto now = ec::external_calendar_session();
@@ -69,21 +59,10 @@ qim::Result<ExternalEvent> load_series(const LoadRequest& request, const google:
   (*master_json)["tavik_edit_scope"] = "all";
   master->source_json = master_json->dump();
   if (request.scope == ExternalEditScope::All) return master;
-  OccurrenceSnapshotBuilder builder;
-  {
-    std::lock_guard lock(builder_mutex());
-    builder = installed_builder();
-  }
-  if (!builder) return qim::fail(ec::kFollowingUnavailable);
-  return builder(std::move(*master), current);
+  return ec::google_series::snapshot_google_occurrence(std::move(*master), current);
 }
 
 }  // namespace
-
-void set_occurrence_snapshot_builder(OccurrenceSnapshotBuilder builder) {
-  std::lock_guard lock(builder_mutex());
-  installed_builder() = std::move(builder);
-}
 
 qim::Result<ExternalEvent> google_get_event(const google::GoogleAccess& access, const std::string& calendar,
                                             const std::string& event_id) {

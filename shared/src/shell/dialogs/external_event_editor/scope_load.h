@@ -4,7 +4,6 @@
 // "all") or the this-and-following snapshot built from master and
 // occurrence. Runs on a runtime worker; touches only its result.
 
-#include <functional>
 #include <string>
 
 #include "base/error.h"
@@ -30,12 +29,5 @@ qim::Result<ExternalEvent> google_get_event(const external_calendars::google::Go
 
 /// The event the form opens on, or the error that ended the load.
 qim::Result<ExternalEvent> load_editor_event(const LoadRequest& request);
-
-/// Builds the this-and-following event from the master (already marked
-/// "all") and the chosen occurrence. The series split installs its builder;
-/// without one such an edit is refused.
-using OccurrenceSnapshotBuilder =
-    std::function<qim::Result<ExternalEvent>(ExternalEvent series, const ExternalEvent& selected)>;
-void set_occurrence_snapshot_builder(OccurrenceSnapshotBuilder builder);
 
 }  // namespace qim_app_shared::shell::dialogs::external_event_editor
