@@ -311,6 +311,9 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
     text->font_size = m_content.message_size;
     text->line_height = 1.45f * m_content.message_size;
     text->colour = theme.dialog_text_colour;
+    // A message wraps at the dialog's width and keeps its line breaks; on one
+    // line a long or multi-line message was cut after its first line.
+    text->wrap = true;
     l.body = vc::controller_insert_child(c, l.content, nowhere, {}, std::move(text));
     l.body_min_height = m_content.message_min_height;
   }

@@ -6,7 +6,9 @@
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim::vantrel_overlay::dialog {
 namespace {
@@ -116,6 +118,32 @@ TEST(DialogEntry, ABodysWidthRequestSetsTheContentWidth) {
   const runtime::LogicalRect root = runtime::from_normalised(vc::controller_entry(*f.controller, f.entry().root)->assigned_rect, kWindow);
   EXPECT_NEAR(root.width, 300, 1e-3f);
   EXPECT_GE(root.height, 14.0f + 40.0f);  // the builder body's minimum height plus padding
+}
+
+// A message shows whole: its line breaks are kept and a long line wraps at
+// the dialog's width (on one line it was cut to its first line).
+TEST(DialogEntry, AMessageShowsEveryLineAndWrapsAtTheDialogsWidth) {
+  DialogFixture f;
+  DialogContent content;
+  content.title = "Not completed";
+  content.has_title = true;
+  const std::string message =
+      "Action: Delete this and following events\nCalendar: Work\n\nTry again to finish saving, or stop this "
+      "attempt and review the event in the other calendar where it was changed meanwhile.";
+  content.body = message;
+  content.message_size = 14;
+  content.message_min_height = 20;
+  overlay_open_dialog(f.overlays, application_dialog_spec(), content);
+  f.step();
+  vc::controller_ensure_layout(*f.controller);
+  const runtime::WidgetId body = f.parts().at(1);
+  const auto* text = vc::controller_widget_as<vantrel_widgets::vantrel_text::VantrelText>(*f.controller, body);
+  ASSERT_TRUE(text);
+  const auto bounds = vc::controller_widget_bounds(*f.controller, body);
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(text->shown_text(*bounds, f.controller->viewport), message);
+  // Five lines or more at 1.45 x 14 px each.
+  EXPECT_GT(runtime::from_normalised(*bounds, kWindow).height, 4 * 1.45f * 14);
 }
 
 }  // namespace
