@@ -137,6 +137,27 @@ TEST_F(EditorFlow, AllEventsOfASeriesOpensTheMasterAsGoogleHasIt) {
   EXPECT_EQ(select("Repeat Frequency")->binding.text->get(), "WEEKLY");
 }
 
+// "This and Following Events" opens the series as of the chosen occurrence:
+// the master read from Google with the occurrence's texts, ready for the split.
+TEST_F(EditorFlow, ThisAndFollowingOpensTheSeriesFromTheChosenOccurrence) {
+  google.put_event(ec::testing::kAccount, "work",
+                   R"({"id":"gym","etag":"\"4\"","status":"confirmed","summary":"Gym","recurrence":["RRULE:FREQ=WEEKLY"],)"
+                   R"("start":{"dateTime":"2025-03-04T07:00:00Z","timeZone":"Europe/Berlin"},)"
+                   R"("end":{"dateTime":"2025-03-04T08:00:00Z","timeZone":"Europe/Berlin"}})");
+  json occurrence = lunch("gym_20250311T070000Z");
+  occurrence["summary"] = "Gym (moved)";
+  occurrence["recurringEventId"] = "gym";
+  occurrence["originalStartTime"] = {{"dateTime", "2025-03-11T07:00:00Z"}};
+  const auto cached = cache_event(occurrence);
+  open_editor(cached.id);
+  widgets<vw::vantrel_dropdown::VantrelDropdown>().front()->on_change->callback({{"following", "following"}, 1});
+  press("Edit");
+  settle();
+  EXPECT_TRUE(shows("Edit this and following events"));
+  EXPECT_TRUE(has_input_text("Gym (moved)")) << "the chosen occurrence's title";
+  EXPECT_EQ(select("Repeat Frequency")->binding.text->get(), "WEEKLY");
+}
+
 TEST_F(EditorFlow, AnAccountSwitchDuringTheLoadClosesTheWaitingDialogSilently) {
   const auto cached = cache_event(lunch());
   // No frame until the load is done, so that nobody has taken its result.
