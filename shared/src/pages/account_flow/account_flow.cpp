@@ -11,8 +11,9 @@ void account_flow_attach(AccountFlowCells& cells, sign_in_flow::SignInPageCells&
                          const sign_in_dialogs::OverlayHandle& overlay) {
   cells.overlay = overlay;
   cells.reset->overlay = overlay;
-  sign_in.login->google_sign_in = [login = sign_in.login, google = cells.google] {
-    google_sign_in::google_sign_in_start(login, google);
+  // The login cells keep this callback: a weak reference, or they would keep themselves alive.
+  sign_in.login->google_sign_in = [weak = std::weak_ptr(sign_in.login), google = cells.google] {
+    if (auto login = weak.lock()) google_sign_in::google_sign_in_start(login, google);
   };
   sign_in.login->forgot_password = [reset = cells.reset] { password_reset::forgot_password_dialog_open(reset); };
 }

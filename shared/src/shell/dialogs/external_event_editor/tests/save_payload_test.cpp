@@ -120,7 +120,8 @@ TEST(ExternalSavePayload, KeepsWhatTheUserDidNotTouch) {
   EXPECT_EQ(payload->title, "Daily standup");
   EXPECT_EQ(payload->location, " Room 4 ");
   const auto& times = std::get<ec::TimedTimes>(payload->time);
-  const auto& stored = std::get<ec::TimedTimes>(opened_event().time);
+  const auto opened = opened_event();
+  const auto& stored = std::get<ec::TimedTimes>(opened.time);
   EXPECT_EQ(times.start_utc, stored.start_utc) << "an untouched start keeps its seconds";
   EXPECT_EQ(times.end_utc, stored.end_utc);
 }
