@@ -58,8 +58,8 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (shows_month_loading_page(m_shell->lock()->current_page)) {
     const auto& month = m_calendar_pages.month();
     if (auto due = pages::calendar_month::month_loading_next_deadline(month)) {
-      const auto wait = std::max(*due - month.now(), decltype(*due - month.now()){});
-      consider(saturating_add(t, std::chrono::duration_cast<std::chrono::nanoseconds>(wait)));
+      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - month.now());
+      consider(saturating_add(t, std::max(wait, std::chrono::nanoseconds::zero())));
     }
   }
   if (const auto page = m_shell->lock()->current_page;

@@ -5,6 +5,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/message_content.h"
 
 namespace qim_app_shared::pages::change_recovery {
 
@@ -29,30 +30,11 @@ std::string change_name(const horlane::HorlaneMutationRecord& record) {
   return ui_text(20, 68);
 }
 
-dlg::DialogButton button(std::string label, std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)> action,
-                         bool closes) {
-  dlg::DialogButton b;
-  b.label = std::move(label);
-  b.action = std::move(action);
-  b.closes = closes;
-  return b;
-}
-
-dlg::DialogContent message_content(std::string title, std::string text, std::vector<dlg::DialogButton> buttons) {
-  dlg::DialogContent content;
-  content.title = std::move(title);
-  content.has_title = true;
-  content.body = std::move(text);
-  content.buttons = std::move(buttons);
-  content.has_buttons = true;
-  return content;
-}
-
 }  // namespace
 
 OverlayId event_recovery_message_dialog(const OverlayHandle& overlays, const std::string& text) {
   return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                  message_content(ui_text(20, 68), text, {button(ui_text(1, 1), {}, true)}));
+                                  dlg::message_dialog_content(ui_text(20, 68), text, {dlg::dialog_button(ui_text(1, 1), {}, true)}));
 }
 
 bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarContext> context,
@@ -76,20 +58,20 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
     return started.has_value();
   };
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(button(ui_text(1, 1), {}, true));
-  buttons.push_back(button(ui_text(20, 64), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+  buttons.push_back(dlg::dialog_button(ui_text(1, 1), {}, true));
+  buttons.push_back(dlg::dialog_button(ui_text(20, 64), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
     if (start(0, h, id)) rt::overlay_close(h, id);
   }, false));
-  buttons.push_back(button(ui_text(20, 65), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+  buttons.push_back(dlg::dialog_button(ui_text(20, 65), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
     std::vector<dlg::DialogButton> confirm;
-    confirm.push_back(button(ui_text(1, 2), {}, true));
-    confirm.push_back(button(ui_text(20, 65), [start, id](rt::OverlayHandle& h2, rt::OverlayId, rt::WidgetId) {
+    confirm.push_back(dlg::dialog_button(ui_text(1, 2), {}, true));
+    confirm.push_back(dlg::dialog_button(ui_text(20, 65), [start, id](rt::OverlayHandle& h2, rt::OverlayId, rt::WidgetId) {
       start(1, h2, id);
     }, true));
     dlg::overlay_open_dialog(h, dlg::application_dialog_spec(),
-                             message_content(ui_text(20, 66), ui_text(20, 67), std::move(confirm)));
+                             dlg::message_dialog_content(ui_text(20, 66), ui_text(20, 67), std::move(confirm)));
   }, false));
-  auto content = message_content(ui_text(20, 63), message, std::move(buttons));
+  auto content = dlg::message_dialog_content(ui_text(20, 63), message, std::move(buttons));
   content.min_size = std::array<float, 2>{300, 0};
   content.max_size = std::array<float, 2>{600, 0};
   if (replace) {

@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/series_review/series_review_text.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/message_content.h"
 
 namespace qim_app_shared::pages::series_review {
 namespace {
@@ -20,22 +21,8 @@ std::string ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(ui_language(), section, id));
 }
 
-dlg::DialogButton button(std::string label, std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)> action,
-                         bool closes) {
-  dlg::DialogButton b;
-  b.label = std::move(label);
-  b.action = std::move(action);
-  b.closes = closes;
-  return b;
-}
-
 dlg::DialogContent message(std::string title, std::string text, std::vector<dlg::DialogButton> buttons, bool wide) {
-  dlg::DialogContent content;
-  content.title = std::move(title);
-  content.has_title = true;
-  content.body = std::move(text);
-  content.buttons = std::move(buttons);
-  content.has_buttons = true;
+  dlg::DialogContent content = dlg::message_dialog_content(std::move(title), std::move(text), std::move(buttons));
   if (wide) {
     content.min_size = std::array<float, 2>{300, 0};
     content.max_size = std::array<float, 2>{600, 0};
@@ -75,7 +62,7 @@ bool start_for(const SeriesRecoveryCells& cells, const rt::OverlayHandle& handle
 
 OverlayId recovery_error_dialog(const OverlayHandle& overlays, const std::string& text) {
   return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                  message(ui_text(20, 36), text, {button(ui_text(1, 1), {}, true)}, false));
+                                  message(ui_text(20, 36), text, {dlg::dialog_button(ui_text(1, 1), {}, true)}, false));
 }
 
 qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
@@ -86,14 +73,14 @@ qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
   const std::string owner = op.owner, operation_id = op.operation_id;
 
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(button(ui_text(20, 70), {}, true));
+  buttons.push_back(dlg::dialog_button(ui_text(20, 70), {}, true));
   if (texts.offers_retry) {
-    buttons.push_back(button(ui_text(20, 71), [cells, owner, operation_id, carried](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+    buttons.push_back(dlg::dialog_button(ui_text(20, 71), [cells, owner, operation_id, carried](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
       if (!still_owner(owner)) return rt::overlay_close(h, id);
       if (start_for(cells, h, operation_id, ec::RecoveryMode::Finish, carried)) rt::overlay_close(h, id);
     }, false));
   }
-  buttons.push_back(button(texts.stop_label, [cells, review, carried](rt::OverlayHandle& h, rt::OverlayId review_id, rt::WidgetId) {
+  buttons.push_back(dlg::dialog_button(texts.stop_label, [cells, review, carried](rt::OverlayHandle& h, rt::OverlayId review_id, rt::WidgetId) {
     if (!still_owner(review.operation.owner)) return rt::overlay_close(h, review_id);
     dlg::overlay_open_dialog(h, dlg::application_dialog_spec(),
                              series_stop_confirmation_content(cells, review, review_id, carried));
@@ -108,8 +95,8 @@ qim::vantrel_overlay::dialog::DialogContent series_stop_confirmation_content(
   const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), ui_language());
   const std::string owner = op.owner, operation_id = op.operation_id;
   std::vector<dlg::DialogButton> confirm;
-  confirm.push_back(button(ui_text(1, 2), {}, true));
-  confirm.push_back(button(texts.stop_label, [cells, owner, operation_id, carried, review_id](rt::OverlayHandle& h, rt::OverlayId confirm_id, rt::WidgetId) {
+  confirm.push_back(dlg::dialog_button(ui_text(1, 2), {}, true));
+  confirm.push_back(dlg::dialog_button(texts.stop_label, [cells, owner, operation_id, carried, review_id](rt::OverlayHandle& h, rt::OverlayId confirm_id, rt::WidgetId) {
     if (!still_owner(owner)) return rt::overlay_close(h, confirm_id);
     if (start_for(cells, h, operation_id, ec::RecoveryMode::Stop, carried)) {
       rt::overlay_close(h, confirm_id);
@@ -142,7 +129,7 @@ bool series_recovery_step(SeriesRecoveryCells& cells, const OverlayHandle& overl
         open_series_review_dialog(cells, overlays, *review, carried);
       } else {
         dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                 message(ui_text(20, 42), result->error(), {button(ui_text(1, 1), {}, true)}, false));
+                                 message(ui_text(20, 42), result->error(), {dlg::dialog_button(ui_text(1, 1), {}, true)}, false));
       }
       opened = true;
     }
