@@ -99,6 +99,8 @@ struct ImportDialogState {
   bool resumable = false;
   bool finished = false;
   ProgressMode progress_dialog_mode = ProgressMode::None;
+  /// How a Google connection reaches the browser (tests script their own).
+  external_calendars::google::GoogleConsentSettings consent;
 };
 
 using ImportDialogHandle = std::shared_ptr<ImportDialogState>;

@@ -16,10 +16,9 @@ std::string with_count(std::string text, const std::string& placeholder, std::ui
 
 // Starts the Google source task with a fresh cancel channel; the old sender
 // is dropped (stopping an earlier connection) only once the start succeeded.
-void launch_google_source_task(ImportDialogState& state, const std::string& status,
-                               const external_calendars::google::GoogleConsentSettings& consent) {
+void launch_google_source_task(ImportDialogState& state, const std::string& status) {
   auto [sender, receiver] = google_connect_channel();
-  const bool started = launch_import_task(state, status, [consent, receiver = std::move(receiver)] {
+  const bool started = launch_import_task(state, status, [consent = state.consent, receiver = std::move(receiver)] {
     return google_source_choice_task(consent, receiver);
   });
   if (!started) {
@@ -113,8 +112,7 @@ void cancel_import_or_back(const ImportDialogHandle& handle) {
   state.status_text = ci::import_text(17);
 }
 
-void choose_import_source(const ImportDialogHandle& handle, const std::string& value,
-                          const external_calendars::google::GoogleConsentSettings& consent) {
+void choose_import_source(const ImportDialogHandle& handle, const std::string& value) {
   ImportDialogState& state = *handle;
   if (value != kNewGoogleValue) {
     state.selected_source = value;
@@ -122,11 +120,10 @@ void choose_import_source(const ImportDialogHandle& handle, const std::string& v
     state.needs_rebuild = true;
     return;
   }
-  launch_google_source_task(state, ci::import_text(23), consent);
+  launch_google_source_task(state, ci::import_text(23));
 }
 
-void choose_google_source_kind(const ImportDialogHandle& handle, const std::string& value,
-                               const external_calendars::google::GoogleConsentSettings& consent) {
+void choose_google_source_kind(const ImportDialogHandle& handle, const std::string& value) {
   if (value != "google") return;
   ImportDialogState& state = *handle;
   std::vector<ImportSourceCalendar> google;
@@ -140,7 +137,7 @@ void choose_google_source_kind(const ImportDialogHandle& handle, const std::stri
     core::kd_sockets::wake_ui();
     return;
   }
-  launch_google_source_task(state, ci::import_text(28), consent);
+  launch_google_source_task(state, ci::import_text(28));
 }
 
 void choose_import_destination(const ImportDialogHandle& state, const std::string& value) {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "external_calendars/google/google_consent.h"
 #include "pages/import_dialog/import_dialog_state.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -29,11 +28,9 @@ void start_import(const ImportDialogHandle& state, const OverlayHandle& overlay)
 /// import, or goes back from a review.
 void cancel_import_or_back(const ImportDialogHandle& state);
 /// A source calendar chosen, or "new-google" to connect another account.
-void choose_import_source(const ImportDialogHandle& state, const std::string& value,
-                          const external_calendars::google::GoogleConsentSettings& consent);
+void choose_import_source(const ImportDialogHandle& state, const std::string& value);
 /// The source kind chosen; only "google" does anything.
-void choose_google_source_kind(const ImportDialogHandle& state, const std::string& value,
-                               const external_calendars::google::GoogleConsentSettings& consent);
+void choose_google_source_kind(const ImportDialogHandle& state, const std::string& value);
 /// The destination dropdown: empty for a new calendar.
 void choose_import_destination(const ImportDialogHandle& state, const std::string& value);
 /// Applies a result taken out of the slot.
