@@ -233,6 +233,10 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
   }
 }
 
+// More than 0.1 px. Widths arrive as floats, whose difference near 1000 px
+// is off by a few ulps, so a change of 0.1 must not count as more.
+bool width_moved(float before, float now) { return std::fabs(before - now) > 0.1f + 2.5e-4f; }
+
 void close_overlays(const OverlayHandle& overlay, std::optional<OverlayId> progress, OverlayId dialog) {
   push_job(overlay, [progress, dialog](OverlayHandle& handle) {
     if (progress) rt::overlay_close(handle, *progress);
@@ -279,7 +283,7 @@ void sync_import_dialog_view(ImportDialogView& view, VantrelController& c, const
   if (auto result = state.task_slot->take_result()) apply_import_result(state, std::move(*result), view.effects);
 
   const std::uint64_t revision = *state.colour_cells.revision;
-  if (state.needs_rebuild || revision != view.last_colour_revision || std::fabs(view.last_width - frame.width) > 0.1f) {
+  if (state.needs_rebuild || revision != view.last_colour_revision || width_moved(view.last_width, frame.width)) {
     view.last_width = frame.width;
     for (WidgetId child : vc::controller_children_of(c, view.body)) vc::controller_remove_subtree(c, child);
     if (import_body_shows_screen(state)) {
