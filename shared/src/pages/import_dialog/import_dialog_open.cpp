@@ -74,7 +74,10 @@ void open_import_form_dialog(const ImportDialogHandle& state, const ImportShellE
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{600, 0};
   std::weak_ptr<ImportDialogState> weak = state;
-  dlg::DialogButton close = button(import_ui_text(1, 1), {}, true, [](OverlayHandle&, OverlayId) {});
+  // Close stays usable while a task runs: the task goes on (or is
+  // abandoned with the state) and its progress dialog closes with it.
+  dlg::DialogButton close = button(import_ui_text(1, 1), std::make_shared<std::atomic<bool>>(true), true,
+                                   [](OverlayHandle&, OverlayId) {});
   dlg::DialogButton secondary = button(ci::import_text(5), state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
     if (auto s = weak.lock()) cancel_import_or_back(s);
   });

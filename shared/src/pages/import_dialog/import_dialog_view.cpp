@@ -36,10 +36,6 @@ namespace dd = qim::vantrel_widgets::vantrel_dropdown;
 namespace rt = qim::vantrel_overlay::runtime;
 using vw::vantrel_text::VantrelText;
 
-constexpr const char* kStatement =
-    "Your data will be encrypted in transit and encrypted at rest on tavik servers. After importing your events, you "
-    "can share them with your tavik contacts.";
-
 vc::LayoutProps fixed_height(float h) {
   vc::LayoutProps p;
   p.min_height = p.max_height = h;
@@ -105,9 +101,8 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
       vc::controller_insert_child(c, card_id, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   vc::controller_insert_child(c, row, {}, fixed_size(22, 22),
                               std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
-  std::string statement = ci::import_text(31);
-  if (statement.empty()) statement = kStatement;
-  const WidgetId text = vc::controller_insert_child(c, row, {}, {}, text_widget(statement, 14, 20, theme.text_colour));
+  const WidgetId text =
+      vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
   vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
   vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
