@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "pages/import_dialog/import_tasks.h"
 #include "pages/import_dialog/tests/dialog_driver.h"
-#include "testing/fake_browser/fake_browser.h"
+#include "testing/fake_browser/held_browser.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -14,34 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr const char* kTeamAccount = "team@example.com";
 
-// A browser that waits at the consent page until the test lets it go on.
-class HeldBrowser {
- public:
-  HeldBrowser()
-      : m_browser([this](const std::string& address) {
-          {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_released; });
-          }
-          return tavik::testing::follow_consent_page(address);
-        }) {}
-  ~HeldBrowser() {
-    release();
-    m_browser.join();
-  }
-  void release() {
-    std::lock_guard lock(m_mutex);
-    m_released = true;
-    m_cv.notify_all();
-  }
-  tavik::testing::FakeBrowser& browser() { return m_browser; }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  bool m_released = false;
-  tavik::testing::FakeBrowser m_browser;
-};
+using tavik::testing::HeldBrowser;
 
 class GoogleSourceChoice : public test::DialogDriver {
  protected:
