@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "pages/import_dialog/import_tasks.h"
 #include "pages/import_dialog/tests/dialog_driver.h"
 #include "testing/fake_browser/fake_browser.h"
@@ -10,6 +13,7 @@ namespace qim_app_shared::pages::import_dialog {
 namespace {
 
 using namespace std::chrono_literals;
+namespace rt = test::rt;
 namespace vc = test::vc;
 namespace vw = test::vw;
 
@@ -67,6 +71,44 @@ TEST_F(ImportFlow, ADemoCalendarImportsIntoANewCalendarAfterItsExclusionIsConfir
   for (const auto& row : applied_lists[0].own) created = created || (row.size() > 5 && row[5] == "Imported demo");
   EXPECT_TRUE(created) << "the new calendar is in the refreshed lists";
   EXPECT_EQ(service.requests("HAPI_BeginCalendarImport").size(), 1u);
+}
+
+TEST_F(ImportFlow, AnUploadCutShortIsResumedAfterReopeningWithEveryRecordOnce) {
+  std::atomic<bool> refuse_finish{true};
+  imports->on_request([&](const tavik::testing::FakeEnvelope& request) {
+    return !(request.req == "HAPI_FinishCalendarImport" && refuse_finish.load());
+  });
+  auto state = open();
+  ASSERT_NE(state, nullptr);
+  choose_import_source(state, kNewGoogleValue);
+  settle();
+  for (const auto& s : state->sources)
+    if (s.calendar_id == "imports@group.example.com") choose_import_source(state, source_local_id(s));
+  state->selected_destination = test::kOwnCalendar;
+  state->needs_rebuild = true;
+  frame();
+  press("Import");
+  settle();
+  press("Import rest");
+  settle();
+  EXPECT_TRUE(state->resumable);
+  EXPECT_NE(state->status_text.find("Resume safely continues the saved import"), std::string::npos) << state->status_text;
+
+  // A new dialog, as after a restart: only the saved import remembers.
+  refuse_finish = false;
+  rt::overlay_runtime_release(overlay);
+  overlay = rt::overlay_runtime_new();
+  inputs.overlay = overlay;
+  state = open();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->status_text, "Resume the saved import or cancel it. Copied events are kept.");
+  press("Resume");
+  settle();
+  EXPECT_EQ(state->status_text, "Imported 5 records, including recurrence and exceptions.");
+  auto documents = imports->documents();
+  EXPECT_EQ(documents.size(), 5u);
+  std::sort(documents.begin(), documents.end());
+  EXPECT_EQ(std::unique(documents.begin(), documents.end()), documents.end()) << "a record was sent twice";
 }
 
 }  // namespace
