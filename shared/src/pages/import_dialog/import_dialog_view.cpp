@@ -36,6 +36,9 @@ namespace dd = qim::vantrel_widgets::vantrel_dropdown;
 namespace rt = qim::vantrel_overlay::runtime;
 using vw::vantrel_text::VantrelText;
 
+// The dialog asks for this width; it keeps within 220 to 600.
+constexpr float kPreferredWidth = 480.0f;
+
 vc::LayoutProps fixed_height(float h) {
   vc::LayoutProps p;
   p.min_height = p.max_height = h;
@@ -104,7 +107,11 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
   const WidgetId text =
       vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
-  vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
+  // The text takes the row's width left of the icon; its height is the one
+  // measured at the width the dialog gives.
+  vc::LayoutProps text_props = fixed_height(text_height);
+  text_props.flex = 1;
+  vc::controller_set_layout_props(c, text, text_props);
   vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
 }
 
@@ -224,7 +231,7 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
                                 text_widget(import_ui_text(8, 22) + ": " + excluded.end_label, 13, 19, theme.text_secondary_colour));
     vc::controller_insert_child(c, lines, {}, {}, text_widget(excluded.reason, 14, 20, theme.text_colour));
     const auto measured = vc::controller_measure_content_height(c, lines, std::max(width - 56, 1.0f));
-    vc::controller_set_layout_props(c, card_id, fixed_height(measured ? std::max(*measured + 20, 0.0f) : 160));
+    vw::vantrel_list_view::list_view_set_row_height(c, card_id, measured ? std::max(*measured + 20, 0.0f) : 160);
   }
 }
 
@@ -336,6 +343,7 @@ void sync_import_dialog_view(ImportDialogView& view, VantrelController& c, const
   }
 
   if (frame.cells) {
+    frame.cells->width_request = kPreferredWidth;
     if (auto h = vc::controller_measure_content_height(c, view.outer, frame.width); h && *h > 0) {
       frame.cells->content_height = std::max(*h, 1.0f);
       frame.cells->body_height = frame.cells->content_height;
