@@ -45,6 +45,13 @@ vc::LayoutProps fixed_height(float h) {
   return p;
 }
 
+// A card places a flexible child over its whole padded area.
+vc::LayoutProps fills_card() {
+  vc::LayoutProps p;
+  p.flex = 1;
+  return p;
+}
+
 vc::LayoutProps fixed_size(float w, float h) {
   vc::LayoutProps p = fixed_height(h);
   p.min_width = p.max_width = w;
@@ -101,17 +108,13 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
   vw::vantrel_flex::FlexLayout row_layout;
   row_layout.spacing = 8;
   const WidgetId row =
-      vc::controller_insert_child(c, card_id, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+      vc::controller_insert_child(c, card_id, {}, fills_card(), std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   vc::controller_insert_child(c, row, {}, fixed_size(22, 22),
                               std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
   const WidgetId text =
       vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
-  // The text takes the row's width left of the icon; its height is the one
-  // measured at the width the dialog gives.
-  vc::LayoutProps text_props = fixed_height(text_height);
-  text_props.flex = 1;
-  vc::controller_set_layout_props(c, text, text_props);
+  vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
   vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
 }
 
@@ -222,7 +225,7 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
     card->radii = {6, 6, 6, 6};
     card->padding = {10, 10, 10, 10};
     const WidgetId card_id = vc::controller_insert_child(c, list, {}, {}, std::move(card));
-    const WidgetId lines = vc::controller_insert_child(c, card_id, {}, {}, column(4));
+    const WidgetId lines = vc::controller_insert_child(c, card_id, {}, fills_card(), column(4));
     vc::controller_insert_child(c, lines, {}, {},
                                 text_widget(std::to_string(++i) + ". " + excluded.title, 14, 20, theme.text_colour, true));
     vc::controller_insert_child(c, lines, {}, {},
