@@ -399,7 +399,8 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
     const std::size_t limit = read_count(at(request.p3, 1), 200);
     FakeRows page;
     for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
-    return envelope_reply(FakeEnvelope::success(op, {std::to_string(all.size())}, std::move(page)));
+    return envelope_reply(FakeEnvelope::success(
+        op, {std::to_string(all.size()), std::to_string(offset), std::to_string(limit)}, std::move(page)));
   }
   if (op == "HAPI_GetWorkingTimeZone") {
     return envelope_reply(FakeEnvelope::success(op, zones[user]));

@@ -9,6 +9,7 @@
 
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
+#include "testing/fake_calendar/fake_calendar_management.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
@@ -145,8 +146,10 @@ void install_google(LocalServices& services, const LocalServicesOptions& options
   seed_google_demo(*services.google, options.seed_day.value_or(today_utc()));
 }
 
-// Calendar imports: their jobs and imported events.
+// Calendar imports: their jobs and imported events, and the workspace and
+// calendar changes an import into a new calendar needs.
 void install_calendar_imports(LocalServices& services, const LocalServicesOptions&) {
+  install_fake_calendar_management(*services.calendar);
   services.imports = std::make_unique<FakeCalendarImports>(*services.calendar);
 }
 

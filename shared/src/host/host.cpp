@@ -30,6 +30,8 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "local_settings/settings_store.h"
 #include "calendar_export/dialog/export_dialog_registry.h"
+#include "host/import_command.h"
+#include "pages/import_dialog/import_task_registry.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -246,6 +248,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
       fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
                            std::uint8_t(m_language));
       shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
+      bind_import_calendars(contents.calendar.actions, &m_calendar_pages.month(), m_external_calendars.context, overlay);
       shell::dialogs::external_event_editor::bind_add_external_event(
           contents.calendar.actions, m_external_dialogs.editor, overlay,
           [store = m_calendar->store] { return qim::vantrel_widgets::vantrel_calendar_db::zone_name(store.time_zone()); });
@@ -291,6 +294,7 @@ bool Host::needs_frame() {
   if (local_settings::load_local_settings().language != m_language) return true;
   if (m_demand.any()) return true;
   if (calendar_export::export_dialog_needs_frame()) return true;
+  if (pages::import_dialog::import_dialog_needs_frame()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
   if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
   if (shell_frame_demand()) return true;

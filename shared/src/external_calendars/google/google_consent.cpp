@@ -6,6 +6,7 @@
 #include "external_calendars/google/google_settings.h"
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/session.h"
+#include "oauth_loopback/loopback_acceptor.h"
 #include "oauth_loopback/pkce.h"
 #include "platform/url_opener.h"
 
@@ -124,7 +125,19 @@ qim::Result<void> save_google_refresh_token(const std::string& owner, const std:
   return {};
 }
 
+void ConsentCancel::cancel() {
+  m_cancelled.store(true);
+  std::lock_guard lock(m_mutex);
+  if (m_interrupt) m_interrupt();
+}
+
+void ConsentCancel::set_interrupt(std::function<void()> interrupt) {
+  std::lock_guard lock(m_mutex);
+  m_interrupt = std::move(interrupt);
+}
+
 qim::Result<GoogleAccess> connect_google_account(const GoogleConsentSettings& settings) {
+  const auto cancelled = [cancel = settings.cancel] { return cancel && cancel->cancelled(); };
   auto owner = external_calendar_session();
   if (!owner) return tl::unexpected(owner.error());
   auto client = google_client();
@@ -147,13 +160,19 @@ qim::Result<GoogleAccess> connect_google_account(const GoogleConsentSettings& se
   if (!opened) return qim::fail("Could not open a browser for Google Calendar");
   const auto deadline = Clock::now() + settings.deadline;
 
-  auto code = await_oauth_callback(*listener, *state, deadline, settings.read_timeout);
+  if (settings.cancel) {
+    settings.cancel->set_interrupt([acceptor = listener->acceptor.get()] { acceptor->interrupt(); });
+  }
+  auto code = await_oauth_callback(*listener, *state, deadline, settings.read_timeout, cancelled);
+  if (settings.cancel) settings.cancel->set_interrupt({});
   if (!code) return tl::unexpected(code.error());
+  if (cancelled()) return qim::fail(kCalendarAuthorizationCancelled);
   auto token = exchange_code(endpoints->token, *client, *code, pkce->verifier, redirect_uri);
   // The redirect has served its purpose once the code is spent.
   *listener = OAuthLoopback();
   if (!token) return tl::unexpected(token.error());
 
+  if (cancelled()) return qim::fail(kCalendarAuthorizationCancelled);
   auto email = google_user_info_email(endpoints->user_info, token->access_token);
   if (!email) return tl::unexpected(email.error());
   if (qim::trim_unicode_space(*email).empty()) return qim::fail("Google did not return the account email");

@@ -7,8 +7,11 @@
 // the account. Blocking: runs on the connect task's worker. The address,
 // code, verifier and state never reach a log or an error text.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/error.h"
@@ -20,6 +23,22 @@ namespace qim_app_shared::external_calendars::google {
 /// could not be started.
 using ConsentBrowser = std::function<bool(const std::string& url)>;
 
+/// Lets another thread stop a running consent: the wait for the browser ends
+/// at once and the flow fails with "Google Calendar authorization
+/// cancelled"; a cancel between the flow's steps ends it before the next.
+class ConsentCancel {
+ public:
+  void cancel();
+  bool cancelled() const { return m_cancelled.load(); }
+  /// The flow's side: `interrupt` wakes its wait while it is set.
+  void set_interrupt(std::function<void()> interrupt);
+
+ private:
+  std::atomic<bool> m_cancelled{false};
+  std::mutex m_mutex;
+  std::function<void()> m_interrupt;
+};
+
 struct GoogleConsentSettings {
   /// Empty: the desktop's default URL handler.
   ConsentBrowser open_browser;
@@ -27,6 +46,8 @@ struct GoogleConsentSettings {
   std::chrono::milliseconds deadline{600'000};
   /// Each read of a returning request waits at most this long.
   std::chrono::milliseconds read_timeout{2'000};
+  /// None: the flow runs until the browser returns or the deadline passes.
+  std::shared_ptr<ConsentCancel> cancel;
 };
 
 /// The consent address: the authorization endpoint with client_id,

@@ -54,7 +54,8 @@ qim::Result<OAuthLoopback> bind_oauth_loopback() {
 
 qim::Result<std::string> await_oauth_callback(OAuthLoopback& listener, std::string_view state,
                                               std::chrono::steady_clock::time_point deadline,
-                                              std::chrono::milliseconds read_timeout) {
+                                              std::chrono::milliseconds read_timeout,
+                                              const std::function<bool()>& cancelled) {
   OAuthCallbackOutcome matched;
   ol::LoopbackRules rules;
   rules.judge = [&](std::string_view head) {
@@ -68,8 +69,9 @@ qim::Result<std::string> await_oauth_callback(OAuthLoopback& listener, std::stri
     qim::log::warn(kLogTarget, "Could not reply to Google Calendar OAuth callback: " + error);
   };
   const ol::LoopbackServeLimits limits{.read_timeout = read_timeout, .stalled = ol::StalledRead::Drop};
-  auto end = listener.acceptor->serve(deadline, rules, limits, [] { return false; });
+  auto end = listener.acceptor->serve(deadline, rules, limits, [&cancelled] { return cancelled && cancelled(); });
   if (!end) return tl::unexpected(end.error());
+  if (*end == ol::ServeEnd::Cancelled) return qim::fail(kCalendarAuthorizationCancelled);
   if (*end != ol::ServeEnd::Matched) return qim::fail(kCalendarAuthorizationTimedOut);
   qim::log::info(kLogTarget, "Google Calendar OAuth callback received");
   if (matched.kind == OAuthCallbackKind::Error) return qim::fail(matched.text);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ namespace qim_app_shared::external_calendars::google {
 
 inline constexpr const char* kNoCalendarReturnWaiting = "No matching Google Calendar request is waiting.";
 inline constexpr const char* kCalendarAuthorizationTimedOut = "Google Calendar authorization timed out";
+inline constexpr const char* kCalendarAuthorizationCancelled = "Google Calendar authorization cancelled";
 
 enum class OAuthCallbackKind { Code, Error, NotMatched };
 
@@ -53,9 +55,12 @@ qim::Result<OAuthLoopback> bind_oauth_loopback();
 
 /// Serves the listener until a matching return: its code, or the error
 /// "Google Calendar authorization: {error}". "Google Calendar authorization
-/// timed out" once `deadline` passes; an accept failure's own text.
+/// timed out" once `deadline` passes; "Google Calendar authorization
+/// cancelled" as soon as `cancelled` says so (asked again after every
+/// interrupt of the listener); an accept failure's own text.
 qim::Result<std::string> await_oauth_callback(OAuthLoopback& listener, std::string_view state,
                                               std::chrono::steady_clock::time_point deadline,
-                                              std::chrono::milliseconds read_timeout = std::chrono::seconds(2));
+                                              std::chrono::milliseconds read_timeout = std::chrono::seconds(2),
+                                              const std::function<bool()>& cancelled = {});
 
 }  // namespace qim_app_shared::external_calendars::google

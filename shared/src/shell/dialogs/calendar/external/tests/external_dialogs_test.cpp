@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/google/google_events.h"
@@ -14,6 +11,7 @@
 #include "shell/dialogs/calendar/external/external_card_delete.h"
 #include "shell/dialogs/calendar/external/external_dialog_cells.h"
 #include "testing/fake_browser/fake_browser.h"
+#include "testing/fake_browser/held_browser.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -41,35 +39,7 @@ std::string day_text(int from_today) {
       ec::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::days(from_today)});
 }
 
-// A browser that shows the loopback Google's consent page, waiting at it
-// until the test lets it go on.
-class HeldBrowser {
- public:
-  HeldBrowser()
-      : m_browser([this](const std::string& address) {
-          {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_released; });
-          }
-          return tavik::testing::follow_consent_page(address);
-        }) {}
-  ~HeldBrowser() {
-    release();
-    m_browser.join();
-  }
-  void release() {
-    std::lock_guard lock(m_mutex);
-    m_released = true;
-    m_cv.notify_all();
-  }
-  FakeBrowser& browser() { return m_browser; }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  bool m_released = false;
-  FakeBrowser m_browser;
-};
+using tavik::testing::HeldBrowser;
 
 class ExternalDialogs : public ec::testing::GoogleFixture {
  protected:

@@ -1,0 +1,38 @@
+#include "host/import_command.h"
+
+#include "core/calendar_management/calendar_list_tasks.h"
+#include "core/horlane/client_state.h"
+#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_window.h"
+#include "pages/import_dialog/import_dialog_open.h"
+
+namespace qim_app_shared::host {
+
+void refresh_calendar_list_state(pages::calendar_month::CalendarContext& month, const core::horlane::CalendarLists& lists) {
+  auto cache = month.calendar_lists->get();
+  cache.lists = lists;
+  cache.load_started_at.reset();
+  cache.load_account.clear();
+  month.calendar_lists->set(std::move(cache));
+  const auto session = core::horlane::snapshot_signed_in_session();
+  if (!session || core::calendar_management::calendar_list_account(*session) != lists.account) return;
+  auto rows = pages::calendar_month::store_calendar_rows(lists);
+  if (rows != month.store.calendar_rows()) month.store.set_calendar_rows(std::move(rows));
+}
+
+void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages::calendar_month::CalendarContext* month,
+                           std::shared_ptr<external_calendars::ExternalStoreSlot> stores,
+                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
+  actions.import_calendars = [month, stores = std::move(stores), overlay] {
+    pages::import_dialog::ImportDialogInputs inputs;
+    inputs.overlay = overlay;
+    inputs.open_store = [stores] { return external_calendars::ExternalCalendarStore::open(*stores); };
+    inputs.effects.apply_lists = [month](const core::horlane::CalendarLists& lists) {
+      refresh_calendar_list_state(*month, lists);
+    };
+    inputs.effects.reload_store = [month] { pages::calendar_month::calendar_view_request_reload(*month, 0); };
+    pages::import_dialog::open_import_dialog(inputs);
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,25 @@
+#pragma once
+// The calendar drawer's import button: opens the calendar import dialog of
+// the signed-in account, whose finished imports refresh the shared calendar
+// lists and reload the month's events.
+
+#include <memory>
+
+#include "external_calendars/store.h"
+#include "pages/calendar_month/calendar_context.h"
+#include "shell/drawers/calendar_drawer_rows.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+
+namespace qim_app_shared::host {
+
+/// Puts `lists` into the month's shared calendar lists (forgetting when
+/// they were last loaded, so the next load is not skipped) and, while they
+/// are the signed-in account's, into the calendar store; an unchanged row
+/// list leaves the store's revision as it is.
+void refresh_calendar_list_state(pages::calendar_month::CalendarContext& month, const core::horlane::CalendarLists& lists);
+
+void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages::calendar_month::CalendarContext* month,
+                           std::shared_ptr<external_calendars::ExternalStoreSlot> stores,
+                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay);
+
+}  // namespace qim_app_shared::host

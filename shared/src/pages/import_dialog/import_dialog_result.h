@@ -1,0 +1,53 @@
+#pragma once
+// What the import dialog's tasks hand back through its one task slot: the
+// calendars to choose from, Google calendars just connected, or one of the
+// import job's outcomes. A failure carries its display text already decided
+// by the task, which also read the resume ledger, so the UI thread never has
+// to decrypt it.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calendar_import/import_job.h"
+#include "client_task/task_slot.h"
+#include "core/horlane/rows.h"
+
+namespace qim_app_shared::pages::import_dialog {
+
+using calendar_import::ImportCancelled;
+using calendar_import::ImportImported;
+using calendar_import::ImportNeedsReview;
+using calendar_import::ImportSourceCalendar;
+using core::horlane::CalendarRow;
+
+/// Everything the dialog offers once its calendars are loaded.
+struct CalendarData {
+  std::vector<ImportSourceCalendar> sources;
+  std::vector<CalendarRow> destinations;
+  std::string working_time_zone;
+  bool resumable = false;
+};
+
+/// Google calendars to offer; `final_list` leaves out the entry that
+/// connects another account.
+struct SourceCalendars {
+  std::vector<ImportSourceCalendar> calendars;
+  bool final_list = false;
+};
+
+/// A task's failure as the dialog shows it.
+struct ImportFailure {
+  std::string text;
+  /// An unfinished import stays saved and can be resumed.
+  bool resumable = false;
+  /// The saved import cannot be read (or is another account's): only
+  /// discarding it lets this account import again.
+  bool discardable = false;
+};
+
+using ImportDialogResult =
+    std::variant<CalendarData, SourceCalendars, ImportCancelled, ImportNeedsReview, ImportImported, ImportFailure>;
+using ImportTaskSlot = client_task::TaskSlot<ImportDialogResult>;
+
+}  // namespace qim_app_shared::pages::import_dialog

@@ -1,0 +1,25 @@
+#include "pages/import_dialog/import_dialog_state.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::import_dialog {
+
+ImportDialogHandle import_dialog_state_new(core::kd_core::SessionSnapshot session) {
+  auto state = std::make_shared<ImportDialogState>();
+  state->session = std::move(session);
+  state->progress_status->text = import_ui_text(18, 28);
+  return state;
+}
+
+void set_shared_flag(const SharedFlag& flag, bool value) {
+  if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
+}
+
+std::string import_ui_text(std::uint32_t section, std::uint32_t index) {
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  return std::string(languages::translate(language, section, index));
+}
+
+}  // namespace qim_app_shared::pages::import_dialog

@@ -1,0 +1,357 @@
+#include "pages/import_dialog/import_dialog_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "calendar_import/import_job.h"
+#include "core/horlane/client_state.h"
+#include "core/kdSockets/runtime_services.h"
+#include "pages/colour_field/colour_input_button.h"
+#include "pages/colour_picker/colour_picker_dialog.h"
+#include "pages/import_dialog/import_tasks.h"
+#include "shell/drawers/drawer_icon.h"
+#include "vantrel_colour/hex_colour.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCard/vantrel_card.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::pages::import_dialog {
+namespace {
+
+namespace ci = calendar_import;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+namespace dd = qim::vantrel_widgets::vantrel_dropdown;
+namespace rt = qim::vantrel_overlay::runtime;
+using vw::vantrel_text::VantrelText;
+
+// The dialog asks for this width; it keeps within 220 to 600.
+constexpr float kPreferredWidth = 480.0f;
+
+vc::LayoutProps fixed_height(float h) {
+  vc::LayoutProps p;
+  p.min_height = p.max_height = h;
+  return p;
+}
+
+// A card places a flexible child over its whole padded area.
+vc::LayoutProps fills_card() {
+  vc::LayoutProps p;
+  p.flex = 1;
+  return p;
+}
+
+vc::LayoutProps fixed_size(float w, float h) {
+  vc::LayoutProps p = fixed_height(h);
+  p.min_width = p.max_width = w;
+  return p;
+}
+
+std::unique_ptr<vw::VantrelWidget> column(float spacing, std::array<float, 4> padding = {}) {
+  vw::vantrel_flex::FlexLayout layout;
+  layout.padding_left = padding[0];
+  layout.padding_right = padding[1];
+  layout.padding_top = padding[2];
+  layout.padding_bottom = padding[3];
+  layout.spacing = spacing;
+  layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  return std::make_unique<vw::vantrel_flex::VantrelColumn>(layout);
+}
+
+std::unique_ptr<VantrelText> text_widget(std::string text, float size, float line, std::uint32_t colour, bool strong = false) {
+  auto t = std::make_unique<VantrelText>(std::move(text));
+  t->font_size = size;
+  t->line_height = line;
+  t->colour = colour;
+  t->wrap = true;
+  t->emphasis = strong;
+  return t;
+}
+
+float control_height() { return std::max(qim::vantrel_theme::theme().input_height, 1.0f); }
+
+void push_job(const OverlayHandle& overlay, rt::CompletionCallback job) {
+  rt::overlay_post_completion(overlay, std::move(job));
+  core::kd_sockets::runtime_request_frame();
+}
+
+WidgetId append_body_text(VantrelController& c, WidgetId parent, std::string text) {
+  return vc::controller_insert_child(c, parent, {}, {},
+                                     text_widget(std::move(text), 14, 20, qim::vantrel_theme::theme().text_colour));
+}
+
+// The data statement: the closed lock beside the text, in a card sized to
+// the text at the width it gets.
+void build_statement(VantrelController& c, WidgetId parent, float width) {
+  const auto* lock = qim::vantrel_icon::icon_catalog_find("lockclosed");
+  if (!lock) qim::fatal("closed-lock icon must be catalogued");
+  const auto theme = qim::vantrel_theme::theme();
+  const float text_width = std::max(width - 16 - 24 - 22 - 8, 1.0f);
+  float text_height = 100;
+  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+  card->decoration = vw::surface_style_from_theme();
+  const float radius = std::max(theme.corner_radius, 0.0f);
+  card->radii = {radius, radius, radius, radius};
+  card->padding = {12, 12, 12, 12};
+  const WidgetId card_id = vc::controller_insert_child(c, parent, {}, {}, std::move(card));
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.spacing = 8;
+  const WidgetId row =
+      vc::controller_insert_child(c, card_id, {}, fills_card(), std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  vc::controller_insert_child(c, row, {}, fixed_size(22, 22),
+                              std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
+  const WidgetId text =
+      vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
+  if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
+  vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
+  vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
+}
+
+void build_form(ImportDialogView& view, VantrelController& c, float width) {
+  const ImportDialogHandle& state = view.state;
+  build_statement(c, view.body, width);
+
+  auto source = dd::VantrelDropdown().with_overlay(view.overlay).with_options(
+      {dd::DropdownOption{.value = "google", .label = ci::import_text(29)}});
+  source.label = ci::import_text(17);
+  source.on_change = std::make_shared<dd::DropdownChange>();
+  source.on_change->callback = [weak = std::weak_ptr(state)](const dd::DropdownSelection& s) {
+    if (auto st = weak.lock()) choose_google_source_kind(st, s.option.value);
+  };
+  vc::controller_insert_child(c, view.body, {}, fixed_height(control_height()),
+                              std::make_unique<dd::VantrelDropdown>(std::move(source)));
+
+  if (state->selected_source) {
+    if (const auto* chosen = find_source_calendar_by_local_id(state->sources, *state->selected_source)) {
+      append_body_text(c, view.body, chosen->name + " \u2014 " + chosen->account);
+    }
+  }
+
+  std::vector<dd::DropdownOption> options{{.value = "", .label = ci::import_text(26)}};
+  for (const auto& row : state->destinations) {
+    dd::DropdownOption option;
+    option.value = row.empty() ? std::string() : row[0];
+    option.label = row.size() > 5 ? row[5] : std::string();
+    if (row.size() > 7) {
+      if (auto rgb = qim::vantrel_colour::parse_hex_colour(row[7])) {
+        option.colour = std::uint32_t((*rgb)[0]) | std::uint32_t((*rgb)[1]) << 8 | std::uint32_t((*rgb)[2]) << 16 | 0xFF000000u;
+      }
+    }
+    options.push_back(std::move(option));
+  }
+  auto destination = dd::VantrelDropdown().with_overlay(view.overlay).with_options(std::move(options));
+  std::int64_t index = 0;
+  if (state->selected_destination) {
+    if (auto found = find_destination_row_index(state->destinations, *state->selected_destination)) index = 1 + std::int64_t(*found);
+  }
+  const std::int32_t wanted = index < std::int64_t(destination.options.size()) && index <= INT32_MAX ? std::int32_t(index) : -1;
+  if (*destination.selected != wanted) *destination.selected = wanted;
+  destination.on_change = std::make_shared<dd::DropdownChange>();
+  destination.on_change->callback = [weak = std::weak_ptr(state)](const dd::DropdownSelection& s) {
+    if (auto st = weak.lock()) choose_import_destination(st, s.option.value);
+  };
+  vc::controller_insert_child(c, view.body, {}, fixed_height(control_height()),
+                              std::make_unique<dd::VantrelDropdown>(std::move(destination)));
+
+  if (state->selected_destination) return;
+  std::string name, description;
+  {
+    std::lock_guard lock(state->new_calendar_form->mutex);
+    name = state->new_calendar_form->name;
+    description = state->new_calendar_form->description;
+  }
+  auto name_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
+  name_input->placeholder = import_ui_text(9, 6);
+  name_input->set_text(name);
+  name_input->on_change = [form = state->new_calendar_form](const std::string& text) {
+    std::lock_guard lock(form->mutex);
+    form->name = text;
+  };
+  vc::controller_insert_child(c, view.body, {}, fixed_height(control_height()), std::move(name_input));
+
+  const auto& colour = state->colour_cells;
+  auto colour_button = std::make_unique<ib::VantrelInputButton>(
+      colour_field::colour_input_button_new(colour.text, colour.revision, view.overlay, state->new_calendar_form->colour));
+  colour_button->on_tap = ib::make_callback<>([field = colour, form = state->new_calendar_form->colour, overlay = view.overlay] {
+    colour_picker::open_colour_picker_dialog(overlay, field.text->get(), [field, form](const std::string& picked) {
+      vw::bound_text_set(*field.text, *field.revision, picked);
+      std::lock_guard lock(form->mutex);
+      form->colour = picked;
+    });
+  });
+  vc::controller_insert_child(c, view.body, {}, fixed_height(control_height()), std::move(colour_button));
+
+  auto description_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>(
+      vw::vantrel_text_input::VantrelTextInput().with_multi_line(true));
+  description_input->placeholder = import_ui_text(9, 7);
+  description_input->set_text(description);
+  description_input->on_change = [form = state->new_calendar_form](const std::string& text) {
+    std::lock_guard lock(form->mutex);
+    form->description = text;
+  };
+  vc::controller_insert_child(c, view.body, {}, fixed_height(104), std::move(description_input));
+}
+
+std::string replaced(std::string text, const std::string& placeholder, const std::string& value) {
+  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+void build_review(ImportDialogView& view, VantrelController& c, float width) {
+  const auto& review = *view.state->review;
+  const auto theme = qim::vantrel_theme::theme();
+  std::string header = replaced(ci::import_text(19), "{accepted}", std::to_string(review.accepted_count));
+  append_body_text(c, view.body, replaced(std::move(header), "{excluded}", std::to_string(review.exclusions.size())));
+  append_body_text(c, view.body, ci::import_text(33));
+  auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
+  list_view->padding = {10, 10, 10, 10};
+  list_view->row_spacing = 8;
+  const WidgetId list = vc::controller_insert_child(c, view.body, {}, fixed_height(210), std::move(list_view));
+  std::size_t i = 0;
+  for (const auto& excluded : review.exclusions) {
+    auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+    card->decoration = vw::surface_style_from_theme();
+    card->radii = {6, 6, 6, 6};
+    card->padding = {10, 10, 10, 10};
+    const WidgetId card_id = vc::controller_insert_child(c, list, {}, {}, std::move(card));
+    const WidgetId lines = vc::controller_insert_child(c, card_id, {}, fills_card(), column(4));
+    vc::controller_insert_child(c, lines, {}, {},
+                                text_widget(std::to_string(++i) + ". " + excluded.title, 14, 20, theme.text_colour, true));
+    vc::controller_insert_child(c, lines, {}, {},
+                                text_widget(import_ui_text(8, 21) + ": " + excluded.start_label, 13, 19, theme.text_secondary_colour));
+    vc::controller_insert_child(c, lines, {}, {},
+                                text_widget(import_ui_text(8, 22) + ": " + excluded.end_label, 13, 19, theme.text_secondary_colour));
+    vc::controller_insert_child(c, lines, {}, {}, text_widget(excluded.reason, 14, 20, theme.text_colour));
+    const auto measured = vc::controller_measure_content_height(c, lines, std::max(width - 56, 1.0f));
+    vw::vantrel_list_view::list_view_set_row_height(c, card_id, measured ? std::max(*measured + 20, 0.0f) : 160);
+  }
+}
+
+// More than 0.1 px. Widths arrive as floats, whose difference near 1000 px
+// is off by a few ulps, so a change of 0.1 must not count as more.
+bool width_moved(float before, float now) { return std::fabs(before - now) > 0.1f + 2.5e-4f; }
+
+void close_overlays(const OverlayHandle& overlay, std::optional<OverlayId> progress, OverlayId dialog) {
+  push_job(overlay, [progress, dialog](OverlayHandle& handle) {
+    if (progress) rt::overlay_close(handle, *progress);
+    rt::overlay_close(handle, dialog);
+  });
+}
+
+}  // namespace
+
+const ImportSourceCalendar* find_source_calendar_by_local_id(const std::vector<ImportSourceCalendar>& sources,
+                                                             const std::string& id) {
+  for (const auto& s : sources) {
+    if (source_local_id(s) == id) return &s;
+  }
+  return nullptr;
+}
+
+std::optional<std::size_t> find_destination_row_index(const std::vector<CalendarRow>& destinations, const std::string& id) {
+  for (std::size_t i = 0; i < destinations.size(); ++i) {
+    if ((destinations[i].empty() ? std::string() : destinations[i][0]) == id) return i;
+  }
+  return std::nullopt;
+}
+
+ImportDialogView build_import_dialog_body(ImportDialogHandle state, OverlayHandle overlay, ImportShellEffects effects,
+                                          VantrelController& c, WidgetId host) {
+  ImportDialogView view{std::move(state), std::move(overlay), std::move(effects)};
+  vc::controller_replace_widget(c, host, column(10, {8, 8, 10, 10}));
+  view.outer = host;
+  view.body = vc::controller_insert_child(c, view.outer, {}, {}, column(10));
+  view.status = vc::controller_insert_child(c, view.outer, {}, {},
+                                            text_widget("", 14, 20, qim::vantrel_theme::theme().text_colour));
+  return view;
+}
+
+void sync_import_dialog_view(ImportDialogView& view, VantrelController& c, const ImportDialogFrame& frame) {
+  ImportDialogState& state = *view.state;
+  const auto session = core::horlane::snapshot_signed_in_session();
+  if (!session || session->user_uuid != state.session.user_uuid) {
+    set_shared_flag(state.close_enabled, true);
+    close_overlays(view.overlay, std::exchange(state.progress_dialog, std::nullopt), frame.dialog);
+    return;
+  }
+  if (auto result = state.task_slot->take_result()) apply_import_result(state, std::move(*result), view.effects);
+
+  const std::uint64_t revision = *state.colour_cells.revision;
+  if (state.needs_rebuild || revision != view.last_colour_revision || width_moved(view.last_width, frame.width)) {
+    view.last_width = frame.width;
+    for (WidgetId child : vc::controller_children_of(c, view.body)) vc::controller_remove_subtree(c, child);
+    if (import_body_shows_screen(state)) {
+      if (state.review) {
+        build_review(view, c, frame.width);
+      } else {
+        build_form(view, c, frame.width);
+      }
+    }
+    state.needs_rebuild = false;
+    view.last_colour_revision = revision;
+  }
+
+  set_shared_flag(state.primary_enabled, import_primary_enabled(state));
+  set_shared_flag(state.secondary_enabled, import_secondary_enabled(state));
+
+  const std::string shown = import_progress_text(state);
+  {
+    std::lock_guard lock(state.progress_status->mutex);
+    if (state.progress_status->text != shown || state.progress_status->busy != state.busy) {
+      state.progress_status->text = shown;
+      state.progress_status->busy = state.busy;
+      core::kd_sockets::runtime_request_frame();
+    }
+  }
+  const bool status_visible = !shown.empty() && !state.busy && !state.resumable && !state.finished;
+  vc::controller_set_visible(c, view.status, status_visible);
+  if (auto* status = vc::controller_widget_as<VantrelText>(c, view.status); status && status->text != shown) {
+    status->text = shown;
+    vc::controller_invalidate(c, view.status);
+  }
+
+  const ProgressMode wanted = wanted_progress_mode(state);
+  if (wanted != ProgressMode::None) {
+    if (state.progress_dialog && state.progress_dialog_mode != wanted) {
+      const OverlayId id = *std::exchange(state.progress_dialog, std::nullopt);
+      push_job(view.overlay, [id](OverlayHandle& handle) { rt::overlay_close(handle, id); });
+    }
+    if (!state.progress_dialog && !state.progress_dialog_queued) {
+      state.progress_dialog_queued = true;
+      push_job(view.overlay, [weak = std::weak_ptr(view.state), dialog = frame.dialog](OverlayHandle& handle) {
+        if (auto st = weak.lock()) open_import_progress_dialog(st, dialog, handle);
+      });
+    }
+  } else if (state.progress_dialog) {
+    const OverlayId id = *std::exchange(state.progress_dialog, std::nullopt);
+    push_job(view.overlay, [id](OverlayHandle& handle) { rt::overlay_close(handle, id); });
+  }
+
+  if (state.source_picker) {
+    SourcePicker picker = std::move(*std::exchange(state.source_picker, std::nullopt));
+    push_job(view.overlay, [weak = std::weak_ptr(view.state), picker = std::move(picker)](OverlayHandle& handle) mutable {
+      if (auto st = weak.lock()) open_google_calendar_picker(std::move(picker.calendars), st, picker.final_list, handle);
+    });
+  }
+
+  if (frame.cells) {
+    frame.cells->width_request = kPreferredWidth;
+    if (auto h = vc::controller_measure_content_height(c, view.outer, frame.width); h && *h > 0) {
+      frame.cells->content_height = std::max(*h, 1.0f);
+      frame.cells->body_height = frame.cells->content_height;
+    }
+  }
+}
+
+}  // namespace qim_app_shared::pages::import_dialog

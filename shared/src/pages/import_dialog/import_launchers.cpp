@@ -1,0 +1,244 @@
+#include "pages/import_dialog/import_launchers.h"
+
+#include "core/kdSockets/runtime_services.h"
+#include "pages/import_dialog/import_messages.h"
+#include "pages/import_dialog/import_tasks.h"
+
+namespace qim_app_shared::pages::import_dialog {
+namespace {
+
+namespace ci = calendar_import;
+
+std::string with_count(std::string text, const std::string& placeholder, std::uint64_t count) {
+  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), std::to_string(count));
+  return text;
+}
+
+// Starts the Google source task with a fresh cancel channel; the old sender
+// is dropped (stopping an earlier connection) only once the start succeeded.
+void launch_google_source_task(ImportDialogState& state, const std::string& status) {
+  auto [sender, receiver] = google_connect_channel();
+  const bool started = launch_import_task(state, status, [consent = state.consent, receiver = std::move(receiver)] {
+    return google_source_choice_task(consent, receiver);
+  });
+  if (!started) {
+    // The task never ran: dropping the new sender reaches nobody.
+    return;
+  }
+  state.google_connect_cancel.reset();
+  state.google_connect_cancel.emplace(std::move(sender));
+}
+
+}  // namespace
+
+bool launch_import_task(ImportDialogState& state, const std::string& status, std::function<ImportDialogResult()> body) {
+  if (state.busy) return false;
+  state.busy = true;
+  state.needs_rebuild = true;
+  state.status_text = status;
+  set_shared_flag(state.close_enabled, false);
+  set_shared_flag(state.primary_enabled, false);
+  set_shared_flag(state.secondary_enabled, false);
+  auto started = client_task::launch_task(state.task_slot, status, std::move(body));
+  if (!started) {
+    state.status_text = started.error().message;
+    state.busy = false;
+    set_shared_flag(state.close_enabled, true);
+    return false;
+  }
+  return true;
+}
+
+void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay) {
+  ImportDialogState& state = *handle;
+  if (state.busy || !state.loaded || state.finished) return;
+  ci::ImportJobRequest request;
+  request.session = state.session;
+  if (state.review) request.confirmed_exclusions = state.review->exclusions;
+  if (state.selected_source) {
+    for (const auto& source : state.sources) {
+      if (source_local_id(source) == *state.selected_source) {
+        request.source = source;
+        break;
+      }
+    }
+  }
+  if (!request.source && !state.resumable) {
+    show_choose_source_dialog(overlay);
+    return;
+  }
+  if (state.selected_destination) {
+    for (const auto& row : state.destinations) {
+      if (!row.empty() && row[0] == *state.selected_destination) {
+        request.target = row;
+        break;
+      }
+    }
+  }
+  {
+    std::scoped_lock lock(state.new_calendar_form->mutex, state.new_calendar_form->colour->mutex);
+    request.new_calendar_name = state.new_calendar_form->name;
+    request.description = state.new_calendar_form->description;
+    request.new_calendar_color = state.new_calendar_form->colour->colour;
+  }
+  request.working_zone = state.working_time_zone;
+  state.cancel_flag = std::make_shared<ImportCancelFlag>(false);
+  state.progress->set(0, 0);
+  request.cancel = state.cancel_flag;
+  request.progress = state.progress;
+  request.resume = state.resumable;
+  state.import_started = true;
+  const std::string status = ci::import_text(state.resumable ? 1 : 16);
+  if (!launch_import_task(state, status, [request = std::move(request)]() mutable { return import_job_task(std::move(request)); })) {
+    state.import_started = false;
+  }
+}
+
+void cancel_import_or_back(const ImportDialogHandle& handle) {
+  ImportDialogState& state = *handle;
+  if (state.busy) {
+    if (state.import_started) {
+      state.cancel_flag->store(true);
+      core::kd_sockets::wake_ui();
+    }
+    return;
+  }
+  if (!state.review || state.resumable) {
+    launch_import_task(state, ci::import_text(15), [session = state.session] { return run_import_cancel_task(session); });
+    return;
+  }
+  state.review.reset();
+  state.needs_rebuild = true;
+  state.status_text = ci::import_text(17);
+}
+
+void choose_import_source(const ImportDialogHandle& handle, const std::string& value) {
+  ImportDialogState& state = *handle;
+  if (value != kNewGoogleValue) {
+    state.selected_source = value;
+    state.status_text.clear();
+    state.needs_rebuild = true;
+    return;
+  }
+  launch_google_source_task(state, ci::import_text(23));
+}
+
+void choose_google_source_kind(const ImportDialogHandle& handle, const std::string& value) {
+  if (value != "google") return;
+  ImportDialogState& state = *handle;
+  std::vector<ImportSourceCalendar> google;
+  for (const auto& source : state.sources) {
+    if (source.kind == ImportSourceCalendar::Kind::Google) google.push_back(source);
+  }
+  if (!google.empty()) {
+    state.source_picker = SourcePicker{false, std::move(google)};
+    state.status_text = ci::import_text(17);
+    state.needs_rebuild = true;
+    core::kd_sockets::wake_ui();
+    return;
+  }
+  launch_google_source_task(state, ci::import_text(28));
+}
+
+void choose_import_destination(const ImportDialogHandle& state, const std::string& value) {
+  state->selected_destination = value.empty() ? std::nullopt : std::optional<std::string>(value);
+  state->needs_rebuild = true;
+}
+
+void apply_import_result(ImportDialogState& state, client_task::TaskResult<ImportDialogResult> result,
+                         const ImportShellEffects& effects) {
+  state.google_connect_cancel.reset();
+  state.busy = false;
+  state.import_started = false;
+  state.needs_rebuild = true;
+  set_shared_flag(state.close_enabled, true);
+  // A slot refusal arrives as a bare text; it is shown as it is.
+  ImportDialogResult value = result ? std::move(*result) : ImportDialogResult(ImportFailure{result.error()});
+
+  if (auto* failed = std::get_if<ImportFailure>(&value)) {
+    state.resumable = failed->resumable;
+    state.status_text = failed->text;
+  } else if (auto* data = std::get_if<CalendarData>(&value)) {
+    state.sources = std::move(data->sources);
+    state.destinations = std::move(data->destinations);
+    state.working_time_zone = std::move(data->working_time_zone);
+    state.resumable = data->resumable;
+    state.loaded = true;
+    state.status_text = state.resumable ? ci::import_text(8) : std::string();
+  } else if (auto* listed = std::get_if<SourceCalendars>(&value)) {
+    state.source_picker = SourcePicker{listed->final_list, listed->calendars};
+    for (auto& calendar : listed->calendars) {
+      const std::string id = source_local_id(calendar);
+      auto same = std::find_if(state.sources.begin(), state.sources.end(),
+                               [&](const ImportSourceCalendar& s) { return source_local_id(s) == id; });
+      if (same != state.sources.end()) {
+        *same = std::move(calendar);
+      } else {
+        state.sources.push_back(std::move(calendar));
+      }
+    }
+    state.status_text = ci::import_text(17);
+  } else if (std::holds_alternative<ImportCancelled>(value)) {
+    state.resumable = false;
+    state.review.reset();
+    state.finished = true;
+    state.status_text = with_count(ci::import_text(11), "{count}", 0);
+  } else if (auto* review = std::get_if<ImportNeedsReview>(&value)) {
+    state.review = ImportReviewShown{std::move(review->excluded), review->accepted};
+    state.status_text = review->accepted != 0 ? std::string() : ci::import_text(9);
+  } else if (auto* imported = std::get_if<ImportImported>(&value)) {
+    state.resumable = false;
+    state.finished = true;
+    state.review.reset();
+    state.status_text = with_count(ci::import_text(imported->job.status == "cancelled" ? 11 : 12), "{count}",
+                                   imported->job.imported_count);
+    if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
+    if (effects.reload_store) effects.reload_store();
+  }
+}
+
+std::string import_primary_button_label(const ImportDialogState& state) {
+  if (state.resumable) return ci::import_text(3);
+  return ci::import_text(state.review ? 4 : 2);
+}
+
+std::string import_secondary_button_label(const ImportDialogState& state) {
+  return ci::import_text(!state.review || state.resumable ? 5 : 6);
+}
+
+bool import_primary_enabled(const ImportDialogState& state) {
+  return state.loaded && !state.busy && !state.finished && (!state.review || state.review->accepted_count != 0);
+}
+
+bool import_secondary_enabled(const ImportDialogState& state) {
+  if (state.finished) return false;
+  if (state.import_started && !state.cancel_flag->load()) return true;
+  return (state.resumable || state.review) && !state.busy;
+}
+
+std::string import_progress_text(const ImportDialogState& state) {
+  if (state.cancel_flag->load()) return state.busy ? ci::import_text(15) : state.status_text;
+  const auto [done, total] = state.progress->get();
+  if (state.busy && total != 0) {
+    std::string text = with_count(ci::import_text(14), "{done}", done);
+    return with_count(std::move(text), "{total}", total);
+  }
+  return state.status_text;
+}
+
+ProgressMode wanted_progress_mode(const ImportDialogState& state) {
+  if (!state.busy && !state.resumable && !state.finished) return ProgressMode::None;
+  if (state.google_connect_cancel) return ProgressMode::GoogleConnection;
+  if (state.import_started || state.resumable || state.finished) return ProgressMode::Import;
+  return ProgressMode::Busy;
+}
+
+bool import_body_shows_screen(const ImportDialogState& state) {
+  return state.loaded && !state.resumable && !state.finished && !state.busy;
+}
+
+void abandon_task_slot_task(ImportTaskSlot& slot) {
+  if (slot.reset()) core::kd_sockets::wake_ui();
+}
+
+}  // namespace qim_app_shared::pages::import_dialog

@@ -1,0 +1,46 @@
+#include "pages/import_dialog/import_messages.h"
+
+#include "pages/import_dialog/import_dialog_state.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/message_content.h"
+
+namespace qim_app_shared::pages::import_dialog {
+namespace {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+
+dlg::DialogButton close_button() { return dlg::dialog_button(import_ui_text(1, 1), {}, true); }
+
+}  // namespace
+
+OverlayId show_import_error_dialog(const OverlayHandle& overlay, const std::string& text, DiscardAction discard) {
+  std::vector<dlg::DialogButton> buttons{close_button()};
+  if (discard) {
+    buttons.push_back(dlg::dialog_button(
+        import_ui_text(18, 34),
+        [discard](OverlayHandle& handle, OverlayId, qim::vantrel_overlay::runtime::WidgetId) {
+          show_discard_confirmation(handle, discard);
+        },
+        true));
+  }
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
+                                  dlg::message_dialog_content(import_ui_text(18, 1), text, std::move(buttons)));
+}
+
+OverlayId show_discard_confirmation(const OverlayHandle& overlay, DiscardAction discard) {
+  std::vector<dlg::DialogButton> buttons{dlg::dialog_button(import_ui_text(1, 2), {}, true)};
+  buttons.push_back(dlg::dialog_button(
+      import_ui_text(18, 36),
+      [discard](OverlayHandle& handle, OverlayId, qim::vantrel_overlay::runtime::WidgetId) { discard(handle); }, true));
+  return dlg::overlay_open_dialog(
+      overlay, dlg::application_dialog_spec(),
+      dlg::message_dialog_content(import_ui_text(18, 34), import_ui_text(18, 35), std::move(buttons)));
+}
+
+OverlayId show_choose_source_dialog(const OverlayHandle& overlay) {
+  return dlg::overlay_open_dialog(
+      overlay, dlg::application_dialog_spec(),
+      dlg::message_dialog_content(import_ui_text(18, 17), import_ui_text(18, 32), {close_button()}));
+}
+
+}  // namespace qim_app_shared::pages::import_dialog
