@@ -114,7 +114,9 @@ bool shows_month_loading_page(PageKind page) {
 }
 
 void CalendarPages::load_month_window(PageKind page) {
-  if (shows_month_loading_page(page)) month::month_page_sync_window(*m_month);
+  // A wanted sync runs whatever the page, so the store is current when a
+  // calendar page shows again; window loads follow the pages that show them.
+  if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);
 }
 
 void CalendarPages::show_event_detail(const std::string& event_id) {
