@@ -123,6 +123,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
+    pages::event_detail::CardBusy busy;
     const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
     const auto detail =
         pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
@@ -142,6 +143,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(edit));
       actions.push_back(std::move(remove));
+      busy = hook.busy;
     }
     if (detail && detail->external) {
       dlg::DialogButton edit;
@@ -160,7 +162,8 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(remove));
     }
-    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions));
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions),
+                                                 std::move(busy));
   }
 }
 

@@ -60,8 +60,8 @@ std::unique_ptr<vw::vantrel_text::VantrelText> text_line(std::string text, std::
 class CardButtons {
  public:
   CardButtons(dlg::OverlayHandle& overlays, dlg::VantrelController& c, WidgetId parent, dlg::OverlayId card,
-              CardActions actions)
-      : m_control_height(std::max(qim::vantrel_theme::theme().input_height, 1.0f)) {
+              CardActions actions, CardBusy busy)
+      : m_control_height(std::max(qim::vantrel_theme::theme().input_height, 1.0f)), m_card(card), m_busy(std::move(busy)) {
     auto grid = std::make_unique<vw::vantrel_grid::VantrelGrid>();
     grid->column_count = m_columns;
     grid->column_gap = grid->row_gap = kCardGridGap;
@@ -79,8 +79,19 @@ class CardButtons {
     }
   }
 
-  /// Lays the grid out for the card's content width.
+  /// Lays the grid out for the card's content width; the buttons are off
+  /// while the card is being handed over.
   void arrange(dlg::VantrelController& c, float content_width) {
+    const bool pending = m_busy && m_busy(m_card);
+    if (pending != m_pending) {
+      m_pending = pending;
+      for (WidgetId id : m_buttons) {
+        auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, id);
+        if (!b) continue;
+        b->enabled = !pending;
+        vc::controller_invalidate(c, id);
+      }
+    }
     float widest = 0.0f;
     for (WidgetId id : m_buttons) widest = std::max(widest, vc::controller_intrinsic_width(c, id).value_or(0.0f));
     const CardButtonGrid grid = card_button_grid(widest, m_buttons.size(), content_width, m_control_height);
@@ -94,6 +105,9 @@ class CardButtons {
 
  private:
   float m_control_height;
+  dlg::OverlayId m_card;
+  CardBusy m_busy;
+  bool m_pending = false;
   std::size_t m_columns = 3;
   WidgetId m_grid = 0;
   std::vector<WidgetId> m_buttons;
@@ -101,7 +115,8 @@ class CardButtons {
 
 class EventViewBody final : public dlg::DialogBodyBuilder {
  public:
-  EventViewBody(EventDetail detail, CardActions actions) : m_detail(std::move(detail)), m_actions(std::move(actions)) {}
+  EventViewBody(EventDetail detail, CardActions actions, CardBusy busy)
+      : m_detail(std::move(detail)), m_actions(std::move(actions)), m_busy(std::move(busy)) {}
 
   dlg::DialogBodyHook build(dlg::OverlayHandle& overlays, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const auto& theme = qim::vantrel_theme::theme();
@@ -138,7 +153,7 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
     // The card asks for 520 wide; its dialog's limits still apply.
     if (ctx.cells) ctx.cells->width_request = kCardWidth;
-    auto buttons = std::make_shared<CardButtons>(overlays, c, body, ctx.overlay_id, std::move(m_actions));
+    auto buttons = std::make_shared<CardButtons>(overlays, c, body, ctx.overlay_id, std::move(m_actions), m_busy);
     return [buttons](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
       buttons->arrange(c, frame.available_width);
     };
@@ -147,6 +162,7 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
  private:
   EventDetail m_detail;
   CardActions m_actions;
+  CardBusy m_busy;
 };
 
 dlg::DialogButton close_button() {
@@ -158,12 +174,13 @@ dlg::DialogButton close_button() {
 
 }  // namespace
 
-OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions) {
+OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions,
+                                   CardBusy busy) {
   dlg::DialogContent content;
   content.title = ui_text(8, 3);
   content.has_title = true;
   actions.push_back(close_button());
-  content.body = std::make_shared<EventViewBody>(std::move(detail), std::move(actions));
+  content.body = std::make_shared<EventViewBody>(std::move(detail), std::move(actions), std::move(busy));
   content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
   content.min_size = std::array<float, 2>{200, 240};
   content.max_size = std::array<float, 2>{600, 760};
@@ -171,9 +188,9 @@ OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail de
 }
 
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
-                                  std::string_view event_id, CardActions actions) {
+                                  std::string_view event_id, CardActions actions, CardBusy busy) {
   if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
-    return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions));
+    return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions), std::move(busy));
   }
   dlg::DialogContent content;
   content.title = ui_text(8, 3);

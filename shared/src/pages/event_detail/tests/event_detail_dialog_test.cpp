@@ -90,7 +90,9 @@ TEST_F(DialogFixture, TheCardsButtonsShareARowAndActOnTheCard) {
   actions[0].label = "Edit";
   actions[0].action = [&edited](rt::OverlayHandle&, rt::OverlayId card, vc::WidgetId) { edited.push_back(card); };
   actions[1].label = "Delete";
-  const rt::OverlayId card = build_event_detail_view(store, overlays, "e1", std::move(actions));
+  auto handing_over = std::make_shared<bool>(false);
+  const rt::OverlayId card = build_event_detail_view(store, overlays, "e1", std::move(actions),
+                                                     [handing_over](rt::OverlayId) { return *handing_over; });
   rt::overlay_build_frame(overlays, *controller);
   vc::controller_ensure_layout(*controller);
   rt::overlay_build_frame(overlays, *controller);
@@ -118,6 +120,21 @@ TEST_F(DialogFixture, TheCardsButtonsShareARowAndActOnTheCard) {
     b->on_tap(bounds(label));
     rt::overlay_build_frame(overlays, *controller);
   };
+  // While the card is handed over to its editor every button is off.
+  const auto enabled = [&] {
+    rt::overlay_build_frame(overlays, *controller);
+    std::string states;
+    for (const char* label : {"Edit", "Delete", "Close"}) {
+      states += vc::controller_widget_as<VantrelButton>(*controller, buttons.at(label))->enabled ? "1" : "0";
+    }
+    return states;
+  };
+  EXPECT_EQ(enabled(), "111");
+  *handing_over = true;
+  EXPECT_EQ(enabled(), "000");
+  *handing_over = false;
+  EXPECT_EQ(enabled(), "111");
+
   tap("Edit");
   EXPECT_EQ(edited, std::vector<rt::OverlayId>{card});
   EXPECT_TRUE(rt::overlay_is_open(overlays, card));
