@@ -1,6 +1,7 @@
 #include "host/calendar_management_cells.h"
 
 #include "core/calendar_management/calendar_list_tasks.h"
+#include "event_onboarding/first_event_progress.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/calendar_form/calendar_row_actions.h"
 #include "pages/calendar_form/working_zone_picker.h"
@@ -26,8 +27,10 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
   const auto applied = pages::calendar_form::apply_calendar_list_result(cells.calendars, overlay, account);
   bool changed = applied.applied;
   if (applied.first_calendar && account) {
-    // A first calendar: ask for the working zone when the account's differs
-    // from the machine's.
+    // A first calendar: the hint for a first event shows from now on, and
+    // the working zone is asked for when the account's differs from the
+    // machine's.
+    event_onboarding::save_first_event_hint_progress(*account, false);
     const auto lists = cells.calendars.lists->get().lists;
     std::optional<std::string> current;
     if (lists && lists->working_zone) current = lists->working_zone->first;

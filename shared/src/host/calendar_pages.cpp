@@ -114,13 +114,16 @@ bool shows_month_loading_page(PageKind page) {
 }
 
 void CalendarPages::load_month_window(PageKind page) {
-  if (shows_month_loading_page(page)) month::month_page_sync_window(*m_month);
+  // A wanted sync runs whatever the page, so the store is current when a
+  // calendar page shows again; window loads follow the pages that show them.
+  if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);
 }
 
 void CalendarPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
+    pages::event_detail::CardBusy busy;
     const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
     const auto detail =
         pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
@@ -140,6 +143,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(edit));
       actions.push_back(std::move(remove));
+      busy = hook.busy;
     }
     if (detail && detail->external) {
       dlg::DialogButton edit;
@@ -158,7 +162,8 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(remove));
     }
-    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions));
+    pages::event_detail::build_event_detail_view(m_month->store, *overlays, event_id, std::move(actions),
+                                                 std::move(busy));
   }
 }
 

@@ -50,7 +50,8 @@ class CalendarPages {
   bool take_calendar_list_results(bool calendars_changed);
   /// The poll of the calendar pages; true when the views must redraw.
   bool hand_off_events();
-  /// Keeps the month window loaded while a calendar page is shown.
+  /// Keeps the month window loaded while a calendar page is shown, and
+  /// runs a wanted sync on any page.
   void load_month_window(shell::pages::PageKind page);
   /// The handles the card of a connected calendar's event deletes through.
   void set_external_editor(external_calendars::ExternalEditorContext context) { m_external_editor = std::move(context); }

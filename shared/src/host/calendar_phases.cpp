@@ -2,6 +2,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "host/host.h"
+#include "host/onboarding_hints.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_visibility/visibility_save.h"
@@ -32,6 +33,9 @@ void Host::take_calendar_list_results() {
     m_changed = true;
     wake();
   }
+  // Every frame: the hints follow the lists and the signed-in account.
+  event_onboarding::refresh_no_calendars_hint(
+      calendar_list_facts(m_calendar_pages.month().calendar_lists->get(), core::horlane::snapshot_signed_in_session()));
 }
 
 void Host::hand_off_events() {

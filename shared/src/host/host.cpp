@@ -65,6 +65,7 @@ Host::Host(rt::WindowFrameMode mode)
   };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
+    m_calendar->reset_for_account();
     m_reminder_page->refresh();  // the new account's reminders load afresh
     return true;
   });

@@ -123,6 +123,10 @@ class Host : public rt::Host {
   pages::peer_profile::PeerProfileHandles& peer_profile() { return m_peer_profile; }
   /// The posts page's feeds.
   pages::posts::PostsPageState& posts() { return *m_posts; }
+  /// The month page state, the due reminders and the event card.
+  CalendarPages& month_pages() { return m_calendar_pages; }
+  /// The calendar tasks' and settings page's cells.
+  CalendarManagementCells& calendar_management() { return m_calendar_management; }
   /// The clock of animations and retries (tests move it by hand).
   void set_clock(std::function<rt::Instant()> now) { m_now = std::move(now); }
 

@@ -1,12 +1,17 @@
 #include "pages/event_detail/event_detail_dialog.h"
 
 #include "languages/translate.h"
+#include "pages/event_detail/card_button_grid.h"
 #include "local_settings/settings_store.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelGrid/vantrel_grid.h"
 #include "vantrel_widgets/vantrelStack/vantrel_stack.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -19,7 +24,10 @@ namespace vw = qim::vantrel_widgets;
 
 namespace {
 
+using WidgetId = dlg::WidgetId;
+
 constexpr float kHeaderHeight = 92.0f;
+constexpr float kCardWidth = 520.0f;
 
 std::uint8_t ui_language() { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); }
 
@@ -48,11 +56,69 @@ std::unique_ptr<vw::vantrel_text::VantrelText> text_line(std::string text, std::
   return t;
 }
 
+// The card's buttons in a grid whose columns follow the card's width.
+class CardButtons {
+ public:
+  CardButtons(dlg::OverlayHandle& overlays, dlg::VantrelController& c, WidgetId parent, dlg::OverlayId card,
+              CardActions actions, CardBusy busy)
+      : m_control_height(std::max(qim::vantrel_theme::theme().input_height, 1.0f)), m_card(card), m_busy(std::move(busy)) {
+    auto grid = std::make_unique<vw::vantrel_grid::VantrelGrid>();
+    grid->column_count = m_columns;
+    grid->column_gap = grid->row_gap = kCardGridGap;
+    m_grid = vc::controller_insert_child(c, parent, {}, {}, std::move(grid));
+    for (auto& action : actions) {
+      auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
+          vw::vantrel_button::VantrelButton::bordered(action.label));
+      const WidgetId id = vc::controller_insert_child(c, m_grid, {}, fixed_height(m_control_height), std::move(button));
+      auto* inserted = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, id);
+      inserted->on_tap = [overlays, card, id, action = std::move(action)](const vw::Rect&) mutable {
+        if (action.action) action.action(overlays, card, id);
+        if (action.closes) qim::vantrel_overlay::runtime::overlay_close(overlays, card);
+      };
+      m_buttons.push_back(id);
+    }
+  }
+
+  /// Lays the grid out for the card's content width; the buttons are off
+  /// while the card is being handed over.
+  void arrange(dlg::VantrelController& c, float content_width) {
+    const bool pending = m_busy && m_busy(m_card);
+    if (pending != m_pending) {
+      m_pending = pending;
+      for (WidgetId id : m_buttons) {
+        auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, id);
+        if (!b) continue;
+        b->enabled = !pending;
+        vc::controller_invalidate(c, id);
+      }
+    }
+    float widest = 0.0f;
+    for (WidgetId id : m_buttons) widest = std::max(widest, vc::controller_intrinsic_width(c, id).value_or(0.0f));
+    const CardButtonGrid grid = card_button_grid(widest, m_buttons.size(), content_width, m_control_height);
+    if (grid.columns != m_columns) {
+      m_columns = grid.columns;
+      if (auto* g = vc::controller_widget_as<vw::vantrel_grid::VantrelGrid>(c, m_grid)) g->column_count = m_columns;
+      vc::controller_invalidate(c, m_grid);
+    }
+    vc::controller_set_layout_props(c, m_grid, fixed_height(grid.height));
+  }
+
+ private:
+  float m_control_height;
+  dlg::OverlayId m_card;
+  CardBusy m_busy;
+  bool m_pending = false;
+  std::size_t m_columns = 3;
+  WidgetId m_grid = 0;
+  std::vector<WidgetId> m_buttons;
+};
+
 class EventViewBody final : public dlg::DialogBodyBuilder {
  public:
-  explicit EventViewBody(EventDetail detail) : m_detail(std::move(detail)) {}
+  EventViewBody(EventDetail detail, CardActions actions, CardBusy busy)
+      : m_detail(std::move(detail)), m_actions(std::move(actions)), m_busy(std::move(busy)) {}
 
-  dlg::DialogBodyHook build(dlg::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+  dlg::DialogBodyHook build(dlg::OverlayHandle& overlays, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const auto& theme = qim::vantrel_theme::theme();
     vw::vantrel_flex::FlexLayout column_layout;
     column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
@@ -85,12 +151,18 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     if (!m_detail.description.empty()) add(ui_text_or(8, 29, "Description") + ": " + m_detail.description, theme.text_colour);
     if (!m_detail.location.empty()) add(ui_text_or(8, 28, "Location") + ": " + m_detail.location, theme.text_colour);
     for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
-    return {};
+    // The card asks for 520 wide; its dialog's limits still apply.
+    if (ctx.cells) ctx.cells->width_request = kCardWidth;
+    auto buttons = std::make_shared<CardButtons>(overlays, c, body, ctx.overlay_id, std::move(m_actions), m_busy);
+    return [buttons](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+      buttons->arrange(c, frame.available_width);
+    };
   }
 
  private:
-  using WidgetId = dlg::WidgetId;
   EventDetail m_detail;
+  CardActions m_actions;
+  CardBusy m_busy;
 };
 
 dlg::DialogButton close_button() {
@@ -102,14 +174,13 @@ dlg::DialogButton close_button() {
 
 }  // namespace
 
-OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions) {
+OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions,
+                                   CardBusy busy) {
   dlg::DialogContent content;
   content.title = ui_text(8, 3);
   content.has_title = true;
-  content.body = std::make_shared<EventViewBody>(std::move(detail));
-  content.buttons = std::move(actions);
-  content.buttons.push_back(close_button());
-  content.has_buttons = true;
+  actions.push_back(close_button());
+  content.body = std::make_shared<EventViewBody>(std::move(detail), std::move(actions), std::move(busy));
   content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
   content.min_size = std::array<float, 2>{200, 240};
   content.max_size = std::array<float, 2>{600, 760};
@@ -117,9 +188,9 @@ OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail de
 }
 
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
-                                  std::string_view event_id, CardActions actions) {
+                                  std::string_view event_id, CardActions actions, CardBusy busy) {
   if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
-    return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions));
+    return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions), std::move(busy));
   }
   dlg::DialogContent content;
   content.title = ui_text(8, 3);

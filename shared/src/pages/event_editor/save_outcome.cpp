@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/event_created.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
@@ -132,6 +133,7 @@ void apply_save_outcome(const EventDialogContext& context) {
     if (outcome.recurrence_error) text += (text.empty() ? "" : "\n") + *outcome.recurrence_error;
     show_message_dialog(context.overlay, editor_text(8, 15), text);
   }
+  if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));
   // The mutation ends here, after the store took the row.
   outcome.mutation.reset();
 }

@@ -1,5 +1,7 @@
 #include "shell/pages/calendar_pages.h"
 
+#include <limits>
+
 #include "shell/pages/calendar_view_mounts.h"
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_lottie/lottie_source.h"
@@ -27,6 +29,30 @@ void CalendarPageContexts::request_today(PageKind page) {
   if (!is_calendar_page(page)) return;
   if (page == PageKind::CalendarDay) day_date = today();
   cells(page).go_to_today = true;
+}
+
+namespace {
+
+// What the view is and shows stays; what the user did in it goes.
+void reset_view_handle(cal::CalendarViewHandle& handle) {
+  auto locked = handle.lock();
+  cal::ViewHandleState fresh;
+  fresh.selection_enabled = locked->selection_enabled;
+  fresh.load_window = locked->load_window;
+  fresh.range_revision = locked->range_revision;
+  fresh.visible_range = locked->visible_range;
+  *locked = std::move(fresh);
+}
+
+}  // namespace
+
+void CalendarPageContexts::reset_for_account() {
+  reset_view_handle(month_view);
+  reset_view_handle(agenda_view);
+  for (CalendarPageCells& page : pages) {
+    page.go_to_today = false;
+    page.seen_revision = std::numeric_limits<std::uint64_t>::max();  // no store revision matches it
+  }
 }
 
 namespace {

@@ -53,6 +53,9 @@ struct CalendarPageContexts {
   CalendarDate today() const;
   /// Raises the page's go-to-today request; the day page also moves its date to today.
   void request_today(PageKind page);
+  /// Another account signed in or none is: the views drop their gestures,
+  /// selections and requests, and every page repaints on its next refresh.
+  void reset_for_account();
 };
 
 /// The calendar view of every calendar page, by page kind code; none where a

@@ -105,7 +105,9 @@ std::optional<std::string> hint_account() {
   const bool counts = !s.user_uuid.empty() && !s.session_token.empty() && !s.email.empty() &&
                       s.session_stage == core::kd_core::SessionStage::ServicesReady;
   if (!counts) return std::nullopt;
-  return s.email;
+  // Progress is kept per user id, as every writer keys it: an e-mail can
+  // change and two sign-ins may share one.
+  return s.user_uuid;
 }
 
 bool first_event_hint_wanted(PageKind page, bool bars_shown, bool drawers_free) {

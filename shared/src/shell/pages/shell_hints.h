@@ -36,7 +36,7 @@ void hint_bubble_sync(HintState& state, const qim::vantrel_overlay::runtime::Ove
 /// Neither the drawer nor the search panel shows, moves or is about to open.
 bool drawer_free(const ShellSharedState& snapshot);
 
-/// The signed-in account's e-mail address while its session is ready.
+/// The signed-in account's user id while its session is ready.
 std::optional<std::string> hint_account();
 
 /// Whether the first-event hint is wanted for the shown page.

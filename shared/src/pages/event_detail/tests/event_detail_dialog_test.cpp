@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 
@@ -75,6 +78,68 @@ TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
   EXPECT_FALSE(shows("This event is no longer available."));
   // The details are laid out across the card, not left without a size.
   for (const char* text : {"Dentist", "Location: Harbour St"}) EXPECT_GT(laid_out_width(text), 0.2f) << text;
+}
+
+TEST_F(DialogFixture, TheCardsButtonsShareARowAndActOnTheCard) {
+  std::vector<std::string> row(32);
+  row[0] = "e1";
+  row[6] = "Dentist";
+  store.upsert_event_row(db::EventRow{row, nullptr});
+  std::vector<rt::OverlayId> edited;
+  CardActions actions(2);
+  actions[0].label = "Edit";
+  actions[0].action = [&edited](rt::OverlayHandle&, rt::OverlayId card, vc::WidgetId) { edited.push_back(card); };
+  actions[1].label = "Delete";
+  auto handing_over = std::make_shared<bool>(false);
+  const rt::OverlayId card = build_event_detail_view(store, overlays, "e1", std::move(actions),
+                                                     [handing_over](rt::OverlayId) { return *handing_over; });
+  rt::overlay_build_frame(overlays, *controller);
+  vc::controller_ensure_layout(*controller);
+  rt::overlay_build_frame(overlays, *controller);
+  vc::controller_ensure_layout(*controller);
+
+  using qim::vantrel_widgets::vantrel_button::VantrelButton;
+  std::map<std::string, vc::WidgetId> buttons;
+  ASSERT_EQ(overlays.runtime->entries.size(), 1u);
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*controller, overlays.runtime->entries[0].root, ids);
+  for (auto id : ids) {
+    if (auto* b = vc::controller_widget_as<VantrelButton>(*controller, id)) buttons[b->label] = id;
+  }
+  ASSERT_EQ(buttons.size(), 3u);
+  const auto bounds = [&](const char* label) {
+    return vc::controller_widget_bounds(*controller, buttons.at(label)).value_or(qim::vantrel_widgets::Rect{});
+  };
+  EXPECT_EQ(bounds("Edit").y, bounds("Close").y) << "one row on a wide card";
+  EXPECT_LT(bounds("Edit").x, bounds("Delete").x);
+  EXPECT_LT(bounds("Delete").x, bounds("Close").x);
+  EXPECT_GT(bounds("Close").height, 0.0f);
+
+  const auto tap = [&](const char* label) {
+    auto* b = vc::controller_widget_as<VantrelButton>(*controller, buttons.at(label));
+    b->on_tap(bounds(label));
+    rt::overlay_build_frame(overlays, *controller);
+  };
+  // While the card is handed over to its editor every button is off.
+  const auto enabled = [&] {
+    rt::overlay_build_frame(overlays, *controller);
+    std::string states;
+    for (const char* label : {"Edit", "Delete", "Close"}) {
+      states += vc::controller_widget_as<VantrelButton>(*controller, buttons.at(label))->enabled ? "1" : "0";
+    }
+    return states;
+  };
+  EXPECT_EQ(enabled(), "111");
+  *handing_over = true;
+  EXPECT_EQ(enabled(), "000");
+  *handing_over = false;
+  EXPECT_EQ(enabled(), "111");
+
+  tap("Edit");
+  EXPECT_EQ(edited, std::vector<rt::OverlayId>{card});
+  EXPECT_TRUE(rt::overlay_is_open(overlays, card));
+  tap("Close");
+  EXPECT_FALSE(rt::overlay_is_open(overlays, card));
 }
 
 TEST_F(DialogFixture, AnUnknownIdSaysTheEventIsGone) {

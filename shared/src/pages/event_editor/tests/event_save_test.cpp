@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics/ledger_store.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "event_onboarding/first_event_progress.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -156,6 +158,39 @@ TEST_F(EventSave, ANewPlainEventIsInTheStoreAtOnce) {
   EXPECT_EQ(stored->columns[6], "Standup");
   EXPECT_EQ(reloads, 0);
   EXPECT_EQ(syncs, 1);
+}
+
+TEST_F(EventSave, OnlyACreatedEventCompletesTheFirstEventHintAndIsCounted) {
+  namespace eo = event_onboarding;
+  // The ledger's keys for the event, once its background write has ended.
+  auto counted = [] {
+    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+    std::vector<std::string> keys;
+    if (auto ledger = analytics::load_analytics_ledger()) {
+      for (const auto& e : ledger->pending) keys.push_back(e.name + " " + e.key);
+    }
+    return keys;
+  };
+  eo::first_event_progress_cache_clear();
+  eo::save_first_event_hint_progress("u1", false);
+
+  const Texts row = stored_event("41");
+  EXPECT_EQ(save(open(form_of(row), row)), std::nullopt);
+  EXPECT_EQ(*eo::first_event_progress_read("u1"), eo::FirstEventProgress::AwaitingEvent) << "an update";
+  EXPECT_TRUE(counted().empty());
+
+
+  auto context = open(new_form());
+  EXPECT_EQ(save(context), std::nullopt);
+  const std::string id = context.draft->copy().event_id.value_or("");
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(*eo::first_event_progress_read("u1"), eo::FirstEventProgress::Complete);
+  // A fresh process reads what was stored.
+  eo::first_event_progress_cache_clear();
+  EXPECT_EQ(*eo::first_event_progress_read("u1"), eo::FirstEventProgress::Complete);
+  EXPECT_EQ(counted(), (std::vector<std::string>{"first_calendar_event_created u1:first_calendar_event_created",
+                                                 "calendar_event_created u1:event:" + id}));
+  eo::first_event_progress_cache_clear();
 }
 
 TEST_F(EventSave, ASpecialDaySendsDatesWithoutInstants) {
