@@ -27,6 +27,10 @@
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
+namespace qim::vantrel_icon {
+class IconSource;  // lives for the whole run
+}
+
 namespace qim::vantrel_widgets::vantrel_editor {
 
 using Instant = std::chrono::steady_clock::time_point;
@@ -59,6 +63,9 @@ struct ReadProgress {
   /// Told whether the end of the document has been reached.
   GuardedCell<std::function<void(bool)>> callback;
   Instant started_at;
+  /// Drawn inside the badge while the end is still ahead, and once it has been reached; none draws no icon.
+  const vantrel_icon::IconSource* pending_icon = nullptr;
+  const vantrel_icon::IconSource* done_icon = nullptr;
 };
 
 /// What a secondary click hands the owner to build a context menu from.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelEditor/tests/fixed_advance_engine.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -122,6 +123,62 @@ TEST(EditorPainting, ReadProgressCompletesOnceAndAnEditWithdrawsIt) {
   *tiny.editor.read_progress->callback.write() = [&](bool) { ADD_FAILURE() << "a collapsed view never completes"; };
   DisplayList list;
   tiny.editor.render(list, Rect{0, 0, 2, (24 + 20) * 2.0f / 400}, kViewport);
+}
+
+const vantrel_icon::IconSource* builtin_icon(std::string_view name) {
+  for (const auto* icon : vantrel_icon::builtin_icon_catalog())
+    if (icon->name() == name) return icon;
+  return nullptr;
+}
+
+TEST(EditorPainting, ReadProgressIconBobsWhilePendingAndTurnsIntoTheDoneIconAtTheEnd) {
+  const auto* pending = builtin_icon("arrowdown");
+  const auto* done = builtin_icon("smalltick");
+  ASSERT_TRUE(pending && done);
+  const vantrel_theme::Theme theme = vantrel_theme::theme();
+  struct Case {
+    int ms_since_start;
+    bool at_end;
+    float bob_px;  // downwards from the badge's centre
+    float side_px;
+    Rgba colour;
+    float fade;
+  };
+  // A quarter period of 1.2 s puts the wave at its height; past 0.45 s the done badge has its full size.
+  const std::vector<Case> cases = {{300, false, 2.5f, 24, theme.control_border, 1},
+                                   {900, false, -2.5f, 24, theme.control_border, 1},
+                                   {1200, false, 0, 24, theme.control_border, 0.78f},
+                                   {300, true, 0, 24, theme.danger, 1}};
+  for (const Case& c : cases) {
+    PaintFixture f(lines_of(200));
+    f.editor.read_progress = std::make_unique<ReadProgress>();
+    f.editor.read_progress->started_at = f.clock.at;
+    f.editor.read_progress->pending_icon = pending;
+    f.editor.read_progress->done_icon = done;
+    f.paint();
+    if (c.at_end) {
+      f.editor.scroll_y = f.editor.max_scroll_y;
+      f.paint();
+      ASSERT_TRUE(f.editor.read_progress->completed_at);
+      f.clock.advance(std::chrono::milliseconds(500));
+    } else {
+      f.clock.advance(std::chrono::milliseconds(c.ms_since_start));
+    }
+    const DisplayList list = f.paint();
+    ASSERT_EQ(list.images.size(), 1u) << c.ms_since_start;
+    ASSERT_FALSE(list.boxes.empty());
+    const ImagePrimitive& icon = list.images[0];
+    const BoxPrimitive& badge = list.boxes.back();
+    EXPECT_EQ(icon.image, c.at_end ? vantrel_icon::icon_prepare_image(*done, vantrel_icon::icon_size(24, 24)).value()
+                                   : vantrel_icon::icon_prepare_image(*pending, vantrel_icon::icon_size(24, 24)).value())
+        << "the state's own icon, rasterised at 24 px";
+    EXPECT_NEAR(icon.rect.x, badge.rect.x, 1e-5);
+    EXPECT_NEAR((badge.rect.y - icon.rect.y) * 200, c.bob_px, 1e-3) << c.ms_since_start;
+    EXPECT_NEAR(icon.rect.width * 200, c.side_px, 1e-3);
+    EXPECT_EQ(badge.rect.y > 0, !c.at_end) << "pending in the top corner, done in the bottom one";
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(icon.tint[i], c.colour[i] * (i == 3 ? c.fade : 1), 1.0f / 255) << c.ms_since_start << " channel " << i;
+  }
 }
 
 TEST(EditorPainting, GutterShowsNumbersAndSizesOfVisibleLines) {
