@@ -133,11 +133,12 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
   std::optional<float> column_px;
   if (!soft_wrap && read_only && monospace && !lines.empty())
     column_px = digit_advance(*this, font_px, line_px).value_or(0.62f * font_px);
-  for (const VisibleLine& line : lines) {
+  for (VisibleLine& line : lines) {
     if (soft_wrap) {
-      const std::string shown = clean_block_text(rope.slice(line.start, line.end));
-      paint_text_layout(group, text_run(shown, relative_to(line.rect, clip), font_px, line_px, text_colour,
-                                        plain_style(*this, 0, true)),
+      const float width_px = line.rect.width * 0.5f * std::max(ctx.width, 1.0f);
+      const Rect rows = line_box(line, 0, line.painted_top, width_px, line.painted_height, ctx);
+      paint_text_layout(group, text_run(std::move(line.painted_text), relative_to(rows, clip), font_px, line_px,
+                                        text_colour, plain_style(*this, 0, true)),
                         std::nullopt);
     } else if (column_px) {
       const auto first = static_cast<std::size_t>(std::floor(scroll_x / *column_px));

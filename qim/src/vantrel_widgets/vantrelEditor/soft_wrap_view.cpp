@@ -21,8 +21,12 @@ struct Placed {
 
 using Selection = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
 
+constexpr float kWindowRows = 4.0f;
+
+/// `view_top` and `view_h` (content px) pick the rows painted; none paints no text.
 VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, float h, float w, float font_px,
-                          float line_px, const Selection& selection, bool caret_only) {
+                          float line_px, const Selection& selection, bool caret_only, float view_top = 0,
+                          float view_h = -1) {
   const BlockDisplay d = block_display(editor, block);
   const auto [start, end] = block_byte_range(editor, block.line);
   const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
@@ -44,6 +48,14 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
     if (s < e) local = std::pair{s - start, e - start};
   }
   place_caret_and_selection(out, layout, d.text, caret, local);
+  if (view_h >= 0) {
+    // A block of many rows lays out and draws only those near the view.
+    const float margin = kWindowRows * line_px;
+    const RowWindow shown = row_window(layout, d.text, view_top - y - margin, view_top - y + view_h + margin);
+    out.painted_text = std::string(shown.text);
+    out.painted_top = shown.top;
+    out.painted_height = shown.height;
+  }
   return out;
 }
 
@@ -174,7 +186,8 @@ SoftWrapView layout_soft_wrap_view(VantrelEditor& editor, const Rect& text, cons
 
   SoftWrapView view{{}, font_px, w, line_px, t};
   for (const Placed& p : placed) {
-    VisibleLine line = lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false);
+    VisibleLine line =
+        lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false, t, view_h);
     place_rect(line, text, viewport, t);
     view.blocks.push_back(std::move(line));
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,7 +31,18 @@ struct VisibleLine {
   Rect rect;       // window units; x and width those of the text rectangle
   float y = 0;     // top in content px
   float height = 0;
+  /// Soft-wrapped blocks: the rows worth drawing (those within four rows of the view),
+  /// starting `painted_top` px below the block's top and `painted_height` px tall.
+  std::string painted_text;
+  float painted_top = 0, painted_height = 0;
 };
+
+/// The rows of `layout` that reach into [from, to) px from its top, as the text they show and their top and height.
+struct RowWindow {
+  std::string_view text;
+  float top = 0, height = 0;
+};
+RowWindow row_window(const vantrel_glyph::TextLayout& layout, std::string_view text, float from, float to);
 
 /// Caret and selection of one laid-out line: `caret` and the selection are byte offsets into `text`.
 void place_caret_and_selection(VisibleLine& line, const vantrel_glyph::TextLayout& layout, std::string_view text,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,42 @@ TEST(EditorPainting, ReadProgressCompletesOnceAndAnEditWithdrawsIt) {
   *tiny.editor.read_progress->callback.write() = [&](bool) { ADD_FAILURE() << "a collapsed view never completes"; };
   DisplayList list;
   tiny.editor.render(list, Rect{0, 0, 2, (24 + 20) * 2.0f / 400}, kViewport);
+}
+
+TEST(EditorPainting, ALongWrappedLineDrawsOnlyTheRowsWithinFourOfTheView) {
+  std::string line;
+  for (int i = 0; i < 2000; ++i) line += static_cast<char>('a' + i % 26);
+  // 372 px of text width hold 37 characters of 10 px; the view is 376 px (18.8 rows of 20 px) tall.
+  constexpr std::size_t kPerRow = 37;
+  struct Case {
+    float scroll;
+    std::size_t first_row, rows;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 23},      // rows 0..22: the last one starts above 376 + 80 px
+      {400, 16, 27},   // four rows above row 20, and down to the row starting before 856 px
+      {410, 16, 28},   // half a row further: one more row reaches into the window
+      {1060, 49, 6},   // the last rows, and nothing past the end of the line
+  };
+  for (const Case& c : cases) {
+    PaintFixture f(line);
+    f.editor.soft_wrap = 1;
+    f.paint();
+    f.editor.anchor_valid = 0;
+    f.editor.smooth_anchor = 1;
+    f.editor.scroll_y = c.scroll;
+    const DisplayList list = f.paint();
+    ASSERT_FLOAT_EQ(f.editor.scroll_y, c.scroll);
+    std::vector<const TextPrimitive*> runs;
+    std::function<void(const DisplayList&)> walk = [&](const DisplayList& l) {
+      for (const TextPrimitive& t : l.texts) runs.push_back(&t);
+      for (const LayerPrimitive& layer : l.layers) walk(layer.list);
+    };
+    walk(list);
+    ASSERT_EQ(runs.size(), 1u) << c.scroll;
+    EXPECT_EQ(runs[0]->text, line.substr(c.first_row * kPerRow, c.rows * kPerRow)) << c.scroll;
+    EXPECT_NEAR(runs[0]->box_height * 200, c.rows * 20.0f, 1e-2) << c.scroll;
+  }
 }
 
 const vantrel_icon::IconSource* builtin_icon(std::string_view name) {
