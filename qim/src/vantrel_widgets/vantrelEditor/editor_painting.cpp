@@ -16,6 +16,7 @@ namespace qim::vantrel_widgets::vantrel_editor {
 namespace {
 
 constexpr std::size_t kExtraColumns = 8;
+constexpr float kGutterRadius = 12;  // logical px
 
 Rect relative_to(const Rect& r, const Rect& clip) { return Rect{r.x - clip.x, r.y - clip.y, r.width, r.height}; }
 
@@ -117,7 +118,11 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
     painted_offset = v.scroll_y;
   }
   if (show_gutter) {
-    paint_plain_box(out, geo.gutter, gutter_background);
+    // Rounded on the left to follow the editor's own corners; square where the text begins.
+    SurfaceStyle gutter_style;
+    gutter_style.fill = gutter_background;
+    gutter_style.decoration.corner_radii = {kGutterRadius, 0, 0, kGutterRadius};
+    paint_decoration(out, geo.gutter, ctx, gutter_style);
     DisplayList gutter_group;
     paint_gutter_labels(*this, gutter_group, geo.gutter, lines, ctx, font_px, line_px);
     push_nested(out, std::move(gutter_group), geo.gutter, std::nullopt, true);

@@ -221,8 +221,16 @@ TEST(EditorPainting, ReadProgressIconBobsWhilePendingAndTurnsIntoTheDoneIconAtTh
 TEST(EditorPainting, GutterShowsNumbersAndSizesOfVisibleLines) {
   PaintFixture f(std::string(1536, 'x') + "\n\nend");
   f.editor.show_gutter = 1;
+  const DisplayList list = f.paint();
   std::vector<std::string> texts;
-  collect_texts(f.paint(), texts);
+  collect_texts(list, texts);
+  std::size_t gutters = 0;
+  for (const BoxPrimitive& b : list.boxes) {
+    if (b.fill != f.editor.gutter_background) continue;
+    ++gutters;
+    EXPECT_EQ(b.corner_radii, (std::array<float, 4>{12, 0, 0, 12})) << "rounded on the two left corners only";
+  }
+  EXPECT_EQ(gutters, 1u);
   // Three numbers, and labels only for the two non-empty lines, beside the three line texts.
   for (const char* expected : {"1.5KB", "0.0KB", "1", "2", "3"})
     EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 1) << expected;
