@@ -221,6 +221,10 @@ class VantrelEditor : public VantrelWidget {
   TextSelectionSupport text_selection_support() const override { return {true, !read_only, true}; }
   bool is_focusable() const override { return true; }
   bool focus_on_press() const override { return true; }
+  // A press on selectable text stays with the editor for selecting; otherwise a drag may scroll what holds it.
+  bool press_hint() const override { return !selectable; }
+  bool cancel_press_on_drag() const override { return !selectable; }
+  bool allows_press_cancel(float, float) const override { return !selectable; }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
 
   // ---- pointer (editor_pointer.cpp) ----
