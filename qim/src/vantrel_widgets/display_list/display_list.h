@@ -96,15 +96,11 @@ struct ImagePrimitive {
   bool m_counted = false;
 };
 
-/// Span style flags: italic glyphs; a line under the glyphs in the span's colour.
-inline constexpr std::uint8_t kSpanItalic = 1;
-inline constexpr std::uint8_t kSpanUnderline = 2;
-
 struct TextSpan {
   std::uint32_t start = 0;  // byte range of the text
   std::uint32_t end = 0;
   std::uint16_t weight = 400;
-  std::uint8_t style_flags = 0;  // kSpanItalic | kSpanUnderline
+  std::uint8_t style_flags = 0;
   bool has_colour = false;
   std::uint32_t colour = 0;  // packed, red in the lowest byte
 };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kExtraColumns = 8;
 constexpr float kGutterRadius = 12;  // logical px
+constexpr float kWindowRows = 4;
 
 Rect relative_to(const Rect& r, const Rect& clip) { return Rect{r.x - clip.x, r.y - clip.y, r.width, r.height}; }
 
@@ -138,12 +139,17 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
   std::optional<float> column_px;
   if (!soft_wrap && read_only && monospace && !lines.empty())
     column_px = digit_advance(*this, font_px, line_px).value_or(0.62f * font_px);
-  for (VisibleLine& line : lines) {
+  for (const VisibleLine& line : lines) {
     if (soft_wrap) {
+      // A block of many rows hands over only those within four rows of the view.
+      const std::string block = clean_block_text(rope.slice(line.start, line.end));
+      const float margin = kWindowRows * line_px;
+      const RowWindow shown =
+          row_window(line.rows, block, painted_offset - line.y - margin, painted_offset - line.y + viewport_height + margin);
       const float width_px = line.rect.width * 0.5f * std::max(ctx.width, 1.0f);
-      const Rect rows = line_box(line, 0, line.painted_top, width_px, line.painted_height, ctx);
-      paint_text_layout(group, text_run(std::move(line.painted_text), relative_to(rows, clip), font_px, line_px,
-                                        text_colour, plain_style(*this, 0, true)),
+      const Rect rows = line_box(line, 0, shown.top, width_px, line.rows.empty() ? line.height : shown.height, ctx);
+      paint_text_layout(group, text_run(std::string(shown.text), relative_to(rows, clip), font_px, line_px, text_colour,
+                                        plain_style(*this, 0, true)),
                         std::nullopt);
     } else if (column_px) {
       const auto first = static_cast<std::size_t>(std::floor(scroll_x / *column_px));

@@ -21,12 +21,8 @@ struct Placed {
 
 using Selection = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
 
-constexpr float kWindowRows = 4.0f;
-
-/// `view_top` and `view_h` (content px) pick the rows painted; none paints no text.
 VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, float h, float w, float font_px,
-                          float line_px, const Selection& selection, bool caret_only, float view_top = 0,
-                          float view_h = -1) {
+                          float line_px, const Selection& selection, bool caret_only) {
   const BlockDisplay d = block_display(editor, block);
   const auto [start, end] = block_byte_range(editor, block.line);
   const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
@@ -48,14 +44,7 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
     if (s < e) local = std::pair{s - start, e - start};
   }
   place_caret_and_selection(out, layout, d.text, caret, local);
-  if (view_h >= 0) {
-    // A block of many rows lays out and draws only those near the view.
-    const float margin = kWindowRows * line_px;
-    const RowWindow shown = row_window(layout, d.text, view_top - y - margin, view_top - y + view_h + margin);
-    out.painted_text = std::string(shown.text);
-    out.painted_top = shown.top;
-    out.painted_height = shown.height;
-  }
+  if (!caret_only) out.rows = row_spans(layout);
   return out;
 }
 
@@ -185,12 +174,23 @@ SoftWrapView layout_soft_wrap_view(VantrelEditor& editor, const Rect& text, cons
   }
 
   SoftWrapView view{{}, font_px, w, line_px, t};
-  for (const Placed& p : placed) {
-    VisibleLine line =
-        lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false, t, view_h);
-    place_rect(line, text, viewport, t);
-    view.blocks.push_back(std::move(line));
+  // The scroll offset is left out of the key: scrolling within the same blocks lays nothing out again.
+  SoftWrapViewKey key{selection, with_selection, editor.text_revision, cache.key, cache.height_revision, view_h,
+                      text, editor.cursor, font_px, w, line_px, {}};
+  for (const Placed& p : placed) key.blocks.emplace_back(p.block, p.height);
+  {
+    auto kept = editor.soft_wrap_view_cache.write();
+    if (*kept && (*kept)->key == key) {
+      view.blocks = (*kept)->blocks;
+      for (std::size_t i = 0; i < placed.size(); ++i) view.blocks[i].y = placed[i].y;
+    } else {
+      for (const Placed& p : placed)
+        view.blocks.push_back(
+            lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false));
+      *kept = SoftWrapViewCache{std::move(key), view.blocks};
+    }
   }
+  for (VisibleLine& line : view.blocks) place_rect(line, text, viewport, t);
   const float anchor_at = editor.anchor_valid && n > 0 ? anchor_y(editor, cache, line_px) : t;
   editor.scroll_y = std::clamp(anchor_at, 0.0f, max_scroll);
   if (!view.blocks.empty()) {

@@ -24,6 +24,7 @@
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
 #include "vantrel_widgets/vantrelEditor/link_opener.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
+#include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
@@ -154,6 +155,7 @@ class VantrelEditor : public VantrelWidget {
   /// The time source of blinking, deadlines and measuring slices; the steady clock when empty.
   std::function<Instant()> clock;
   GuardedCell<std::optional<SoftWrapCache>> soft_wrap_cache;
+  GuardedCell<std::optional<SoftWrapViewCache>> soft_wrap_view_cache;
   GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
   /// First block of the last soft-wrap view, where a restarted measuring pass begins.
   std::optional<std::uint64_t> first_visible_block;

@@ -162,6 +162,39 @@ TEST(EditorPainting, ALongWrappedLineDrawsOnlyTheRowsWithinFourOfTheView) {
   }
 }
 
+TEST(EditorPainting, ScrollingWithinTheSameBlocksLaysNothingOutAgain) {
+  PaintFixture f(lines_of(200));
+  f.editor.soft_wrap = 1;
+  f.editor.smooth_anchor = 1;
+  f.paint();
+  std::vector<std::string> before;
+  collect_texts(f.paint(), before);
+  ASSERT_FALSE(before.empty());
+  struct Step {
+    const char* what;
+    std::function<void(VantrelEditor&)> change;
+    bool lays_out;
+  };
+  const std::vector<Step> steps = {
+      {"a few px down", [](VantrelEditor& e) { e.scroll_y += 3; }, false},
+      {"back up", [](VantrelEditor& e) { e.scroll_y -= 3; }, false},
+      {"a row down: another block at the bottom", [](VantrelEditor& e) { e.scroll_y += 20; }, true},
+      {"the caret moves", [](VantrelEditor& e) { e.cursor = 30; }, true},
+      {"a selection", [](VantrelEditor& e) { e.selection_active = 1, e.selection_anchor = 34; }, true},
+      {"an edit", [](VantrelEditor& e) { e.insert_text("x"); }, true},
+  };
+  for (const Step& s : steps) {
+    s.change(f.editor);
+    f.editor.anchor_valid = 0;  // the offset set here leads
+    const std::size_t layouts = f.engine->layouts;
+    std::vector<std::string> texts;
+    collect_texts(f.paint(), texts);
+    EXPECT_EQ(f.engine->layouts > layouts, s.lays_out) << s.what;
+    ASSERT_TRUE(f.editor.first_visible_block) << s.what;
+    EXPECT_EQ(texts.front(), "line " + std::to_string(*f.editor.first_visible_block)) << s.what;
+  }
+}
+
 const vantrel_icon::IconSource* builtin_icon(std::string_view name) {
   for (const auto* icon : vantrel_icon::builtin_icon_catalog())
     if (icon->name() == name) return icon;
