@@ -175,7 +175,7 @@ SoftWrapView layout_soft_wrap_view(VantrelEditor& editor, const Rect& text, cons
 
   SoftWrapView view{{}, font_px, w, line_px, t};
   // The scroll offset is left out of the key: scrolling within the same blocks lays nothing out again.
-  SoftWrapViewKey key{selection, with_selection, editor.text_revision, cache.key, cache.height_revision, view_h,
+  SoftWrapViewKey key{selection, editor.text_revision, cache.key, cache.height_revision, view_h,
                       text, editor.cursor, font_px, w, line_px, {}};
   for (const Placed& p : placed) key.blocks.emplace_back(p.block, p.height);
   {

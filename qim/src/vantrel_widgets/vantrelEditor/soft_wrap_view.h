@@ -19,10 +19,10 @@ struct SoftWrapView {
   float font_px = 0, width = 0, line_px = 0, scroll = 0;
 };
 
-/// What the visible blocks were laid out for; the scroll offset is not part of it.
+/// What the visible blocks were laid out for. The scroll offset is not part of it, nor whether
+/// the selection was asked for: a pass without it sees no selection, which the key holds.
 struct SoftWrapViewKey {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selection;
-  bool with_selection = false;
   std::uint64_t text_revision = 0;
   SoftWrapKey layout;
   std::uint64_t height_revision = 0;

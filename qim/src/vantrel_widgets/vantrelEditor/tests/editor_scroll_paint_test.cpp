@@ -166,6 +166,7 @@ TEST(EditorPainting, ScrollingWithinTheSameBlocksLaysNothingOutAgain) {
   PaintFixture f(lines_of(200));
   f.editor.soft_wrap = 1;
   f.editor.smooth_anchor = 1;
+  f.editor.set_focused(true);
   f.paint();
   std::vector<std::string> before;
   collect_texts(f.paint(), before);
@@ -177,6 +178,8 @@ TEST(EditorPainting, ScrollingWithinTheSameBlocksLaysNothingOutAgain) {
   };
   const std::vector<Step> steps = {
       {"a few px down", [](VantrelEditor& e) { e.scroll_y += 3; }, false},
+      {"the caret rectangle asked between paints", [](VantrelEditor& e) { ASSERT_TRUE(e.caret_rect(kWidget, kViewport)); },
+       false},
       {"back up", [](VantrelEditor& e) { e.scroll_y -= 3; }, false},
       {"a row down: another block at the bottom", [](VantrelEditor& e) { e.scroll_y += 20; }, true},
       {"the caret moves", [](VantrelEditor& e) { e.cursor = 30; }, true},
