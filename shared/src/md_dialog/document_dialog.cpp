@@ -4,6 +4,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_overlay/dialog/dialog_entry_default.h"
 
@@ -81,6 +82,8 @@ DocumentDialogHandle document_dialog_open(const dlg::OverlayHandle& overlay, Doc
     handle.gate = std::make_shared<std::atomic<bool>>(false);
     auto progress = std::make_unique<qim::vantrel_widgets::vantrel_editor::ReadProgress>();
     progress->started_at = editor.now();
+    progress->pending_icon = qim::vantrel_icon::icon_catalog_find("arrowdown");
+    progress->done_icon = qim::vantrel_icon::icon_catalog_find("smalltick");
     *progress->callback.write() = [gate = handle.gate, overlay](bool read) { notify_read(gate, overlay, read); };
     editor.read_progress = std::move(progress);
     editor.padding_bottom = std::max(editor.padding_bottom, kGatedBottomPadding);

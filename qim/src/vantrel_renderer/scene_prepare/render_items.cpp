@@ -2,6 +2,7 @@
 
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
+#include "vantrel_widgets/display_list/span_flags.h"
 #include "vantrel_widgets/display_list/texture_origin.h"
 
 #include <algorithm>
@@ -87,10 +88,14 @@ TextDraw text_of(const vantrel_widgets::TextPrimitive& p) {
       out.start = s.start;
       out.end = s.end;
       out.weight = weight_from_numeric(s.weight);
-      out.style = (s.style_flags & 1u) ? vantrel_glyph::FontStyle::Italic : vantrel_glyph::FontStyle::Normal;
+      out.style = (s.style_flags & vantrel_widgets::kSpanItalic) ? vantrel_glyph::FontStyle::Italic
+                                                                  : vantrel_glyph::FontStyle::Normal;
       if (s.has_colour)
         out.color = vantrel_glyph::Rgba8{static_cast<std::uint8_t>(s.colour), static_cast<std::uint8_t>(s.colour >> 8),
                                          static_cast<std::uint8_t>(s.colour >> 16), static_cast<std::uint8_t>(s.colour >> 24)};
+      // The underline takes the span's own colour (a link's), else the run's.
+      out.decorated = (s.style_flags & vantrel_widgets::kSpanUnderline) != 0;
+      if (out.decorated) out.decoration_color = out.color;
       spans->push_back(out);
     }
     t.spans = std::move(spans);

@@ -22,7 +22,7 @@ namespace qim::vantrel_renderer {
 ///   [3] always 0;
 ///   [4] family: 1 monospace, anything else sans;
 ///   [5] flags: bit 0 italic, bit 1 overflow width, bit 2 rich text, bit 3 short-lived.
-/// Span weights are the numeric 400..700 and span style flag bit 0 is italic;
+/// Span weights are the numeric 400..700; span style flag bit 0 is italic, bit 1 underlined;
 /// colours are sRGB bytes packed with red lowest and alpha highest.
 /// One item per batch, in the scene's order.
 PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualScene& scene);

@@ -13,6 +13,7 @@ void VantrelEditor::invalidate_editor_caches() {
   ++text_revision;
   plain_text_cache.write()->reset();
   soft_wrap_cache.write()->reset();
+  soft_wrap_view_cache.write()->reset();
   first_visible_block.reset();
   widest_line_px = std::nanf("");
   layout_deadline.reset();

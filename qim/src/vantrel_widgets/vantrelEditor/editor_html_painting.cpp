@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_widgets/display_list/span_flags.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
@@ -50,6 +51,13 @@ void VantrelEditor::render_html(DisplayList& out, const Rect& local, const Layou
     paint_surface(group, place(box.left, box.top, box.width, box.height), ctx, fill, border);
   }
   const auto [first, end] = visible_paragraph_range(*snapshot, scroll_y, bottom);
+  if (has_selection()) {
+    const bool active = focused && window_focused;
+    const Rgba fill = active ? selection_colour : inactive_selection_colour;
+    const auto [from, to] = std::minmax(selection_anchor, cursor);
+    for (const DocumentBox& b : html_selection_boxes(engine(), *snapshot, first, end, from, to))
+      paint_plain_box(group, place(b.x, b.y, b.width, b.height), fill);
+  }
   for (std::size_t i = first; i < end; ++i) {
     const PlacedParagraph& p = snapshot->paragraphs[i];
     const std::vector<vantrel_glyph::StyledRun> runs = paragraph_glyph_runs(*p.paragraph);
@@ -68,7 +76,8 @@ void VantrelEditor::render_html(DisplayList& out, const Rect& local, const Layou
       out_span.start = static_cast<std::uint32_t>(span.start);
       out_span.end = static_cast<std::uint32_t>(span.end);
       out_span.weight = span.weight == vantrel_glyph::FontWeight::Bold ? 700 : 400;
-      out_span.style_flags = span.style == vantrel_glyph::FontStyle::Italic ? 1 : 0;
+      out_span.style_flags = static_cast<std::uint8_t>((span.style == vantrel_glyph::FontStyle::Italic ? kSpanItalic : 0) |
+                                                       (span.decorated ? kSpanUnderline : 0));
       if (span.color) {
         out_span.has_colour = true;
         out_span.colour = vantrel_theme::pack_rgba((*span.color)[0], (*span.color)[1], (*span.color)[2], (*span.color)[3]);

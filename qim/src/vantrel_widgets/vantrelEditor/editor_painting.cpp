@@ -16,6 +16,8 @@ namespace qim::vantrel_widgets::vantrel_editor {
 namespace {
 
 constexpr std::size_t kExtraColumns = 8;
+constexpr float kGutterRadius = 12;  // logical px
+constexpr float kWindowRows = 4;
 
 Rect relative_to(const Rect& r, const Rect& clip) { return Rect{r.x - clip.x, r.y - clip.y, r.width, r.height}; }
 
@@ -117,7 +119,11 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
     painted_offset = v.scroll_y;
   }
   if (show_gutter) {
-    paint_plain_box(out, geo.gutter, gutter_background);
+    // Rounded on the left to follow the editor's own corners; square where the text begins.
+    SurfaceStyle gutter_style;
+    gutter_style.fill = gutter_background;
+    gutter_style.decoration.corner_radii = {kGutterRadius, 0, 0, kGutterRadius};
+    paint_decoration(out, geo.gutter, ctx, gutter_style);
     DisplayList gutter_group;
     paint_gutter_labels(*this, gutter_group, geo.gutter, lines, ctx, font_px, line_px);
     push_nested(out, std::move(gutter_group), geo.gutter, std::nullopt, true);
@@ -135,8 +141,14 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
     column_px = digit_advance(*this, font_px, line_px).value_or(0.62f * font_px);
   for (const VisibleLine& line : lines) {
     if (soft_wrap) {
-      const std::string shown = clean_block_text(rope.slice(line.start, line.end));
-      paint_text_layout(group, text_run(shown, relative_to(line.rect, clip), font_px, line_px, text_colour,
+      // A block of many rows hands over only those within four rows of the view.
+      const std::string block = clean_block_text(rope.slice(line.start, line.end));
+      const float margin = kWindowRows * line_px;
+      const RowWindow shown =
+          row_window(line.rows, block, painted_offset - line.y - margin, painted_offset - line.y + viewport_height + margin);
+      const float width_px = line.rect.width * 0.5f * std::max(ctx.width, 1.0f);
+      const Rect rows = line_box(line, 0, shown.top, width_px, line.rows.empty() ? line.height : shown.height, ctx);
+      paint_text_layout(group, text_run(std::string(shown.text), relative_to(rows, clip), font_px, line_px, text_colour,
                                         plain_style(*this, 0, true)),
                         std::nullopt);
     } else if (column_px) {

@@ -67,6 +67,22 @@ CaretGeometry html_caret_geometry(EditorTextEngine& engine, const HtmlLayoutSnap
   return CaretGeometry{true, p.x + g->x, p.y + g->top, snapshot.scale, g->height};
 }
 
+std::vector<DocumentBox> html_selection_boxes(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot,
+                                              std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to) {
+  std::vector<DocumentBox> out;
+  end = std::min(end, snapshot.paragraphs.size());
+  for (std::size_t i = first; i < end && from < to; ++i) {
+    const PlacedParagraph& p = snapshot.paragraphs[i];
+    const std::uint64_t start = p.paragraph->document_offset, stop = start + p.paragraph->text.size();
+    if (to <= start || from >= stop) continue;
+    const std::uint64_t a = std::max(from, start) - start, b = std::min(to, stop) - start;
+    const vantrel_glyph::TextLayout layout = paragraph_layout(engine, p);
+    for (const auto& box : vantrel_text_input::selection_boxes(layout, p.paragraph->text, a, b))
+      out.push_back(DocumentBox{p.x + box.x, p.y + box.top, box.width, box.height});
+  }
+  return out;
+}
+
 std::shared_ptr<const HtmlLayoutSnapshot> ensure_html_layout(VantrelEditor& editor, const Rect& content,
                                                              const LayoutContext& viewport) {
   if (!editor.document) fatal("the HTML layout needs a document");

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
 #include "vantrel_widgets/widget/widget_types.h"
@@ -27,5 +28,13 @@ std::optional<std::size_t> html_offset_at_point(EditorTextEngine& engine, const 
 /// A placed paragraph laid out as it is painted, for carets, selections and hits.
 vantrel_glyph::TextLayout paragraph_layout(EditorTextEngine& engine, const PlacedParagraph& paragraph);
 CaretGeometry html_caret_geometry(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot, std::size_t offset);
+
+/// A rectangle in document px (y down from the document top).
+struct DocumentBox {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+/// The boxes covering the document bytes [from, to) within paragraphs [first, end).
+std::vector<DocumentBox> html_selection_boxes(EditorTextEngine& engine, const HtmlLayoutSnapshot& snapshot,
+                                              std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to);
 
 }  // namespace qim::vantrel_widgets::vantrel_editor

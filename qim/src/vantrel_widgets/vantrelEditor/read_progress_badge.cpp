@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -31,12 +32,14 @@ void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& lo
     if (told) told(true);
   }
   const vantrel_theme::Theme theme = vantrel_theme::theme();
-  float r = 1.0f, alpha = 1.0f;
+  float r = 1.0f, alpha = 1.0f, bob = 0.0f;
   Rgba outline;
   bool done = rp.completed_at.has_value();
   if (!done) {
     const float t = seconds_between(rp.started_at, now);
-    alpha = 0.78f + 0.22f * std::abs(std::sin(2.0f * std::numbers::pi_v<float> * t / kPulsePeriod));
+    const float wave = std::sin(2.0f * std::numbers::pi_v<float> * t / kPulsePeriod);
+    alpha = 0.78f + 0.22f * std::abs(wave);
+    bob = 2.5f * wave;
     outline = theme.control_border;
   } else {
     const float w = std::min(seconds_between(*rp.completed_at, now) / kClosing, 1.0f);
@@ -50,6 +53,14 @@ void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& lo
   const float cy = done ? local.min_y() + ctx.px_to_units_y(26.0f) : local.max_y() - ctx.px_to_units_y(26.0f);
   const Rect badge{cx, cy, ctx.px_to_units_x(d), ctx.px_to_units_y(d)};
   paint_surface(out, badge, ctx, theme.attention_colour, WidgetDecoration::uniform(outline, 2.0f, 17.0f * r));
+  const vantrel_icon::IconSource* icon = done ? rp.done_icon : rp.pending_icon;
+  if (!icon) return;
+  // The icon bobs downwards (y up in window units) for a positive wave.
+  const float side = 24.0f * r;
+  const Rect square{cx, cy - ctx.px_to_units_y(bob), ctx.px_to_units_x(side), ctx.px_to_units_y(side)};
+  auto byte = [](float c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c * 255.0f), 0L, 255L)); };
+  const std::uint32_t tint = vantrel_theme::pack_rgba(byte(outline[0]), byte(outline[1]), byte(outline[2]), byte(outline[3]));
+  display_list_append(out, prepare_icon_image(IconRequest{icon, side, tint}, square, ctx));
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_editor

@@ -47,6 +47,7 @@ struct SoftWrapChunk {
 struct SoftWrapKey {
   float width = 0, font_px = 0, line_px = 0;
   std::uint8_t monospace = 0, wrap_words = 0, settling = 0, pending = 0;
+  bool operator==(const SoftWrapKey&) const = default;
 };
 
 struct SoftWrapCache {

@@ -44,6 +44,7 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
     if (s < e) local = std::pair{s - start, e - start};
   }
   place_caret_and_selection(out, layout, d.text, caret, local);
+  if (!caret_only) out.rows = row_spans(layout);
   return out;
 }
 
@@ -173,11 +174,23 @@ SoftWrapView layout_soft_wrap_view(VantrelEditor& editor, const Rect& text, cons
   }
 
   SoftWrapView view{{}, font_px, w, line_px, t};
-  for (const Placed& p : placed) {
-    VisibleLine line = lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false);
-    place_rect(line, text, viewport, t);
-    view.blocks.push_back(std::move(line));
+  // The scroll offset is left out of the key: scrolling within the same blocks lays nothing out again.
+  SoftWrapViewKey key{selection, editor.text_revision, cache.key, cache.height_revision, view_h,
+                      text, editor.cursor, font_px, w, line_px, {}};
+  for (const Placed& p : placed) key.blocks.emplace_back(p.block, p.height);
+  {
+    auto kept = editor.soft_wrap_view_cache.write();
+    if (*kept && (*kept)->key == key) {
+      view.blocks = (*kept)->blocks;
+      for (std::size_t i = 0; i < placed.size(); ++i) view.blocks[i].y = placed[i].y;
+    } else {
+      for (const Placed& p : placed)
+        view.blocks.push_back(
+            lay_out_block(editor, cache.blocks[p.block], p.y, p.height, w, font_px, line_px, selection, false));
+      *kept = SoftWrapViewCache{std::move(key), view.blocks};
+    }
   }
+  for (VisibleLine& line : view.blocks) place_rect(line, text, viewport, t);
   const float anchor_at = editor.anchor_valid && n > 0 ? anchor_y(editor, cache, line_px) : t;
   editor.scroll_y = std::clamp(anchor_at, 0.0f, max_scroll);
   if (!view.blocks.empty()) {

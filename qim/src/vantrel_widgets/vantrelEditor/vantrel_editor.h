@@ -24,8 +24,13 @@
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
 #include "vantrel_widgets/vantrelEditor/link_opener.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
+#include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
+
+namespace qim::vantrel_icon {
+class IconSource;  // lives for the whole run
+}
 
 namespace qim::vantrel_widgets::vantrel_editor {
 
@@ -59,6 +64,9 @@ struct ReadProgress {
   /// Told whether the end of the document has been reached.
   GuardedCell<std::function<void(bool)>> callback;
   Instant started_at;
+  /// Drawn inside the badge while the end is still ahead, and once it has been reached; none draws no icon.
+  const vantrel_icon::IconSource* pending_icon = nullptr;
+  const vantrel_icon::IconSource* done_icon = nullptr;
 };
 
 /// What a secondary click hands the owner to build a context menu from.
@@ -147,6 +155,7 @@ class VantrelEditor : public VantrelWidget {
   /// The time source of blinking, deadlines and measuring slices; the steady clock when empty.
   std::function<Instant()> clock;
   GuardedCell<std::optional<SoftWrapCache>> soft_wrap_cache;
+  GuardedCell<std::optional<SoftWrapViewCache>> soft_wrap_view_cache;
   GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
   /// First block of the last soft-wrap view, where a restarted measuring pass begins.
   std::optional<std::uint64_t> first_visible_block;
@@ -214,6 +223,10 @@ class VantrelEditor : public VantrelWidget {
   TextSelectionSupport text_selection_support() const override { return {true, !read_only, true}; }
   bool is_focusable() const override { return true; }
   bool focus_on_press() const override { return true; }
+  // A press on selectable text stays with the editor for selecting; otherwise a drag may scroll what holds it.
+  bool press_hint() const override { return !selectable; }
+  bool cancel_press_on_drag() const override { return !selectable; }
+  bool allows_press_cancel(float, float) const override { return !selectable; }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
 
   // ---- pointer (editor_pointer.cpp) ----

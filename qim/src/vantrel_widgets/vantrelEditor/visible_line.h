@@ -22,6 +22,11 @@ struct SelectionSegment {
   float x = 0, width = 0, top = 0, height = 0;
 };
 
+struct RowSpan {
+  std::uint64_t start = 0, end = 0;
+  float top = 0, height = 0;
+};
+
 struct VisibleLine {
   std::optional<LineCaret> caret;
   std::vector<SelectionSegment> segments;
@@ -30,7 +35,19 @@ struct VisibleLine {
   Rect rect;       // window units; x and width those of the text rectangle
   float y = 0;     // top in content px
   float height = 0;
+  /// Soft-wrapped blocks: each row's bytes of the block's shown text and its place in px from the block's top.
+  std::vector<RowSpan> rows;
 };
+
+/// The rows of a laid-out block.
+std::vector<RowSpan> row_spans(const vantrel_glyph::TextLayout& layout);
+
+/// The rows that reach into [from, to) px from the block's top, as the text they show and their top and height.
+struct RowWindow {
+  std::string_view text;
+  float top = 0, height = 0;
+};
+RowWindow row_window(const std::vector<RowSpan>& rows, std::string_view text, float from, float to);
 
 /// Caret and selection of one laid-out line: `caret` and the selection are byte offsets into `text`.
 void place_caret_and_selection(VisibleLine& line, const vantrel_glyph::TextLayout& layout, std::string_view text,

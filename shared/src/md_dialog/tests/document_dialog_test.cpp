@@ -2,6 +2,7 @@
 
 #include "md_dialog/document_dialog.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
@@ -74,8 +75,13 @@ TEST_F(DocumentDialog, AHigherTextRevisionShowsNextFrameAndTheSameRevisionDoesNo
 }
 
 TEST_F(DocumentDialog, GatedButtonsWaitForTheEndOfTheDocumentAndStayEnabledAfterwards) {
+  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
   auto h = open("<p>Terms</p>", true);
   ASSERT_TRUE(h.gate);
+  const auto& progress = *editor(h).read_progress;
+  ASSERT_TRUE(progress.pending_icon && progress.done_icon);
+  EXPECT_EQ(progress.pending_icon->name(), "arrowdown");
+  EXPECT_EQ(progress.done_icon->name(), "smalltick");
   EXPECT_FALSE(button("Close")->enabled);
   EXPECT_TRUE(button("Other")->enabled);
 

@@ -5,6 +5,7 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_widgets/display_list/span_flags.h"
 
 namespace qim::vantrel_renderer {
 namespace {
@@ -119,7 +120,9 @@ TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
   t.line_height = 20;
   t.colour = 0xff0000ffu;
   t.style_bytes = {2, 1, 3, 0, 1, 1 | 4};
-  t.spans.push_back({0, 2, 700, 1, true, 0x8000ff00u});
+  t.spans.push_back({0, 2, 700, vantrel_widgets::kSpanItalic, true, 0x8000ff00u});
+  t.spans.push_back({2, 4, 400, vantrel_widgets::kSpanUnderline, true, 0xffff0000u});
+  t.spans.push_back({4, 5, 400, vantrel_widgets::kSpanUnderline, false, 0});
   b.text_runs = std::make_shared<const std::vector<vantrel_widgets::TextPrimitive>>(std::vector{t});
   RenderItem it = render_item_from_batch(b);
   ASSERT_TRUE(it.texts);
@@ -136,6 +139,19 @@ TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
   ASSERT_TRUE(d.spans);
   EXPECT_EQ((*d.spans)[0].weight, vantrel_glyph::FontWeight::Bold);
   EXPECT_EQ((*d.spans)[0].color, (vantrel_glyph::Rgba8{0, 255, 0, 128}));
+  ASSERT_EQ(d.spans->size(), 3u);
+  struct Want {
+    bool italic, decorated;
+    std::optional<vantrel_glyph::Rgba8> line;
+  } want[] = {{true, false, std::nullopt},
+              {false, true, vantrel_glyph::Rgba8{0, 0, 255, 255}},  // the line in the span's own colour
+              {false, true, std::nullopt}};                         // no colour of its own: the run's
+  for (std::size_t i = 0; i < 3; ++i) {
+    const vantrel_glyph::TextSpan& s = (*d.spans)[i];
+    EXPECT_EQ(s.style == vantrel_glyph::FontStyle::Italic, want[i].italic) << i;
+    EXPECT_EQ(s.decorated, want[i].decorated) << i;
+    EXPECT_EQ(s.decoration_color, want[i].line) << i;
+  }
 }
 
 }  // namespace

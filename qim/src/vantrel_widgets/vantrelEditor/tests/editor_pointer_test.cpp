@@ -2,6 +2,7 @@
 
 #include "vantrel_widgets/vantrelEditor/editor_pointer.h"
 #include "vantrel_widgets/vantrelEditor/editor_positions.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelEditor/tests/editor_input_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -29,6 +30,29 @@ TEST(EditorPointer, ReleaseWithinThreePixelsIsAClickElseItSelects) {
     EXPECT_TRUE(m.up(m.cell(43 + k.travel, 0)));
     EXPECT_EQ(m.opener->opened, k.opened) << k.travel;
     EXPECT_EQ(m.selection(), k.selection) << k.travel;
+  }
+}
+
+TEST(EditorPointer, APressGivesWayToAScrollOnlyWhenTheTextIsNotSelectable) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\n";
+  for (std::uint8_t selectable : {0, 1}) {
+    for (bool by_capture : {false, true}) {
+      MountedEditor m(lines, [&](VantrelEditor& e) {
+        e.selectable = selectable;
+        e.scrollable = e.smooth_anchor = 1;  // a scroller of its own, which a capture takes
+      });
+      m.down(m.cell(16, 2));
+      ASSERT_TRUE(m.c->pressed);
+      // A drag that a scroll gesture wants, or a capture starting on the pressed widget's scroller.
+      if (by_capture) {
+        vantrel_controller::controller_begin_capture(*m.c, m.cell(16, 2), false);
+      } else {
+        EXPECT_EQ(vantrel_controller::controller_pointer_cancel(*m.c, {0.0f, 40.0f}), !selectable);
+      }
+      EXPECT_EQ(m.c->pressed.has_value(), selectable != 0)
+          << "selectable " << int(selectable) << (by_capture ? " by capture" : " by drag");
+    }
   }
 }
 

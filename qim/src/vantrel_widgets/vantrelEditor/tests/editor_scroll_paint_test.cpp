@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelEditor/tests/fixed_advance_engine.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -124,11 +126,147 @@ TEST(EditorPainting, ReadProgressCompletesOnceAndAnEditWithdrawsIt) {
   tiny.editor.render(list, Rect{0, 0, 2, (24 + 20) * 2.0f / 400}, kViewport);
 }
 
+TEST(EditorPainting, ALongWrappedLineDrawsOnlyTheRowsWithinFourOfTheView) {
+  std::string line;
+  for (int i = 0; i < 2000; ++i) line += static_cast<char>('a' + i % 26);
+  // 372 px of text width hold 37 characters of 10 px; the view is 376 px (18.8 rows of 20 px) tall.
+  constexpr std::size_t kPerRow = 37;
+  struct Case {
+    float scroll;
+    std::size_t first_row, rows;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 23},      // rows 0..22: the last one starts above 376 + 80 px
+      {400, 16, 27},   // four rows above row 20, and down to the row starting before 856 px
+      {410, 16, 28},   // half a row further: one more row reaches into the window
+      {1060, 49, 6},   // the last rows, and nothing past the end of the line
+  };
+  for (const Case& c : cases) {
+    PaintFixture f(line);
+    f.editor.soft_wrap = 1;
+    f.paint();
+    f.editor.anchor_valid = 0;
+    f.editor.smooth_anchor = 1;
+    f.editor.scroll_y = c.scroll;
+    const DisplayList list = f.paint();
+    ASSERT_FLOAT_EQ(f.editor.scroll_y, c.scroll);
+    std::vector<const TextPrimitive*> runs;
+    std::function<void(const DisplayList&)> walk = [&](const DisplayList& l) {
+      for (const TextPrimitive& t : l.texts) runs.push_back(&t);
+      for (const LayerPrimitive& layer : l.layers) walk(layer.list);
+    };
+    walk(list);
+    ASSERT_EQ(runs.size(), 1u) << c.scroll;
+    EXPECT_EQ(runs[0]->text, line.substr(c.first_row * kPerRow, c.rows * kPerRow)) << c.scroll;
+    EXPECT_NEAR(runs[0]->box_height * 200, c.rows * 20.0f, 1e-2) << c.scroll;
+  }
+}
+
+TEST(EditorPainting, ScrollingWithinTheSameBlocksLaysNothingOutAgain) {
+  PaintFixture f(lines_of(200));
+  f.editor.soft_wrap = 1;
+  f.editor.smooth_anchor = 1;
+  f.editor.set_focused(true);
+  f.paint();
+  std::vector<std::string> before;
+  collect_texts(f.paint(), before);
+  ASSERT_FALSE(before.empty());
+  struct Step {
+    const char* what;
+    std::function<void(VantrelEditor&)> change;
+    bool lays_out;
+  };
+  const std::vector<Step> steps = {
+      {"a few px down", [](VantrelEditor& e) { e.scroll_y += 3; }, false},
+      {"the caret rectangle asked between paints", [](VantrelEditor& e) { ASSERT_TRUE(e.caret_rect(kWidget, kViewport)); },
+       false},
+      {"back up", [](VantrelEditor& e) { e.scroll_y -= 3; }, false},
+      {"a row down: another block at the bottom", [](VantrelEditor& e) { e.scroll_y += 20; }, true},
+      {"the caret moves", [](VantrelEditor& e) { e.cursor = 30; }, true},
+      {"a selection", [](VantrelEditor& e) { e.selection_active = 1, e.selection_anchor = 34; }, true},
+      {"an edit", [](VantrelEditor& e) { e.insert_text("x"); }, true},
+  };
+  for (const Step& s : steps) {
+    s.change(f.editor);
+    f.editor.anchor_valid = 0;  // the offset set here leads
+    const std::size_t layouts = f.engine->layouts;
+    std::vector<std::string> texts;
+    collect_texts(f.paint(), texts);
+    EXPECT_EQ(f.engine->layouts > layouts, s.lays_out) << s.what;
+    ASSERT_TRUE(f.editor.first_visible_block) << s.what;
+    EXPECT_EQ(texts.front(), "line " + std::to_string(*f.editor.first_visible_block)) << s.what;
+  }
+}
+
+const vantrel_icon::IconSource* builtin_icon(std::string_view name) {
+  for (const auto* icon : vantrel_icon::builtin_icon_catalog())
+    if (icon->name() == name) return icon;
+  return nullptr;
+}
+
+TEST(EditorPainting, ReadProgressIconBobsWhilePendingAndTurnsIntoTheDoneIconAtTheEnd) {
+  const auto* pending = builtin_icon("arrowdown");
+  const auto* done = builtin_icon("smalltick");
+  ASSERT_TRUE(pending && done);
+  const vantrel_theme::Theme theme = vantrel_theme::theme();
+  struct Case {
+    int ms_since_start;
+    bool at_end;
+    float bob_px;  // downwards from the badge's centre
+    float side_px;
+    Rgba colour;
+    float fade;
+  };
+  // A quarter period of 1.2 s puts the wave at its height; past 0.45 s the done badge has its full size.
+  const std::vector<Case> cases = {{300, false, 2.5f, 24, theme.control_border, 1},
+                                   {900, false, -2.5f, 24, theme.control_border, 1},
+                                   {1200, false, 0, 24, theme.control_border, 0.78f},
+                                   {300, true, 0, 24, theme.danger, 1}};
+  for (const Case& c : cases) {
+    PaintFixture f(lines_of(200));
+    f.editor.read_progress = std::make_unique<ReadProgress>();
+    f.editor.read_progress->started_at = f.clock.at;
+    f.editor.read_progress->pending_icon = pending;
+    f.editor.read_progress->done_icon = done;
+    f.paint();
+    if (c.at_end) {
+      f.editor.scroll_y = f.editor.max_scroll_y;
+      f.paint();
+      ASSERT_TRUE(f.editor.read_progress->completed_at);
+      f.clock.advance(std::chrono::milliseconds(500));
+    } else {
+      f.clock.advance(std::chrono::milliseconds(c.ms_since_start));
+    }
+    const DisplayList list = f.paint();
+    ASSERT_EQ(list.images.size(), 1u) << c.ms_since_start;
+    ASSERT_FALSE(list.boxes.empty());
+    const ImagePrimitive& icon = list.images[0];
+    const BoxPrimitive& badge = list.boxes.back();
+    EXPECT_EQ(icon.image, c.at_end ? vantrel_icon::icon_prepare_image(*done, vantrel_icon::icon_size(24, 24)).value()
+                                   : vantrel_icon::icon_prepare_image(*pending, vantrel_icon::icon_size(24, 24)).value())
+        << "the state's own icon, rasterised at 24 px";
+    EXPECT_NEAR(icon.rect.x, badge.rect.x, 1e-5);
+    EXPECT_NEAR((badge.rect.y - icon.rect.y) * 200, c.bob_px, 1e-3) << c.ms_since_start;
+    EXPECT_NEAR(icon.rect.width * 200, c.side_px, 1e-3);
+    EXPECT_EQ(badge.rect.y > 0, !c.at_end) << "pending in the top corner, done in the bottom one";
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(icon.tint[i], c.colour[i] * (i == 3 ? c.fade : 1), 1.0f / 255) << c.ms_since_start << " channel " << i;
+  }
+}
+
 TEST(EditorPainting, GutterShowsNumbersAndSizesOfVisibleLines) {
   PaintFixture f(std::string(1536, 'x') + "\n\nend");
   f.editor.show_gutter = 1;
+  const DisplayList list = f.paint();
   std::vector<std::string> texts;
-  collect_texts(f.paint(), texts);
+  collect_texts(list, texts);
+  std::size_t gutters = 0;
+  for (const BoxPrimitive& b : list.boxes) {
+    if (b.fill != f.editor.gutter_background) continue;
+    ++gutters;
+    EXPECT_EQ(b.corner_radii, (std::array<float, 4>{12, 0, 0, 12})) << "rounded on the two left corners only";
+  }
+  EXPECT_EQ(gutters, 1u);
   // Three numbers, and labels only for the two non-empty lines, beside the three line texts.
   for (const char* expected : {"1.5KB", "0.0KB", "1", "2", "3"})
     EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 1) << expected;

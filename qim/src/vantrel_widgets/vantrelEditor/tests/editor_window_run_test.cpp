@@ -19,6 +19,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/html_layout_view.h"
 #include "vantrel_widgets/vantrelEditor/tests/editor_window_host.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
@@ -59,6 +60,8 @@ enum class Phase { Start, Unfocused, Focused, CaretShown, CaretHidden, Done };
 struct Seen {
   std::string title = "tavik editor run " + std::to_string(::getpid());
   Pixel background, gutter, box, selection_unfocused, selection_focused, caret_on, caret_off;
+  // The darkest pixel of the underline band below a letter of the link, and below a letter of plain text.
+  Pixel under_link, under_plain;
   Phase phase = Phase::Start;
 };
 
@@ -117,6 +120,7 @@ class EditorHost : public EditorWindowHost {
                                 html_geo.text.max_y() - (b.top + 6 - html->scroll_y) * 2 / kHeight));
           }
         }
+        if (snapshot) look_under_link(*html, *snapshot, html_geo);
         m_seen.selection_unfocused = shot("html-and-unfocused-selection", in_selection);
         plain->set_focused(true);
         vc::controller_invalidate(c, m_plain);
@@ -148,6 +152,37 @@ class EditorHost : public EditorWindowHost {
   }
 
  private:
+  // Samples the rows an underline covers (the last three of the text row) below the second
+  // letter of "licence" in the link and below the "e" of "Read" in the same paragraph.
+  void look_under_link(VantrelEditor& html, const HtmlLayoutSnapshot& snapshot, const ContentGeometry& geo) {
+    for (const PlacedParagraph& p : snapshot.paragraphs) {
+      const std::string& text = p.paragraph->text;
+      const std::size_t link = text.find("licence"), plain = text.find("Read");
+      if (link == std::string::npos || plain == std::string::npos) continue;
+      const vantrel_glyph::TextLayout layout = paragraph_layout(html.engine(), p);
+      auto darkest_below = [&](std::size_t byte) -> Pixel {
+        for (const vantrel_glyph::TextLine& line : layout.lines) {
+          for (std::uint64_t g = line.glyph_start; g < line.glyph_end; ++g) {
+            const vantrel_glyph::GlyphPlacement& glyph = layout.glyphs[g];
+            if (glyph.text_start != byte) continue;
+            const float x = p.x + line.x_offset + glyph.x + glyph.advance * 0.5f;
+            Pixel best;
+            for (float dy : {3.0f, 2.0f, 1.0f}) {
+              const float y = p.y + line.top + line.height - dy + 0.5f;
+              const Pixel at = window_pixel(m_window, to_px(geo.text.min_x() + x * 2 / kWidth,
+                                                            geo.text.max_y() - (y - html.scroll_y) * 2 / kHeight));
+              if (at && (!best || brightness(at) < brightness(best))) best = at;
+            }
+            return best;
+          }
+        }
+        return std::nullopt;
+      };
+      m_seen.under_link = darkest_below(link + 1);
+      m_seen.under_plain = darkest_below(plain + 1);
+    }
+  }
+
   Seen& m_seen;
   WidgetId m_html = 0, m_plain = 0;
   Instant m_time{std::chrono::hours(1)};
@@ -162,6 +197,8 @@ TEST(EditorWindowRun, PaintsDocumentsGutterSelectionAndCaret) {
   EXPECT_LT(brightness(seen.gutter), brightness(seen.background) - 20) << "the gutter is darker than the text area";
   ASSERT_TRUE(seen.box);
   EXPECT_GT((*seen.box)[0], (*seen.box)[2] + 60) << "the boxed note shows its warm background";
+  ASSERT_TRUE(seen.under_link && seen.under_plain);
+  EXPECT_LT(brightness(seen.under_link), brightness(seen.under_plain) - 150) << "the link is underlined, plain text not";
   ASSERT_TRUE(seen.selection_focused && seen.selection_unfocused);
   const auto blue = [](const Pixel& p) { return (*p)[2] - (*p)[0]; };
   EXPECT_GT(blue(seen.selection_focused), blue(seen.selection_unfocused) + 10)

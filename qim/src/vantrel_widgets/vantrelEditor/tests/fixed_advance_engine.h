@@ -21,11 +21,15 @@ class FixedAdvanceEngine final : public EditorTextEngine {
     return advance * static_cast<float>(utf8::char_count(text));
   }
   Size wrapped_size(const vantrel_glyph::TextRequest& request) override {
-    const vantrel_glyph::TextLayout layout = text_layout(request);
+    const vantrel_glyph::TextLayout layout = lay_out(request);
     return Size{layout.width, layout.height, layout.lines.size()};
   }
-  // One glyph per character; a row ends where the next character would pass the wrap width.
   vantrel_glyph::TextLayout text_layout(const vantrel_glyph::TextRequest& request) override {
+    ++layouts;
+    return lay_out(request);
+  }
+  // One glyph per character; a row ends where the next character would pass the wrap width.
+  vantrel_glyph::TextLayout lay_out(const vantrel_glyph::TextRequest& request) {
     vantrel_glyph::TextLayout layout;
     const bool wraps = request.wrap != vantrel_glyph::TextWrap::None;
     const std::size_t per_row =
@@ -67,6 +71,7 @@ class FixedAdvanceEngine final : public EditorTextEngine {
     return layout;
   }
   float advance;
+  std::size_t layouts = 0;  // whole layouts asked for (measuring not counted)
 };
 
 /// A clock the test moves by hand.
