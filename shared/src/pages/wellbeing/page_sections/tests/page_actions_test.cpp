@@ -7,6 +7,7 @@
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/page_sections/page_actions.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
+#include "pages/wellbeing/page_sections/section_choice.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -167,6 +168,20 @@ TEST(WellbeingActions, YearViewIsRememberedPerHabit) {
   set_habit_year_view(handles, habit_id(2), false);
   EXPECT_EQ(handles.state->state.habit_year_view,
             (std::map<std::string, bool>{{habit_id(1), true}, {habit_id(2), false}}));
+}
+
+TEST(WellbeingActions, ChoosingTheShownSectionChangesNothing) {
+  wb::WellbeingControllerCell cell;
+  cell.state.revision = 5;
+  EXPECT_FALSE(select_wellbeing_section(cell, 0));
+  EXPECT_EQ(cell.state.revision, 5u);
+  EXPECT_TRUE(select_wellbeing_section(cell, 1));
+  EXPECT_EQ(cell.state.section, 1);
+  EXPECT_TRUE(cell.state.journal.dirty);
+  EXPECT_EQ(cell.state.revision, 6u);
+  EXPECT_FALSE(select_wellbeing_section(cell, 1));
+  EXPECT_FALSE(select_wellbeing_section(cell, 7));
+  EXPECT_EQ(cell.state.revision, 6u);
 }
 
 }  // namespace
