@@ -165,6 +165,31 @@ ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, c
   return card;
 }
 
+CardSize habit_card_size(const wb::WellbeingControllerState& state, const std::string& habit_uuid) {
+  CardSize size;
+  const auto& model = state.model;
+  if (const wb::Record* r = wb::find_live_record(model.records.get(), "habit", habit_uuid)) {
+    if (auto habit = wb::decode_habit(*r)) size.text_lines += !habit->question.empty();
+  }
+  const auto in_force = policy_in_force(model, habit_uuid);
+  if (in_force && in_force->schedule.mode == "quota") ++size.text_lines;
+  std::size_t count = 0;
+  std::uint64_t offset = 0;
+  if (state.view == kViewToday) {
+    const std::string today = in_force ? zone_date(model.server_now_ms, in_force->time_zone).value_or("")
+                                       : habit_today(model, habit_uuid);
+    if (const auto t = qim::parse_ymd(today)) {
+      count = kCardGridDays;
+      offset = weekday_of(qim::format_ymd(year_month_day{sys_days{*t} - days{kCardGridDays - 1}}));
+    }
+  } else if (const auto from = qim::parse_ymd(model.from_date)) {
+    for (auto d = from; d && count < kMaxWindowDays && qim::format_ymd(*d) < model.to_date; d = next_day(*d)) ++count;
+    offset = count ? weekday_of(model.from_date) : 0;
+  }
+  size.grid_rows = static_cast<std::uint32_t>((offset % 7 + std::min(count, kCardGridDays) + 6) / 7);
+  return size;
+}
+
 std::uint32_t card_grid_rows(const ActivityCardModel& card) {
   const std::size_t shown = std::min(card.days.size(), kCardGridDays);
   return static_cast<std::uint32_t>((card.weekday_offset % 7 + shown + 6) / 7);

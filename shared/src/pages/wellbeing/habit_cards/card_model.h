@@ -54,6 +54,13 @@ inline constexpr std::size_t kYearDays = 365;
 ActivityCardModel build_habit_cards(const core::wellbeing::WellbeingControllerState& state,
                                     const std::string& habit_uuid, bool with_history, std::uint8_t language);
 
+/// What sizes a card's row, found without building the card.
+struct CardSize {
+  std::uint32_t grid_rows = 0;
+  int text_lines = 0;  // question and period line, each when shown
+};
+CardSize habit_card_size(const core::wellbeing::WellbeingControllerState& state, const std::string& habit_uuid);
+
 /// Week rows of the card's grid: ceil((offset mod 7 + min(days, 28)) / 7).
 std::uint32_t card_grid_rows(const ActivityCardModel& card);
 

@@ -190,17 +190,28 @@ WellbeingTile build_wellbeing_row(const wb::WellbeingControllerState& s, std::si
   return habit_row(s, index, c);
 }
 
-float habit_card_height(const ActivityCardModel& card) {
-  const int texts = int(!card.subtitle.empty()) + int(!card.detail_text.empty());
+namespace {
+
+float card_height(std::uint32_t grid_rows, int texts) {
   const float block = texts == 2 ? 46.0f : texts == 1 ? 26.0f : 0.0f;
-  return std::max(1.0f, 19.0f * float(card_grid_rows(card)) + 164.0f + block);
+  return std::max(1.0f, 19.0f * float(grid_rows) + 164.0f + block);
 }
 
-std::vector<float> habit_row_heights(const wb::WellbeingControllerState& s, std::uint8_t language) {
+}  // namespace
+
+float habit_card_height(const ActivityCardModel& card) {
+  return card_height(card_grid_rows(card), int(!card.subtitle.empty()) + int(!card.detail_text.empty()));
+}
+
+std::vector<float> habit_row_heights(const wb::WellbeingControllerState& s) {
   std::vector<float> heights;
   heights.reserve(s.model.order.size() + 2);
   heights.push_back(kHeaderHeight);
-  for (const auto& uuid : s.model.order) heights.push_back(habit_card_height(build_habit_cards(s, uuid, false, language)));
+  // Sized without building the cards: every habit is measured on every change.
+  for (const auto& uuid : s.model.order) {
+    const CardSize size = habit_card_size(s, uuid);
+    heights.push_back(card_height(size.grid_rows, size.text_lines));
+  }
   if (habit_status_row_shown(s)) heights.push_back(kMessageHeight);
   return heights;
 }

@@ -72,7 +72,7 @@ WellbeingTile build_wellbeing_row(const core::wellbeing::WellbeingControllerStat
 /// A habit card's height: 19 a grid row, 164, and 46, 26 or 0 for two, one or no text lines.
 float habit_card_height(const ActivityCardModel& card);
 /// The habits section's row heights: header, one per habit, status row when shown.
-std::vector<float> habit_row_heights(const core::wellbeing::WellbeingControllerState& state, std::uint8_t language);
+std::vector<float> habit_row_heights(const core::wellbeing::WellbeingControllerState& state);
 
 /// The journal's activity card: one cell per day of the history range (at
 /// most 42); none while searching or when the range's start is no date.

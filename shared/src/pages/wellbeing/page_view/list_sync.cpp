@@ -17,7 +17,7 @@ std::optional<ListUpdate> wellbeing_list_sync(const core::wellbeing::WellbeingCo
   ListUpdate update;
   update.count = wellbeing_row_count(s);
   if (s.section != 0) return update;
-  update.heights = habit_row_heights(s, language);
+  update.heights = habit_row_heights(s);
   for (std::size_t row : visible) {
     if (row >= 1 && row <= s.model.order.size()) {
       update.card_rows.push_back(row);

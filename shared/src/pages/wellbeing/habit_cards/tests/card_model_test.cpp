@@ -37,6 +37,8 @@ TEST(HabitCards, TodayViewShowsTheLast28DaysInThePolicyZone) {
   EXPECT_EQ(card.dates.back(), "2026-03-05");
   EXPECT_EQ(card.weekday_offset, 4u);
   EXPECT_EQ(card_grid_rows(card), 5u);
+  EXPECT_EQ(habit_card_size(s, kHabit).grid_rows, 5u);
+  EXPECT_EQ(habit_card_size(s, kHabit).text_lines, 1);
   EXPECT_EQ(card.title, "Walk");
   EXPECT_EQ(card.action_label, "Answer today");
   EXPECT_EQ(card.weekday_labels.front(), "Mon");
@@ -94,6 +96,7 @@ TEST(HabitCards, WindowViewsListTheModelWindowUpTo42Days) {
     const auto card = build_habit_cards(s, kHabit, false, kEn);
     EXPECT_EQ(card.dates.size(), c.count) << c.from;
     EXPECT_EQ(card.weekday_offset, c.offset) << c.from;
+    EXPECT_EQ(habit_card_size(s, kHabit).grid_rows, card_grid_rows(card)) << c.from;
     if (c.count == 7) EXPECT_EQ(card.dates.back(), "2026-03-08");
   }
 }

@@ -61,15 +61,15 @@ TEST(WellbeingRows, HabitCardsSizeTheirRowsAndPendingChangesEndTheList) {
   add_policy(s, {.uuid = "p3", .habit_uuid = habit_id(3), .mode = "quota", .period = "week"});
   for (int i = 1; i <= 2; ++i) add_policy(s, {.uuid = "p" + std::to_string(i), .habit_uuid = habit_id(i)});
   EXPECT_EQ(wellbeing_row_count(s), 4u);
-  EXPECT_EQ(habit_row_heights(s, kEn), (std::vector<float>{71.5f, 240.0f, 266.0f, 286.0f}));
+  EXPECT_EQ(habit_row_heights(s), (std::vector<float>{71.5f, 240.0f, 266.0f, 286.0f}));
   queue(s, 2);
   ASSERT_EQ(wellbeing_row_count(s), 5u);
-  EXPECT_EQ(habit_row_heights(s, kEn).back(), 112.0f);
+  EXPECT_EQ(habit_row_heights(s).back(), 112.0f);
   for (std::size_t i = 1; i <= 3; ++i) {
     const auto tile = build_wellbeing_row(s, i, kIdle);
     EXPECT_EQ(tile.row_id, std::int64_t(i));
     EXPECT_EQ(std::get<HabitCardChild>(tile.child).habit_uuid, habit_id(int(i)));
-    EXPECT_EQ(tile.child_height, habit_row_heights(s, kEn)[i]);
+    EXPECT_EQ(tile.child_height, habit_row_heights(s)[i]);
   }
   EXPECT_EQ(message_of(build_wellbeing_row(s, 4, kIdle)), "Answer today\nPending changes: 2");
   EXPECT_EQ(message_of(build_wellbeing_row(s, 4, {true, kEn})), "Loading…\nPending changes: 2");
