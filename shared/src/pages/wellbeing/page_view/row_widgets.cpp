@@ -14,6 +14,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_box.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelImage/vantrel_image.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -44,15 +45,16 @@ std::unique_ptr<vw::vantrel_text::VantrelText> text(std::string value, float siz
   return t;
 }
 
-std::unique_ptr<vw::vantrel_card::VantrelCard> card(std::optional<Rgba> fill, float radius,
-                                                    std::array<float, 4> padding = {}) {
+// A framed box: its children in a column inside the padding (left, right, top, bottom).
+std::unique_ptr<flex::VantrelBox> card(std::optional<Rgba> fill, float radius, std::array<float, 4> padding = {}) {
   const auto& theme = qim::vantrel_theme::theme();
-  auto c = std::make_unique<vw::vantrel_card::VantrelCard>();
-  c->decoration.fill = fill;
-  c->decoration.decoration = vw::WidgetDecoration::uniform(theme.surface_border, 1.0f, radius);
-  c->radii = {radius, radius, radius, radius};
-  c->padding = padding;
-  return c;
+  vw::SurfaceStyle style;
+  style.fill = fill;
+  style.decoration = vw::WidgetDecoration::uniform(theme.surface_border, 1.0f, radius);
+  return std::make_unique<flex::VantrelBox>(
+      flex::FlexLayout{padding[0], padding[1], padding[2], padding[3], 0, flex::MainAlignment::Start,
+                       flex::CrossAlignment::Stretch, true},
+      std::move(style));
 }
 
 std::unique_ptr<flex::VantrelColumn> column(float spacing = 0) {
@@ -117,8 +119,9 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
   vc::controller_set_visible(c, p, progress);
   vc::controller_set_visible(c, texts, question || progress);
 
+  // No padding: the grid's rows and marker band take the box's whole height.
   const auto grid_box = vc::controller_insert_child(c, body, {}, fixed_height(19 * rows + 44),
-                                                    card(theme.surface_fill, theme.corner_radius, {4, 4, 4, 4}));
+                                                    card(theme.surface_fill, theme.corner_radius));
   auto grid = std::make_unique<vw::wellbeing::progress_grid::VantrelWellbeingProgressGrid>();
   wellbeing_card_rows(model, *grid);
   grid->on_day = [view = cb.view](std::uint64_t) {
