@@ -30,7 +30,7 @@ wb::WellbeingControllerState hundred_habits() {
                                 .mode = h % 3 ? "fixed" : "quota", .period = "week", .goal_value = "8"});
     auto& cells = s.model.cells.edit();
     for (int d = 0; d < 365; ++d) {
-      char date[16];
+      char date[32];
       const int day_of_year = d;  // 2025-03-06 onwards
       const int month_days[] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 28, 31};
       int m = 0, rest = day_of_year + 5;
