@@ -199,6 +199,11 @@ float card_height(std::uint32_t grid_rows, int texts) {
 
 }  // namespace
 
+float tile_height(const WellbeingTile& tile) {
+  if (tile.child_height > 0) return tile.child_height;
+  return (tile.title.empty() ? 0.0f : 20.0f) + 18.0f * float(tile.lines.size()) + 16.0f;
+}
+
 float habit_card_height(const ActivityCardModel& card) {
   return card_height(card_grid_rows(card), int(!card.subtitle.empty()) + int(!card.detail_text.empty()));
 }

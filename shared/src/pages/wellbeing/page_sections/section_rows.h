@@ -71,6 +71,9 @@ WellbeingTile build_wellbeing_row(const core::wellbeing::WellbeingControllerStat
 
 /// A habit card's height: 19 a grid row, 164, and 46, 26 or 0 for two, one or no text lines.
 float habit_card_height(const ActivityCardModel& card);
+/// A row's height: its child's, or for a row of texts its title (20), lines (18 each) and padding (16).
+float tile_height(const WellbeingTile& tile);
+
 /// The habits section's row heights: header, one per habit, status row when shown.
 std::vector<float> habit_row_heights(const core::wellbeing::WellbeingControllerState& state);
 

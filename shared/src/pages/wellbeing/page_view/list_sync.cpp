@@ -16,7 +16,10 @@ std::optional<ListUpdate> wellbeing_list_sync(const core::wellbeing::WellbeingCo
   last = now;
   ListUpdate update;
   update.count = wellbeing_row_count(s);
-  if (s.section != 0) return update;
+  if (s.section != 0) {
+    for (std::size_t i = 0; i < update.count; ++i) update.heights.push_back(tile_height(build_wellbeing_row(s, i, {busy, language})));
+    return update;
+  }
   update.heights = habit_row_heights(s);
   for (std::size_t row : visible) {
     if (row >= 1 && row <= s.model.order.size()) {

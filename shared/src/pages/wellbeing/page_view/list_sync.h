@@ -24,7 +24,7 @@ struct ListFingerprint {
 /// What the list shows now, for the frame that finds it changed.
 struct ListUpdate {
   std::size_t count = 0;
-  std::vector<float> heights;  // habits section only
+  std::vector<float> heights;  // one per row
   std::vector<std::size_t> card_rows;  // the habit rows on screen, whose cards are built again
 };
 

@@ -45,7 +45,8 @@ std::unique_ptr<vw::vantrel_text::VantrelText> text(std::string value, float siz
   return t;
 }
 
-// A framed box: its children in a column inside the padding (left, right, top, bottom).
+// A framed box: its children in a column inside the padding (left, right,
+// top, bottom). It takes its children's height: fixed heights go on them.
 std::unique_ptr<flex::VantrelBox> card(std::optional<Rgba> fill, float radius, std::array<float, 4> padding = {}) {
   const auto& theme = qim::vantrel_theme::theme();
   vw::SurfaceStyle style;
@@ -75,9 +76,9 @@ std::unique_ptr<vw::vantrel_button::VantrelButton> button(std::string label, std
 
 void mount_error_loading(vc::VantrelController& c, WidgetId parent) {
   const auto& theme = qim::vantrel_theme::theme();
-  const auto box = vc::controller_insert_child(c, parent, {}, fixed_height(56),
-                                               card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
-  vc::controller_insert_child(c, box, {}, {}, text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
+  const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
+  vc::controller_insert_child(c, box, {}, fixed_height(40),
+                              text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
 }
 
 void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCardChild& child, const CardCallbacks& cb) {
@@ -89,11 +90,10 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
   const std::uint32_t title_colour =
       fill ? qim::vantrel_widgets::vantrel_calendar::contrast_text_colour({(*fill)[0], (*fill)[1], (*fill)[2]})
            : theme.text_colour;
-  const auto header = vc::controller_insert_child(c, root, {}, fixed_height(48),
-                                                  card(fill, theme.corner_radius, {12, 8, 6, 6}));
+  const auto header = vc::controller_insert_child(c, root, {}, {}, card(fill, theme.corner_radius, {12, 8, 6, 6}));
   const auto header_row = vc::controller_insert_child(
       c, header, {}, {}, row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
-  vc::LayoutProps grow;
+  vc::LayoutProps grow = fixed_height(36);
   grow.flex = 1;
   vc::controller_insert_child(c, header_row, {}, grow, text(model.title, 17, 22, title_colour));
   auto settings = button("\u2699", cb.settings);
@@ -120,8 +120,7 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
   vc::controller_set_visible(c, texts, question || progress);
 
   // No padding: the grid's rows and marker band take the box's whole height.
-  const auto grid_box = vc::controller_insert_child(c, body, {}, fixed_height(19 * rows + 44),
-                                                    card(theme.surface_fill, theme.corner_radius));
+  const auto grid_box = vc::controller_insert_child(c, body, {}, {}, card(theme.surface_fill, theme.corner_radius));
   auto grid = std::make_unique<vw::wellbeing::progress_grid::VantrelWellbeingProgressGrid>();
   wellbeing_card_rows(model, *grid);
   grid->on_day = [view = cb.view](std::uint64_t) {
@@ -130,7 +129,7 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
   grid->on_page = [choice = cb.grid_choice](bool compact) {
     if (choice) choice(compact);
   };
-  const auto grid_id = vc::controller_insert_child(c, grid_box, {}, {}, std::move(grid));
+  const auto grid_id = vc::controller_insert_child(c, grid_box, {}, fixed_height(19 * rows + 44), std::move(grid));
   vc::controller_set_visible(c, grid_id, !model.load_failed);
   if (model.load_failed) mount_error_loading(c, grid_box);
 
@@ -143,15 +142,15 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
 void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
   const auto& theme = qim::vantrel_theme::theme();
   if (failed) {
-    const auto box = vc::controller_insert_child(c, parent, {}, fixed_height(71.5f),
-                                                 card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
-    vc::controller_insert_child(c, box, {}, {}, text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
+    const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
+    vc::controller_insert_child(c, box, {}, fixed_height(55.5f),
+                                text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
     return;
   }
   const Rgba banner{theme.control_border[0] * 0.45f, theme.control_border[1] * 0.45f, theme.control_border[2] * 0.45f, 1.0f};
-  const auto box = vc::controller_insert_child(c, parent, {}, fixed_height(71.5f), card(banner, theme.corner_radius));
+  const auto box = vc::controller_insert_child(c, parent, {}, {}, card(banner, theme.corner_radius));
   const auto line = vc::controller_insert_child(
-      c, box, {}, {}, row({16, 16, 8, 8, 12, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
+      c, box, {}, fixed_height(71.5f), row({16, 16, 8, 8, 12, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
   vc::LayoutProps grow = fixed_height(30);
   grow.flex = 1;
   vc::controller_insert_child(c, line, {}, grow, text(page_text(page_language(), 19, 156), 22, 30, 0xFFFFFFFFu));
@@ -163,11 +162,10 @@ void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
 
 void mount_message(vc::VantrelController& c, WidgetId parent, const std::string& message) {
   const auto& theme = qim::vantrel_theme::theme();
-  const auto box = vc::controller_insert_child(c, parent, {}, fixed_height(112),
-                                               card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
+  const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
   auto t = text(message, 14, 16.8f, theme.text_colour);
   t->wrap = true;
-  vc::controller_insert_child(c, box, {}, {}, std::move(t));
+  vc::controller_insert_child(c, box, {}, fixed_height(96), std::move(t));
 }
 
 void mount_journal_card(vc::VantrelController& c, WidgetId parent, const ActivityCardModel& model) {
@@ -186,17 +184,19 @@ void mount_texts(vc::VantrelController& c, WidgetId parent, const WellbeingTile&
   const auto& theme = qim::vantrel_theme::theme();
   const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
   const auto line = vc::controller_insert_child(
-      c, box, {}, {}, row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
-  vc::LayoutProps grow;
+      c, box, {}, fixed_height(tile_height(tile) - 16),
+      row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
+  vc::LayoutProps grow = fixed_height(tile_height(tile) - 16);
   grow.flex = 1;
-  const auto texts = vc::controller_insert_child(c, line, {}, grow, column(2));
+  const auto texts = vc::controller_insert_child(c, line, {}, grow, column(0));
   if (!tile.title.empty()) vc::controller_insert_child(c, texts, {}, fixed_height(20), text(tile.title, 15, 20, theme.text_colour));
   for (const auto& l : tile.lines) {
-    vc::controller_insert_child(c, texts, {}, fixed_height(16), text(l, 12, 16, theme.text_secondary_colour));
+    vc::controller_insert_child(c, texts, {}, fixed_height(18), text(l, 12, 16, theme.text_secondary_colour));
   }
   if (tile.indicator) {
     vc::LayoutProps mark;
     mark.min_width = mark.max_width = 16;
+    mark.min_height = mark.max_height = 20;
     vc::controller_insert_child(c, line, {}, mark, text("\u203A", 18, 20, theme.text_secondary_colour));
   }
 }

@@ -42,7 +42,7 @@ vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<con
     row.key = static_cast<std::uint64_t>(tile.row_id);
     row.row = std::make_unique<flex::VantrelColumn>(
         flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true});
-    if (tile.child_height > 0) row.props.min_height = row.props.max_height = tile.child_height;
+    row.props.min_height = row.props.max_height = tile_height(tile);
     CardCallbacks cb;
     if (const auto* habit = std::get_if<HabitCardChild>(&tile.child)) cb = card_callbacks(handles, actions, habit->habit_uuid);
     row.after_mount = [tile = std::move(tile), cb = std::move(cb)](vc::VantrelController& c, vc::WidgetId parent) {

@@ -47,7 +47,7 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
   s.section = 1;
   const auto journal = wellbeing_list_sync(s, last, 7, true, on_screen);
   ASSERT_TRUE(journal);
-  EXPECT_TRUE(journal->heights.empty());
+  EXPECT_EQ(journal->heights, (std::vector<float>{20 + 3 * 18 + 16}));  // the status row's title and three lines
   EXPECT_TRUE(journal->card_rows.empty());
 }
 

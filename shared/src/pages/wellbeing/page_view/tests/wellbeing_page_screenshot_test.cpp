@@ -1,6 +1,6 @@
-// A habit's month drawn through the renderer under the test display: the
-// habit's colours at sampled pixels; the screenshot is kept under the build
-// folder.
+// The wellbeing list and a habit's month drawn through the renderer under
+// the test display: the banner, a habit card's colour header and its grid
+// colours at sampled pixels; screenshots are kept under the build folder.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/page_view/habit_detail_view.h"
+#include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_theme/wellbeing/wellbeing_colours.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -60,6 +61,34 @@ bool shows(const tavik::testing::PageScreenshot& shot, std::uint32_t top, std::u
     }
   }
   return false;
+}
+
+TEST(WellbeingPageScreenshot, TheHabitListShowsTheBannerAndTheHabitsColours) {
+  tavik::testing::PageScreenshot shot(600, 700);
+  ASSERT_TRUE(shot.context) << shot.context.error().message;
+  auto& c = *shot.controller;
+  auto handles = demo_page();
+  auto views = wellbeing_page_view_build(c, page_root(c), handles, std::make_shared<WellbeingPageActions>());
+  for (int i = 0; i < 3; ++i) {
+    wellbeing_page_view_sync(c, views, handles, kEn);
+    shot.frame();
+  }
+  ASSERT_FALSE(shot.health->lost_reason());
+  ASSERT_TRUE(shot.save("wellbeing_habits", TAVIK_BINARY_DIR));
+  EXPECT_TRUE(shows(shot, 90, 150, {204, 34, 34})) << "the habit's header below the banner";
+  EXPECT_TRUE(shows(shot, 150, 400, {0x22, 0xAA, 0x44})) << "a successful day on the card's grid";
+  EXPECT_TRUE(shows(shot, 16, 90, {255, 255, 255})) << "the banner's title and picture";
+
+  for (std::uint8_t section : {1, 2}) {
+    handles.state->state.section = section;
+    ++handles.state->state.revision;
+    for (int i = 0; i < 3; ++i) {
+      wellbeing_page_view_sync(c, views, handles, kEn);
+      shot.frame();
+    }
+    ASSERT_TRUE(shot.save(section == 1 ? "wellbeing_journal" : "wellbeing_affirmations", TAVIK_BINARY_DIR));
+    EXPECT_GT(shot.dark_pixels(0, 200, 140), 100u) << int(section);
+  }
 }
 
 TEST(WellbeingPageScreenshot, TheMonthGridShowsTheHabitsDays) {
