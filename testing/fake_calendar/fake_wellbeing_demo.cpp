@@ -68,4 +68,16 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
   }
 }
 
+void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today) {
+  std::istringstream in(today);
+  date::sys_days last;
+  in >> date::parse("%F", last);
+  if (in.fail()) return;
+  const struct {
+    int back;
+    bool complete;
+  } entries[] = {{1, true}, {3, false}, {4, true}, {6, true}};
+  for (const auto& e : entries) reads.put_reflection_marker(owner, date::format("%F", last - date::days(e.back)), e.complete, 1);
+}
+
 }  // namespace tavik::testing

@@ -19,5 +19,7 @@ const std::vector<std::string>& demo_wellbeing_habits();
 /// the cells of the 30 days ending with `today` ("%Y-%m-%d"); habits and
 /// policies keep their uuids, so a second call only refreshes the cells.
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
+/// Journal entries of `owner` on several of the days before `today`: some complete, some drafts.
+void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today);
 
 }  // namespace tavik::testing

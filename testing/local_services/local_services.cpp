@@ -7,6 +7,8 @@
 #include <exception>
 #include <random>
 
+#include <date/date.h>
+
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
@@ -237,6 +239,8 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       seed_demo_peers(*services->peers, services->demo->sharer_uuid);
       seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
                                 services->demo->sharer_uuid);
+      const date::sys_days today{date::days(day)};
+      seed_demo_reflections(*services->wellbeing_reads, services->demo->user_uuid, date::format("%F", today));
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

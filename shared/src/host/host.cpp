@@ -25,6 +25,9 @@
 #include "host/contacts_mount.h"
 #include "pages/profile/profile_controller.h"
 #include "host/reminders_mount.h"
+#include "host/wellbeing_mounts.h"
+#include "pages/wellbeing/habit_detail/habit_detail_loads.h"
+#include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "host/window_icon.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
@@ -71,6 +74,7 @@ Host::Host(rt::WindowFrameMode mode)
   });
   m_account_bound.resets.push_back([this] {
     core::wellbeing::habit_detail_release(m_habit_detail);
+    pages::wellbeing::habit_detail_close(*m_detail_page);
     core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
     return true;
   });
@@ -264,6 +268,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   add_contacts_mount(inputs, m_contacts_page, m_contacts, m_shell);
   add_peer_profile_mount(inputs, m_peer_profile);
   add_posts_mount(inputs, m_posts, m_posts_tab);
+  add_wellbeing_mounts(inputs, m_wellbeing, m_detail_page);
   m_views = shell::pages::build_page_views(controller, inputs);
   m_changed = true;
 }
@@ -304,7 +309,11 @@ bool Host::needs_frame() {
   using core::wellbeing::WellbeingPageKind;
   if (page == PageKind::Wellbeing) return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::Wellbeing);
   if (page == PageKind::WellbeingHabitDetail) {
-    return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::HabitDetail);
+    return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::HabitDetail, [this] {
+      const auto& state = m_detail_page->state;
+      return state && (pages::wellbeing::habit_detail_has_result(*state->load_slot) ||
+                       pages::wellbeing::habit_detail_has_result(*state->snapshot_slot));
+    });
   }
   return false;
 }

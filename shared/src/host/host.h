@@ -16,6 +16,7 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/habit_detail_state.h"
+#include "pages/wellbeing/habit_detail/habit_detail_state.h"
 #include "host/account_switch.h"
 #include "host/calendar_management_cells.h"
 #include "host/external_calendar_step.h"
@@ -99,6 +100,8 @@ class Host : public rt::Host {
   const core::wellbeing::WellbeingPageHandles& wellbeing() const { return m_wellbeing; }
   /// The habit detail page's loads and shown window.
   core::wellbeing::HabitDetailState& habit_detail() { return m_habit_detail; }
+  /// The habit detail page shown as page 18.
+  const std::shared_ptr<pages::wellbeing::HabitDetailPage>& detail_page() const { return m_detail_page; }
   /// How the feature survey is offered to a signed-in user (its dialog
   /// installs this); the host offers it at most once per user and run.
   void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
@@ -222,6 +225,7 @@ class Host : public rt::Host {
   CalendarPages m_calendar_pages{m_shell, m_calendar->store};
   core::wellbeing::WellbeingPageHandles m_wellbeing;
   core::wellbeing::HabitDetailState m_habit_detail;
+  std::shared_ptr<pages::wellbeing::HabitDetailPage> m_detail_page = std::make_shared<pages::wellbeing::HabitDetailPage>();
   CalendarManagementCells m_calendar_management;
   ExternalCalendarCells m_external_calendars;
   pages::series_review::SeriesRecoveryCells m_series_recovery{m_external_calendars.context};

@@ -10,6 +10,9 @@
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
 #include "pages/wellbeing/new_entry/new_entry.h"
+#include "pages/wellbeing/habit_detail/habit_detail_step.h"
+#include "pages/wellbeing/page_sections/section_choice.h"
+#include "core/wellbeing/controller_hooks.h"
 
 namespace qim_app_shared::host {
 
@@ -93,6 +96,15 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       // On the month page the same command marks a day, a feature of its own.
       if (m_views && m_views->overlay && m_shell->lock()->current_page != PageKind::CalendarMonth)
         shell::dialogs::demo::open_animation_demo(*m_views->overlay, std::uint8_t(m_language));
+      return;
+    case HostCommandKind::RefreshWellbeing:
+      core::wellbeing::wellbeing_controller_mark_open(*m_wellbeing.state);
+      return;
+    case HostCommandKind::RefreshHabitDetail:
+      pages::wellbeing::habit_detail_refresh(*m_detail_page, m_wellbeing);
+      return;
+    case HostCommandKind::SelectWellbeingSection:
+      pages::wellbeing::select_wellbeing_section(*m_wellbeing.state, command.argument);
       return;
     case HostCommandKind::WellbeingNew:
       if (m_views && m_views->overlay) {

@@ -250,6 +250,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.refresh = work_pending;
   frame.language = std::uint8_t(m_language);
   frame.animate_drawers = m_animate;
+  if (m_detail_page->state) frame.habit_title = m_detail_page->state->title;
   // The wellbeing pages' arm: their controller runs before the page syncs.
   if (const auto page = m_shell->lock()->current_page;
       page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {

@@ -90,6 +90,8 @@ struct WellbeingControllerState {
   std::optional<std::vector<std::string>> catalogue_uuids;
   /// Every habit the model's order has held, numbered 1, 2, ... by first appearance.
   std::map<std::string, std::uint64_t> known_habits;
+  /// Habits whose card grid the user swiped to the year (true) or back (false).
+  std::map<std::string, bool> habit_year_view;
   // Errors, back-off and refresh.
   std::string error_text;
   std::string last_error_code;

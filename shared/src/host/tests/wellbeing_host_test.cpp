@@ -19,10 +19,14 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "testing/fake_calendar/fake_wellbeing_reflections.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
+#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "pages/wellbeing/habit_detail/habit_detail_step.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -222,6 +226,69 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   EXPECT_LE(overlay.runtime->entries.size(), before) << "a sign-out closes every dialog";
   EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 0u);
   host->build_views(*controller, nullptr);
+}
+
+template <class W>
+std::size_t widgets_under(vc::VantrelController& c, vc::WidgetId root) {
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(c, root, ids);
+  std::size_t n = 0;
+  for (auto id : ids) n += vc::controller_widget_as<W>(c, id) != nullptr;
+  return n;
+}
+
+TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
+  using Grid = qim::vantrel_widgets::wellbeing::progress_grid::VantrelWellbeingProgressGrid;
+  using Scroller = qim::vantrel_widgets::wellbeing::month_scroller::VantrelWellbeingMonthScroller;
+  sign_in_both("wb-host-page");
+  show(PageKind::Wellbeing);
+  settle();
+  ASSERT_FALSE(state().model.order.empty());
+  vc::controller_ensure_layout(*controller);  // the list mounts the rows its layout shows
+  vc::controller_ensure_layout(*controller);
+  EXPECT_GT(widgets_under<Grid>(*controller, host->page_views()->page_root(PageKind::Wellbeing)), 0u);
+
+  const std::string habit = state().model.order.front();
+  ASSERT_TRUE(pages::wellbeing::open_habit_detail(*host->detail_page(), host->wellbeing(), habit, std::uint8_t(local_settings::Language::en)));
+  show(PageKind::WellbeingHabitDetail);
+  settle();
+  EXPECT_EQ(host->shell_state()->lock()->current_page, PageKind::WellbeingHabitDetail);
+  ASSERT_TRUE(host->detail_page()->state);
+  EXPECT_FALSE(host->detail_page()->state->title.empty());
+  const auto root = host->page_views()->page_root(PageKind::WellbeingHabitDetail);
+  ASSERT_EQ(widgets_under<Scroller>(*controller, root), 1u);
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*controller, root, ids);
+  for (auto id : ids) {
+    if (auto* s = vc::controller_widget_as<Scroller>(*controller, id)) {
+      ASSERT_EQ(s->months.size(), 1u);
+      EXPECT_EQ(s->selected_date, host->detail_page()->state->today);
+    }
+  }
+  EXPECT_FALSE(host->needs_frame()) << "an idle detail page asks for no frames";
+
+  // A new sign-in closes the page and leaves its body empty.
+  sign_in_both("wb-host-page-2");
+  settle();
+  EXPECT_FALSE(host->detail_page()->state);
+  EXPECT_EQ(widgets_under<Scroller>(*controller, root), 0u);
+}
+
+TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
+  sign_in_both("wb-host-commands");
+  show(PageKind::Wellbeing);
+  settle();
+  const auto revision = state().revision;
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 0, {}});
+  frame();
+  EXPECT_EQ(state().revision, revision) << "the shown section again changes nothing";
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
+  settle();
+  EXPECT_EQ(state().section, 1);
+  const auto syncs = sent("HAPI_SyncMyWellbeing");
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
+  settle();
+  EXPECT_GT(sent("HAPI_SyncMyWellbeing"), syncs);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
                            .animate = f.animate_drawers,
                            .language = f.language};
   app_bar::app_bar_sync(c, views.top_app_bar, shell, views.overlay,
-                        app_bar::page_app_bar_model(page, f.language), bar);
+                        app_bar::page_app_bar_model(page, f.language, f.habit_title), bar);
   bar.visible = f.bars_shown && icon_set.has_value();
   bar.menu_shown = false;
   bar.calendar_page = false;

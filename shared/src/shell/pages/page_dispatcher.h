@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "shell/pages/app_bar/app_bar_model.h"
+#include <string>
+
 #include "shell/pages/page_views.h"
 #include "shell/pages/shell_shared_state.h"
 
@@ -23,6 +25,7 @@ struct DispatchFrame {
   bool bars_shown = true;
   bool menu_shown = true;
   bool animate_drawers = true;
+  std::string habit_title;  // the open habit detail page's habit; empty when none is open
 };
 
 /// Synchronises the shell for one frame; returns the shell's dark flag.

@@ -10,6 +10,7 @@ constexpr float kGap = 12.0f;
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
 constexpr std::uint8_t kNewHabitCode = 12;
+constexpr std::uint8_t kSelectSectionCode = 11;
 
 std::uint8_t key_class(std::uint8_t code) { return code < 14 ? 2 : std::uint8_t(code - 14); }
 bool carries_argument(std::uint8_t code) { return code == 11 || code == 13; }
@@ -57,6 +58,17 @@ float group_width(const std::vector<AppBarAction>& actions, float control_height
   return total;
 }
 
+namespace {
+
+// One entry of the wellbeing section picker: its name, sending the section.
+AppBarAction section_choice(std::uint8_t language, std::uint8_t section, std::uint32_t name_id) {
+  AppBarAction a = AppBarAction::label(text(language, 19, name_id), kSelectSectionCode);
+  a.argument = section;
+  return a;
+}
+
+}  // namespace
+
 AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::string& habit_name) {
   AppBarModel m;
   auto calendar = [&](std::uint32_t view_text) {
@@ -74,6 +86,7 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
     case PageKind::Wellbeing:
       m.title = text(language, 0, 46);
       m.right = {AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
+      m.left = {section_choice(language, 0, 59), section_choice(language, 1, 61), section_choice(language, 2, 72)};
       break;
     case PageKind::WellbeingHabitDetail:
       m.title = habit_name.empty() ? text(language, 19, 59) : habit_name;

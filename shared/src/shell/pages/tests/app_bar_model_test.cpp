@@ -56,6 +56,13 @@ TEST(AppBarModel, TopBarsByPage) {
     EXPECT_EQ(names(m.right), k.right) << int(k.page);
   }
   EXPECT_EQ(page_app_bar_model(PageKind::WellbeingHabitDetail, kEnglish, "Walk").title, "Walk");
+  const auto sections = page_app_bar_model(PageKind::Wellbeing, kEnglish).left;
+  ASSERT_EQ(sections.size(), 3u);
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sections[i].code, 11);
+    EXPECT_EQ(sections[i].argument, i);
+  }
+  EXPECT_EQ(names(sections), (std::vector<std::string>{"Habits", "Three Good Things", "Affirmations"}));
   EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].code, 6);
 }
 

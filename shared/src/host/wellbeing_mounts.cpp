@@ -1,0 +1,77 @@
+#include "host/wellbeing_mounts.h"
+
+#include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
+#include "pages/wellbeing/habit_cards/page_text.h"
+#include "pages/wellbeing/habit_detail/habit_detail_step.h"
+#include "pages/wellbeing/page_view/habit_detail_view.h"
+#include "pages/wellbeing/page_view/wellbeing_page_view.h"
+#include "pages/wellbeing/page_view/pending_changes_dialog.h"
+#include "pages/wellbeing/reflection_dialog/reflection_dialog.h"
+#include "shell/pages/shell_shared_state.h"
+#include "vantrel_templates/layout_template.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+namespace sp = shell::pages;
+namespace vc = qim::vantrel_controller;
+namespace pw = pages::wellbeing;
+
+// The dialogs the wellbeing pages open. The check-in and habit settings
+// dialogs are installed by their feature.
+std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::WellbeingPageHandles& handles,
+                                                       std::shared_ptr<pw::HabitDetailPage> detail,
+                                                       const std::optional<qim::vantrel_overlay::runtime::OverlayHandle>& overlay,
+                                                       sp::ShellState shell) {
+  auto actions = std::make_shared<pw::WellbeingPageActions>();
+  actions->open_habit_detail = [handles, detail](const std::string& habit) {
+    return pw::open_habit_detail(*detail, handles, habit, pw::page_language());
+  };
+  actions->show_habit_detail = [shell] {
+    sp::host_command_push(*shell, {sp::HostCommandKind::GoToPage, std::uint8_t(sp::PageKind::WellbeingHabitDetail), {}});
+  };
+  if (!overlay) return actions;
+  const auto o = *overlay;
+  actions->open_reflection = [o, handles](const std::string& date) {
+    pw::open_reflection_dialog(o, handles, date, std::nullopt);
+  };
+  actions->open_affirmation = [o, handles](const std::optional<std::string>& text_uuid) {
+    pw::open_affirmation_dialog(o, handles, text_uuid);
+  };
+  actions->show_pending_changes = [o, handles](const pw::PendingChangesView& view) {
+    pw::open_pending_changes_dialog(o, handles, view);
+  };
+  actions->show_scheduled_selection = [o](const std::string& body) { pw::open_scheduled_selection_dialog(o, body); };
+  return actions;
+}
+
+}  // namespace
+
+void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::WellbeingPageHandles& handles,
+                          std::shared_ptr<pw::HabitDetailPage> detail) {
+  auto actions = page_actions(handles, detail, inputs.overlay, inputs.shell);
+  inputs.mounts[std::uint8_t(sp::PageKind::Wellbeing)] = [handles, actions](vc::VantrelController& c, const sp::Rect& area) {
+    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    auto views = std::make_shared<pw::WellbeingPageViews>(
+        pw::wellbeing_page_view_build(c, mounted.parts.content, handles, actions));
+    const auto root = mounted.parts;
+    mounted.sync = [views, handles, root](vc::VantrelController& c, const sp::Rect& rect) {
+      qim::vantrel_templates::template_arrange(root, c, rect);
+      pw::wellbeing_page_view_sync(c, *views, handles, pw::page_language());
+    };
+    return mounted;
+  };
+  inputs.mounts[std::uint8_t(sp::PageKind::WellbeingHabitDetail)] = [handles, actions, detail](vc::VantrelController& c,
+                                                                                              const sp::Rect& area) {
+    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    const auto root = mounted.parts;
+    mounted.sync = [handles, actions, detail, root](vc::VantrelController& c, const sp::Rect& rect) {
+      qim::vantrel_templates::template_arrange(root, c, rect);
+      const float width_px = vc::controller_viewport(c).units_to_px_x(rect.width);
+      pw::show_habit_detail_page(detail, c, root.content, width_px, handles, actions, pw::page_language());
+    };
+    return mounted;
+  };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,19 @@
+#pragma once
+// The wellbeing pages' texts: built-in table entries in the user's language,
+// and the "{}" templates they are filled into.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace qim_app_shared::pages::wellbeing {
+
+/// The table text `section`:`id` in `language`.
+std::string page_text(std::uint8_t language, std::uint32_t section, std::uint32_t id);
+/// The language of the local settings.
+std::uint8_t page_language();
+/// `pattern` with each "{}" replaced by the next argument, in order.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace qim_app_shared::pages::wellbeing

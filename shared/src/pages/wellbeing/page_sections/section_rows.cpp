@@ -1,0 +1,250 @@
+#include "pages/wellbeing/page_sections/section_rows.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/ymd_date.h"
+#include "pages/wellbeing/habit_cards/page_text.h"
+#include "pages/wellbeing/page_sections/row_ids.h"
+
+namespace qim_app_shared::pages::wellbeing {
+namespace {
+
+namespace wb = core::wellbeing;
+
+WellbeingSection section_of(const wb::WellbeingControllerState& s) {
+  return s.section == 1 ? WellbeingSection::Journal
+         : s.section == 2 ? WellbeingSection::Affirmations
+                          : WellbeingSection::Habits;
+}
+
+bool any_in_review(const wb::WellbeingControllerState& s) {
+  if (!s.outbox_journal) return false;
+  const auto& p = s.outbox_journal->pending;
+  return std::any_of(p.begin(), p.end(), [](const wb::PendingMutation& m) { return m.state == wb::PendingState::Review; });
+}
+
+/// The first `count` Unicode scalar values of UTF-8 `text`.
+std::string first_characters(const std::string& text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < text.size() && n < count; ++n) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(0, at);
+}
+
+std::string pending_line(const wb::WellbeingControllerState& s, std::uint8_t language) {
+  const std::size_t n = pending_count(s);
+  return n ? fill("{}: {}", {page_text(language, 19, 42), std::to_string(n)}) : std::string();
+}
+
+WellbeingTile status_tile(const wb::WellbeingControllerState& s, const RowContext& c, std::uint32_t title_id) {
+  WellbeingTile t;
+  t.title = page_text(c.language, 19, title_id);
+  t.lines = {page_text(c.language, 19, 5), wellbeing_status_message(s, c), pending_line(s, c.language)};
+  t.row_id = kStatusRowId;
+  t.indicator = pending_count(s) > 0;
+  return t;
+}
+
+WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
+  const std::size_t n = s.model.order.size();
+  WellbeingTile t;
+  if (index == 0) {
+    t.row_id = kHabitsHeaderRowId;
+    t.open = true;
+    t.child_height = kHeaderHeight;
+    t.child = HeaderChild{n == 0 && !s.error_text.empty()};
+    return t;
+  }
+  if (index <= n) {
+    const std::string& uuid = s.model.order[index - 1];
+    auto card = build_habit_cards(s, uuid, true, c.language);
+    const auto id = s.known_habits.find(uuid);
+    t.row_id = id == s.known_habits.end() ? kStatusRowId : static_cast<std::int64_t>(id->second);
+    t.open = true;
+    t.child_height = habit_card_height(card);
+    t.child = HabitCardChild{uuid, std::move(card)};
+    return t;
+  }
+  if (index == n + 1 && habit_status_row_shown(s)) {
+    std::string text = wellbeing_status_message(s, c);
+    if (const std::size_t p = pending_count(s)) {
+      text = fill("{}\n{}: {}", {text, page_text(c.language, 19, 42), std::to_string(p)});
+    }
+    t.row_id = kStatusRowId;
+    t.open = true;
+    t.child_height = kMessageHeight;
+    t.child = MessageChild{std::move(text)};
+  }
+  return t;
+}
+
+WellbeingTile journal_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
+  if (index == 0) {
+    const bool card_wanted = s.journal.loaded && pending_count(s) == 0 && !s.journal.reflections.empty() &&
+                             s.error_text.empty() && s.outbox_error.empty();
+    if (card_wanted) {
+      if (auto card = build_journal_card(s, c.language)) {
+        WellbeingTile t;
+        t.title = card->title;
+        t.row_id = kStatusRowId;
+        t.open = true;
+        t.child_height = kJournalCardHeight;
+        t.child = JournalCardChild{std::move(*card)};
+        return t;
+      }
+    }
+    return status_tile(s, c, 61);
+  }
+  WellbeingTile t;
+  if (index - 1 >= s.journal.dates.size()) return t;
+  const auto marker = s.journal.reflections.find(s.journal.dates[index - 1]);
+  if (marker == s.journal.reflections.end()) return t;
+  t.title = marker->second.date;
+  t.lines = {page_text(c.language, 19, marker->second.complete ? 64 : 65)};
+  t.row_id = journal_row_id(marker->second.date);
+  t.indicator = true;
+  return t;
+}
+
+WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
+  if (index == 0) return status_tile(s, c, 72);
+  WellbeingTile t;
+  t.indicator = true;
+  const auto& view = s.affirmations.view;
+  if (index == 1) {
+    t.title = page_text(c.language, 19, 93);
+    const auto& selection = s.affirmations.selection;
+    t.lines = {selection ? first_characters(selection->text, 180) : page_text(c.language, 19, 94)};
+    t.row_id = kSelectionRowId;
+    return t;
+  }
+  if (index == 2) {
+    t.title = page_text(c.language, 1, 5);
+    const bool enabled = view && view->config.enabled;
+    const std::size_t texts = view ? view->config.texts.size() : 0;
+    const std::size_t reminders = view ? view->config.reminders.size() : 0;
+    t.lines = {page_text(c.language, 19, enabled ? 75 : 76),
+               fill("{}: {} · {}: {}", {page_text(c.language, 19, 85), std::to_string(texts),
+                                        page_text(c.language, 19, 90), std::to_string(reminders)})};
+    t.row_id = kAutomationRowId;
+    return t;
+  }
+  if (!view || index - 3 >= view->config.texts.size()) return WellbeingTile{};
+  const auto& text = view->config.texts[index - 3];
+  const auto key = s.affirmations.text_keys.find(text.uuid);
+  if (key == s.affirmations.text_keys.end()) return WellbeingTile{};
+  t.title = fill("{} {}", {page_text(c.language, 19, 85), std::to_string(index - 2)});
+  t.lines = {first_characters(text.text, 120), page_text(c.language, 19, text.enabled ? 86 : 87)};
+  t.row_id = static_cast<std::int64_t>(key->second);
+  return t;
+}
+
+}  // namespace
+
+std::size_t pending_count(const wb::WellbeingControllerState& s) {
+  return s.outbox_journal ? s.outbox_journal->pending.size() : 0;
+}
+
+bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
+  return (s.model.order.empty() && s.error_text.empty()) || !s.outbox_error.empty() || !s.cache_error.empty() ||
+         pending_count(s) > 0;
+}
+
+std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {
+  if (!s.outbox_error.empty()) return fill("{} ({})", {page_text(c.language, 19, 44), s.outbox_error});
+  if (!s.cache_error.empty()) return fill("{} ({})", {page_text(c.language, 19, 44), s.cache_error});
+  if (any_in_review(s)) return page_text(c.language, 19, 43);
+  const WellbeingSection section = section_of(s);
+  if (!s.error_text.empty() && section != WellbeingSection::Habits) {
+    return fill("{} ({})", {page_text(c.language, 19, 15), s.error_text});
+  }
+  if (c.busy) return page_text(c.language, 1, 15);
+  switch (section) {
+    case WellbeingSection::Journal:
+      return s.journal.reflections.empty() ? page_text(c.language, 19, 66)
+                                           : fill("{} – {}", {s.journal.query.from_date, s.journal.query.to_date});
+    case WellbeingSection::Affirmations: return page_text(c.language, 19, 94);
+    case WellbeingSection::Habits: break;
+  }
+  return page_text(c.language, 19, s.model.order.empty() ? 167 : 47);
+}
+
+std::size_t wellbeing_row_count(const wb::WellbeingControllerState& s) {
+  switch (section_of(s)) {
+    case WellbeingSection::Journal: return 1 + s.journal.dates.size();
+    case WellbeingSection::Affirmations: return 3 + (s.affirmations.view ? s.affirmations.view->config.texts.size() : 0);
+    case WellbeingSection::Habits: break;
+  }
+  return 1 + s.model.order.size() + (habit_status_row_shown(s) ? 1 : 0);
+}
+
+WellbeingTile build_wellbeing_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
+  switch (section_of(s)) {
+    case WellbeingSection::Journal: return journal_row(s, index, c);
+    case WellbeingSection::Affirmations: return affirmation_row(s, index, c);
+    case WellbeingSection::Habits: break;
+  }
+  return habit_row(s, index, c);
+}
+
+namespace {
+
+float card_height(std::uint32_t grid_rows, int texts) {
+  const float block = texts == 2 ? 46.0f : texts == 1 ? 26.0f : 0.0f;
+  return std::max(1.0f, 19.0f * float(grid_rows) + 164.0f + block);
+}
+
+}  // namespace
+
+float tile_height(const WellbeingTile& tile) {
+  if (tile.child_height > 0) return tile.child_height;
+  return (tile.title.empty() ? 0.0f : 20.0f) + 18.0f * float(tile.lines.size()) + 16.0f;
+}
+
+float habit_card_height(const ActivityCardModel& card) {
+  return card_height(card_grid_rows(card), int(!card.subtitle.empty()) + int(!card.detail_text.empty()));
+}
+
+std::vector<float> habit_row_heights(const wb::WellbeingControllerState& s) {
+  std::vector<float> heights;
+  heights.reserve(s.model.order.size() + 2);
+  heights.push_back(kHeaderHeight);
+  // Sized without building the cards: every habit is measured on every change.
+  for (const auto& uuid : s.model.order) {
+    const CardSize size = habit_card_size(s, uuid);
+    heights.push_back(card_height(size.grid_rows, size.text_lines));
+  }
+  if (habit_status_row_shown(s)) heights.push_back(kMessageHeight);
+  return heights;
+}
+
+std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControllerState& s, std::uint8_t language) {
+  using std::chrono::days;
+  using std::chrono::sys_days;
+  if (!s.journal.query.search.empty()) return std::nullopt;
+  auto d = qim::parse_ymd(s.journal.query.from_date);
+  if (!d) return std::nullopt;
+  ActivityCardModel card;
+  card.colour.clear();
+  for (std::size_t n = 0; n < 42; ++n) {
+    const std::string text = qim::format_ymd(*d);
+    if (!(text < s.journal.query.to_date)) break;
+    const auto marker = s.journal.reflections.find(text);
+    DayState state = s.journal.complete ? DayState::Unknown : DayState::NoData;
+    if (marker != s.journal.reflections.end()) state = marker->second.complete ? DayState::Success : DayState::Partial;
+    card.days.push_back({0.0, state});
+    card.dates.push_back(text);
+    const std::chrono::year_month_day next{sys_days{*d} + days{1}};
+    if (!next.ok() || next.year() > std::chrono::year{9999}) return std::nullopt;
+    *d = next;
+  }
+  card.title = page_text(language, 19, 61);
+  card.subtitle = page_text(language, 19, 5);
+  card.detail_text = fill("{} – {}", {s.journal.query.from_date, qim::format_ymd(*d)});
+  return card;
+}
+
+}  // namespace qim_app_shared::pages::wellbeing
