@@ -120,6 +120,7 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
   const float chips_height = chips->preferred_height().value_or(h);
   // The chips beside the help button that says what the two types mean.
   vw::vantrel_flex::FlexLayout type_layout;
+  type_layout.vertical = false;
   type_layout.spacing = 8.0f;
   const WidgetId type_row =
       mount_row(c, page, std::make_unique<vw::vantrel_flex::VantrelRow>(type_layout), chips_height);

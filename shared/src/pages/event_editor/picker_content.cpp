@@ -167,6 +167,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   WidgetId top = column;
   if (!companion.date_only) {
     vw::vantrel_flex::FlexLayout row_layout;
+    row_layout.vertical = false;
     row_layout.spacing = kColumnGap;
     top = vc::controller_insert_child(c, column, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   }
