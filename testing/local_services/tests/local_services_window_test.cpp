@@ -190,6 +190,25 @@ class LocalServicesWindowRun : public ::testing::Test {
     return {cells, seen.size()};
   }
 
+  /// Ends the application (the command then stops the services) and reads
+  /// the requests the services stored, oldest first.
+  std::vector<FakeEnvelope> stop_and_read_stored_requests() {
+    std::vector<FakeEnvelope> out;
+    for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
+    EXPECT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
+    group = -1;
+    LocalServicesOptions options;
+    options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+    std::string error;
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    if (!services) return out;
+    for (const auto& entry : services->journal->entries()) {
+      if (auto envelope = FakeEnvelope::from_json(entry.request.body)) out.push_back(std::move(*envelope));
+    }
+    return out;
+  }
+
   std::string app_window() {
     for (pid_t app : group_members(group, "tavikcal")) {
       const std::string id = run_command("xdotool search --onlyvisible --pid " + std::to_string(app) +
@@ -357,19 +376,8 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   EXPECT_TRUE(profile_shown()) << "no profile page (see screenshots/local-services-profile.png)";
 
   // The sign-in reached the services and is in their database.
-  for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
-  ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
-  group = -1;
-  LocalServicesOptions options;
-  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
-  std::string error;
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
   std::map<std::string, int> operations;
-  for (const auto& entry : services->journal->entries()) {
-    const auto envelope = FakeEnvelope::from_json(entry.request.body);
-    if (envelope) ++operations[envelope->req];
-  }
+  for (const auto& envelope : stop_and_read_stored_requests()) ++operations[envelope.req];
   EXPECT_EQ(operations["EAAPI_Login"], 1);
   EXPECT_EQ(operations["HOAPI_Auth_ExchangeIdentitySession"], 1);
   EXPECT_EQ(operations["HAPI_RegisterHorlaneSyncClient"], 1);
@@ -444,20 +452,10 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
       << "the restarted month page stays empty";
   run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-restarted.png").string() +
               " 2>/dev/null");
-  for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
-  ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
-  group = -1;
-
-  LocalServicesOptions options;
-  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
-  std::string error;
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
   std::set<std::string> created;  // request ids of creates with the title
-  for (const auto& entry : services->journal->entries()) {
-    const auto envelope = FakeEnvelope::from_json(entry.request.body);
-    if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 && envelope->p3[1] == title) {
-      created.insert(envelope->p3[14]);
+  for (const auto& envelope : stop_and_read_stored_requests()) {
+    if (envelope.req == "HAPI_CreateEvent" && envelope.p3.size() > 14 && envelope.p3[1] == title) {
+      created.insert(envelope.p3[14]);
     }
   }
   EXPECT_EQ(created.size(), 1u);
