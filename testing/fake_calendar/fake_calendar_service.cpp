@@ -1,5 +1,6 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_event_rows.h"
+#include "testing/fake_calendar/fake_series_writes.h"
 
 #include <date/tz.h>
 
@@ -457,25 +458,30 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     reply.p3 = {found->first, "cancelled", found->second[1]};
     events.erase(found);
   } else if (op == "HAPI_CreateRecurrenceException") {
-    FakeTexts row = new_event_row(at(f, 0));
-    row[5] = "recurrence_exception";
-    row[19] = at(f, 1);
+    FakeTexts* existing = find_exception(events, at(f, 1), at(f, 2));
+    if (auto refused = check_exception_revision(existing, f)) return envelope_reply(FakeEnvelope::failure(op, *refused));
+    FakeTexts row = existing ? *existing : new_event_row(at(f, 0));
+    fill_exception(row, f);
     raise_event_version(row);
     events[row[0]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_DeleteRecurrenceException") {
     // An empty p3 confirms the removal.
   } else {
-    // Splitting or cutting a series answers with the series itself; a split
-    // also names the successor series it created.
-    FakeTexts series(kEventColumns);
-    series[0] = at(f, 1);
-    series[1] = at(f, 0);
-    series[5] = "recurrence_master";
+    // Splitting or cutting a series answers with the series itself (its
+    // version raised); a split also names the successor series it created.
+    if (auto refused = check_series_revision(events, at(f, 0), at(f, 1), at(f, 3))) {
+      return envelope_reply(FakeEnvelope::failure(op, *refused));
+    }
+    FakeTexts& series = events[at(f, 1)];
+    raise_event_version(series);
+    remove_following(events, at(f, 1), at(f, 2));
     reply.p3 = series;
     if (op == "HAPI_SplitRecurringSeries") {
       FakeTexts successor = new_event_row(at(f, 0));
       successor[5] = "recurrence_master";
+      successor[6] = at(f, 5);
+      successor[17] = at(f, 11);
       raise_event_version(successor);
       events[successor[0]] = successor;
       reply.p4 = {successor};

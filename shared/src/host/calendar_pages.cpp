@@ -17,6 +17,7 @@
 #include "pages/event_editor/add_event_gestures.h"
 #include "pages/event_editor/edit_handoff.h"
 #include "pages/event_editor/edit_handoff_step.h"
+#include "pages/event_editor/picker_content.h"
 #include "core/kdCore/signed_in_session.h"
 #include "local_settings/settings_store.h"
 #include "pages/reminder_due/reminder_due.h"
@@ -46,6 +47,8 @@ CalendarPages::CalendarPages(shell::pages::ShellState shell,
       m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
       m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
           pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
+  // Date and time fields everywhere pick in a month selector beside the time.
+  pages::event_editor::install_field_picker_content();
   m_editor.calendars = m_month->store;
   m_editor.delete_slot = m_month->event_delete_slot;
   m_editor.calendar_lists = [lists = m_month->calendar_lists](const std::string& account)

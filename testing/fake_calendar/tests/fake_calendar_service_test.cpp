@@ -98,6 +98,84 @@ TEST(FakeCalendarService, AppliesAMutationOncePerRequestIdEvenWhenTheConnectionD
   EXPECT_EQ(service.events().size(), 2u);
 }
 
+// A weekly series (version 7) with two occurrences, the second already an
+// exception at version 3.
+void add_series(FakeCalendarService& service) {
+  auto row = [](std::string id, std::string kind, std::string key, std::string version) {
+    FakeTexts r(36);
+    r[0] = std::move(id);
+    r[1] = "cal";
+    r[5] = std::move(kind);
+    r[19] = key.empty() ? "" : "s1";
+    r[21] = std::move(key);
+    r[23] = std::move(version);
+    return r;
+  };
+  service.add_event(row("s1", "recurrence_master", "", "7"));
+  service.add_event(row("o1", "recurrence_clone", "2025-06-02T09:00:00", "1"));
+  service.add_event(row("o2", "recurrence_exception", "2025-06-09T09:00:00", "3"));
+}
+
+TEST(FakeCalendarService, SeriesWritesAreCheckedAgainstTheVersionTheCallerSaw) {
+  struct Case {
+    const char* op;
+    const char* key;
+    const char* revision;  // text 3 for the series, text 14 for an exception
+    const char* code;      // empty: applied
+  };
+  const Case cases[] = {
+      {"HAPI_SplitRecurringSeries", "2025-06-09T09:00:00", "7", ""},
+      {"HAPI_SplitRecurringSeries", "2025-06-09T09:00:00", "6", "409001"},
+      {"HAPI_SplitRecurringSeries", "2025-06-09T09:00:00", "", "409001"},
+      {"HAPI_DeleteRecurringFollowing", "2025-06-09T09:00:00", "7", ""},
+      {"HAPI_DeleteRecurringFollowing", "2025-06-09T09:00:00", "8", "409001"},
+      {"HAPI_CreateRecurrenceException", "2025-06-02T09:00:00", "", ""},
+      {"HAPI_CreateRecurrenceException", "2025-06-02T09:00:00", "1", "409001"},
+      {"HAPI_CreateRecurrenceException", "2025-06-09T09:00:00", "3", ""},
+      {"HAPI_CreateRecurrenceException", "2025-06-09T09:00:00", "", "409001"},
+      {"HAPI_CreateRecurrenceException", "2025-06-09T09:00:00", "2", "409001"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    FakeCalendarService service;
+    service.sign_in("u1", "tok");
+    add_series(service);
+    const bool exception = std::string(c.op) == "HAPI_CreateRecurrenceException";
+    FakeTexts p3(exception ? 17 : (std::string(c.op) == "HAPI_SplitRecurringSeries" ? 20 : 5));
+    p3[0] = "cal";
+    p3[1] = "s1";
+    p3[2] = c.key;
+    p3[exception ? 14 : 3] = c.revision;
+    p3[4] = "req-" + std::to_string(++n);
+    if (exception) p3[3] = "1";
+    const auto before = service.events();
+    const FakeEnvelope reply = reply_of(post(service, request(c.op, p3)));
+    const std::string what = std::string(c.op) + " " + c.key + " @" + c.revision;
+    if (*c.code) {
+      EXPECT_EQ(reply.p1, "Fail") << what;
+      EXPECT_EQ(reply.p2, c.code) << what;
+      EXPECT_EQ(service.events(), before) << what;
+      continue;
+    }
+    ASSERT_EQ(reply.p1, "Success") << what;
+    const auto after = service.events();
+    if (exception) {
+      // One exception per occurrence, its version raised on every write.
+      int exceptions = 0;
+      for (const auto& [id, row] : after) exceptions += row[5] == "recurrence_exception" && row[21] == c.key;
+      EXPECT_EQ(exceptions, 1) << what;
+      EXPECT_EQ(reply.p3.at(4), "cancelled") << what;
+      EXPECT_EQ(reply.p3.at(23), std::string(c.revision).empty() ? "1" : "4") << what;
+    } else {
+      EXPECT_EQ(after.at("s1")[23], "8") << what;
+      EXPECT_EQ(reply.p3.at(0), "s1") << what;
+      EXPECT_EQ(reply.p3.at(23), "8") << what;
+      EXPECT_TRUE(after.count("o1")) << what;   // before the cut
+      EXPECT_FALSE(after.count("o2")) << what;  // from the cut on
+    }
+  }
+}
+
 TEST(FakeCalendarService, QueuedRepliesAndScriptsComeBeforeTheModel) {
   FakeCalendarService service;
   service.sign_in("u1", "tok");

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -149,6 +150,65 @@ class LocalServicesWindowRun : public ::testing::Test {
     ::close(out[0]);
   }
 
+  /// The window's position and size ("X", "Y", "WIDTH", "HEIGHT").
+  std::map<std::string, int> window_geometry(const std::string& window) {
+    std::map<std::string, int> geometry;
+    for (const char* key : {"X", "Y", "WIDTH", "HEIGHT"}) {
+      geometry[key] = std::stoi(run_command("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^" +
+                                            key + "=//p'"));
+    }
+    return geometry;
+  }
+
+  /// Of the month page's 42 day cells, how many show event chips in the demo
+  /// calendars' colours, and how many of those calendars are seen.
+  std::pair<int, std::size_t> month_cells_with_events(std::map<std::string, int>& geometry) {
+    const int grid_top = geometry["Y"] + 121, grid_bottom = geometry["Y"] + 911, width = geometry["WIDTH"];
+    const std::map<std::string, Rgb> colours = {{"Personal", {0x42, 0x85, 0xF4}},
+                                               {"Work", {0x0B, 0x80, 0x43}},
+                                               {"Family", {0xF4, 0x51, 0x1E}},
+                                               {"Team", {0x8E, 0x24, 0xAA}}};
+    std::set<std::string> seen;
+    int cells = 0;
+    const int row_height = (grid_bottom - grid_top) / 6;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        const int x = geometry["X"] + width * (2 * column + 1) / 14;
+        bool chip = false;
+        for (int y = grid_top + row * row_height + 22; y < grid_top + (row + 1) * row_height - 4; y += 3) {
+          const Rgb p = display->at(x, y);
+          for (const auto& [name, colour] : colours) {
+            if (p.near(colour, 20)) {
+              chip = true;
+              seen.insert(name);
+            }
+          }
+        }
+        cells += chip;
+      }
+    }
+    return {cells, seen.size()};
+  }
+
+  /// Ends the application (the command then stops the services) and reads
+  /// the requests the services stored, oldest first.
+  std::vector<FakeEnvelope> stop_and_read_stored_requests() {
+    std::vector<FakeEnvelope> out;
+    for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
+    EXPECT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
+    group = -1;
+    LocalServicesOptions options;
+    options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+    std::string error;
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    if (!services) return out;
+    for (const auto& entry : services->journal->entries()) {
+      if (auto envelope = FakeEnvelope::from_json(entry.request.body)) out.push_back(std::move(*envelope));
+    }
+    return out;
+  }
+
   std::string app_window() {
     for (pid_t app : group_members(group, "tavikcal")) {
       const std::string id = run_command("xdotool search --onlyvisible --pid " + std::to_string(app) +
@@ -170,11 +230,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   ASSERT_TRUE(printed.count("demo e-mail") && printed.count("demo password"));
   std::string window;
   ASSERT_TRUE(wait_until([&] { return !(window = app_window()).empty(); }, 60s)) << "no window";
-  std::map<std::string, int> geometry;
-  for (const char* key : {"X", "Y", "WIDTH", "HEIGHT"}) {
-    geometry[key] = std::stoi(run_command("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^" +
-                                          key + "=//p'"));
-  }
+  std::map<std::string, int> geometry = window_geometry(window);
   // Points of the window, from its left edge and its centre line.
   const int centre = geometry["X"] + geometry["WIDTH"] / 2;
   const auto at = [&](int dy) { return geometry["Y"] + dy; };
@@ -234,37 +290,14 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
 
   // The seeded events fill the day cells without any input: the page's load
   // starts from its own deadline, then chips in the calendars' colours appear.
-  const int grid_top = at(121), grid_bottom = at(911), width = geometry["WIDTH"];
-  const std::map<std::string, Rgb> colours = {{"Personal", {0x42, 0x85, 0xF4}},
-                                             {"Work", {0x0B, 0x80, 0x43}},
-                                             {"Family", {0xF4, 0x51, 0x1E}},
-                                             {"Team", {0x8E, 0x24, 0xAA}}};
-  std::set<std::string> calendars_seen;
   int cells_with_events = 0;
+  std::size_t calendars_seen = 0;
   const auto look = [&] {
-    calendars_seen.clear();
-    cells_with_events = 0;
-    const int row_height = (grid_bottom - grid_top) / 6;
-    for (int row = 0; row < 6; ++row) {
-      for (int column = 0; column < 7; ++column) {
-        const int x = geometry["X"] + width * (2 * column + 1) / 14;
-        bool chip = false;
-        for (int y = grid_top + row * row_height + 22; y < grid_top + (row + 1) * row_height - 4; y += 3) {
-          const Rgb p = display->at(x, y);
-          for (const auto& [name, colour] : colours) {
-            if (p.near(colour, 20)) {
-              chip = true;
-              calendars_seen.insert(name);
-            }
-          }
-        }
-        cells_with_events += chip;
-      }
-    }
-    return cells_with_events >= 35 && calendars_seen.size() == colours.size();
+    std::tie(cells_with_events, calendars_seen) = month_cells_with_events(geometry);
+    return cells_with_events >= 35 && calendars_seen == 4;
   };
   EXPECT_TRUE(wait_until(look, 30s)) << cells_with_events << " of 42 day cells show events, "
-                                     << calendars_seen.size() << " calendars";
+                                     << calendars_seen << " calendars";
   fs::create_directories(fs::path(TAVIK_BUILD_DIR) / "screenshots");
   run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-month.png").string() +
               " 2>/dev/null");
@@ -343,23 +376,89 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   EXPECT_TRUE(profile_shown()) << "no profile page (see screenshots/local-services-profile.png)";
 
   // The sign-in reached the services and is in their database.
-  for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
-  ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
-  group = -1;
-  LocalServicesOptions options;
-  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
-  std::string error;
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
   std::map<std::string, int> operations;
-  for (const auto& entry : services->journal->entries()) {
-    const auto envelope = FakeEnvelope::from_json(entry.request.body);
-    if (envelope) ++operations[envelope->req];
-  }
+  for (const auto& envelope : stop_and_read_stored_requests()) ++operations[envelope.req];
   EXPECT_EQ(operations["EAAPI_Login"], 1);
   EXPECT_EQ(operations["HOAPI_Auth_ExchangeIdentitySession"], 1);
   EXPECT_EQ(operations["HAPI_RegisterHorlaneSyncClient"], 1);
   EXPECT_GE(operations["API_ProfileAll"], 1);
+}
+
+// An event saved through the editor, with the application killed with
+// SIGKILL right after Save: the services hold it once, and the restarted
+// application (its change confirmed again at sign-in) shows the month filled.
+TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereOnceAfterARestart) {
+  start();
+  std::string window;
+  ASSERT_TRUE(wait_until([&] { return !(window = app_window()).empty(); }, 60s)) << "no window";
+  auto geometry = window_geometry(window);
+  const int left = geometry["X"], top = geometry["Y"], centre = geometry["WIDTH"] / 2;
+  auto click = [&](int dx, int dy) {
+    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click 1");
+    std::this_thread::sleep_for(400ms);
+  };
+  // The sign-in form at the window's opening size: e-mail, password, Sign In.
+  std::this_thread::sleep_for(3s);
+  click(centre, 466);
+  run_command("xdotool type --delay 20 '" + printed["demo e-mail"] + "'");
+  click(centre, 514);
+  run_command("xdotool type --delay 20 '" + printed["demo password"] + "'");
+  click(centre, 592);
+  const auto filled = [&] {
+    const auto [cells, calendars] = month_cells_with_events(geometry);
+    return cells >= 35 && calendars == 4;
+  };
+  ASSERT_TRUE(wait_until(filled, 45s)) << "no month page with events";
+
+  // A long press on an empty spot low in a day cell selects the day; its
+  // "New" opens "Add Event".
+  const int grid_top = 121, row_height = (911 - 121) / 6, column_width = geometry["WIDTH"] / 7;
+  const auto empty_at = [&](int dx, int dy) {
+    const Rgb p = display->at(left + dx, top + dy);
+    return p.r > 235 && p.g > 235 && p.b > 235;
+  };
+  std::optional<std::pair<int, int>> cell;  // row and column
+  for (int r = 5; r >= 0 && !cell; --r) {
+    for (int c = 6; c >= 0 && !cell; --c) {
+      const int x = c * column_width + column_width / 2, y = grid_top + (r + 1) * row_height - 12;
+      if (empty_at(x, y) && empty_at(x, y - 10) && empty_at(x - 20, y) && empty_at(x + 20, y)) cell = std::pair{r, c};
+    }
+  }
+  ASSERT_TRUE(cell) << "no day cell with room for a press";
+  const auto [row, column] = *cell;
+  const int press_x = column * column_width + column_width / 2, press_y = grid_top + (row + 1) * row_height - 12;
+  run_command("xdotool mousemove " + std::to_string(left + press_x) + " " + std::to_string(top + press_y) +
+              " mousedown 1 sleep 1.2 mouseup 1");
+  std::this_thread::sleep_for(1200ms);
+  click(column * column_width + 24, grid_top + row * (911 - 121) / 6 + 27);  // New, over the cell's top
+  std::this_thread::sleep_for(1500ms);
+  click(400, 408);  // the title field of the dialog's Details page
+  const std::string title = "Saved before the kill";
+  run_command("xdotool type --delay 10 '" + title + "'");
+  fs::create_directories(fs::path(TAVIK_BUILD_DIR) / "screenshots");
+  run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-add-event.png").string() +
+              " 2>/dev/null");
+  click(604, 740);  // Save
+  std::this_thread::sleep_for(1500ms);
+  for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGKILL);
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(group, nullptr, WNOHANG) == group; }, 20s));
+  group = -1;
+
+  // Both again: the remembered session opens the month page, filled.
+  start();
+  ASSERT_TRUE(wait_until([&] { return !(window = app_window()).empty(); }, 60s)) << "no window after the restart";
+  geometry = window_geometry(window);
+  EXPECT_TRUE(wait_until([&] { return month_cells_with_events(geometry).first >= 35; }, 45s))
+      << "the restarted month page stays empty";
+  run_command("import -window root " + (fs::path(TAVIK_BUILD_DIR) / "screenshots" / "local-services-restarted.png").string() +
+              " 2>/dev/null");
+  std::set<std::string> created;  // request ids of creates with the title
+  for (const auto& envelope : stop_and_read_stored_requests()) {
+    if (envelope.req == "HAPI_CreateEvent" && envelope.p3.size() > 14 && envelope.p3[1] == title) {
+      created.insert(envelope.p3[14]);
+    }
+  }
+  EXPECT_EQ(created.size(), 1u);
 }
 
 }  // namespace

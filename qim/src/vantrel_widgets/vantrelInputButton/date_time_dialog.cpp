@@ -29,6 +29,11 @@ DateTimeContentMaker& content_maker() {
   return maker;
 }
 
+DateTimeWidthRule& width_rule() {
+  static DateTimeWidthRule rule;
+  return rule;
+}
+
 dtp::DateTimeValue as_value(const DateTimeParts& p) {
   return {p.year, static_cast<std::int32_t>(p.month), static_cast<std::int32_t>(p.day),
           static_cast<std::int32_t>(p.hour), static_cast<std::int32_t>(p.minute)};
@@ -90,7 +95,10 @@ std::string ui_text(std::uint32_t section, std::uint32_t id) {
 
 }  // namespace
 
-void set_date_time_content_maker(DateTimeContentMaker maker) { content_maker() = std::move(maker); }
+void set_date_time_content_maker(DateTimeContentMaker maker, DateTimeWidthRule width) {
+  content_maker() = std::move(maker);
+  width_rule() = content_maker() ? std::move(width) : DateTimeWidthRule{};
+}
 
 DateTimeResult date_time_result(const DateTimeContentState& state) {
   const DateTimeParts p = state.result ? state.result->get() : state.initial;
@@ -119,8 +127,9 @@ void open_date_time_dialog(const OverlayHandle& overlay, std::string title, Date
   vantrel_overlay::dialog::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  content.explicit_size = std::array<float, 2>{kDialogWidth, 0};
-  content.max_size = std::array<float, 2>{kDialogWidth, 0};
+  const float width = width_rule() ? std::max(width_rule()(state.companion), 1.0f) : kDialogWidth;
+  content.explicit_size = std::array<float, 2>{width, 0};
+  content.max_size = std::array<float, 2>{width, 0};
   content.min_size.reset();
   vantrel_overlay::dialog::DialogButton cancel;
   cancel.label = ui_text(1, 2);

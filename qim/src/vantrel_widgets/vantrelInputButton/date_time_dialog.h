@@ -49,9 +49,13 @@ using DateTimeContentMaker = std::function<vantrel_overlay::dialog::DialogBodyHo
     vantrel_overlay::runtime::OverlayHandle&, vantrel_overlay::runtime::VantrelController&,
     vantrel_overlay::dialog::DialogBodyContext&, const DateTimeContentState&)>;
 
-/// Installs the builder of the dialog's content; an empty one restores the
-/// built-in date and time wheels with an all-day switch.
-void set_date_time_content_maker(DateTimeContentMaker maker);
+/// The dialog's width (minimum and maximum) for the companion it opens with.
+using DateTimeWidthRule = std::function<float(const std::any& companion)>;
+
+/// Installs the builder of the dialog's content and, optionally, the width
+/// its content needs; an empty maker restores the built-in date and time
+/// wheels with an all-day switch.
+void set_date_time_content_maker(DateTimeContentMaker maker, DateTimeWidthRule width = {});
 
 using DateTimeCallback = std::shared_ptr<CallbackCell<const DateTimeResult&>>;
 

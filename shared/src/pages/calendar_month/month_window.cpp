@@ -161,6 +161,13 @@ std::vector<horlane::EventWindowRequest> month_window_selectors(const std::vecto
   return out;
 }
 
+namespace {
+
+// A sync updates windows the store holds; the page's first load is a load.
+bool sync_goes_first(const CalendarContext& context) { return !context.store.loaded_windows().empty(); }
+
+}  // namespace
+
 void month_page_sync_window(CalendarContext& context) {
   CalendarHandle& store = context.store;
   // One task at a time; its result is taken by the poll first.
@@ -174,7 +181,9 @@ void month_page_sync_window(CalendarContext& context) {
   const std::string account = session->user_uuid;
   if (account.empty()) return;
   // 4, 5. A wanted sync goes first; without a reload the sync path runs.
-  if (context.sync_requested->get() || !context.reload_requested->get()) {
+  // Before the first window there is nothing for a sync to bring up to date,
+  // and a sync that keeps failing must not hold the page empty.
+  if ((context.sync_requested->get() && sync_goes_first(context)) || !context.reload_requested->get()) {
     start_sync(context, *session);
     return;
   }
@@ -264,8 +273,8 @@ std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& contex
   // A running or finished task wakes the window through its result.
   if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return std::nullopt;
   if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return std::nullopt;
-  const bool sync = context.sync_requested->get();
   const bool reload = context.reload_requested->get();
+  const bool sync = context.sync_requested->get() && (!reload || sync_goes_first(context));
   if (!sync && !reload) return std::nullopt;
   auto session = horlane::snapshot_signed_in_session();
   if (!session || session->email.empty() || session->user_uuid.empty()) return std::nullopt;

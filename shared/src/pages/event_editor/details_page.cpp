@@ -8,6 +8,10 @@
 #include "pages/event_editor/page_rows.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
+#include "pages/event_editor/event_type_help.h"
+#include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -17,6 +21,7 @@ namespace vw = qim::vantrel_widgets;
 namespace dd = vw::vantrel_dropdown;
 namespace cp = vw::vantrel_chips_panel;
 namespace ti = vw::vantrel_text_input;
+namespace vc = qim::vantrel_controller;
 
 namespace {
 
@@ -113,7 +118,21 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
         change_form(context, [&](EventDraft& d) { return event_type_changed(d, keys); });
       });
   const float chips_height = chips->preferred_height().value_or(h);
-  mount_row(c, page, std::move(chips), chips_height);
+  // The chips beside the help button that says what the two types mean.
+  vw::vantrel_flex::FlexLayout type_layout;
+  type_layout.vertical = false;
+  type_layout.spacing = 8.0f;
+  const WidgetId type_row =
+      mount_row(c, page, std::make_unique<vw::vantrel_flex::VantrelRow>(type_layout), chips_height);
+  vc::LayoutProps grow;
+  grow.flex = 1.0f;
+  vc::controller_insert_child(c, type_row, {}, grow, std::move(chips));
+  const auto& help = context.editor.help_registry;
+  if (help) show_help_on(*help, context.overlay);
+  vc::LayoutProps help_column;
+  help_column.min_width = help_column.max_width = 20.0f;
+  vc::controller_insert_child(c, type_row, {}, help_column,
+                              std::make_unique<vw::vantrel_helper::VantrelHelperButton>(kEventTypeHelpTopic, help));
 
   auto writer = [context](std::string EventDraft::*field) {
     return [context, field](const std::string& text) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "pages/event_editor/event_type_help.h"
 #include "base/locked_cell.h"
 #include "client_task/task_slot.h"
 #include "core/horlane/edit_context/edit_context.h"
@@ -50,6 +51,8 @@ struct EditorContext {
   /// Offers the signed-in user's unconfirmed earlier change in place of
   /// `editor`; false when there is none.
   std::function<bool(const OverlayHandle&, OverlayId editor)> offer_unconfirmed_change;
+  /// The texts behind the editor's help buttons.
+  qim::vantrel_widgets::vantrel_helper::HelpRegistryRef help_registry = event_help_registry();
 };
 
 }  // namespace qim_app_shared::pages::event_editor

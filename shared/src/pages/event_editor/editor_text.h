@@ -11,6 +11,8 @@ namespace qim_app_shared::pages::event_editor {
 /// table does not carry yet reads as its English form from the editor's own
 /// short list.
 std::string editor_text(std::uint32_t section, std::uint32_t id);
+/// The same in a given UI language.
+std::string editor_text_in(std::uint8_t language, std::uint32_t section, std::uint32_t id);
 
 /// `text` with every `placeholder` replaced by `value`.
 std::string replace_all(std::string text, std::string_view placeholder, std::string_view value);

@@ -8,7 +8,9 @@
 #include "pages/event_editor/form_changes.h"
 #include "pages/event_editor/page_rows.h"
 #include "pages/event_editor/picked_time.h"
+#include "pages/event_editor/picker_content.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -40,20 +42,38 @@ LocalDateTime local_of(const ib::DateTimeResult& r) {
           static_cast<std::int32_t>(r.hour), static_cast<std::int32_t>(r.minute)};
 }
 
+// The picker's link to the event: its range in the calendar's colour, and on
+// the start of an existing event the choice to move the end along.
+PickerLink event_link(const EventDialogContext& context, const EventDraft& form, TimeRole role) {
+  PickerLink link;
+  const LinkRange range = picker_link(form);
+  link.range = std::make_shared<qim::LockedCell<LinkRange>>(range);
+  link.opened_end = range.end;
+  link.role = role;
+  if (const auto colour = context.editor.calendars.calendar_colour(form.calendar_id)) {
+    link.colour = {colour->r, colour->g, colour->b};
+  } else {
+    const auto& accent = qim::vantrel_theme::theme().accent;
+    link.colour = {accent[0], accent[1], accent[2]};
+  }
+  if (role == TimeRole::Start && form.event_id) link.move_end = std::make_shared<qim::LockedCell<bool>>(false);
+  return link;
+}
+
 void open_time_picker(const EventDialogContext& context, TimeRole role, bool fixed_times, bool date_only,
                       const std::string& title) {
   const EventDraft form = context.draft->copy();
-  const LinkRange link = picker_link(form);
+  PickerCompanion companion{date_only, !fixed_times, event_link(context, form, role)};
   auto done = std::make_shared<ib::CallbackCell<const ib::DateTimeResult&>>(
-      [context, role, fixed_times, date_only, link](const ib::DateTimeResult& r) {
+      [context, role, fixed_times, date_only, link = *companion.link](const ib::DateTimeResult& r) {
         LocalDateTime picked = local_of(r);
         // A date-only field holds a day: its time is always 00:00.
         if (date_only) picked.hour = picked.minute = 0;
-        const auto end_date = reported_end_date(role, false, picked, link);
+        const auto end_date = picker_reported_end(link, picked);
         context.draft->edit([&](EventDraft& d) { apply_picked_event_time(d, picked, end_date, role, fixed_times); });
       });
   ib::open_date_time_dialog(context.overlay, title, parts_of(picker_initial(form, role, fixed_times)),
-                            context.rebuild_requested, std::nullopt, {}, {}, std::move(done));
+                            context.rebuild_requested, std::nullopt, std::move(companion), {}, std::move(done));
 }
 
 void open_repeat_until_picker(const EventDialogContext& context) {

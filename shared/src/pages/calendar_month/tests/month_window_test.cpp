@@ -72,6 +72,22 @@ class MonthWindowPage : public MonthPageFixture {
   std::vector<std::string> dialogs;
 };
 
+TEST_F(MonthWindowPage, ASyncAskedForBeforeTheFirstWindowDoesNotHoldTheLoad) {
+  // As when a change saved before a restart is confirmed at sign-in.
+  service.queue_reply("HAPI_SyncHorlane", tavik::testing::FakeEnvelope::failure("HAPI_SyncHorlane", "500001"), 500);
+  month_sync_request(*context);
+  reload_and_settle();
+  EXPECT_EQ(loads(), 1u);
+  EXPECT_TRUE(service.requests("HAPI_SyncHorlane").empty());
+  // With a window loaded, the wanted sync goes first again.
+  calendar_view_request_reload(*context, 0);
+  clock->advance(seconds(2));
+  month_page_sync_window(*context);
+  wait_idle(*context->sync_slot);
+  EXPECT_EQ(service.requests("HAPI_SyncHorlane").size(), 1u);
+  EXPECT_EQ(loads(), 1u);
+}
+
 TEST_F(MonthWindowPage, QuickMonthChangesFoldIntoOneLoadOfTheLastAnchor) {
   for (unsigned m : {3u, 4u, 5u}) {
     context->anchor_date->set(ymd(2025, m, 1));

@@ -73,11 +73,38 @@ TEST_F(EditorDelete, AnOccurrenceGoesAsACancelledOverrideAndTheEditorCloses) {
   ASSERT_TRUE(ui.press("Delete"));
   ui.step();
   EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+  EXPECT_EQ(editor.delete_slot->status(), "Deleting occurrence\u2026");
   ASSERT_TRUE(step_until([&] { return editor.delete_slot->has_result(); }));
   const auto sent = service.requests("HAPI_CreateRecurrenceException");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].p3.at(1), "series-1");
   EXPECT_EQ(sent[0].p3.at(3), "1");
+}
+
+TEST_F(EditorDelete, FollowingOccurrencesGoOnlyWithTheSeriesVersionTheEditorSaw) {
+  Texts master(36);
+  master[0] = "series-1";
+  master[1] = "cal-1";
+  master[5] = "recurrence_master";
+  master[17] = "FREQ=DAILY";
+  master[23] = "7";
+  series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
+  // The deletion that went through raised the series version; the same
+  // editor's older version is then refused and changes nothing.
+  for (const char* revision : {"7", "6"}) {
+    EventDraft d = stored(EditScope::Following);
+    d.occurrence->series_revision = revision;
+    auto context = open(d);
+    open_delete_confirmation(context, *context.dialog);
+    ui.step();
+    ASSERT_TRUE(ui.press("Delete"));
+    EXPECT_EQ(editor.delete_slot->status(), "Deleting occurrence\u2026");
+    ASSERT_TRUE(step_until([&] { return editor.delete_slot->has_result(); }));
+    auto outcome = editor.delete_slot->take_result();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->has_value(), std::string(revision) == "7") << revision;
+    EXPECT_EQ(service.events().at("series-1")[23], "8") << revision;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
 
 namespace qim_app_shared::pages::event_editor {
 namespace {
@@ -10,6 +11,7 @@ namespace zi = core::horlane::zone_ids;
 namespace rd = core::horlane::reminder_definitions;
 using testing::EditorFixture;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
+namespace vc = qim::vantrel_controller;
 
 class EditorDialog : public EditorFixture {
  protected:
@@ -47,6 +49,26 @@ TEST_F(EditorDialog, NewEventPages) {
                 "field Ends = Thursday 5 March 2026  ·  15:30", "select Availability = opaque [opaque,transparent]",
                 "select Repeat Frequency = NEVER [NEVER,MINUTELY,HOURLY,DAILY,WEEKLY,MONTHLY,YEARLY]"}));
   EXPECT_EQ(page(*content, 2), (std::vector<std::string>{"text No reminders", "buttons Add Edit Remove Save(off)"}));
+}
+
+TEST_F(EditorDialog, TheEventTypeHelpSaysWhatTheTypesMean) {
+  auto content = open(new_event());
+  WidgetId help = 0;
+  for (WidgetId id : ui.top_widgets()) {
+    if (vc::controller_widget_as<qim::vantrel_widgets::vantrel_helper::VantrelHelperButton>(*ui.controller, id)) help = id;
+  }
+  ASSERT_NE(help, 0u);
+  const auto r = *vc::controller_widget_bounds(*ui.controller, help);
+  ASSERT_TRUE(vc::controller_tap_widget(*ui.controller, help, {r.x, r.y}));
+  ui.step();
+  const auto texts = top_texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Event type");
+  EXPECT_EQ(texts[1].rfind("Choose Event for a normal calendar entry, or Special Day if the event must fall", 0), 0u);
+  // Every UI language has the entry.
+  for (const char* language : {"en", "hi", "fr"}) {
+    EXPECT_TRUE(content->context().editor.help_registry->topics.at(kEventTypeHelpTopic).count(language)) << language;
+  }
 }
 
 TEST_F(EditorDialog, ChangesRebuildTheDependentControls) {

@@ -66,6 +66,10 @@ class EditorFixture : public core::horlane::testing::ClientFixture {
     if (auto* i = vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(c, id)) return "input " + i->placeholder + " = " + i->text;
     if (auto* l = vc::controller_widget_as<vw::vantrel_list_tile::VantrelListTile>(c, id)) return "reminder " + l->title;
     if (vc::controller_widget_as<vw::vantrel_flex::VantrelRow>(c, id)) {
+      // The event type: its chips, with a help button beside them.
+      const auto children = vc::controller_children_of(c, id);
+      if (!children.empty() && vc::controller_widget_as<vw::vantrel_chips_panel::VantrelChipsPanel>(c, children[0]))
+        return describe(children[0]);
       std::string line = "buttons";
       for (WidgetId child : vc::controller_children_of(c, id)) {
         auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, child);

@@ -12,6 +12,8 @@
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
 #include "event_onboarding/first_event_progress.h"
+#include "pages/calendar_month/month_recovery.h"
+#include "pages/change_recovery/change_recovery_dialogs.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -233,6 +235,51 @@ TEST_F(EventSave, APatchCarriesTheVersionItSawAndARemindersOnlySaveSendsNoMutati
   EXPECT_EQ(service.requests("HAPI_SetEventReminders").at(0).p3.at(1), "42");
   // The service raised its version for the reminders; the form follows.
   EXPECT_EQ(context.draft->copy().carried_text, "43");
+  EXPECT_EQ(service.events().at("ev-9")[23], "43");
+}
+
+TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
+    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
+  };
+  const Texts row = stored_event("41");
+  EventDraft d = form_of(row);
+  d.title = "Quarterly review";
+  auto context = open(d, row);
+  service.apply_then_drop_next("HAPI_PatchEvent");
+  EXPECT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(service.events().at("ev-9")[23], "42");  // applied, never answered
+
+  // The editor's dialog now asks what to do with the change, naming it.
+  auto texts = top_texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Unconfirmed calendar change");
+  EXPECT_EQ(texts[1].rfind("Quarterly review\n\n", 0), 0u) << texts[1];
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+
+  ASSERT_TRUE(ui.press("Retry saved change"));
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, change_recovery::recovery_dialogs(month, ui.overlays));
+  ui.step();
+
+  const auto patches = service.requests("HAPI_PatchEvent");
+  ASSERT_EQ(patches.size(), 2u);
+  EXPECT_EQ(patches[1].p3, patches[0].p3);  // the same request, identity included
+  EXPECT_FALSE(patches[0].p3.at(14).empty());
+  EXPECT_EQ(service.applied_mutations(), 1u);
+  EXPECT_EQ(service.events().at("ev-9")[23], "42");
+  EXPECT_EQ(service.events().at("ev-9")[6], "Quarterly review");
+  // The editor closes and the user is told the change is saved.
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+  texts = top_texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[1], calendar_month::kRecoverySavedMessage);
+
+  // The journal is free again: the next save goes out as a new change.
+  auto next = open(form_of(service.events().at("ev-9")), service.events().at("ev-9"));
+  EXPECT_EQ(save(next), std::nullopt);
   EXPECT_EQ(service.events().at("ev-9")[23], "43");
 }
 

@@ -1,0 +1,33 @@
+#include "pages/event_editor/event_type_help.h"
+
+#include "local_settings/settings_store.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/message_dialog.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace hp = qim::vantrel_widgets::vantrel_helper;
+
+hp::HelpRegistryRef event_help_registry() {
+  auto registry = std::make_shared<hp::HelpRegistry>();
+  auto& topic = registry->topics[kEventTypeHelpTopic];
+  for (int i = 0; i < local_settings::kLanguageCount; ++i) {
+    const auto language = static_cast<local_settings::Language>(i);
+    const auto index = static_cast<std::uint8_t>(i);
+    topic[std::string(local_settings::language_code(language))] =
+        hp::HelpText{editor_text_in(index, 8, 130), editor_text_in(index, 8, 131)};
+  }
+  registry->fallback_language = std::string(local_settings::language_code(local_settings::Language::en));
+  return registry;
+}
+
+void show_help_on(hp::HelpRegistry& registry, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
+  registry.current_language = std::string(local_settings::language_code(local_settings::load_local_settings().language));
+  registry.on_show = std::make_shared<std::function<void(const std::string&, const std::string&, const std::string&,
+                                                         const std::optional<std::string>&)>>(
+      [overlay](const std::string&, const std::string&, const std::string& title, const std::optional<std::string>& text) {
+        show_message_dialog(overlay, title, text.value_or(std::string()));
+      });
+}
+
+}  // namespace qim_app_shared::pages::event_editor

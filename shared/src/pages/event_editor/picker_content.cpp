@@ -1,0 +1,284 @@
+#include "pages/event_editor/picker_content.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "languages/calendar_texts.h"
+#include "local_settings/settings_store.h"
+#include "pages/event_editor/editor_text.h"
+#include "pages/event_editor/page_rows.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace cs = vw::vantrel_cal_select;
+namespace dtp = vw::vantrel_date_time_picker;
+namespace dlg = qim::vantrel_overlay::dialog;
+using qim::vantrel_overlay::runtime::OverlayHandle;
+
+namespace {
+
+constexpr float kGap = 10.0f;
+constexpr float kColumnGap = 8.0f;
+constexpr float kRangeAlpha = 0.58f;
+
+float calendar_height_for(float width) { return std::clamp(0.84f * width, 130.0f, 272.0f); }
+
+std::optional<cs::Date> date_of(const LocalDateTime& t) {
+  const cs::Date d{std::chrono::year(t.year), std::chrono::month(static_cast<unsigned>(t.month)),
+                   std::chrono::day(static_cast<unsigned>(t.day))};
+  if (t.month < 1 || t.day < 1 || !d.ok()) return std::nullopt;
+  return d;
+}
+
+LocalDateTime local_of(const cs::Date& d) {
+  return {static_cast<int>(d.year()), static_cast<std::int32_t>(static_cast<unsigned>(d.month())),
+          static_cast<std::int32_t>(static_cast<unsigned>(d.day())), 0, 0};
+}
+
+LocalDateTime local_of(const ib::DateTimeParts& p) {
+  return {p.year, static_cast<std::int32_t>(p.month), static_cast<std::int32_t>(p.day),
+          static_cast<std::int32_t>(p.hour), static_cast<std::int32_t>(p.minute)};
+}
+
+// The linked range as the selector draws it: the start alone when the end
+// is missing or before it.
+void show_range(cs::VantrelCalSelect& select, const LinkRange& range) {
+  select.range_start = date_of(range.start);
+  select.range_end = range.end ? date_of(*range.end) : std::nullopt;
+  if (select.range_start && select.range_end && *select.range_end < *select.range_start) select.range_end.reset();
+}
+
+std::unique_ptr<cs::VantrelCalSelect> calendar_selector(const ib::DateTimeContentState& state,
+                                                         const PickerCompanion& companion) {
+  auto result = state.result;
+  auto store_picked_date = [result](const cs::Date& d) {
+    if (!result) return;
+    ib::DateTimeParts p = result->get();
+    p.year = static_cast<int>(d.year());
+    p.month = static_cast<unsigned>(d.month());
+    p.day = static_cast<unsigned>(d.day());
+    result->set(p);
+  };
+  // An invalid initial date shows today, which the selector does for a
+  // day 0.
+  const auto initial = date_of(local_of(state.initial));
+  auto select = initial ? std::make_unique<cs::VantrelCalSelect>(state.initial.year, state.initial.month,
+                                                                 state.initial.day, store_picked_date)
+                        : std::make_unique<cs::VantrelCalSelect>(0, 1, 0, store_picked_date);
+  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  select->texts = languages::calendar_texts_load(language);
+  if (const auto& link = companion.link) {
+    show_range(*select, link->range->get());
+    select->has_highlight_colour = true;
+    select->highlight_colour = link->colour;
+    select->highlight_strength = kRangeAlpha;
+    select->on_range_changed = [range = link->range](cs::MaybeDate start, cs::MaybeDate end) {
+      if (!start) return;
+      LinkRange r{local_of(*start), end ? std::optional(local_of(*end)) : std::nullopt};
+      range->set(r);
+    };
+    if (link->role == TimeRole::End) {
+      select->mode = cs::CalSelectMode::range_end;
+    } else if (link->move_end) {
+      select->mode = cs::CalSelectMode::range_start_linked;
+      select->single_day_predicate = [flag = link->move_end] { return flag->get(); };
+      if (link->opened_end) select->range_end_hint = date_of(*link->opened_end);
+    } else {
+      select->mode = cs::CalSelectMode::range_start;
+    }
+  }
+  return select;
+}
+
+}  // namespace
+
+float picker_height_request(const PickerRows& rows, float window_width) {
+  const float w0 = std::max(window_width - 48.0f, 1.0f);
+  const float checkbox = rows.checkbox ? (rows.checkbox_height ? *rows.checkbox_height + kGap : 38.0f) : 0.0f;
+  const float option = rows.option ? kGap + rows.control_height : 0.0f;
+  if (rows.date_only) return calendar_height_for(w0) + checkbox + option;
+  const float w = std::min(w0, 480.0f) - 8.0f;
+  const float note = rows.note ? rows.note_height.value_or(0.0f) + kGap : 0.0f;
+  return note + calendar_height_for(0.72f * std::max(w, 1.0f)) + checkbox + option;
+}
+
+PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool calendar_hidden) {
+  PickerArrangement a;
+  const float w = std::max(given_width - 8.0f, 1.0f);
+  if (rows.date_only) {
+    a.calendar_width = w;
+  } else {
+    const float inner = std::max(w - kColumnGap, 1.0f);
+    a.calendar_width = 0.72f * inner;
+    a.time_width = inner - a.calendar_width;
+  }
+  a.calendar_height = calendar_hidden ? 0.0f : calendar_height_for(a.calendar_width);
+  a.checkbox_height = rows.checkbox ? rows.checkbox_height.value_or(28.0f) : 0.0f;
+  float h = a.calendar_height;
+  if (rows.checkbox) h += kGap + a.checkbox_height;
+  if (rows.option) h += rows.control_height + (a.calendar_height > 0.0f ? kGap : 0.0f);
+  if (rows.note) h += kGap + rows.note_height.value_or(0.0f);
+  a.height = std::max(h, rows.option ? rows.control_height : 0.0f);
+  return a;
+}
+
+void move_end_checkbox_changed(const PickerLink& link, const LocalDateTime& picked, bool ticked) {
+  if (link.move_end) link.move_end->set(ticked);
+  if (!link.range) return;
+  LinkRange range = link.range->get();
+  move_end_changed(range, picked, ticked, link.opened_end);
+  link.range->set(range);
+}
+
+std::optional<LocalDateTime> picker_reported_end(const PickerLink& link, const LocalDateTime& picked) {
+  const bool ticked = link.move_end && link.move_end->get();
+  const LinkRange range = link.range ? link.range->get() : LinkRange{};
+  return reported_end_date(link.role, ticked, picked, range);
+}
+
+float field_picker_dialog_width(const std::any& companion) {
+  const auto* c = std::any_cast<PickerCompanion>(&companion);
+  return c && c->date_only ? 380.0f : 520.0f;
+}
+
+dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& c, dlg::DialogBodyContext& ctx,
+                                         const ib::DateTimeContentState& state) {
+  const auto* given = std::any_cast<PickerCompanion>(&state.companion);
+  const PickerCompanion companion = given ? *given : PickerCompanion{};
+  const bool with_checkbox = companion.link && companion.link->move_end;
+
+  vw::vantrel_flex::FlexLayout layout;
+  layout.spacing = kGap;
+  layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  const WidgetId column = ctx.content_host;
+  vc::controller_replace_widget(c, column, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+  *ctx.main_widget = column;
+
+  WidgetId top = column;
+  if (!companion.date_only) {
+    vw::vantrel_flex::FlexLayout row_layout;
+    row_layout.vertical = false;
+    row_layout.spacing = kColumnGap;
+    top = vc::controller_insert_child(c, column, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  }
+  const WidgetId select_id = vc::controller_insert_child(c, top, {}, {}, calendar_selector(state, companion));
+  ctx.navigation.push_back(select_id);
+
+  std::optional<WidgetId> time_id;
+  if (!companion.date_only) {
+    auto picker = std::make_unique<dtp::VantrelDateTimePicker>(dtp::DateTimePickerMode::Time24);
+    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    picker->texts = languages::calendar_texts_load(language);
+    picker->set_value({state.initial.year, static_cast<std::int32_t>(state.initial.month),
+                       static_cast<std::int32_t>(state.initial.day), static_cast<std::int32_t>(state.initial.hour),
+                       static_cast<std::int32_t>(state.initial.minute)});
+    picker->interactive = companion.times_editable;
+    if (companion.times_editable) {
+      picker->on_change = std::make_shared<dtp::DateTimeChange>(
+          [result = state.result](const dtp::DateTimeValue& v, dtp::DateTimePickerMode) {
+            ib::DateTimeParts p = result->get();
+            p.hour = static_cast<std::uint32_t>(v.hour);
+            p.minute = static_cast<std::uint32_t>(v.minute);
+            result->set(p);
+          });
+    }
+    time_id = vc::controller_insert_child(c, top, {}, {}, std::move(picker));
+    ctx.navigation.push_back(*time_id);
+  }
+
+  std::optional<WidgetId> checkbox_id;
+  if (with_checkbox) {
+    auto check = std::make_unique<vw::vantrel_checkbox::VantrelCheckbox>(false);
+    check->label = editor_text(8, 133);
+    check->on_change = [link = *companion.link, result = state.result, controller = &c, select_id](bool ticked) {
+      move_end_checkbox_changed(link, local_of(result->get()), ticked);
+      if (auto* select = dynamic_cast<cs::VantrelCalSelect*>(vc::controller_widget(*controller, select_id))) {
+        show_range(*select, link.range->get());
+      }
+    };
+    checkbox_id = vc::controller_insert_child(c, column, {}, {}, std::move(check));
+    ctx.navigation.push_back(*checkbox_id);
+  }
+
+  PickerRows rows;
+  rows.date_only = companion.date_only;
+  rows.checkbox = with_checkbox;
+  rows.option = state.link && state.all_day;
+  rows.control_height = std::max(qim::vantrel_theme::theme().input_height, 1.0f);
+  rows.note = !companion.date_only && !companion.times_editable;
+  if (rows.option) {
+    auto option = toggle_field(state.link->all_day_text, *state.all_day, true,
+                               [cell = state.all_day](bool on) { *cell = on; });
+    vc::LayoutProps fixed;
+    fixed.min_height = fixed.max_height = rows.control_height;
+    ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, fixed, std::move(option)));
+  }
+  std::optional<WidgetId> note_id;
+  if (rows.note) {
+    auto note = std::make_unique<vw::vantrel_text::VantrelText>(editor_text(8, 132));
+    note->colour = qim::vantrel_theme::theme().text_colour;
+    note_id = vc::controller_insert_child(c, column, {}, {}, std::move(note));
+  }
+
+  const auto& viewport = vc::controller_viewport(c);
+  const float window_width = viewport.width / std::max(viewport.scale, 0.01f);
+  const float w0 = std::max(window_width - 48.0f, 1.0f);
+  if (checkbox_id) rows.checkbox_height = vc::controller_measure_content_height(c, *checkbox_id, w0);
+  if (note_id) rows.note_height = vc::controller_measure_content_height(c, *note_id, std::min(w0, 480.0f) - 8.0f);
+  ctx.cells->body_height = picker_height_request(rows, window_width);
+  ctx.cells->height_exact = false;
+
+  auto last_width = std::make_shared<float>(-1.0f);
+  return [=](vc::VantrelController& c2, const dlg::DialogBodyFrame& frame) {
+    if (std::fabs(frame.available_width - *last_width) < 0.1f) return;
+    *last_width = frame.available_width;
+    PickerRows measured = rows;
+    const float w = std::max(frame.available_width - 8.0f, 1.0f);
+    if (checkbox_id) measured.checkbox_height = vc::controller_measure_content_height(c2, *checkbox_id, w);
+    if (note_id) measured.note_height = vc::controller_measure_content_height(c2, *note_id, w);
+    const PickerArrangement a = arrange_picker(measured, frame.available_width, false);
+    vc::LayoutProps calendar;
+    calendar.min_width = calendar.max_width = a.calendar_width;
+    calendar.min_height = calendar.max_height = a.calendar_height;
+    vc::controller_set_layout_props(c2, select_id, calendar);
+    if (time_id) {
+      vc::LayoutProps time;
+      time.min_width = time.max_width = a.time_width;
+      time.min_height = time.max_height = a.calendar_height;
+      vc::controller_set_layout_props(c2, *time_id, time);
+      vc::LayoutProps row;
+      row.min_height = row.max_height = a.calendar_height;
+      vc::controller_set_layout_props(c2, top, row);
+    }
+    if (checkbox_id) {
+      vc::LayoutProps check;
+      check.min_height = check.max_height = a.checkbox_height;
+      vc::controller_set_layout_props(c2, *checkbox_id, check);
+    }
+    if (note_id) {
+      vc::LayoutProps note;
+      note.min_height = note.max_height = measured.note_height.value_or(0.0f);
+      vc::controller_set_layout_props(c2, *note_id, note);
+    }
+    if (frame.cells) {
+      frame.cells->body_height = a.height;
+      frame.cells->height_exact = false;
+    }
+  };
+}
+
+void install_field_picker_content() {
+  ib::set_date_time_content_maker(field_picker_content, field_picker_dialog_width);
+}
+
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,173 @@
+// The date and time pickers of the event form in the real date-time dialog:
+// what they show, the end date the start picker carries along, and the sizes
+// their content asks for.
+
+#include <gtest/gtest.h>
+
+#include "pages/event_editor/picker_content.h"
+#include "pages/event_editor/present_event_editor.h"
+#include "pages/event_editor/tests/editor_fixture.h"
+#include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
+
+namespace qim_app_shared::pages::event_editor {
+namespace {
+
+namespace cs = qim::vantrel_widgets::vantrel_cal_select;
+namespace dtp = qim::vantrel_widgets::vantrel_date_time_picker;
+using qim::vantrel_widgets::vantrel_checkbox::VantrelCheckbox;
+namespace vc = qim::vantrel_controller;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+
+TEST(PickerSize, RowsAskForTheirShareOfTheWindow) {
+  PickerRows date;
+  date.date_only = true;
+  PickerRows date_with_checkbox = date;
+  date_with_checkbox.checkbox = true;
+  PickerRows fixed_times;
+  fixed_times.note = true;
+  fixed_times.note_height = 20.0f;
+  fixed_times.checkbox = true;
+  fixed_times.option = true;
+  fixed_times.control_height = 40.0f;
+  const struct {
+    PickerRows rows;
+    float window_width;
+    float height;
+  } cases[] = {
+      {date, 200.0f, 130.0f},                // the calendar never gets smaller
+      {date, 400.0f, 272.0f},                // nor larger
+      {date, 248.0f, 168.0f},                // 0.84 of the width between
+      {date_with_checkbox, 248.0f, 206.0f},  // an unmeasured checkbox takes 38
+      {fixed_times, 1000.0f, 30.0f + 272.0f + 38.0f + 50.0f},
+      {fixed_times, 400.0f, 30.0f + 0.72f * 0.84f * 344.0f + 38.0f + 50.0f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(picker_height_request(c.rows, c.window_width), c.height, 0.01f) << c.window_width;
+  }
+  // In the dialog, the calendar takes 72 % beside the time picker.
+  const PickerArrangement a = arrange_picker(PickerRows{}, 368.0f, false);
+  EXPECT_NEAR(a.calendar_width, 0.72f * 352.0f, 0.01f);
+  EXPECT_NEAR(a.calendar_width + a.time_width, 352.0f, 0.01f);
+  EXPECT_NEAR(a.calendar_height, 0.84f * a.calendar_width, 0.01f);
+  EXPECT_EQ(field_picker_dialog_width(PickerCompanion{true, true, std::nullopt}), 380.0f);
+  EXPECT_EQ(field_picker_dialog_width(PickerCompanion{}), 520.0f);
+}
+
+class FieldPicker : public testing::EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    install_field_picker_content();
+  }
+  void TearDown() override {
+    ib::set_date_time_content_maker({});
+    EditorFixture::TearDown();
+  }
+
+  /// An existing event from 10 May 09:00 to 12 May 10:00.
+  std::shared_ptr<EventDialogContent> open(bool all_day = false) {
+    EventDraft d = fallback_event_draft();
+    d.event_id = "ev-1";
+    d.calendar_id = "cal-1";
+    d.start = {2025, 5, 10, all_day ? 0 : 9, 0};
+    d.end = {2025, 5, 12, all_day ? 23 : 10, all_day ? 59 : 0};
+    d.all_day = all_day;
+    d.end_date_chosen = true;
+    auto presented = present_event_editor(editor, ui.overlays, make_shared_draft(d), {{"cal-1", "Work"}},
+                                          std::nullopt, std::nullopt);
+    ui.step();
+    return presented.content;
+  }
+
+  void tap_field(const EventDialogContent& content, std::string_view label) {
+    for (WidgetId id : vc::controller_children_of(*ui.controller, content.parts().pages[1])) {
+      auto* b = vc::controller_widget_as<ib::VantrelInputButton>(*ui.controller, id);
+      if (b && b->date_label == label) b->on_tap->call();
+    }
+    ui.step();
+    ui.step();
+  }
+
+  template <class T>
+  T* top(WidgetId* found = nullptr) {
+    for (WidgetId id : ui.top_widgets()) {
+      if (auto* w = dynamic_cast<T*>(vc::controller_widget(*ui.controller, id))) {
+        if (found) *found = id;
+        return w;
+      }
+    }
+    return nullptr;
+  }
+
+  void tick() {
+    WidgetId id = 0;
+    ASSERT_TRUE(top<VantrelCheckbox>(&id));
+    const auto r = *vc::controller_widget_bounds(*ui.controller, id);
+    vc::controller_tap_widget(*ui.controller, id, {r.x, r.y});
+    ui.step();
+  }
+};
+
+TEST_F(FieldPicker, TheStartOfAnEventCarriesItsEndAlongAsTheCheckboxSays) {
+  const cs::Date may11{std::chrono::year(2025), std::chrono::May, std::chrono::day(11)};
+  const cs::Date may14{std::chrono::year(2025), std::chrono::May, std::chrono::day(14)};
+  const struct {
+    cs::Date picked;
+    int ticks;  // 1: ticked at Set, 2: ticked and unticked again
+    LocalDateTime end;
+  } cases[] = {{may11, 1, {2025, 5, 11, 10, 0}}, {may11, 2, {2025, 5, 12, 10, 0}}, {may14, 2, {2025, 5, 14, 10, 0}}};
+  for (const auto& c : cases) {
+    auto content = open();
+    tap_field(*content, "Starts");
+    EXPECT_EQ(top_texts().at(0), "Starts");
+    auto* select = top<cs::VantrelCalSelect>();
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->range_start, (cs::Date{std::chrono::year(2025), std::chrono::May, std::chrono::day(10)}));
+    select->pick_date(c.picked);
+    for (int i = 0; i < c.ticks; ++i) tick();
+    ASSERT_TRUE(ui.press("Set"));
+    const EventDraft d = content->context().draft->copy();
+    EXPECT_EQ(d.start, (LocalDateTime{2025, 5, static_cast<int>(unsigned(c.picked.day())), 9, 0}));
+    EXPECT_EQ(d.end, c.end) << unsigned(c.picked.day()) << " " << c.ticks;
+    ui.press("Cancel");
+  }
+}
+
+TEST_F(FieldPicker, CancelKeepsTheFormWhateverThePickerDid) {
+  auto content = open();
+  const EventDraft before = content->context().draft->copy();
+  tap_field(*content, "Starts");
+  top<cs::VantrelCalSelect>()->pick_date({std::chrono::year(2025), std::chrono::May, std::chrono::day(20)});
+  tick();
+  ASSERT_TRUE(ui.press("Cancel"));
+  EXPECT_EQ(content->context().draft->copy().start, before.start);
+  EXPECT_EQ(content->context().draft->copy().end, before.end);
+  EXPECT_FALSE(*content->context().rebuild_requested);
+}
+
+TEST_F(FieldPicker, TheEndOffersNoCheckboxAndFixedTimesAreSaidAndLocked) {
+  auto content = open();
+  tap_field(*content, "Ends");
+  EXPECT_TRUE(top<cs::VantrelCalSelect>());
+  EXPECT_FALSE(top<VantrelCheckbox>());
+  ASSERT_TRUE(top<dtp::VantrelDateTimePicker>());
+  EXPECT_TRUE(top<dtp::VantrelDateTimePicker>()->interactive);
+  ui.press("Cancel");
+
+  auto all_day = open(true);
+  tap_field(*all_day, "Starts");
+  ASSERT_TRUE(top<dtp::VantrelDateTimePicker>());
+  EXPECT_FALSE(top<dtp::VantrelDateTimePicker>()->interactive);
+  const auto texts = top_texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Times cannot be changed because this is an all-day event."),
+            texts.end());
+  // A date can still be picked.
+  top<cs::VantrelCalSelect>()->pick_date({std::chrono::year(2025), std::chrono::May, std::chrono::day(11)});
+  ASSERT_TRUE(ui.press("Set"));
+  EXPECT_EQ(all_day->context().draft->copy().start, (LocalDateTime{2025, 5, 11, 0, 0}));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::event_editor

@@ -1,0 +1,56 @@
+#include "testing/fake_calendar/fake_series_writes.h"
+
+namespace tavik::testing {
+namespace {
+
+const std::string& text(const FakeTexts& t, std::size_t i) {
+  static const std::string empty;
+  return i < t.size() ? t[i] : empty;
+}
+
+bool of_series(const FakeTexts& row, const std::string& series_id) { return text(row, 19) == series_id; }
+
+}  // namespace
+
+std::optional<std::string> check_series_revision(const FakeEventRows& events, const std::string& calendar_id,
+                                                 const std::string& series_id, const std::string& revision) {
+  auto found = events.find(series_id);
+  if (found == events.end() || text(found->second, 1) != calendar_id) return std::string("404001");
+  if (revision.empty() || revision != text(found->second, 23)) return std::string("409001");
+  return std::nullopt;
+}
+
+FakeTexts* find_exception(FakeEventRows& events, const std::string& series_id, const std::string& key) {
+  for (auto& [id, row] : events) {
+    if (of_series(row, series_id) && text(row, 21) == key && text(row, 5) == "recurrence_exception") return &row;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> check_exception_revision(const FakeTexts* existing, const FakeTexts& p3) {
+  const std::string& sent = text(p3, 14);
+  if (existing ? sent != text(*existing, 23) : !sent.empty()) return std::string("409001");
+  return std::nullopt;
+}
+
+void fill_exception(FakeTexts& row, const FakeTexts& p3) {
+  row[5] = "recurrence_exception";
+  row[19] = text(p3, 1);
+  row[21] = text(p3, 2);
+  row[4] = text(p3, 3) == "1" ? "cancelled" : "confirmed";
+  row[6] = text(p3, 5);
+  row[7] = text(p3, 6);
+  row[8] = text(p3, 7);
+  row[12] = text(p3, 10);
+  row[15] = text(p3, 12);
+  row[16] = text(p3, 13);
+}
+
+void remove_following(FakeEventRows& events, const std::string& series_id, const std::string& key) {
+  // Occurrence keys are local ISO date-times, so text order is time order.
+  std::erase_if(events, [&](const auto& entry) {
+    return entry.first != series_id && of_series(entry.second, series_id) && text(entry.second, 21) >= key;
+  });
+}
+
+}  // namespace tavik::testing
