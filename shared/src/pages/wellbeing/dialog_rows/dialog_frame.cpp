@@ -33,7 +33,7 @@ qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHand
   return m_frame;
 }
 
-void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
                         const rt::CloseGate& enabled, std::vector<DialogAction> actions) {
   namespace dlg = qim::vantrel_overlay::dialog;
@@ -53,7 +53,7 @@ void open_column_dialog(const OverlayHandle& overlay, std::string title, float m
     content.buttons.push_back(std::move(button));
   }
   content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
 }
 
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {

@@ -39,8 +39,9 @@ struct DialogAction {
 };
 
 /// Opens an application dialog titled `title`, 260 to `max_width` wide,
-/// whose body is a ColumnDialogBody and whose buttons share `enabled`.
-void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+/// whose body is a ColumnDialogBody and whose buttons share `enabled`;
+/// answers its id.
+OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
                         const qim::vantrel_overlay::runtime::CloseGate& enabled, std::vector<DialogAction> actions);
 
