@@ -1,5 +1,8 @@
 #include "testing/fake_calendar/fake_wellbeing_habit_writes.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 namespace tavik::testing {
@@ -81,6 +84,14 @@ FakeOutcome delete_habit(FakeWellbeingModel& model, const std::string& op_uuid, 
   return applied(op_uuid, changed);
 }
 
+std::string utc_date(std::int64_t ms) {
+  const std::chrono::year_month_day d{std::chrono::floor<std::chrono::days>(
+      std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms)))};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+  return text;
+}
+
 // Closes the running stretch of a timer body at `now_ms`.
 void close_stretch(json& body, std::int64_t now_ms) {
   if (body.value("state", "") != "running") return;
@@ -127,9 +138,24 @@ FakeOutcome timer_write(FakeWellbeingModel& model, const std::string& op, const 
   } else if (action == "cancel" || action == "finish") {
     close_stretch(body, now_ms);
     body["finished_at_ms"] = now_ms;
+    // A closed timer is no longer open: habit reads stop carrying it.
     record.deleted = true;
+    record.parent_uuid.clear();
   } else {
     return refused(op_uuid, kFakeInvalidWrite);
+  }
+  if (action == "finish") {
+    std::int64_t elapsed = 0;
+    for (const auto& s : body["segments"]) elapsed += s.value("end_ms", std::int64_t{0}) - s.value("start_ms", std::int64_t{0});
+    const std::string habit = text(body, "habit_uuid");
+    const std::string entry_uuid = FakeWellbeingModel::derive_entry_uuid("", "timer", habit, uuid);
+    const std::string date = utc_date(now_ms);
+    json entry{{"uuid", entry_uuid},         {"habit_uuid", habit},       {"kind", "observation"},
+               {"date", date},         {"value", std::to_string(elapsed)}, {"checked", json::array()},
+               {"status", ""},         {"reporting_complete", false}, {"note", ""},
+               {"occurred_at_ms", now_ms}, {"session_uuid", uuid},  {"source", "timer"},
+               {"created_at_ms", now_ms}, {"updated_at_ms", now_ms}, {"deleted", false}};
+    store(model, {"entry", entry_uuid, 0, "", false, habit, date, "{}"}, entry, changed);
   }
   store(model, record, body, changed);
   return applied(op_uuid, changed);
