@@ -7,6 +7,9 @@
 
 namespace qim_app_shared::pages::wellbeing_words {
 
+/// The section of a text the table does not hold yet: shown in English.
+inline constexpr std::uint32_t kUntranslated = 0xFFFFFFFF;
+
 struct Word {
   std::uint32_t section;
   std::uint32_t id;
