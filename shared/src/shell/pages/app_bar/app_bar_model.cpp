@@ -10,6 +10,7 @@ constexpr float kGap = 12.0f;
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
 constexpr std::uint8_t kNewHabitCode = 12;
+constexpr std::uint8_t kHistoryRangeCode = 10;
 
 std::uint8_t key_class(std::uint8_t code) { return code < 14 ? 2 : std::uint8_t(code - 14); }
 bool carries_argument(std::uint8_t code) { return code == 11 || code == 13; }
@@ -42,7 +43,9 @@ float action_width(const AppBarAction& action, float control_height, float label
   switch (action.variant) {
     case ActionVariant::IconAction: return control_height;
     case ActionVariant::ViewPicker: return kPickerWidth;
-    case ActionVariant::TextAction: return action.code == kNewHabitCode ? std::max(label_width, kTextWidth) : kTextWidth;
+    case ActionVariant::TextAction:
+      return action.code == kNewHabitCode || action.code == kHistoryRangeCode ? std::max(label_width, kTextWidth)
+                                                                              : kTextWidth;
   }
   return 0;
 }
@@ -73,7 +76,8 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
     case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", 6)}; break;
     case PageKind::Wellbeing:
       m.title = text(language, 0, 46);
-      m.right = {AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
+      m.right = {AppBarAction::label(text(language, 19, 68), kHistoryRangeCode),
+                 AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
       break;
     case PageKind::WellbeingHabitDetail:
       m.title = habit_name.empty() ? text(language, 19, 59) : habit_name;
