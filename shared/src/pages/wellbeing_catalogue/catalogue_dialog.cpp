@@ -56,21 +56,6 @@ bool valid_status(const std::string& status) {
   return std::find(std::begin(kStatuses), std::end(kStatuses), status) != std::end(kStatuses);
 }
 
-void add_dropdown(vc::VantrelController& c, WidgetId parent, const OverlayHandle& overlay,
-                  std::vector<dd::DropdownOption> options, const std::string& value,
-                  std::function<void(const std::string&)> chosen) {
-  auto dropdown =
-      std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(overlay));
-  for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
-    if (dropdown->options[i].value == value) *dropdown->selected = static_cast<std::int32_t>(i);
-  }
-  dropdown->on_change = std::make_shared<dd::DropdownChange>();
-  dropdown->on_change->callback = [chosen = std::move(chosen)](const dd::DropdownSelection& s) { chosen(s.option.value); };
-  vc::LayoutProps props;
-  props.min_height = kFieldHeight;
-  vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
-}
-
 void rebuild_body(CatalogueDialog& dialog, vc::VantrelController& c) {
   HabitCatalogueState& s = dialog.state;
   const WidgetId body = dialog.body;
@@ -79,9 +64,9 @@ void rebuild_body(CatalogueDialog& dialog, vc::VantrelController& c) {
   if (!s.message.empty()) add_caption_text(c, body, s.message);
   add_caption_text(c, body, ww::word(kSearch));
   wellbeing::add_text_input(c, body, "", s.search, [state](const std::string& v) { state->search = v; });
-  std::vector<dd::DropdownOption> statuses;
-  for (std::size_t i = 0; i < 5; ++i) statuses.push_back({kStatuses[i], ww::word(kStatusWords[i])});
-  add_dropdown(c, body, dialog.overlay, std::move(statuses), s.status,
+  std::vector<std::pair<std::string, std::string>> statuses;
+  for (std::size_t i = 0; i < 5; ++i) statuses.emplace_back(kStatuses[i], ww::word(kStatusWords[i]));
+  wellbeing::add_dropdown(c, body, dialog.overlay, std::move(statuses), s.status,
                [state](const std::string& v) { state->status = v; });
   if (s.task->in_flight()) {
     add_caption_text(c, body, ww::word(kLoading));
@@ -89,9 +74,9 @@ void rebuild_body(CatalogueDialog& dialog, vc::VantrelController& c) {
   }
   if (!s.loaded) return;
   add_caption_text(c, body, ww::word(kChooseHabit));
-  std::vector<dd::DropdownOption> habits;
-  for (const auto& h : s.habits) habits.push_back({h.uuid, h.title});
-  add_dropdown(c, body, dialog.overlay, std::move(habits), s.selected,
+  std::vector<std::pair<std::string, std::string>> habits;
+  for (const auto& h : s.habits) habits.emplace_back(h.uuid, h.title);
+  wellbeing::add_dropdown(c, body, dialog.overlay, std::move(habits), s.selected,
                [state](const std::string& v) { state->selected = v; });
   if (s.habits.empty()) add_caption_text(c, body, ww::word(kNoHabits));
   if (s.more) {

@@ -66,21 +66,6 @@ constexpr float kFieldHeight = 42.0f;
 void wake() { core::kd_sockets::runtime_request_frame(); }
 bool locked(const TimerDialogState& s) { return s.saving || s.pending_write.has_value(); }
 
-void add_dropdown(vc::VantrelController& c, WidgetId parent, const dlg::OverlayHandle& overlay,
-                  std::vector<dd::DropdownOption> options, const std::string& value,
-                  std::function<void(const std::string&)> chosen) {
-  auto dropdown =
-      std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(overlay));
-  for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
-    if (dropdown->options[i].value == value) *dropdown->selected = static_cast<std::int32_t>(i);
-  }
-  dropdown->on_change = std::make_shared<dd::DropdownChange>();
-  dropdown->on_change->callback = [chosen = std::move(chosen)](const dd::DropdownSelection& s) { chosen(s.option.value); };
-  vc::LayoutProps props;
-  props.min_height = kFieldHeight;
-  vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
-}
-
 void add_clock(vc::VantrelController& c, WidgetId parent, const TimerDialog& dialog, const cw::LoadedTimer& t) {
   namespace tc = vw::wellbeing::timer_clock;
   auto clock = std::make_unique<tc::VantrelWellbeingTimerClock>();
@@ -125,20 +110,20 @@ void rebuild_body(TimerDialog& dialog, vc::VantrelController& c) {
   if (shows_timer(data, s.choice.selected_timer)) {
     const cw::LoadedTimer& t = data.timers[s.choice.selected_timer];
     if (data.timers.size() >= 2) {
-      std::vector<dd::DropdownOption> timers;
-      for (std::size_t i = 0; i < data.timers.size(); ++i) timers.push_back({std::to_string(i), data.timers[i].timer.uuid});
-      add_dropdown(c, body, dialog.overlay, std::move(timers), std::to_string(s.choice.selected_timer),
+      std::vector<std::pair<std::string, std::string>> timers;
+      for (std::size_t i = 0; i < data.timers.size(); ++i) timers.emplace_back(std::to_string(i), data.timers[i].timer.uuid);
+      wellbeing::add_dropdown(c, body, dialog.overlay, std::move(timers), std::to_string(s.choice.selected_timer),
                    [state](const std::string& v) { choose_timer(*state, v); });
     }
     add_caption_text(c, body, ww::word(t.timer.state == "paused" ? kPaused : kActive));
     add_caption_text(c, body, ww::word(t.timer.mode == "countdown" ? kRemaining : kElapsed));
     add_clock(c, body, dialog, t);
-    std::vector<dd::DropdownOption> actions{{"", ww::word(kUnchanged)}};
-    if (may_pause(t)) actions.push_back({"pause", ww::word(kPause)});
-    if (may_resume(t, loaded_now_ms(data))) actions.push_back({"resume", ww::word(kResume)});
-    actions.push_back({"finish", ww::word(kFinish)});
-    actions.push_back({"cancel", ww::word(kDiscard)});
-    add_dropdown(c, body, dialog.overlay, std::move(actions), s.choice.action,
+    std::vector<std::pair<std::string, std::string>> actions{{"", ww::word(kUnchanged)}};
+    if (may_pause(t)) actions.emplace_back("pause", ww::word(kPause));
+    if (may_resume(t, loaded_now_ms(data))) actions.emplace_back("resume", ww::word(kResume));
+    actions.emplace_back("finish", ww::word(kFinish));
+    actions.emplace_back("cancel", ww::word(kDiscard));
+    wellbeing::add_dropdown(c, body, dialog.overlay, std::move(actions), s.choice.action,
                  [state](const std::string& v) { choose_timer_action(*state, v); });
     if (s.choice.action == "cancel") {
       wellbeing::add_checkbox(c, body, ww::word(kDiscardConfirm), s.choice.discard_confirmed,
@@ -150,14 +135,14 @@ void rebuild_body(TimerDialog& dialog, vc::VantrelController& c) {
     add_caption_text(c, body, ww::word(kNotDue));
     return;
   }
-  add_dropdown(c, body, dialog.overlay, {{"stopwatch", ww::word(kStopwatch)}, {"countdown", ww::word(kCountdown)}},
+  wellbeing::add_dropdown(c, body, dialog.overlay, {{"stopwatch", ww::word(kStopwatch)}, {"countdown", ww::word(kCountdown)}},
                s.choice.mode, [state](const std::string& v) { choose_timer_mode(*state, v); });
   if (s.choice.mode == "countdown") {
     add_caption_text(c, body, ww::word(kDurationSeconds));
     wellbeing::add_text_input(c, body, "", s.choice.countdown_seconds,
                               [state](const std::string& v) { set_countdown_seconds(*state, v); });
   }
-  add_dropdown(c, body, dialog.overlay, {{"", ww::word(kUnchanged)}, {"start", ww::word(kStartTimer)}}, s.choice.action,
+  wellbeing::add_dropdown(c, body, dialog.overlay, {{"", ww::word(kUnchanged)}, {"start", ww::word(kStartTimer)}}, s.choice.action,
                [state](const std::string& v) { choose_timer_action(*state, v); });
 }
 

@@ -287,14 +287,7 @@ std::shared_ptr<CheckinDialog> show_checkin_page(const OverlayHandle& overlay, c
   content.buttons.back().is_default = true;
   content.has_buttons = true;
   dialog->id = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
-  {
-    std::lock_guard lock(handles.state->mutex);
-    handles.state->state.open_dialog = dialog->id;
-  }
-  rt::overlay_on_dismissed(overlay, dialog->id, [cell = handles.state, id = dialog->id] {
-    std::lock_guard lock(cell->mutex);
-    if (cell->state.open_dialog == id) cell->state.open_dialog.reset();
-  });
+  wellbeing::remember_open_dialog(overlay, handles.state, dialog->id);
   return dialog;
 }
 

@@ -152,14 +152,7 @@ std::shared_ptr<HabitManageDialog> show_habit_manage_page(const OverlayHandle& o
           if (auto d = weak.lock()) save_habit_changes(*d, false);
         },
         false, false}});
-  {
-    std::lock_guard lock(handles.state->mutex);
-    handles.state->state.open_dialog = dialog->id;
-  }
-  rt::overlay_on_dismissed(overlay, dialog->id, [cell = handles.state, id = dialog->id] {
-    std::lock_guard lock(cell->mutex);
-    if (cell->state.open_dialog == id) cell->state.open_dialog.reset();
-  });
+  wellbeing::remember_open_dialog(overlay, handles.state, dialog->id);
   return dialog;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
@@ -54,6 +55,18 @@ OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, fl
   }
   content.has_buttons = true;
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+void remember_open_dialog(const OverlayHandle& overlay,
+                          const std::shared_ptr<core::wellbeing::WellbeingControllerCell>& cell, OverlayId id) {
+  {
+    std::lock_guard lock(cell->mutex);
+    cell->state.open_dialog = id;
+  }
+  rt::overlay_on_dismissed(overlay, id, [cell, id] {
+    std::lock_guard lock(cell->mutex);
+    if (cell->state.open_dialog == id) cell->state.open_dialog.reset();
+  });
 }
 
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {

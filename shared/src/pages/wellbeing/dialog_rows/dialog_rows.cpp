@@ -7,6 +7,7 @@
 #include "vantrel_widgets/field_binding/field_binding.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/callback_cell.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -69,6 +70,23 @@ WidgetId add_select(VantrelController& c, WidgetId parent, const qim::vantrel_ov
   vc::LayoutProps props;
   props.min_height = kFieldHeight;
   return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(select));
+}
+
+WidgetId add_dropdown(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                      std::vector<std::pair<std::string, std::string>> options, const std::string& value,
+                      std::function<void(const std::string&)> chosen) {
+  namespace dd = qim::vantrel_widgets::vantrel_dropdown;
+  std::vector<dd::DropdownOption> shown;
+  for (auto& [v, label] : options) shown.push_back({std::move(v), std::move(label)});
+  auto dropdown = std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(shown)).with_overlay(overlay));
+  for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
+    if (dropdown->options[i].value == value) *dropdown->selected = static_cast<std::int32_t>(i);
+  }
+  dropdown->on_change = std::make_shared<dd::DropdownChange>();
+  dropdown->on_change->callback = [chosen = std::move(chosen)](const dd::DropdownSelection& s) { chosen(s.option.value); };
+  vc::LayoutProps props;
+  props.min_height = kButtonHeight;
+  return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
 }
 
 WidgetId add_bordered_button(VantrelController& c, WidgetId parent, const std::string& label, std::function<void()> tap) {

@@ -32,6 +32,12 @@ WidgetId add_select(VantrelController& c, WidgetId parent, const qim::vantrel_ov
                     const std::string& label, std::vector<qim::vantrel_widgets::vantrel_input_button::InputOption> options,
                     const std::string& value, std::function<void(const std::string&)> changed);
 
+/// A dropdown of (value, label) options with the option of `value` chosen;
+/// `chosen` gets the value picked.
+WidgetId add_dropdown(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                      std::vector<std::pair<std::string, std::string>> options, const std::string& value,
+                      std::function<void(const std::string&)> chosen);
+
 /// A bordered button running `tap`.
 WidgetId add_bordered_button(VantrelController& c, WidgetId parent, const std::string& label, std::function<void()> tap);
 
