@@ -65,6 +65,17 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     service.sign_in(user, "token-" + user);
     sign_in(user, "token-" + user);
   }
+  /// Frames of the host and of the window's overlays until neither asks for more.
+  void run_with(qim::vantrel_overlay::window::WindowOverlays& overlays) {
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    for (int n = 0; n < 60; ++n) {
+      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+      host->frame(*controller, &overlays, window);
+      overlays.build_frame(*controller);
+      overlays.build_frame(*controller);
+      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
+    }
+  }
   void frame() {
     const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
     if (host->frame(*controller, nullptr, window).rebuild_views) {
@@ -171,16 +182,7 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
   host->build_views(*controller, &overlays);
   const auto& overlay = overlays.handle();
-  auto run = [&] {
-    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
-    for (int n = 0; n < 60; ++n) {
-      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
-      host->frame(*controller, &overlays, window);
-      overlays.build_frame(*controller);
-      overlays.build_frame(*controller);
-      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
-    }
-  };
+  auto run = [&] { run_with(overlays); };
   auto count = [&](auto* tag) {
     using W = std::remove_pointer_t<decltype(tag)>;
     std::size_t n = 0;
@@ -232,16 +234,7 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
   qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
   host->build_views(*controller, &overlays);
   const auto& overlay = overlays.handle();
-  auto run = [&] {
-    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
-    for (int n = 0; n < 60; ++n) {
-      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
-      host->frame(*controller, &overlays, window);
-      overlays.build_frame(*controller);
-      overlays.build_frame(*controller);
-      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
-    }
-  };
+  auto run = [&] { run_with(overlays); };
   std::size_t before = 0;
   // The buttons of the dialogs opened since `before` was taken.
   auto buttons = [&] {

@@ -2,10 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/kdSockets/uuid.h"
-#include "core/wellbeing/tests/cache_samples.h"
-#include "core/wellbeing/tests/gate_fixture.h"
-#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_catalogue/catalogue_page.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
@@ -20,7 +17,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace wc = wellbeing_controller;
 using nlohmann::json;
 
-constexpr const char* kGeneration = "99999999-9999-4999-8999-999999999999";
+constexpr const char* kGeneration = wellbeing::testing::kDialogGeneration;
 const std::string kRev(64, 'd');
 
 std::string uuid_of(int n) {
@@ -116,29 +113,16 @@ TEST(CataloguePage, DurationHabitsCanBeTimed) {
   EXPECT_EQ(checked->timer_habits, std::set<std::string>{uuid_of(1)});
 }
 
-class CatalogueDialogTest : public wb::testing::GateFixture {
+class CatalogueDialogTest : public wellbeing::testing::WellbeingDialogFixture {
  protected:
   void SetUp() override {
-    GateFixture::SetUp();
-    session = fresh_account(core::kd_sockets::uuid_v4());
-    fake.emplace(service, kGeneration);
+    WellbeingDialogFixture::SetUp();
     reads.emplace(service, *fake);
     for (int i = 1; i <= 3; ++i) {
       fake->put_record({"habit", uuid_of(i), "1", kRev, "0", "", "2025-12-01", habit_body(uuid_of(i), "H" + std::to_string(i))});
       fake->put_record({"policy", uuid_of(100 + i), "1", kRev, "0", uuid_of(i), "2025-12-01",
                         policy_body(uuid_of(100 + i), uuid_of(i), "boolean")});
     }
-    auto& s = handles.state->state;
-    s.model = wb::testing::sample_model(kGeneration);
-    s.cache_usable = s.cache_loaded = s.outbox_writable = true;
-    s.account = session.user_uuid;
-    s.sign_in_generation = session.sign_in_generation;
-  }
-  void TearDown() override {
-    executor.clear();
-    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
-    core::kd_sockets::attach_runtime_services(nullptr);
-    GateFixture::TearDown();
   }
   std::vector<json> listed() {
     std::vector<json> out;
@@ -146,13 +130,7 @@ class CatalogueDialogTest : public wb::testing::GateFixture {
     return out;
   }
 
-  core::kd_core::SessionSnapshot session;
-  std::optional<tavik::testing::FakeWellbeing> fake;
   std::optional<tavik::testing::FakeWellbeingReads> reads;
-  wc::testing::ManualExecutor executor;
-  wb::WellbeingPageHandles handles;
-  wellbeing::testing::OverlayProbe probe;
-  rt::OverlayHandle& overlay = probe.overlay;
 };
 
 TEST_F(CatalogueDialogTest, OpensOnTheFirstPageOfAllHabitsAndPagesOnOneRequestAtATime) {

@@ -2,10 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/kdSockets/uuid.h"
-#include "core/wellbeing/tests/cache_samples.h"
-#include "core/wellbeing/tests/gate_fixture.h"
-#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_catalogue/timer_dialog.h"
 #include "pages/wellbeing_catalogue/timer_rules.h"
@@ -26,11 +23,10 @@ namespace tc = qim::vantrel_widgets::wellbeing::timer_clock;
 using nlohmann::json;
 using std::chrono::milliseconds;
 
-constexpr const char* kGeneration = "99999999-9999-4999-8999-999999999999";
 constexpr const char* kHabit = "00000000-0000-4000-8000-0000000000a1";
 constexpr const char* kPolicy = "00000000-0000-4000-8000-0000000000b1";
 constexpr const char* kTimer = "00000000-0000-4000-8000-0000000000c1";
-constexpr std::int64_t kNoonMs = 1'767'614'400'000;  // 2026-01-05 12:00 UTC
+constexpr std::int64_t kNoonMs = wellbeing::testing::kDialogNoonMs;
 const std::string kRev(64, 'd');
 
 wb::LoadedTimers duration_habit() {
@@ -138,30 +134,15 @@ std::string timer_body(const std::string& state) {
          R"(,"finished_at_ms":0,"version":1})";
 }
 
-class TimerDialogTest : public wb::testing::GateFixture {
+class TimerDialogTest : public wellbeing::testing::WellbeingDialogFixture {
  protected:
   void SetUp() override {
-    GateFixture::SetUp();
-    session = fresh_account(core::kd_sockets::uuid_v4());
-    fake.emplace(service, kGeneration);
+    WellbeingDialogFixture::SetUp();
     reads.emplace(service, *fake);
-    fake->set_server_now_ms(kNoonMs);
     reads->set_server_now_ms(kNoonMs);
     fake->put_record({"habit", kHabit, "1", kRev, "0", "", "2025-12-01", habit_body()});
     fake->put_record({"policy", kPolicy, "1", kRev, "0", kHabit, "2025-12-01", policy_body()});
-    auto& s = handles.state->state;
-    s.model = wb::testing::sample_model(kGeneration);
-    s.cache_usable = s.cache_loaded = s.outbox_writable = true;
-    s.account = session.user_uuid;
-    s.sign_in_generation = session.sign_in_generation;
   }
-  void TearDown() override {
-    executor.clear();
-    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
-    core::kd_sockets::attach_runtime_services(nullptr);
-    GateFixture::TearDown();
-  }
-  void wait() { ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20))); }
   // The catalogue lists the habit, it is picked and its timer opened.
   std::shared_ptr<TimerDialog> open_timer() {
     catalogue = open_habit_catalogue_dialog(overlay, handles);
@@ -187,13 +168,7 @@ class TimerDialogTest : public wb::testing::GateFixture {
   }
 
   std::chrono::steady_clock::time_point now{std::chrono::seconds(1000)};
-  core::kd_core::SessionSnapshot session;
-  std::optional<tavik::testing::FakeWellbeing> fake;
   std::optional<tavik::testing::FakeWellbeingReads> reads;
-  wc::testing::ManualExecutor executor;
-  wb::WellbeingPageHandles handles;
-  wellbeing::testing::OverlayProbe probe;
-  rt::OverlayHandle& overlay = probe.overlay;
   std::shared_ptr<CatalogueDialog> catalogue;
 };
 

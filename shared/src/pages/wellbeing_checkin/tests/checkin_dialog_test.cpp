@@ -4,9 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/wellbeing/tests/cache_samples.h"
-#include "core/wellbeing/tests/gate_fixture.h"
-#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
 #include "pages/wellbeing_checkin/checkin_view.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "pages/wellbeing_controller/wellbeing_page_controller.h"
@@ -27,8 +25,7 @@ constexpr const char* kOwner = "00000000-0000-4000-8000-000000000001";
 constexpr const char* kHabit = "00000000-0000-4000-8000-0000000000a1";
 constexpr const char* kPolicy = "00000000-0000-4000-8000-0000000000b1";
 constexpr const char* kDay = "2026-01-05";
-constexpr const char* kGeneration = "99999999-9999-4999-8999-999999999999";
-constexpr std::int64_t kNoonMs = 1'767'614'400'000;  // 2026-01-05 12:00 UTC
+constexpr std::int64_t kNoonMs = wellbeing::testing::kDialogNoonMs;
 const std::string kRev(64, 'd');
 
 std::string habit_body() {
@@ -45,31 +42,16 @@ std::string policy_body() {
          R"("goal":["at_least","1","",true],"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
 }
 
-class CheckinDialogTest : public wb::testing::GateFixture {
+class CheckinDialogTest : public wellbeing::testing::WellbeingDialogFixture {
  protected:
+  std::string user() override { return kOwner; }
   void SetUp() override {
-    GateFixture::SetUp();
-    session = fresh_account(kOwner);
-    fake.emplace(service, kGeneration);
+    WellbeingDialogFixture::SetUp();
     detail.emplace(service, *fake);
-    fake->set_server_now_ms(kNoonMs);
     detail->set_server_now_ms(kNoonMs);
     fake->put_record({"habit", kHabit, "2", kRev, "0", "", "2025-12-01", habit_body()});
     fake->put_record({"policy", kPolicy, "1", kRev, "0", kHabit, "2025-12-01", policy_body()});
-    auto& s = handles.state->state;
-    s.model = wb::testing::sample_model(kGeneration);
-    s.model.server_now_ms = kNoonMs;
-    s.cache_usable = s.cache_loaded = s.outbox_writable = true;
-    s.account = session.user_uuid;
-    s.sign_in_generation = session.sign_in_generation;
   }
-  void TearDown() override {
-    executor.clear();
-    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
-    core::kd_sockets::attach_runtime_services(nullptr);
-    GateFixture::TearDown();
-  }
-  void wait() { ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20))); }
   // Asks for the day's check-in and presents it once loaded.
   std::shared_ptr<CheckinDialog> open() {
     open_checkin_dialog(overlay, handles, kHabit, kDay);
@@ -80,13 +62,7 @@ class CheckinDialogTest : public wb::testing::GateFixture {
   }
   bool shows(const std::string& text) { return probe.shows_text(text); }
 
-  core::kd_core::SessionSnapshot session;
-  std::optional<tavik::testing::FakeWellbeing> fake;
   std::optional<tavik::testing::FakeWellbeingDetail> detail;
-  wc::testing::ManualExecutor executor;
-  wb::WellbeingPageHandles handles;
-  wellbeing::testing::OverlayProbe probe;
-  rt::OverlayHandle& overlay = probe.overlay;
 };
 
 TEST_F(CheckinDialogTest, AYesIsSavedForTheDaysEntryAndTheDialogClosesOnceRecorded) {

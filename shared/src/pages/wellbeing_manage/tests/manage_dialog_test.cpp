@@ -4,10 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/kdSockets/uuid.h"
-#include "core/wellbeing/tests/cache_samples.h"
-#include "core/wellbeing/tests/gate_fixture.h"
-#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
@@ -23,8 +20,6 @@ using nlohmann::json;
 
 constexpr const char* kHabitA = "00000000-0000-4000-8000-0000000000a1";
 constexpr const char* kHabitB = "00000000-0000-4000-8000-0000000000a2";
-constexpr const char* kGeneration = "99999999-9999-4999-8999-999999999999";
-constexpr std::int64_t kNoonMs = 1'767'614'400'000;  // 2026-01-05 12:00 UTC
 const std::string kRev(64, 'd');
 
 std::string habit_body(const std::string& uuid, const std::string& title) {
@@ -41,33 +36,17 @@ std::string policy_body(const std::string& uuid, const std::string& habit) {
          R"("goal":["at_least","1","",true],"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
 }
 
-class ManageDialogTest : public wb::testing::GateFixture {
+class ManageDialogTest : public wellbeing::testing::WellbeingDialogFixture {
  protected:
   void SetUp() override {
-    GateFixture::SetUp();
-    session = fresh_account(core::kd_sockets::uuid_v4());
-    fake.emplace(service, kGeneration);
-    fake->set_server_now_ms(kNoonMs);
+    WellbeingDialogFixture::SetUp();
     int n = 0;
     for (const auto& [uuid, title] : {std::pair{kHabitA, "Walk"}, std::pair{kHabitB, "Read"}}) {
       const std::string policy = "00000000-0000-4000-8000-0000000000b" + std::to_string(++n);
       fake->put_record({"habit", uuid, "2", kRev, "0", "", "2025-12-01", habit_body(uuid, title)});
       fake->put_record({"policy", policy, "1", kRev, "0", uuid, "2025-12-01", policy_body(policy, uuid)});
     }
-    auto& s = handles.state->state;
-    s.model = wb::testing::sample_model(kGeneration);
-    s.model.server_now_ms = kNoonMs;
-    s.cache_usable = s.cache_loaded = s.outbox_writable = true;
-    s.account = session.user_uuid;
-    s.sign_in_generation = session.sign_in_generation;
   }
-  void TearDown() override {
-    executor.clear();
-    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
-    core::kd_sockets::attach_runtime_services(nullptr);
-    GateFixture::TearDown();
-  }
-  void wait() { ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20))); }
   std::shared_ptr<HabitManageDialog> open(const char* habit) {
     EXPECT_TRUE(open_habit_manage_dialog(overlay, handles, habit));
     wait();
@@ -84,12 +63,6 @@ class ManageDialogTest : public wb::testing::GateFixture {
     }
   }
 
-  core::kd_core::SessionSnapshot session;
-  std::optional<tavik::testing::FakeWellbeing> fake;
-  wc::testing::ManualExecutor executor;
-  wb::WellbeingPageHandles handles;
-  wellbeing::testing::OverlayProbe probe;
-  rt::OverlayHandle& overlay = probe.overlay;
 };
 
 TEST_F(ManageDialogTest, AnUnchangedSaveSendsOnlyTheVersionsAndTheServiceTakesIt) {
