@@ -4,6 +4,7 @@
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_dialog_writes.h"
+#include "testing/fake_calendar/fake_wellbeing_habit_writes.h"
 
 namespace tavik::testing {
 namespace {
@@ -28,7 +29,9 @@ FakeWellbeing::FakeWellbeing(FakeCalendarService& service, std::string generatio
   auto state = m_state;
   service.script("HAPI_GetMyWellbeingHabit", [state](const FakeEnvelope& r) { return state->read_habit(r); });
   for (const char* op : {"HAPI_PutWellbeingHabitLog", "HAPI_DeleteWellbeingHabitLog", "HAPI_CreateWellbeingHabit",
-                         "HAPI_PutMyThreeGoodThings", "HAPI_DeleteMyThreeGoodThings", "HAPI_SetMyAffirmationAutomation"}) {
+                         "HAPI_PutMyThreeGoodThings", "HAPI_DeleteMyThreeGoodThings", "HAPI_SetMyAffirmationAutomation",
+                         "HAPI_PatchWellbeingHabit", "HAPI_DeleteWellbeingHabit", "HAPI_StartWellbeingTimer",
+                         "HAPI_UpdateWellbeingTimer", "HAPI_FinishWellbeingTimer"}) {
     service.script(op, [state](const FakeEnvelope& r) { return state->write(r); });
   }
 }
@@ -93,9 +96,14 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
     ++deliveries[uuid];
     FakeOutcome outcome{uuid, "replayed"};
     if (!seen->contains(uuid)) {
-      outcome = is_wellbeing_dialog_write(request.req)
-                    ? apply_wellbeing_dialog_write(model, request.p1, request.req, uuid, payload, changed)
-                    : model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
+      if (is_wellbeing_habit_write(request.req)) {
+        outcome = apply_wellbeing_habit_write(model, request.req, uuid, payload,
+                                              system_clock ? system_now_ms() : server_now_ms, changed);
+      } else if (is_wellbeing_dialog_write(request.req)) {
+        outcome = apply_wellbeing_dialog_write(model, request.p1, request.req, uuid, payload, changed);
+      } else {
+        outcome = model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
+      }
       if (outcome.acknowledged()) {
         seen->add(uuid);
         applied.push_back(payload);

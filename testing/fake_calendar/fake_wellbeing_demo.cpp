@@ -7,8 +7,34 @@
 namespace tavik::testing {
 namespace {
 
-const std::vector<std::string> kPolicies = {"5eed0000-0000-4000-8000-00000000000b",
-                                            "5eed0000-0000-4000-8000-00000000000c"};
+const std::vector<std::string> kPolicies = {
+    "5eed0000-0000-4000-8000-00000000000b", "5eed0000-0000-4000-8000-00000000000c",
+    "5eed0000-0000-4000-8000-0000000000d3", "5eed0000-0000-4000-8000-0000000000d4",
+    "5eed0000-0000-4000-8000-0000000000d5"};
+
+// How each demo habit is answered: a yes/no, a weekly quota of glasses, a
+// rating and a duration.
+struct DemoAnswer {
+  const char* title;
+  const char* answer;    // the policy's answer array
+  const char* schedule;  // the policy's schedule array
+  const char* goal;      // the policy's and its cells' goal array
+  const char* unit;
+  const char* kind;
+  const char* done_value;
+};
+const DemoAnswer kAnswers[] = {
+    {"Walk", R"(["boolean","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
+     R"(["boolean","","",true])", "", "boolean", "1"},
+    {"Read", R"(["boolean","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
+     R"(["boolean","","",true])", "", "boolean", "1"},
+    {"Water", R"(["quantity","glasses","","0","20","",[]])", R"(["quota","",0,[],[],[],0,0,"week","count",1])",
+     R"(["at_least","8","",true])", "glasses", "quantity", "8"},
+    {"Mood", R"(["rating","","","1","5","1",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
+     R"(["at_least","4","",true])", "", "rating", "4"},
+    {"Meditate", R"(["duration","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
+     R"(["at_least","600000","",true])", "", "duration", "600000"},
+};
 
 std::string habit_body(const std::string& uuid, const std::string& title) {
   return R"({"uuid":")" + uuid + R"(","title":")" + title +
@@ -16,11 +42,11 @@ std::string habit_body(const std::string& uuid, const std::string& title) {
          R"("time_of_day":"","start_date":"2024-01-01","version":1,"created_at_ms":0,"updated_at_ms":0,"deleted":false})";
 }
 
-std::string policy_body(const std::string& uuid, const std::string& habit) {
+std::string policy_body(const std::string& uuid, const std::string& habit, const DemoAnswer& a) {
   return R"({"uuid":")" + uuid + R"(","habit_uuid":")" + habit +
-         R"(","effective_from":"2024-01-01","time_zone":"UTC","state":"active","answer":["boolean","","","","","",[]],)"
-         R"("schedule":["fixed","daily",0,[],[],[],0,0,"","",0],"goal":["boolean","","",true],)"
-         R"("checklist":[],"reminders":[],"end":["none","",""],"version":1})";
+         R"(","effective_from":"2024-01-01","time_zone":"UTC","state":"active","answer":)" + a.answer +
+         R"(,"schedule":)" + a.schedule + R"(,"goal":)" + a.goal +
+         R"(,"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
 }
 
 }  // namespace
@@ -31,14 +57,51 @@ const std::vector<std::string>& demo_wellbeing_habits() {
   return habits;
 }
 
-void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
-  const auto& habits = demo_wellbeing_habits();
-  const char* const titles[] = {"Walk", "Read"};
+const std::vector<std::string>& demo_answer_habits() {
+  static const std::vector<std::string> habits = {"5eed0000-0000-4000-8000-0000000000c3",
+                                                  "5eed0000-0000-4000-8000-0000000000c4",
+                                                  "5eed0000-0000-4000-8000-0000000000c5"};
+  return habits;
+}
+
+namespace {
+
+// The habits of `habits` (the demo answers from `first` on) with a month of
+// cells ending with `today`.
+void seed_habits(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
+                 const std::vector<std::string>& habits, std::size_t first) {
   wellbeing.edit([&](FakeWellbeingModel& model) {
     for (std::size_t i = 0; i < habits.size(); ++i) {
-      model.put_habit(habits[i], 1, "2024-01-01", habit_body(habits[i], titles[i]));
-      model.put_policy(kPolicies[i], habits[i], "2024-01-01", policy_body(kPolicies[i], habits[i]));
+      const std::size_t n = first + i;
+      model.put_habit(habits[i], 1, "2024-01-01", habit_body(habits[i], kAnswers[n].title));
+      model.put_policy(kPolicies[n], habits[i], "2024-01-01", policy_body(kPolicies[n], habits[i], kAnswers[n]));
     }
+  });
+  std::istringstream in(today);
+  date::sys_days last;
+  in >> date::parse("%F", last);
+  if (in.fail()) return;
+  for (std::size_t i = 0; i < habits.size(); ++i) {
+    const std::size_t n = first + i;
+    for (int back = 29; back >= 0; --back) {
+      const std::string day = date::format("%F", last - date::days(back));
+      const bool done = (back + static_cast<int>(n)) % 3 != 0;
+      const DemoAnswer& a = kAnswers[n];
+      reads.put_cell({habits[i], day, day, day, done ? "success" : "failed", done ? a.done_value : "0", a.goal,
+                      a.unit, "", "0", done ? "1" : "0", "1", kPolicies[n], "0", "", a.kind});
+    }
+  }
+}
+
+}  // namespace
+
+void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
+  seed_habits(wellbeing, reads, today, demo_answer_habits(), demo_wellbeing_habits().size());
+}
+
+void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
+  seed_habits(wellbeing, reads, today, demo_wellbeing_habits(), 0);
+  wellbeing.edit([&](FakeWellbeingModel& model) {
     // Days count in UTC from Monday, so the journal has a period to list.
     model.put_settings("demo", R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
                                R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
@@ -53,19 +116,6 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
       R"({"enabled":true,"text":"I finish what I start.","uuid":"5eed0000-0000-4000-8000-0000000000a3"}],)"
       R"("time_zone":"UTC","version":0})",
       0);
-  std::istringstream in(today);
-  date::sys_days last;
-  in >> date::parse("%F", last);
-  if (in.fail()) return;
-  for (std::size_t i = 0; i < habits.size(); ++i) {
-    for (int back = 29; back >= 0; --back) {
-      const std::string day = date::format("%F", last - date::days(back));
-      const bool done = (back + static_cast<int>(i)) % 3 != 0;
-      reads.put_cell({habits[i], day, day, day, done ? "success" : "failed", done ? "1" : "0",
-                      R"(["boolean","","",true])", "", "", "0", done ? "1" : "0", "1", kPolicies[i], "0", "",
-                      "boolean"});
-    }
-  }
 }
 
 void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today) {

@@ -1,5 +1,5 @@
 #pragma once
-// Demo wellbeing data for the loopback service: two daily habits with their
+// Demo wellbeing data for the loopback service: two daily yes/no habits with their
 // policies, the account's settings, an affirmation automation and a month
 // of day cells up to a given day, so a fresh client has something to show
 // and cache.
@@ -18,6 +18,14 @@ const std::vector<std::string>& demo_wellbeing_habits();
 /// Puts the two habits, their policies, the settings, the automation and
 /// the cells of the 30 days ending with `today` ("%Y-%m-%d"); habits and
 /// policies keep their uuids, so a second call only refreshes the cells.
+/// The habits answered otherwise than yes/no: a weekly quota of glasses, a
+/// rating and a duration, in that order.
+const std::vector<std::string>& demo_answer_habits();
+
+/// Puts those three habits with their policies and a month of cells
+/// ending with `today`; a second call only refreshes the cells.
+void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
+
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
 /// Journal entries of `owner` on several of the days before `today`: some complete, some drafts.
 void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today);

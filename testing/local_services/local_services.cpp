@@ -83,7 +83,8 @@ RequestRecorder::Observer calendar_sign_in(FakeCalendarService& calendar) {
   };
 }
 
-// The reads serve the demo habits with the month of cells up to today.
+// The reads serve the demo habits (one of each way of answering) with the
+// month of cells up to today.
 void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions&) {
   services.wellbeing_reads = std::make_unique<FakeWellbeingReads>(*services.calendar, *services.wellbeing);
   const std::time_t now = std::time(nullptr);
@@ -91,6 +92,7 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   char today[16];
   std::strftime(today, sizeof today, "%F", gmtime_r(&now, &utc));
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
+  seed_wellbeing_answer_demo(*services.wellbeing, *services.wellbeing_reads, today);
 }
 
 // Policy histories, log listings and timers for the check-in and timer

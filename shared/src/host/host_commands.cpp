@@ -9,10 +9,11 @@
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
+#include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/new_entry/new_entry.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/page_sections/section_choice.h"
-#include "core/wellbeing/controller_hooks.h"
+#include "pages/wellbeing_history/view_dialog.h"
 
 namespace qim_app_shared::host {
 
@@ -110,6 +111,12 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (m_views && m_views->overlay) {
         pages::wellbeing::open_wellbeing_new_dialog(*m_views->overlay, m_wellbeing, m_calendar->store.time_zone());
       }
+      return;
+    case HostCommandKind::OpenHistoryRange:
+      if (m_views && m_views->overlay) pages::wellbeing_history::open_history_range_dialog(*m_views->overlay, m_wellbeing);
+      return;
+    case HostCommandKind::SetHistoryRange:
+      core::wellbeing::wellbeing_controller_open(m_wellbeing, command.argument);
       return;
     default:
       // The day mark, adding an event, the export and the

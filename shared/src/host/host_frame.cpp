@@ -14,6 +14,8 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "pages/wellbeing_checkin/checkin_dialog.h"
+#include "pages/wellbeing_manage/manage_dialog.h"
 #include "core/horlane/client_state.h"
 #include "pages/calendar_month/month_window.h"
 #include "vantrel_overlay/window/window_overlays.h"
@@ -255,6 +257,12 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   if (const auto page = m_shell->lock()->current_page;
       page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
     pages::wellbeing_controller::run_wellbeing_page(m_wellbeing);
+    if (m_views->overlay) {
+      pages::wellbeing_checkin::show_checkin_page(*m_views->overlay, m_wellbeing);
+      pages::wellbeing_manage::show_habit_manage_page(*m_views->overlay, m_wellbeing);
+    }
+  } else {
+    pages::wellbeing_checkin::checkin_dialog_reset(*m_wellbeing.state);
   }
   const bool dark = shell::pages::page_dispatcher_sync(controller, m_shell, *m_views, frame);
   // The calendar lists of the signed-in account are loaded by their feature.

@@ -7,6 +7,8 @@
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "pages/wellbeing/page_view/pending_changes_dialog.h"
 #include "pages/wellbeing/reflection_dialog/reflection_dialog.h"
+#include "pages/wellbeing_checkin/checkin_dialog.h"
+#include "pages/wellbeing_manage/manage_dialog.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_templates/layout_template.h"
 
@@ -17,8 +19,7 @@ namespace sp = shell::pages;
 namespace vc = qim::vantrel_controller;
 namespace pw = pages::wellbeing;
 
-// The dialogs the wellbeing pages open. The check-in and habit settings
-// dialogs are installed by their feature.
+// The dialogs the wellbeing pages open.
 std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::WellbeingPageHandles& handles,
                                                        std::shared_ptr<pw::HabitDetailPage> detail,
                                                        const std::optional<qim::vantrel_overlay::runtime::OverlayHandle>& overlay,
@@ -42,6 +43,12 @@ std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::We
     pw::open_pending_changes_dialog(o, handles, view);
   };
   actions->show_scheduled_selection = [o](const std::string& body) { pw::open_scheduled_selection_dialog(o, body); };
+  actions->open_checkin = [o, handles](const std::string& habit, const std::string& date) {
+    pages::wellbeing_checkin::open_checkin_dialog(o, handles, habit, date);
+  };
+  actions->open_habit_manage = [o, handles](const std::string& habit) {
+    pages::wellbeing_manage::open_habit_manage_dialog(o, handles, habit);
+  };
   return actions;
 }
 

@@ -98,8 +98,9 @@ TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
   ASSERT_EQ(reply.p1, "Success") << reply.to_json();
   std::size_t habits = 0;
   for (const auto& row : reply.p4) habits += row[0] == "habit";
-  EXPECT_EQ(habits, demo_wellbeing_habits().size());
-  EXPECT_EQ(reply.p5[0].size(), 30 * demo_wellbeing_habits().size());
+  const std::size_t demo = demo_wellbeing_habits().size() + demo_answer_habits().size();
+  EXPECT_EQ(habits, demo);
+  EXPECT_EQ(reply.p5[0].size(), 30 * demo);
 }
 
 TEST_F(LocalServicesTest, TheDemoHabitsPolicyHistoryAndLogsAreListed) {

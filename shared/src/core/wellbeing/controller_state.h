@@ -47,6 +47,7 @@ struct ReflectionJournalState {
 struct PendingDialogTask {
   std::function<void()> invalidate;
   std::function<bool()> has_result;
+  std::shared_ptr<void> detail;  // what the dialog keeps about the load
 };
 
 /// Why the outbox holds every new write back: a journal of another
@@ -77,6 +78,9 @@ struct WellbeingControllerState {
   ReflectionJournalState journal;
   std::optional<PendingDialogTask> checkin_target;
   std::optional<PendingDialogTask> habit_manage_pending;
+  /// The overlay of the open check-in or habit-manage dialog; neither opens
+  /// while it names an open overlay.
+  std::optional<std::uint64_t> open_dialog;
   // Loads.
   std::deque<WellbeingLoad> load_queue;
   std::optional<WellbeingLoad> in_flight_load;

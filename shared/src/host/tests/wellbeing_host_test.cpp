@@ -23,6 +23,7 @@
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 #include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
 #include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
@@ -67,6 +68,17 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
   void sign_in_both(const std::string& user) {
     service.sign_in(user, "token-" + user);
     sign_in(user, "token-" + user);
+  }
+  /// Frames of the host and of the window's overlays until neither asks for more.
+  void run_with(qim::vantrel_overlay::window::WindowOverlays& overlays) {
+    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+    for (int n = 0; n < 60; ++n) {
+      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+      host->frame(*controller, &overlays, window);
+      overlays.build_frame(*controller);
+      overlays.build_frame(*controller);
+      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
+    }
   }
   void frame() {
     const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
@@ -174,16 +186,7 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
   host->build_views(*controller, &overlays);
   const auto& overlay = overlays.handle();
-  auto run = [&] {
-    const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
-    for (int n = 0; n < 60; ++n) {
-      ks::wait_for_spawned_tasks(std::chrono::seconds(10));
-      host->frame(*controller, &overlays, window);
-      overlays.build_frame(*controller);
-      overlays.build_frame(*controller);
-      if (n > 2 && !host->needs_frame() && !overlays.has_pending_work()) return;
-    }
-  };
+  auto run = [&] { run_with(overlays); };
   auto count = [&](auto* tag) {
     using W = std::remove_pointer_t<decltype(tag)>;
     std::size_t n = 0;
@@ -289,6 +292,48 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
   settle();
   EXPECT_GT(sent("HAPI_SyncMyWellbeing"), syncs);
+
+TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheView) {
+  sign_in_both("wb-host-history");
+  show(PageKind::Wellbeing);
+  settle();
+  qim::vantrel_overlay::window::WindowOverlays overlays(qim::vantrel_overlay::runtime::overlay_runtime_new());
+  host->build_views(*controller, &overlays);
+  const auto& overlay = overlays.handle();
+  auto run = [&] { run_with(overlays); };
+  std::size_t before = 0;
+  // The buttons of the dialogs opened since `before` was taken.
+  auto buttons = [&] {
+    std::vector<std::string> labels;
+    for (std::size_t i = before; i < overlay.runtime->entries.size(); ++i) {
+      const auto& entry = overlay.runtime->entries[i];
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, entry.root, ids);
+      for (auto id : ids) {
+        if (auto* b = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*controller, id)) {
+          labels.push_back(b->label);
+        }
+      }
+    }
+    return labels;
+  };
+  run();
+  before = overlay.runtime->entries.size();
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::OpenHistoryRange, 0, {}});
+  run();
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Today", "Week", "Month", "Manage habits"}));
+
+  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, 2, {}});
+  run();
+  EXPECT_EQ(state().view, 2);
+
+  {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  run();
+  EXPECT_LE(overlay.runtime->entries.size(), before) << "a sign-out closes the chooser";
+  host->build_views(*controller, nullptr);
 }
 
 }  // namespace

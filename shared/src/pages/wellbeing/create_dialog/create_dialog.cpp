@@ -64,20 +64,6 @@ std::string* colour_of(HabitDraft& d, std::size_t index) {
   return index == 0 ? &d.habit.colour : index == 1 ? &d.habit.colour2 : &d.habit.colour3;
 }
 
-WidgetId add_select(VantrelController& c, WidgetId parent, const OverlayHandle& overlay, const std::string& label,
-                    std::vector<ib::InputOption> options, const std::string& value,
-                    std::function<void(const std::string&)> changed) {
-  auto select = std::make_unique<ib::VantrelInputButton>(
-      ib::VantrelInputButton().localize().with_options(label, std::move(options)).with_overlay(overlay));
-  vw::set_bound_text(*select->binding.text, *select->binding.revision, value);
-  select->on_value = ib::make_callback<const ib::InputValue&>([changed = std::move(changed)](const ib::InputValue& v) {
-    if (const auto* s = std::get_if<ib::input_value::Select>(&v)) changed(s->value);
-  });
-  vc::LayoutProps props;
-  props.min_height = kFieldHeight;
-  return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(select));
-}
-
 void add_colour_field(VantrelController& c, WidgetId parent, NewHabitDialog& dialog, std::size_t index) {
   static constexpr T kLabels[] = {T::MainColour, T::OnColour, T::OffColour};
   static constexpr const char* kDefaults[] = {"#EAF2FE", "#5DADEC", "#DEDEDE"};

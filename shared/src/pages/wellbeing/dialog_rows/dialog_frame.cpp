@@ -1,6 +1,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
@@ -33,7 +34,7 @@ qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHand
   return m_frame;
 }
 
-void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
                         const rt::CloseGate& enabled, std::vector<DialogAction> actions) {
   namespace dlg = qim::vantrel_overlay::dialog;
@@ -53,7 +54,19 @@ void open_column_dialog(const OverlayHandle& overlay, std::string title, float m
     content.buttons.push_back(std::move(button));
   }
   content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+void remember_open_dialog(const OverlayHandle& overlay,
+                          const std::shared_ptr<core::wellbeing::WellbeingControllerCell>& cell, OverlayId id) {
+  {
+    std::lock_guard lock(cell->mutex);
+    cell->state.open_dialog = id;
+  }
+  rt::overlay_on_dismissed(overlay, id, [cell, id] {
+    std::lock_guard lock(cell->mutex);
+    if (cell->state.open_dialog == id) cell->state.open_dialog.reset();
+  });
 }
 
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/wellbeing/controller_state.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
@@ -39,10 +40,15 @@ struct DialogAction {
 };
 
 /// Opens an application dialog titled `title`, 260 to `max_width` wide,
-/// whose body is a ColumnDialogBody and whose buttons share `enabled`.
-void open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
+/// whose body is a ColumnDialogBody and whose buttons share `enabled`;
+/// answers its id.
+OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
                         const qim::vantrel_overlay::runtime::CloseGate& enabled, std::vector<DialogAction> actions);
+
+/// Records `id` as the open check-in or habit-manage dialog until it goes.
+void remember_open_dialog(const OverlayHandle& overlay,
+                          const std::shared_ptr<core::wellbeing::WellbeingControllerCell>& cell, OverlayId id);
 
 /// Closes dialog `id` on the next frame, never inside the current one.
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id);

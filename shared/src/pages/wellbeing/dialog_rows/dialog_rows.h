@@ -7,6 +7,8 @@
 #include <string>
 
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_widgets/vantrelInputButton/input_value.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
@@ -23,5 +25,20 @@ WidgetId add_text_input(VantrelController& c, WidgetId parent, const std::string
 /// A labelled checkbox showing `checked`.
 WidgetId add_checkbox(VantrelController& c, WidgetId parent, const std::string& label, bool checked,
                       std::function<void(bool)> on_change);
+
+/// A captioned choice among `options` showing `value`; `changed` gets the
+/// value of the option chosen.
+WidgetId add_select(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                    const std::string& label, std::vector<qim::vantrel_widgets::vantrel_input_button::InputOption> options,
+                    const std::string& value, std::function<void(const std::string&)> changed);
+
+/// A dropdown of (value, label) options with the option of `value` chosen;
+/// `chosen` gets the value picked.
+WidgetId add_dropdown(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+                      std::vector<std::pair<std::string, std::string>> options, const std::string& value,
+                      std::function<void(const std::string&)> chosen);
+
+/// A bordered button running `tap`.
+WidgetId add_bordered_button(VantrelController& c, WidgetId parent, const std::string& label, std::function<void()> tap);
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -11,6 +11,7 @@ constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
 constexpr std::uint8_t kNewHabitCode = 12;
 constexpr std::uint8_t kSelectSectionCode = 11;
+constexpr std::uint8_t kHistoryRangeCode = 10;
 
 std::uint8_t key_class(std::uint8_t code) { return code < 14 ? 2 : std::uint8_t(code - 14); }
 bool carries_argument(std::uint8_t code) { return code == 11 || code == 13; }
@@ -43,7 +44,9 @@ float action_width(const AppBarAction& action, float control_height, float label
   switch (action.variant) {
     case ActionVariant::IconAction: return control_height;
     case ActionVariant::ViewPicker: return kPickerWidth;
-    case ActionVariant::TextAction: return action.code == kNewHabitCode ? std::max(label_width, kTextWidth) : kTextWidth;
+    case ActionVariant::TextAction:
+      return action.code == kNewHabitCode || action.code == kHistoryRangeCode ? std::max(label_width, kTextWidth)
+                                                                              : kTextWidth;
   }
   return 0;
 }
@@ -85,7 +88,8 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
     case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", 6)}; break;
     case PageKind::Wellbeing:
       m.title = text(language, 0, 46);
-      m.right = {AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
+      m.right = {AppBarAction::label(text(language, 19, 68), kHistoryRangeCode),
+                 AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
       m.left = {section_choice(language, 0, 59), section_choice(language, 1, 61), section_choice(language, 2, 72)};
       break;
     case PageKind::WellbeingHabitDetail:

@@ -47,7 +47,7 @@ TEST(AppBarModel, TopBarsByPage) {
   };
   for (const Case& k : {Case{PageKind::CalendarMonth, "", {"Month", "calplural"}},
                         Case{PageKind::CalendarWeek, "", {"Week", "calplural"}},
-                        Case{PageKind::Wellbeing, "Wellbeing", {"New Habit"}},
+                        Case{PageKind::Wellbeing, "Wellbeing", {"History range", "New Habit"}},
                         Case{PageKind::WellbeingHabitDetail, "Habits", {"arrowleft"}},
                         Case{PageKind::LinkedDevices, "", {"arrowleft"}},
                         Case{PageKind::Notifications, "", {}}}) {

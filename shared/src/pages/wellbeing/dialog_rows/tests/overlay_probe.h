@@ -10,6 +10,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::pages::wellbeing::testing {
@@ -43,6 +44,13 @@ struct OverlayProbe {
   bool shows_text(const std::string& text) {
     for (auto* t : widgets<qim::vantrel_widgets::vantrel_text::VantrelText>()) {
       if (t->text == text) return true;
+    }
+    return false;
+  }
+  /// A dialog title (or other label) reads `text`.
+  bool shows_label(const std::string& text) {
+    for (auto* l : widgets<qim::vantrel_widgets::vantrel_label::VantrelLabel>()) {
+      if (l->text == text) return true;
     }
     return false;
   }

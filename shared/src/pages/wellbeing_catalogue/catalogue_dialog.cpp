@@ -1,0 +1,207 @@
+#include "pages/wellbeing_catalogue/catalogue_dialog.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/paged_listing.h"
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
+#include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing_catalogue/catalogue_page.h"
+#include "pages/wellbeing_catalogue/timer_dialog.h"
+#include "pages/wellbeing_manage/manage_dialog.h"
+#include "pages/wellbeing_words/ui_words.h"
+#include "vantrel_app/native/future.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+
+namespace qim_app_shared::pages::wellbeing_catalogue {
+namespace {
+
+namespace cw = core::wellbeing;
+namespace dd = qim::vantrel_widgets::vantrel_dropdown;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+namespace wc = wellbeing_controller;
+namespace ww = wellbeing_words;
+using wellbeing::add_caption_text;
+
+constexpr ww::Word kManageHabits{19, 95, "Manage habits"};
+constexpr ww::Word kClose{1, 1, "Close"};
+constexpr ww::Word kSearch{1, 9, "Search"};
+constexpr ww::Word kTimer{19, 122, "Timer"};
+constexpr ww::Word kEdit{1, 5, "Edit"};
+constexpr ww::Word kLoading{1, 15, "Loading…"};
+constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
+constexpr ww::Word kCheckFields{19, 115, "Check the fields, effective date and confirmation."};
+constexpr ww::Word kChooseHabit{19, 118,
+                                "Choose a habit on this page, then Edit. Search starts again from the first page."};
+constexpr ww::Word kNoHabits{19, 4, "No habits yet"};
+constexpr ww::Word kNextPage{19, 119, "Next page"};
+constexpr ww::Word kStatusWords[5] = {{19, 117, "All habits"}, {19, 109, "Active"}, {19, 110, "Paused"},
+                                      {19, 111, "Archived"},   {19, 112, "Completed"}};
+constexpr const char* kStatuses[5] = {"all", "active", "paused", "archived", "completed"};
+constexpr std::size_t kSearchChars = 240;
+constexpr float kFieldHeight = 42.0f;
+
+void wake() { core::kd_sockets::runtime_request_frame(); }
+
+void cancel_habit_catalogue_load(HabitCatalogueState& s) {
+  if (s.task->reset()) wake();
+}
+
+bool valid_status(const std::string& status) {
+  return std::find(std::begin(kStatuses), std::end(kStatuses), status) != std::end(kStatuses);
+}
+
+void rebuild_body(CatalogueDialog& dialog, vc::VantrelController& c) {
+  HabitCatalogueState& s = dialog.state;
+  const WidgetId body = dialog.body;
+  wellbeing::clear_rows(c, body);
+  auto* state = &s;
+  if (!s.message.empty()) add_caption_text(c, body, s.message);
+  add_caption_text(c, body, ww::word(kSearch));
+  wellbeing::add_text_input(c, body, "", s.search, [state](const std::string& v) { state->search = v; });
+  std::vector<std::pair<std::string, std::string>> statuses;
+  for (std::size_t i = 0; i < 5; ++i) statuses.emplace_back(kStatuses[i], ww::word(kStatusWords[i]));
+  wellbeing::add_dropdown(c, body, dialog.overlay, std::move(statuses), s.status,
+               [state](const std::string& v) { state->status = v; });
+  if (s.task->in_flight()) {
+    add_caption_text(c, body, ww::word(kLoading));
+    return;
+  }
+  if (!s.loaded) return;
+  add_caption_text(c, body, ww::word(kChooseHabit));
+  std::vector<std::pair<std::string, std::string>> habits;
+  for (const auto& h : s.habits) habits.emplace_back(h.uuid, h.title);
+  wellbeing::add_dropdown(c, body, dialog.overlay, std::move(habits), s.selected,
+               [state](const std::string& v) { state->selected = v; });
+  if (s.habits.empty()) add_caption_text(c, body, ww::word(kNoHabits));
+  if (s.more) {
+    wellbeing::add_bordered_button(c, body, ww::word(kNextPage), [&dialog] { load_habit_catalogue(dialog, false); });
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<CatalogueDialog> open_habit_catalogue_dialog(const OverlayHandle& overlay,
+                                                             const cw::WellbeingPageHandles& handles) {
+  auto scope = wc::mutation_scope_if_writable(*handles.state);
+  if (!scope) return nullptr;
+  auto dialog = std::make_shared<CatalogueDialog>();
+  dialog->scope = std::move(*scope);
+  dialog->handles = handles;
+  dialog->overlay = overlay;
+  load_habit_catalogue(*dialog, true);
+  wellbeing::open_column_dialog(
+      overlay, ww::word(kManageHabits), 600, [dialog](WidgetId body) { dialog->body = body; },
+      [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+        build_habit_catalogue_dialog(*dialog, c, frame);
+      },
+      std::make_shared<std::atomic<bool>>(true),
+      {{ww::word(kClose), nullptr, true, false},
+       {ww::word(kSearch), [dialog] { load_habit_catalogue(*dialog, true); }, false, false},
+       {ww::word(kTimer), [dialog] { open_timer_dialog(*dialog); }, false, false},
+       {ww::word(kEdit), [dialog] { edit_catalogue_selection(*dialog); }, false, false}});
+  return dialog;
+}
+
+void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
+  HabitCatalogueState& s = dialog.state;
+  std::string code;
+  if (first_page) {
+    if (!valid_status(s.status) || qim::utf8::char_count(s.search) > kSearchChars ||
+        s.search.find('\0') != std::string::npos) {
+      s.message = ww::word(kCheckFields);
+      s.dirty = true;
+      wake();
+      return;
+    }
+    s.query_status = s.status;
+    s.query_search = s.search;
+    s.habits.clear();
+    s.cursor.clear();
+    s.timer_habits.clear();
+    s.seen_cursors.clear();
+    s.more = s.loaded = false;
+    cancel_habit_catalogue_load(s);
+    s.selected.clear();
+  } else if (s.task->in_flight()) {
+    return;
+  }
+  auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
+  if (!session) {
+    code = "session";
+  } else if (s.loaded && !s.more) {
+    code = "219900";
+  } else {
+    cw::JsonMap payload;
+    cw::json_map_insert_str(payload, "cursor", s.cursor);
+    cw::json_map_insert_i64(payload, "limit", kCataloguePageSize);
+    cw::json_map_insert_str(payload, "search", s.query_search);
+    cw::json_map_insert_str(payload, "status", s.query_status);
+    auto generation = s.task->start("");
+    if (!generation) {
+      code = "connection";
+    } else {
+      cw::ContextReadScope read{std::move(session->first), dialog.scope.generation, std::move(session->second)};
+      core::kd_sockets::spawn_task([slot = s.task, g = *generation, read = std::move(read),
+                                    payload = std::move(payload)]() mutable {
+        auto reply = qim::vantrel_app::native::block_on(
+            cw::send_context_request(read, "HAPI_ListMyWellbeingHabits", std::move(payload)));
+        slot->finish(g, std::move(reply));
+      });
+    }
+  }
+  s.message = code.empty() ? "" : ww::with_detail(ww::word(kCouldNotLoad), code);
+  s.dirty = true;
+  wake();
+}
+
+void edit_catalogue_selection(CatalogueDialog& dialog) {
+  HabitCatalogueState& s = dialog.state;
+  if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope) || s.task->in_flight()) return;
+  const bool listed = std::any_of(s.habits.begin(), s.habits.end(), [&](const cw::Habit& h) { return h.uuid == s.selected; });
+  if (!listed) return;
+  if (wellbeing_manage::open_habit_manage_dialog(dialog.overlay, dialog.handles, s.selected)) {
+    s.close_requested = true;
+    wake();
+  }
+}
+
+void build_habit_catalogue_dialog(CatalogueDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+  HabitCatalogueState& s = dialog.state;
+  if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope) || s.close_requested) {
+    cancel_habit_catalogue_load(s);
+    wellbeing::close_dialog_later(dialog.overlay, frame.id);
+    return;
+  }
+  if (auto result = s.task->take_result()) {
+    std::string code;
+    if (!*result) {
+      code = result->error();
+    } else if (auto page = check_catalogue_page(**result, dialog.scope.generation, s.seen_cursors); !page) {
+      code = page.error();
+    } else {
+      s.habits = std::move(page->habits);
+      s.timer_habits = std::move(page->timer_habits);
+      s.cursor = page->cursor;
+      s.more = page->more;
+      s.loaded = true;
+      if (s.more) s.seen_cursors.insert(s.cursor);
+      s.message.clear();
+      s.selected.clear();
+    }
+    if (!code.empty()) s.message = ww::with_detail(ww::word(kCouldNotLoad), code);
+    s.dirty = true;
+  }
+  if (s.dirty && dialog.body != 0) {
+    rebuild_body(dialog, c);
+    s.dirty = false;
+  }
+  wellbeing::report_body_height(c, dialog.body, frame);
+}
+
+}  // namespace qim_app_shared::pages::wellbeing_catalogue

@@ -1,0 +1,201 @@
+#include "pages/wellbeing_checkin/checkin_answer.h"
+
+#include <chrono>
+
+#include "base/date_pattern.h"
+#include "base/ymd_date.h"
+#include "core/kdSockets/json_writer.h"
+#include "core/kdSockets/uuid.h"
+#include "core/wellbeing/entry_id.h"
+#include "languages/calendar_texts.h"
+#include "pages/wellbeing/habit_draft/decimal_answer.h"
+
+namespace qim_app_shared::pages::wellbeing_checkin {
+namespace {
+
+namespace cw = core::wellbeing;
+using wellbeing::parse_decimal_answer;
+
+constexpr __int128 kMillionth = 1'000'000;
+
+bool policy_active(const core::wellbeing::Policy& p) { return p.state == "active"; }
+
+std::string write_string_array(const std::vector<std::string>& items) {
+  return cw::json_array(items, [](const std::string& s) {
+    std::string out;
+    core::kd_sockets::append_json_string(out, s);
+    return out;
+  });
+}
+
+// A new entry of `kind` on `date`: the one the dialog writes when nothing is logged.
+Entry fresh_entry(std::string uuid, const EntryContext& context, std::string kind, std::string date) {
+  Entry e;
+  e.uuid = std::move(uuid);
+  e.habit_uuid = context.habit.uuid;
+  e.kind = std::move(kind);
+  e.date = std::move(date);
+  e.source = "manual";
+  return e;
+}
+
+}  // namespace
+
+bool is_multi_answer(const EntryContext& context) {
+  const std::string& kind = context.policy.answer.kind;
+  return kind == "quantity" || kind == "duration";
+}
+
+std::string day_entry_uuid(const EntryContext& context) {
+  return cw::derive_entry_uuid(context.owner, "day", context.habit.uuid, context.date);
+}
+
+std::string period_entry_uuid(const EntryContext& context) {
+  return context.period ? cw::derive_entry_uuid(context.owner, "period", context.habit.uuid, context.period->from_date)
+                        : std::string();
+}
+
+std::optional<Entry> find_logged_entry(const EntryContext& context, const std::string& uuid) {
+  auto found = context.records.find(uuid);
+  if (found == context.records.end()) return std::nullopt;
+  auto entry = cw::decode_entry(found->second);
+  if (!entry) return std::nullopt;
+  return std::move(*entry);
+}
+
+std::string default_answer_key(const EntryContext& context) {
+  const bool multi = is_multi_answer(context);
+  if (multi) {
+    std::optional<Entry> latest;
+    for (const auto& [uuid, record] : context.records) {
+      if (record.deleted) continue;
+      auto entry = cw::decode_entry(record);
+      if (!entry || entry->kind != "observation") continue;
+      if (!latest || entry->occurred_at_ms > latest->occurred_at_ms ||
+          (entry->occurred_at_ms == latest->occurred_at_ms && entry->uuid < latest->uuid)) {
+        latest = std::move(*entry);
+      }
+    }
+    if (latest) return latest->uuid;
+  }
+  if (policy_active(context.policy)) return multi ? "new" : "day";
+  if (find_logged_entry(context, day_entry_uuid(context))) return "day";
+  if (context.period &&
+      (policy_active(context.period->policy) || find_logged_entry(context, period_entry_uuid(context)))) {
+    return "period";
+  }
+  return "";
+}
+
+std::optional<AnswerDraft> build_checkin_entry(EntryContext context, const std::string& key) {
+  const bool multi = is_multi_answer(context);
+  std::optional<Entry> entry;
+  bool logged = false;
+  if (key == "new") {
+    if (!multi) return std::nullopt;
+    entry = fresh_entry(core::kd_sockets::uuid_v4(), context, "observation", context.date);
+  } else if (key == "day") {
+    const std::string uuid = day_entry_uuid(context);
+    entry = find_logged_entry(context, uuid);
+    logged = entry.has_value();
+    if (!entry) entry = fresh_entry(uuid, context, "day", context.date);
+  } else if (key == "period") {
+    if (!context.period) return std::nullopt;
+    const std::string uuid = period_entry_uuid(context);
+    entry = find_logged_entry(context, uuid);
+    logged = entry.has_value();
+    if (!entry) entry = fresh_entry(uuid, context, "period", context.period->from_date);
+  } else {
+    entry = find_logged_entry(context, key);
+    if (!entry || entry->kind != "observation") return std::nullopt;
+    logged = true;
+  }
+  const cw::Policy& governing = entry->kind == "period" ? context.period->policy : context.policy;
+  if (!policy_active(governing) && !logged) return std::nullopt;
+  std::string value_text = entry->value;
+  if (context.policy.answer.kind == "duration" && !entry->value.empty()) {
+    auto seconds = format_duration_seconds(entry->value);
+    if (!seconds) return std::nullopt;
+    value_text = std::move(*seconds);
+  }
+  return AnswerDraft{std::move(context), std::move(*entry), std::move(value_text)};
+}
+
+std::string format_checkin_date(const std::string& date, std::uint8_t language) {
+  auto ymd = qim::parse_ymd(date);
+  if (!ymd) return date;
+  const auto texts = languages::calendar_texts_load(language);
+  const unsigned monday_index = std::chrono::weekday(std::chrono::sys_days(*ymd)).iso_encoding() - 1;
+  const unsigned month_index = static_cast<unsigned>(ymd->month()) - 1;
+  namespace dp = qim::date_pattern;
+  std::vector<dp::FormatItem> items;
+  dp::PatternItems pattern("%a, %-d %b %Y");
+  while (auto item = pattern.next()) {
+    if (auto* field = std::get_if<dp::FieldItem>(&*item)) {
+      if (field->field == dp::Field::ShortWeekdayName) {
+        items.push_back(dp::Literal{std::string(texts.short_weekday_names[monday_index])});
+        continue;
+      }
+      if (field->field == dp::Field::ShortMonthName) {
+        items.push_back(dp::Literal{std::string(texts.short_month_names[month_index])});
+        continue;
+      }
+    }
+    items.push_back(std::move(*item));
+  }
+  dp::DateTimeParts parts;
+  parts.date = *ymd;
+  return dp::format_items(items, parts);
+}
+
+std::optional<std::string> parse_duration_seconds(const std::string& text) {
+  auto v = parse_decimal_answer(text);
+  if (!v || *v < 0 || *v % 1000 != 0) return std::nullopt;
+  const auto ms = static_cast<std::int64_t>(*v / 1000);
+  std::string out = std::to_string(ms);
+  if (!parse_decimal_answer(out)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> format_duration_seconds(const std::string& value) {
+  auto v = parse_decimal_answer(value);
+  if (!v || *v < 0 || *v % kMillionth != 0) return std::nullopt;
+  const auto ms = static_cast<std::int64_t>(*v / kMillionth);
+  std::string out = std::to_string(ms / 1000);
+  if (const std::int64_t rest = ms % 1000; rest != 0) {
+    std::string fraction = std::to_string(rest);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    while (fraction.back() == '0') fraction.pop_back();
+    out += "." + fraction;
+  }
+  return out;
+}
+
+void write_entry_json(cw::JsonMap& payload, const std::optional<Entry>& entry) {
+  if (!entry) {
+    payload.insert_or_assign("entry", "null");
+    return;
+  }
+  const Entry& e = *entry;
+  cw::JsonMap m;
+  if (e.boolean) cw::json_map_insert_bool(m, "boolean", *e.boolean);
+  m.emplace("checked", write_string_array(e.checked));
+  cw::json_map_insert_i64(m, "created_at_ms", e.created_at_ms);
+  cw::json_map_insert_str(m, "date", e.date);
+  cw::json_map_insert_bool(m, "deleted", e.deleted);
+  cw::json_map_insert_str(m, "habit_uuid", e.habit_uuid);
+  cw::json_map_insert_str(m, "kind", e.kind);
+  cw::json_map_insert_str(m, "note", e.note);
+  cw::json_map_insert_i64(m, "occurred_at_ms", e.occurred_at_ms);
+  cw::json_map_insert_bool(m, "reporting_complete", e.reporting_complete);
+  cw::json_map_insert_str(m, "session_uuid", e.session_uuid);
+  cw::json_map_insert_str(m, "source", e.source);
+  cw::json_map_insert_str(m, "status", e.status);
+  cw::json_map_insert_i64(m, "updated_at_ms", e.updated_at_ms);
+  cw::json_map_insert_str(m, "uuid", e.uuid);
+  cw::json_map_insert_str(m, "value", e.value);
+  cw::json_map_insert_i64(m, "version", e.version);
+  payload.insert_or_assign("entry", cw::json_map_text(m));
+}
+
+}  // namespace qim_app_shared::pages::wellbeing_checkin

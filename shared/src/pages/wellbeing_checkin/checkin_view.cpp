@@ -1,0 +1,265 @@
+#include "pages/wellbeing_checkin/checkin_view.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <date/tz.h>
+
+#include "base/ymd_date.h"
+#include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/zone.h"
+#include "pages/wellbeing/dialog_rows/dialog_frame.h"
+#include "pages/wellbeing/dialog_rows/dialog_rows.h"
+#include "pages/wellbeing_words/ui_words.h"
+
+namespace qim_app_shared::pages::wellbeing_checkin {
+namespace {
+
+namespace cw = core::wellbeing;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+namespace ww = wellbeing_words;
+using wellbeing::add_caption_text;
+
+constexpr ww::Word kSaving{19, 41, "Saving on this device…"};
+constexpr ww::Word kPaused{19, 110, "Paused"};
+constexpr ww::Word kArchived{19, 111, "Archived"};
+constexpr ww::Word kAnswer{19, 49, "Answer"};
+constexpr ww::Word kAddAnother{19, 50, "Add another answer"};
+constexpr ww::Word kDayStatus{19, 51, "Day status"};
+constexpr ww::Word kPeriodStatus{19, 120, "Period status"};
+constexpr ww::Word kSeconds{8, 55, "Seconds"};
+constexpr ww::Word kYesNo{19, 20, "Yes / No"};
+constexpr ww::Word kYes{1, 13, "Yes"};
+constexpr ww::Word kNo{1, 14, "No"};
+constexpr ww::Word kRecordProgress{19, 57, "Record progress"};
+constexpr ww::Word kGoalNotMet{19, 10, "Goal not met"};
+constexpr ww::Word kSkipped{19, 56, "Skipped"};
+constexpr ww::Word kFinished{19, 52, "Finished recording"};
+constexpr ww::Word kQuantity{19, 21, "Quantity"};
+constexpr ww::Word kRating{19, 22, "Rating"};
+constexpr ww::Word kDurationSeconds{19, 54, "Duration in seconds"};
+constexpr ww::Word kStep{19, 30, "Step"};
+constexpr ww::Word kNote{19, 53, "Note (optional)"};
+constexpr ww::Word kMoreOptions{19, 165, "More options"};
+constexpr ww::Word kFewerOptions{19, 166, "Fewer options"};
+
+constexpr float kNoteHeight = 104.0f;
+const std::string kDot = " \u00B7 ";
+
+bool locked(const CheckinDialogState& s) { return s.saving || s.pending_write.has_value(); }
+void rebuild(CheckinDialogState& s) {
+  s.needs_rebuild = true;
+  core::kd_sockets::runtime_request_frame();
+}
+
+bool status_visible(const CheckinDialogState& s, const EntryContext& c) {
+  return s.more_options || s.selected_answer == "period" || (is_multi_answer(c) && s.selected_answer == "day");
+}
+
+// "HH:MM" of `ms` in `zone`, when both are usable.
+std::optional<std::string> local_time(std::int64_t ms, const std::string& zone) {
+  if (ms <= 0) return std::nullopt;
+  const date::time_zone* tz = cw::find_policy_zone(zone);
+  if (!tz) return std::nullopt;
+  try {
+    const auto local = tz->to_local(std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms)));
+    const auto minutes = std::chrono::floor<std::chrono::minutes>(local - std::chrono::floor<date::days>(local)).count();
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", int(minutes / 60), int(minutes % 60));
+    return std::string(text);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string observation_label(const Entry& e, const EntryContext& c) {
+  std::string label;
+  if (c.policy.answer.kind == "duration") {
+    label = format_duration_seconds(e.value).value_or(e.value) + " " + ww::word(kSeconds);
+  } else {
+    label = e.value + " " + c.policy.answer.unit;
+  }
+  if (auto at = local_time(e.occurred_at_ms, c.policy.time_zone)) label += kDot + *at;
+  return label;
+}
+
+std::string day_before(const std::string& date) {
+  auto ymd = qim::parse_ymd(date);
+  if (!ymd) return "";
+  return qim::format_ymd(std::chrono::year_month_day(std::chrono::sys_days(*ymd) - std::chrono::days(1)));
+}
+
+std::string value_caption(const EntryContext& c, const Entry& e) {
+  const cw::Answer& a = c.policy.answer;
+  if (e.kind == "observation" && a.kind == "duration") return ww::word(kDurationSeconds);
+  std::string caption = ww::word(a.kind == "rating" ? kRating : kQuantity);
+  if (!a.unit.empty()) caption += kDot + a.unit;
+  if (!a.currency.empty()) caption += kDot + a.currency;
+  if (a.kind == "rating") caption += kDot + a.minimum + "\u2013" + a.maximum + kDot + ww::word(kStep) + " " + a.step;
+  return caption;
+}
+
+template <class F>
+auto with_state(const std::weak_ptr<CheckinDialog>& weak, F change) {
+  return [weak, change](auto value) {
+    if (auto d = weak.lock()) change(d->state, value);
+  };
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> checkin_answer_options(const CheckinDialogState& s) {
+  std::vector<std::pair<std::string, std::string>> options;
+  if (!s.draft) return options;
+  const EntryContext& c = s.draft->context;
+  std::vector<Entry> observations;
+  for (const auto& [uuid, record] : c.records) {
+    if (record.deleted) continue;
+    auto e = cw::decode_entry(record);
+    if (e && e->kind == "observation") observations.push_back(std::move(*e));
+  }
+  std::sort(observations.begin(), observations.end(), [](const Entry& a, const Entry& b) {
+    return a.occurred_at_ms != b.occurred_at_ms ? a.occurred_at_ms > b.occurred_at_ms : a.uuid < b.uuid;
+  });
+  for (const auto& e : observations) options.emplace_back(e.uuid, observation_label(e, c));
+  const bool multi = is_multi_answer(c);
+  const bool active = c.policy.state == "active";
+  if (multi && active) options.emplace_back("new", ww::word(kAddAnother));
+  const bool visible = status_visible(s, c);
+  if (multi && !visible) return options;
+  if (active || find_logged_entry(c, day_entry_uuid(c))) options.emplace_back("day", ww::word(kDayStatus));
+  if (visible && c.period &&
+      (c.period->policy.state == "active" || find_logged_entry(c, period_entry_uuid(c)))) {
+    options.emplace_back("period", ww::word(kPeriodStatus));
+  }
+  return options;
+}
+
+void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, WidgetId body,
+                          const OverlayHandle& overlay, const std::shared_ptr<CheckinDialog>& dialog) {
+  wellbeing::clear_rows(c, body);
+  const CheckinDialogState& s = dialog->state;
+  std::weak_ptr<CheckinDialog> weak = dialog;
+  if (!s.message.empty()) add_caption_text(c, body, s.message);
+  if (s.saving) {
+    add_caption_text(c, body, ww::word(kSaving));
+    return;
+  }
+  if (s.pending_write) return;
+  if (!s.draft) {
+    if (s.context.policy.state == "paused") {
+      add_caption_text(c, body, ww::word(kPaused));
+    } else if (s.context.policy.state != "active") {
+      add_caption_text(c, body, ww::word(kArchived));
+    }
+    return;
+  }
+  const EntryContext& ctx = s.draft->context;
+  const Entry& entry = s.draft->entry;
+  const cw::Policy& policy = ctx.policy;
+  if (!ctx.habit.question.empty()) add_caption_text(c, body, ctx.habit.question);
+  if (auto options = checkin_answer_options(s); options.size() >= 2) {
+    std::vector<ib::InputOption> shown;
+    for (auto& [key, label] : options) shown.push_back({label, key});
+    wellbeing::add_select(c, body, overlay, ww::word(kAnswer), std::move(shown), s.selected_answer,
+                          with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_answer(st, v); }));
+  }
+  auto status_section = [&] {
+    std::vector<ib::InputOption> statuses{{ww::word(kRecordProgress), ""}, {ww::word(kGoalNotMet), "failed"}};
+    if (!(entry.kind == "day" && policy.schedule.mode == "quota")) statuses.push_back({ww::word(kSkipped), "skipped"});
+    wellbeing::add_select(c, body, overlay, ww::word(entry.kind == "period" ? kPeriodStatus : kDayStatus),
+                          std::move(statuses), entry.status,
+                          with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_status(st, v); }));
+    wellbeing::add_checkbox(c, body, ww::word(kFinished), entry.reporting_complete,
+                            with_state(weak, [](CheckinDialogState& st, bool on) { set_reporting_complete(st, on); }));
+  };
+  auto value_field = [&] {
+    wellbeing::add_text_input(c, body, value_caption(ctx, entry), s.draft->value_text,
+                              with_state(weak, [](CheckinDialogState& st, const std::string& v) { set_value_text(st, v); }));
+  };
+  const bool day_status =
+      s.more_options || entry.reporting_complete || !entry.status.empty() || is_multi_answer(ctx);
+  if (entry.kind == "period") {
+    if (ctx.period) {
+      const std::uint8_t language = ww::ui_language();
+      add_caption_text(c, body,
+                       format_checkin_date(ctx.period->from_date, language) + " \u2013 " +
+                           format_checkin_date(day_before(ctx.period->to_date), language) + kDot +
+                           ctx.period->policy.time_zone);
+    }
+    status_section();
+  } else if (entry.kind == "day") {
+    if (policy.answer.kind == "checklist") {
+      for (const auto& item : policy.checklist) {
+        const bool ticked = std::find(entry.checked.begin(), entry.checked.end(), item.uuid) != entry.checked.end();
+        wellbeing::add_checkbox(c, body, item.title, ticked, [weak, uuid = item.uuid](bool on) {
+          if (auto d = weak.lock()) tick_checklist_item(d->state, uuid, on);
+        });
+      }
+    } else if (policy.answer.kind == "boolean") {
+      const std::string current = !entry.boolean ? "" : *entry.boolean ? "true" : "false";
+      wellbeing::add_select(c, body, overlay, ww::word(kYesNo), {{ww::word(kYes), "true"}, {ww::word(kNo), "false"}},
+                            current,
+                            with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_yes_no(st, v); }));
+    }
+    if (day_status) status_section();
+    if (policy.answer.kind == "rating") value_field();
+  } else if (entry.kind == "observation") {
+    value_field();
+  }
+  wellbeing::add_text_input(c, body, ww::word(kNote), entry.note,
+                            with_state(weak, [](CheckinDialogState& st, const std::string& v) { set_note_text(st, v); }),
+                            kNoteHeight);
+  wellbeing::add_bordered_button(c, body, ww::word(s.more_options ? kFewerOptions : kMoreOptions), [weak] {
+    if (auto d = weak.lock()) toggle_more_options(d->state);
+  });
+}
+
+void choose_answer(CheckinDialogState& s, const std::string& key) {
+  if (locked(s)) return;
+  s.draft = build_checkin_entry(s.context, key);
+  s.selected_answer = key;
+  rebuild(s);
+}
+
+void choose_yes_no(CheckinDialogState& s, const std::string& value) {
+  if (locked(s) || !s.draft) return;
+  s.draft->entry.boolean = value == "true" ? std::optional(true) : value == "false" ? std::optional(false) : std::nullopt;
+  rebuild(s);
+}
+
+void tick_checklist_item(CheckinDialogState& s, const std::string& item_uuid, bool checked) {
+  if (locked(s) || !s.draft) return;
+  auto& list = s.draft->entry.checked;
+  list.erase(std::remove(list.begin(), list.end(), item_uuid), list.end());
+  if (checked) list.push_back(item_uuid);
+  rebuild(s);
+}
+
+void choose_status(CheckinDialogState& s, const std::string& status) {
+  if (locked(s) || !s.draft) return;
+  s.draft->entry.status = status;
+  rebuild(s);
+}
+
+void set_reporting_complete(CheckinDialogState& s, bool complete) {
+  if (locked(s) || !s.draft) return;
+  s.draft->entry.reporting_complete = complete;
+  rebuild(s);
+}
+
+void set_value_text(CheckinDialogState& s, const std::string& text) {
+  if (!locked(s) && s.draft) s.draft->value_text = text;
+}
+
+void set_note_text(CheckinDialogState& s, const std::string& text) {
+  if (!locked(s) && s.draft) s.draft->entry.note = text;
+}
+
+void toggle_more_options(CheckinDialogState& s) {
+  if (locked(s)) return;
+  s.more_options = !s.more_options;
+  rebuild(s);
+}
+
+}  // namespace qim_app_shared::pages::wellbeing_checkin

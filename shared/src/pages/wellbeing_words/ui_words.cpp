@@ -1,0 +1,21 @@
+#include "pages/wellbeing_words/ui_words.h"
+
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+
+namespace qim_app_shared::pages::wellbeing_words {
+
+std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+
+std::string word(const Word& w) {
+  if (w.section == kUntranslated) return w.english;
+  const std::string_view found = languages::translate(ui_language(), w.section, w.id);
+  if (found == languages::kMissingTranslation) return w.english;
+  return std::string(found);
+}
+
+std::string with_detail(const std::string& sentence, const std::string& detail) {
+  return sentence + " (" + detail + ")";
+}
+
+}  // namespace qim_app_shared::pages::wellbeing_words
