@@ -20,7 +20,8 @@ TEST_F(ContactsPageTest, TappingAContactsNameOrPictureOpensTheirPeerProfile) {
     SCOPED_TRACE(across);
     (void)peer_profile_request_take();
     shell::pages::host_command_take_all(*shell);
-    const vc::Point point{left + rect.width * across, rect.y};  // device units, as taps arrive
+    // Device units, as taps arrive; a little above the row's middle line.
+    const vc::Point point{left + rect.width * across, rect.y + rect.height * 0.25f};
     vc::controller_dispatch_tap(c(), point);
     EXPECT_EQ(shell::pages::host_command_take_all(*shell),
               (std::deque<shell::pages::HostCommand>{{shell::pages::HostCommandKind::GoToPage, 12, {}}}));
