@@ -82,6 +82,8 @@ struct LocalAppRun {
   std::filesystem::path dir;
   pid_t group = -1;
   std::map<std::string, std::string> printed;
+  /// Further variables of the command's environment.
+  std::vector<std::pair<std::string, std::string>> env;
 
   /// Starts the command; `services_state` names the services' state folder
   /// (its database), shared by runs that talk to one service.
@@ -102,6 +104,7 @@ struct LocalAppRun {
       ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
       ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
       ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
       ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
       std::_Exit(127);
