@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "testing/local_services/demo_profile.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -35,7 +37,11 @@ class ProfileWindowRun : public LocalServicesWindowRun {
 TEST_F(ProfileWindowRun, AnUploadedPictureReplacesTheSeededOneAndAContactsPageShowsTheirBanner) {
   // A plain green square, large enough for the 800 x 800 crop.
   const fs::path fixture = dir / "fixture.png";
-  ASSERT_EQ(std::system(("convert -size 900x900 xc:'#2E8B57' '" + fixture.string() + "'").c_str()), 0);
+  {
+    const std::string png = demo_png(900, 900, 0x2E8B57, 0x2E8B57);
+    ASSERT_FALSE(png.empty());
+    std::ofstream(fixture, std::ios::binary) << png;
+  }
   const Rgb green{0x2E, 0x8B, 0x57}, seeded{0xE0, 0x69, 0x34}, banner{0x36, 0x67, 0x8F};
 
   start();
