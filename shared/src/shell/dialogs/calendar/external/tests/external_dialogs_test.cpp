@@ -225,6 +225,27 @@ TEST_F(ExternalDialogs, TheChoosersCalendarButtonsShowTheirNamesAndTakeATapWhere
   EXPECT_EQ((*calendars)[0].name, "Team");
 }
 
+TEST_F(ExternalDialogs, TheExplanationStaysInsideTheDialog) {
+  open_add_other_calendar_dialog(overlay, cells.connect);
+  frame();
+  frame();
+  vc::controller_ensure_layout(*c);
+  std::optional<vw::Rect> text, dialog;
+  for (const auto& entry : overlay.runtime->entries) {
+    dialog = vc::controller_entry(*c, entry.root)->arranged_rect;
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*c, id);
+      if (t && t->text.rfind("Here you can add", 0) == 0) text = vc::controller_entry(*c, id)->arranged_rect;
+    }
+  }
+  ASSERT_TRUE(text && dialog);
+  EXPECT_GT(text->width, 0.1f);
+  EXPECT_GE(text->x - text->width / 2, dialog->x - dialog->width / 2) << "left edge";
+  EXPECT_LE(text->x + text->width / 2, dialog->x + dialog->width / 2) << "right edge";
+}
+
 TEST_F(ExternalDialogs, TheCardsDeleteRemovesTheEventOrSaysWhyItCouldNotStart) {
   google.put_calendar(ec::testing::kAccount, R"({"id":"work","summary":"Work","accessRole":"owner"})");
   {
