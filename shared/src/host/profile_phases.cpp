@@ -3,6 +3,8 @@
 // the reload after the realtime connection authenticated again, and the
 // page's load while it is shown.
 
+#include <utility>
+
 #include "core/kdCore/realtime_signals.h"
 #include "host/host.h"
 #include "pages/profile/header_small_picture.h"
@@ -18,6 +20,8 @@ namespace pp = pages::profile;
 
 void Host::take_own_profile_result() {
   if (pp::header_take_small_picture_result(m_profile)) m_changed = true;
+  // Pushed picture changes: the drawer's small picture loads again.
+  if (std::exchange(m_realtime.profile_header_syncs, 0) > 0) pp::header_small_picture_changed(m_profile);
   pp::header_start_small_picture_download(m_profile);
   auto pushes = std::move(m_realtime.profile_media_answers);
   m_realtime.profile_media_answers.clear();

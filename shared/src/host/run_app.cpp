@@ -5,6 +5,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/runtime_services.h"
+#include "host/frame_count_file.h"
 #include "host/host.h"
 #include "languages/response_codes.h"
 #include "local_settings/settings_store.h"
@@ -60,6 +61,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   }
   install_transport_hooks();
 
+  count_frames_when_asked(renderer, make_host);
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
   app.make_host = [make_host](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> { return make_host(m); };

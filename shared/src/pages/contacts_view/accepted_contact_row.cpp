@@ -124,7 +124,11 @@ void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& 
   stack::stack_place_layer(*layered, "hit", stack::stack_default_layer());
   stack::stack_name_child(*layered, 0, "content");
   stack::stack_name_child(*layered, 1, "hit");
-  const auto layers = vc::controller_insert_child(c, outer, {}, contacts_grow(), std::move(layered));
+  // As high as the picture: the tap layer fills the stack, and a stack of
+  // no height of its own (the row centres it) would leave nothing to tap.
+  vc::LayoutProps layer_props = contacts_grow();
+  layer_props.min_height = layer_props.max_height = 56;
+  const auto layers = vc::controller_insert_child(c, outer, {}, layer_props, std::move(layered));
 
   const auto content = vc::controller_insert_child(c, layers, {}, {}, row(12));
   auto picture = std::make_unique<qim::vantrel_widgets::vantrel_image_box::api::VantrelImageBox>();

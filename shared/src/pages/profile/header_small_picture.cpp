@@ -21,6 +21,14 @@ std::vector<std::pair<std::string, std::string>> header_picture_headers(const Pr
   return headers;
 }
 
+void header_small_picture_changed(ProfileHandles& handles) {
+  auto& cells = *handles.header_picture;
+  std::lock_guard lock(cells.mutex);
+  cells.stale = true;
+  cells.failure_key.clear();
+  cells.failure_time.reset();
+}
+
 void header_start_small_picture_download(ProfileHandles& handles) {
   auto& cells = *handles.header_picture;
   if (cells.slot->in_flight()) return;
@@ -38,14 +46,17 @@ void header_start_small_picture_download(ProfileHandles& handles) {
   const std::string& user = header->credentials[2];
   if (user.empty()) return;
   const std::string key = profile_small_picture_key(user);
-  if (handles.header->with_pictures([&](PictureCache& cache) { return picture_cache_contains(cache, key); })) return;
+  const bool cached =
+      handles.header->with_pictures([&](PictureCache& cache) { return picture_cache_contains(cache, key); });
   {
     std::lock_guard lock(cells.mutex);
+    if (cached && !cells.stale) return;
     if (cells.failure_key == key && cells.failure_time) {
       const auto waited = std::chrono::duration_cast<std::chrono::seconds>(handles.utc_now() - *cells.failure_time);
       if (waited.count() < kHeaderPictureRetrySeconds) return;
     }
     cells.pending_key = key;
+    cells.stale = false;
   }
   session_cache::ProfileImageDownload download{source->url, header_picture_headers(*source), key};
   (void)client_task::launch_task(cells.slot, "Loading profile image...",

@@ -16,6 +16,10 @@ inline constexpr int kHeaderPictureRetrySeconds = 30;
 /// "Accept", then the token under its header (default "x-tavik-token") and
 /// also as "X-Media-Token" unless that is its header already.
 std::vector<std::pair<std::string, std::string>> header_picture_headers(const ProfileImageSource& source);
+/// A pushed change of the own picture: the cached small picture is kept on
+/// show until the new one has loaded, which starts without waiting out a
+/// failure's pause.
+void header_small_picture_changed(ProfileHandles& handles);
 /// Starts the download when one is due; silent in every other case.
 void header_start_small_picture_download(ProfileHandles& handles);
 /// Takes a finished download: the bytes go into the picture cache, a

@@ -52,6 +52,8 @@ struct HeaderPictureCells {
   std::string failure_key;
   std::optional<std::chrono::system_clock::time_point> failure_time;
   std::string failure_text;
+  /// A new picture was announced: load it again although one is cached.
+  bool stale = false;
 };
 
 /// The outcome of the edit icons' file pick, left by its worker for the UI thread.

@@ -164,5 +164,34 @@ TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
   EXPECT_FALSE(handles.header_picture->slot->in_flight());
 }
 
+TEST_F(ProfileImages, AnAnnouncedNewPictureLoadsAgainOverTheCachedOne) {
+  RObj answer;
+  answer.req = "API_ProfileSmallPic";
+  answer.p1 = "Success";
+  answer.p3 = {"media-token", "", profiles->media_url(user, false)};
+  kc::client_state_lock()->profile_small_pic_reply = answer;
+  sync_profile_header_from_session(handles);
+  const std::string path = "/media/" + user + "/picture";
+  const auto gets = [&] { return server().request_count(path); };
+  const auto fetch = [&] {
+    header_start_small_picture_download(handles);
+    core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
+    header_take_small_picture_result(handles);
+  };
+  fetch();
+  ASSERT_TRUE(cached(profile_small_picture_key(user)));
+  const auto first = gets();
+  fetch();
+  EXPECT_EQ(gets(), first) << "a cached picture is not loaded again";
+
+  // The same address, new bytes behind it: only the announcement tells.
+  header_small_picture_changed(handles);
+  fetch();
+  EXPECT_EQ(gets(), first + 1);
+  EXPECT_TRUE(cached(profile_small_picture_key(user)));
+  fetch();
+  EXPECT_EQ(gets(), first + 1) << "once per announcement";
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::profile

@@ -7,7 +7,7 @@
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -41,9 +41,12 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
 
   dlg::DialogBodyHook build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     if (ctx.cells) ctx.cells->body_height = kBodyHeight;
-    auto list = std::make_unique<vw::vantrel_list_view::VantrelListView>();
-    list->row_spacing = kPresetSpacing;
-    vc::controller_replace_widget(c, ctx.content_host, std::move(list));
+    // A column of fixed rows: the picture buttons at the height they ask for,
+    // then the custom habit button.
+    vw::vantrel_flex::FlexLayout layout;
+    layout.spacing = kPresetSpacing;
+    layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+    vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
     const std::uint8_t language = ui_language();
     for (std::size_t i = 0; i < kHabitPresetCount; ++i) {
       const HabitPreset preset = habit_preset(i, language);
@@ -54,7 +57,10 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
       button->on_activate = [weak = std::weak_ptr(m_state), i] {
         if (auto state = weak.lock()) create_habit_from_preset(*state, i);
       };
-      ctx.navigation.push_back(vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, {}, std::move(button)));
+      vc::LayoutProps picture_props;
+      picture_props.min_height = picture_props.max_height = button->preferred_height();
+      ctx.navigation.push_back(
+          vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, picture_props, std::move(button)));
     }
     auto custom = std::make_unique<vw::vantrel_button::VantrelButton>(
         vw::vantrel_button::VantrelButton::bordered(dialog_text(language, DialogText::AddCustomHabit)));

@@ -10,7 +10,7 @@
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
 #include "pages/wellbeing_controller/task_slot_status.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "pages/wellbeing_controller/tests/service_fixture.h"
 #include "pages/wellbeing_controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
@@ -22,74 +22,7 @@ namespace wb = core::wellbeing;
 using tavik::testing::WellbeingFault;
 using wb::testing::kGeneration;
 
-class WellbeingControllerService : public wb::testing::GateFixture {
- protected:
-  void SetUp() override {
-    GateFixture::SetUp();
-    ::setenv("TZ", "UTC", 1);
-    char owner[37];
-    std::snprintf(owner, sizeof owner, "%08x-0000-4000-8000-0000000000c1", ++s_accounts);
-    session = fresh_account(owner);
-    fake.emplace(service, kGeneration);
-    reads.emplace(service, *fake);
-    tavik::testing::seed_wellbeing_demo(*fake, *reads, "2024-03-01");
-    // The habit the check-ins answer, with a body the controller reads.
-    fake->edit([](tavik::testing::FakeWellbeingModel& m) {
-      m.put_habit(wb::testing::kCheckinHabit, 1, "2024-01-01", wb::testing::sample_habit_body(wb::testing::kCheckinHabit));
-    });
-    reads->set_server_now_ms(wellbeing_clock->utc_now_ms());
-    executor.attach();
-    restart();
-  }
-  void TearDown() override {
-    executor.run_all();
-    core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
-    ::unsetenv("TZ");
-    GateFixture::TearDown();
-  }
-
-  /// A new page state, as after the program started again.
-  void restart() {
-    handles = wb::WellbeingPageHandles{};
-    handles.state->state.clock = wellbeing_clock;
-  }
-  /// Frames with every started task run at once, until a frame starts
-  /// nothing and no result waits; the number of frames run.
-  int settle(int most = 400) {
-    for (int frame = 1; frame <= most; ++frame) {
-      run_wellbeing_page(handles);
-      const bool ran = executor.run_all() > 0;
-      if (!ran && !handles.request->has_result() && !handles.outbox->has_result() && !handles.cache->has_result() &&
-          !wellbeing_any_task_busy(handles)) {
-        return frame;
-      }
-    }
-    ADD_FAILURE() << "the controller never settled";
-    return most;
-  }
-  /// Operations of the wellbeing reads sent so far, in order.
-  std::vector<std::string> reads_sent() const {
-    std::vector<std::string> ops;
-    for (const auto& r : service.requests()) {
-      if (r.req.find("Wellbeing") != std::string::npos) ops.push_back(r.req);
-    }
-    return ops;
-  }
-  std::size_t count(const std::string& op) const {
-    const auto ops = reads_sent();
-    return std::size_t(std::count(ops.begin(), ops.end(), op));
-  }
-  wb::WellbeingControllerState& state() { return handles.state->state; }
-
-  static inline unsigned s_accounts = 0;
-  core::kd_core::SessionSnapshot session;
-  std::optional<tavik::testing::FakeWellbeing> fake;
-  std::optional<tavik::testing::FakeWellbeingReads> reads;
-  std::shared_ptr<wb::testing::ManualWellbeingClock> wellbeing_clock =
-      std::make_shared<wb::testing::ManualWellbeingClock>();
-  testing::ManualExecutor executor;
-  wb::WellbeingPageHandles handles;
-};
+class WellbeingControllerService : public testing::ServiceFixture {};
 
 TEST_F(WellbeingControllerService, FirstRunBootstrapsAndARestartSyncsFromItsCache) {
   settle();

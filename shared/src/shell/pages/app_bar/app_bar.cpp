@@ -178,6 +178,11 @@ std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId
       const float w = action_width(entry, h, 0);
       mounted.widget = vc::controller_insert_child(c, group, {}, sized(w, h), action_widget(entry, shell, overlay, f));
     }
+    if (entry.variant == ActionVariant::TextAction) {
+      // A label longer than the usual text button widens its own button.
+      const float label = vc::controller_intrinsic_width(c, mounted.widget).value_or(0.0f);
+      vc::controller_set_layout_props(c, mounted.widget, sized(action_width(entry, h, label), h));
+    }
     mounted.action = entry;
     kept.push_back(mounted);
     order.push_back(mounted.widget);
@@ -185,6 +190,16 @@ std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId
   vc::controller_set_children(c, group, order);
   for (const auto& gone : old) vc::controller_remove_subtree(c, gone.widget);
   return kept;
+}
+
+// The width the group's mounted actions take, 12 between neighbours.
+float mounted_width(vc::VantrelController& c, const std::vector<MountedAppBarAction>& group) {
+  float total = 0.0f;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    const auto* entry = vc::controller_entry(c, group[i].widget);
+    total += (entry ? entry->layout_props.min_width.value_or(0.0f) : 0.0f) + (i ? kGap : 0.0f);
+  }
+  return total;
 }
 
 }  // namespace
@@ -314,9 +329,6 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const pages::She
   if (search_active) {
     std::erase_if(right, [](const AppBarAction& a) { return a.variant == ActionVariant::ViewPicker; });
   }
-  const float left_width = group_width(left, h);
-  const float right_width = std::max(group_width(right, h), 0.0f);
-
   std::vector<MountedAppBarAction> old_left, old_right;
   bool title_changed = false;
   {
@@ -335,6 +347,11 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const pages::She
     }
   }
 
+  // The menu button stays the leading row's first child.
+  auto new_left = sync_actions(c, bar.leading_row, std::move(old_left), left, shell, overlay, f, bar.menu_button);
+  auto new_right = sync_actions(c, bar.trailing_row, std::move(old_right), right, shell, overlay, f);
+  const float left_width = mounted_width(c, new_left);
+  const float right_width = mounted_width(c, new_right);
   LayoutProps leading;
   const float leading_width =
       (f.menu_shown && left_width > 0 ? left_width + kGap : left_width) + (f.menu_shown ? h : 0.0f);
@@ -343,10 +360,6 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const pages::She
   LayoutProps trailing;
   trailing.min_width = trailing.max_width = right_width;
   vc::controller_set_layout_props(c, bar.trailing_row, trailing);
-
-  // The menu button stays the leading row's first child.
-  auto new_left = sync_actions(c, bar.leading_row, std::move(old_left), left, shell, overlay, f, bar.menu_button);
-  auto new_right = sync_actions(c, bar.trailing_row, std::move(old_right), right, shell, overlay, f);
   {
     std::lock_guard lock(bar.state->lock);
     bar.state->anchors.clear();

@@ -9,6 +9,8 @@
 #include "pages/wellbeing_controller/tests/controller_fixture.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -181,6 +183,43 @@ TEST_F(PresetHabits, ErrorsOpenTheErrorDialogAndKeepThePresets) {
   frame();
   frame();
   EXPECT_EQ(overlay.runtime->entries.size(), 2u);
+}
+
+TEST_F(PresetHabits, ThePicturesStandAboveTheCustomButtonAtFullHeight) {
+  hold();
+  ASSERT_TRUE(open_preset_habit_dialog(overlay, handles, std::nullopt, nullptr));
+  frame();
+  vc::controller_ensure_layout(*probe.c);
+  std::vector<vw::Rect> pictures;
+  std::optional<vw::Rect> custom;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*probe.c, entry.root, ids);
+    for (auto id : ids) {
+      const auto* mounted = vc::controller_entry(*probe.c, id);
+      if (vc::controller_widget_as<vw::wellbeing::promo_button::VantrelWellbeingPromoButton>(*probe.c, id)) {
+        pictures.push_back(mounted->arranged_rect);
+      } else if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*probe.c, id);
+                 b && b->label == "Add a custom habit") {
+        custom = mounted->arranged_rect;
+      }
+    }
+  }
+  ASSERT_EQ(pictures.size(), 3u);
+  ASSERT_TRUE(custom);
+  // Arranged rectangles are in device coordinates: 2 units across the
+  // 1000 x 800 viewport, y growing upwards.
+  const auto px_high = [](const vw::Rect& r) { return r.height * 400.0f; };
+  const auto px_wide = [](const vw::Rect& r) { return r.width * 500.0f; };
+  float above = 1e9f;  // the lower edge of the row above
+  for (const auto& r : pictures) {
+    EXPECT_NEAR(px_high(r), 100.0f, 0.5f) << "a picture button is as high as it asks";
+    EXPECT_GT(px_wide(r), 200.0f);
+    EXPECT_LT(r.y + r.height / 2, above) << "one below the other, in preset order";
+    above = r.y - r.height / 2;
+  }
+  EXPECT_LT(custom->y + custom->height / 2, above) << "the custom habit button comes last";
+  EXPECT_NEAR(px_high(*custom), 40.0f, 0.5f);
 }
 
 TEST_F(PresetHabits, NoWritableScopeOpensNothing) {

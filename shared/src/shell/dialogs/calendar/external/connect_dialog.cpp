@@ -69,7 +69,10 @@ ConnectBodySizes connect_body_sizes(float width, std::optional<float> text_heigh
 dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::VantrelController& c,
                                              dlg::DialogBodyContext& ctx) {
   const auto theme = qim::vantrel_theme::theme();
-  const WidgetId column = vc::controller_insert_widget(c, ctx.content_host, vw::Rect{}, {}, flex(true, 12));
+  // The column is the content host itself and every part a laid-out child,
+  // so each gets its place inside the dialog (and taps reach it).
+  vc::controller_replace_widget(c, ctx.content_host, flex(true, 12));
+  const WidgetId column = ctx.content_host;
   *ctx.main_widget = column;
 
   auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
@@ -77,17 +80,19 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const float radius = std::max(theme.corner_radius, 0.0f);
   card->radii = {radius, radius, radius, radius};
   card->padding = {kCardPadding, kCardPadding, kCardPadding, kCardPadding};
-  const WidgetId card_id = vc::controller_insert_widget(c, column, vw::Rect{}, {}, std::move(card));
-  const WidgetId row = vc::controller_insert_widget(c, card_id, vw::Rect{}, {}, flex(false, kRowSpacing));
+  const WidgetId card_id = vc::controller_insert_child(c, column, vw::Rect{}, {}, std::move(card));
+  vc::LayoutProps inside;
+  inside.flex = 1;  // the card gives a flexible child its padded area; others keep no room
+  const WidgetId row = vc::controller_insert_child(c, card_id, vw::Rect{}, inside, flex(false, kRowSpacing));
   const auto* lock = catalogued("lockclosed", "Google Material closed-lock icon must be catalogued");
-  vc::controller_insert_widget(c, row, vw::Rect{}, fixed(kIcon, kIcon),
+  vc::controller_insert_child(c, row, vw::Rect{}, fixed(kIcon, kIcon),
                                std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
   auto text = std::make_unique<vw::vantrel_text::VantrelText>(kExplanation);
   text->font_size = 14;
   text->line_height = 20;
   text->wrap = true;
   text->colour = theme.text_colour;
-  const WidgetId text_id = vc::controller_insert_widget(c, row, vw::Rect{}, {}, std::move(text));
+  const WidgetId text_id = vc::controller_insert_child(c, row, vw::Rect{}, {}, std::move(text));
 
   auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
       vw::vantrel_button::VantrelButton::bordered(external_text(18, 29)));
@@ -96,7 +101,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   button->on_tap = [cells = m_cells, overlay = handle, dialog = ctx.overlay_id](const vw::Rect&) {
     start_google_connect(cells, overlay, dialog);
   };
-  const WidgetId button_id = vc::controller_insert_widget(c, column, vw::Rect{}, fixed(std::nullopt, 70), std::move(button));
+  const WidgetId button_id = vc::controller_insert_child(c, column, vw::Rect{}, fixed(std::nullopt, 70), std::move(button));
   ctx.navigation.push_back(button_id);
 
   auto last_width = std::make_shared<float>(0.0f);

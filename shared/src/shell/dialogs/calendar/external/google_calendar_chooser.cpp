@@ -70,8 +70,10 @@ class ChooserBody final : public dlg::DialogBodyBuilder {
     vw::vantrel_flex::FlexLayout column_layout;
     column_layout.spacing = 4;
     column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-    const WidgetId column = vc::controller_insert_widget(
-        c, ctx.content_host, vw::Rect{}, {}, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+    // The column is the content host itself, so it has the body's bounds
+    // and taps reach the rows inside it.
+    vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
+    const WidgetId column = ctx.content_host;
     *ctx.main_widget = column;
     const auto* icon = qim::vantrel_icon::icon_catalog_find("googlecalendar");
     for (const auto& candidate : m_candidates) {
@@ -80,11 +82,11 @@ class ChooserBody final : public dlg::DialogBodyBuilder {
       row_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Centre;
       vc::LayoutProps row_props;
       row_props.min_height = row_props.max_height = kRowHeight;
-      const WidgetId row = vc::controller_insert_widget(
+      const WidgetId row = vc::controller_insert_child(
           c, column, vw::Rect{}, row_props, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
       vc::LayoutProps swatch_props;
       swatch_props.min_width = swatch_props.max_width = swatch_props.min_height = swatch_props.max_height = kSwatch;
-      vc::controller_insert_widget(c, row, vw::Rect{}, swatch_props, swatch(candidate.color_hex));
+      vc::controller_insert_child(c, row, vw::Rect{}, swatch_props, swatch(candidate.color_hex));
       auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
           vw::vantrel_button::VantrelButton::bordered(candidate.name));
       button->icon = icon;
@@ -98,7 +100,8 @@ class ChooserBody final : public dlg::DialogBodyBuilder {
       };
       vc::LayoutProps button_props;
       button_props.min_height = button_props.max_height = kRowHeight - 4;
-      ctx.navigation.push_back(vc::controller_insert_widget(c, row, vw::Rect{}, button_props, std::move(button)));
+      button_props.flex = 1;  // the rest of the row after the swatch: without it the button has no width
+      ctx.navigation.push_back(vc::controller_insert_child(c, row, vw::Rect{}, button_props, std::move(button)));
     }
     return {};
   }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+
+#include <condition_variable>
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/google/google_events.h"
@@ -152,6 +159,64 @@ TEST_F(ExternalDialogs, ConnectingOffersTheCalendarsWithEventAccessAndAddsTheCho
   ASSERT_TRUE(events);
   ASSERT_EQ(events->size(), 1u);
   EXPECT_EQ((*events)[0].title, "Standup");
+}
+
+TEST_F(ExternalDialogs, TheChoosersCalendarButtonsShowTheirNamesAndTakeATapWhereTheyAre) {
+  google.set_consent(kNewAccount);
+  google.put_calendar(kNewAccount, R"({"id":"team","summary":"Team","accessRole":"owner","backgroundColor":"#33b679"})");
+  HeldBrowser held;
+  *cells.connect.settings = {.open_browser = held.browser().opener(), .deadline = 20s};
+  open_add_other_calendar_dialog(overlay, cells.connect);
+  frame();
+  press("Google Calendar");
+  held.release();
+  settle();
+  ASSERT_TRUE(shows("Choose a Google calendar"));
+  vc::controller_ensure_layout(*c);
+  std::optional<vc::WidgetId> team;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, id);
+      if (b && b->label == "Team") team = id;
+    }
+  }
+  ASSERT_TRUE(team);
+  auto* button = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, *team);
+  const auto& r = vc::controller_entry(*c, *team)->arranged_rect;
+  // Device units: 2 across the 1000 wide viewport.
+  EXPECT_GE(r.width * 500.0f + 0.5f, button->intrinsic_width(c->viewport).value_or(1.0f)) << "the name fits";
+  // A tap at the button, through the controller's hit testing, adds it.
+  EXPECT_TRUE(vc::controller_dispatch_tap(*c, {r.x + r.width * 0.25f, r.y + r.height * 0.25f}));
+  frame();
+  EXPECT_TRUE(overlay.runtime->entries.empty());
+  settle();
+  auto calendars = store().list_calendars();
+  ASSERT_TRUE(calendars);
+  ASSERT_EQ(calendars->size(), 1u);
+  EXPECT_EQ((*calendars)[0].name, "Team");
+}
+
+TEST_F(ExternalDialogs, TheExplanationStaysInsideTheDialog) {
+  open_add_other_calendar_dialog(overlay, cells.connect);
+  frame();
+  frame();
+  vc::controller_ensure_layout(*c);
+  std::optional<vw::Rect> text, dialog;
+  for (const auto& entry : overlay.runtime->entries) {
+    dialog = vc::controller_entry(*c, entry.root)->arranged_rect;
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, entry.root, ids);
+    for (auto id : ids) {
+      auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*c, id);
+      if (t && t->text.rfind("Here you can add", 0) == 0) text = vc::controller_entry(*c, id)->arranged_rect;
+    }
+  }
+  ASSERT_TRUE(text && dialog);
+  EXPECT_GT(text->width, 0.1f);
+  EXPECT_GE(text->x - text->width / 2, dialog->x - dialog->width / 2) << "left edge";
+  EXPECT_LE(text->x + text->width / 2, dialog->x + dialog->width / 2) << "right edge";
 }
 
 TEST_F(ExternalDialogs, TheCardsDeleteRemovesTheEventOrSaysWhyItCouldNotStart) {

@@ -1,0 +1,112 @@
+#include "host/frame_count_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host.h"
+#include "vantrel_app/renderer_port/renderer_port.h"
+
+namespace qim_app_shared::host {
+
+namespace rp = qim::vantrel_app::renderer_port;
+namespace rt = qim::vantrel_app::runtime;
+
+FrameCountFile::FrameCountFile(const std::string& path)
+    : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+  std::lock_guard lock(m_mutex);
+  write_locked();
+}
+
+FrameCountFile::~FrameCountFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+void FrameCountFile::host_frame() {
+  std::lock_guard lock(m_mutex);
+  ++m_host;
+  write_locked();
+}
+
+void FrameCountFile::drawn_frame() {
+  std::lock_guard lock(m_mutex);
+  ++m_drawn;
+  write_locked();
+}
+
+void FrameCountFile::write_locked() {
+  if (m_fd < 0) return;
+  const std::string text = frame_count_text(m_host, m_drawn);
+  // One write at the start: a reader sees the old counts or the new ones.
+  if (::pwrite(m_fd, text.data(), text.size(), 0) != ssize_t(text.size())) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+std::string frame_count_text(std::uint64_t host, std::uint64_t drawn) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "host %20" PRIu64 "\ndrawn %20" PRIu64 "\n", host, drawn);
+  return std::string(buffer, std::size_t(n));
+}
+
+namespace {
+
+class CountingRenderer final : public rp::RendererServices {
+ public:
+  CountingRenderer(std::shared_ptr<rp::RendererServices> inner, std::shared_ptr<FrameCountFile> counts)
+      : m_inner(std::move(inner)), m_counts(std::move(counts)) {}
+  rp::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
+  qim::Result<std::unique_ptr<rp::RenderSurface>> render_surface_create(qim::platform::Window& window,
+                                                                       const rp::GpuContext& context) override {
+    return m_inner->render_surface_create(window, context);
+  }
+  qim::Result<std::unique_ptr<rp::Renderer>> render_context_create(std::unique_ptr<rp::RenderSurface> surface,
+                                                                  std::uint64_t surface_generation,
+                                                                  rp::ViewportCell viewport,
+                                                                  const rp::GpuContext& context) override {
+    return m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
+  }
+  rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
+                                        rt::Instant instant) override {
+    m_counts->drawn_frame();
+    return m_inner->frame_prepare_scene(cache, source, instant);
+  }
+  std::uint64_t shared_texture_registry_generation() const override {
+    return m_inner->shared_texture_registry_generation();
+  }
+
+ private:
+  std::shared_ptr<rp::RendererServices> m_inner;
+  std::shared_ptr<FrameCountFile> m_counts;
+};
+
+class CountingHost final : public Host {
+ public:
+  CountingHost(rt::WindowFrameMode mode, std::shared_ptr<FrameCountFile> counts)
+      : Host(mode), m_counts(std::move(counts)) {}
+  rt::HostFrameOutput frame(qim::vantrel_controller::VantrelController& controller, rt::OverlayHandle* overlays,
+                            const rt::HostFrameInput& input) override {
+    m_counts->host_frame();
+    return Host::frame(controller, overlays, input);
+  }
+
+ private:
+  std::shared_ptr<FrameCountFile> m_counts;
+};
+
+}  // namespace
+
+void count_frames_when_asked(std::shared_ptr<rp::RendererServices>& renderer, MakeHost& make_host) {
+  const char* path = std::getenv("TAVIKCAL_FRAME_COUNT_FILE");
+  if (!path || !*path || !renderer) return;
+  auto counts = std::make_shared<FrameCountFile>(path);
+  if (!counts->is_open()) return;
+  renderer = std::make_shared<CountingRenderer>(std::move(renderer), counts);
+  if (!make_host) make_host = [counts](rt::WindowFrameMode m) { return std::make_unique<CountingHost>(m, counts); };
+}
+
+}  // namespace qim_app_shared::host

@@ -1,0 +1,46 @@
+#pragma once
+// How often a running window works, seen from outside: with
+// TAVIKCAL_FRAME_COUNT_FILE set, the file it names always holds the number
+// of frames the host has run and the renderer has prepared, so a program
+// driving the window can tell an idle page from one that keeps drawing.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/run_app.h"
+
+namespace qim_app_shared::host {
+
+class FrameCountFile {
+ public:
+  /// Creates (or empties) `path`, readable by its owner only.
+  explicit FrameCountFile(const std::string& path);
+  ~FrameCountFile();
+  FrameCountFile(const FrameCountFile&) = delete;
+  FrameCountFile& operator=(const FrameCountFile&) = delete;
+
+  bool is_open() const { return m_fd >= 0; }
+  void host_frame();
+  void drawn_frame();
+
+ private:
+  void write_locked();
+
+  std::mutex m_mutex;
+  int m_fd = -1;
+  std::uint64_t m_host = 0;
+  std::uint64_t m_drawn = 0;
+};
+
+/// The counts' two lines, "host N" and "drawn N", each number right-aligned
+/// in 20 columns so every rewrite covers the last one whole.
+std::string frame_count_text(std::uint64_t host, std::uint64_t drawn);
+
+/// With the variable set, wraps `renderer` and, when no host maker is given,
+/// makes a host that counts into the file; otherwise changes nothing.
+void count_frames_when_asked(std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices>& renderer,
+                             MakeHost& make_host);
+
+}  // namespace qim_app_shared::host

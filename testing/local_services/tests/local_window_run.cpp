@@ -1,0 +1,135 @@
+#include "testing/local_services/tests/local_window_run.h"
+
+#include <algorithm>
+
+namespace tavik::testing {
+
+namespace fs = std::filesystem;
+
+void LocalServicesWindowRun::SetUp() {
+  if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
+  dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // A display of its own: windows of tests running beside it would cover
+  // the pixels it reads and take the clicks it sends.
+  int number[2];
+  ASSERT_EQ(::pipe(number), 0);
+  xvfb = ::fork();
+  if (xvfb == 0) {
+    ::close(number[0]);
+    const std::string fd = std::to_string(number[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(number[1]);
+  std::string digits;
+  char c = 0;
+  while (::read(number[0], &c, 1) == 1 && c != '\n') digits += c;
+  ::close(number[0]);
+  ASSERT_FALSE(digits.empty()) << "Xvfb did not start";
+  ::setenv("DISPLAY", (":" + digits).c_str(), 1);
+  display = std::make_unique<DisplayPixels>();
+  ASSERT_TRUE(display->open());
+}
+
+void LocalServicesWindowRun::TearDown() {
+  if (app.group > 0) EXPECT_TRUE(app.stop()) << "the command did not end with the application";
+  display.reset();
+  if (xvfb > 0) {
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+bool LocalServicesWindowRun::find_window(const LocalAppRun& run) {
+  if (!wait_until([&] { return !(window = run.window()).empty(); }, 60s)) return false;
+  std::map<std::string, int> geometry;
+  for (const char* key : {"X", "Y", "WIDTH", "HEIGHT"}) {
+    geometry[key] = std::stoi(run_command("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^" + key +
+                                          "=//p'"));
+  }
+  left = geometry["X"];
+  top = geometry["Y"];
+  width = geometry["WIDTH"];
+  height = geometry["HEIGHT"];
+  return true;
+}
+
+bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string& password) {
+  const int centre = width / 2;
+  // The sign-in form's boxes (e-mail, password, Sign In, then the Google and
+  // Create Account buttons; "Forgot Password?" is a link without one), found by
+  // their borders on a line right of any centred label and left of the
+  // password field's eye.
+  const int band_y = 103;
+  const Rgb sign_in_ground = pixel(20, band_y);
+  const int probe_x = centre + 150;
+  std::vector<std::pair<int, int>> boxes;  // top and bottom border rows
+  // A border is a one-pixel line darker than what lies two rows above and below.
+  const auto sum = [](const Rgb& p) { return int(p.r) + int(p.g) + int(p.b); };
+  const auto border_at = [&](int dy) {
+    const int here = sum(pixel(probe_x, dy));
+    return here + 12 < sum(pixel(probe_x, dy - 2)) && here + 12 < sum(pixel(probe_x, dy + 2));
+  };
+  const auto find_boxes = [&] {
+    std::vector<int> borders;
+    bool inside = false;
+    for (int dy = 150; dy < height - 40; ++dy) {
+      const bool line = border_at(dy);
+      if (line && !inside) borders.push_back(dy);
+      inside = line;
+    }
+    boxes.clear();
+    for (std::size_t i = 0; i + 1 < borders.size(); i += 2) boxes.emplace_back(borders[i], borders[i + 1]);
+    return boxes.size() >= 5;
+  };
+  if (!wait_until(find_boxes, 30s)) {
+    ADD_FAILURE() << "no sign-in form: " << boxes.size() << " boxes";
+    return false;
+  }
+  const auto middle = [](const std::pair<int, int>& box) { return (box.first + box.second) / 2; };
+  click(centre, middle(boxes[0]));
+  run_command("xdotool type --delay 20 '" + email + "'");
+  click(centre, middle(boxes[1]));
+  run_command("xdotool type --delay 20 '" + password + "'");
+  click(centre, middle(boxes[2]));
+
+  // The month page: its weekday band replaces the sign-in page's ground.
+  const Rgb band{0xE6, 0xEE, 0xFB};
+  if (!wait_until([&] { return !pixel(20, band_y).near(sign_in_ground, 4); }, 30s)) {
+    ADD_FAILURE() << "still the sign-in page";
+    return false;
+  }
+  const Rgb later = pixel(20, band_y);
+  EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
+  return later.near(band, 24);
+}
+
+void LocalServicesWindowRun::screenshot(const std::string& name) const {
+  const fs::path folder = fs::path(TAVIK_BUILD_DIR) / "screenshots";
+  fs::create_directories(folder);
+  run_command("import -window root " + (folder / (name + ".png")).string() + " 2>/dev/null");
+}
+
+FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chrono::seconds span) const {
+  FrameCounts last = run.frames();
+  int quiet_seconds = 0;
+  const bool settled = wait_until(
+      [&] {
+        std::this_thread::sleep_for(1s);
+        const FrameCounts now = run.frames();
+        quiet_seconds = now == last ? quiet_seconds + 1 : 0;
+        last = now;
+        return quiet_seconds >= 2;
+      },
+      30s);
+  if (!settled || last.host < 0) return {};
+  std::this_thread::sleep_for(span);
+  const FrameCounts after = run.frames();
+  return {after.host - last.host, after.drawn - last.drawn};
+}
+
+}  // namespace tavik::testing

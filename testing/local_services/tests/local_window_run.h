@@ -1,0 +1,205 @@
+#pragma once
+// `./scripts/run --local` on a virtual display of its own, driven from
+// outside as a person would: xdotool clicks and types, the display's pixels
+// and screenshots show what the window drew, and the frame-count file the
+// application keeps tells an idle window from a busy one.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "testing/local_services/tests/display_pixels.h"
+#include "testing/local_services/tests/program_process.h"
+
+namespace tavik::testing {
+
+using namespace std::chrono_literals;
+
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return done();
+}
+
+// The process ids of the process group `group` whose command is `name`.
+inline std::vector<pid_t> group_members(pid_t group, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::vector<pid_t> out;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    int parent = 0, pgrp = 0;
+    char state = 0;
+    if (std::sscanf(line.c_str() + close + 2, "%c %d %d", &state, &parent, &pgrp) != 3) continue;
+    if (pgrp == group && line.substr(open + 1, close - open - 1) == name) out.push_back(std::stoi(pid));
+  }
+  return out;
+}
+
+/// Frames the application ran (host) and prepared for drawing (drawn).
+struct FrameCounts {
+  long long host = -1, drawn = -1;
+  bool operator==(const FrameCounts&) const = default;
+};
+
+/// One running `./scripts/run --local` in a process group of its own, with
+/// its own home, state and data folders.
+struct LocalAppRun {
+  std::filesystem::path dir;
+  pid_t group = -1;
+  std::map<std::string, std::string> printed;
+  /// Further variables of the command's environment.
+  std::vector<std::pair<std::string, std::string>> env;
+
+  /// Starts the command; `services_state` names the services' state folder
+  /// (its database), shared by runs that talk to one service.
+  void start(const std::filesystem::path& services_state) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "state");
+    fs::create_directories(dir / "data");
+    int out[2];
+    if (::pipe(out) != 0) return;
+    group = ::fork();
+    if (group == 0) {
+      ::setpgid(0, 0);
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::setenv("HOME", dir.c_str(), 1);
+      ::setenv("XDG_STATE_HOME", services_state.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+      ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
+      ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+      const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
+      ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::setpgid(group, group);
+    ::close(out[1]);
+    read_announcements(out[0], printed, "services on ");
+    ::close(out[0]);
+  }
+
+  /// Stops the application; the command then stops the services itself.
+  /// Whether the command ended.
+  bool stop() {
+    if (group <= 0) return true;
+    for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      ended = ::waitpid(group, &status, WNOHANG) == group;
+      if (!ended) std::this_thread::sleep_for(100ms);
+    }
+    if (!ended) {
+      ::kill(-group, SIGKILL);
+      ::waitpid(group, &status, 0);
+    }
+    group = -1;
+    return ended;
+  }
+
+  std::string window() const {
+    for (pid_t app : group_members(group, "tavikcal")) {
+      const std::string id = run_command("xdotool search --onlyvisible --pid " + std::to_string(app) +
+                                         " --name 'tavik.cal' 2>/dev/null | head -n 1");
+      if (!id.empty()) return id;
+    }
+    return {};
+  }
+
+  FrameCounts frames() const {
+    std::ifstream in(dir / "frames");
+    FrameCounts counts;
+    std::string label;
+    in >> label >> counts.host >> label >> counts.drawn;
+    return in ? counts : FrameCounts{};
+  }
+};
+
+class LocalServicesWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Starts the first application, with the services' state under its folder.
+  void start() {
+    app.dir = dir / "home";
+    app.start(dir / "state");
+    printed = app.printed;
+  }
+
+  /// Waits for the window and reads its place and size.
+  bool find_window(const LocalAppRun& run);
+  /// Types the e-mail and password into the sign-in form and waits for the
+  /// month page.
+  bool sign_in(const std::string& email, const std::string& password);
+
+  /// A point of the window, from its top-left corner at its opening size.
+  int x(int dx) const { return left + dx; }
+  int y(int dy) const { return top + dy; }
+  Rgb pixel(int dx, int dy) const { return display->at(left + dx, top + dy); }
+  void click(int dx, int dy) const {
+    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click 1");
+    std::this_thread::sleep_for(400ms);
+  }
+  /// Clicks until `shown` holds (a click a busy frame swallowed is repeated).
+  bool click_until(int dx, int dy, const std::function<bool()>& shown, int attempts = 3) const {
+    for (int i = 0; i < attempts; ++i) {
+      if (shown()) return true;
+      click(dx, dy);
+      if (wait_until(shown, 5s)) return true;
+    }
+    return shown();
+  }
+  /// Saves the display under build/screenshots/`name`.png.
+  void screenshot(const std::string& name) const;
+  /// Waits until no frame came for two seconds, then counts the frames of
+  /// the next `span`: {host, drawn}, or {-1, -1} when it never settled.
+  FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 5s) const;
+
+  std::filesystem::path dir;
+  pid_t xvfb = -1;
+  std::unique_ptr<DisplayPixels> display;
+  LocalAppRun app;
+  std::map<std::string, std::string> printed;
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string window;
+};
+
+}  // namespace tavik::testing

@@ -1,0 +1,95 @@
+// The profile pages of `./scripts/run --local` in a real window: a picture
+// chosen in the system's file dialog, cropped and uploaded, replaces the
+// seeded one; a contact's row opens their profile with its banner; idle
+// profile pages draw nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/local_services/demo_profile.h"
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileWindowRun : public LocalServicesWindowRun {
+ protected:
+  /// The widest window of the program's file dialog, once it shows.
+  std::string file_dialog() const {
+    std::string found;
+    const std::string widest =
+        "for w in $(xdotool search --onlyvisible --pid \"$(pgrep -g " + std::to_string(app.group) +
+        " -x zenity | head -1)\" 2>/dev/null); do echo \"$(xdotool getwindowgeometry $w | sed -n "
+        "'s/.*Geometry: \\([0-9]*\\)x.*/\\1/p') $w\"; done | sort -n | tail -1 | cut -d' ' -f2";
+    wait_until([&] { return !(found = run_command(widest)).empty(); }, 30s);
+    return found;
+  }
+  bool zenity_running() const {
+    return !run_command("pgrep -g " + std::to_string(app.group) + " -x zenity").empty();
+  }
+};
+
+TEST_F(ProfileWindowRun, AnUploadedPictureReplacesTheSeededOneAndAContactsPageShowsTheirBanner) {
+  // A plain green square, large enough for the 800 x 800 crop.
+  const fs::path fixture = dir / "fixture.png";
+  {
+    const std::string png = demo_png(900, 900, 0x2E8B57, 0x2E8B57);
+    ASSERT_FALSE(png.empty());
+    std::ofstream(fixture, std::ios::binary) << png;
+  }
+  const Rgb green{0x2E, 0x8B, 0x57}, seeded{0xE0, 0x69, 0x34}, banner{0x36, 0x67, 0x8F};
+
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+  // The drawer's header picture, then its profile button: "My Profile".
+  const auto drawer_open = [&] { return pixel(170, 124).near(seeded, 24); };
+  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
+  const auto profile_shown = [&] { return pixel(65, 160).near(seeded, 24) && pixel(510, 144).near(banner, 30); };
+  ASSERT_TRUE(click_until(203, 153, profile_shown)) << "no profile page";
+  const FrameCounts profile_idle = idle_frames(app);
+  EXPECT_EQ(profile_idle.host, 0) << "an idle profile page runs no frames";
+  EXPECT_EQ(profile_idle.drawn, 0) << "an idle profile page draws nothing";
+
+  // The picture's edit icon opens the file dialog; the chosen file opens
+  // the editor, whose "Upload" sends the crop.
+  click(22, 257);
+  const std::string picker = file_dialog();
+  ASSERT_FALSE(picker.empty()) << "no file dialog";
+  run_command("xdotool windowfocus --sync " + picker);
+  run_command("xdotool key --window " + picker + " ctrl+l");
+  run_command("xdotool type --window " + picker + " --delay 10 '" + fixture.string() + "'");
+  // The first Return may only complete the typed path.
+  for (int i = 0; i < 3 && zenity_running(); ++i) {
+    run_command("xdotool key --window " + picker + " Return");
+    wait_until([&] { return !zenity_running(); }, 3s);
+  }
+  const auto editor_shown = [&] { return pixel(400, 300).near(green, 30); };
+  ASSERT_TRUE(wait_until(editor_shown, 20s)) << "the editor does not show the chosen picture";
+  screenshot("profile-picture-editor");
+  const auto uploaded = [&] { return pixel(65, 160).near(green, 30) && pixel(510, 144).near(banner, 30); };
+  EXPECT_TRUE(click_until(702, 827, uploaded)) << "the seeded picture stayed (see screenshots/profile-picture-uploaded.png)";
+  screenshot("profile-picture-uploaded");
+
+  // Contacts: Robin's row opens Robin's profile, a violet dusk banner.
+  ASSERT_TRUE(click_until(31, 63, [&] { return pixel(170, 124).near(green, 30); }, 4)) << "the drawer did not open";
+  const auto robin_listed = [&] { return pixel(60, 230).near(Rgb{0x2E, 0x7D, 0x5B}, 40); };
+  ASSERT_TRUE(click_until(174, 393, robin_listed)) << "no contacts page";
+  const auto violet = [](const Rgb& p) { return p.r > p.g + 20 && p.b > p.g + 20; };
+  const auto peer_shown = [&] { return violet(pixel(510, 120)) && violet(pixel(700, 130)); };
+  const bool peer = click_until(246, 249, peer_shown);
+  screenshot("peer-profile");
+  ASSERT_TRUE(peer) << "no peer profile banner (see screenshots/peer-profile.png)";
+  const FrameCounts peer_idle = idle_frames(app);
+  EXPECT_EQ(peer_idle.host, 0) << "an idle peer profile page runs no frames";
+  EXPECT_EQ(peer_idle.drawn, 0) << "an idle peer profile page draws nothing";
+}
+
+}  // namespace
+}  // namespace tavik::testing

@@ -1,0 +1,72 @@
+// The wellbeing page of `./scripts/run --local` in a real window: reached
+// from the drawer, idle once loaded, and its "New Habit" button opening the
+// preset dialog with its three pictures, which leads on to the custom habit
+// dialog. Idle means no frame run and none drawn for five seconds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+// The pictures' colour families: a teal sky, a sunset, a night.
+bool teal(const Rgb& p) { return p.g > p.r + 30 && p.b > p.r && p.g + 10 >= p.b; }
+bool sunset(const Rgb& p) { return p.r > p.g + 30 && p.g > p.b; }
+bool night(const Rgb& p) { return p.b > p.r + 30 && p.b > p.g + 20 && p.r < 120; }
+
+class WellbeingWindowRun : public LocalServicesWindowRun {
+ protected:
+  // Share of a patch at a picture's lower left, clear of its caption and
+  // drawing, whose pixels are of `family`.
+  double share(int centre_y, const std::function<bool(const Rgb&)>& family) const {
+    int hits = 0, all = 0;
+    for (int dx = 300; dx <= 330; dx += 10) {
+      for (int dy = centre_y + 15; dy <= centre_y + 35; dy += 5, ++all) hits += family(pixel(dx, dy));
+    }
+    return double(hits) / all;
+  }
+};
+
+TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAndIdleViewsDrawNothing) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+  // The drawer's "Wellbeing" entry; the page's bar then shows "New Habit".
+  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
+  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
+  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+
+  const FrameCounts page_idle = idle_frames(app);
+  EXPECT_EQ(page_idle.host, 0) << "an idle wellbeing page runs no frames";
+  EXPECT_EQ(page_idle.drawn, 0) << "an idle wellbeing page draws nothing";
+
+  // "New Habit", right-aligned in the top bar.
+  const auto pictures_shown = [&] {
+    return share(332, teal) > 0.7 && share(444, sunset) > 0.7 && share(557, night) > 0.7;
+  };
+  const bool shown = click_until(width - 59, 63, pictures_shown);
+  screenshot("wellbeing-new-habit");
+  ASSERT_TRUE(shown) << "no preset pictures: " << share(332, teal) << " " << share(444, sunset) << " "
+                     << share(557, night) << " (see screenshots/wellbeing-new-habit.png)";
+  const FrameCounts dialog_idle = idle_frames(app);
+  EXPECT_EQ(dialog_idle.host, 0) << "an idle dialog runs no frames";
+  EXPECT_EQ(dialog_idle.drawn, 0) << "an idle dialog draws nothing";
+
+  // "Add a custom habit" below the pictures: the pictures go, a dialog stays
+  // over the dimmed page.
+  const Rgb scrim = pixel(60, 300);
+  const auto custom_shown = [&] {
+    return share(332, teal) < 0.2 && share(444, sunset) < 0.2 && share(557, night) < 0.2 && pixel(60, 300).near(scrim, 4);
+  };
+  EXPECT_TRUE(click_until(414, 639, custom_shown)) << "the custom habit dialog did not replace the presets";
+  screenshot("wellbeing-custom-habit");
+}
+
+}  // namespace
+}  // namespace tavik::testing
