@@ -104,6 +104,15 @@ class AboutHost : public qim::vantrel_app::testing::PlainHost {
           next(Phase::English);
         } else if (waited_long) {
           finish();
+        } else if (auto editors = find<vw::vantrel_editor::VantrelEditor>(c, overlay); !editors.empty()) {
+          // Long texts are measured in slices, so the end can move down
+          // after the first scroll; a reader keeps scrolling until it is
+          // reached.
+          auto& [id, editor] = editors[0];
+          if (editor->scroll_y < editor->max_scroll_y) {
+            editor->scroll_y = editor->max_scroll_y;
+            vc::controller_invalidate(c, id);
+          }
         }
         break;
       case Phase::English:
