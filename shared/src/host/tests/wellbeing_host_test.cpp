@@ -292,6 +292,7 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
   settle();
   EXPECT_GT(sent("HAPI_SyncMyWellbeing"), syncs);
+}
 
 TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheView) {
   sign_in_both("wb-host-history");

@@ -101,7 +101,9 @@ TEST(CheckinRules, AnswersAreCheckedAgainstTheDaysPolicy) {
     const json entry = saved(c.context, c.key, c.edit);
     ASSERT_FALSE(entry.is_string()) << "no draft";
     EXPECT_EQ(entry.is_object(), c.accepted);
-    if (c.accepted && entry.is_object()) EXPECT_EQ(entry["value"], c.value);
+    if (c.accepted && entry.is_object()) {
+      EXPECT_EQ(entry["value"], c.value);
+    }
   }
 }
 
