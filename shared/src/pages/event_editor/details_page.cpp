@@ -122,6 +122,8 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
   vw::vantrel_flex::FlexLayout type_layout;
   type_layout.vertical = false;
   type_layout.spacing = 8.0f;
+  // Children are inserted without a size of their own: the row gives them its height.
+  type_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   const WidgetId type_row =
       mount_row(c, page, std::make_unique<vw::vantrel_flex::VantrelRow>(type_layout), chips_height);
   vc::LayoutProps grow;

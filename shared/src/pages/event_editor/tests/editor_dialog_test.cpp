@@ -2,6 +2,7 @@
 
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
 #include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -58,6 +59,17 @@ TEST_F(EditorDialog, TheEventTypeHelpSaysWhatTheTypesMean) {
     if (vc::controller_widget_as<qim::vantrel_widgets::vantrel_helper::VantrelHelperButton>(*ui.controller, id)) help = id;
   }
   ASSERT_NE(help, 0u);
+  // The chips beside it are laid out at the row's height (at none they drew nothing).
+  bool chips_seen = false;
+  for (WidgetId id : ui.top_widgets()) {
+    if (!vc::controller_widget_as<qim::vantrel_widgets::vantrel_chips_panel::VantrelChipsPanel>(*ui.controller, id)) continue;
+    chips_seen = true;
+    const auto bounds = vc::controller_widget_bounds(*ui.controller, id);
+    ASSERT_TRUE(bounds);
+    EXPECT_GT(bounds->height, 0.0f);
+    EXPECT_GT(bounds->width, 0.0f);
+  }
+  EXPECT_TRUE(chips_seen);
   const auto r = *vc::controller_widget_bounds(*ui.controller, help);
   ASSERT_TRUE(vc::controller_tap_widget(*ui.controller, help, {r.x, r.y}));
   ui.step();
