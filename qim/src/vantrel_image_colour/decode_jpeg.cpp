@@ -70,6 +70,38 @@ int exif_orientation(jpeg_saved_marker_ptr marker) {
   return 1;
 }
 
+struct Position {
+  std::uint32_t x, y;
+};
+
+/// Where stored pixel (x, y) of a W x H picture shows once the EXIF
+/// orientation is applied.
+Position upright_of(std::uint32_t x, std::uint32_t y, std::uint32_t W, std::uint32_t H, int orientation) {
+  switch (orientation) {
+    case 2: return {W - 1 - x, y};
+    case 3: return {W - 1 - x, H - 1 - y};
+    case 4: return {x, H - 1 - y};
+    case 5: return {y, x};
+    case 6: return {H - 1 - y, x};
+    case 7: return {H - 1 - y, W - 1 - x};
+    case 8: return {y, W - 1 - x};
+    default: return {x, y};
+  }
+}
+
+/// The orientation undoing `orientation` (turning a quarter one way undoes
+/// turning it the other; the flips undo themselves).
+int inverse_orientation(int orientation) { return orientation == 6 ? 8 : orientation == 8 ? 6 : orientation; }
+
+/// The rectangle of a W x H picture that `orientation` carries onto `r`,
+/// both ways given by their corners.
+PictureRect map_rect(const PictureRect& r, std::uint32_t W, std::uint32_t H, int orientation) {
+  const Position a = upright_of(r.x, r.y, W, H, orientation);
+  const Position b = upright_of(r.x + r.width - 1, r.y + r.height - 1, W, H, orientation);
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - std::min(a.x, b.x) + 1,
+          std::max(a.y, b.y) - std::min(a.y, b.y) + 1};
+}
+
 /// Applies an EXIF orientation to packed pixels of `ch` bytes each.
 DecodedPicture orient(const DecodedPicture& in, int orientation) {
   if (orientation <= 1) return in;
@@ -79,18 +111,8 @@ DecodedPicture orient(const DecodedPicture& in, int orientation) {
   const std::size_t ch = channel_count(in.layout) * bytes_per_sample(in.layout);
   for (std::uint32_t y = 0; y < H; ++y) {
     for (std::uint32_t x = 0; x < W; ++x) {
-      std::uint32_t ox = x, oy = y;
-      switch (orientation) {
-        case 2: ox = W - 1 - x; break;
-        case 3: ox = W - 1 - x; oy = H - 1 - y; break;
-        case 4: oy = H - 1 - y; break;
-        case 5: ox = y; oy = x; break;
-        case 6: ox = H - 1 - y; oy = x; break;
-        case 7: ox = H - 1 - y; oy = W - 1 - x; break;
-        case 8: ox = y; oy = W - 1 - x; break;
-        default: break;
-      }
-      std::memcpy(&out.data[(std::size_t(oy) * out.width + ox) * ch], &in.data[(std::size_t(y) * W + x) * ch], ch);
+      const Position o = upright_of(x, y, W, H, orientation);
+      std::memcpy(&out.data[(std::size_t(o.y) * out.width + o.x) * ch], &in.data[(std::size_t(y) * W + x) * ch], ch);
     }
   }
   return out;
@@ -103,6 +125,8 @@ struct JpegDecode {
   std::string error;        // set when the decode failed
   bool refused = false;     // the error is the limits', not the format's
   int orientation = 1;
+  bool cropped = false;     // only part of the picture was decoded, at full scale
+  std::uint32_t stored_left = 0, stored_top = 0;  // its place in the stored (not upright) picture
 };
 
 /// Everything the decode holds at its peak: the picture (twice while it is
@@ -147,9 +171,19 @@ bool accept_header(const jpeg_decompress_struct& cinfo, const DecodeLimits& limi
   return false;
 }
 
+/// The least of libjpeg's scales (eighths) keeping a W x H picture at least
+/// as large as its fit within `fit_side`; 8 (full size) without a fit.
+unsigned reduced_scale(std::uint32_t W, std::uint32_t H, std::uint32_t fit_side) {
+  if (fit_side == 0 || W == 0 || H == 0) return 8;
+  const double ratio = std::min(double(fit_side) / W, double(fit_side) / H);
+  unsigned scale = 1;
+  while (scale < 8 && scale / 8.0 < ratio) ++scale;
+  return scale;
+}
+
 /// Runs libjpeg. Its errors longjmp back here, so this frame holds only
 /// trivial objects; everything else lives in `job`.
-bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, JpegDecode& job) {
+bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, const DecodeView& view, JpegDecode& job) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.base);
@@ -172,9 +206,20 @@ bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, JpegDecode& job) {
   cinfo.out_color_space = cmyk ? JCS_CMYK : (grey ? JCS_GRAYSCALE : JCS_RGB);
   jpeg_calc_output_dimensions(&cinfo);
   job.orientation = exif_orientation(cinfo.marker_list);
+  // The limits judge the whole picture, whatever part of it is decoded.
   if (!accept_header(cinfo, limits, grey ? 1 : 3, cmyk, job)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
+  }
+  const std::uint32_t W = cinfo.output_width, H = cinfo.output_height;
+  const bool swap = job.orientation >= 5;
+  job.out.full_width = swap ? H : W;
+  job.out.full_height = swap ? W : H;
+  const unsigned scale = reduced_scale(job.out.full_width, job.out.full_height, view.fit_side);
+  if (scale < 8) {
+    cinfo.scale_num = scale;
+    cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&cinfo);
   }
   JOCTET* icc = nullptr;
   unsigned int icc_len = 0;
@@ -183,16 +228,43 @@ bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, JpegDecode& job) {
     std::free(icc);
   }
   jpeg_start_decompress(&cinfo);
-  const std::uint32_t w = cinfo.output_width, h = cinfo.output_height;
-  job.out.picture = reserve_picture(w, h, grey ? SampleLayout::Grey8 : SampleLayout::Rgb8);
+  // The stored rows and columns a crop needs; the columns widen to whole blocks.
+  PictureRect stored{0, 0, cinfo.output_width, cinfo.output_height};
+  if (view.crop && scale == 8) {
+    job.cropped = true;
+    const PictureRect upright = clamp_crop(*view.crop, job.out.full_width, job.out.full_height);
+    stored = map_rect(upright, job.out.full_width, job.out.full_height, inverse_orientation(job.orientation));
+    // Smoothly upsampled colour reads its neighbours: an MCU of margin keeps
+    // the crop's edge pixels what the whole decode makes of them.
+    const std::uint32_t margin = 8u * std::uint32_t(std::max(cinfo.max_h_samp_factor, cinfo.max_v_samp_factor));
+    const std::uint32_t right = std::min(stored.x + stored.width + margin, std::uint32_t(cinfo.output_width));
+    const std::uint32_t bottom = std::min(stored.y + stored.height + margin, std::uint32_t(cinfo.output_height));
+    stored.x = stored.x > margin ? stored.x - margin : 0;
+    stored.y = stored.y > margin ? stored.y - margin : 0;
+    stored.width = right - stored.x, stored.height = bottom - stored.y;
+    if (stored.width < cinfo.output_width) {
+      JDIMENSION left = stored.x, width = stored.width;
+      jpeg_crop_scanline(&cinfo, &left, &width);
+      stored.x = left, stored.width = width;
+    } else {
+      stored.x = 0;
+    }
+  }
+  job.stored_left = stored.x, job.stored_top = stored.y;
+  const std::uint32_t w = cinfo.output_width;
+  job.out.picture = reserve_picture(w, stored.height, grey ? SampleLayout::Grey8 : SampleLayout::Rgb8);
   if (cmyk) job.cmyk_row.resize(std::size_t(w) * 4);
-  while (cinfo.output_scanline < h) {
+  if (stored.y > 0) jpeg_skip_scanlines(&cinfo, stored.y);
+  while (cinfo.output_scanline < stored.y + stored.height) {
     std::uint8_t* dest = append_row(job.out.picture);
     JSAMPROW row = cmyk ? job.cmyk_row.data() : dest;
     jpeg_read_scanlines(&cinfo, &row, 1);
     // Files written by common editors store CMYK inverted.
     if (cmyk) to_rgb_from_cmyk(job.cmyk_row.data(), dest, w, cinfo.saw_Adobe_marker);
   }
+  // The rest is still read (not converted), so damage anywhere in the file
+  // fails the decode as it would when decoding everything.
+  if (cinfo.output_scanline < cinfo.output_height) jpeg_skip_scanlines(&cinfo, cinfo.output_height - cinfo.output_scanline);
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return true;
@@ -200,10 +272,18 @@ bool run_libjpeg(Bytes bytes, const DecodeLimits& limits, JpegDecode& job) {
 
 }  // namespace
 
-Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits, const DecodeView& view) {
   JpegDecode job;
-  if (!run_libjpeg(bytes, limits, job))
+  if (!run_libjpeg(bytes, limits, view, job))
     return tl::unexpected(job.refused ? Error(job.error) : format_error(ImageFormat::Jpeg, job.error));
+  if (job.cropped) {
+    // Where the decoded part lies in the upright picture.
+    const bool swap = job.orientation >= 5;
+    const PictureRect upright = map_rect({job.stored_left, job.stored_top, job.out.picture.width, job.out.picture.height},
+                                         swap ? job.out.full_height : job.out.full_width,
+                                         swap ? job.out.full_width : job.out.full_height, job.orientation);
+    job.out.left = upright.x, job.out.top = upright.y;
+  }
   // Photographs are shown the way the camera was held.
   if (job.orientation > 1) job.out.picture = orient(job.out.picture, job.orientation);
   return std::move(job.out);

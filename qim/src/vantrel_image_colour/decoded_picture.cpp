@@ -103,6 +103,17 @@ std::vector<std::uint8_t> DecodedPicture::to_rgba8() const& {
   const std::size_t n = std::size_t(width) * height;
   const unsigned ch = channel_count(layout);
   std::vector<std::uint8_t> out(n * 4);
+  if (bytes_per_sample(layout) == 1) {
+    // Bytes convert to themselves: copy them without the round trip.
+    const std::uint8_t* in = data.data();
+    for (std::size_t p = 0; p < n; ++p, in += ch) {
+      std::uint8_t* o = &out[p * 4];
+      if (ch <= 2) o[0] = o[1] = o[2] = in[0];
+      else o[0] = in[0], o[1] = in[1], o[2] = in[2];
+      o[3] = ch == 2 ? in[1] : 255;
+    }
+    return out;
+  }
   for (std::size_t p = 0; p < n; ++p) {
     const std::size_t s = p * ch;
     std::uint8_t* o = &out[p * 4];

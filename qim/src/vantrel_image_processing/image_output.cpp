@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "vantrel_image_colour/colour_to_srgb.h"
+#include "vantrel_image_processing/crop_rows.h"
 #include "vantrel_image_processing/image_encode.h"
 #include "vantrel_image_processing/resampling.h"
 
@@ -41,43 +42,55 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
   const auto t1 = Clock::now();
   static const std::vector<std::uint8_t> kEmpty;
   const auto& source = req.source ? *req.source : kEmpty;
-  auto decoded = vantrel_image_colour::image_colour_to_srgb(source, req.origin);
+  // A rectangle needs only its own part of the file decoded; a rotated
+  // selection may reach anywhere.
+  vantrel_image_colour::DecodeView view;
+  if (req.quad_mode != 1)
+    view.crop = vantrel_image_colour::PictureRect{req.crop_rect.x, req.crop_rect.y, req.crop_rect.width,
+                                                  req.crop_rect.height};
+  auto decoded = vantrel_image_colour::image_colour_to_srgb_view(source, req.origin, view);
   if (!decoded) return tl::unexpected(decoded.error());
-  const std::uint32_t W = decoded->width, H = decoded->height;
-  std::vector<std::uint8_t> rgba = std::move(*decoded).to_rgba8();
+  const std::uint32_t W = decoded->full_width, H = decoded->full_height;
   const double decode_ms = ms_between(t1, Clock::now());
   const auto t2 = Clock::now();
   if (W == 0 || H == 0) return fail("cannot crop an empty image");
 
-  const std::uint32_t x = std::min(req.crop_rect.x, W - 1);
-  const std::uint32_t y = std::min(req.crop_rect.y, H - 1);
-  const std::uint32_t w = std::max(std::min(req.crop_rect.width, W - x), 1u);
-  const std::uint32_t h = std::max(std::min(req.crop_rect.height, H - y), 1u);
+  const auto crop = vantrel_image_colour::clamp_crop(
+      {req.crop_rect.x, req.crop_rect.y, req.crop_rect.width, req.crop_rect.height}, W, H);
+  const std::uint32_t x = crop.x, y = crop.y, w = crop.width, h = crop.height;
 
   std::vector<std::uint8_t> image;
   std::uint32_t out_w = 0, out_h = 0;
   const bool usable_size = req.output_size && req.output_size->width != 0 && req.output_size->height != 0;
   const ColourMatrix* matrix = req.filter_enabled == 1 ? &req.colour_matrix : nullptr;
   if (req.quad_mode != 1) {
-    image.resize(std::size_t(w) * h * 4);
-    for (std::uint32_t row = 0; row < h; ++row)
-      std::copy_n(&rgba[(std::size_t(y + row) * W + x) * 4], std::size_t(w) * 4, &image[std::size_t(row) * w * 4]);
+    // The crop's rows, filtered, are made one at a time as the resize (or
+    // the copy) takes them: no full-size copy of the picture is made.
+    const CropRows rows(decoded->picture, x - decoded->left, y - decoded->top, w);
+    auto crop_row = [&](std::uint32_t row, std::uint8_t* out) {
+      rows.read(row, out);
+      if (matrix) apply_colour_matrix({out, std::size_t(w) * 4}, *matrix);
+    };
     out_w = w, out_h = h;
-    if (matrix) apply_colour_matrix(image, *matrix);
+    std::uint32_t nw = w, nh = h;
     if (usable_size && (req.output_size->width != w || req.output_size->height != h)) {
-      std::uint32_t nw = req.output_size->width, nh = req.output_size->height;
+      nw = req.output_size->width, nh = req.output_size->height;
       if (req.keep_aspect) {
         const double ratio = std::min(double(nw) / w, double(nh) / h);
         nw = round_side(w * ratio);
         nh = round_side(h * ratio);
       }
-      if (nw != w || nh != h) {
-        if (!fits_rgba8(nw, nh)) return fail(kTooLarge);
-        image = lanczos3_resize_rgba8(image, w, h, nw, nh);
-        out_w = nw, out_h = nh;
-      }
+    }
+    if (nw != w || nh != h) {
+      if (!fits_rgba8(nw, nh)) return fail(kTooLarge);
+      image = lanczos3_resize_rows(w, h, nw, nh, crop_row);
+      out_w = nw, out_h = nh;
+    } else {
+      image.resize(std::size_t(w) * h * 4);
+      for (std::uint32_t row = 0; row < h; ++row) crop_row(row, &image[std::size_t(row) * w * 4]);
     }
   } else {
+    std::vector<std::uint8_t> rgba = std::move(decoded->picture).to_rgba8();
     if (usable_size) {
       if (req.keep_aspect) {
         const float w0 = float(std::max(req.natural_size.width, 1u)), h0 = float(std::max(req.natural_size.height, 1u));

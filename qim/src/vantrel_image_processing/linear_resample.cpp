@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vantrel_image/srgb.h"
+#include "vantrel_image_processing/srgb_bytes.h"
 
 namespace qim::vantrel_image_processing {
 namespace {
@@ -12,25 +13,11 @@ struct Linear {
   float r, g, b, a;
 };
 
-// 256-entry decode table: the same values the formula gives, once.
-const std::array<float, 256>& decode_table() {
-  static const auto table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = vantrel_image::srgb_decode(float(i) / 255.0f);
-    return t;
-  }();
-  return table;
-}
-
 Linear decode(const std::uint8_t* px) {
-  const auto& t = decode_table();
-  return {t[px[0]], t[px[1]], t[px[2]], float(px[3]) / 255.0f};
+  return {srgb_byte_to_linear(px[0]), srgb_byte_to_linear(px[1]), srgb_byte_to_linear(px[2]), float(px[3]) / 255.0f};
 }
 
-std::uint8_t encode_colour(float linear) {
-  const float c = std::clamp(vantrel_image::srgb_encode(linear), 0.0f, 1.0f);
-  return vantrel_image::unit_to_byte(c * 255.0f);
-}
+std::uint8_t encode_colour(float linear) { return linear_to_srgb_byte(linear); }
 
 std::uint8_t encode_alpha(float a) { return vantrel_image::unit_to_byte(std::clamp(a, 0.0f, 1.0f) * 255.0f); }
 

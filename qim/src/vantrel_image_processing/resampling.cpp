@@ -56,59 +56,116 @@ std::vector<std::vector<Tap>> lanczos_taps(std::uint32_t src, std::uint32_t dst)
   return taps;
 }
 
+/// The taps of every output cell side by side: cell d reads `count[d]`
+/// consecutive source cells from `first[d]`, weighed by the floats from
+/// `offset[d]` on.
+struct FlatTaps {
+  std::vector<std::uint32_t> first, count, offset;
+  std::vector<float> weight;
+};
+
+FlatTaps flat_taps(const std::vector<std::vector<Tap>>& taps) {
+  FlatTaps flat;
+  for (const auto& cell : taps) {
+    flat.first.push_back(cell.empty() ? 0 : cell.front().index);
+    flat.count.push_back(std::uint32_t(cell.size()));
+    flat.offset.push_back(std::uint32_t(flat.weight.size()));
+    for (const Tap& t : cell) flat.weight.push_back(float(t.weight));
+  }
+  return flat;
+}
+
+}  // namespace
+
+namespace {
+
+/// The averaging loop for one way of reading samples as 0..1 values.
+template <typename Sample>
+void average_areas(const DecodedPicture& in, DecodedPicture& out, const Sample& sample) {
+  const unsigned ch = vantrel_image_colour::channel_count(in.layout);
+  const auto tx = area_taps(in.width, out.width), ty = area_taps(in.height, out.height);
+  double acc[4];
+  for (std::uint32_t y = 0; y < out.height; ++y) {
+    for (std::uint32_t x = 0; x < out.width; ++x) {
+      std::fill(acc, acc + ch, 0.0);
+      double total = 0;
+      for (const Tap& vy : ty[y]) {
+        const std::size_t row = std::size_t(vy.index) * in.width;
+        for (const Tap& vx : tx[x]) {
+          const double w = vx.weight * vy.weight;
+          const std::size_t base = (row + vx.index) * ch;
+          for (unsigned c = 0; c < ch; ++c) acc[c] += sample(base + c) * w;
+          total += w;
+        }
+      }
+      const std::size_t o = (std::size_t(y) * out.width + x) * ch;
+      for (unsigned c = 0; c < ch; ++c) out.set_sample(o + c, total > 0 ? acc[c] / total : 0);
+    }
+  }
+}
+
 }  // namespace
 
 DecodedPicture area_thumbnail(const DecodedPicture& in, std::uint32_t width, std::uint32_t height) {
   DecodedPicture out = vantrel_image_colour::make_picture(width, height, in.layout);
   if (in.width == 0 || in.height == 0) return out;
-  const unsigned ch = vantrel_image_colour::channel_count(in.layout);
-  const auto tx = area_taps(in.width, width), ty = area_taps(in.height, height);
-  std::vector<double> acc(ch);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      std::fill(acc.begin(), acc.end(), 0.0);
-      double total = 0;
-      for (const Tap& vy : ty[y]) {
-        for (const Tap& vx : tx[x]) {
-          const double w = vx.weight * vy.weight;
-          const std::size_t base = (std::size_t(vy.index) * in.width + vx.index) * ch;
-          for (unsigned c = 0; c < ch; ++c) acc[c] += in.sample(base + c) * w;
-          total += w;
-        }
-      }
-      const std::size_t o = (std::size_t(y) * width + x) * ch;
-      for (unsigned c = 0; c < ch; ++c) out.set_sample(o + c, total > 0 ? acc[c] / total : 0);
-    }
-  }
+  // Bytes are read directly (the same values the general reader gives):
+  // photographs arrive this way and the general reader dominates otherwise.
+  if (vantrel_image_colour::bytes_per_sample(in.layout) == 1)
+    average_areas(in, out, [d = in.data.data()](std::size_t i) { return d[i] / 255.0; });
+  else
+    average_areas(in, out, [&in](std::size_t i) { return in.sample(i); });
   return out;
 }
 
 std::vector<std::uint8_t> lanczos3_resize_rgba8(std::span<const std::uint8_t> rgba, std::uint32_t width,
                                                 std::uint32_t height, std::uint32_t new_width,
                                                 std::uint32_t new_height) {
-  const auto tx = lanczos_taps(width, new_width), ty = lanczos_taps(height, new_height);
-  // Horizontal pass into floats, then vertical into bytes.
-  std::vector<float> mid(std::size_t(new_width) * height * 4);
-  for (std::uint32_t y = 0; y < height; ++y)
+  const std::size_t stride = std::size_t(width) * 4;
+  return lanczos3_resize_rows(width, height, new_width, new_height, [&](std::uint32_t y, std::uint8_t* row) {
+    std::copy_n(&rgba[y * stride], stride, row);
+  });
+}
+
+std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_t height, std::uint32_t new_width,
+                                               std::uint32_t new_height, const RowSource& source_row) {
+  const FlatTaps tx = flat_taps(lanczos_taps(width, new_width)), ty = flat_taps(lanczos_taps(height, new_height));
+  // Horizontal pass into floats, then vertical into bytes. Only the source
+  // rows the current output row reaches are kept, in a ring.
+  std::size_t ring_rows = 1;
+  for (std::uint32_t y = 0; y < new_height; ++y) ring_rows = std::max<std::size_t>(ring_rows, ty.count[y]);
+  const std::size_t mid_stride = std::size_t(new_width) * 4;
+  std::vector<float> ring(ring_rows * mid_stride);
+  std::vector<std::uint8_t> src(std::size_t(width) * 4);
+  std::vector<float> src_f(src.size());
+  std::uint32_t next_row = 0;
+  auto fill_row = [&](std::uint32_t y) {
+    source_row(y, src.data());
+    for (std::size_t i = 0; i < src.size(); ++i) src_f[i] = float(src[i]);
+    float* mid = &ring[(y % ring_rows) * mid_stride];
     for (std::uint32_t x = 0; x < new_width; ++x) {
       float acc[4] = {0, 0, 0, 0};
-      for (const Tap& t : tx[x]) {
-        const std::uint8_t* px = &rgba[(std::size_t(y) * width + t.index) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += float(px[c] * t.weight);
-      }
-      std::copy(acc, acc + 4, &mid[(std::size_t(y) * new_width + x) * 4]);
+      const float* px = &src_f[std::size_t(tx.first[x]) * 4];
+      const float* w = &tx.weight[tx.offset[x]];
+      for (std::uint32_t k = 0; k < tx.count[x]; ++k, px += 4)
+        for (int c = 0; c < 4; ++c) acc[c] += px[c] * w[k];
+      std::copy(acc, acc + 4, &mid[std::size_t(x) * 4]);
     }
+  };
   std::vector<std::uint8_t> out(std::size_t(new_width) * new_height * 4);
-  for (std::uint32_t y = 0; y < new_height; ++y)
-    for (std::uint32_t x = 0; x < new_width; ++x) {
-      float acc[4] = {0, 0, 0, 0};
-      for (const Tap& t : ty[y]) {
-        const float* px = &mid[(std::size_t(t.index) * new_width + x) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += float(px[c] * t.weight);
-      }
-      for (int c = 0; c < 4; ++c)
-        out[(std::size_t(y) * new_width + x) * 4 + c] = std::uint8_t(std::clamp(std::lround(acc[c]), 0L, 255L));
+  std::vector<float> acc(mid_stride);
+  for (std::uint32_t y = 0; y < new_height; ++y) {
+    const std::uint32_t end = ty.first[y] + ty.count[y];
+    for (; next_row < end; ++next_row) fill_row(next_row);
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (std::uint32_t k = 0; k < ty.count[y]; ++k) {
+      const float w = ty.weight[ty.offset[y] + k];
+      const float* mid = &ring[((ty.first[y] + k) % ring_rows) * mid_stride];
+      for (std::size_t i = 0; i < mid_stride; ++i) acc[i] += mid[i] * w;
     }
+    std::uint8_t* o = &out[y * mid_stride];
+    for (std::size_t i = 0; i < mid_stride; ++i) o[i] = std::uint8_t(std::clamp(std::lround(acc[i]), 0L, 255L));
+  }
   return out;
 }
 
