@@ -39,6 +39,12 @@ std::uint32_t round_side(double v) {
 
 namespace vic = vantrel_image_colour;
 
+/// The filter for rows `width` pixels wide, none without a matrix.
+RowFilter filter_rows(const ColourMatrix* matrix, std::uint32_t width) {
+  if (!matrix) return {};
+  return [matrix, bytes = std::size_t(width) * 4](std::uint8_t* row) { apply_colour_matrix({row, bytes}, *matrix); };
+}
+
 /// The crop of a JPEG (upright pixels), filtered and resized to out_w x
 /// out_h, made as its rows are decoded: in the order the file stores them,
 /// turned upright once small.
@@ -60,14 +66,14 @@ Result<std::vector<std::uint8_t>> stream_jpeg_crop(vic::JpegRows& jpeg, const vi
       return;
     }
     bytes_to_rgba8(*row, jpeg.channels(), w, out);
-    if (matrix) apply_colour_matrix({out, std::size_t(w) * 4}, *matrix);
   };
   vic::DecodedPicture image{stored_w, stored_h, vic::SampleLayout::Rgba8, {}};
   if (stored_w != w || stored_h != h) {
-    image.data = lanczos3_resize_rows(w, h, stored_w, stored_h, crop_row);
+    image.data = lanczos3_resize_rows(w, h, stored_w, stored_h, crop_row, filter_rows(matrix, w));
   } else {
     image.data.resize(std::size_t(w) * h * 4);
     for (std::uint32_t row = 0; row < h; ++row) crop_row(row, &image.data[std::size_t(row) * w * 4]);
+    if (matrix) apply_colour_matrix(image.data, *matrix);
   }
   if (failed) return tl::unexpected(*failed);
   if (auto done = jpeg.finish(); !done) return tl::unexpected(done.error());
@@ -139,15 +145,13 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
       // The crop's rows, filtered, are made one at a time as the resize (or
       // the copy) takes them: no full-size copy of the picture is made.
       const CropRows rows(decoded.picture, x - decoded.left, y - decoded.top, w);
-      auto crop_row = [&](std::uint32_t row, std::uint8_t* out) {
-        rows.read(row, out);
-        if (matrix) apply_colour_matrix({out, std::size_t(w) * 4}, *matrix);
-      };
+      auto crop_row = [&](std::uint32_t row, std::uint8_t* out) { rows.read(row, out); };
       if (resize) {
-        image = lanczos3_resize_rows(w, h, nw, nh, crop_row);
+        image = lanczos3_resize_rows(w, h, nw, nh, crop_row, filter_rows(matrix, w));
       } else {
         image.resize(std::size_t(w) * h * 4);
         for (std::uint32_t row = 0; row < h; ++row) crop_row(row, &image[std::size_t(row) * w * 4]);
+        if (matrix) apply_colour_matrix(image, *matrix);
       }
     }
   } else {

@@ -1,5 +1,7 @@
 #include "vantrel_image_processing/resampling.h"
 
+#include "vantrel_image_processing/row_workers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,35 +130,65 @@ std::vector<std::uint8_t> lanczos3_resize_rgba8(std::span<const std::uint8_t> rg
 }
 
 std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_t height, std::uint32_t new_width,
-                                               std::uint32_t new_height, const RowSource& source_row) {
+                                               std::uint32_t new_height, const RowSource& source_row,
+                                               const RowFilter& filter) {
   const FlatTaps tx = flat_taps(lanczos_taps(width, new_width)), ty = flat_taps(lanczos_taps(height, new_height));
-  // Horizontal pass into floats, then vertical into bytes. Only the source
-  // rows the current output row reaches are kept, in a ring.
-  std::size_t ring_rows = 1;
-  for (std::uint32_t y = 0; y < new_height; ++y) ring_rows = std::max<std::size_t>(ring_rows, ty.count[y]);
-  const std::size_t mid_stride = std::size_t(new_width) * 4;
+  // Source rows are read a batch at a time; each row of a batch is filtered
+  // and resized across by one of a few threads. Only the rows the current
+  // output row reaches, and the next batch, are kept, in a ring.
+  constexpr std::uint32_t kBatch = 16;
+  std::size_t ring_rows = kBatch;
+  for (std::uint32_t y = 0; y < new_height; ++y) ring_rows = std::max<std::size_t>(ring_rows, ty.count[y] + kBatch);
+  const std::size_t src_stride = std::size_t(width) * 4, mid_stride = std::size_t(new_width) * 4;
   std::vector<float> ring(ring_rows * mid_stride);
-  std::vector<std::uint8_t> src(std::size_t(width) * 4);
-  std::vector<float> src_f(src.size());
-  std::uint32_t next_row = 0;
-  auto fill_row = [&](std::uint32_t y) {
-    source_row(y, src.data());
-    for (std::size_t i = 0; i < src.size(); ++i) src_f[i] = float(src[i]);
-    float* mid = &ring[(y % ring_rows) * mid_stride];
-    for (std::uint32_t x = 0; x < new_width; ++x) {
-      float acc[4] = {0, 0, 0, 0};
-      const float* px = &src_f[std::size_t(tx.first[x]) * 4];
-      const float* w = &tx.weight[tx.offset[x]];
-      for (std::uint32_t k = 0; k < tx.count[x]; ++k, px += 4)
-        for (int c = 0; c < 4; ++c) acc[c] += px[c] * w[k];
-      std::copy(acc, acc + 4, &mid[std::size_t(x) * 4]);
+  // Two batches: helpers work on one while this thread reads the next.
+  struct Batch {
+    std::vector<std::uint8_t> rows;
+    std::uint32_t first = 0, count = 0;
+  } batches[2];
+  for (auto& b : batches) b.rows.resize(kBatch * src_stride);
+  const unsigned helpers = RowWorkers::helpers_for(std::uint64_t(width) * height);
+  std::vector<std::vector<float>> scratch(std::max(helpers, 1u), std::vector<float>(src_stride));
+  Batch* current = &batches[0];
+  auto work = [&](unsigned part, unsigned parts) {
+    float* src_f = scratch[part].data();
+    for (std::uint32_t i = part; i < current->count; i += parts) {
+      std::uint8_t* src = &current->rows[i * src_stride];
+      if (filter) filter(src);
+      for (std::size_t k = 0; k < src_stride; ++k) src_f[k] = float(src[k]);
+      float* mid = &ring[((current->first + i) % ring_rows) * mid_stride];
+      for (std::uint32_t x = 0; x < new_width; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        const float* px = &src_f[std::size_t(tx.first[x]) * 4];
+        const float* w = &tx.weight[tx.offset[x]];
+        for (std::uint32_t k = 0; k < tx.count[x]; ++k, px += 4)
+          for (int c = 0; c < 4; ++c) acc[c] += px[c] * w[k];
+        std::copy(acc, acc + 4, &mid[std::size_t(x) * 4]);
+      }
     }
   };
+  RowWorkers workers(helpers, work);
+  auto read_batch = [&](Batch& b, std::uint32_t first) {
+    b.first = first;
+    b.count = std::min(kBatch, height - first);
+    for (std::uint32_t i = 0; i < b.count; ++i) source_row(first + i, &b.rows[i * src_stride]);
+  };
+  read_batch(*current, 0);
+  std::uint32_t ready = 0;  // source rows resized across, in the ring
   std::vector<std::uint8_t> out(std::size_t(new_width) * new_height * 4);
   std::vector<float> acc(mid_stride);
   for (std::uint32_t y = 0; y < new_height; ++y) {
     const std::uint32_t end = ty.first[y] + ty.count[y];
-    for (; next_row < end; ++next_row) fill_row(next_row);
+    while (ready < end) {
+      workers.start();
+      Batch* next = current == &batches[0] ? &batches[1] : &batches[0];
+      const std::uint32_t after = current->first + current->count;
+      if (after < height) read_batch(*next, after);
+      else next->first = after, next->count = 0;
+      workers.wait();
+      ready = after;
+      current = next;
+    }
     std::fill(acc.begin(), acc.end(), 0.0f);
     for (std::uint32_t k = 0; k < ty.count[y]; ++k) {
       const float w = ty.weight[ty.offset[y] + k];

@@ -34,6 +34,9 @@ SrgbTables build() {
   }
   t.threshold[0] = 0.0f;
   t.threshold[256] = INFINITY;
+  t.one_per_step = true;
+  for (int i = 0; i < SrgbTables::kSteps; ++i)
+    if (t.step_start[i + 1] - t.step_start[i] > 1) t.one_per_step = false;
   return t;
 }
 

@@ -16,8 +16,11 @@ struct SrgbTables {
   std::array<std::uint8_t, kSteps + 1> step_start{};
   // ... and the least linear value giving each byte (256: none), to walk up
   // from there. The encoding rises with its input, so the two give the
-  // formula's byte; the steps are fine enough that one is rarely crossed.
+  // formula's byte.
   std::array<float, 257> threshold{};
+  // No step spans more than one byte's threshold (the steps are fine enough
+  // for the steepest part of the curve), so one comparison settles it.
+  bool one_per_step = false;
 };
 
 /// Built on first use, shared by all threads.
@@ -33,7 +36,8 @@ inline std::uint8_t linear_to_srgb_byte(const SrgbTables& t, float value) {
   const float v = value < 1.0f ? value : 1.0f;
   std::size_t byte = t.step_start[std::size_t(v * SrgbTables::kSteps)];
   byte += v >= t.threshold[byte + 1];
-  while (v >= t.threshold[byte + 1]) ++byte;
+  if (!t.one_per_step)
+    while (v >= t.threshold[byte + 1]) ++byte;
   return std::uint8_t(byte);
 }
 

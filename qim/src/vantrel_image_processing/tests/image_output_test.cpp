@@ -189,24 +189,30 @@ TEST(ImageOutput, RectangleOfAJpegIsTheCropOfTheWholePicture) {
   // and resized in one piece each.
   const ColourMatrix sepia = {0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
                               0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
-  const std::uint32_t sw = 90, sh = 60;
-  Bytes src(std::size_t(sw) * sh * 4);
-  for (std::size_t i = 0; i < src.size(); ++i) src[i] = (i % 4 == 3) ? 255 : std::uint8_t((i * 37 + i / 97) & 0xFF);
+  auto noise = [](std::uint32_t w, std::uint32_t h) {
+    Bytes px(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = (i % 4 == 3) ? 255 : std::uint8_t((i * 37 + i / 97) & 0xFF);
+    return px;
+  };
   struct Case {
+    std::uint32_t sw, sh;
     int orientation;
     CropRect crop;
     std::optional<OutputSize> size;
     bool filter;
   } cases[] = {
-      {1, {10, 5, 40, 30}, std::nullopt, false},     {6, {10, 5, 40, 30}, std::nullopt, true},
-      {1, {17, 9, 60, 45}, OutputSize{20, 15}, true}, {3, {0, 0, 90, 60}, OutputSize{30, 20}, true},
-      {8, {25, 40, 30, 50}, OutputSize{45, 75}, true}, {6, {5, 80, 500, 500}, OutputSize{7, 7}, false},
+      {90, 60, 1, {10, 5, 40, 30}, std::nullopt, false},     {90, 60, 6, {10, 5, 40, 30}, std::nullopt, true},
+      {90, 60, 1, {17, 9, 60, 45}, OutputSize{20, 15}, true}, {90, 60, 3, {0, 0, 90, 60}, OutputSize{30, 20}, true},
+      {90, 60, 8, {25, 40, 30, 50}, OutputSize{45, 75}, true}, {90, 60, 6, {5, 80, 500, 500}, OutputSize{7, 7}, false},
+      // Large enough for the work to be shared between threads.
+      {2400, 1700, 6, {0, 0, 1700, 2400}, OutputSize{170, 240}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("orientation " + std::to_string(c.orientation) + " crop " + std::to_string(c.crop.x) + "," +
                  std::to_string(c.crop.y));
     ImageOutputRequest r;
-    r.source = std::make_shared<const Bytes>(with_exif_orientation(*encode_jpeg(src, sw, sh, 90), c.orientation));
+    r.source = std::make_shared<const Bytes>(
+        with_exif_orientation(*encode_jpeg(noise(c.sw, c.sh), c.sw, c.sh, 90), c.orientation));
     r.png = true;
     r.crop_rect = c.crop;
     r.output_size = c.size;
