@@ -7,16 +7,22 @@ namespace qim::vantrel_image_processing {
 using vantrel_image_colour::DecodedPicture;
 
 void bytes_to_rgba8(const std::uint8_t* in, unsigned ch, std::uint32_t width, std::uint8_t* out) {
-  switch (ch) {
-    case 4: std::copy_n(in, std::size_t(width) * 4, out); break;
-    case 3:
-      for (std::uint32_t x = 0; x < width; ++x, in += 3, out += 4) out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
-      break;
-    default:
-      for (std::uint32_t x = 0; x < width; ++x, in += ch, out += 4) {
-        out[0] = out[1] = out[2] = in[0];
-        out[3] = ch == 2 ? in[1] : 255;
-      }
+  if (ch == 4) {
+    if (in != out) std::copy_n(in, std::size_t(width) * 4, out);
+    return;
+  }
+  // Last pixel first: each pixel's four bytes land at or after its own
+  // samples, so a row can be spread within its own buffer.
+  for (std::size_t x = width; x-- > 0;) {
+    const std::uint8_t* p = in + x * ch;
+    std::uint8_t* o = out + x * 4;
+    if (ch == 3) {
+      const std::uint8_t r = p[0], g = p[1], b = p[2];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = 255;
+    } else {
+      const std::uint8_t grey = p[0], alpha = ch == 2 ? p[1] : 255;
+      o[0] = o[1] = o[2] = grey, o[3] = alpha;
+    }
   }
 }
 

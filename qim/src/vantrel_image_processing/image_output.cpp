@@ -39,10 +39,15 @@ std::uint32_t round_side(double v) {
 
 namespace vic = vantrel_image_colour;
 
-/// The filter for rows `width` pixels wide, none without a matrix.
-RowFilter filter_rows(const ColourMatrix* matrix, std::uint32_t width) {
-  if (!matrix) return {};
-  return [matrix, bytes = std::size_t(width) * 4](std::uint8_t* row) { apply_colour_matrix({row, bytes}, *matrix); };
+/// Makes rows `width` pixels wide of `channels` bytes (at the start of each
+/// row's buffer) RGBA8 and filters them; nothing to do for RGBA8 rows
+/// without a matrix.
+RowFilter prepare_rows(unsigned channels, const ColourMatrix* matrix, std::uint32_t width) {
+  if (channels == 4 && !matrix) return {};
+  return [channels, matrix, width](std::uint8_t* row) {
+    bytes_to_rgba8(row, channels, width, row);
+    if (matrix) apply_colour_matrix({row, std::size_t(width) * 4}, *matrix);
+  };
 }
 
 /// The crop of a JPEG (upright pixels), filtered and resized to out_w x
@@ -58,22 +63,27 @@ Result<std::vector<std::uint8_t>> stream_jpeg_crop(vic::JpegRows& jpeg, const vi
   const std::uint32_t w = part->width, h = part->height;
   const std::uint32_t stored_w = swap ? out_h : out_w, stored_h = swap ? out_w : out_h;
   std::optional<Error> failed;
+  // Rows are handed over as decoded; they become RGBA8 where they are filtered.
+  const std::size_t row_bytes = std::size_t(w) * jpeg.channels();
   auto crop_row = [&](std::uint32_t, std::uint8_t* out) {
     auto row = jpeg.next_row();
     if (!row) {
       if (!failed) failed = row.error();
-      std::fill_n(out, std::size_t(w) * 4, 0);
+      std::fill_n(out, row_bytes, 0);
       return;
     }
-    bytes_to_rgba8(*row, jpeg.channels(), w, out);
+    std::copy_n(*row, row_bytes, out);
   };
+  const RowFilter prepare = prepare_rows(jpeg.channels(), matrix, w);
   vic::DecodedPicture image{stored_w, stored_h, vic::SampleLayout::Rgba8, {}};
   if (stored_w != w || stored_h != h) {
-    image.data = lanczos3_resize_rows(w, h, stored_w, stored_h, crop_row, filter_rows(matrix, w));
+    image.data = lanczos3_resize_rows(w, h, stored_w, stored_h, crop_row, prepare);
   } else {
     image.data.resize(std::size_t(w) * h * 4);
-    for (std::uint32_t row = 0; row < h; ++row) crop_row(row, &image.data[std::size_t(row) * w * 4]);
-    if (matrix) apply_colour_matrix(image.data, *matrix);
+    for (std::uint32_t row = 0; row < h; ++row) {
+      crop_row(row, &image.data[std::size_t(row) * w * 4]);
+      if (prepare) prepare(&image.data[std::size_t(row) * w * 4]);
+    }
   }
   if (failed) return tl::unexpected(*failed);
   if (auto done = jpeg.finish(); !done) return tl::unexpected(done.error());
@@ -147,7 +157,7 @@ Result<ImageOutput> image_process_output(const ImageOutputRequest& req) {
       const CropRows rows(decoded.picture, x - decoded.left, y - decoded.top, w);
       auto crop_row = [&](std::uint32_t row, std::uint8_t* out) { rows.read(row, out); };
       if (resize) {
-        image = lanczos3_resize_rows(w, h, nw, nh, crop_row, filter_rows(matrix, w));
+        image = lanczos3_resize_rows(w, h, nw, nh, crop_row, prepare_rows(4, matrix, w));
       } else {
         image.resize(std::size_t(w) * h * 4);
         for (std::uint32_t row = 0; row < h; ++row) crop_row(row, &image[std::size_t(row) * w * 4]);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vantrel_image/srgb.h"
 #include "vantrel_image_processing/srgb_bytes.h"
 
 namespace qim::vantrel_image_processing {

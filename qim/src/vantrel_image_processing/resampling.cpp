@@ -133,63 +133,45 @@ std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_
                                                std::uint32_t new_height, const RowSource& source_row,
                                                const RowFilter& filter) {
   const FlatTaps tx = flat_taps(lanczos_taps(width, new_width)), ty = flat_taps(lanczos_taps(height, new_height));
-  // Source rows are read a batch at a time; each row of a batch is filtered
-  // and resized across by one of a few threads. Only the rows the current
-  // output row reaches, and the next batch, are kept, in a ring.
+  // Source rows are read a batch at a time on this thread. While it reads
+  // the next batch, helper threads filter the current one and resize it
+  // across into a ring of float rows, and resize down the output rows the
+  // earlier batches completed. The ring keeps the rows an output row
+  // reaches plus two batches.
   constexpr std::uint32_t kBatch = 16;
-  std::size_t ring_rows = kBatch;
-  for (std::uint32_t y = 0; y < new_height; ++y) ring_rows = std::max<std::size_t>(ring_rows, ty.count[y] + kBatch);
+  std::size_t ring_rows = 2 * kBatch;
+  for (std::uint32_t y = 0; y < new_height; ++y) ring_rows = std::max<std::size_t>(ring_rows, ty.count[y] + 2 * kBatch);
   const std::size_t src_stride = std::size_t(width) * 4, mid_stride = std::size_t(new_width) * 4;
   std::vector<float> ring(ring_rows * mid_stride);
-  // Two batches: helpers work on one while this thread reads the next.
   struct Batch {
     std::vector<std::uint8_t> rows;
     std::uint32_t first = 0, count = 0;
   } batches[2];
   for (auto& b : batches) b.rows.resize(kBatch * src_stride);
   const unsigned helpers = RowWorkers::helpers_for(std::uint64_t(width) * height);
-  std::vector<std::vector<float>> scratch(std::max(helpers, 1u), std::vector<float>(src_stride));
-  Batch* current = &batches[0];
-  auto work = [&](unsigned part, unsigned parts) {
-    float* src_f = scratch[part].data();
-    for (std::uint32_t i = part; i < current->count; i += parts) {
-      std::uint8_t* src = &current->rows[i * src_stride];
-      if (filter) filter(src);
-      for (std::size_t k = 0; k < src_stride; ++k) src_f[k] = float(src[k]);
-      float* mid = &ring[((current->first + i) % ring_rows) * mid_stride];
-      for (std::uint32_t x = 0; x < new_width; ++x) {
-        float acc[4] = {0, 0, 0, 0};
-        const float* px = &src_f[std::size_t(tx.first[x]) * 4];
-        const float* w = &tx.weight[tx.offset[x]];
-        for (std::uint32_t k = 0; k < tx.count[x]; ++k, px += 4)
-          for (int c = 0; c < 4; ++c) acc[c] += px[c] * w[k];
-        std::copy(acc, acc + 4, &mid[std::size_t(x) * 4]);
-      }
-    }
+  struct Scratch {
+    std::vector<float> source, sum;
   };
-  RowWorkers workers(helpers, work);
-  auto read_batch = [&](Batch& b, std::uint32_t first) {
-    b.first = first;
-    b.count = std::min(kBatch, height - first);
-    for (std::uint32_t i = 0; i < b.count; ++i) source_row(first + i, &b.rows[i * src_stride]);
-  };
-  read_batch(*current, 0);
-  std::uint32_t ready = 0;  // source rows resized across, in the ring
+  std::vector<Scratch> scratch(helpers + 1, Scratch{std::vector<float>(src_stride), std::vector<float>(mid_stride)});
   std::vector<std::uint8_t> out(std::size_t(new_width) * new_height * 4);
-  std::vector<float> acc(mid_stride);
-  for (std::uint32_t y = 0; y < new_height; ++y) {
-    const std::uint32_t end = ty.first[y] + ty.count[y];
-    while (ready < end) {
-      workers.start();
-      Batch* next = current == &batches[0] ? &batches[1] : &batches[0];
-      const std::uint32_t after = current->first + current->count;
-      if (after < height) read_batch(*next, after);
-      else next->first = after, next->count = 0;
-      workers.wait();
-      ready = after;
-      current = next;
+  Batch* current = &batches[0];
+  std::uint32_t down_first = 0, down_end = 0;  // output rows to resize down in this round
+  auto across = [&](std::uint32_t i, float* src_f) {
+    std::uint8_t* src = &current->rows[i * src_stride];
+    if (filter) filter(src);
+    for (std::size_t k = 0; k < src_stride; ++k) src_f[k] = float(src[k]);
+    float* mid = &ring[((current->first + i) % ring_rows) * mid_stride];
+    for (std::uint32_t x = 0; x < new_width; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      const float* px = &src_f[std::size_t(tx.first[x]) * 4];
+      const float* w = &tx.weight[tx.offset[x]];
+      for (std::uint32_t k = 0; k < tx.count[x]; ++k, px += 4)
+        for (int c = 0; c < 4; ++c) acc[c] += px[c] * w[k];
+      std::copy(acc, acc + 4, &mid[std::size_t(x) * 4]);
     }
-    std::fill(acc.begin(), acc.end(), 0.0f);
+  };
+  auto down = [&](std::uint32_t y, float* acc) {
+    std::fill_n(acc, mid_stride, 0.0f);
     for (std::uint32_t k = 0; k < ty.count[y]; ++k) {
       const float w = ty.weight[ty.offset[y] + k];
       const float* mid = &ring[((ty.first[y] + k) % ring_rows) * mid_stride];
@@ -197,6 +179,32 @@ std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_
     }
     std::uint8_t* o = &out[y * mid_stride];
     for (std::size_t i = 0; i < mid_stride; ++i) o[i] = std::uint8_t(std::clamp(std::lround(acc[i]), 0L, 255L));
+  };
+  // A round's items: the output rows to resize down, then the batch's rows.
+  auto work = [&](std::uint32_t item, unsigned worker) {
+    Scratch& own = scratch[worker];
+    if (item < down_end - down_first) down(down_first + item, own.sum.data());
+    else across(item - (down_end - down_first), own.source.data());
+  };
+  RowWorkers workers(helpers, work);
+  auto read_batch = [&](Batch& b, std::uint32_t first) {
+    b.first = first;
+    b.count = first < height ? std::min(kBatch, height - first) : 0;
+    for (std::uint32_t i = 0; i < b.count; ++i) source_row(first + i, &b.rows[i * src_stride]);
+  };
+  read_batch(*current, 0);
+  std::uint32_t ready = 0;  // source rows resized across, in the ring
+  for (;;) {
+    // Output rows are resized down once every source row they reach is in.
+    down_first = down_end;
+    while (down_end < new_height && ty.first[down_end] + ty.count[down_end] <= ready) ++down_end;
+    if (current->count == 0 && down_first == down_end) break;
+    workers.start(down_end - down_first + current->count);
+    Batch* next = current == &batches[0] ? &batches[1] : &batches[0];
+    read_batch(*next, current->first + current->count);
+    workers.wait();
+    ready = current->first + current->count;
+    current = next;
   }
   return out;
 }

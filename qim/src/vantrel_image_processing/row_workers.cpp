@@ -11,49 +11,76 @@ unsigned RowWorkers::helpers_for(std::uint64_t pixels) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
 }
 
-RowWorkers::RowWorkers(unsigned helpers, std::function<void(unsigned, unsigned)> work)
-    : work_(std::move(work)),
-      parts_(std::max(helpers, 1u)),
-      start_(std::ptrdiff_t(helpers) + 1),
-      done_(std::ptrdiff_t(helpers) + 1) {
-  for (unsigned part = 0; part < helpers; ++part) {
+RowWorkers::RowWorkers(unsigned helpers, std::function<void(std::uint32_t, unsigned)> work) : work_(std::move(work)) {
+  for (unsigned worker = 1; worker <= helpers; ++worker) {
     try {
-      helpers_.emplace_back([this, part] {
-        for (;;) {
-          start_.arrive_and_wait();
-          if (stopping_) return;
-          work_(part, parts_);
-          done_.arrive_and_wait();
-        }
-      });
+      helpers_.emplace_back([this, worker] { help(worker); });
     } catch (const std::system_error&) {
-      // No thread for this part: the caller does it, and no one waits for it.
-      callers_parts_.push_back(part);
-      start_.arrive_and_drop();
-      done_.arrive_and_drop();
+      break;  // fewer helpers: the items are shared by those there are
     }
   }
 }
 
 RowWorkers::~RowWorkers() {
-  // Left between start and wait (the caller's preparation threw): finish.
-  if (in_flight_) wait();
-  stopping_ = true;
-  if (!helpers_.empty()) start_.arrive_and_wait();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
   for (auto& t : helpers_) t.join();
 }
 
-void RowWorkers::start() {
-  if (helpers_.empty() && callers_parts_.empty()) return work_(0, 1);
-  start_.arrive_and_wait();
-  in_flight_ = true;
+bool RowWorkers::take(std::uint32_t round, std::uint32_t& item) {
+  std::uint64_t v = next_.load(std::memory_order_acquire);
+  for (;;) {
+    if (std::uint32_t(v >> 32) != round || std::uint32_t(v) >= total_.load(std::memory_order_relaxed)) return false;
+    if (next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      item = std::uint32_t(v);
+      return true;
+    }
+  }
+}
+
+void RowWorkers::finish_item() {
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == total_.load(std::memory_order_relaxed)) done_.notify_one();
+}
+
+void RowWorkers::help(unsigned worker) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+    }
+    std::uint32_t item;
+    while (take(seen, item)) {
+      work_(item, worker);
+      finish_item();
+    }
+  }
+}
+
+void RowWorkers::start(std::uint32_t count) {
+  done_.store(0, std::memory_order_relaxed);
+  total_.store(count, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(mutex_);
+    ++round_;
+    next_.store(std::uint64_t(round_) << 32, std::memory_order_release);
+  }
+  if (!helpers_.empty() && count > 0) wake_.notify_all();
 }
 
 void RowWorkers::wait() {
-  if (helpers_.empty() && callers_parts_.empty()) return;
-  for (unsigned part : callers_parts_) work_(part, parts_);
-  done_.arrive_and_wait();
-  in_flight_ = false;
+  std::uint32_t item;
+  while (take(round_, item)) {
+    work_(item, 0);
+    finish_item();
+  }
+  const std::uint32_t total = total_.load(std::memory_order_relaxed);
+  for (std::uint32_t d; (d = done_.load(std::memory_order_acquire)) != total;) done_.wait(d, std::memory_order_acquire);
 }
 
 }  // namespace qim::vantrel_image_processing

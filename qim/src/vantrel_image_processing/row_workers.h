@@ -1,13 +1,14 @@
 #pragma once
-// A few threads sharing the rows of each batch of a large picture's work
-// while the caller prepares the next batch: `start` has each part done by
-// its own thread, `wait` returns once all are done. Without helper threads
-// (small pictures, one core) `start` does the single part itself. The
-// threads end with the object.
+// A few helper threads sharing the items (rows) of each round of a large
+// picture's work while the caller prepares the next round. Items are taken
+// one at a time by whoever is free, the caller included, so a helper the
+// system is slow to run holds nothing up. The threads end with the object.
 
-#include <barrier>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,22 +20,32 @@ class RowWorkers {
   /// none for small pictures.
   static unsigned helpers_for(std::uint64_t pixels);
 
-  RowWorkers(unsigned helpers, std::function<void(unsigned part, unsigned parts)> work);
+  /// `work(item, worker)`: worker 0 is the caller, helpers are 1 and up.
+  RowWorkers(unsigned helpers, std::function<void(std::uint32_t item, unsigned worker)> work);
   ~RowWorkers();
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
 
-  void start();
+  /// The number of workers, the caller included.
+  unsigned workers() const { return unsigned(helpers_.size()) + 1; }
+  /// Offers items 0 to count - 1 to the helpers.
+  void start(std::uint32_t count);
+  /// Does the items no one has taken, then waits for the rest.
   void wait();
 
  private:
-  std::function<void(unsigned, unsigned)> work_;
-  unsigned parts_;
-  std::barrier<> start_, done_;
+  bool take(std::uint32_t round, std::uint32_t& item);
+  void finish_item();
+  void help(unsigned worker);
+
+  std::function<void(std::uint32_t, unsigned)> work_;
+  std::atomic<std::uint64_t> next_{0};  // the round above, the next item below
+  std::atomic<std::uint32_t> total_{0}, done_{0};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint32_t round_ = 0;  // written by the caller under the mutex
   bool stopping_ = false;
-  bool in_flight_ = false;  // started and not yet waited for
   std::vector<std::thread> helpers_;
-  std::vector<unsigned> callers_parts_;  // parts whose thread could not start
 };
 
 }  // namespace qim::vantrel_image_processing
