@@ -125,9 +125,10 @@ Result<std::unique_ptr<JpegRows>> JpegRows::open(std::span<const std::uint8_t> b
   s.cinfo.err = jpeg_std_error(&s.err.base);
   s.err.base.error_exit = error_exit;
   s.err.base.emit_message = on_message;
-  jpeg_create_decompress(&cinfo);
-  // Errors longjmp back here: this frame's objects were all made above.
+  // Errors longjmp back here: this frame's objects were all made above (a
+  // struct libjpeg never set up is destroyed safely).
   if (setjmp(s.err.jump)) return tl::unexpected(format_error(ImageFormat::Jpeg, s.err.message));
+  jpeg_create_decompress(&cinfo);
   // libjpeg's own arrays may not pass the budget either.
   cinfo.mem->max_memory_to_use = long(std::min<std::uint64_t>(limits.max_alloc, LONG_MAX));
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));

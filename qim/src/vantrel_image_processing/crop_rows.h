@@ -9,10 +9,6 @@
 
 namespace qim::vantrel_image_processing {
 
-/// Spreads `width` pixels of 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 bytes
-/// to RGBA8; `out` may be `in` (a row buffer wide enough for the result).
-void bytes_to_rgba8(const std::uint8_t* in, unsigned channels, std::uint32_t width, std::uint8_t* out);
-
 class CropRows {
  public:
   /// The rectangle starts at (left, top) of `picture`, is `width` wide and

@@ -45,7 +45,7 @@ namespace vic = vantrel_image_colour;
 RowFilter prepare_rows(unsigned channels, const ColourMatrix* matrix, std::uint32_t width) {
   if (channels == 4 && !matrix) return {};
   return [channels, matrix, width](std::uint8_t* row) {
-    bytes_to_rgba8(row, channels, width, row);
+    vic::bytes_to_rgba8(row, channels, width, row);
     if (matrix) apply_colour_matrix({row, std::size_t(width) * 4}, *matrix);
   };
 }
