@@ -42,7 +42,11 @@ bool RowWorkers::take(std::uint32_t round, std::uint32_t& item) {
 }
 
 void RowWorkers::finish_item() {
-  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == total_.load(std::memory_order_relaxed)) done_.notify_one();
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 != total_.load(std::memory_order_relaxed)) return;
+  // Notified under the mutex, so the caller cannot miss it between its check
+  // and its wait.
+  std::lock_guard lock(mutex_);
+  finished_.notify_all();
 }
 
 void RowWorkers::help(unsigned worker) {
@@ -80,7 +84,8 @@ void RowWorkers::wait() {
     finish_item();
   }
   const std::uint32_t total = total_.load(std::memory_order_relaxed);
-  for (std::uint32_t d; (d = done_.load(std::memory_order_acquire)) != total;) done_.wait(d, std::memory_order_acquire);
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == total; });
 }
 
 }  // namespace qim::vantrel_image_processing

@@ -42,7 +42,7 @@ class RowWorkers {
   std::atomic<std::uint64_t> next_{0};  // the round above, the next item below
   std::atomic<std::uint32_t> total_{0}, done_{0};
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_, finished_;
   std::uint32_t round_ = 0;  // written by the caller under the mutex
   bool stopping_ = false;
   std::vector<std::thread> helpers_;
