@@ -30,10 +30,12 @@ RowWorkers::~RowWorkers() {
   for (auto& t : helpers_) t.join();
 }
 
-bool RowWorkers::take(std::uint32_t round, std::uint32_t& item) {
+bool RowWorkers::take(std::uint32_t round, std::uint32_t total, std::uint32_t& item) {
+  // `total` is the count of this thread's round: one read now could be the
+  // next round's, letting a late thread take an item past the end of its own.
   std::uint64_t v = next_.load(std::memory_order_acquire);
   for (;;) {
-    if (std::uint32_t(v >> 32) != round || std::uint32_t(v) >= total_.load(std::memory_order_relaxed)) return false;
+    if (std::uint32_t(v >> 32) != round || std::uint32_t(v) >= total) return false;
     if (next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
       item = std::uint32_t(v);
       return true;
@@ -41,8 +43,8 @@ bool RowWorkers::take(std::uint32_t round, std::uint32_t& item) {
   }
 }
 
-void RowWorkers::finish_item() {
-  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 != total_.load(std::memory_order_relaxed)) return;
+void RowWorkers::finish_item(std::uint32_t total) {
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 != total) return;
   // Notified under the mutex, so the caller cannot miss it between its check
   // and its wait.
   std::lock_guard lock(mutex_);
@@ -50,27 +52,28 @@ void RowWorkers::finish_item() {
 }
 
 void RowWorkers::help(unsigned worker) {
-  std::uint32_t seen = 0;
+  std::uint32_t seen = 0, total = 0;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
       if (stopping_) return;
       seen = round_;
+      total = total_;
     }
     std::uint32_t item;
-    while (take(seen, item)) {
+    while (take(seen, total, item)) {
       work_(item, worker);
-      finish_item();
+      finish_item(total);
     }
   }
 }
 
 void RowWorkers::start(std::uint32_t count) {
   done_.store(0, std::memory_order_relaxed);
-  total_.store(count, std::memory_order_relaxed);
   {
     std::lock_guard lock(mutex_);
+    total_ = count;
     ++round_;
     next_.store(std::uint64_t(round_) << 32, std::memory_order_release);
   }
@@ -79,11 +82,11 @@ void RowWorkers::start(std::uint32_t count) {
 
 void RowWorkers::wait() {
   std::uint32_t item;
-  while (take(round_, item)) {
+  const std::uint32_t total = total_;  // written by this thread
+  while (take(round_, total, item)) {
     work_(item, 0);
-    finish_item();
+    finish_item(total);
   }
-  const std::uint32_t total = total_.load(std::memory_order_relaxed);
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == total; });
 }

@@ -34,16 +34,16 @@ class RowWorkers {
   void wait();
 
  private:
-  bool take(std::uint32_t round, std::uint32_t& item);
-  void finish_item();
+  bool take(std::uint32_t round, std::uint32_t total, std::uint32_t& item);
+  void finish_item(std::uint32_t total);
   void help(unsigned worker);
 
   std::function<void(std::uint32_t, unsigned)> work_;
   std::atomic<std::uint64_t> next_{0};  // the round above, the next item below
-  std::atomic<std::uint32_t> total_{0}, done_{0};
+  std::atomic<std::uint32_t> done_{0};
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  std::uint32_t round_ = 0;  // written by the caller under the mutex
+  std::uint32_t round_ = 0, total_ = 0;  // the round and its item count: written by the caller under the mutex
   bool stopping_ = false;
   std::vector<std::thread> helpers_;
 };
