@@ -24,23 +24,18 @@ void lcms_error(cmsContext ctx, cmsUInt32Number, const char* text) {
   if (auto* errors = static_cast<LcmsErrors*>(cmsGetContextUserData(ctx))) errors->last = text ? text : "";
 }
 
-}  // namespace
-
-Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes, ImageOrigin origin) {
-  auto decoded = decode_any(bytes, DecodeLimits::for_origin(origin));
-  if (!decoded) return tl::unexpected(decoded.error());
-  DecodedPicture& picture = decoded->picture;
-  if (decoded->icc.empty()) return std::move(picture);
-
+/// Converts the picture to sRGB through its embedded profile, if it has one.
+void converted_to_srgb(DecodedPicture& picture, const std::vector<std::uint8_t>& icc) {
+  if (icc.empty()) return;
   // A context per call keeps error texts apart between threads.
   LcmsErrors errors;
   cmsContext ctx = cmsCreateContext(nullptr, &errors);
   cmsSetLogErrorHandlerTHR(ctx, lcms_error);
-  cmsHPROFILE profile = cmsOpenProfileFromMemTHR(ctx, decoded->icc.data(), cmsUInt32Number(decoded->icc.size()));
+  cmsHPROFILE profile = cmsOpenProfileFromMemTHR(ctx, icc.data(), cmsUInt32Number(icc.size()));
   if (!profile) {
     warn_invalid(errors.last.empty() ? "the profile could not be read" : errors.last);
     cmsDeleteContext(ctx);
-    return std::move(picture);
+    return;
   }
   const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
   if (space != cmsSigRgbData && space != cmsSigGrayData) {
@@ -48,7 +43,7 @@ Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
       log::warn(kLogTarget, "image colour: non-RGB/grey ICC profile unsupported; retaining decoder output");
     cmsCloseProfile(profile);
     cmsDeleteContext(ctx);
-    return std::move(picture);
+    return;
   }
   const bool rgb = space == cmsSigRgbData;
   cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(ctx);
@@ -59,7 +54,7 @@ Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
   if (!transform) {
     warn_invalid(errors.last.empty() ? "the profile cannot be converted to sRGB" : errors.last);
     cmsDeleteContext(ctx);
-    return std::move(picture);
+    return;
   }
   // Converted once the transform exists, so a failure above still has the picture.
   const std::vector<std::uint8_t> source = rgb ? std::move(picture).to_rgba8() : picture.to_grey_alpha8();
@@ -67,7 +62,25 @@ Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
   cmsDoTransform(transform, source.data(), out.data.data(), cmsUInt32Number(std::size_t(picture.width) * picture.height));
   cmsDeleteTransform(transform);
   cmsDeleteContext(ctx);
-  return out;
+  picture = std::move(out);
+}
+
+}  // namespace
+
+Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes, ImageOrigin origin) {
+  auto viewed = image_colour_to_srgb_view(bytes, origin, DecodeView{});
+  if (!viewed) return tl::unexpected(viewed.error());
+  return std::move(viewed->picture);
+}
+
+Result<ViewedPicture> image_colour_to_srgb_view(std::span<const std::uint8_t> bytes, ImageOrigin origin,
+                                                const DecodeView& view) {
+  auto decoded = decode_any(bytes, DecodeLimits::for_origin(origin), view);
+  if (!decoded) return tl::unexpected(decoded.error());
+  ViewedPicture viewed{std::move(decoded->picture), decoded->full_width, decoded->full_height, decoded->left,
+                       decoded->top};
+  converted_to_srgb(viewed.picture, decoded->icc);
+  return viewed;
 }
 
 }  // namespace qim::vantrel_image_colour

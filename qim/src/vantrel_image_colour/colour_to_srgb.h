@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/error.h"
+#include "vantrel_image_colour/decode_view.h"
 #include "vantrel_image_colour/decoded_picture.h"
 #include "vantrel_image_colour/image_format.h"
 
@@ -17,5 +18,8 @@ namespace qim::vantrel_image_colour {
 /// oversized input is an error.
 Result<DecodedPicture> image_colour_to_srgb(std::span<const std::uint8_t> bytes,
                                             ImageOrigin origin = ImageOrigin::Local);
+/// The same for the part of the picture `view` asks for.
+Result<ViewedPicture> image_colour_to_srgb_view(std::span<const std::uint8_t> bytes, ImageOrigin origin,
+                                                const DecodeView& view);
 
 }  // namespace qim::vantrel_image_colour

@@ -1,5 +1,7 @@
 #include "vantrel_image_colour/decoders.h"
 
+#include <algorithm>
+
 namespace qim::vantrel_image_colour {
 
 Error format_error(ImageFormat format, const std::string& detail) {
@@ -26,16 +28,23 @@ Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uin
   return check_decode_need(format, width, height, bytes_for(bytes_for(width, height), bytes_per_pixel), limits);
 }
 
-Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits) {
-  const ImageFormat format = guess_image_format(bytes);
-  if (format == ImageFormat::Unknown) return fail("The image format could not be determined");
-  const bool common = format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Gif ||
-                      format == ImageFormat::WebP;
-  if (limits.common_formats_only && !common)
-    return fail("The image format " + std::string(image_format_name(format)) + " is not accepted from the network");
+PictureRect clamp_crop(const PictureRect& crop, std::uint32_t width, std::uint32_t height) {
+  if (width == 0 || height == 0) return {};
+  PictureRect r;
+  r.x = std::min(crop.x, width - 1);
+  r.y = std::min(crop.y, height - 1);
+  r.width = std::max(std::min(crop.width, width - r.x), 1u);
+  r.height = std::max(std::min(crop.height, height - r.y), 1u);
+  return r;
+}
+
+namespace {
+
+Result<DecodeOutput> decode_format(ImageFormat format, Bytes bytes, const DecodeLimits& limits,
+                                   const DecodeView& view) {
   switch (format) {
     case ImageFormat::Png: return decode_png(bytes, limits);
-    case ImageFormat::Jpeg: return decode_jpeg(bytes, limits);
+    case ImageFormat::Jpeg: return decode_jpeg(bytes, limits, view);
     case ImageFormat::Gif: return decode_gif(bytes, limits);
     case ImageFormat::WebP: return decode_webp(bytes, limits);
     case ImageFormat::Tiff: return decode_tiff(bytes, limits);
@@ -49,6 +58,23 @@ Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits) {
       // Recognised, but no decoder is built in for it here.
       return fail("The image format " + std::string(image_format_name(format)) + " is not supported");
   }
+}
+
+}  // namespace
+
+Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits, const DecodeView& view) {
+  const ImageFormat format = guess_image_format(bytes);
+  if (format == ImageFormat::Unknown) return fail("The image format could not be determined");
+  const bool common = format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Gif ||
+                      format == ImageFormat::WebP;
+  if (limits.common_formats_only && !common)
+    return fail("The image format " + std::string(image_format_name(format)) + " is not accepted from the network");
+  auto out = decode_format(format, bytes, limits, view);
+  if (out && out->full_width == 0 && out->full_height == 0) {
+    out->full_width = out->picture.width;
+    out->full_height = out->picture.height;
+  }
+  return out;
 }
 
 }  // namespace qim::vantrel_image_colour

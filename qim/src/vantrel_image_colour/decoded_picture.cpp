@@ -93,6 +93,26 @@ std::uint8_t to8(double unit) { return std::uint8_t(std::clamp(std::lround(unit 
 
 }  // namespace
 
+void bytes_to_rgba8(const std::uint8_t* in, unsigned ch, std::size_t count, std::uint8_t* out) {
+  if (ch == 4) {
+    if (in != out) std::copy_n(in, count * 4, out);
+    return;
+  }
+  // Last pixel first: each pixel's four bytes land at or after its own
+  // samples, so pixels can be spread within their own buffer.
+  for (std::size_t x = count; x-- > 0;) {
+    const std::uint8_t* p = in + x * ch;
+    std::uint8_t* o = out + x * 4;
+    if (ch == 3) {
+      const std::uint8_t r = p[0], g = p[1], b = p[2];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = 255;
+    } else {
+      const std::uint8_t grey = p[0], alpha = ch == 2 ? p[1] : 255;
+      o[0] = o[1] = o[2] = grey, o[3] = alpha;
+    }
+  }
+}
+
 std::vector<std::uint8_t> DecodedPicture::to_rgba8() && {
   if (layout == SampleLayout::Rgba8) return std::move(data);
   return static_cast<const DecodedPicture&>(*this).to_rgba8();
@@ -103,6 +123,11 @@ std::vector<std::uint8_t> DecodedPicture::to_rgba8() const& {
   const std::size_t n = std::size_t(width) * height;
   const unsigned ch = channel_count(layout);
   std::vector<std::uint8_t> out(n * 4);
+  if (bytes_per_sample(layout) == 1) {
+    // Bytes convert to themselves: copy them without the round trip.
+    bytes_to_rgba8(data.data(), ch, n, out.data());
+    return out;
+  }
   for (std::size_t p = 0; p < n; ++p) {
     const std::size_t s = p * ch;
     std::uint8_t* o = &out[p * 4];

@@ -37,6 +37,10 @@ struct DecodedPicture {
   void set_sample(std::size_t i, double unit);
 };
 
+/// Spreads `count` pixels of 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 bytes
+/// to RGBA8; `out` may be `in` (a buffer large enough for the result).
+void bytes_to_rgba8(const std::uint8_t* in, unsigned channels, std::size_t count, std::uint8_t* out);
+
 /// Bytes of one row.
 std::size_t row_bytes(std::uint32_t width, SampleLayout layout);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "vantrel_image_colour/decode_view.h"
 #include "vantrel_image_colour/decoded_picture.h"
 #include "vantrel_image_colour/image_format.h"
 
@@ -15,6 +16,9 @@ namespace qim::vantrel_image_colour {
 struct DecodeOutput {
   DecodedPicture picture;
   std::vector<std::uint8_t> icc;  // empty when the file carries no profile
+  /// Set by decoders that honour a view; 0 means the picture is the whole.
+  std::uint32_t full_width = 0, full_height = 0;
+  std::uint32_t left = 0, top = 0;
 };
 
 using Bytes = std::span<const std::uint8_t>;
@@ -32,7 +36,7 @@ Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uin
 Error format_error(ImageFormat format, const std::string& detail);
 
 Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits);
-Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits);
+Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits, const DecodeView& view = {});
 Result<DecodeOutput> decode_gif(Bytes bytes, const DecodeLimits& limits);
 Result<DecodeOutput> decode_webp(Bytes bytes, const DecodeLimits& limits);
 Result<DecodeOutput> decode_tiff(Bytes bytes, const DecodeLimits& limits);
@@ -43,7 +47,8 @@ Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits);
 Result<DecodeOutput> decode_farbfeld(Bytes bytes, const DecodeLimits& limits);
 Result<DecodeOutput> decode_qoi(Bytes bytes, const DecodeLimits& limits);
 
-/// Recognises the format and runs its decoder.
-Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits);
+/// Recognises the format and runs its decoder; the output's full size is
+/// always set.
+Result<DecodeOutput> decode_any(Bytes bytes, const DecodeLimits& limits, const DecodeView& view = {});
 
 }  // namespace qim::vantrel_image_colour

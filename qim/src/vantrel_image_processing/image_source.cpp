@@ -25,10 +25,14 @@ double elapsed_ms(Clock::time_point start) {
 
 Result<DecodedPreview> preview(std::span<const std::uint8_t> bytes, std::uint32_t max_dimension, ImageOrigin origin,
                                Clock::time_point start) {
-  auto decoded = vantrel_image_colour::image_colour_to_srgb(bytes, origin);
+  // The decoder may hand back a smaller picture (JPEG's reduced scales) that
+  // still holds at least the preview's pixels; sizes are the file's.
+  vantrel_image_colour::DecodeView view;
+  view.fit_side = std::max(max_dimension, 1u);
+  auto decoded = vantrel_image_colour::image_colour_to_srgb_view(bytes, origin, view);
   if (!decoded) return tl::unexpected(decoded.error());
-  const std::uint32_t W = decoded->width, H = decoded->height;
-  vantrel_image_colour::DecodedPicture picture = std::move(*decoded);
+  const std::uint32_t W = decoded->full_width, H = decoded->full_height;
+  vantrel_image_colour::DecodedPicture picture = std::move(decoded->picture);
   if (std::max(W, H) > max_dimension) {
     double ratio = std::min(double(max_dimension) / W, double(max_dimension) / H);
     if (std::isnan(ratio)) ratio = double(max_dimension) / W;

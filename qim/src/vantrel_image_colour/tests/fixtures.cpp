@@ -58,7 +58,7 @@ Bytes png(std::uint32_t w, std::uint32_t h, int channels, int depth, const Bytes
 }
 
 Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& samples, const Bytes& icc,
-           int exif_orientation, bool progressive) {
+           int exif_orientation, bool progressive, bool subsampled) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -73,6 +73,7 @@ Bytes jpeg(std::uint32_t w, std::uint32_t h, int components, const Bytes& sample
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (subsampled) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
   if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   if (exif_orientation) {

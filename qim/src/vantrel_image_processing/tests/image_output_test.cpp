@@ -5,6 +5,8 @@
 #include "vantrel_image_colour/colour_to_srgb.h"
 #include "vantrel_image_processing/image_encode.h"
 #include "vantrel_image_processing/image_output.h"
+#include "vantrel_image_processing/resampling.h"
+#include "vantrel_image_processing/tests/exif_jpeg.h"
 
 namespace qim::vantrel_image_processing {
 namespace {
@@ -180,6 +182,64 @@ TEST(ImageOutput, PassthroughAndEmptySource) {
   EXPECT_EQ(out->passthrough, (std::array<float, 2>{1.0f, 0.0f}));
   r.source = std::make_shared<const Bytes>(Bytes{'P', '5', '\n', '0', ' ', '0', '\n', '2', '5', '5', '\n'});
   EXPECT_FALSE(image_process_output(r).has_value());
+}
+
+TEST(ImageOutput, RectangleOfAJpegIsTheCropOfTheWholePicture) {
+  // What the output must equal: the whole picture decoded, cut, filtered
+  // and resized in one piece each.
+  const ColourMatrix sepia = {0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
+                              0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
+  auto noise = [](std::uint32_t w, std::uint32_t h) {
+    Bytes px(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = (i % 4 == 3) ? 255 : std::uint8_t((i * 37 + i / 97) & 0xFF);
+    return px;
+  };
+  struct Case {
+    std::uint32_t sw, sh;
+    int orientation;
+    CropRect crop;
+    std::optional<OutputSize> size;
+    bool filter;
+  } cases[] = {
+      {90, 60, 1, {10, 5, 40, 30}, std::nullopt, false},     {90, 60, 6, {10, 5, 40, 30}, std::nullopt, true},
+      {90, 60, 1, {17, 9, 60, 45}, OutputSize{20, 15}, true}, {90, 60, 3, {0, 0, 90, 60}, OutputSize{30, 20}, true},
+      {90, 60, 8, {25, 40, 30, 50}, OutputSize{45, 75}, true}, {90, 60, 6, {5, 80, 500, 500}, OutputSize{7, 7}, false},
+      // Large enough for the work to be shared between threads.
+      {2400, 1700, 6, {0, 0, 1700, 2400}, OutputSize{170, 240}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation) + " crop " + std::to_string(c.crop.x) + "," +
+                 std::to_string(c.crop.y));
+    ImageOutputRequest r;
+    r.source = std::make_shared<const Bytes>(
+        with_exif_orientation(*encode_jpeg(noise(c.sw, c.sh), c.sw, c.sh, 90), c.orientation));
+    r.png = true;
+    r.crop_rect = c.crop;
+    r.output_size = c.size;
+    r.filter_enabled = c.filter ? 1 : 0;
+    r.colour_matrix = sepia;
+    auto out = image_process_output(r);
+    ASSERT_TRUE(out.has_value()) << out.error().message;
+
+    auto whole = vantrel_image_colour::image_colour_to_srgb(*r.source);
+    ASSERT_TRUE(whole.has_value());
+    const std::uint32_t W = whole->width, H = whole->height;
+    const Bytes all = whole->to_rgba8();
+    const std::uint32_t x = std::min(c.crop.x, W - 1), y = std::min(c.crop.y, H - 1);
+    const std::uint32_t w = std::max(std::min(c.crop.width, W - x), 1u), h = std::max(std::min(c.crop.height, H - y), 1u);
+    Bytes want(std::size_t(w) * h * 4);
+    for (std::uint32_t row = 0; row < h; ++row)
+      std::copy_n(&all[(std::size_t(y + row) * W + x) * 4], std::size_t(w) * 4, &want[std::size_t(row) * w * 4]);
+    if (c.filter) apply_colour_matrix(want, sepia);
+    std::uint32_t ww = w, wh = h;
+    if (c.size) want = lanczos3_resize_rgba8(want, w, h, ww = c.size->width, wh = c.size->height);
+    ASSERT_EQ(out->width, ww);
+    ASSERT_EQ(out->height, wh);
+    EXPECT_EQ(out->normalised_rect, (std::array<float, 4>{float(x) / W, float(y) / H, float(w) / W, float(h) / H}));
+    const Bytes got = decode(*out);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1) << "byte " << i;
+  }
 }
 
 }  // namespace

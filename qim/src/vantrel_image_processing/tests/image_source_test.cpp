@@ -5,7 +5,10 @@
 
 #include "base/log.h"
 #include "vantrel_image_processing/image_encode.h"
+#include "vantrel_image_colour/colour_to_srgb.h"
 #include "vantrel_image_processing/image_source.h"
+#include "vantrel_image_processing/resampling.h"
+#include "vantrel_image_processing/tests/exif_jpeg.h"
 
 namespace qim::vantrel_image_processing {
 namespace {
@@ -37,6 +40,49 @@ TEST(ImageSource, PreviewSizes) {
     EXPECT_EQ(p->height, c.want_h);
     ASSERT_EQ(p->pixels.size(), std::size_t(c.want_w) * c.want_h * 4);
     EXPECT_EQ(p->pixels[0], 128);  // an even picture stays even when averaged
+  }
+}
+
+TEST(ImageSource, PreviewOfALargeJpegIsTheWholePictureAveraged) {
+  // A photograph-like picture: smooth shading with a hard edge.
+  const std::uint32_t w = 640, h = 400;
+  Bytes rgba(std::size_t(w) * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+      p[0] = std::uint8_t(x * 255 / w), p[1] = std::uint8_t(y * 255 / h), p[2] = x < w / 3 ? 40 : 220, p[3] = 255;
+    }
+  const Bytes plain = *encode_jpeg(rgba, w, h, 90);
+  struct Case {
+    int orientation;
+    std::uint32_t max, want_w, want_h;
+  } cases[] = {{1, 100, 100, 63}, {6, 100, 63, 100}, {3, 300, 300, 188}, {8, 1000, 400, 640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation) + " max " + std::to_string(c.max));
+    const Bytes file = with_exif_orientation(plain, c.orientation);
+    auto p = image_decode_preview(file, c.max, ImageOrigin::Local);
+    ASSERT_TRUE(p.has_value()) << p.error().message;
+    const bool turned = c.orientation >= 5;
+    EXPECT_EQ(p->original_width, turned ? h : w);
+    EXPECT_EQ(p->original_height, turned ? w : h);
+    ASSERT_EQ(p->width, c.want_w);
+    ASSERT_EQ(p->height, c.want_h);
+    // The whole picture decoded and averaged down shows the same.
+    auto whole = vantrel_image_colour::image_colour_to_srgb(file);
+    ASSERT_TRUE(whole.has_value());
+    const Bytes want = area_thumbnail(*whole, c.want_w, c.want_h).to_rgba8();
+    ASSERT_EQ(p->pixels.size(), want.size());
+    int worst = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const int d = std::abs(int(p->pixels[i]) - int(want[i]));
+      worst = std::max(worst, d);
+      total += d;
+    }
+    // Reduced JPEG scales ring a little at hard edges; a shifted or turned
+    // preview would be off everywhere.
+    EXPECT_LE(worst, 40);
+    EXPECT_LE(total / double(want.size()), 0.3);
   }
 }
 
