@@ -2,6 +2,7 @@
 
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
 #include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
 
@@ -60,6 +61,7 @@ TEST_F(EditorDialog, TheEventTypeHelpSaysWhatTheTypesMean) {
   }
   ASSERT_NE(help, 0u);
   // The chips beside it are laid out at the row's height (at none they drew nothing).
+  vc::controller_ensure_layout(*ui.controller);
   bool chips_seen = false;
   for (WidgetId id : ui.top_widgets()) {
     if (!vc::controller_widget_as<qim::vantrel_widgets::vantrel_chips_panel::VantrelChipsPanel>(*ui.controller, id)) continue;
