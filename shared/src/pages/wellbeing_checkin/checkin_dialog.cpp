@@ -26,8 +26,6 @@ using wellbeing::close_dialog_later;
 
 constexpr ww::Word kLoading{1, 15, "Loading…"};
 constexpr ww::Word kCancel{1, 2, "Cancel"};
-constexpr ww::Word kClose{1, 1, "Close"};
-constexpr ww::Word kRefresh{1, 8, "Refresh"};
 constexpr ww::Word kSave{1, 3, "Save"};
 constexpr ww::Word kDelete{1, 4, "Delete"};
 constexpr ww::Word kAnswerToday{19, 47, "Answer today"};
@@ -64,18 +62,10 @@ void cancel_checkin_load(const std::shared_ptr<cw::CheckinTaskState>& slot) {
 
 void show_checkin_load_error(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles,
                              const std::string& habit_uuid, const std::string& date, const std::string& error) {
-  std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ww::word(kClose), nullptr, true));
-  buttons.push_back(dlg::dialog_button(
-      ww::word(kRefresh),
-      [overlay, handles, habit_uuid, date](OverlayHandle&, OverlayId, WidgetId) {
-        open_checkin_dialog(overlay, handles, habit_uuid, date);
-      },
-      true));
-  dlg::overlay_open_dialog(
-      overlay, dlg::application_dialog_spec(),
-      dlg::message_dialog_content(ww::word(kAnswerToday), ww::with_detail(ww::word(kCouldNotLoad), error),
-                                  std::move(buttons)));
+  wellbeing::open_load_failure_dialog(overlay, ww::word(kAnswerToday), ww::with_detail(ww::word(kCouldNotLoad), error),
+                                      [overlay, handles, habit_uuid, date] {
+                                        open_checkin_dialog(overlay, handles, habit_uuid, date);
+                                      });
 }
 
 // The loading dialog was cancelled or went away: its load goes with it.

@@ -23,7 +23,6 @@ namespace ww = wellbeing_words;
 constexpr ww::Word kHabitSettings{19, 155, "Habit Settings"};
 constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
 constexpr ww::Word kClose{1, 1, "Close"};
-constexpr ww::Word kRefresh{1, 8, "Refresh"};
 constexpr ww::Word kCancel{1, 2, "Cancel"};
 constexpr ww::Word kSave{1, 3, "Save"};
 constexpr ww::Word kDelete{1, 4, "Delete"};
@@ -51,18 +50,10 @@ void wake() { core::kd_sockets::runtime_request_frame(); }
 
 void show_habit_manage_load_failure(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles,
                                     const std::string& habit_uuid, const std::string& code) {
-  std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ww::word(kClose), nullptr, true));
-  buttons.push_back(dlg::dialog_button(
-      ww::word(kRefresh),
-      [overlay, handles, habit_uuid](OverlayHandle&, OverlayId, WidgetId) {
-        open_habit_manage_dialog(overlay, handles, habit_uuid);
-      },
-      true));
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
-                           dlg::message_dialog_content(ww::word(kHabitSettings),
-                                                       ww::with_detail(ww::word(kCouldNotLoad), code),
-                                                       std::move(buttons)));
+  wellbeing::open_load_failure_dialog(overlay, ww::word(kHabitSettings), ww::with_detail(ww::word(kCouldNotLoad), code),
+                                      [overlay, handles, habit_uuid] {
+                                        open_habit_manage_dialog(overlay, handles, habit_uuid);
+                                      });
 }
 
 bool open_habit_manage_dialog(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles,

@@ -5,6 +5,8 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/dialog/message_content.h"
+#include "pages/wellbeing_words/ui_words.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 
@@ -88,6 +90,20 @@ void report_body_height(VantrelController& c, WidgetId column, const DialogBodyF
 
 void clear_rows(VantrelController& c, WidgetId column) {
   for (WidgetId child : vc::controller_children_of(c, column)) vc::controller_remove_subtree(c, child);
+}
+
+void open_load_failure_dialog(const OverlayHandle& overlay, std::string title, std::string body,
+                              std::function<void()> refresh) {
+  namespace dlg = qim::vantrel_overlay::dialog;
+  namespace ww = wellbeing_words;
+  constexpr ww::Word kClose{1, 1, "Close"};
+  constexpr ww::Word kRefresh{1, 8, "Refresh"};
+  std::vector<dlg::DialogButton> buttons;
+  buttons.push_back(dlg::dialog_button(ww::word(kClose), nullptr, true));
+  buttons.push_back(dlg::dialog_button(
+      ww::word(kRefresh), [refresh = std::move(refresh)](OverlayHandle&, OverlayId, WidgetId) { refresh(); }, true));
+  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
+                           dlg::message_dialog_content(std::move(title), std::move(body), std::move(buttons)));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -50,6 +50,11 @@ OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, fl
 void remember_open_dialog(const OverlayHandle& overlay,
                           const std::shared_ptr<core::wellbeing::WellbeingControllerCell>& cell, OverlayId id);
 
+/// Opens the message dialog of a load that failed: `title`, `body`, "Close"
+/// and "Refresh", which runs `refresh`.
+void open_load_failure_dialog(const OverlayHandle& overlay, std::string title, std::string body,
+                              std::function<void()> refresh);
+
 /// Closes dialog `id` on the next frame, never inside the current one.
 void close_dialog_later(const OverlayHandle& overlay, OverlayId id);
 
