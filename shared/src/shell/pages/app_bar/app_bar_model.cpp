@@ -45,8 +45,9 @@ float action_width(const AppBarAction& action, float control_height, float label
     case ActionVariant::IconAction: return control_height;
     case ActionVariant::ViewPicker: return kPickerWidth;
     case ActionVariant::TextAction:
-      return action.code == kNewHabitCode || action.code == kHistoryRangeCode ? std::max(label_width, kTextWidth)
-                                                                              : kTextWidth;
+      return action.code == kNewHabitCode || action.code == kHistoryRangeCode || action.code == kSelectSectionCode
+                 ? std::max(label_width, kTextWidth)
+                 : kTextWidth;
   }
   return 0;
 }

@@ -15,7 +15,7 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 
-TEST(AppBarLayout, TheNewHabitButtonIsWideEnoughForItsLabelInEveryLanguage) {
+TEST(AppBarLayout, TheWellbeingBarsTextButtonsAreWideEnoughForTheirLabelsInEveryLanguage) {
   bool some_label_is_long = false;
   for (std::uint8_t language = 0; language < 24; ++language) {
     SCOPED_TRACE(int(language));
@@ -31,16 +31,22 @@ TEST(AppBarLayout, TheNewHabitButtonIsWideEnoughForItsLabelInEveryLanguage) {
       app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(PageKind::Wellbeing, language), f);
       vc::controller_ensure_layout(*c);
     }
-    const auto anchor = app_bar_anchor_lookup(bar, 12);
-    ASSERT_TRUE(anchor);
-    auto* button = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*c, *anchor);
-    ASSERT_TRUE(button);
-    const float needed = button->intrinsic_width(c->viewport).value_or(0.0f);
-    some_label_is_long |= needed > 76.0f;
-    // Arranged rectangles are in device units: 2 across the 1000 wide viewport.
-    const auto& r = vc::controller_entry(*c, *anchor)->arranged_rect;
-    EXPECT_GE(r.width * 500.0f + 0.5f, needed) << button->label;
-    EXPECT_LE(r.x + r.width / 2, 1.0f + 1e-4f) << "inside the window";
+    // "New Habit", "History range" and the three section choices.
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, bar.root, ids);
+    int labelled = 0;
+    for (auto id : ids) {
+      auto* button = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*c, id);
+      if (!button || button->label.empty()) continue;
+      ++labelled;
+      const float needed = button->intrinsic_width(c->viewport).value_or(0.0f);
+      some_label_is_long |= needed > 76.0f;
+      // Arranged rectangles are in device units: 2 across the 1000 wide viewport.
+      const auto& r = vc::controller_entry(*c, id)->arranged_rect;
+      EXPECT_GE(r.width * 500.0f + 0.5f, needed) << button->label;
+      EXPECT_LE(r.x + r.width / 2, 1.0f + 1e-4f) << "inside the window";
+    }
+    EXPECT_EQ(labelled, 5);
   }
   EXPECT_TRUE(some_label_is_long) << "the English label alone is wider than a usual text button";
 }
