@@ -70,7 +70,10 @@ void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::We
   };
   inputs.mounts[std::uint8_t(sp::PageKind::WellbeingHabitDetail)] = [handles, actions, detail](vc::VantrelController& c,
                                                                                               const sp::Rect& area) {
-    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    // A stretching column: the month grid and the error card are inserted
+    // without a size and take the page's width (up to their limit).
+    sp::MountedPage mounted{
+        .parts = qim::vantrel_templates::template_mount(c, area, qim::vantrel_templates::InsetTemplate{.column = {.spacing = 10}})};
     const auto root = mounted.parts;
     mounted.sync = [handles, actions, detail, root](vc::VantrelController& c, const sp::Rect& rect) {
       qim::vantrel_templates::template_arrange(root, c, rect);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -66,6 +67,36 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   };
   EXPECT_TRUE(click_until(414, 639, custom_shown)) << "the custom habit dialog did not replace the presets";
   screenshot("wellbeing-custom-habit");
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << "Escape left the dialog";
+
+  // The bar's section choices: "New Habit" opens the dialog of the shown
+  // section, never the presets again.
+  const auto section_dialog = [&] {
+    return !pixel(60, 300).near(Rgb{247, 251, 254}, 6) && share(332, teal) < 0.2 && share(444, sunset) < 0.2 &&
+           share(557, night) < 0.2;
+  };
+  for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
+    click(x, 63);
+    std::this_thread::sleep_for(1s);
+    const bool opened = click_until(width - 59, 63, section_dialog);
+    screenshot(name);
+    EXPECT_TRUE(opened) << "no dialog for " << name;
+    run_command("xdotool key Escape");
+    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << name;
+  }
+
+  // Back on the habits, a card's "View Habit" opens the habit's month, which
+  // is idle once shown.
+  click(103, 63);
+  std::this_thread::sleep_for(1s);
+  const Rgb banner = pixel(100, 150);
+  const bool detail = click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); });
+  screenshot("wellbeing-habit-detail");
+  ASSERT_TRUE(detail) << "View Habit did not open the habit's page";
+  const FrameCounts detail_idle = idle_frames(app);
+  EXPECT_EQ(detail_idle.host, 0) << "an idle habit page runs no frames";
+  EXPECT_EQ(detail_idle.drawn, 0) << "an idle habit page draws nothing";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "pages/wellbeing_controller/mutation_scope.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
 #include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
@@ -266,6 +267,12 @@ TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
     if (auto* s = vc::controller_widget_as<Scroller>(*controller, id)) {
       ASSERT_EQ(s->months.size(), 1u);
       EXPECT_EQ(s->selected_date, host->detail_page()->state->today);
+      // The grid takes the page's width (inserted without a size, it once had none).
+      vc::controller_ensure_layout(*controller);
+      const auto bounds = vc::controller_widget_bounds(*controller, id);
+      ASSERT_TRUE(bounds);
+      EXPECT_GT(bounds->width, 0.0f);
+      EXPECT_GT(bounds->height, 0.0f);
     }
   }
   EXPECT_FALSE(host->needs_frame()) << "an idle detail page asks for no frames";
