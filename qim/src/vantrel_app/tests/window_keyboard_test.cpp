@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vantrel_app/clear_renderer/clear_renderer.h"
+#include "vantrel_app/tests/test_support.h"
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -99,6 +100,11 @@ class KeyboardHost : public testing::PlainHost {
 using WindowKeyboardTest = testing::WindowProgramTest;
 
 TEST_F(WindowKeyboardTest, SpacePressesAFocusedButtonAndTextReachesAField) {
+  // A display of its own: a window of a test running beside it could take
+  // the focus and the keys.
+  testing::PrivateDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
+  testing::ScopedEnv own_display{"DISPLAY", display.name().c_str()};
   Typed typed;
   std::string window;
   auto keys = [&](const std::string& what) { testing::run_command("xdotool " + what + " 2>/dev/null"); };
