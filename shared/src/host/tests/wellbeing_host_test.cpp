@@ -51,6 +51,13 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     reads.emplace(service, *fake);
     reflections.emplace(service, *fake);
     tavik::testing::seed_wellbeing_demo(*fake, *reads, "2024-03-01");
+    // The host takes the later of the page's wake instant and its own steady
+    // time, so the page's clock starts ahead of it (a machine up for more
+    // than a day is past the clock's usual start); the date stays.
+    const std::int64_t utc = clock->utc_now_ms();
+    clock->advance(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch() + std::chrono::hours(1)));
+    clock->set_utc_ms(utc);
     reads->set_server_now_ms(clock->utc_now_ms());
     local_settings::forget_cached_local_settings();
     ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
