@@ -1,7 +1,8 @@
 #pragma once
-// The dialog in which the user picks a date and a time of day for a
-// date-time field, usually opened from the field's value callback. The picked
-// value stays in the dialog until "Set"; Cancel and dismissing report nothing.
+// The dialogs in which the user picks a date and a time of day for a
+// date-time field, or a date alone for a date field, usually opened from the
+// field's value callback. The picked value stays in the dialog until "Set";
+// Cancel and dismissing report nothing.
 
 #include <any>
 #include <cstdint>
