@@ -49,12 +49,11 @@ void draw_icon(DisplayList& out, const ButtonIcon& icon, const Rect& box, std::u
                                                 "failed to prepare icon image for '"));
     return;
   }
-  DisplayList swatch;
-  const Rect at_origin{0, 0, box.width, box.height};
-  WidgetDecoration d;
-  d.corner_radii.fill(0.3f * icon.size);
-  paint_surface(swatch, at_origin, ctx, std::get<Rgba>(icon.face), d);
-  push_nested(out, std::move(swatch), box);
+  // A rounded box, so it is drawn with the button's own fill and in paint
+  // order after it; a plain box would go under the fill.
+  std::array<float, 4> radii{};
+  radii.fill(0.3f * icon.size);
+  paint_rounded_rect(out, box, ctx, radii, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f, {1, 1, 1, 1});
 }
 
 // Covers the top border between x0 and x1 (logical px from the left) with the colour behind it.
@@ -89,8 +88,8 @@ ButtonLayout button_layout(const VantrelInputButton& b, const Rect& local, const
   const float content_left = kContentPadding, content_right = std::max(w - kContentPadding, content_left);
   float text_end = content_right;
   if (b.enabled && b.kind != InputKind::Toggle && b.kind != InputKind::Number) {
-    l.chevron = std::array<float, 2>{content_right - 18.0f, content_right};
-    text_end = content_right - 18.0f - kGap;
+    l.chevron = std::array<float, 2>{content_right - kChevronWidth, content_right};
+    text_end = content_right - kChevronWidth - kGap;
   } else if (b.kind == InputKind::Toggle) {
     const float margin = l.is_switch ? 4.8f : l.inset_v;
     const float right = w - 5.0f - margin;
@@ -100,7 +99,7 @@ ButtonLayout button_layout(const VantrelInputButton& b, const Rect& local, const
   l.text_end = std::max(text_end, content_left);
   l.text_start = content_left;
   if (b.leading_icon) {
-    const float r = l.is_switch ? 40.0f : h;
+    const float r = std::min(h, kIconRow);
     const float s = b.leading_icon->size;
     l.leading_box = std::array<float, 2>{std::max((r - s) / 2.0f, 0.0f), std::max((r - s) / 2.0f, 0.0f) + s};
     l.text_start = std::min(l.leading_box->at(1) + kGap, l.text_end);
@@ -175,8 +174,9 @@ void VantrelInputButton::render(DisplayList& out, const Rect& local, const Layou
 
   if (kind == InputKind::Colour || kind == InputKind::Toggle) {
     const auto [text, colour] = display_text();
-    draw_line(out, text, f.span(l.text_start, l.text_end, centre, content_h), body, packed_with_alpha(colour, factor), ctx,
-              l.is_switch);
+    // One centred line; only the switch wraps its label over the content height.
+    draw_line(out, text, f.span(l.text_start, l.text_end, centre, l.is_switch ? content_h : body.line), body,
+              packed_with_alpha(colour, factor), ctx, l.is_switch);
   }
   if (l.chevron) {
     const auto* source = vantrel_icon::icon_catalog_find("deltaright");

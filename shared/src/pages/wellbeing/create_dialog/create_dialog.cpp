@@ -247,6 +247,26 @@ void save_new_habit(NewHabitDialog& dialog) {
   core::kd_sockets::wake_ui();
 }
 
+namespace {
+
+// A colour field shows its label and colour on one line; the dialog grows
+// (within its largest width) until the widest of them fits, instead of
+// cutting the line's end off.
+void fit_colour_fields(dlg::VantrelController& c, WidgetId column, const dlg::DialogBodyFrame& frame) {
+  float widest = 0.0f;
+  for (WidgetId child : vc::controller_children_of(c, column)) {
+    const auto* b = vc::controller_widget_as<ib::VantrelInputButton>(c, child);
+    if (b && b->kind == ib::InputKind::Colour) widest = std::max(widest, vc::controller_intrinsic_width(c, child).value_or(0.0f));
+  }
+  const float current = frame.cells->width_request.value_or(frame.available_width);
+  if (widest > current + 0.25f) {
+    frame.cells->width_request = widest;
+    frame.cells->width_exact = true;
+  }
+}
+
+}  // namespace
+
 void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
   NewHabitDialogState& s = dialog.state;
   if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) {
@@ -268,6 +288,7 @@ void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c,
     build_create_habit_dialog(dialog, c);
     s.needs_rebuild = false;
   }
+  if (dialog.body != 0) fit_colour_fields(c, dialog.body, frame);
   report_body_height(c, dialog.body, frame);
 }
 
