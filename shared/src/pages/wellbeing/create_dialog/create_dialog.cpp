@@ -80,6 +80,8 @@ void add_colour_field(VantrelController& c, WidgetId parent, NewHabitDialog& dia
   auto button = std::make_unique<ib::VantrelInputButton>(
       colour_field::colour_input_button_new(cell, revision, dialog.overlay, form));
   button->colour_label = text(kLabels[index]);
+  // A text that is no colour still shows a swatch: the colour the picker opens at.
+  if (button->leading_icon) button->leading_icon->face = colour_field::colour_field_swatch(colour_field::colour_dialog_start(value).hex);
   vc::LayoutProps props;
   props.min_height = kFieldHeight;
   vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(button));

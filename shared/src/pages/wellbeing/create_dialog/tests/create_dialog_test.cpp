@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "core/kdCore/session_commit.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
 #include "pages/wellbeing_controller/tests/controller_fixture.h"
@@ -131,7 +133,12 @@ TEST_F(NewHabitDialogTest, ColourFieldsShowTheirWholeTextBesideASwatchOfTheirCol
   namespace ib = vw::vantrel_input_button;
   auto dialog = open();
   ASSERT_TRUE(dialog);
-  on_new_habit_text_changed(dialog->state, X::Title, "Stretch");
+  // A text that is no colour is shown as it came, over the colour the
+  // picker would open at.
+  {
+    std::lock_guard lock(dialog->state.colours[1]->mutex);
+    dialog->state.colours[1]->colour = "#5DADE";
+  }
   frame();
   vc::controller_ensure_layout(*probe.c);
   std::vector<vc::WidgetId> ids;
@@ -141,7 +148,7 @@ TEST_F(NewHabitDialogTest, ColourFieldsShowTheirWholeTextBesideASwatchOfTheirCol
     const char* colour;
   };
   const std::vector<Field> want{{"Main Colour (#EAF2FE)", "#EAF2FE"},
-                                {"On Colour (#5DADEC)", "#5DADEC"},
+                                {"On Colour (#5DADE)", "#1F7A8C"},
                                 {"Off Colour (#DEDEDE)", "#DEDEDE"}};
   std::size_t seen = 0;
   for (vc::WidgetId id : ids) {
