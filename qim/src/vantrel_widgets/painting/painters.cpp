@@ -94,6 +94,7 @@ void paint_rounded_rect(DisplayList& list, const Rect& rect, const LayoutContext
       middle.rect = rect_from_edges(l + kx, r - kx, b + ky, t - ky);
       middle.shape = shape;
       middle.fill = fill;
+      middle.flags = flag;
       push_box(list, middle);
     }
     for (const Rect& piece : {rect_from_edges(l, r, t - ky, t), rect_from_edges(l, r, b, b + ky),

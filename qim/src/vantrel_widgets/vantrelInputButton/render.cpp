@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kDisabledAlpha = 0.55f;
 constexpr std::string_view kLogTarget = "qim::vantrel_widgets::vantrel_input_button";
+// The renderer draws the plain boxes of a widget before its shaped ones, so a
+// box laid over the button's rounded fill (the swatch, the disabled veil) is
+// routed with the shaped boxes, in paint order after the fill.
+constexpr std::uint8_t kOverFill = 1;
 
 // Converts horizontal offsets from the left edge and sizes in logical px to local window units.
 struct Frame {
@@ -49,11 +53,10 @@ void draw_icon(DisplayList& out, const ButtonIcon& icon, const Rect& box, std::u
                                                 "failed to prepare icon image for '"));
     return;
   }
-  // A rounded box, so it is drawn with the button's own fill and in paint
-  // order after it; a plain box would go under the fill.
   std::array<float, 4> radii{};
   radii.fill(0.3f * icon.size);
-  paint_rounded_rect(out, box, ctx, radii, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f, {1, 1, 1, 1});
+  paint_rounded_rect(out, box, ctx, radii, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f, {1, 1, 1, 1},
+                     kOverFill);
 }
 
 // Covers the top border between x0 and x1 (logical px from the left) with the colour behind it.
@@ -236,9 +239,8 @@ void disabled_veil(const VantrelInputButton& b, DisplayList& out, const Rect& lo
   const float outline = (t.field_border[0] + t.field_border[1] + t.field_border[2]) / 3.0f;
   const float background = (t.field_fill[0] + t.field_fill[1] + t.field_fill[2]) / 3.0f;
   const float g = background < 0.5f ? (1.0f + outline) / 2.0f : outline;
-  WidgetDecoration shape;
-  shape.corner_radii = b.decoration.corner_radii;
-  paint_surface(out, local, ctx, Rgba{g, g, g, 0.24f}, shape);
+  paint_rounded_rect(out, local, ctx, b.decoration.corner_radii, Rgba{g, g, g, 0.24f}, Rgba{0, 0, 0, 0}, 0.0f,
+                     {1, 1, 1, 1}, kOverFill);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

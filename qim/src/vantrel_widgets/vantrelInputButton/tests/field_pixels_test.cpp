@@ -1,5 +1,6 @@
-// A colour field drawn by the OpenGL renderer and read back: the swatch of
-// its colour shows on top of the field's fill, left of its line.
+// Input buttons drawn by the OpenGL renderer and read back: what a button
+// lays over its own fill (a colour swatch, the veil of a disabled button)
+// shows on top of it.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ Pixel at(const std::vector<std::uint8_t>& px, int x, int y) {
   return {px[i], px[i + 1], px[i + 2]};
 }
 
-TEST(SwatchPixels, TheSwatchIsDrawnOverTheFieldsFill) {
+TEST(InputButtonPixels, TheSwatchIsDrawnOverTheFieldsFill) {
   // A field 300 x 48 px at the window's centre, bound to pure red, with a
   // red swatch of 16 px: centred in a 40 px square from the field's left
   // edge, so around x 10 + 12 + 8 = 30, y 60.
@@ -63,6 +64,26 @@ TEST(SwatchPixels, TheSwatchIsDrawnOverTheFieldsFill) {
   EXPECT_EQ(at(px, 25, 55), (Pixel{255, 0, 0}));
   // Outside the swatch the field's own fill shows.
   EXPECT_NE(at(px, 30, 74), (Pixel{255, 0, 0}));
+}
+
+TEST(InputButtonPixels, ADisabledButtonIsVeiled) {
+  // A point of a 300 x 48 px button (y 36 to 84) just inside its top edge,
+  // clear of its text and switch, enabled and disabled.
+  Pixel middle[2];
+  for (const bool enabled : {true, false}) {
+    auto c = controller_new({kW, kH, 1});
+    VantrelInputButton field;
+    field.kind = InputKind::Toggle;
+    field.enabled = enabled;
+    controller_insert_widget(*c, std::nullopt, Rect{0, 0, 300.0f / kW * 2, 48.0f / kH * 2}, {},
+                             std::make_unique<VantrelInputButton>(std::move(field)));
+    controller_ensure_layout(*c);
+    const auto px = draw(*c);
+    ASSERT_FALSE(px.empty()) << "no OpenGL context";
+    middle[enabled ? 0 : 1] = at(px, 100, 40);
+  }
+  // The grey veil darkens the light fill by several steps in every channel.
+  for (int i = 0; i < 3; ++i) EXPECT_LT(middle[1][i] + 4, middle[0][i]) << "channel " << i;
 }
 
 }  // namespace
