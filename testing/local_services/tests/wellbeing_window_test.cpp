@@ -67,6 +67,18 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   };
   EXPECT_TRUE(click_until(414, 639, custom_shown)) << "the custom habit dialog did not replace the presets";
   screenshot("wellbeing-custom-habit");
+  // The "On Colour" field's swatch shows its colour left of its line.
+  const auto swatch_near = [&](int cx, int cy, const Rgb& colour) {
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx)
+        if (pixel(cx + dx, cy + dy).near(colour, 8)) return true;
+    return false;
+  };
+  EXPECT_TRUE(swatch_near(321, 437, Rgb{0x5D, 0xAD, 0xEC})) << "no swatch (see screenshots/wellbeing-custom-habit.png)";
+  // The dialog's fill runs unbroken from its left border to its fields: no
+  // line of the page shows through it.
+  const Rgb fill = pixel(290, 353);
+  for (int dx = 284; dx <= 299; ++dx) EXPECT_TRUE(pixel(dx, 353).near(fill, 2)) << "a line in the dialog at x " << dx;
   run_command("xdotool key Escape");
   ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << "Escape left the dialog";
 
