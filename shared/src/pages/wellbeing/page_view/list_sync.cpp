@@ -1,7 +1,5 @@
 #include "pages/wellbeing/page_view/list_sync.h"
 
-#include <variant>
-
 #include "pages/wellbeing/page_sections/section_rows.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -59,11 +57,6 @@ std::optional<ListUpdate> wellbeing_list_sync(const wb::WellbeingControllerState
     }
   }
   return update;
-}
-
-bool habit_page_pending(const wb::WellbeingControllerState& s) {
-  const bool listing = s.in_flight_load && std::holds_alternative<wb::load::HabitPage>(*s.in_flight_load);
-  return s.catalogue_paging || listing || (s.model.coverage.catalogue_dirty && !s.catalogue_uuids);
 }
 
 bool wellbeing_list_has_more(const wb::WellbeingControllerState& s) {

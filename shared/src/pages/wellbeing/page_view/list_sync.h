@@ -54,8 +54,6 @@ std::optional<ListUpdate> wellbeing_list_sync(const core::wellbeing::WellbeingCo
                                               ListSyncMemory& memory, std::uint8_t language, bool busy,
                                               const std::vector<std::size_t>& visible);
 
-/// Whether the habits section waits for a page of the habit catalogue.
-bool habit_page_pending(const core::wellbeing::WellbeingControllerState& state);
 /// Whether the section shown can load more rows now: it has loaded, no
 /// habit page is awaited and its list has not reached its end.
 bool wellbeing_list_has_more(const core::wellbeing::WellbeingControllerState& state);
