@@ -157,7 +157,8 @@ void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& view
         patches.emplace_back(row, HabitCardChild{habit, build_habit_cards(s, habit, true, language)});
       }
     }
-    refresh_due = !busy && !s.refresh_wanted;
+    // A habit the detail page waits for is part of the reload the pull asked for.
+    refresh_due = !busy && !s.refresh_wanted && !(s.detail_target && !s.detail_loaded);
     has_more = wellbeing_list_has_more(s);
   }
   if (refresh_due) {

@@ -18,6 +18,7 @@
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
 
@@ -258,6 +259,36 @@ TEST(HabitListView, TheEndOfTheListAsksForTheNextPageOnce) {
     l.frame();
     EXPECT_TRUE(k.asked(s)) << "reached again";
   }
+}
+
+TEST(HabitListView, APullEndsOnceTheReloadAndTheAwaitedHabitAreIn) {
+  HabitList l(440, 800, 3);
+  l.frame();
+  auto& view = *vc::controller_widget_as<qim::vantrel_widgets::vantrel_list_view::VantrelListView>(*l.c, l.views.list_view);
+  qim::vantrel_widgets::Instant now{};
+  view.clock = [&] { return now; };
+  view.scroll_gesture_begin();
+  l.scroll(-200);
+  view.scroll_gesture_end(false, now);
+  ASSERT_TRUE(*l.views.refresh_done) << "the pull reached the page";
+  EXPECT_TRUE(l.state().refresh_wanted) << "and asked for a reload";
+  const auto done = *l.views.refresh_done;
+
+  struct Step {
+    const char* what;
+    std::function<void(wb::WellbeingControllerState&)> apply;
+    bool ended;
+  } steps[] = {
+      {"reload wanted", [](auto&) {}, false},
+      {"a habit awaited", [](auto& s) { s.refresh_wanted = false; s.detail_target = habit_id(1); }, false},
+      {"the habit loaded", [](auto& s) { s.detail_loaded = true; }, true},
+  };
+  for (const auto& step : steps) {
+    step.apply(l.state());
+    l.frame();
+    EXPECT_EQ(done->load(), step.ended) << step.what;
+  }
+  EXPECT_FALSE(*l.views.refresh_done);
 }
 
 }  // namespace
