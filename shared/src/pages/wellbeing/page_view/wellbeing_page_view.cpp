@@ -157,8 +157,10 @@ void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& view
         patches.emplace_back(row, HabitCardChild{habit, build_habit_cards(s, habit, true, language)});
       }
     }
-    // A habit the detail page waits for is part of the reload the pull asked for.
-    refresh_due = !busy && !s.refresh_wanted && !(s.detail_target && !s.detail_loaded);
+    // A habit the detail page waits for is part of the reload the pull asked
+    // for, unless loading failed: the pull must not spin until a retry.
+    const bool detail_awaited = s.detail_target && !s.detail_loaded && s.error_text.empty();
+    refresh_due = !busy && !s.refresh_wanted && !detail_awaited;
     has_more = wellbeing_list_has_more(s);
   }
   if (refresh_due) {

@@ -262,33 +262,47 @@ TEST(HabitListView, TheEndOfTheListAsksForTheNextPageOnce) {
 }
 
 TEST(HabitListView, APullEndsOnceTheReloadAndTheAwaitedHabitAreIn) {
-  HabitList l(440, 800, 3);
-  l.frame();
-  auto& view = *vc::controller_widget_as<qim::vantrel_widgets::vantrel_list_view::VantrelListView>(*l.c, l.views.list_view);
-  qim::vantrel_widgets::Instant now{};
-  view.clock = [&] { return now; };
-  view.scroll_gesture_begin();
-  l.scroll(-200);
-  view.scroll_gesture_end(false, now);
-  ASSERT_TRUE(*l.views.refresh_done) << "the pull reached the page";
-  EXPECT_TRUE(l.state().refresh_wanted) << "and asked for a reload";
-  const auto done = *l.views.refresh_done;
-
-  struct Step {
+  struct Case {
     const char* what;
     std::function<void(wb::WellbeingControllerState&)> apply;
     bool ended;
-  } steps[] = {
+  } cases[] = {
       {"reload wanted", [](auto&) {}, false},
+      {"reload done", [](auto& s) { s.refresh_wanted = false; }, true},
       {"a habit awaited", [](auto& s) { s.refresh_wanted = false; s.detail_target = habit_id(1); }, false},
-      {"the habit loaded", [](auto& s) { s.detail_loaded = true; }, true},
+      {"the habit loaded",
+       [](auto& s) {
+         s.refresh_wanted = false;
+         s.detail_target = habit_id(1);
+         s.detail_loaded = true;
+       },
+       true},
+      {"its load failed",
+       [](auto& s) {
+         s.refresh_wanted = false;
+         s.detail_target = habit_id(1);
+         s.error_text = "219907";
+       },
+       true},
   };
-  for (const auto& step : steps) {
-    step.apply(l.state());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    HabitList l(440, 800, 3);
     l.frame();
-    EXPECT_EQ(done->load(), step.ended) << step.what;
+    auto& view = *vc::controller_widget_as<qim::vantrel_widgets::vantrel_list_view::VantrelListView>(*l.c, l.views.list_view);
+    qim::vantrel_widgets::Instant now{};
+    view.clock = [&] { return now; };
+    view.scroll_gesture_begin();
+    l.scroll(-200);
+    view.scroll_gesture_end(false, now);
+    ASSERT_TRUE(*l.views.refresh_done) << "the pull reached the page";
+    EXPECT_TRUE(l.state().refresh_wanted) << "and asked for a reload";
+    const auto done = *l.views.refresh_done;
+    k.apply(l.state());
+    l.frame();
+    EXPECT_EQ(done->load(), k.ended);
+    EXPECT_EQ(bool(*l.views.refresh_done), !k.ended);
   }
-  EXPECT_FALSE(*l.views.refresh_done);
 }
 
 }  // namespace
