@@ -99,11 +99,12 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
-  // is idle once shown.
+  // is idle once shown. Cards are 280 to 440 px wide after the list's 16 px
+  // inset: 266 px in is on the first card's right-hand button at any width.
   click(103, 63);
   std::this_thread::sleep_for(1s);
   const Rgb banner = pixel(100, 150);
-  const bool detail = click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); });
+  const bool detail = click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); });
   screenshot("wellbeing-habit-detail");
   ASSERT_TRUE(detail) << "View Habit did not open the habit's page";
   const FrameCounts detail_idle = idle_frames(app);
