@@ -67,7 +67,7 @@ std::vector<vantrel_widgets::TextSpan> display_spans(std::span<const vantrel_gly
       case vantrel_glyph::FontWeight::Bold: span.weight = 700; break;
       default: span.weight = 400; break;
     }
-    span.style_flags = static_cast<std::uint8_t>((run.style != vantrel_glyph::FontStyle::Normal ? kSpanItalic : 0) |
+    span.style_flags = static_cast<std::uint8_t>((run.style == vantrel_glyph::FontStyle::Italic ? kSpanItalic : 0) |
                                                  (run.decorated ? kSpanUnderline : 0) |
                                                  (run.family == vantrel_glyph::FontFamily::Monospace ? kSpanMonospace : 0));
     if (run.color) {
