@@ -199,6 +199,8 @@ class VantrelEditor : public VantrelWidget {
   /// Styles plain text with `styler` from the next frame on (none: unstyled); runs made by the
   /// previous one are dropped, and wrapped lines are measured again since weights change widths.
   void set_highlighter(std::shared_ptr<const Highlighter> styler);
+  /// The highlighter's spans for one line's shown text, clipped to whole characters of it; none without one.
+  std::vector<vantrel_glyph::TextSpan> styled_spans(std::string_view text) const;
   /// Drops every value derived from the text and bumps `text_revision`.
   void invalidate_editor_caches();
   /// The same after a plain-text edit of lines [first, first + removed] that left `added` + 1 lines:

@@ -115,7 +115,7 @@ TEST(EditorHighlighter, SpansAreClippedToWholeCharactersOfTheLine) {
       span.metrics = vantrel_glyph::SpanMetrics{40, 60};
       return std::vector<vantrel_glyph::TextSpan>{span};
     }));
-    const auto runs = block_runs(editor, text);
+    const auto runs = editor.styled_spans(text);
     ASSERT_EQ(runs.size(), c.run ? 1u : 0u) << c.start << ".." << c.end;
     if (!c.run) continue;
     EXPECT_EQ(runs[0].start, c.run->first) << c.start << ".." << c.end;
@@ -129,7 +129,7 @@ TEST(EditorHighlighter, SpansAreClippedToWholeCharactersOfTheLine) {
     ++calls;
     return std::vector<vantrel_glyph::TextSpan>{};
   }));
-  EXPECT_TRUE(block_runs(editor, "").empty());
+  EXPECT_TRUE(editor.styled_spans("").empty());
   EXPECT_EQ(calls, 0) << "an empty line is never styled";
 }
 
