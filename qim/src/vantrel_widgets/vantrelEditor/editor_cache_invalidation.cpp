@@ -70,8 +70,4 @@ void VantrelEditor::set_highlighter(std::shared_ptr<const Highlighter> styler) {
   (*cell)->created_font_px = std::nanf("");
 }
 
-std::vector<vantrel_glyph::TextSpan> VantrelEditor::styled_spans(std::string_view text) const {
-  return block_runs(*this, text);
-}
-
 }  // namespace qim::vantrel_widgets::vantrel_editor

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/display_list/span_flags.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
-#include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
+
+std::vector<vantrel_glyph::TextSpan> VantrelEditor::styled_spans(std::string_view text) const {
+  return block_runs(*this, text);
+}
 
 std::vector<vantrel_glyph::TextSpan> line_runs(VantrelEditor& editor, std::size_t line) {
   if (!editor.highlighter || !*editor.highlighter) return {};
