@@ -25,7 +25,7 @@ std::vector<vantrel_glyph::TextSpan> line_runs(VantrelEditor& editor, std::size_
     }
     if (const auto& kept = (*cell)->lines[line]) return *kept;
   }
-  // The highlighter is the caller's code: it runs with no cell of the editor borrowed.
+  // The highlighter is the caller's code: this cell is free while it runs.
   const auto [start, end] = block_byte_range(editor, line);
   std::vector<vantrel_glyph::TextSpan> runs = block_runs(editor, clean_block_text(editor.rope.slice(start, end)));
   auto cell = editor.line_runs.write();
