@@ -24,7 +24,8 @@ std::int64_t wall_ms() {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// Written under another name and renamed, so a reader never meets half a line.
+// Waits while `file` exists, after telling of the arrival in a file written
+// under another name and renamed, so a reader never meets half a line.
 void wait_at(const std::filesystem::path& file, const std::string& operation) {
   namespace fs = std::filesystem;
   std::error_code ec;

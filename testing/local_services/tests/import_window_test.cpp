@@ -2,7 +2,8 @@
 // calendar drawer's import button, the loading dialog, the form, "Google
 // Calendar" with the loopback Google's consent page, the picker's "Import
 // demo", a new calendar, the review of the record the import leaves out,
-// "Import rest" and the finished import; and an import whose application is
+// "Import rest", the finished import, the new calendar in the drawer and its
+// events on the month page; and an import whose application is
 // killed while the services hold back the answer to its upload, resumed
 // after a restart. The services' stored state is read afterwards.
 //
@@ -92,6 +93,23 @@ class ImportWindowRun : public LocalServicesWindowRun {
       if (pixel(540, dy).near(kNewCalendar, 10)) return true;
     }
     return false;
+  }
+
+  // Day cells of the month page with a chip in the new calendar's colour.
+  int new_calendar_cells() const {
+    const int grid_top = 121, grid_bottom = 911, row_height = (grid_bottom - grid_top) / 6;
+    int cells = 0;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        const int cx = width * (2 * column + 1) / 14;
+        bool chip = false;
+        for (int dy = grid_top + row * row_height + 22; dy < grid_top + (row + 1) * row_height - 4 && !chip; dy += 3) {
+          chip = pixel(cx, dy).near(kNewCalendar, 10);
+        }
+        cells += chip;
+      }
+    }
+    return cells;
   }
 
   bool open_calendar_drawer() {
@@ -214,6 +232,7 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  EXPECT_EQ(new_calendar_cells(), 0);
   ASSERT_TRUE(open_calendar_drawer());
   EXPECT_FALSE(new_calendar_row());
   click(510, 29);  // the drawer's close button
@@ -230,6 +249,13 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
   const bool listed = wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s);
   screenshot("import-8-drawer");
   EXPECT_TRUE(listed) << "no row of the new calendar in the drawer";
+
+  // The month page shows the imported events, which the demo places around
+  // today: the series' first two Mondays at least.
+  EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
+  const bool shown = wait_until([&] { return new_calendar_cells() >= 2; }, 30s);
+  screenshot("import-9-month");
+  EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
 
   ASSERT_TRUE(app.stop());
   const auto services = stored_services();
