@@ -22,7 +22,9 @@ int usage() {
                "  --port     loopback port to listen on (default 0: any free port)\n"
                "  --data     folder of the lasting state (default: tavik-local-services in the state folder)\n"
                "  --seed     write the demo account and its calendars into an empty folder\n"
-               "  --session  a session the calendar service accepts (repeatable)\n");
+               "  --session  a session the calendar service accepts (repeatable)\n"
+               "TAVIK_LOCAL_SERVICES_HOLD=OPERATION=FILE[,OPERATION=FILE]... holds each answer to OPERATION\n"
+               "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n");
   return 2;
 }
 
@@ -41,6 +43,20 @@ std::string default_data_dir() {
 int main(int argc, char** argv) {
   tavik::testing::LocalServicesOptions options;
   std::string data = default_data_dir();
+  if (const char* holds = std::getenv("TAVIK_LOCAL_SERVICES_HOLD")) {
+    std::string rest = holds;
+    while (!rest.empty()) {
+      const auto comma = rest.find(',');
+      const std::string item = rest.substr(0, comma);
+      rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+      const auto equals = item.find('=');
+      if (equals == std::string::npos || equals == 0 || item.compare(equals + 1, 1, "/") != 0) {
+        std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_HOLD: \"%s\" is not OPERATION=/FILE\n", item.c_str());
+        return 2;
+      }
+      options.answer_holds.push_back({item.substr(0, equals), item.substr(equals + 1)});
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seed") {

@@ -3,6 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "vantrel_image_processing/image_encode.h"
+
 namespace tavik::testing {
 
 DisplayPixels::DisplayPixels() : m_display(XOpenDisplay(nullptr)) {}
@@ -19,6 +25,32 @@ Rgb DisplayPixels::at(int x, int y) const {
   const unsigned long p = XGetPixel(image, 0, 0);
   XDestroyImage(image);
   return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+}
+
+bool DisplayPixels::save_png(const std::filesystem::path& file) const {
+  auto* display = static_cast<Display*>(m_display);
+  if (!display) return false;
+  const int screen = DefaultScreen(display);
+  const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      std::uint8_t* out = &rgba[(std::size_t(y) * w + x) * 4];
+      out[0] = (p >> 16) & 0xff;
+      out[1] = (p >> 8) & 0xff;
+      out[2] = p & 0xff;
+      out[3] = 0xff;
+    }
+  }
+  XDestroyImage(image);
+  const auto png = qim::vantrel_image_processing::encode_png(rgba, w, h);
+  if (!png) return false;
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  return bool(out);
 }
 
 }  // namespace tavik::testing

@@ -3,6 +3,7 @@
 // Xlib stays out of this header: its macros clash with other headers.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace tavik::testing {
@@ -21,6 +22,8 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
+  /// Writes the whole screen as a PNG; whether it could.
+  bool save_png(const std::filesystem::path& file) const;
 
  private:
   void* m_display = nullptr;
