@@ -111,7 +111,7 @@ constexpr int kFirstMarkRow = 226, kRowStep = 76;
 bool done_mark(const Rgb& p) { return p.b > p.r + 80 && p.b > 200; }
 bool open_mark(const Rgb& p) { return p.r > 200 && std::abs(p.r - p.b) < 12 && p.r < 235; }
 
-TEST_F(WellbeingWindowRun, AnsweringYesOnAPastDayOfAHabitsMonthMarksItsCellDone) {
+TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
@@ -119,8 +119,18 @@ TEST_F(WellbeingWindowRun, AnsweringYesOnAPastDayOfAHabitsMonthMarksItsCellDone)
   ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
   const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
   ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  // The bar's title between its actions: "Wellbeing", then the habit's.
+  const auto title_ink = [&](int from_x, int to_x) {
+    int dark = 0;
+    for (int x = from_x; x < to_x; x += 2) {
+      for (int y = 50; y < 78; y += 2) dark += pixel(x, y).r < 120;
+    }
+    return dark;
+  };
+  EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
   const Rgb banner = pixel(100, 150);
   ASSERT_TRUE(click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
+  EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
 
   // A mark's colour: a done or an open pixel near its centre (a mark is a
   // small dot), else the centre's.
