@@ -16,11 +16,11 @@ const char* const kSections =
     R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""},)"
     R"("timers":{"complete":true,"next_cursor":""}}})";
 
-std::string next_day(const std::string& date) {
-  std::istringstream in(date);
+std::string next_day(const std::string& text) {
+  std::istringstream in(text);
   date::sys_days day;
   in >> date::parse("%F", day);
-  return in.fail() ? date : date::format("%F", day + date::days(1));
+  return in.fail() ? text : date::format("%F", day + date::days(1));
 }
 
 std::int64_t system_now_ms() {
