@@ -135,6 +135,8 @@ void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
     bool complete;
     std::vector<Item> items;
   } entries[] = {
+      // Today's is begun, so the journal's default range of today lists it.
+      {0, false, {{"Sun through the kitchen window", ""}}},
       {1, true, {{"Coffee with Mara on the balcony", "We finally caught up"},
                  {"The tram came right away", ""},
                  {"Finished the chapter I started last week", "It was worth the wait"}}},

@@ -174,7 +174,7 @@ TEST_F(DemoSeedTest, TheDemoJournalListsDaysWhoseReadsHoldThreeGoodThings) {
   int complete = 0;
   for (const auto& [day, is_complete] : listed) {
     SCOPED_TRACE(day);
-    EXPECT_LT(day, "2026-12-14") << "entries lie before today";
+    EXPECT_LE(day, "2026-12-14") << "no entry lies after today";
     const auto read = calendar_call(services->base_url(), "HAPI_GetMyThreeGoodThings", user, "token",
                                     {"1", generation, "", "", R"({"date":")" + day + R"("})"});
     ASSERT_EQ(read.envelope.p1, "Success") << read.envelope.to_json();
@@ -191,7 +191,8 @@ TEST_F(DemoSeedTest, TheDemoJournalListsDaysWhoseReadsHoldThreeGoodThings) {
     for (const auto& item : body.at("items")) EXPECT_FALSE(item.at("text").get<std::string>().empty());
   }
   EXPECT_GE(complete, 3) << "several full days";
-  EXPECT_GT(listed.size(), std::size_t(complete)) << "and a draft";
+  EXPECT_GT(listed.size(), std::size_t(complete)) << "and drafts";
+  EXPECT_TRUE(listed.contains("2026-12-14")) << "today's range lists an entry";
 }
 
 }  // namespace
