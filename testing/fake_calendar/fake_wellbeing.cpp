@@ -1,6 +1,9 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 
+#include <date/date.h>
 #include <nlohmann/json.hpp>
+
+#include <sstream>
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_dialog_writes.h"
@@ -12,6 +15,13 @@ namespace {
 const char* const kSections =
     R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""},)"
     R"("timers":{"complete":true,"next_cursor":""}}})";
+
+std::string next_day(const std::string& text) {
+  std::istringstream in(text);
+  date::sys_days day;
+  in >> date::parse("%F", day);
+  return in.fail() ? text : date::format("%F", day + date::days(1));
+}
 
 std::int64_t system_now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -84,12 +94,48 @@ HttpReply FakeWellbeing::State::finish(FakeEnvelope reply, const std::optional<W
 }
 
 HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
-  std::lock_guard lock(mutex);
+  std::vector<FakeRecord> changed;
+  std::function<void(const FakeRecord&)> observer;
+  HttpReply reply;
+  {
+    std::lock_guard lock(mutex);
+    reply = write_locked(request, changed);
+    observer = log_observer;
+  }
+  // The observer keeps its own lock, which is taken before this one on reads.
+  if (observer) {
+    for (const auto& record : changed) {
+      if (record.kind == "entry") observer(record);
+    }
+  }
+  return reply;
+}
+
+namespace {
+
+// An applied day answer changes what the habit's day shows: the reply names
+// that day so clients load it again.
+std::string day_invalidation(const FakeRecord& entry) {
+  const auto body = nlohmann::json::parse(entry.body, nullptr, false);
+  if (!body.is_object() || body.value("kind", "") != "day" || entry.date.empty()) return {};
+  nlohmann::json range = nlohmann::json::object();
+  range["habit_uuid"] = entry.parent_uuid;
+  range["from_date"] = entry.date;
+  range["to_date"] = next_day(entry.date);
+  nlohmann::json out = nlohmann::json::object();
+  out["habit_uuids"] = nlohmann::json::array({entry.parent_uuid});
+  out["ranges"] = nlohmann::json::array({range});
+  out["sections"] = nlohmann::json::array({"windows"});
+  return out.dump();
+}
+
+}  // namespace
+
+HttpReply FakeWellbeing::State::write_locked(const FakeEnvelope& request, std::vector<FakeRecord>& changed) {
   std::optional<WellbeingFault> fault;
   if (auto refused = refusal(request, fault)) return *refused;
 
   FakeRows outcomes;
-  std::vector<FakeRecord> changed;
   bool any_acknowledged = false;
   std::string refusal_code;
   auto apply = [&](const std::string& uuid, const std::string& payload) {
@@ -119,7 +165,11 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   }
   model.next_receipt();
   FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
-  for (const auto& r : changed) reply.p4.push_back(r.row());
+  for (const auto& r : changed) {
+    reply.p4.push_back(r.row());
+    if (r.kind != "entry") continue;
+    if (auto range = day_invalidation(r); !range.empty()) reply.p5[4].push_back({range});
+  }
   reply.p5[2] = std::move(outcomes);
   return finish(std::move(reply), fault);
 }
@@ -185,6 +235,11 @@ void FakeWellbeing::hang_next(const std::string& op, std::chrono::milliseconds h
     m_state->hung[op] = true;
   }
   m_state->service->server().set_behaviour(op, RouteBehaviour{.delay = how_long});
+}
+
+void FakeWellbeing::on_habit_log_change(std::function<void(const FakeRecord& entry)> observer) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->log_observer = std::move(observer);
 }
 
 std::vector<std::string> FakeWellbeing::applied() const {

@@ -52,6 +52,10 @@ class FakeWellbeing {
   /// (and applied); requests of `op` that arrive meanwhile wait too.
   void hang_next(const std::string& op, std::chrono::milliseconds how_long);
 
+  /// Told of every habit-log entry record a write stored (after the write,
+  /// outside the service's lock), so the day reads can follow the answer.
+  void on_habit_log_change(std::function<void(const FakeRecord& entry)> observer);
+
   /// Payload texts applied, in the order the service applied them.
   std::vector<std::string> applied() const;
   /// How many requests named this uuid, repeats included.
@@ -70,8 +74,10 @@ class FakeWellbeing {
     std::vector<std::string> read_receipts;
     std::map<std::string, std::deque<WellbeingFault>> faults;
     std::map<std::string, bool> hung;
+    std::function<void(const FakeRecord&)> log_observer;
 
     HttpReply write(const FakeEnvelope& request);
+    HttpReply write_locked(const FakeEnvelope& request, std::vector<FakeRecord>& changed);
     HttpReply read_habit(const FakeEnvelope& request);
     /// A reply answered instead of handling the request, if a fault says so.
     std::optional<HttpReply> refusal(const FakeEnvelope& request, std::optional<WellbeingFault>& fault);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -265,6 +266,43 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
+  // A stored day answer moves the day's cell to what the answer reaches;
+  // a withdrawn one leaves the day unknown. Days without a cell stay so.
+  void follow_answer(const FakeRecord& entry) {
+    const json body = json::parse(entry.body, nullptr, false);
+    if (!body.is_object() || body.value("kind", "") != "day") return;
+    std::lock_guard lock(mutex);
+    auto found = cells.find({entry.parent_uuid, entry.date});
+    if (found == cells.end()) return;
+    FakeTexts& cell = found->second;
+    std::string state = "unknown", value, progress = "0";
+    if (!entry.deleted) {
+      const auto yes = body.find("boolean");
+      const std::string amount = body.value("value", "");
+      const std::string status = body.value("status", "");
+      if (status == "skipped") {
+        state = "skipped";
+      } else if (yes != body.end() && yes->is_boolean()) {
+        state = yes->get<bool>() ? "success" : "failed";
+        value = yes->get<bool>() ? "1" : "0";
+        progress = yes->get<bool>() ? "1" : "0";
+      } else if (!amount.empty()) {
+        // A goal of at least n is reached at n; the demo's other goals
+        // only record the amount.
+        const json goal = json::parse(cell[6], nullptr, false);
+        const bool at_least = goal.is_array() && goal.size() > 1 && goal[0] == "at_least" && goal[1].is_string();
+        const double reached = at_least ? std::atof(amount.c_str()) / std::max(1e-9, std::atof(goal[1].get<std::string>().c_str())) : 1.0;
+        state = !at_least ? "recorded" : reached >= 1.0 ? "success" : "partial";
+        value = amount;
+        progress = reached >= 1.0 ? "1" : std::to_string(reached);
+      }
+    }
+    cell[4] = state;
+    cell[5] = value;
+    cell[10] = progress;
+    cell[11] = std::to_string(std::atoll(cell[11].c_str()) + 1);
+  }
+
   static std::string revision_of(std::int64_t version) {
     char buf[65];
     std::snprintf(buf, sizeof buf, "%064llx", static_cast<unsigned long long>(version));
@@ -285,6 +323,7 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
       {"HAPI_ListMyWellbeingHabits", &State::habits},        {"HAPI_LoadMyWellbeingWindows", &State::windows},
       {"HAPI_ListMyThreeGoodThings", &State::reflections},  {"HAPI_GetMyAffirmationAutomation", &State::affirmations},
   };
+  wellbeing.on_habit_log_change([s](const FakeRecord& entry) { s->follow_answer(entry); });
   for (const auto& read : reads) {
     // Only a Bootstrap may come before the client knows the generation.
     const bool may_lack_generation = read.handler == &State::bootstrap;

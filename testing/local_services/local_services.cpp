@@ -242,7 +242,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
                                 services->demo->sharer_uuid);
       const date::sys_days today{date::days(day)};
-      seed_demo_reflections(*services->wellbeing_reads, services->demo->user_uuid, date::format("%F", today));
+      seed_demo_reflections(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid, date::format("%F", today));
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -110,6 +114,106 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   const FrameCounts detail_idle = idle_frames(app);
   EXPECT_EQ(detail_idle.host, 0) << "an idle habit page runs no frames";
   EXPECT_EQ(detail_idle.drawn, 0) << "an idle habit page draws nothing";
+}
+
+// The habit page's month grid: a day's mark sits below its number, seven
+// columns of days and up to six rows.
+constexpr int kGridColumns[] = {61, 167, 273, 380, 486, 592, 698};
+constexpr int kFirstMarkRow = 226, kRowStep = 76;
+
+bool done_mark(const Rgb& p) { return p.b > p.r + 80 && p.b > 200; }
+bool open_mark(const Rgb& p) { return p.r > 200 && std::abs(p.r - p.b) < 12 && p.r < 235; }
+
+TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
+  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
+  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  // The bar's title between its actions: "Wellbeing", then the habit's.
+  const auto title_ink = [&](int from_x, int to_x) {
+    int dark = 0;
+    for (int x = from_x; x < to_x; x += 2) {
+      for (int y = 50; y < 78; y += 2) dark += pixel(x, y).r < 120;
+    }
+    return dark;
+  };
+  EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
+  const Rgb banner = pixel(100, 150);
+  ASSERT_TRUE(click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
+  EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
+
+  // A mark's colour: a done or an open pixel near its centre (a mark is a
+  // small dot), else the centre's.
+  const auto mark = [&](int x, int y) {
+    std::optional<Rgb> open;
+    for (int dx = -2; dx <= 2; ++dx) {
+      for (int dy = -2; dy <= 2; ++dy) {
+        const Rgb p = pixel(x + dx, y + dy);
+        if (done_mark(p)) return p;
+        if (open_mark(p)) open = p;
+      }
+    }
+    return open.value_or(pixel(x, y));
+  };
+  // An open (missed) day before today: today is the month's last marked
+  // day, so only an open mark followed by another mark qualifies. Without
+  // one this month, the month before has only past days.
+  const auto past_open_day = [&](bool month_before) -> std::optional<std::pair<int, int>> {
+    std::vector<std::pair<int, int>> marked, open;
+    for (int row = 0; row < 6; ++row) {
+      for (int x : kGridColumns) {
+        const int y = kFirstMarkRow + row * kRowStep;
+        const Rgb p = mark(x, y);
+        if (!done_mark(p) && !open_mark(p)) continue;
+        marked.emplace_back(x, y);
+        if (open_mark(p)) open.emplace_back(x, y);
+      }
+    }
+    for (const auto& day : open) {
+      if (month_before || day != marked.back()) return day;
+    }
+    return std::nullopt;
+  };
+  std::this_thread::sleep_for(1s);
+  auto day = past_open_day(false);
+  if (!day) {
+    click(22, 113);  // the month before
+    std::this_thread::sleep_for(2s);
+    day = past_open_day(true);
+  }
+  screenshot("wellbeing-habit-month-before-answer");
+  ASSERT_TRUE(day) << "no open past day on the habit's page";
+  const auto [mx, my] = *day;
+  ASSERT_FALSE(done_mark(mark(mx, my)));
+
+  // The day's check-in: "Yes / No" opens its picker over the dialog, whose
+  // margin dims; the picker's list of "Yes" and "No" drops over the dialog's
+  // lower rows; "Set" closes the picker, "Save" the check-in.
+  const Rgb ground = pixel(60, 800);
+  ASSERT_TRUE(click_until(mx, my - 30, [&] { return !pixel(60, 800).near(ground, 6); })) << "no check-in dialog";
+  // The picker dims the dialog's margin; its list lies over the dialog's
+  // lower rows, which the picker dims too. A tap the dialog takes before it
+  // is ready is tried again.
+  const auto bright = [](const Rgb& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+  const auto picker_open = [&] { return !bright(pixel(265, 460)); };
+  const auto list_open = [&] { return picker_open() && bright(pixel(414, 575)); };
+  ASSERT_TRUE(wait_until([&] { return !picker_open(); }, 5s)) << "the check-in did not settle";
+  ASSERT_TRUE(click_until(414, 397, picker_open, 5)) << "no answer picker";
+  screenshot("wellbeing-check-in-picker");
+  ASSERT_TRUE(click_until(414, 478, list_open, 5)) << "no list of answers";
+  ASSERT_TRUE(click_until(414, 527, [&] { return picker_open() && !bright(pixel(414, 575)); }))
+      << "\"Yes\" was not chosen";
+  screenshot("wellbeing-check-in-yes");
+  ASSERT_TRUE(click_until(463, 525, [&] { return !picker_open(); })) << "the picker stayed";
+  const bool closed = click_until(512, 613, [&] { return pixel(60, 800).near(ground, 6); });
+  const bool marked = wait_until([&] { return done_mark(mark(mx, my)); }, 15s);
+  screenshot("wellbeing-habit-month-after-answer");
+  EXPECT_TRUE(closed) << "the check-in stayed open";
+  const Rgb after = mark(mx, my);
+  EXPECT_TRUE(marked) << "the answered day's mark is " << after.r << "," << after.g << "," << after.b;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_theme/wellbeing/wellbeing_colours.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -119,10 +120,15 @@ HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, con
   grow.flex = 1;
   w.title = vc::controller_insert_child(c, header_row, {}, grow, text(model.title, 17, 22, title_colour));
   auto settings = button("\u2699", cb.settings);
+  // The gear is drawn from the icon set; the label stays as its name and
+  // shows only where the set has no such icon.
+  settings->icon = qim::vantrel_icon::icon_catalog_find("settings");
+  settings->icon_only = settings->icon != nullptr;
   if (fill) {
     settings->style.fill_alpha = 0;
     settings->style.decoration = {};
     settings->style.label_colour = title_colour;
+    settings->style.icon_colour = title_colour;
   }
   vc::LayoutProps settings_size;
   settings_size.min_width = 20;
