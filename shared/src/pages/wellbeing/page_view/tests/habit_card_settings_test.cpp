@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "local_settings/local_settings.h"
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
@@ -56,16 +58,23 @@ TEST(HabitCardSettings, TheButtonDrawsTheSettingsIconInTheHeadersTextColour) {
   EXPECT_EQ(button->icon, settings_icon);
   EXPECT_TRUE(button->icon_only) << "the glyph is not drawn beside the icon";
 
-  // Light pixels at the header's right end, on the rows the header's colour
-  // fills left of the button: the gear on the dark header.
-  const auto header = [&](std::uint32_t y) {
-    const auto p = shot.rgb(shot.w - 100, y);
+  // Light pixels near the right end of the dark header, wherever the
+  // card's column puts it: the gear.
+  const auto header = [&](std::uint32_t x, std::uint32_t y) {
+    const auto p = shot.rgb(x, y);
     return std::abs(p[0] - 0x1A) < 12 && std::abs(p[1] - 0x23) < 12 && std::abs(p[2] - 0x7E) < 12;
   };
   int light = 0;
   for (std::uint32_t y = 0; y < shot.h; ++y) {
-    if (!header(y)) continue;
-    for (std::uint32_t x = shot.w - 60; x < shot.w; ++x) {
+    std::uint32_t right = shot.w;
+    for (std::uint32_t x = shot.w; x-- > 0;) {
+      if (header(x, y)) {
+        right = x;
+        break;
+      }
+    }
+    if (right == shot.w) continue;
+    for (std::uint32_t x = right > 50 ? right - 50 : 0; x < right; ++x) {
       const auto p = shot.rgb(x, y);
       light += p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
