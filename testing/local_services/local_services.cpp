@@ -231,9 +231,12 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
     const std::string password = services->store->value("demo_password").value_or("");
+    // Databases seeded before the sharing account could sign in get its
+    // password now.
+    const std::string sharer_password = services->store->value_or_store("sharer_password", random_password());
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
-                                 day, password);
+                                 day, password, sharer_password);
       const auto account = services->identity->account(services->demo->user_uuid);
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
