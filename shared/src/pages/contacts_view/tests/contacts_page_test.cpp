@@ -36,6 +36,13 @@ TEST_F(ContactsPageTest, AnUnloadedPageShowsOneEmptyRowPerListAndZeroCounts) {
   EXPECT_EQ(row_height(c(), rows(views.contacts_list)[0]), 92.0f);
   EXPECT_EQ(texts_in(rows(views.safety_list)[0]),
             std::vector<std::string>{"No blocked or muted relationships are currently recorded."});
+  // The empty row's text fills its card: one mounted at no size leaves the card blank.
+  const auto text = vc::controller_children_of(c(), rows(views.contacts_list)[0]);
+  ASSERT_EQ(text.size(), 1u);
+  const auto bounds = vc::controller_widget_bounds(c(), text[0]);
+  ASSERT_TRUE(bounds);
+  EXPECT_GT(bounds->width * 0.5f * c().viewport.width, 200.0f);
+  EXPECT_GE(bounds->height * 0.5f * c().viewport.height, 18.0f);
 }
 
 TEST_F(ContactsPageTest, LoadedListsAreBuiltOnceAndAnUnchangedFrameWritesNothing) {
