@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace tavik::testing {
 
@@ -21,6 +22,8 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
+  /// The whole screen as a PNG; empty when it cannot be read.
+  std::string png() const;
 
  private:
   void* m_display = nullptr;

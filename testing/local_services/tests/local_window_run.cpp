@@ -116,7 +116,9 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
 void LocalServicesWindowRun::screenshot(const std::string& name) const {
   const fs::path folder = fs::path(TAVIK_BUILD_DIR) / "screenshots";
   fs::create_directories(folder);
-  run_command("import -window root " + (folder / (name + ".png")).string() + " 2>/dev/null");
+  // Read through the test's own connection: no screenshot tool need be installed.
+  const std::string png = display ? display->png() : std::string();
+  if (!png.empty()) std::ofstream(folder / (name + ".png"), std::ios::binary) << png;
 }
 
 FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chrono::seconds span) const {
