@@ -300,6 +300,35 @@ TEST_F(ContactsPageTest, ARequestSendsTheTrimmedAddressThenListsOnlyTheOutgoingR
   row_with(views.requests_list, "Gus");
 }
 
+// The request dialog's hint wraps at the dialog's width and takes its own
+// rows above the address field; a text without a height would be placed at none.
+TEST_F(ContactsPageTest, TheRequestDialogShowsItsHintAboveTheAddressField) {
+  show_loaded();
+  tap(root, "Request");
+  for (int i = 0; i < 3; ++i) {
+    dialogs.step();
+    vc::controller_ensure_layout(c());
+  }
+  ASSERT_FALSE(dialogs.overlays.runtime->entries.empty());
+  const WidgetId dialog = dialogs.overlays.runtime->entries.back().root;
+  std::optional<WidgetId> hint;
+  for (WidgetId w : all_of<vw::vantrel_text::VantrelText>(dialog)) {
+    if (vc::controller_widget_as<vw::vantrel_text::VantrelText>(c(), w)->text ==
+        "Enter the e-mail address of another user on tavik.cal to request them as a contact.") {
+      hint = w;
+    }
+  }
+  ASSERT_TRUE(hint);
+  const auto field = all_of<vw::vantrel_text_input::VantrelTextInput>(dialog);
+  ASSERT_EQ(field.size(), 1u);
+  const auto text = *vc::controller_widget_bounds(c(), *hint);
+  const auto input = *vc::controller_widget_bounds(c(), field[0]);
+  const float px_high = 0.5f * c().viewport.height;
+  EXPECT_GE(text.height * px_high, 19.5f);
+  EXPECT_GT(text.width * 0.5f * c().viewport.width, 200.0f);
+  EXPECT_GE(text.y, input.y + input.height - 0.001f) << "the hint overlaps the field";  // y grows upwards
+}
+
 TEST_F(ContactsPageTest, ABlankSearchClearsTheSearchReloadsAndCloses) {
   with_state([](ContactsPageState& s) { s.search_text = "ab"; });
   show_loaded();
