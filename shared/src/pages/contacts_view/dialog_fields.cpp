@@ -70,7 +70,11 @@ dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelCon
   }
   if (!hint_id) return {};
   return [rows = context.rows, id = *hint_id](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
-    const auto measured = qim::vantrel_controller::controller_measure_content_height(c, id, frame.available_width);
+    // Measured a little narrower than the row: the drawn layout, at the
+    // renderer's rounded width, can break a line that only just fits here.
+    // A spare line costs blank space; a missing one cuts the hint off.
+    const float width = std::max(frame.available_width - 16.0f, 1.0f);
+    const auto measured = qim::vantrel_controller::controller_measure_content_height(c, id, width);
     if (!measured || !std::isfinite(*measured) || *measured <= 0.0f) return;
     const float height = std::max(std::ceil(*measured), 20.0f);
     float total = 0.0f;
