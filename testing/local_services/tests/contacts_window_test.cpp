@@ -149,11 +149,11 @@ TEST_F(ContactsWindowRun, ARequestFromOneWindowShowsInTheOtherAndItsAcceptMakesT
 
   // Dana asks for Robin by e-mail, typed with spaces around it.
   use(dana);
-  const auto request_dialog = [&] { return ink(580, 518, 620, 532); };
+  const auto request_dialog = [&] { return ink(580, 543, 620, 557); };  // its "Submit"
   ASSERT_TRUE(click_until(759, 174, request_dialog)) << "no request dialog";
-  click(414, 478);
+  click(414, 503);  // the address field, under the two lines of the hint
   run_command("xdotool type --delay 20 ' " + printed["second demo e-mail"] + " '");
-  ASSERT_TRUE(click_until(598, 525, [&] { return !request_dialog(); })) << "the request dialog stays open";
+  ASSERT_TRUE(click_until(598, 550, [&] { return !request_dialog(); })) << "the request dialog stays open";
   // Her Requests tab: Lee's incoming request, Ari's and now Robin's outgoing one.
   const auto third_request = [&] { return ink(28, 517, 110, 533); };
   EXPECT_TRUE(click_until(414, 103, third_request)) << "no outgoing request to Robin";
