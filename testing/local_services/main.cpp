@@ -6,7 +6,9 @@
 // One process serves a state folder: its database journals the requests of
 // one set of services. A second start on a folder already served prints the
 // serving process's lines instead and waits for its own stop signal, so a
-// second window of `./scripts/run --local` talks to the same services.
+// second window of `./scripts/run --local` talks to the same services. The
+// serving process, when told to stop, keeps serving until every such start
+// has stopped (a second signal ends it at once).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -54,6 +56,9 @@ std::string default_data_dir() {
 std::filesystem::path announcement_path(const std::string& data) {
   return std::filesystem::path(data) / "announcement";
 }
+
+// Locked shared by every start that uses another process's services.
+std::string users_path(const std::string& data) { return (std::filesystem::path(data) / "users.lock").string(); }
 
 bool write_announcement(const std::string& data, const std::string& text) {
   const auto path = announcement_path(data);
@@ -152,6 +157,12 @@ int main(int argc, char** argv) {
                    data.c_str());
       return 1;
     }
+    // Held shared while this start lives: the serving process waits for it.
+    const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (users < 0 || ::flock(users, LOCK_SH) != 0) {
+      std::fprintf(stderr, "tavik-local-services: cannot lock %s: %s\n", users_path(data).c_str(), std::strerror(errno));
+      return 1;
+    }
     std::fprintf(stderr, "tavik-local-services: %s is served already; using those services\n", data.c_str());
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -185,6 +196,14 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int signal_number = 0;
   sigwait(&stop, &signal_number);
+  // Starts that use these services still run: serve on until they stop.
+  const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (users >= 0 && ::flock(users, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "tavik-local-services: serving until the other windows close (signal again to stop now)\n");
+    const timespec poll{0, 200'000'000};
+    while (::flock(users, LOCK_EX | LOCK_NB) != 0 && sigtimedwait(&stop, nullptr, &poll) < 0) {
+    }
+  }
   std::filesystem::remove(announcement_path(data), ec);
   return 0;
 }

@@ -255,6 +255,23 @@ TEST_F(LocalServicesJournalTest, ASecondStartOnAServedFolderUsesTheRunningServic
   EXPECT_EQ(count_titled(reopen()->calendar->events(), "Seen by both"), 1);
 }
 
+// Told to stop while a second start uses its services (a second window is
+// open), the serving program answers on until that start has stopped.
+TEST_F(LocalServicesJournalTest, AServingProgramToldToStopServesUntilTheStartsUsingItHaveStopped) {
+  Program first = start();
+  ASSERT_FALSE(first.base_url.empty());
+  Program second = start();
+  ASSERT_EQ(second.base_url, first.base_url);
+  ::kill(first.pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), 0) << "the services ended under the second window";
+  EXPECT_FALSE(sign_in(second).token.empty());
+  EXPECT_EQ(stop_program(second), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first.pid, &status, 0), first.pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(LocalServicesJournalTest, UnknownOperationsGetTheFailureEnvelope) {
   Program p = start(false);
   ASSERT_FALSE(p.base_url.empty());
