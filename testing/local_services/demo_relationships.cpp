@@ -64,7 +64,7 @@ std::string relationship_event_json(const FakeRelationshipNotice& notice, std::u
 void push_relationship_changes(FakeRelationships& relationships, FakeNotificationService& notifications) {
   auto sequence = std::make_shared<std::atomic<std::uint64_t>>(0);
   relationships.on_notice([&notifications, sequence](const FakeRelationshipNotice& notice) {
-    notifications.push_event(relationship_event_json(notice, ++*sequence));
+    notifications.push_event_to(notice.user, relationship_event_json(notice, ++*sequence));
   });
 }
 

@@ -20,7 +20,8 @@ void seed_demo_relationships(FakeRelationships& relationships, const std::string
 /// The realtime event text for one relationship change.
 std::string relationship_event_json(const FakeRelationshipNotice& notice, std::uint64_t sequence);
 
-/// Pushes every relationship change of `relationships` through `notifications`.
+/// Pushes every relationship change of `relationships` through `notifications`
+/// to the party it concerns.
 void push_relationship_changes(FakeRelationships& relationships, FakeNotificationService& notifications);
 
 }  // namespace tavik::testing

@@ -8,6 +8,7 @@
 #include <random>
 
 #include <date/date.h>
+#include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
@@ -35,6 +36,9 @@ std::string random_password() {
   for (int i = 0; i < 12; ++i) out += k[source() % 48];
   return out;
 }
+
+// The key the notification service issues starts so; the rest names the user.
+constexpr const char* kIssuedKeyPrefix = "issued-key-";
 
 std::int64_t today_utc() {
   using namespace std::chrono;
@@ -121,6 +125,53 @@ void install_feedback(LocalServices& services, const LocalServicesOptions&) {
   services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
 }
 
+// The payload of an identity token ("header.payload.signature", each part
+// unpadded base64url), or nothing.
+std::optional<nlohmann::json> token_payload(const std::string& token) {
+  const auto first = token.find('.');
+  const auto second = first == std::string::npos ? std::string::npos : token.find('.', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  std::string bytes;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char c : token.substr(first + 1, second - first - 1)) {
+    int v = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+          : c == '-' ? 62 : c == '_' ? 63 : -1;
+    if (v < 0) return std::nullopt;
+    buffer = (buffer << 6) | unsigned(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += char((buffer >> bits) & 0xFF);
+    }
+  }
+  auto json = nlohmann::json::parse(bytes, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  return json;
+}
+
+// Sockets are opened with the identity token of a sign-in, or later with the
+// key the service issued for it; either names one account.
+void install_notification_subscribers(LocalServices& services, const LocalServicesOptions&) {
+  services.notifications->set_subscriber_resolver(
+      [&identity = *services.identity](const std::string& kind, const std::string& credential)
+          -> std::optional<std::string> {
+        std::optional<std::string> user;
+        if (kind == "identity_jwt") {
+          const auto payload = token_payload(credential);
+          if (payload && payload->contains("primary_email") && (*payload)["primary_email"].is_string()) {
+            if (auto account = identity.account_by_email((*payload)["primary_email"].get<std::string>())) {
+              user = account->user_uuid;
+            }
+          }
+        } else if (kind == "session_key" && credential.rfind(kIssuedKeyPrefix, 0) == 0) {
+          const std::string named = credential.substr(std::string(kIssuedKeyPrefix).size());
+          if (identity.account(named)) user = named;
+        }
+        return user;
+      });
+}
+
 // Relationship changes reach the other party as pushed events.
 void install_relationships(LocalServices& services, const LocalServicesOptions&) {
   services.relationships = std::make_unique<FakeRelationships>(*services.calendar);
@@ -187,6 +238,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"calendar", install_calendar},
       {"identity", install_identity},
       {"notifications", install_notifications},
+      {"notification subscribers", install_notification_subscribers},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
       {"wellbeing detail", install_wellbeing_detail},
