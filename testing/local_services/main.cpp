@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::fprintf(stderr, "tavik-local-services: %s is served already; using those services\n", data.c_str());
+    if (options.port != 0 || !options.sessions.empty()) {
+      std::fprintf(stderr, "tavik-local-services: --port and --session apply to the serving process only\n");
+    }
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     int signal_number = 0;
