@@ -179,11 +179,19 @@ void install_relationships(LocalServices& services, const LocalServicesOptions&)
 }
 
 // Picture uploads and deletions, the contacts' profiles and the post feeds;
-// an upload reaches its owner as a pushed event.
+// an upload reaches its owner's windows as a pushed event.
 void install_profile_media(LocalServices& services, const LocalServicesOptions&) {
   services.profile_edits = std::make_unique<FakeProfileEdits>(services.calendar->server(), *services.profile);
-  services.profile_edits->set_push_sink(
-      [&notifications = *services.notifications](const std::string& event) { notifications.push_event(event); });
+  services.profile_edits->set_push_sink([&notifications = *services.notifications](const std::string& event) {
+    // An upload concerns the windows of the account that made it.
+    const auto parsed = nlohmann::json::parse(event, nullptr, false);
+    const auto actor = parsed.is_object() ? parsed.find("actorUserId") : parsed.end();
+    if (actor != parsed.end() && actor->is_string() && !actor->get<std::string>().empty()) {
+      notifications.push_event_to(actor->get<std::string>(), event);
+    } else {
+      notifications.push_event(event);
+    }
+  });
   services.peers = std::make_unique<FakePeerProfiles>(services.calendar->server(), random_password());
   services.posts = std::make_unique<FakePosts>(services.calendar->server());
 }
