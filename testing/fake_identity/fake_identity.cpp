@@ -276,10 +276,10 @@ FakeIdentity::FakeIdentity(FakeServer& server) : m_impl(std::make_shared<Impl>()
 FakeIdentity::~FakeIdentity() = default;
 
 std::string FakeIdentity::add_account(const std::string& email, const std::string& password,
-                                      const std::string& state) {
+                                      const std::string& state, const std::string& user_uuid) {
   std::lock_guard lock(m_impl->mutex);
   FakeIdentityAccount a;
-  a.user_uuid = random_uuid();
+  a.user_uuid = user_uuid.empty() ? random_uuid() : user_uuid;
   a.email = email;
   a.username = email;
   a.password = password;

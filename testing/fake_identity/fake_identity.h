@@ -55,8 +55,10 @@ class FakeIdentity {
   explicit FakeIdentity(FakeServer& server);
   ~FakeIdentity();
 
-  /// Adds an account; returns its user uuid.
-  std::string add_account(const std::string& email, const std::string& password, const std::string& state);
+  /// Adds an account; returns its user uuid, `user_uuid` when given, else a
+  /// new random one.
+  std::string add_account(const std::string& email, const std::string& password, const std::string& state,
+                          const std::string& user_uuid = {});
   /// The state a new account starts in (default "pending_account_identity")
   /// and the one verification moves it to (default "pending_public_identity").
   void set_creation_state(const std::string& state);

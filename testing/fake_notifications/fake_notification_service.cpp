@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +68,9 @@ struct FakeNotificationService::Impl {
   std::vector<Call> calls;
   std::atomic<bool> stop{false};
   std::thread responder;
+  SubscriberResolver resolve;
+  std::map<std::uint64_t, std::string> subscribers;  // connection -> user
+  std::map<std::string, std::string> issued_keys;    // session key -> user
 
   template <class Pred>
   bool wait(std::chrono::milliseconds timeout, Pred pred) const {
@@ -75,12 +79,29 @@ struct FakeNotificationService::Impl {
   }
 
   // Answers one frame a client sent on the socket.
-  void on_frame(FakeServer& server, const std::string& text) {
+  void on_frame(FakeServer& server, const FakeServer::WsFrame& received) {
+    const std::string& text = received.text;
     Json frame = Json::parse(text, nullptr, false);
     std::string req = frame.is_object() && frame.value("req", Json()).is_string() ? frame["req"].get<std::string>() : "";
     std::vector<std::string> p3;
     if (frame.is_object() && frame.contains("p3") && frame["p3"].is_array()) {
       for (const auto& e : frame["p3"]) p3.push_back(e.is_string() ? e.get<std::string>() : e.dump());
+    }
+    // Resolved outside the lock: the resolver may ask other services.
+    SubscriberResolver resolver;
+    {
+      std::lock_guard lock(mutex);
+      resolver = resolve;
+    }
+    std::optional<std::string> user;
+    if (req == "ZUNAPI_OpenWebSocket" && resolver && p3.size() >= 2) {
+      std::unique_lock lock(mutex);
+      if (auto known = issued_keys.find(p3[1]); p3[0] == "session_key" && known != issued_keys.end()) {
+        user = known->second;
+      } else {
+        lock.unlock();
+        user = resolver(p3[0], p3[1]);
+      }
     }
     std::optional<std::string> answer;
     {
@@ -88,8 +109,12 @@ struct FakeNotificationService::Impl {
       frames.push_back(text);
       if (req == "ZUNAPI_OpenWebSocket") {
         opens.push_back(p3);
+        if (user) subscribers[received.connection] = *user;
         if (mode == Handshake::IssueKey) {
-          answer = envelope(req, "Success", "", {Json{{"session_key", handshake_text}}.dump()});
+          // Each user's key is their own, so a reconnection with it is theirs.
+          const std::string key = user ? handshake_text + "-" + *user : handshake_text;
+          if (user) issued_keys[key] = *user;
+          answer = envelope(req, "Success", "", {Json{{"session_key", key}}.dump()});
         } else if (mode == Handshake::Refuse) {
           answer = envelope(req, "Fail", handshake_text, {});
         }
@@ -98,7 +123,8 @@ struct FakeNotificationService::Impl {
       }
     }
     changed.notify_all();
-    if (answer) server.ws_push_text(*answer);
+    // The answer belongs to the socket that opened, not to the others.
+    if (answer) server.ws_push_text_to(received.connection, *answer);
   }
 
   std::vector<FakeNotification> matching(const Filter& f) {
@@ -188,7 +214,7 @@ FakeNotificationService::FakeNotificationService()
   m_server->route("/api", [impl = m_impl](const HttpRequestRecord& r) { return impl->on_api(r); });
   m_impl->responder = std::thread([impl = m_impl, server = m_server.get()] {
     while (!impl->stop) {
-      if (auto text = server->ws_next_received(20ms)) impl->on_frame(*server, *text);
+      if (auto frame = server->ws_next_frame(20ms)) impl->on_frame(*server, *frame);
     }
   });
 }
@@ -234,6 +260,33 @@ std::vector<std::string> FakeNotificationService::frames() const {
 
 void FakeNotificationService::push_event(const std::string& event_json) {
   m_server->ws_push_text(envelope("ZUNAPI_Event", "", "", {event_json}));
+}
+
+void FakeNotificationService::set_subscriber_resolver(SubscriberResolver resolve) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->resolve = std::move(resolve);
+}
+
+void FakeNotificationService::push_event_to(const std::string& user, const std::string& event_json) {
+  std::vector<std::uint64_t> targets;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    if (!m_impl->resolve) {
+      targets.push_back(0);  // no resolver: everyone
+    } else {
+      for (const auto& [connection, subscriber] : m_impl->subscribers) {
+        if (subscriber == user) targets.push_back(connection);
+      }
+    }
+  }
+  const std::string text = envelope("ZUNAPI_Event", "", "", {event_json});
+  for (std::uint64_t connection : targets) {
+    if (connection == 0) {
+      m_server->ws_push_text(text);
+    } else {
+      m_server->ws_push_text_to(connection, text);
+    }
+  }
 }
 
 void FakeNotificationService::close_sockets(std::uint16_t code, const std::string& reason) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,15 @@ class FakeNotificationService {
   std::vector<std::string> frames() const;
   /// Pushes "ZUNAPI_Event" carrying `event_json` to every open socket.
   void push_event(const std::string& event_json);
+  /// Names the user an opening frame's credential (kind, text) belongs to,
+  /// or nothing. Once set, each socket that opened with a known user gets
+  /// the pushes addressed to that user, and its key names the user too.
+  using SubscriberResolver =
+      std::function<std::optional<std::string>(const std::string& kind, const std::string& credential)>;
+  void set_subscriber_resolver(SubscriberResolver resolve);
+  /// Pushes `event_json` to the sockets opened by `user` (every socket while
+  /// no resolver is set).
+  void push_event_to(const std::string& user, const std::string& event_json);
   void close_sockets(std::uint16_t code, const std::string& reason = "");
 
   // ---- The durable notifications ----

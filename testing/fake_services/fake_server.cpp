@@ -79,6 +79,7 @@ struct WsOutgoing {
 };
 
 struct WsConnection {
+  std::uint64_t id = 0;
   ws::stream<beast::tcp_stream> stream;
   std::deque<WsOutgoing> outbox;
   bool writing = false;
@@ -104,7 +105,8 @@ struct FakeServer::Impl {
   std::size_t ws_accepted = 0;
   std::size_t ws_upgrade_requests = 0;
   std::optional<HttpRequestRecord> ws_last_upgrade;
-  std::deque<std::string> ws_received;
+  std::deque<FakeServer::WsFrame> ws_received;
+  std::uint64_t ws_next_id = 0;  // io thread only
   std::size_t ws_pings = 0;
   std::vector<std::string> ws_ping_payloads;
   std::size_t ws_pongs = 0;
@@ -253,6 +255,7 @@ struct FakeServer::Impl {
     });
     auto [ec] = co_await conn->stream.async_accept(req, asio::as_tuple(asio::use_awaitable));
     if (ec) co_return;
+    conn->id = ++ws_next_id;
     ws_conns.push_back(conn);
     {
       std::lock_guard lock(mutex);
@@ -267,7 +270,7 @@ struct FakeServer::Impl {
       if (rec_ec) break;
       {
         std::lock_guard lock(mutex);
-        ws_received.push_back(beast::buffers_to_string(buffer.data()));
+        ws_received.push_back({conn->id, beast::buffers_to_string(buffer.data())});
       }
       buffer.consume(buffer.size());
       changed.notify_all();
@@ -482,11 +485,27 @@ bool FakeServer::wait_for_ws_ended(std::size_t count, std::chrono::milliseconds 
 }
 
 std::optional<std::string> FakeServer::ws_next_received(std::chrono::milliseconds timeout) {
+  auto frame = ws_next_frame(timeout);
+  if (!frame) return std::nullopt;
+  return std::move(frame->text);
+}
+
+std::optional<FakeServer::WsFrame> FakeServer::ws_next_frame(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_impl->mutex);
   if (!m_impl->changed.wait_for(lock, timeout, [&] { return !m_impl->ws_received.empty(); })) return std::nullopt;
-  std::string front = std::move(m_impl->ws_received.front());
+  WsFrame front = std::move(m_impl->ws_received.front());
   m_impl->ws_received.pop_front();
   return front;
+}
+
+void FakeServer::ws_push_text_to(std::uint64_t connection, const std::string& text) {
+  m_impl->run_on_io([&] {
+    for (auto& conn : m_impl->ws_conns) {
+      if (conn->id != connection) continue;
+      conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
+      m_impl->flush(conn);
+    }
+  });
 }
 
 void FakeServer::ws_close(std::uint16_t code, const std::string& reason) {

@@ -116,6 +116,16 @@ class FakeServer {
   void ws_push_text(const std::string& text);
   /// Next text frame received from any client, waiting up to `timeout`.
   std::optional<std::string> ws_next_received(std::chrono::milliseconds timeout);
+  /// One received frame and the connection it came on (numbered from 1 in
+  /// the order connections were accepted).
+  struct WsFrame {
+    std::uint64_t connection = 0;
+    std::string text;
+  };
+  /// Like ws_next_received, naming the connection.
+  std::optional<WsFrame> ws_next_frame(std::chrono::milliseconds timeout);
+  /// Sends a text frame to one connection, if it is still open.
+  void ws_push_text_to(std::uint64_t connection, const std::string& text);
   /// Sends a binary frame to every open WebSocket connection.
   void ws_push_binary(const std::string& bytes);
   /// Sends a ping with `payload` to every open WebSocket connection.

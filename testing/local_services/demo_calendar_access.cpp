@@ -68,7 +68,7 @@ void push_access_changes(FakeCalendarAccess& access, FakeNotificationService& no
         {"payload",
          {{"calendarId", notice.calendar_id}, {"recipientUserUuid", notice.user}, {"permission", notice.permission}}},
     };
-    notifications.push_event(event.dump());
+    notifications.push_event_to(notice.user, event.dump());
   });
 }
 

@@ -6,14 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/demo_seed.h"
 
 namespace tavik::testing {
 
 void seed_demo_relationships(FakeRelationships& relationships, const std::string& demo_uuid,
                              const std::string& sharer_uuid) {
   relationships.edit([&](FakeRelationshipsModel& m) {
-    m.add_person({demo_uuid, "Dana Demo", "dana.demo", "", ""});
-    m.add_person({sharer_uuid, "Robin Vale", "robin.vale", "/media/people/robin.png", "media-robin", "",
+    // The two accounts that sign in: each finds the other by e-mail and sees
+    // the other's picture (Dana's is her profile's orange).
+    m.add_person({demo_uuid, "Dana Demo", "dana.demo", "/media/people/dana.png", "media-dana", kDemoEmail,
+                  demo_png(96, 96, 0xE0672F, 0xE0672F)});
+    m.add_person({sharer_uuid, "Robin Vale", "robin.vale", "/media/people/robin.png", "media-robin", kSharerEmail,
                   demo_png(96, 96, 0x2E7D5B, 0xA8D8B9)});
     m.add_person({"00000000-0000-4000-8000-00000000c0a1", "Sam Reed", "sam.reed", "/media/people/sam.png", "media-sam",
                   "", demo_png(96, 96, 0x8E3B2F, 0xF2B8A0)});
@@ -60,7 +64,7 @@ std::string relationship_event_json(const FakeRelationshipNotice& notice, std::u
 void push_relationship_changes(FakeRelationships& relationships, FakeNotificationService& notifications) {
   auto sequence = std::make_shared<std::atomic<std::uint64_t>>(0);
   relationships.on_notice([&notifications, sequence](const FakeRelationshipNotice& notice) {
-    notifications.push_event(relationship_event_json(notice, ++*sequence));
+    notifications.push_event_to(notice.user, relationship_event_json(notice, ++*sequence));
   });
 }
 

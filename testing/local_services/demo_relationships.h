@@ -1,6 +1,7 @@
 #pragma once
 // The demo account's contacts: three accepted contacts (two with pictures,
-// one of them the account that shares its team calendar with the demo), a
+// one of them the account that shares its team calendar with the demo and
+// can sign in, each of the two findable by the other's e-mail), a
 // saved contact with notes and tags, an incoming and an outgoing request, a
 // blocked address and a muted user. Every relationship change is pushed to
 // the other party as a relationship event.
@@ -19,7 +20,8 @@ void seed_demo_relationships(FakeRelationships& relationships, const std::string
 /// The realtime event text for one relationship change.
 std::string relationship_event_json(const FakeRelationshipNotice& notice, std::uint64_t sequence);
 
-/// Pushes every relationship change of `relationships` through `notifications`.
+/// Pushes every relationship change of `relationships` through `notifications`
+/// to the party it concerns.
 void push_relationship_changes(FakeRelationships& relationships, FakeNotificationService& notifications);
 
 }  // namespace tavik::testing

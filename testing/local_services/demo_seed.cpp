@@ -131,7 +131,8 @@ FakeTexts calendar_row(const std::string& id, const std::string& name, const std
 
 }  // namespace
 
-DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password) {
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password,
+                      const std::string& sharer_password) {
   DemoAccount demo{kDemoEmail, password, services.identity.add_account(kDemoEmail, password, "active")};
   services.identity.update_account(demo.user_uuid, [](FakeIdentityAccount& a) {
     a.first_name = "Dana";
@@ -238,6 +239,20 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     services.notifications.add({"demo-note-" + std::to_string(i + 1), kNotes[i], base_ms + i * 600000, i == 0,
                                 "active", "null"});
   }
+
+  // The sharing account last: it draws no random numbers and adds nothing
+  // the demo's own data depends on. It owns the team calendar and its events.
+  demo.sharer_email = kSharerEmail;
+  demo.sharer_password = sharer_password;
+  services.identity.add_account(kSharerEmail, sharer_password, "active", other);
+  services.identity.update_account(other, [](FakeIdentityAccount& a) {
+    a.first_name = "Robin";
+    a.last_name = "Vale";
+    a.handle = "robin.vale";
+    a.display_name = kSharingOwner;
+  });
+  services.calendar.add_calendar(other, calendar_row(kShared, "Team", "#8E24AA", true, "owner", other, kSharingOwner));
+  services.calendar.set_working_zone(other, {kDemoZone, kDemoZone});
   return demo;
 }
 

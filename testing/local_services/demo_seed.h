@@ -5,7 +5,9 @@
 // (timed, all-day, multi-day, a weekly and a monthly series each with an
 // exception, events across the zone's next daylight-saving change, a private
 // event on the shared calendar), reminder definitions and notifications.
-// Everything but the password follows from the seed day alone.
+// The account that shares that calendar can sign in too, so two windows can
+// act on each other. Everything but the passwords follows from the seed day
+// alone.
 
 #include <cstdint>
 #include <string>
@@ -21,11 +23,15 @@ struct DemoAccount {
   std::string email;
   std::string password;
   std::string user_uuid;
-  /// The user who shares the team calendar with the demo account.
+  /// The user who shares the team calendar with the demo account; an
+  /// account of its own that owns that calendar.
   std::string sharer_uuid;
+  std::string sharer_email;
+  std::string sharer_password;
 };
 
 inline constexpr const char* kDemoEmail = "demo@tavik.cal";
+inline constexpr const char* kSharerEmail = "robin.vale@tavik.cal";
 inline constexpr const char* kDemoZone = "Europe/Berlin";
 
 struct DemoServices {
@@ -35,7 +41,9 @@ struct DemoServices {
   FakeNotificationService& notifications;
 };
 
-/// Writes the demo data for the day `seed_day` (days since 1970-01-01).
-DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password);
+/// Writes the demo data for the day `seed_day` (days since 1970-01-01); the
+/// demo account signs in with `password`, the sharing one with `sharer_password`.
+DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password,
+                      const std::string& sharer_password);
 
 }  // namespace tavik::testing

@@ -8,6 +8,7 @@
 #include <random>
 
 #include <date/date.h>
+#include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
@@ -35,6 +36,9 @@ std::string random_password() {
   for (int i = 0; i < 12; ++i) out += k[source() % 48];
   return out;
 }
+
+// The key the notification service issues starts so; the rest names the user.
+constexpr const char* kIssuedKeyPrefix = "issued-key-";
 
 std::int64_t today_utc() {
   using namespace std::chrono;
@@ -121,6 +125,53 @@ void install_feedback(LocalServices& services, const LocalServicesOptions&) {
   services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
 }
 
+// The payload of an identity token ("header.payload.signature", each part
+// unpadded base64url), or nothing.
+std::optional<nlohmann::json> token_payload(const std::string& token) {
+  const auto first = token.find('.');
+  const auto second = first == std::string::npos ? std::string::npos : token.find('.', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  std::string bytes;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char c : token.substr(first + 1, second - first - 1)) {
+    int v = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+          : c == '-' ? 62 : c == '_' ? 63 : -1;
+    if (v < 0) return std::nullopt;
+    buffer = (buffer << 6) | unsigned(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += char((buffer >> bits) & 0xFF);
+    }
+  }
+  auto json = nlohmann::json::parse(bytes, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  return json;
+}
+
+// Sockets are opened with the identity token of a sign-in, or later with the
+// key the service issued for it; either names one account.
+void install_notification_subscribers(LocalServices& services, const LocalServicesOptions&) {
+  services.notifications->set_subscriber_resolver(
+      [&identity = *services.identity](const std::string& kind, const std::string& credential)
+          -> std::optional<std::string> {
+        std::optional<std::string> user;
+        if (kind == "identity_jwt") {
+          const auto payload = token_payload(credential);
+          if (payload && payload->contains("primary_email") && (*payload)["primary_email"].is_string()) {
+            if (auto account = identity.account_by_email((*payload)["primary_email"].get<std::string>())) {
+              user = account->user_uuid;
+            }
+          }
+        } else if (kind == "session_key" && credential.rfind(kIssuedKeyPrefix, 0) == 0) {
+          const std::string named = credential.substr(std::string(kIssuedKeyPrefix).size());
+          if (identity.account(named)) user = named;
+        }
+        return user;
+      });
+}
+
 // Relationship changes reach the other party as pushed events.
 void install_relationships(LocalServices& services, const LocalServicesOptions&) {
   services.relationships = std::make_unique<FakeRelationships>(*services.calendar);
@@ -128,11 +179,19 @@ void install_relationships(LocalServices& services, const LocalServicesOptions&)
 }
 
 // Picture uploads and deletions, the contacts' profiles and the post feeds;
-// an upload reaches its owner as a pushed event.
+// an upload reaches its owner's windows as a pushed event.
 void install_profile_media(LocalServices& services, const LocalServicesOptions&) {
   services.profile_edits = std::make_unique<FakeProfileEdits>(services.calendar->server(), *services.profile);
-  services.profile_edits->set_push_sink(
-      [&notifications = *services.notifications](const std::string& event) { notifications.push_event(event); });
+  services.profile_edits->set_push_sink([&notifications = *services.notifications](const std::string& event) {
+    // An upload concerns the windows of the account that made it.
+    const auto parsed = nlohmann::json::parse(event, nullptr, false);
+    const auto actor = parsed.is_object() ? parsed.find("actorUserId") : parsed.end();
+    if (actor != parsed.end() && actor->is_string() && !actor->get<std::string>().empty()) {
+      notifications.push_event_to(actor->get<std::string>(), event);
+    } else {
+      notifications.push_event(event);
+    }
+  });
   services.peers = std::make_unique<FakePeerProfiles>(services.calendar->server(), random_password());
   services.posts = std::make_unique<FakePosts>(services.calendar->server());
 }
@@ -187,6 +246,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"calendar", install_calendar},
       {"identity", install_identity},
       {"notifications", install_notifications},
+      {"notification subscribers", install_notification_subscribers},
       {"wellbeing", install_wellbeing},
       {"wellbeing reads", install_wellbeing_reads},
       {"wellbeing detail", install_wellbeing_detail},
@@ -231,9 +291,12 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
     const std::string password = services->store->value("demo_password").value_or("");
+    // Databases seeded before the sharing account could sign in get its
+    // password now.
+    const std::string sharer_password = services->store->value_or_store("sharer_password", random_password());
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
-                                 day, password);
+                                 day, password, sharer_password);
       const auto account = services->identity->account(services->demo->user_uuid);
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));

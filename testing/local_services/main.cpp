@@ -1,16 +1,31 @@
 // tavik-local-services: serves the loopback fakes on 127.0.0.1 until SIGINT
-// or SIGTERM. Prints the notification service's address, the demo account
-// when there is one, and last "listening on <address>" once it accepts
+// or SIGTERM. Prints the notification service's address, the demo accounts
+// when there are some, and last "listening on <address>" once it accepts
 // requests.
+//
+// One process serves a state folder: its database journals the requests of
+// one set of services. A second start on a folder already served prints the
+// serving process's lines instead and waits for its own stop signal, so a
+// second window of `./scripts/run --local` talks to the same services. The
+// serving process, when told to stop, keeps serving until every such start
+// has stopped (a second signal ends it at once).
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "testing/local_services/local_services.h"
 
@@ -36,6 +51,42 @@ std::string default_data_dir() {
     return std::string(home) + "/.local/state/tavik-local-services";
   }
   return {};
+}
+
+// What a serving process printed, kept in its state folder while it serves,
+// with a first "pid N" line naming it.
+std::filesystem::path announcement_path(const std::string& data) {
+  return std::filesystem::path(data) / "announcement";
+}
+
+// Locked shared by every start that uses another process's services.
+std::string users_path(const std::string& data) { return (std::filesystem::path(data) / "users.lock").string(); }
+
+bool write_announcement(const std::string& data, const std::string& text) {
+  const auto path = announcement_path(data);
+  const auto tmp = path.string() + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string body = "pid " + std::to_string(::getpid()) + "\n" + text;
+  const bool written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  return written && std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+// The announcement of the live process serving `data`, without its pid line;
+// empty while there is none (not yet written, or left by a process that died).
+std::string read_announcement(const std::string& data) {
+  std::ifstream in(announcement_path(data));
+  std::string first;
+  if (!std::getline(in, first) || first.rfind("pid ", 0) != 0) return {};
+  char* end = nullptr;
+  const long pid = std::strtol(first.c_str() + 4, &end, 10);
+  if (pid <= 0 || *end != '\0' || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return {};
+  std::stringstream rest;
+  rest << in.rdbuf();
+  const std::string text = rest.str();
+  // Complete only with its last line, the listening one.
+  return text.find("listening on ") != std::string::npos && !text.empty() && text.back() == '\n' ? text : std::string();
 }
 
 }  // namespace
@@ -100,6 +151,46 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  // Held until the process ends; the kernel lets it go however that happens.
+  const std::string lock_path = (std::filesystem::path(data) / "serving.lock").string();
+  const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) {
+    std::fprintf(stderr, "tavik-local-services: cannot open %s: %s\n", lock_path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      std::fprintf(stderr, "tavik-local-services: cannot lock %s: %s\n", lock_path.c_str(), std::strerror(errno));
+      return 1;
+    }
+    // Another process serves this folder; it announces itself once it listens.
+    std::string text;
+    for (int i = 0; i < 600 && (text = read_announcement(data)).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (text.empty()) {
+      std::fprintf(stderr, "tavik-local-services: %s is served by another process that does not answer\n",
+                   data.c_str());
+      return 1;
+    }
+    // Held shared while this start lives: the serving process waits for it.
+    const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (users < 0 || ::flock(users, LOCK_SH) != 0) {
+      std::fprintf(stderr, "tavik-local-services: cannot lock %s: %s\n", users_path(data).c_str(), std::strerror(errno));
+      return 1;
+    }
+    std::fprintf(stderr, "tavik-local-services: %s is served already; using those services\n", data.c_str());
+    if (options.port != 0 || !options.sessions.empty()) {
+      std::fprintf(stderr, "tavik-local-services: --port and --session apply to the serving process only\n");
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    int signal_number = 0;
+    sigwait(&stop, &signal_number);
+    return 0;
+  }
+  std::filesystem::remove(announcement_path(data), ec);
+
   std::string error;
   auto services = tavik::testing::start_local_services(options, error);
   if (!services) {
@@ -107,15 +198,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The listening line comes last: whoever waits for it has read the rest.
-  std::printf("notifications on %s\n", services->notification_url().c_str());
-  std::printf("google on %s\n", services->google_url().c_str());
+  std::string text = "notifications on " + services->notification_url() + "\n";
+  text += "google on " + services->google_url() + "\n";
   if (services->demo) {
-    std::printf("demo e-mail: %s\n", services->demo->email.c_str());
-    std::printf("demo password: %s\n", services->demo->password.c_str());
+    text += "demo e-mail: " + services->demo->email + "\n";
+    text += "demo password: " + services->demo->password + "\n";
+    text += "second demo e-mail: " + services->demo->sharer_email + "\n";
+    text += "second demo password: " + services->demo->sharer_password + "\n";
   }
-  std::printf("listening on %s\n", services->base_url().c_str());
+  text += "listening on " + services->base_url() + "\n";
+  if (!write_announcement(data, text)) {
+    std::fprintf(stderr, "tavik-local-services: cannot write %s; a second start will not find these services\n",
+                 announcement_path(data).c_str());
+  }
+  std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   int signal_number = 0;
   sigwait(&stop, &signal_number);
+  // Starts that use these services still run: serve on until they stop.
+  const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (users >= 0 && ::flock(users, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "tavik-local-services: serving until the other windows close (signal again to stop now)\n");
+    const timespec poll{0, 200'000'000};
+    while (::flock(users, LOCK_EX | LOCK_NB) != 0 && sigtimedwait(&stop, nullptr, &poll) < 0) {
+    }
+  }
+  std::filesystem::remove(announcement_path(data), ec);
   return 0;
 }

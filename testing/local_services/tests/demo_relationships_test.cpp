@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
@@ -78,6 +82,67 @@ TEST_F(DemoRelationships, AnAcceptedRequestIsAppliedOnceAndToldToTheRequester) {
   EXPECT_EQ(event["apiCode"], "HAPI_Relationships_ProjectionChanged");
   EXPECT_EQ(event["payload"]["eventType"], "identity.relationship.contact_accepted");
   EXPECT_EQ(event["payload"]["recipientUserUuid"], requester);
+}
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using Socket = beast::websocket::stream<asio::ip::tcp::socket>;
+
+// The next frame a socket receives, as an envelope.
+FakeEnvelope next_frame(Socket& socket) {
+  beast::flat_buffer buffer;
+  socket.read(buffer);
+  return FakeEnvelope::from_json(beast::buffers_to_string(buffer.data())).value_or(FakeEnvelope{});
+}
+
+std::string event_type(const FakeEnvelope& frame) {
+  if (frame.req != "ZUNAPI_Event" || frame.p3.empty()) return "not an event: " + frame.to_json();
+  const auto event = nlohmann::json::parse(frame.p3[0], nullptr, false);
+  return event.is_object() ? event["payload"].value("eventType", "") + " for " +
+                                 event["payload"].value("recipientUserUuid", "")
+                           : frame.p3[0];
+}
+
+// Each socket opened with an account's sign-in token gets its own handshake
+// answer and the relationship events of that account, and no one else's.
+TEST_F(DemoRelationships, RelationshipEventsReachOnlyTheSocketsOfTheAccountTheyConcern) {
+  const std::string dana = services->demo->user_uuid, robin = services->demo->sharer_uuid;
+  services->calendar->sign_in(robin, "robin-token");
+  const std::string url = services->notification_url();
+  const std::string port = url.substr(url.rfind(':') + 1);
+  asio::io_context io;
+  asio::ip::tcp::resolver resolver(io);
+  const auto open = [&](const std::string& user) {
+    auto socket = std::make_unique<Socket>(io);
+    asio::connect(socket->next_layer(), resolver.resolve("127.0.0.1", port));
+    socket->handshake("127.0.0.1", "/ws");
+    FakeEnvelope hello;
+    hello.req = "ZUNAPI_OpenWebSocket";
+    hello.p3 = {"identity_jwt", services->identity->issue_token(user)};
+    socket->write(asio::buffer(hello.to_json()));
+    return socket;
+  };
+  // Robin's socket opens first: Dana's handshake answer must not reach it.
+  auto robins = open(robin);
+  const FakeEnvelope robin_hello = next_frame(*robins);
+  auto danas = open(dana);
+  const FakeEnvelope dana_hello = next_frame(*danas);
+  ASSERT_EQ(robin_hello.p1, "Success") << robin_hello.to_json();
+  ASSERT_EQ(dana_hello.p1, "Success") << dana_hello.to_json();
+  EXPECT_NE(robin_hello.p3, dana_hello.p3) << "one key for two accounts";
+
+  ASSERT_EQ(call("HAPI_Relationships_RemoveContact", {"user", robin, "0190a000-0000-7000-8000-00000000000a"}).p1,
+            "Success");
+  EXPECT_EQ(event_type(next_frame(*robins)), "identity.relationship.contact_removed for " + robin);
+  const auto asked = calendar_call(services->base_url(), "HAPI_Relationships_RequestContactByUname", robin,
+                                   "robin-token", {services->demo->email, "0190a000-0000-7000-8000-00000000000b"});
+  ASSERT_EQ(asked.envelope.p1, "Success") << asked.envelope.to_json();
+  // Dana's first event is Robin's request: the removal told only Robin.
+  EXPECT_EQ(event_type(next_frame(*danas)), "identity.relationship.contact_requested for " + dana);
+  ASSERT_EQ(call("HAPI_Relationships_AcceptContactRequest", {robin, "0190a000-0000-7000-8000-00000000000c"}).p1,
+            "Success");
+  // Robin's next is the accept: neither his own request nor Dana's handshake came to him.
+  EXPECT_EQ(event_type(next_frame(*robins)), "identity.relationship.contact_accepted for " + robin);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
     EXPECT_EQ(account->state, "active");
     EXPECT_FALSE(account->first_name.empty());
     EXPECT_FALSE(account->display_name.empty());
+    // The account that shares the team calendar can sign in, with a password of the database's own.
+    const auto sharer = first->identity->account(first->demo->sharer_uuid);
+    ASSERT_TRUE(sharer);
+    EXPECT_EQ(sharer->state, "active");
+    EXPECT_EQ(sharer->email, first->demo->sharer_email);
+    EXPECT_EQ(sharer->password, first->demo->sharer_password);
+    EXPECT_GE(first->demo->sharer_password.size(), 12u);
+    EXPECT_NE(first->demo->sharer_password, second->demo->sharer_password);
 
     EXPECT_GE(events.size(), 250u);
     EXPECT_LE(events.size(), 350u);

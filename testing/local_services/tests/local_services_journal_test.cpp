@@ -42,11 +42,12 @@ struct Session {
   std::string refresh;   // the identity session's refresh token
 };
 
-// Signs in as the client does: identity login, then the hub's exchange.
-Session sign_in(const Program& p) {
+// Signs in as the client does: identity login, then the hub's exchange;
+// `account` is how the program's lines name the credentials.
+Session sign_in(const Program& p, const std::string& account = "demo") {
   FakeEnvelope login;
   login.req = "EAAPI_Login";
-  login.p3 = {p.lines.at("demo e-mail"), p.lines.at("demo password"), "tavik-horlane,tavik-zun"};
+  login.p3 = {p.lines.at(account + " e-mail"), p.lines.at(account + " password"), "tavik-horlane,tavik-zun"};
   const auto identity = post_envelope(p.base_url + "/api", login).envelope;
   if (identity.p1 != "Success" || identity.p4.empty()) return {};
   FakeEnvelope exchange;
@@ -172,6 +173,103 @@ TEST_F(LocalServicesJournalTest, AKilledProgramLosesAtMostTheRequestInFlightAndT
   for (int round = 0; round < 20; ++round) {
     EXPECT_EQ(count_titled(events, "Saved " + std::to_string(round)), 1) << round;
   }
+}
+
+// The second printed account is the demo's contact who owns the team
+// calendar; the two find each other by e-mail and every step reaches both.
+TEST_F(LocalServicesJournalTest, TheSecondDemoAccountSignsInAndTheTwoAccountsActOnEachOther) {
+  Program p = start();
+  ASSERT_FALSE(p.base_url.empty());
+  ASSERT_TRUE(p.lines.count("second demo e-mail") && p.lines.count("second demo password"));
+  EXPECT_NE(p.lines.at("second demo password"), p.lines.at("demo password"));
+  const Session dana = sign_in(p), robin = sign_in(p, "second demo");
+  ASSERT_FALSE(dana.token.empty());
+  ASSERT_FALSE(robin.token.empty()) << "the second account does not sign in";
+  ASSERT_NE(dana.user, robin.user);
+  const auto call = [&](const Session& s, const std::string& op, FakeTexts p3) {
+    return calendar_call(p.base_url, op, s.user, s.token, std::move(p3)).envelope;
+  };
+  const auto has_row = [](const FakeEnvelope& e, std::size_t column, const std::string& value) {
+    for (const auto& row : e.p4) {
+      if (row.size() > column && row[column] == value) return true;
+    }
+    return false;
+  };
+
+  // Robin owns the calendar Dana reads, and each lists the other as a contact with a picture.
+  const auto calendars = call(robin, "HAPI_ListCalendars", {"0", "200"});
+  ASSERT_EQ(calendars.p4.size(), 1u) << calendars.to_json();
+  EXPECT_EQ(calendars.p4[0].at(15), "owner");
+  EXPECT_EQ(calendars.p4[0].at(0), call(dana, "HAPI_ListSharedCalendars", {"0", "200"}).p4.at(0).at(0));
+  const auto robins = call(robin, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"});
+  ASSERT_EQ(robins.p4.size(), 1u) << robins.to_json();
+  EXPECT_EQ(robins.p4[0].at(0), dana.user);
+  EXPECT_FALSE(robins.p4[0].at(3).empty()) << "Dana's picture";
+  EXPECT_TRUE(has_row(call(dana, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"}), 0, robin.user));
+
+  // Dana removes Robin and asks again by e-mail; Robin accepts.
+  ASSERT_EQ(call(dana, "HAPI_Relationships_RemoveContact", {"user", robin.user, "req-remove"}).p1, "Success");
+  EXPECT_TRUE(call(robin, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"}).p4.empty());
+  const auto asked = call(dana, "HAPI_Relationships_RequestContactByUname", {p.lines.at("second demo e-mail"), "req-ask"});
+  ASSERT_EQ(asked.p1, "Success") << asked.to_json();
+  EXPECT_TRUE(has_row(call(dana, "HAPI_Relationships_ListContactRequests", {"outgoing", "0", "50"}), 0, robin.user));
+  const auto incoming = call(robin, "HAPI_Relationships_ListContactRequests", {"incoming", "0", "50"});
+  ASSERT_TRUE(has_row(incoming, 0, dana.user)) << incoming.to_json();
+  ASSERT_EQ(call(robin, "HAPI_Relationships_AcceptContactRequest", {dana.user, "req-accept"}).p1, "Success");
+  EXPECT_TRUE(has_row(call(dana, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"}), 0, robin.user));
+  EXPECT_TRUE(has_row(call(robin, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"}), 0, dana.user));
+  EXPECT_EQ(stop_program(p), 0);
+
+  // Both passwords are the database's own and last across restarts.
+  Program again = start();
+  EXPECT_EQ(again.lines.at("second demo password"), p.lines.at("second demo password"));
+  EXPECT_EQ(again.lines.at("demo password"), p.lines.at("demo password"));
+  EXPECT_EQ(stop_program(again), 0);
+}
+
+// A second start on a folder that a running program serves uses that
+// program's services: one journal, one state, whichever address a client
+// was given. Once the first has stopped, a start serves the folder again.
+TEST_F(LocalServicesJournalTest, ASecondStartOnAServedFolderUsesTheRunningServices) {
+  Program first = start();
+  ASSERT_FALSE(first.base_url.empty());
+  Program second = start();
+  ASSERT_FALSE(second.base_url.empty());
+  EXPECT_EQ(second.base_url, first.base_url);
+  EXPECT_EQ(second.lines, first.lines);
+  const Session s = sign_in(second);
+  ASSERT_FALSE(s.token.empty());
+  const auto created = calendar_call(second.base_url, "HAPI_CreateEvent", s.user, s.token,
+                                     create_fields("demo-work", "Seen by both", "req-both"));
+  ASSERT_EQ(created.envelope.p1, "Success") << created.envelope.to_json();
+  EXPECT_EQ(stop_program(second), 0);
+  // The first still answers, with what was written through the second's address.
+  const auto repeated = calendar_call(first.base_url, "HAPI_CreateEvent", s.user, s.token,
+                                      create_fields("demo-work", "Seen by both", "req-both"));
+  EXPECT_EQ(repeated.envelope.p3.at(0), created.envelope.p3.at(0));
+  EXPECT_EQ(stop_program(first), 0);
+
+  Program third = start();
+  ASSERT_FALSE(third.base_url.empty());
+  EXPECT_EQ(stop_program(third), 0);
+  EXPECT_EQ(count_titled(reopen()->calendar->events(), "Seen by both"), 1);
+}
+
+// Told to stop while a second start uses its services (a second window is
+// open), the serving program answers on until that start has stopped.
+TEST_F(LocalServicesJournalTest, AServingProgramToldToStopServesUntilTheStartsUsingItHaveStopped) {
+  Program first = start();
+  ASSERT_FALSE(first.base_url.empty());
+  Program second = start();
+  ASSERT_EQ(second.base_url, first.base_url);
+  ::kill(first.pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), 0) << "the services ended under the second window";
+  EXPECT_FALSE(sign_in(second).token.empty());
+  EXPECT_EQ(stop_program(second), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first.pid, &status, 0), first.pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(LocalServicesJournalTest, UnknownOperationsGetTheFailureEnvelope) {

@@ -6,16 +6,11 @@ namespace tavik::testing {
 
 namespace fs = std::filesystem;
 
-void LocalServicesWindowRun::SetUp() {
-  if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
-  dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  // A display of its own: windows of tests running beside it would cover
-  // the pixels it reads and take the clicks it sends.
+std::string start_virtual_display(pid_t& server) {
   int number[2];
-  ASSERT_EQ(::pipe(number), 0);
-  xvfb = ::fork();
-  if (xvfb == 0) {
+  if (::pipe(number) != 0) return {};
+  server = ::fork();
+  if (server == 0) {
     ::close(number[0]);
     const std::string fd = std::to_string(number[1]);
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
@@ -27,8 +22,18 @@ void LocalServicesWindowRun::SetUp() {
   char c = 0;
   while (::read(number[0], &c, 1) == 1 && c != '\n') digits += c;
   ::close(number[0]);
-  ASSERT_FALSE(digits.empty()) << "Xvfb did not start";
-  ::setenv("DISPLAY", (":" + digits).c_str(), 1);
+  return digits.empty() ? std::string() : ":" + digits;
+}
+
+void LocalServicesWindowRun::SetUp() {
+  if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
+  dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // A display of its own: windows of tests running beside it would cover
+  // the pixels it reads and take the clicks it sends.
+  const std::string name = start_virtual_display(xvfb);
+  ASSERT_FALSE(name.empty()) << "Xvfb did not start";
+  ::setenv("DISPLAY", name.c_str(), 1);
   display = std::make_unique<DisplayPixels>();
   ASSERT_TRUE(display->open());
 }

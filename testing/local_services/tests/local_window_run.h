@@ -70,6 +70,10 @@ inline std::vector<pid_t> group_members(pid_t group, const std::string& name) {
   return out;
 }
 
+/// Starts Xvfb (1920 × 1080) on a free display number; its name (":N"), or
+/// empty when it did not start. `server` is its process.
+std::string start_virtual_display(pid_t& server);
+
 /// Frames the application ran (host) and prepared for drawing (drawn).
 struct FrameCounts {
   long long host = -1, drawn = -1;

@@ -108,7 +108,8 @@ void contact_edit_row_build(ContactRowSpec spec, VantrelController& c, WidgetId 
 }
 
 WidgetId contacts_text_item_build(const std::string& value, VantrelController& c, WidgetId parent) {
-  return vc::controller_insert_child(c, parent, {}, {},
+  // Grows into the card: a card places children without a weight at the rect they were given.
+  return vc::controller_insert_child(c, parent, {}, contacts_grow(),
                                      text(value, 13, 18, qim::vantrel_theme::theme().text_secondary_colour));
 }
 

@@ -1,6 +1,11 @@
 #include "pages/contacts_view/dialog_fields.h"
 
 #include "pages/event_editor/editor_text.h"
+#include <algorithm>
+#include <cmath>
+
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -20,16 +25,37 @@ std::string dialog_cell_text(const std::shared_ptr<DialogTextCell>& cell) {
 DialogFieldsBody::DialogFieldsBody(float row_spacing, std::optional<std::string> hint, std::vector<DialogField> fields)
     : m_spacing(row_spacing), m_hint(std::move(hint)), m_fields(std::move(fields)) {}
 
+namespace {
+
+// Tracks `id` as one of the body's stacked rows at `height`, in mount order.
+void set_row_height(dlg::VantrelController& controller, dlg::DialogBodyContext& context, dlg::WidgetId id, float height) {
+  qim::vantrel_controller::LayoutProps props;
+  props.min_height = props.max_height = height;
+  qim::vantrel_controller::controller_set_layout_props(controller, id, props);
+  auto rows = context.rows->borrow();
+  if (!rows->on) return;
+  rows->rows.emplace_back(id, height);
+  context.cells->content_height = rows->total_height();
+  context.cells->body_height = std::max(rows->total_height(), 1.0f);
+  context.cells->height_exact = false;
+}
+
+}  // namespace
+
 dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelController& controller,
                                             dlg::DialogBodyContext& context) {
   const auto host = dlg::dialog_clear_content(context, controller, m_spacing);
+  std::optional<dlg::WidgetId> hint_id;
   if (m_hint) {
     auto hint = std::make_unique<VantrelText>(*m_hint);
     hint->font_size = 14;
     hint->line_height = 20;
     hint->colour = qim::vantrel_theme::theme().text_colour;
     hint->wrap = true;
-    dlg::dialog_append_content(context, controller, host, std::move(hint));
+    // A wrapped text has no height of its own: it gets one line's row here
+    // and the height of its lines at the dialog's width in the frame hook.
+    hint_id = dlg::dialog_append_content(context, controller, host, std::move(hint));
+    set_row_height(controller, context, *hint_id, 20.0f);
   }
   for (auto& field : m_fields) {
     auto input = std::make_unique<VantrelTextInput>(VantrelTextInput().with_multi_line(field.multi_line));
@@ -42,7 +68,30 @@ dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelCon
     context.navigation.push_back(id);
     if (!*context.main_widget) *context.main_widget = id;
   }
-  return {};
+  if (!hint_id) return {};
+  return [rows = context.rows, id = *hint_id](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
+    // Measured a little narrower than the row: the drawn layout, at the
+    // renderer's rounded width, can break a line that only just fits here.
+    // A spare line costs blank space; a missing one cuts the hint off.
+    const float width = std::max(frame.available_width - 16.0f, 1.0f);
+    const auto measured = qim::vantrel_controller::controller_measure_content_height(c, id, width);
+    if (!measured || !std::isfinite(*measured) || *measured <= 0.0f) return;
+    const float height = std::max(std::ceil(*measured), 20.0f);
+    float total = 0.0f;
+    {
+      auto list = rows->borrow();
+      auto row = std::find_if(list->rows.begin(), list->rows.end(), [&](const auto& r) { return r.first == id; });
+      if (row == list->rows.end() || row->second == height) return;
+      row->second = height;
+      total = list->total_height();
+    }
+    qim::vantrel_controller::LayoutProps props;
+    props.min_height = props.max_height = height;
+    qim::vantrel_controller::controller_set_layout_props(c, id, props);
+    frame.cells->content_height = total;
+    frame.cells->body_height = std::max(total, 1.0f);
+    frame.cells->height_exact = false;
+  };
 }
 
 dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::string title,

@@ -36,6 +36,13 @@ TEST_F(ContactsPageTest, AnUnloadedPageShowsOneEmptyRowPerListAndZeroCounts) {
   EXPECT_EQ(row_height(c(), rows(views.contacts_list)[0]), 92.0f);
   EXPECT_EQ(texts_in(rows(views.safety_list)[0]),
             std::vector<std::string>{"No blocked or muted relationships are currently recorded."});
+  // The empty row's text fills its card: one mounted at no size leaves the card blank.
+  const auto text = vc::controller_children_of(c(), rows(views.contacts_list)[0]);
+  ASSERT_EQ(text.size(), 1u);
+  const auto bounds = vc::controller_widget_bounds(c(), text[0]);
+  ASSERT_TRUE(bounds);
+  EXPECT_GT(bounds->width * 0.5f * c().viewport.width, 200.0f);
+  EXPECT_GE(bounds->height * 0.5f * c().viewport.height, 18.0f);
 }
 
 TEST_F(ContactsPageTest, LoadedListsAreBuiltOnceAndAnUnchangedFrameWritesNothing) {
@@ -291,6 +298,35 @@ TEST_F(ContactsPageTest, ARequestSendsTheTrimmedAddressThenListsOnlyTheOutgoingR
                                       "HAPI_Relationships_ListContactRequests"}));
   EXPECT_EQ(without_id(sent("HAPI_Relationships_RequestContactByUname")), std::vector<std::string>{"a@b.c"});
   row_with(views.requests_list, "Gus");
+}
+
+// The request dialog's hint wraps at the dialog's width and takes its own
+// rows above the address field; a text without a height would be placed at none.
+TEST_F(ContactsPageTest, TheRequestDialogShowsItsHintAboveTheAddressField) {
+  show_loaded();
+  tap(root, "Request");
+  for (int i = 0; i < 3; ++i) {
+    dialogs.step();
+    vc::controller_ensure_layout(c());
+  }
+  ASSERT_FALSE(dialogs.overlays.runtime->entries.empty());
+  const WidgetId dialog = dialogs.overlays.runtime->entries.back().root;
+  std::optional<WidgetId> hint;
+  for (WidgetId w : all_of<vw::vantrel_text::VantrelText>(dialog)) {
+    if (vc::controller_widget_as<vw::vantrel_text::VantrelText>(c(), w)->text ==
+        "Enter the e-mail address of another user on tavik.cal to request them as a contact.") {
+      hint = w;
+    }
+  }
+  ASSERT_TRUE(hint);
+  const auto field = all_of<vw::vantrel_text_input::VantrelTextInput>(dialog);
+  ASSERT_EQ(field.size(), 1u);
+  const auto text = *vc::controller_widget_bounds(c(), *hint);
+  const auto input = *vc::controller_widget_bounds(c(), field[0]);
+  const float px_high = 0.5f * c().viewport.height;
+  EXPECT_GE(text.height * px_high, 19.5f);
+  EXPECT_GT(text.width * 0.5f * c().viewport.width, 200.0f);
+  EXPECT_GE(text.y, input.y + input.height - 0.001f) << "the hint overlaps the field";  // y grows upwards
 }
 
 TEST_F(ContactsPageTest, ABlankSearchClearsTheSearchReloadsAndCloses) {

@@ -1,0 +1,212 @@
+// Two windows of `./scripts/run --local`, each on a display of its own and
+// signed in to one of the two printed demo accounts, on the one set of
+// services the second command finds running: Dana removes Robin and asks
+// for him again by e-mail, Robin's window shows the request without being
+// touched and accepts it, and both contact lists show the other again.
+// Driven from outside with xdotool, seen through the displays' pixels.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContactsWindowRun : public LocalServicesWindowRun {
+ protected:
+  /// One window with its display and its place on it.
+  struct Side {
+    LocalAppRun* run = nullptr;
+    std::string display_name;
+    std::unique_ptr<DisplayPixels> pixels;  // while another side is in use
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string window;
+  };
+
+  void SetUp() override {
+    LocalServicesWindowRun::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dana.run = &app;
+    dana.display_name = std::getenv("DISPLAY");
+    current = &dana;
+    robin.run = &second;
+    robin.display_name = start_virtual_display(second_xvfb);
+    ASSERT_FALSE(robin.display_name.empty()) << "the second Xvfb did not start";
+    ::setenv("DISPLAY", robin.display_name.c_str(), 1);
+    robin.pixels = std::make_unique<DisplayPixels>();
+    ::setenv("DISPLAY", dana.display_name.c_str(), 1);
+    ASSERT_TRUE(robin.pixels->open());
+  }
+
+  void TearDown() override {
+    if (second.group > 0) EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
+    // The displays' connections close before their servers go.
+    dana.pixels.reset();
+    robin.pixels.reset();
+    display.reset();
+    if (second_xvfb > 0) {
+      ::kill(second_xvfb, SIGTERM);
+      ::waitpid(second_xvfb, nullptr, 0);
+    }
+    if (!dana.display_name.empty()) ::setenv("DISPLAY", dana.display_name.c_str(), 1);
+    LocalServicesWindowRun::TearDown();
+  }
+
+  /// Points clicks, typing and pixels at `side`'s display and window.
+  void use(Side& side) {
+    if (current == &side) return;
+    current->pixels = std::move(display);
+    current->left = left, current->top = top, current->width = width, current->height = height;
+    current->window = window;
+    display = std::move(side.pixels);
+    left = side.left, top = side.top, width = side.width, height = side.height;
+    window = side.window;
+    ::setenv("DISPLAY", side.display_name.c_str(), 1);
+    current = &side;
+  }
+
+  /// Whether the window shows text in the box from (x0, y0) to (x1, y1):
+  /// a few pixels far darker than the light page and cards.
+  bool ink(int x0, int y0, int x1, int y1) const {
+    int dark = 0;
+    for (int y = y0; y <= y1; y += 2) {
+      for (int x = x0; x <= x1; x += 2) {
+        const Rgb p = pixel(x, y);
+        dark += p.r + p.g + p.b < 450;
+      }
+    }
+    return dark >= 4;
+  }
+
+  /// Opens the drawer and its "Contacts" entry; true once `shown` holds.
+  bool open_contacts(const std::function<bool()>& shown) {
+    const Rgb band{0xE6, 0xEE, 0xFB};
+    const auto drawer_open = [&] { return !pixel(760, 103).near(band, 12); };
+    if (!click_until(31, 63, drawer_open, 4)) return false;
+    return click_until(174, 393, shown);
+  }
+
+  Side dana, robin;
+  Side* current = nullptr;
+  LocalAppRun second;
+  pid_t second_xvfb = -1;
+};
+
+// Offsets from each window's top-left corner at its opening size.
+const Rgb kRobinPicture{0x2E, 0x7D, 0x5B};  // the top of his green blend
+const Rgb kSamPicture{0x8E, 0x3B, 0x2F};
+const Rgb kDanaPicture{0xE0, 0x67, 0x2F};
+
+TEST_F(ContactsWindowRun, ARequestFromOneWindowShowsInTheOtherAndItsAcceptMakesThemContactsAgain) {
+  start();
+  ASSERT_TRUE(printed.count("second demo e-mail") && printed.count("second demo password"));
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+  use(robin);
+  second.dir = dir / "home-second";
+  second.start(dir / "state");
+  EXPECT_EQ(second.printed["services"], printed["services"]) << "the second window has services of its own";
+  ASSERT_TRUE(find_window(second)) << "no second window";
+  ASSERT_TRUE(sign_in(printed["second demo e-mail"], printed["second demo password"]));
+
+  // Each contacts page lists the other account first, with its picture.
+  const auto robin_lists_dana = [&] { return pixel(56, 248).near(kDanaPicture, 30); };
+  ASSERT_TRUE(open_contacts(robin_lists_dana)) << "Robin's contacts page does not list Dana";
+  use(dana);
+  const auto dana_lists_robin_first = [&] { return pixel(60, 230).near(kRobinPicture, 40); };
+  ASSERT_TRUE(open_contacts(dana_lists_robin_first)) << "Dana's contacts page does not list Robin";
+  screenshot("contacts-two-windows-dana");
+
+  // Dana removes Robin: his "more" menu, "Remove Contact", then "Remove".
+  const auto dana_lists_sam_first = [&] { return pixel(60, 230).near(kSamPicture, 40); };
+  const auto menu_open = [&] { return ink(680, 285, 775, 299); };
+  ASSERT_TRUE(click_until(785, 248, menu_open)) << "no actions menu";
+  const auto confirming = [&] { return ink(440, 520, 500, 535); };
+  ASSERT_TRUE(click_until(727, 292, confirming)) << "no removal confirmation";
+  ASSERT_TRUE(click_until(471, 528, dana_lists_sam_first)) << "Robin stays in Dana's list";
+  // Robin's window follows by itself: Dana leaves his list.
+  use(robin);
+  EXPECT_TRUE(wait_until([&] { return !robin_lists_dana(); }, 20s)) << "Robin's list still shows Dana";
+  // His Requests tab: nothing pending, no "Accept" at the first row's place.
+  const auto robin_has_incoming = [&] { return ink(740, 262, 785, 277); };
+  click(414, 103);
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(robin_has_incoming());
+  screenshot("contacts-two-windows-robin-removed");
+
+  // Dana asks for Robin by e-mail, typed with spaces around it.
+  use(dana);
+  const auto request_dialog = [&] { return ink(580, 543, 620, 557); };  // its "Submit"
+  ASSERT_TRUE(click_until(759, 174, request_dialog)) << "no request dialog";
+  click(414, 503);  // the address field, under the two lines of the hint
+  run_command("xdotool type --delay 20 ' " + printed["second demo e-mail"] + " '");
+  ASSERT_TRUE(click_until(598, 550, [&] { return !request_dialog(); })) << "the request dialog stays open";
+  // Her Requests tab: Lee's incoming request, Ari's and now Robin's outgoing one.
+  const auto third_request = [&] { return ink(28, 517, 110, 533); };
+  EXPECT_TRUE(click_until(414, 103, third_request)) << "no outgoing request to Robin";
+  screenshot("contacts-two-windows-dana-requested");
+
+  // Robin's window shows the incoming request without being touched, and he accepts it.
+  use(robin);
+  ASSERT_TRUE(wait_until(robin_has_incoming, 20s)) << "Robin's window shows no incoming request";
+  screenshot("contacts-two-windows-robin-incoming");
+  ASSERT_TRUE(click_until(762, 269, [&] { return !robin_has_incoming(); })) << "the request stays";
+  EXPECT_TRUE(click_until(138, 103, robin_lists_dana)) << "Robin's contacts do not list Dana again";
+  screenshot("contacts-two-windows-robin-accepted");
+
+  // Dana's lists follow the accept by themselves: Robin is a contact again,
+  // his request gone from her outgoing ones.
+  use(dana);
+  EXPECT_TRUE(wait_until([&] { return !third_request(); }, 20s)) << "Dana's outgoing request stays";
+  const auto robin_third = [&] { return pixel(60, 410).near(kRobinPicture, 40); };
+  EXPECT_TRUE(click_until(138, 103, robin_third)) << "Dana's contacts do not list Robin again";
+  screenshot("contacts-two-windows-dana-accepted");
+
+  // Both windows settle: idle contacts pages draw nothing.
+  for (Side* side : {&dana, &robin}) {
+    use(*side);
+    const FrameCounts idle = idle_frames(*side->run);
+    EXPECT_EQ(idle.host, 0) << side->display_name;
+    EXPECT_EQ(idle.drawn, 0) << side->display_name;
+  }
+
+  // One journal holds both accounts' steps, each made by its own account.
+  ASSERT_TRUE(second.stop());
+  ASSERT_TRUE(app.stop());
+  LocalServicesOptions options;
+  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  std::map<std::string, std::vector<FakeEnvelope>> sent;
+  for (const auto& entry : services->journal->entries()) {
+    if (auto envelope = FakeEnvelope::from_json(entry.request.body)) sent[envelope->req].push_back(*envelope);
+  }
+  const std::string& dana_id = services->demo->user_uuid;
+  const std::string& robin_id = services->demo->sharer_uuid;
+  ASSERT_EQ(sent["HAPI_Relationships_RemoveContact"].size(), 1u);
+  EXPECT_EQ(sent["HAPI_Relationships_RemoveContact"][0].p1, dana_id);
+  EXPECT_EQ(sent["HAPI_Relationships_RemoveContact"][0].p3.at(1), robin_id);
+  ASSERT_EQ(sent["HAPI_Relationships_RequestContactByUname"].size(), 1u);
+  EXPECT_EQ(sent["HAPI_Relationships_RequestContactByUname"][0].p1, dana_id);
+  EXPECT_EQ(sent["HAPI_Relationships_RequestContactByUname"][0].p3.at(0), printed["second demo e-mail"]);
+  ASSERT_EQ(sent["HAPI_Relationships_AcceptContactRequest"].size(), 1u);
+  EXPECT_EQ(sent["HAPI_Relationships_AcceptContactRequest"][0].p1, robin_id);
+  EXPECT_EQ(sent["HAPI_Relationships_AcceptContactRequest"][0].p3.at(0), dana_id);
+}
+
+}  // namespace
+}  // namespace tavik::testing
