@@ -1,5 +1,9 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
@@ -84,7 +88,7 @@ HttpReply FakeWellbeing::State::finish(FakeEnvelope reply, const std::optional<W
 }
 
 HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
-  std::lock_guard lock(mutex);
+  std::unique_lock lock(mutex);
   std::optional<WellbeingFault> fault;
   if (auto refused = refusal(request, fault)) return *refused;
 
@@ -121,6 +125,16 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
   for (const auto& r : changed) reply.p4.push_back(r.row());
   reply.p5[2] = std::move(outcomes);
+
+  // An answer changes the progress the service shows for its day (and its
+  // period), so the reply carries the cells worked out anew. The cells keep
+  // their own lock, taken after this one is released.
+  std::vector<FakeRecord> entries;
+  std::copy_if(changed.begin(), changed.end(), std::back_inserter(entries),
+               [](const FakeRecord& r) { return r.kind == "entry"; });
+  const CellRecompute recompute = recompute_cells;
+  lock.unlock();
+  if (recompute && !entries.empty()) std::tie(reply.p5[0], reply.p5[1]) = recompute(entries);
   return finish(std::move(reply), fault);
 }
 
@@ -141,6 +155,11 @@ HttpReply FakeWellbeing::State::read_habit(const FakeEnvelope& request) {
   reply.p4 = model.habit_read(named);
   for (auto& row : fake_timer_rows(model, named)) reply.p4.push_back(std::move(row));
   return finish(std::move(reply), fault);
+}
+
+void FakeWellbeing::on_entries_written(CellRecompute recompute) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->recompute_cells = std::move(recompute);
 }
 
 void FakeWellbeing::put_record(FakeTexts record) {

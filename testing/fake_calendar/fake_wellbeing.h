@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_service.h"
@@ -57,6 +58,12 @@ class FakeWellbeing {
   /// How many requests named this uuid, repeats included.
   std::size_t deliveries(const std::string& uuid) const;
 
+  /// The cells a write's log entries touch: given the entry records a write
+  /// request stored (deleted ones too), the day cell rows and the period
+  /// cell rows to send with its reply. Called outside the model's lock.
+  using CellRecompute = std::function<std::pair<FakeRows, FakeRows>(const std::vector<FakeRecord>& entries)>;
+  void on_entries_written(CellRecompute recompute);
+
  private:
   struct State {
     mutable std::mutex mutex;
@@ -70,6 +77,7 @@ class FakeWellbeing {
     std::vector<std::string> read_receipts;
     std::map<std::string, std::deque<WellbeingFault>> faults;
     std::map<std::string, bool> hung;
+    CellRecompute recompute_cells;
 
     HttpReply write(const FakeEnvelope& request);
     HttpReply read_habit(const FakeEnvelope& request);

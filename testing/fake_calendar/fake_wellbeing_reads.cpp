@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "testing/fake_calendar/fake_wellbeing_cells.h"
 
 namespace tavik::testing {
 
@@ -265,6 +268,40 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
+  // Stores `row` under `key` one version past the cell it replaces.
+  static const FakeTexts& store_cell(std::map<std::pair<std::string, std::string>, FakeTexts>& map,
+                                     std::pair<std::string, std::string> key, FakeTexts row) {
+    std::int64_t version = 0;
+    if (auto old = map.find(key); old != map.end()) {
+      try {
+        version = std::stoll(old->second[11]);
+      } catch (...) {
+      }
+    }
+    row[11] = std::to_string(version + 1);
+    return map[std::move(key)] = std::move(row);
+  }
+
+  // The cells of the (habit, date) pairs that `entries` name, worked out
+  // anew and stored; gives the day rows and the period rows.
+  std::pair<FakeRows, FakeRows> recompute(const std::vector<FakeRecord>& entries) {
+    std::lock_guard lock(mutex);
+    const FakeWellbeingModel model = wellbeing->model();
+    std::set<std::pair<std::string, std::string>> done;
+    FakeRows days, period_rows;
+    for (const auto& e : entries) {
+      if (!done.insert({e.parent_uuid, e.date}).second) continue;
+      auto worked_out = fake_cells_for(model, e.parent_uuid, e.date, now_ms());
+      if (!worked_out) continue;
+      days.push_back(store_cell(cells, {e.parent_uuid, e.date}, std::move(worked_out->day)));
+      if (worked_out->period) {
+        const std::string start = (*worked_out->period)[2];
+        period_rows.push_back(store_cell(periods, {e.parent_uuid, start}, std::move(*worked_out->period)));
+      }
+    }
+    return {std::move(days), std::move(period_rows)};
+  }
+
   static std::string revision_of(std::int64_t version) {
     char buf[65];
     std::snprintf(buf, sizeof buf, "%064llx", static_cast<unsigned long long>(version));
@@ -285,6 +322,7 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
       {"HAPI_ListMyWellbeingHabits", &State::habits},        {"HAPI_LoadMyWellbeingWindows", &State::windows},
       {"HAPI_ListMyThreeGoodThings", &State::reflections},  {"HAPI_GetMyAffirmationAutomation", &State::affirmations},
   };
+  wellbeing.on_entries_written([s](const std::vector<FakeRecord>& entries) { return s->recompute(entries); });
   for (const auto& read : reads) {
     // Only a Bootstrap may come before the client knows the generation.
     const bool may_lack_generation = read.handler == &State::bootstrap;
@@ -297,6 +335,14 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
 void FakeWellbeingReads::put_cell(FakeTexts cell) {
   std::lock_guard lock(m_state->mutex);
   if (cell.size() == 16) m_state->cells[{cell[0], cell[1]}] = std::move(cell);
+}
+
+void FakeWellbeingReads::refresh_cells(const std::string& habit, const std::string& date) {
+  FakeRecord day;
+  day.kind = "entry";
+  day.parent_uuid = habit;
+  day.date = date;
+  m_state->recompute({day});
 }
 
 void FakeWellbeingReads::put_period(FakeTexts cell) {
