@@ -253,4 +253,9 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   return services;
 }
 
+void LocalServices::end_every_session() {
+  calendar->sign_out_everyone();
+  notifications->close_sockets(4001, "session ended");
+}
+
 }  // namespace tavik::testing

@@ -1,5 +1,6 @@
 // tavik-local-services: serves the loopback fakes on 127.0.0.1 until SIGINT
-// or SIGTERM. Prints the notification service's address, the demo account
+// or SIGTERM; SIGUSR1 ends every signed-in session (the applications using
+// them are signed out), as revoking an account's sessions would. Prints the notification service's address, the demo account
 // when there is one, and last "listening on <address>" once it accepts
 // requests.
 
@@ -22,7 +23,8 @@ int usage() {
                "  --port     loopback port to listen on (default 0: any free port)\n"
                "  --data     folder of the lasting state (default: tavik-local-services in the state folder)\n"
                "  --seed     write the demo account and its calendars into an empty folder\n"
-               "  --session  a session the calendar service accepts (repeatable)\n");
+               "  --session  a session the calendar service accepts (repeatable)\n"
+               "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   std::string error;
@@ -100,6 +103,6 @@ int main(int argc, char** argv) {
   std::printf("listening on %s\n", services->base_url().c_str());
   std::fflush(stdout);
   int signal_number = 0;
-  sigwait(&stop, &signal_number);
+  while (sigwait(&stop, &signal_number) == 0 && signal_number == SIGUSR1) services->end_every_session();
   return 0;
 }

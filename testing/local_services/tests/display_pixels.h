@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace tavik::testing {
 
@@ -21,6 +22,8 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
+  /// Writes the whole screen to `path` as a PNG; false when it could not.
+  bool save_png(const std::string& path) const;
 
  private:
   void* m_display = nullptr;

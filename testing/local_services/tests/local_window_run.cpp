@@ -111,7 +111,7 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
 void LocalServicesWindowRun::screenshot(const std::string& name) const {
   const fs::path folder = fs::path(TAVIK_BUILD_DIR) / "screenshots";
   fs::create_directories(folder);
-  run_command("import -window root " + (folder / (name + ".png")).string() + " 2>/dev/null");
+  EXPECT_TRUE(display->save_png((folder / (name + ".png")).string())) << "no screenshot " << name;
 }
 
 FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chrono::seconds span) const {

@@ -1,9 +1,14 @@
 // The wellbeing page of `./scripts/run --local` in a real window: reached
 // from the drawer, idle once loaded, and its "New Habit" button opening the
 // preset dialog with its three pictures, which leads on to the custom habit
-// dialog. Idle means no frame run and none drawn for five seconds.
+// dialog; its "History range" leading through "Manage habits" and a picked
+// habit's "Edit" to "Habit Settings", and the open dialogs closing when the
+// services end the session. Idle means no frame run and none drawn for five
+// seconds.
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <functional>
 #include <string>
@@ -19,8 +24,22 @@ bool teal(const Rgb& p) { return p.g > p.r + 30 && p.b > p.r && p.g + 10 >= p.b;
 bool sunset(const Rgb& p) { return p.r > p.g + 30 && p.g > p.b; }
 bool night(const Rgb& p) { return p.b > p.r + 30 && p.b > p.g + 20 && p.r < 120; }
 
+// The wellbeing page's ground, clear of any dialog's dimming.
+const Rgb kPage{247, 251, 254};
+// A dialog's own ground.
+const Rgb kDialog{251, 252, 253};
+
 class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
+  /// From the month page through the drawer's "Wellbeing" entry.
+  bool open_wellbeing_page() {
+    const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+    if (!click_until(31, 63, drawer_open, 4)) return false;
+    const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kPage, 6); };
+    return click_until(174, 338, on_wellbeing);
+  }
+  bool dimmed() const { return !pixel(60, 300).near(kPage, 6); }
+
   // Share of a patch at a picture's lower left, clear of its caption and
   // drawing, whose pixels are of `family`.
   double share(int centre_y, const std::function<bool(const Rgb&)>& family) const {
@@ -97,6 +116,68 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   const FrameCounts detail_idle = idle_frames(app);
   EXPECT_EQ(detail_idle.host, 0) << "an idle habit page runs no frames";
   EXPECT_EQ(detail_idle.drawn, 0) << "an idle habit page draws nothing";
+}
+
+TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionClosesTheDialogs) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+
+  // "History range", left of "New Habit": Today, Week and Month on a row,
+  // "Manage habits" under them, each as wide as its label.
+  const auto dialog_at = [&](int dx, int dy) { return pixel(dx, dy).near(kDialog, 3); };
+  const auto ranges_shown = [&] { return dimmed() && dialog_at(414, 420) && dialog_at(414, 455); };
+  const bool ranges = click_until(660, 63, ranges_shown);
+  screenshot("wellbeing-history-range");
+  ASSERT_TRUE(ranges) << "no history range choices (see screenshots/wellbeing-history-range.png)";
+  const FrameCounts ranges_idle = idle_frames(app);
+  EXPECT_EQ(ranges_idle.host, 0) << "the idle range choices run no frames";
+  EXPECT_EQ(ranges_idle.drawn, 0) << "the idle range choices draw nothing";
+
+  // "Manage habits" opens the catalogue, wider than the choices, with its
+  // first page of habits listed.
+  const auto catalogue_shown = [&] { return dialog_at(614, 400) && dialog_at(614, 580); };
+  const bool catalogue = click_until(414, 538, catalogue_shown);
+  ASSERT_TRUE(catalogue) << "Manage habits did not open the catalogue";
+  // The habit choice appears once the page is in.
+  ASSERT_TRUE(wait_until([&] { return pixel(414, 551).near(Rgb{255, 255, 255}, 3); }, 10s)) << "no habit choice";
+  screenshot("wellbeing-catalogue");
+  const FrameCounts catalogue_idle = idle_frames(app);
+  EXPECT_EQ(catalogue_idle.host, 0) << "the idle catalogue runs no frames";
+  EXPECT_EQ(catalogue_idle.drawn, 0) << "the idle catalogue draws nothing";
+
+  // The habit choice lists Walk, Read, Water, Mood and Meditate below it;
+  // "Mood" is picked, then "Edit".
+  const auto list_open = [&] { return pixel(414, 740).r > 240; };
+  ASSERT_TRUE(click_until(414, 551, list_open)) << "the habit list did not open";
+  screenshot("wellbeing-catalogue-habits");
+  click(414, 720);
+  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 5s)) << "picking a habit left the list open";
+
+  // "Habit Settings" is taller and narrower than the catalogue it replaces.
+  const auto settings_shown = [&] {
+    return dialog_at(414, 235) && dialog_at(414, 745) && !dialog_at(230, 500) && dimmed();
+  };
+  const bool settings = click_until(561, 601, settings_shown);
+  screenshot("wellbeing-habit-settings");
+  ASSERT_TRUE(settings) << "Edit did not open Habit Settings (see screenshots/wellbeing-habit-settings.png)";
+  // Its name field holds the picked habit's title: text strokes on white.
+  int strokes = 0;
+  for (int dx = 285; dx <= 325; ++dx) strokes += pixel(dx, 288).r < 200;
+  EXPECT_GT(strokes, 3) << "the name field is empty";
+  const FrameCounts settings_idle = idle_frames(app);
+  EXPECT_EQ(settings_idle.host, 0) << "idle Habit Settings run no frames";
+  EXPECT_EQ(settings_idle.drawn, 0) << "idle Habit Settings draw nothing";
+
+  // The services end every session: the application is signed out and no
+  // dialog stays over the sign-in page.
+  const auto services = group_members(app.group, "tavik-local-ser");
+  ASSERT_EQ(services.size(), 1u) << "no local services process";
+  ASSERT_EQ(::kill(services[0], SIGUSR1), 0);
+  const bool closed = wait_until([&] { return !dimmed() && pixel(60, 700).near(kPage, 6); }, 15s);
+  screenshot("wellbeing-session-ended");
+  EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
 }
 
 }  // namespace
