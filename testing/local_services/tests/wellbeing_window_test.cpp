@@ -140,8 +140,9 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   const auto catalogue_shown = [&] { return dialog_at(614, 400) && dialog_at(614, 580); };
   const bool catalogue = click_until(414, 538, catalogue_shown);
   ASSERT_TRUE(catalogue) << "Manage habits did not open the catalogue";
-  // The habit choice appears once the page is in.
-  ASSERT_TRUE(wait_until([&] { return pixel(414, 551).near(Rgb{255, 255, 255}, 3); }, 10s)) << "no habit choice";
+  // The habit choice appears once the page is in, under the instruction's
+  // two lines.
+  ASSERT_TRUE(wait_until([&] { return pixel(414, 562).near(Rgb{255, 255, 255}, 3); }, 10s)) << "no habit choice";
   screenshot("wellbeing-catalogue");
   const FrameCounts catalogue_idle = idle_frames(app);
   EXPECT_EQ(catalogue_idle.host, 0) << "the idle catalogue runs no frames";
@@ -150,16 +151,16 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   // The habit choice lists Walk, Read, Water, Mood and Meditate below it;
   // "Mood" is picked, then "Edit".
   const auto list_open = [&] { return pixel(414, 740).r > 240; };
-  ASSERT_TRUE(click_until(414, 551, list_open)) << "the habit list did not open";
+  ASSERT_TRUE(click_until(414, 562, list_open)) << "the habit list did not open";
   screenshot("wellbeing-catalogue-habits");
-  click(414, 720);
+  click(414, 727);
   ASSERT_TRUE(wait_until([&] { return !list_open(); }, 5s)) << "picking a habit left the list open";
 
   // "Habit Settings" is taller and narrower than the catalogue it replaces.
   const auto settings_shown = [&] {
     return dialog_at(414, 235) && dialog_at(414, 745) && !dialog_at(230, 500) && dimmed();
   };
-  const bool settings = click_until(561, 601, settings_shown);
+  const bool settings = click_until(561, 611, settings_shown);
   screenshot("wellbeing-habit-settings");
   ASSERT_TRUE(settings) << "Edit did not open Habit Settings (see screenshots/wellbeing-habit-settings.png)";
   // Its name field holds the picked habit's title: text strokes on white.
