@@ -181,5 +181,37 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
 }
 
+// An answer saved through the check-in dialog shows on the habit's card
+// once the service has recorded it: the service works out the day anew.
+TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+
+  // Walk's today, the last dot of its first column, is open: the demo's
+  // Walk was not done on the day the services were seeded.
+  const Rgb done{0x5D, 0xAD, 0xEC};
+  ASSERT_FALSE(pixel(80, 347).near(done, 12)) << "today is answered already";
+
+  // "Answer today", then "Yes / No": its chooser covers the note field.
+  const auto checkin_shown = [&] { return dimmed() && pixel(414, 350).near(kDialog, 3); };
+  ASSERT_TRUE(click_until(213, 401, checkin_shown)) << "Answer today opened no check-in";
+  const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
+  ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
+  click(414, 478);  // its choices
+  click(414, 526);  // "Yes"
+  const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
+  screenshot("wellbeing-checkin-yes");
+  ASSERT_TRUE(chosen) << "Set left the chooser open";
+
+  // "Save": the dialog closes once the write is recorded, and the reply's
+  // day shows filled.
+  click(512, 613);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(80, 347).near(done, 12); }, 15s);
+  screenshot("wellbeing-checkin-saved");
+  EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
+}
+
 }  // namespace
 }  // namespace tavik::testing
