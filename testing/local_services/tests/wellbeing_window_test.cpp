@@ -167,6 +167,8 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   int strokes = 0;
   for (int dx = 285; dx <= 325; ++dx) strokes += pixel(dx, 288).r < 200;
   EXPECT_GT(strokes, 3) << "the name field is empty";
+  // Its main colour field shows a swatch of the habit's green.
+  EXPECT_TRUE(pixel(298, 381).near(Rgb{0x2E, 0x7D, 0x32}, 12)) << "no colour swatch";
   const FrameCounts settings_idle = idle_frames(app);
   EXPECT_EQ(settings_idle.host, 0) << "idle Habit Settings run no frames";
   EXPECT_EQ(settings_idle.drawn, 0) << "idle Habit Settings draw nothing";

@@ -49,12 +49,11 @@ void draw_icon(DisplayList& out, const ButtonIcon& icon, const Rect& box, std::u
                                                 "failed to prepare icon image for '"));
     return;
   }
-  DisplayList swatch;
-  const Rect at_origin{0, 0, box.width, box.height};
-  WidgetDecoration d;
-  d.corner_radii.fill(0.3f * icon.size);
-  paint_surface(swatch, at_origin, ctx, std::get<Rgba>(icon.face), d);
-  push_nested(out, std::move(swatch), box);
+  // A rounded rectangle, as the button's own surface is: plain boxes are
+  // drawn before rounded ones, so a plain swatch would lie under the surface.
+  const float r = 0.3f * icon.size;
+  paint_rounded_rect(out, box, ctx, {r, r, r, r}, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f,
+                     {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 // Covers the top border between x0 and x1 (logical px from the left) with the colour behind it.
