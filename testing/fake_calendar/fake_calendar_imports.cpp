@@ -111,10 +111,16 @@ struct FakeCalendarImports::State {
       job.calendar_uuid = request.p3[5];
     } else if (job.target_mode == "create") {
       job.calendar_uuid = fresh_uuid();
+      // The user's own calendar, listed as the service lists one it created.
       FakeTexts calendar(23);
       calendar[0] = job.calendar_uuid;
+      calendar[3] = "personal";
+      calendar[4] = request.p1;
       calendar[5] = request.p3[6];
       calendar[7] = request.p3[7];
+      calendar[8] = "0";
+      calendar[15] = "owner";
+      for (std::size_t column : {18, 19, 20, 21}) calendar[column] = "0";
       if (hold) {
         held.emplace_back(request.p1, calendar);
       } else {

@@ -1,10 +1,13 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 
+#include <date/date.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <tuple>
-
-#include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_dialog_writes.h"
@@ -16,6 +19,26 @@ namespace {
 const char* const kSections =
     R"({"sections":{"habits":{"complete":true,"next_cursor":""},"policies":{"complete":true,"next_cursor":""},)"
     R"("timers":{"complete":true,"next_cursor":""}}})";
+
+std::string next_day(const std::string& text) {
+  std::istringstream in(text);
+  date::sys_days day;
+  in >> date::parse("%F", day);
+  return in.fail() ? text : date::format("%F", day + date::days(1));
+}
+
+// The invalidation naming one day of a habit, a range to the next day.
+std::string day_invalidation(const std::string& habit, const std::string& day) {
+  nlohmann::json range = nlohmann::json::object();
+  range["habit_uuid"] = habit;
+  range["from_date"] = day;
+  range["to_date"] = next_day(day);
+  nlohmann::json out = nlohmann::json::object();
+  out["habit_uuids"] = nlohmann::json::array({habit});
+  out["ranges"] = nlohmann::json::array({range});
+  out["sections"] = nlohmann::json::array({"windows"});
+  return out.dump();
+}
 
 std::int64_t system_now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -127,11 +150,17 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   reply.p5[2] = std::move(outcomes);
 
   // An answer changes the progress the service shows for its day (and its
-  // period), so the reply carries the cells worked out anew. The cells keep
-  // their own lock, taken after this one is released.
+  // period), so the reply carries the cells worked out anew and names each
+  // day it touched, once, so clients load it again. The cells keep their own
+  // lock, taken after this one is released.
   std::vector<FakeRecord> entries;
   std::copy_if(changed.begin(), changed.end(), std::back_inserter(entries),
                [](const FakeRecord& r) { return r.kind == "entry"; });
+  std::set<std::pair<std::string, std::string>> named;
+  for (const auto& e : entries) {
+    if (e.date.empty() || !named.insert({e.parent_uuid, e.date}).second) continue;
+    reply.p5[4].push_back({day_invalidation(e.parent_uuid, e.date)});
+  }
   const CellRecompute recompute = recompute_cells;
   lock.unlock();
   if (recompute && !entries.empty()) std::tie(reply.p5[0], reply.p5[1]) = recompute(entries);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace tavik::testing {
 namespace {
 
@@ -171,16 +173,45 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
       0);
 }
 
-void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today) {
+void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
+                           const std::string& today) {
   std::istringstream in(today);
   date::sys_days last;
   in >> date::parse("%F", last);
   if (in.fail()) return;
+  struct Item {
+    const char* text;
+    const char* why;
+  };
   const struct {
     int back;
     bool complete;
-  } entries[] = {{1, true}, {3, false}, {4, true}, {6, true}};
-  for (const auto& e : entries) reads.put_reflection_marker(owner, date::format("%F", last - date::days(e.back)), e.complete, 1);
+    std::vector<Item> items;
+  } entries[] = {
+      // Today's is begun, so the journal's default range of today lists it.
+      {0, false, {{"Sun through the kitchen window", ""}}},
+      {1, true, {{"Coffee with Mara on the balcony", "We finally caught up"},
+                 {"The tram came right away", ""},
+                 {"Finished the chapter I started last week", "It was worth the wait"}}},
+      {3, false, {{"A quiet morning", ""}}},
+      {4, true, {{"Rain on the window while reading", ""},
+                 {"My sister called", "She got the job"},
+                 {"Soup that turned out well", "First try"}}},
+      {6, true, {{"A walk by the river", "The light was golden"},
+                 {"Helped a neighbour carry boxes", ""},
+                 {"Slept eight hours", ""}}},
+  };
+  for (const auto& e : entries) {
+    const std::string day = date::format("%F", last - date::days(e.back));
+    reads.put_reflection_marker(owner, day, e.complete, 1);
+    // The day's record itself, which the reflection dialog reads.
+    const std::string uuid = FakeWellbeingModel::derive_entry_uuid(owner, "reflection", "", day);
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& item : e.items) items.push_back({{"text", item.text}, {"why", item.why}});
+    const nlohmann::json body{{"uuid", uuid}, {"date", day},           {"time_zone", "UTC"},
+                              {"items", items}, {"complete", e.complete}, {"version", 1}};
+    wellbeing.edit([&](FakeWellbeingModel& m) { m.put(FakeRecord{"reflection", uuid, 1, "", false, "", day, body.dump()}); });
+  }
 }
 
 }  // namespace tavik::testing

@@ -33,7 +33,10 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
                            const std::string& today);
 
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
-/// Journal entries of `owner` on several of the days before `today`: some complete, some drafts.
-void seed_demo_reflections(FakeWellbeingReads& reads, const std::string& owner, const std::string& today);
+/// Journal entries of `owner` on `today` and several days before, some
+/// complete with their three good things, some drafts: the day markers the
+/// journal lists and the records the day reads answer.
+void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
+                           const std::string& today);
 
 }  // namespace tavik::testing

@@ -56,7 +56,7 @@ void seed_google_demo(FakeGoogle& google, std::int64_t day) {
   google.put_event(kDemoGoogleAccount, "team@group.example.com",
                    R"({"id":"offsite","summary":"Team offsite","location":"Lakeside","start":{"date":")" +
                        day_text(day + 3) + R"("},"end":{"date":")" + day_text(day + 5) + R"("}})");
-  seed_google_import_demo(google);
+  seed_google_import_demo(google, day);
   google.put_event(kDemoGoogleAccount, "holidays@group.example.com",
                    R"({"id":"holiday","summary":"Public holiday","start":{"date":")" + day_text(day + 10) +
                        R"("},"end":{"date":")" + day_text(day + 11) + R"("}})");

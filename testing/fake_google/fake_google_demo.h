@@ -21,7 +21,10 @@ inline constexpr const char* kLocalGoogleClientSecret = "local-services-secret";
 void seed_google_demo(FakeGoogle& google, std::int64_t day);
 /// A calendar to import: a series with an EXDATE, an RDATE period, a moved
 /// and a cancelled occurrence, a single event and one record the import
-/// must exclude.
+/// must exclude. The series starts on the Monday of the week before `day`
+/// (days since 1970-01-01), the rest follows within six weeks.
+void seed_google_import_demo(FakeGoogle& google, std::int64_t day);
+/// The same with the series starting on Monday 2026-01-05.
 void seed_google_import_demo(FakeGoogle& google);
 
 }  // namespace tavik::testing

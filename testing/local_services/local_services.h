@@ -48,6 +48,8 @@ struct LocalServicesOptions {
   std::optional<std::int64_t> seed_day;
   /// Builds on the fresh services before the journal is replayed.
   std::function<void(LocalServices&)> prepare;
+  /// Answers that wait while a file exists (see AnswerHold).
+  std::vector<AnswerHold> answer_holds;
 };
 
 struct LocalServices {

@@ -1,8 +1,8 @@
 // tavik-local-services: serves the loopback fakes on 127.0.0.1 until SIGINT
 // or SIGTERM; SIGUSR1 ends every signed-in session (the applications using
-// them are signed out), as revoking an account's sessions would. Prints the notification service's address, the demo account
-// when there is one, and last "listening on <address>" once it accepts
-// requests.
+// them are signed out), as revoking an account's sessions would. Prints the
+// notification service's address, the demo account when there is one, and
+// last "listening on <address>" once it accepts requests.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +24,8 @@ int usage() {
                "  --data     folder of the lasting state (default: tavik-local-services in the state folder)\n"
                "  --seed     write the demo account and its calendars into an empty folder\n"
                "  --session  a session the calendar service accepts (repeatable)\n"
+               "TAVIK_LOCAL_SERVICES_HOLD=OPERATION=FILE[,OPERATION=FILE]... holds each answer to OPERATION\n"
+               "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -43,6 +45,20 @@ std::string default_data_dir() {
 int main(int argc, char** argv) {
   tavik::testing::LocalServicesOptions options;
   std::string data = default_data_dir();
+  if (const char* holds = std::getenv("TAVIK_LOCAL_SERVICES_HOLD")) {
+    std::string rest = holds;
+    while (!rest.empty()) {
+      const auto comma = rest.find(',');
+      const std::string item = rest.substr(0, comma);
+      rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+      const auto equals = item.find('=');
+      if (equals == std::string::npos || equals == 0 || item.compare(equals + 1, 1, "/") != 0) {
+        std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_HOLD: \"%s\" is not OPERATION=/FILE\n", item.c_str());
+        return 2;
+      }
+      options.answer_holds.push_back({item.substr(0, equals), item.substr(equals + 1)});
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seed") {

@@ -1,6 +1,8 @@
 #include "testing/local_services/request_recorder.h"
 
 #include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_entropy.h"
@@ -22,14 +24,31 @@ std::int64_t wall_ms() {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Waits while `file` exists, after telling of the arrival in a file written
+// under another name and renamed, so a reader never meets half a line.
+void wait_at(const std::filesystem::path& file, const std::string& operation) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  const fs::path arrived = file.string() + ".arrived", part = file.string() + ".arrived.part";
+  std::ofstream(part) << operation << '\n';
+  fs::rename(part, arrived, ec);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (fs::exists(file, ec) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 }  // namespace
+
+std::string request_operation(const HttpRequestRecord& request) {
+  if (auto envelope = FakeEnvelope::from_json(request.body); envelope && !envelope->req.empty()) return envelope->req;
+  return request.path.substr(request.path.rfind('/') + 1);
+}
 
 bool request_may_change_state(const HttpRequestRecord& request) {
   if (request.method == "GET" || request.method == "HEAD") return false;
-  std::string name = request.path.substr(request.path.rfind('/') + 1);
-  if (auto envelope = FakeEnvelope::from_json(request.body); envelope && !envelope->req.empty()) {
-    name = envelope->req;
-  }
+  const std::string name = request_operation(request);
   const std::string verb = name.substr(name.rfind('_') + 1);
   for (const char* read : {"Get", "List", "Load", "Search", "Project"}) {
     if (starts_with(verb, read)) return false;
@@ -87,7 +106,17 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
   if (auto found = m_servers.find(service); found != m_servers.end() && found->second.observer) {
     found->second.observer(request, reply);
   }
+  if (m_holds.empty()) return reply;
+  const std::string operation = request_operation(request);
+  for (const auto& hold : m_holds) {
+    if (hold.operation == operation) wait_at(hold.file, operation);
+  }
   return reply;
+}
+
+void RequestRecorder::hold_answers(std::vector<AnswerHold> holds) {
+  std::lock_guard lock(m_order);
+  m_holds = std::move(holds);
 }
 
 void RequestRecorder::run_seeding(std::int64_t at_ms, const std::function<void()>& build) {

@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "testing/fake_services/fake_server.h"
 #include "testing/local_services/request_journal.h"
@@ -24,6 +26,20 @@ namespace tavik::testing {
 /// (GET, and operations named Get..., List..., Load..., Search..., Project...
 /// or ...Query). Operations nobody lists here are kept, so new ones persist.
 bool request_may_change_state(const HttpRequestRecord& request);
+
+/// The operation a request names: its envelope's "req", else its path's last part.
+std::string request_operation(const HttpRequestRecord& request);
+
+/// Answers to `operation` wait while `file` exists: whoever creates the file
+/// arms the hold and removing it lets the answers go (after a minute at the
+/// latest). The change is applied and journaled before the wait, and the
+/// services write the operation's name into `file` + ".arrived" when one
+/// is held, so a client can be stopped between a change and its answer.
+/// Requests are answered one at a time, so the others wait behind it.
+struct AnswerHold {
+  std::string operation;
+  std::filesystem::path file;
+};
 
 class RequestRecorder {
  public:
@@ -46,6 +62,8 @@ class RequestRecorder {
   /// starts answering requests (until then they get 503). Returns how many
   /// entries were replayed.
   std::size_t replay();
+  /// Holds the answers named by `holds` from now on (replays are not held).
+  void hold_answers(std::vector<AnswerHold> holds);
 
  private:
   struct Attached {
@@ -67,6 +85,7 @@ class RequestRecorder {
   std::atomic<std::int64_t> m_now_ms{0};
   std::atomic<std::uint64_t> m_drawn{0};
   bool m_ready = false;
+  std::vector<AnswerHold> m_holds;
   std::int64_t m_builds = 0;
 };
 

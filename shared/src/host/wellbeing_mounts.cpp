@@ -3,6 +3,7 @@
 #include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
+#include "pages/wellbeing/page_view/habit_detail_list.h"
 #include "pages/wellbeing/page_view/habit_detail_view.h"
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "pages/wellbeing/page_view/pending_changes_dialog.h"
@@ -70,15 +71,17 @@ void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::We
   };
   inputs.mounts[std::uint8_t(sp::PageKind::WellbeingHabitDetail)] = [handles, actions, detail](vc::VantrelController& c,
                                                                                               const sp::Rect& area) {
-    // A stretching column: the month grid and the error card are inserted
-    // without a size and take the page's width (up to their limit).
+    // The month grid and the error card are the rows of a list that pulls
+    // to reload; inserted without a size, they take its width (up to their limit).
     sp::MountedPage mounted{
         .parts = qim::vantrel_templates::template_mount(c, area, qim::vantrel_templates::InsetTemplate{.column = {.spacing = 10}})};
     const auto root = mounted.parts;
-    mounted.sync = [handles, actions, detail, root](vc::VantrelController& c, const sp::Rect& rect) {
+    auto list = std::make_shared<pw::HabitDetailList>(pw::habit_detail_list_build(c, root.content, detail, handles));
+    mounted.sync = [handles, actions, detail, root, list](vc::VantrelController& c, const sp::Rect& rect) {
       qim::vantrel_templates::template_arrange(root, c, rect);
       const float width_px = vc::controller_viewport(c).units_to_px_x(rect.width);
-      pw::show_habit_detail_page(detail, c, root.content, width_px, handles, actions, pw::page_language());
+      pw::show_habit_detail_page(detail, c, list->list_view, width_px, handles, actions, pw::page_language());
+      pw::habit_detail_list_sync(*list, *detail);
     };
     return mounted;
   };

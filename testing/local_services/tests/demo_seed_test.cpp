@@ -158,6 +158,47 @@ TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
   EXPECT_TRUE(plain->calendar->events().empty());
 }
 
+// The journal of the demo account lists several days, and the day read of
+// each complete one answers its three good things.
+TEST_F(DemoSeedTest, TheDemoJournalListsDaysWhoseReadsHoldThreeGoodThings) {
+  const auto today = date::year{2026} / 12 / 14;
+  auto services = start("journal.sqlite", day_of(today));
+  ASSERT_TRUE(services && services->demo);
+  const std::string user = services->demo->user_uuid;
+  const std::string generation = services->wellbeing->model().generation();
+  const auto list = calendar_call(services->base_url(), "HAPI_ListMyThreeGoodThings", user, "token",
+                                  {"1", generation, "", "", R"({"from_date":"2026-11-01","to_date":"2026-12-15","limit":50})"});
+  ASSERT_EQ(list.envelope.p1, "Success") << list.envelope.to_json();
+  std::map<std::string, bool> listed;  // date -> complete
+  for (const auto& row : list.envelope.p4) {
+    ASSERT_EQ(row.size(), 8u);
+    const auto body = nlohmann::json::parse(row[7]);
+    listed[row[6]] = body.at("complete").get<bool>();
+  }
+  int complete = 0;
+  for (const auto& [day, is_complete] : listed) {
+    SCOPED_TRACE(day);
+    EXPECT_LE(day, "2026-12-14") << "no entry lies after today";
+    const auto read = calendar_call(services->base_url(), "HAPI_GetMyThreeGoodThings", user, "token",
+                                    {"1", generation, "", "", R"({"date":")" + day + R"("})"});
+    ASSERT_EQ(read.envelope.p1, "Success") << read.envelope.to_json();
+    ASSERT_EQ(read.envelope.p4.size(), 1u);
+    const FakeTexts& record = read.envelope.p4[0];
+    EXPECT_EQ(record[0], "reflection");
+    EXPECT_EQ(record[4], "0") << "a live record";
+    const auto body = nlohmann::json::parse(record[7]);
+    EXPECT_EQ(body.at("date"), day);
+    EXPECT_EQ(body.at("complete").get<bool>(), is_complete) << "the marker and the record agree";
+    if (!is_complete) continue;
+    ++complete;
+    ASSERT_EQ(body.at("items").size(), 3u);
+    for (const auto& item : body.at("items")) EXPECT_FALSE(item.at("text").get<std::string>().empty());
+  }
+  EXPECT_GE(complete, 3) << "several full days";
+  EXPECT_GT(listed.size(), std::size_t(complete)) << "and drafts";
+  EXPECT_TRUE(listed.contains("2026-12-14")) << "today's range lists an entry";
+}
+
 }  // namespace
 }  // namespace tavik::testing
 

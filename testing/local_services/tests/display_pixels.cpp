@@ -2,10 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <fstream>
 #include <vector>
+
+#include "vantrel_image_processing/image_encode.h"
 
 namespace tavik::testing {
 
@@ -25,42 +27,30 @@ Rgb DisplayPixels::at(int x, int y) const {
   return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
 }
 
-bool DisplayPixels::save_png(const std::string& path) const {
+bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return false;
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, root, &attributes)) return false;
-  const int w = attributes.width, h = attributes.height;
-  XImage* image = XGetImage(display, root, 0, 0, w, h, AllPlanes, ZPixmap);
+  const int screen = DefaultScreen(display);
+  const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
   if (!image) return false;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      unsigned char* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
-      out[0] = (p >> 16) & 0xff, out[1] = (p >> 8) & 0xff, out[2] = p & 0xff;
+      std::uint8_t* out = &rgba[(std::size_t(y) * w + x) * 4];
+      out[0] = (p >> 16) & 0xff;
+      out[1] = (p >> 8) & 0xff;
+      out[2] = p & 0xff;
+      out[3] = 0xff;
     }
   }
   XDestroyImage(image);
-
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool written = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, &rgb[static_cast<std::size_t>(y) * w * 3]);
-    png_write_end(png, nullptr);
-    written = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  return written;
+  const auto png = qim::vantrel_image_processing::encode_png(rgba, w, h);
+  if (!png) return false;
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  return bool(out);
 }
 
 }  // namespace tavik::testing

@@ -3,8 +3,8 @@
 // Xlib stays out of this header: its macros clash with other headers.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace tavik::testing {
 
@@ -22,8 +22,8 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
-  /// Writes the whole screen to `path` as a PNG; false when it could not.
-  bool save_png(const std::string& path) const;
+  /// Writes the whole screen as a PNG; whether it could.
+  bool save_png(const std::filesystem::path& file) const;
 
  private:
   void* m_display = nullptr;

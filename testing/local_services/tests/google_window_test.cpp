@@ -3,71 +3,16 @@
 // page visited by a stand-in browser, the chooser's first calendar, and then
 // that calendar's weekly events in their month cells.
 
-#include <curl/curl.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/stand_in_browser.h"
 
 namespace tavik::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-// What the application opens with xdg-open lands in a file; a thread of the
-// test visits it and follows the redirect back to the application, as a
-// browser would after the user's consent.
-class StandInBrowser {
- public:
-  explicit StandInBrowser(const fs::path& folder) : m_inbox(folder / "opened-address") {
-    fs::create_directories(folder / "bin");
-    const fs::path opener = folder / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << m_inbox.string() << ".part'\nmv '"
-                          << m_inbox.string() << ".part' '" << m_inbox.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    m_thread = std::thread([this] {
-      while (!m_stop) {
-        std::ifstream in(m_inbox);
-        std::string address;
-        if (std::getline(in, address) && !address.empty()) {
-          fs::remove(m_inbox);
-          visit(address);
-        }
-        std::this_thread::sleep_for(200ms);
-      }
-    });
-  }
-  ~StandInBrowser() {
-    m_stop = true;
-    m_thread.join();
-  }
-  fs::path bin() const { return m_inbox.parent_path() / "bin"; }
-  int visits() const { return m_visits; }
-
- private:
-  void visit(const std::string& address) {
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 20000L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
-    if (curl_easy_perform(curl) == CURLE_OK) ++m_visits;
-    curl_easy_cleanup(curl);
-  }
-
-  fs::path m_inbox;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_visits{0};
-  std::thread m_thread;
-};
 
 TEST_F(LocalServicesWindowRun, AConnectedGoogleCalendarsEventsShowInTheirMonthCells) {
   StandInBrowser browser(dir / "browser");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
@@ -88,6 +92,49 @@ TEST_F(LocalServicesTest, AFeedbackRequestIsKeptOnceAlsoWhenSentAgainAfterAResta
     EXPECT_EQ(services->feedback->records().size(), 1u);
     EXPECT_EQ(services->feedback->deliveries(kOperation), run + 1);
   }
+}
+
+// A held answer: the change is stored before the wait, and removing the file
+// lets the answer go. Unarmed (no file), the same operation is answered at
+// once.
+TEST_F(LocalServicesTest, AnArmedHoldKeepsTheAnswerButNotTheChange) {
+  namespace fs = std::filesystem;
+  using namespace std::chrono_literals;
+  const fs::path gate = dir / "gate", arrived = dir / "gate.arrived";
+  LocalServicesOptions options{0, database, {{kUser, "tok"}}};
+  options.answer_holds = {{"HAPI_SubmitFeedback", gate}};
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  const auto submit = [&](const std::string& uuid) {
+    FakeEnvelope request;
+    request.req = "HAPI_SubmitFeedback";
+    request.p1 = kUser;
+    request.p2 = "tok";
+    request.p3 = {"bug", "Crash", "It crashed.", "tavik-client-cal", "tavik-client-cal", "2.4.4", "linux", "", uuid};
+    return FakeEnvelope::from_json(post(services->base_url() + "/api/horlane/HAPI_SubmitFeedback", request.to_json(),
+                                        30000).body);
+  };
+
+  const auto unarmed = submit(kOperation);
+  ASSERT_TRUE(unarmed);
+  EXPECT_EQ(unarmed->p2, "200000");
+  EXPECT_FALSE(fs::exists(arrived));
+
+  std::ofstream(gate).close();
+  auto held = std::async(std::launch::async, submit, std::string("44444444-4444-4444-8444-444444444444"));
+  for (int i = 0; i < 200 && !fs::exists(arrived); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(arrived)) << "the held request never arrived";
+  std::ifstream named(arrived);
+  std::string operation;
+  std::getline(named, operation);
+  EXPECT_EQ(operation, "HAPI_SubmitFeedback");
+  EXPECT_EQ(services->feedback->records().size(), 2u) << "the change waits with its answer";
+  EXPECT_EQ(held.wait_for(0s), std::future_status::timeout) << "answered while the file exists";
+  fs::remove(gate);
+  const auto released = held.get();
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->p2, "200000");
 }
 
 TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {

@@ -3,16 +3,22 @@
 // preset dialog with its three pictures, which leads on to the custom habit
 // dialog; its "History range" leading through "Manage habits" and a picked
 // habit's "Edit" to "Habit Settings", and the open dialogs closing when the
-// services end the session. Idle means no frame run and none drawn for five
-// seconds.
+// services end the session; answers given through the check-in dialog
+// showing on the card and on the habit's month. Idle means no frame run and
+// none drawn for five seconds.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -86,6 +92,18 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   };
   EXPECT_TRUE(click_until(414, 639, custom_shown)) << "the custom habit dialog did not replace the presets";
   screenshot("wellbeing-custom-habit");
+  // The "On Colour" field's swatch shows its colour left of its line.
+  const auto swatch_near = [&](int cx, int cy, const Rgb& colour) {
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx)
+        if (pixel(cx + dx, cy + dy).near(colour, 8)) return true;
+    return false;
+  };
+  EXPECT_TRUE(swatch_near(321, 437, Rgb{0x5D, 0xAD, 0xEC})) << "no swatch (see screenshots/wellbeing-custom-habit.png)";
+  // The dialog's fill runs unbroken from its left border to its fields: no
+  // line of the page shows through it.
+  const Rgb fill = pixel(290, 353);
+  for (int dx = 284; dx <= 299; ++dx) EXPECT_TRUE(pixel(dx, 353).near(fill, 2)) << "a line in the dialog at x " << dx;
   run_command("xdotool key Escape");
   ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << "Escape left the dialog";
 
@@ -106,11 +124,12 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
-  // is idle once shown.
+  // is idle once shown. Cards are 280 to 440 px wide after the list's 16 px
+  // inset: 266 px in is on the first card's right-hand button at any width.
   click(103, 63);
   std::this_thread::sleep_for(1s);
   const Rgb banner = pixel(100, 150);
-  const bool detail = click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); });
+  const bool detail = click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); });
   screenshot("wellbeing-habit-detail");
   ASSERT_TRUE(detail) << "View Habit did not open the habit's page";
   const FrameCounts detail_idle = idle_frames(app);
@@ -191,14 +210,34 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
 
-  // Walk's today, the last dot of its first column, is open: the demo's
-  // Walk was not done on the day the services were seeded.
+  // Walk's card, the first, shows its last four weeks a row each, Monday
+  // first, ending with today: today's dot is the last one of the grid. It
+  // is open: the demo's Walk was not done on the day the services were
+  // seeded.
+  constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
+  const Rgb card{251, 252, 253};
+  std::optional<std::pair<int, int>> today;
+  const auto find_today = [&] {
+    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
+      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
+        if (pixel(*x, y).near(card, 6)) continue;
+        today = std::pair{*x, y};
+        return true;
+      }
+    }
+    return false;
+  };
+  wait_until(find_today, 10s);
+  screenshot("wellbeing-checkin-before");
+  ASSERT_TRUE(today) << "no dots on Walk's card (see screenshots/wellbeing-checkin-before.png)";
+  const auto [tx, ty] = *today;
   const Rgb done{0x5D, 0xAD, 0xEC};
-  ASSERT_FALSE(pixel(80, 347).near(done, 12)) << "today is answered already";
+  ASSERT_FALSE(pixel(tx, ty).near(done, 12)) << "today is answered already";
 
   // "Answer today", then "Yes / No": its chooser covers the note field.
   const auto checkin_shown = [&] { return dimmed() && pixel(414, 350).near(kDialog, 3); };
-  ASSERT_TRUE(click_until(213, 401, checkin_shown)) << "Answer today opened no check-in";
+  // The card's left-hand button, 100 px in at any card width.
+  ASSERT_TRUE(click_until(100, 401, checkin_shown)) << "Answer today opened no check-in";
   const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
   ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
   click(414, 478);  // its choices
@@ -210,9 +249,110 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   // "Save": the dialog closes once the write is recorded, and the reply's
   // day shows filled.
   click(512, 613);
-  const bool filled = wait_until([&] { return !dimmed() && pixel(80, 347).near(done, 12); }, 15s);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 15s);
   screenshot("wellbeing-checkin-saved");
   EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
+}
+
+// The habit page's month grid: a day's mark sits below its number, seven
+// columns of days and up to six rows.
+constexpr int kGridColumns[] = {95, 201, 307, 414, 520, 626, 732};
+constexpr int kFirstMarkRow = 237, kRowStep = 76;
+
+bool done_mark(const Rgb& p) { return p.b > p.r + 80 && p.b > 200; }
+bool open_mark(const Rgb& p) { return p.r > 200 && std::abs(p.r - p.b) < 12 && p.r < 235; }
+
+TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
+  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
+  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  // The bar's title between its actions: "Wellbeing", then the habit's.
+  const auto title_ink = [&](int from_x, int to_x) {
+    int dark = 0;
+    for (int x = from_x; x < to_x; x += 2) {
+      for (int y = 50; y < 78; y += 2) dark += pixel(x, y).r < 120;
+    }
+    return dark;
+  };
+  EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
+  const Rgb banner = pixel(100, 150);
+  // The first card's "View Habit" (see above for why 266 px in).
+  ASSERT_TRUE(click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
+  EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
+
+  // A mark's colour: a done or an open pixel near its centre (a mark is a
+  // small dot), else the centre's.
+  const auto mark = [&](int x, int y) {
+    std::optional<Rgb> open;
+    for (int dx = -2; dx <= 2; ++dx) {
+      for (int dy = -2; dy <= 2; ++dy) {
+        const Rgb p = pixel(x + dx, y + dy);
+        if (done_mark(p)) return p;
+        if (open_mark(p)) open = p;
+      }
+    }
+    return open.value_or(pixel(x, y));
+  };
+  // An open (missed) day before today: today is the month's last marked
+  // day, so only an open mark followed by another mark qualifies. Without
+  // one this month, the month before has only past days.
+  const auto past_open_day = [&](bool month_before) -> std::optional<std::pair<int, int>> {
+    std::vector<std::pair<int, int>> marked, open;
+    for (int row = 0; row < 6; ++row) {
+      for (int x : kGridColumns) {
+        const int y = kFirstMarkRow + row * kRowStep;
+        const Rgb p = mark(x, y);
+        if (!done_mark(p) && !open_mark(p)) continue;
+        marked.emplace_back(x, y);
+        if (open_mark(p)) open.emplace_back(x, y);
+      }
+    }
+    for (const auto& day : open) {
+      if (month_before || day != marked.back()) return day;
+    }
+    return std::nullopt;
+  };
+  std::this_thread::sleep_for(1s);
+  auto day = past_open_day(false);
+  if (!day) {
+    click(56, 124);  // the month before
+    std::this_thread::sleep_for(2s);
+    day = past_open_day(true);
+  }
+  screenshot("wellbeing-habit-month-before-answer");
+  ASSERT_TRUE(day) << "no open past day on the habit's page";
+  const auto [mx, my] = *day;
+  ASSERT_FALSE(done_mark(mark(mx, my)));
+
+  // The day's check-in: "Yes / No" opens its picker over the dialog, whose
+  // margin dims; the picker's list of "Yes" and "No" drops over the dialog's
+  // lower rows; "Set" closes the picker, "Save" the check-in.
+  const Rgb ground = pixel(60, 800);
+  ASSERT_TRUE(click_until(mx, my - 30, [&] { return !pixel(60, 800).near(ground, 6); })) << "no check-in dialog";
+  // The picker dims the dialog's margin; its list lies over the dialog's
+  // lower rows, which the picker dims too. A tap the dialog takes before it
+  // is ready is tried again.
+  const auto bright = [](const Rgb& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+  const auto picker_open = [&] { return !bright(pixel(265, 460)); };
+  const auto list_open = [&] { return picker_open() && bright(pixel(414, 575)); };
+  ASSERT_TRUE(wait_until([&] { return !picker_open(); }, 5s)) << "the check-in did not settle";
+  ASSERT_TRUE(click_until(414, 397, picker_open, 5)) << "no answer picker";
+  screenshot("wellbeing-check-in-picker");
+  ASSERT_TRUE(click_until(414, 478, list_open, 5)) << "no list of answers";
+  ASSERT_TRUE(click_until(414, 527, [&] { return picker_open() && !bright(pixel(414, 575)); }))
+      << "\"Yes\" was not chosen";
+  screenshot("wellbeing-check-in-yes");
+  ASSERT_TRUE(click_until(463, 525, [&] { return !picker_open(); })) << "the picker stayed";
+  const bool closed = click_until(512, 613, [&] { return pixel(60, 800).near(ground, 6); });
+  const bool marked = wait_until([&] { return done_mark(mark(mx, my)); }, 15s);
+  screenshot("wellbeing-habit-month-after-answer");
+  EXPECT_TRUE(closed) << "the check-in stayed open";
+  const Rgb after = mark(mx, my);
+  EXPECT_TRUE(marked) << "the answered day's mark is " << after.r << "," << after.g << "," << after.b;
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ struct DialogBodyContext {
 struct DialogBodyFrame {
   OverlayId id = 0;
   float available_width = 0.0f;  // logical px
+  /// The height the dialog gives the body this frame (logical px): what it
+  /// asked for, or less when the window is too short for that.
+  float available_height = 0.0f;
   std::shared_ptr<DialogBodyCells> cells;
 };
 using DialogBodyHook = std::function<void(VantrelController&, const DialogBodyFrame&)>;

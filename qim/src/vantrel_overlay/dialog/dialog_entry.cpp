@@ -184,7 +184,7 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_
       }
     }
   }
-  if (run_body_hook && l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, l.cells});
+  if (run_body_hook && l.body_hook) l.body_hook(c, DialogBodyFrame{l.id, iw, bh, l.cells});
   return {iw, bh};
 }
 

@@ -95,6 +95,7 @@ TextDraw text_of(const vantrel_widgets::TextPrimitive& p) {
                                          static_cast<std::uint8_t>(s.colour >> 16), static_cast<std::uint8_t>(s.colour >> 24)};
       // The underline takes the span's own colour (a link's), else the run's.
       out.decorated = (s.style_flags & vantrel_widgets::kSpanUnderline) != 0;
+      if (s.style_flags & vantrel_widgets::kSpanMonospace) out.family = vantrel_glyph::FontFamily::Monospace;
       if (out.decorated) out.decoration_color = out.color;
       spans->push_back(out);
     }

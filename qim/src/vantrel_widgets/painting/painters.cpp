@@ -85,7 +85,18 @@ void paint_rounded_rect(DisplayList& list, const Rect& rect, const LayoutContext
   if (iw > 0.0f && ih > 0.0f && iw * ih >= kSplitMinArea && iw * ih >= 0.5f * w * h) {
     const float kx = k / (0.5f * vw(ctx)), ky = k / (0.5f * vh(ctx));
     const float l = rect.min_x(), r = rect.max_x(), b = rect.min_y(), t = rect.max_y();
-    if (fill[3] > 0.0f) paint_plain_box(list, rect_from_edges(l + kx, r - kx, b + ky, t - ky), fill);
+    // The middle is measured against the whole shape, as the edge pieces
+    // are: its own edges then lie a pixel or more inside, so the pixels on a
+    // seam are covered once and fully. Measured as a box of its own, its
+    // softened edges let what lies behind show through along the seams.
+    if (fill[3] > 0.0f) {
+      BoxPrimitive middle;
+      middle.rect = rect_from_edges(l + kx, r - kx, b + ky, t - ky);
+      middle.shape = shape;
+      middle.fill = fill;
+      middle.flags = flag;
+      push_box(list, middle);
+    }
     for (const Rect& piece : {rect_from_edges(l, r, t - ky, t), rect_from_edges(l, r, b, b + ky),
                               rect_from_edges(l, l + kx, b + ky, t - ky), rect_from_edges(r - kx, r, b + ky, t - ky)}) {
       BoxPrimitive edge = whole;

@@ -14,6 +14,7 @@ void VantrelEditor::invalidate_editor_caches() {
   plain_text_cache.write()->reset();
   soft_wrap_cache.write()->reset();
   soft_wrap_view_cache.write()->reset();
+  line_runs.write()->reset();
   first_visible_block.reset();
   widest_line_px = std::nanf("");
   layout_deadline.reset();
@@ -30,10 +31,19 @@ void VantrelEditor::invalidate_after_edit(std::size_t first_line, std::size_t re
     auto cell = soft_wrap_cache.write();
     if (!document && *cell && (*cell)->revision == text_revision) kept = std::move(*cell);
   }
+  std::optional<LineRuns> kept_runs;
+  {
+    auto cell = line_runs.write();
+    if (!document && *cell && (*cell)->revision == text_revision) kept_runs = std::move(*cell);
+  }
   const bool had_anchor = anchor_valid != 0;
   const std::uint64_t line = anchor_line, row = anchor_row;
   const LayoutPass pass = layout_pass;
   invalidate_editor_caches();
+  if (kept_runs) {
+    splice_line_runs(*kept_runs, first_line, removed_breaks, added_breaks, text_revision);
+    *line_runs.write() = std::move(kept_runs);
+  }
   if (!kept) return;
   apply_line_edit(*kept, first_line, removed_breaks, added_breaks, text_revision);
   *soft_wrap_cache.write() = std::move(kept);
@@ -47,6 +57,17 @@ void VantrelEditor::invalidate_after_edit(std::size_t first_line, std::size_t re
     anchor_row = moved == line ? row : 0;
     anchor_valid = 1;
   }
+}
+
+void VantrelEditor::set_highlighter(std::shared_ptr<const Highlighter> styler) {
+  highlighter = std::move(styler);
+  line_runs.write()->reset();
+  soft_wrap_view_cache.write()->reset();
+  auto cell = soft_wrap_cache.write();
+  if (!*cell) return;
+  // Heights stay as estimates until measured again; an unknown creation size makes the next
+  // layout drop every block's shown text and measurements and start a measuring pass.
+  (*cell)->created_font_px = std::nanf("");
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_editor

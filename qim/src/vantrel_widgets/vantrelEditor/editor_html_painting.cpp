@@ -7,6 +7,7 @@
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
 #include "vantrel_widgets/vantrelEditor/editor_scene_parts.h"
 #include "vantrel_widgets/vantrelEditor/html_layout_view.h"
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/no_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/read_progress_badge.h"
@@ -70,20 +71,8 @@ void VantrelEditor::render_html(DisplayList& out, const Rect& local, const Layou
     const auto& st = p.paragraph->style;
     TextPrimitive run = text_run(p.paragraph->text, place(p.x, p.y, p.width, p.height), request.font_size,
                                  request.line_height, vantrel_theme::PackedColour{st.colour}, style);
-    run.spans.clear();
-    for (const vantrel_glyph::TextSpan& span : request.spans) {
-      TextSpan out_span;
-      out_span.start = static_cast<std::uint32_t>(span.start);
-      out_span.end = static_cast<std::uint32_t>(span.end);
-      out_span.weight = span.weight == vantrel_glyph::FontWeight::Bold ? 700 : 400;
-      out_span.style_flags = static_cast<std::uint8_t>((span.style == vantrel_glyph::FontStyle::Italic ? kSpanItalic : 0) |
-                                                       (span.decorated ? kSpanUnderline : 0));
-      if (span.color) {
-        out_span.has_colour = true;
-        out_span.colour = vantrel_theme::pack_rgba((*span.color)[0], (*span.color)[1], (*span.color)[2], (*span.color)[3]);
-      }
-      run.spans.push_back(out_span);
-    }
+    // The spans keep the faces and weights the paragraph was measured with.
+    run.spans = display_spans(request.spans);
     paint_text_layout(group, std::move(run), std::nullopt);
   }
   push_nested(out, std::move(group), clip, kTextPart, true);

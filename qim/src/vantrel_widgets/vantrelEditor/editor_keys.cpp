@@ -79,8 +79,9 @@ std::optional<std::uint64_t> soft_wrap_vertical_target(VantrelEditor& e, bool do
   block.height = measure_soft_wrap_block(e, block, w, font_px, row_px);
   const float top = cache.block_top(b);
   const auto [start, end] = block_byte_range(e, block.line);
-  const std::string text = clean_block_text(e.rope.slice(start, end));
-  vantrel_glyph::TextRequest request = soft_wrap_request(e, text, w, font_px, row_px);
+  const BlockDisplay shown = block_display(e, block);
+  const std::string& text = shown.text;
+  vantrel_glyph::TextRequest request = soft_wrap_request(e, text, shown.runs, w, font_px, row_px);
   const vantrel_glyph::TextLayout layout = e.engine().text_layout(request);
   const auto hit = vantrel_text_input::hit_test_layout(layout, text, x, std::clamp(target - top, 0.0f, block.height));
   if (!hit) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
 #include "vantrel_widgets/vantrelEditor/editor_scene_parts.h"
 #include "vantrel_widgets/vantrelEditor/gutter_labels.h"
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/no_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/read_progress_badge.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
@@ -76,8 +77,19 @@ void paint_gutter_labels(VantrelEditor& e, DisplayList& group, const Rect& gutte
   }
 }
 
+// A text run carrying the highlighter's styling of the part of the line's shown text it paints.
+TextPrimitive styled(TextPrimitive run, const VisibleLine& line, std::size_t from) {
+  if (!line.runs.empty()) run.spans = display_spans(runs_within(line.runs, from, run.text.size()));
+  return run;
+}
+
+struct ColumnWindow {
+  std::string text;
+  std::size_t shown_from = 0;  // where it starts in the line's shown text
+};
+
 // The characters of a read-only monospace line that the view can show, from `first` on.
-std::string column_window(const VantrelEditor& e, const VisibleLine& line, std::size_t first, std::size_t count) {
+ColumnWindow column_window(const VantrelEditor& e, const VisibleLine& line, std::size_t first, std::size_t count) {
   std::size_t end = line.end;
   while (end > line.start) {
     const std::string last = e.rope.slice(end - 1, end);
@@ -88,7 +100,11 @@ std::string column_window(const VantrelEditor& e, const VisibleLine& line, std::
   const std::size_t from = std::min(first, line_chars);
   const std::size_t to = std::min(first + count, line_chars);
   const std::size_t base = e.rope.byte_to_char(line.start);
-  return clean_block_text(e.rope.slice(e.rope.char_to_byte(base + from), e.rope.char_to_byte(base + to)));
+  const std::size_t from_byte = e.rope.char_to_byte(base + from);
+  ColumnWindow out{clean_block_text(e.rope.slice(from_byte, e.rope.char_to_byte(base + to))), 0};
+  // Shown text is shorter than the raw text where a two-byte control became one space.
+  if (!line.runs.empty()) out.shown_from = clean_block_text(e.rope.slice(line.start, from_byte)).size();
+  return out;
 }
 
 }  // namespace
@@ -148,8 +164,10 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
           row_window(line.rows, block, painted_offset - line.y - margin, painted_offset - line.y + viewport_height + margin);
       const float width_px = line.rect.width * 0.5f * std::max(ctx.width, 1.0f);
       const Rect rows = line_box(line, 0, shown.top, width_px, line.rows.empty() ? line.height : shown.height, ctx);
-      paint_text_layout(group, text_run(std::string(shown.text), relative_to(rows, clip), font_px, line_px, text_colour,
-                                        plain_style(*this, 0, true)),
+      paint_text_layout(group,
+                        styled(text_run(std::string(shown.text), relative_to(rows, clip), font_px, line_px,
+                                        text_colour, plain_style(*this, 0, true)),
+                               line, static_cast<std::size_t>(shown.text.data() - block.data())),
                         std::nullopt);
     } else if (column_px) {
       const auto first = static_cast<std::size_t>(std::floor(scroll_x / *column_px));
@@ -158,15 +176,19 @@ void VantrelEditor::render(DisplayList& out, const Rect& local, const LayoutCont
           kExtraColumns;
       const float x = static_cast<float>(first) * *column_px;
       const float w = 32.0f * *column_px + layout_width;
-      paint_text_layout(group, text_run(column_window(*this, line, first, count),
-                                        relative_to(line_box(line, x, 0, w, line_px, ctx), clip), font_px, line_px,
-                                        text_colour, plain_style(*this, 0, false)),
+      ColumnWindow shown = column_window(*this, line, first, count);
+      paint_text_layout(group,
+                        styled(text_run(std::move(shown.text), relative_to(line_box(line, x, 0, w, line_px, ctx), clip),
+                                        font_px, line_px, text_colour, plain_style(*this, 0, false)),
+                               line, shown.shown_from),
                         std::nullopt);
     } else {
       const std::size_t end = line.end > line.start && rope.slice(line.end - 1, line.end) == "\n" ? line.end - 1 : line.end;
       const std::string shown = clean_block_text(rope.slice(line.start, end));
-      paint_text_layout(group, text_run(shown, relative_to(line.rect, clip), font_px, line_px, text_colour,
+      paint_text_layout(group,
+                        styled(text_run(shown, relative_to(line.rect, clip), font_px, line_px, text_colour,
                                         plain_style(*this, 0, false)),
+                               line, 0),
                         std::nullopt);
     }
   }

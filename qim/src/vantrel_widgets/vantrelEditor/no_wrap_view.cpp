@@ -5,6 +5,7 @@
 
 #include "base/utf8.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -99,6 +100,7 @@ NoWrapView layout_no_wrap_view(VantrelEditor& editor, const Rect& text, const La
     line.end = end;
     line.y = static_cast<float>(m) * line_px;
     line.height = line_px;
+    line.runs = line_runs(editor, m);
     const bool has_caret = m == caret_line;
     std::optional<std::uint64_t> k;
     if (has_caret) k = std::min<std::uint64_t>(end, cursor) - std::min<std::uint64_t>(start, std::min<std::uint64_t>(end, cursor));
@@ -129,6 +131,7 @@ NoWrapView layout_no_wrap_view(VantrelEditor& editor, const Rect& text, const La
       editor.widest_line_px = std::isfinite(editor.widest_line_px) ? std::max(editor.widest_line_px, exact) : exact;
       vantrel_glyph::TextRequest request =
           plain_text_request(shown, std::max(exact, view_w), font_px, line_px, editor.monospace != 0, 0);
+      request.spans = runs_within(line.runs, 0, shown.size());
       const vantrel_glyph::TextLayout layout = editor.engine().text_layout(request);
       Selection rel;
       if (local) rel = std::pair{local->first - start, local->second - start};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 
@@ -29,8 +30,9 @@ EntryLayout lay_out_entry(VantrelEditor& editor, const VisibleLine& entry, std::
   out.raw = editor.rope.slice(entry.start, std::max<std::uint64_t>(entry.start, end));
   out.shown = clean_block_text(out.raw);
   vantrel_glyph::TextRequest request =
-      soft ? soft_wrap_request(editor, out.shown, wrap_px, font_px, line_px)
+      soft ? soft_wrap_request(editor, out.shown, entry.runs, wrap_px, font_px, line_px)
            : plain_text_request(out.shown, kUnwrapped, font_px, line_px, editor.monospace != 0, 0);
+  if (!soft) request.spans = runs_within(entry.runs, 0, out.shown.size());
   if (soft) request.max_height = std::max({entry.height, line_px, 1.0f});
   out.layout = editor.engine().text_layout(request);
   return out;

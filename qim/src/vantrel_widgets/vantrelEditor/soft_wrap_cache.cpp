@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "base/utf8.h"
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
@@ -147,8 +148,35 @@ BlockDisplay block_display(const VantrelEditor& editor, SoftWrapBlock& block) {
     const auto c = static_cast<unsigned char>(ch);
     return c >= 32 && c <= 127;
   });
+  d.runs = block_runs(editor, d.text);
   block.display = d;
   return d;
+}
+
+std::vector<vantrel_glyph::TextSpan> block_runs(const VantrelEditor& editor, std::string_view text) {
+  if (!editor.highlighter || !*editor.highlighter || text.empty()) return {};
+  const auto continuation = [&](std::size_t i) {
+    return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  std::vector<vantrel_glyph::TextSpan> runs;
+  for (vantrel_glyph::TextSpan span : (*editor.highlighter)(text)) {
+    std::size_t start = std::min<std::uint64_t>(span.start, text.size());
+    std::size_t end = std::min<std::uint64_t>(span.end, text.size());
+    if (start >= end) continue;
+    while (continuation(start)) ++start;
+    if (start >= end) continue;
+    while (continuation(end)) --end;
+    if (end <= start) continue;
+    span.start = start;
+    span.end = end;
+    // Rows of plain text are all one height and the whole text is in one face: a span may
+    // recolour, embolden, slant or underline its characters but not resize them or change face.
+    span.metrics.reset();
+    span.family = editor.monospace ? vantrel_glyph::FontFamily::Monospace : vantrel_glyph::FontFamily::Sans;
+    if (span.style == vantrel_glyph::FontStyle::Oblique) span.style = vantrel_glyph::FontStyle::Italic;
+    runs.push_back(span);
+  }
+  return runs;
 }
 
 float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float width, float font_px,
@@ -162,7 +190,7 @@ float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float
   // One wrapped layout per new width: a line that stays on one row tells its natural width too, so a
   // line that fits is never shaped a second time, unwrapped.
   const BlockDisplay d = block_display(editor, block);
-  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
+  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, d.runs, w, font_px, line_px);
   const EditorTextEngine::Size size = editor.engine().wrapped_size(request);
   if (size.rows <= 1) {
     block.natural_width = size.width;
@@ -178,10 +206,12 @@ float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float
   return height;
 }
 
-vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text, float width,
+vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text,
+                                             std::span<const vantrel_glyph::TextSpan> runs, float width,
                                              float font_px, float line_px) {
   const auto mode = static_cast<std::uint8_t>(1 + 2 * (editor.wrap_words ? 1 : 0));
   vantrel_glyph::TextRequest request = plain_text_request(text, width, font_px, line_px, editor.monospace != 0, mode);
+  request.spans = runs_within(runs, 0, text.size());
   request.max_height = std::max(line_px, 1.0f);
   return request;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ class VantrelEditor;
 
 struct BlockDisplay {
   std::string text;  // control characters shown as spaces
+  /// The highlighter's styling of `text`, byte ranges relative to it; empty without a highlighter.
+  std::vector<vantrel_glyph::TextSpan> runs;
   std::size_t char_count = 0;
   bool printable_ascii = false;
 };
@@ -76,13 +79,16 @@ std::string clean_block_text(std::string_view text);
 /// Byte range of line `line` without its final line feed.
 std::pair<std::size_t, std::size_t> block_byte_range(const VantrelEditor& editor, std::uint64_t line);
 BlockDisplay block_display(const VantrelEditor& editor, SoftWrapBlock& block);
+/// The highlighter's spans for one line's shown text, clipped to whole characters of it, in the editor's face.
+std::vector<vantrel_glyph::TextSpan> block_runs(const VantrelEditor& editor, std::string_view text);
 
 /// Brings the cache up to date and runs at most one slice of the progressive pass.
 void ensure_soft_wrap_cache(VantrelEditor& editor, float width, float font_px, float line_px);
 float measure_soft_wrap_block(VantrelEditor& editor, SoftWrapBlock& block, float width, float font_px,
                               float line_px);
 /// The request every soft-wrapped block is measured and laid out with, so both share one cached layout.
-vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text, float width,
+vantrel_glyph::TextRequest soft_wrap_request(const VantrelEditor& editor, std::string_view text,
+                                             std::span<const vantrel_glyph::TextSpan> runs, float width,
                                              float font_px, float line_px);
 /// Re-sums the chunks covering blocks [first, end) and every chunk top from the first of them on.
 void update_chunk_heights(SoftWrapCache& cache, std::size_t first, std::size_t end, float min_total);

@@ -25,7 +25,7 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
                           float line_px, const Selection& selection, bool caret_only) {
   const BlockDisplay d = block_display(editor, block);
   const auto [start, end] = block_byte_range(editor, block.line);
-  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, w, font_px, line_px);
+  const vantrel_glyph::TextRequest request = soft_wrap_request(editor, d.text, d.runs, w, font_px, line_px);
   (void)h;
   const vantrel_glyph::TextLayout layout = editor.engine().text_layout(request);
   VisibleLine out;
@@ -44,7 +44,10 @@ VisibleLine lay_out_block(VantrelEditor& editor, SoftWrapBlock& block, float y, 
     if (s < e) local = std::pair{s - start, e - start};
   }
   place_caret_and_selection(out, layout, d.text, caret, local);
-  if (!caret_only) out.rows = row_spans(layout);
+  if (!caret_only) {
+    out.rows = row_spans(layout);
+    out.runs = d.runs;
+  }
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -22,6 +23,7 @@
 #include "vantrel_widgets/vantrelEditor/editorhtml/parsed_document.h"
 #include "vantrel_widgets/vantrelEditor/guarded_cell.h"
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
+#include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/link_opener.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
@@ -77,6 +79,11 @@ struct EditorContextRequest {
   bool read_only = false;
 };
 
+/// Styles one line of plain text (control characters shown as spaces, no line break): spans of byte
+/// ranges of that text with their colour, weight, slant and underline. It is asked while the editor's
+/// layout caches are borrowed, so it works on the text it is given and never calls into the editor.
+using Highlighter = std::function<std::vector<vantrel_glyph::TextSpan>(std::string_view line)>;
+
 struct CachedText {
   std::string text;
   std::uint64_t revision = 0;
@@ -111,6 +118,8 @@ class VantrelEditor : public VantrelWidget {
   std::uint64_t anchor_row = 0;
   std::uint64_t cursor = 0;
   Instant caret_epoch;
+  /// Styles plain text line by line; shared with the caller that sets it (`set_highlighter`), never set here.
+  std::shared_ptr<const Highlighter> highlighter;
   TextCallback on_change;
   TextCallback on_submit;
   std::function<void(std::string target)> on_link;
@@ -156,6 +165,8 @@ class VantrelEditor : public VantrelWidget {
   std::function<Instant()> clock;
   GuardedCell<std::optional<SoftWrapCache>> soft_wrap_cache;
   GuardedCell<std::optional<SoftWrapViewCache>> soft_wrap_view_cache;
+  /// The highlighter's runs of unwrapped lines (wrapped blocks keep theirs with their display).
+  GuardedCell<std::optional<LineRuns>> line_runs;
   GuardedCell<std::shared_ptr<const HtmlLayoutSnapshot>> html_layout;
   /// First block of the last soft-wrap view, where a restarted measuring pass begins.
   std::optional<std::uint64_t> first_visible_block;
@@ -185,6 +196,11 @@ class VantrelEditor : public VantrelWidget {
   /// Shared read access to the whole text, rebuilt at most once per revision; valid while held.
   GuardedCell<std::optional<CachedText>>::Reader cached_text();
   void reset_view_state();
+  /// Styles plain text with `styler` from the next frame on (none: unstyled); runs made by the
+  /// previous one are dropped, and wrapped lines are measured again since weights change widths.
+  void set_highlighter(std::shared_ptr<const Highlighter> styler);
+  /// The highlighter's spans for one line's shown text, clipped to whole characters of it; none without one.
+  std::vector<vantrel_glyph::TextSpan> styled_spans(std::string_view text) const;
   /// Drops every value derived from the text and bumps `text_revision`.
   void invalidate_editor_caches();
   /// The same after a plain-text edit of lines [first, first + removed] that left `added` + 1 lines:

@@ -37,6 +37,8 @@ struct VisibleLine {
   float height = 0;
   /// Soft-wrapped blocks: each row's bytes of the block's shown text and its place in px from the block's top.
   std::vector<RowSpan> rows;
+  /// The highlighter's runs of the line's shown text (from `start`, without its line break).
+  std::vector<vantrel_glyph::TextSpan> runs;
 };
 
 /// The rows of a laid-out block.

@@ -31,5 +31,10 @@ float wrapped_text_height(std::string_view text, float width, const TextSizes& s
 inline constexpr float kContentPadding = 14.0f;
 /// Gap after an icon and between caption and value.
 inline constexpr float kGap = 10.0f;
+/// The button's own height; a leading icon is centred in a square of it
+/// from the left edge, however tall the button is laid out.
+inline constexpr float kIconRow = 40.0f;
+/// Width of the chevron at the right of a tappable button.
+inline constexpr float kChevronWidth = 18.0f;
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

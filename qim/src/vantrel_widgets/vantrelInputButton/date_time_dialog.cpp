@@ -1,6 +1,7 @@
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -23,6 +24,7 @@ using vantrel_overlay::runtime::VantrelController;
 
 constexpr float kDialogWidth = 380.0f;
 constexpr float kPickerHeight = 156.0f;
+constexpr float kPadding = 12.0f;
 
 DateTimeContentMaker& content_maker() {
   static DateTimeContentMaker maker;
@@ -50,7 +52,9 @@ DialogBodyHook wheels_content(OverlayHandle&, VantrelController& c, DialogBodyCo
   *ctx.main_widget = column;
   vc::LayoutProps fixed;
   fixed.min_height = fixed.max_height = kPickerHeight;
-  for (auto mode : {dtp::DateTimePickerMode::Date, dtp::DateTimePickerMode::Time24}) {
+  std::vector<dtp::DateTimePickerMode> modes{dtp::DateTimePickerMode::Date};
+  if (!state.date_only) modes.push_back(dtp::DateTimePickerMode::Time24);
+  for (auto mode : modes) {
     auto picker = std::make_unique<dtp::VantrelDateTimePicker>(mode);
     picker->set_value(as_value(state.initial));
     picker->on_change = std::make_shared<dtp::DateTimeChange>(
@@ -71,7 +75,8 @@ DialogBodyHook wheels_content(OverlayHandle&, VantrelController& c, DialogBodyCo
     check->on_change = [cell = state.all_day](bool on) { *cell = on; };
     ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, {}, std::move(check)));
   }
-  ctx.cells->body_height = 2.0f * kPickerHeight + 10.0f + (state.link ? 10.0f + state.row_height : 0.0f);
+  const float wheels = static_cast<float>(modes.size());
+  ctx.cells->body_height = wheels * kPickerHeight + 10.0f * (wheels - 1.0f) + (state.link ? 10.0f + state.row_height : 0.0f);
   ctx.cells->height_exact = false;
   return {};
 }
@@ -110,10 +115,13 @@ DateTimeResult date_time_result(const DateTimeContentState& state) {
   return r;
 }
 
-void open_date_time_dialog(const OverlayHandle& overlay, std::string title, DateTimeParts initial,
-                           std::shared_ptr<bool> applied, std::optional<AllDayChoice> all_day, std::any companion,
-                           std::shared_ptr<void> extra, DateTimeCallback callback) {
+namespace {
+
+void open_picker_dialog(const OverlayHandle& overlay, std::string title, DateTimeParts initial,
+                        std::shared_ptr<bool> applied, std::optional<AllDayChoice> all_day, std::any companion,
+                        std::shared_ptr<void> extra, DateTimeCallback callback, bool date_only) {
   DateTimeContentState state;
+  state.date_only = date_only;
   state.result = std::make_shared<LockedCell<DateTimeParts>>(initial);
   if (all_day) {
     state.link = all_day->link;
@@ -127,10 +135,12 @@ void open_date_time_dialog(const OverlayHandle& overlay, std::string title, Date
   vantrel_overlay::dialog::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  const float width = width_rule() ? std::max(width_rule()(state.companion), 1.0f) : kDialogWidth;
+  float width = kDialogWidth;
+  if (!date_only && width_rule()) width = std::max(width_rule()(state.companion), 1.0f);
   content.explicit_size = std::array<float, 2>{width, 0};
   content.max_size = std::array<float, 2>{width, 0};
   content.min_size.reset();
+  content.padding = vantrel_overlay::runtime::Insets{kPadding, kPadding, kPadding, kPadding};
   vantrel_overlay::dialog::DialogButton cancel;
   cancel.label = ui_text(1, 2);
   cancel.closes = true;
@@ -148,6 +158,22 @@ void open_date_time_dialog(const OverlayHandle& overlay, std::string title, Date
   content.body = std::make_shared<DateTimeBody>(std::move(state));
   vantrel_overlay::dialog::overlay_open_dialog(overlay, vantrel_overlay::dialog::application_dialog_spec(),
                                                std::move(content));
+}
+
+}  // namespace
+
+void open_date_time_dialog(const OverlayHandle& overlay, std::string title, DateTimeParts initial,
+                           std::shared_ptr<bool> applied, std::optional<AllDayChoice> all_day, std::any companion,
+                           std::shared_ptr<void> extra, DateTimeCallback callback) {
+  open_picker_dialog(overlay, std::move(title), initial, std::move(applied), std::move(all_day), std::move(companion),
+                     std::move(extra), std::move(callback), false);
+}
+
+void open_input_dialog(const OverlayHandle& overlay, std::string title, DateTimeParts initial,
+                       std::shared_ptr<bool> applied, std::optional<AllDayChoice> option, std::any companion,
+                       std::shared_ptr<void> extra, DateTimeCallback callback) {
+  open_picker_dialog(overlay, std::move(title), initial, std::move(applied), std::move(option), std::move(companion),
+                     std::move(extra), std::move(callback), true);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -1,7 +1,8 @@
 #pragma once
-// The dialog in which the user picks a date and a time of day for a
-// date-time field, usually opened from the field's value callback. The picked
-// value stays in the dialog until "Set"; Cancel and dismissing report nothing.
+// The dialogs in which the user picks a date and a time of day for a
+// date-time field, or a date alone for a date field, usually opened from the
+// field's value callback. The picked value stays in the dialog until "Set";
+// Cancel and dismissing report nothing.
 
 #include <any>
 #include <cstdint>
@@ -44,12 +45,14 @@ struct DateTimeContentState {
   float content_width = 372.0f;  // logical px
   DateTimeParts initial;
   float row_height = 44.0f;
+  bool date_only = false;  // the date dialog: no time of day to pick
 };
 using DateTimeContentMaker = std::function<vantrel_overlay::dialog::DialogBodyHook(
     vantrel_overlay::runtime::OverlayHandle&, vantrel_overlay::runtime::VantrelController&,
     vantrel_overlay::dialog::DialogBodyContext&, const DateTimeContentState&)>;
 
-/// The dialog's width (minimum and maximum) for the companion it opens with.
+/// The date-time dialog's width (minimum and maximum) for the companion it
+/// opens with; the date dialog is always 380 wide.
 using DateTimeWidthRule = std::function<float(const std::any& companion)>;
 
 /// Installs the builder of the dialog's content and, optionally, the width
@@ -62,6 +65,13 @@ using DateTimeCallback = std::shared_ptr<CallbackCell<const DateTimeResult&>>;
 void open_date_time_dialog(const vantrel_overlay::runtime::OverlayHandle& overlay, std::string title,
                            DateTimeParts initial, std::shared_ptr<bool> applied, std::optional<AllDayChoice> all_day,
                            std::any companion, std::shared_ptr<void> extra, DateTimeCallback callback);
+
+/// The date dialog: the same contract without a time of day, 380 logical px
+/// wide; its content comes from the same maker, told `date_only`. The
+/// reported hour and minute stay those of `initial`.
+void open_input_dialog(const vantrel_overlay::runtime::OverlayHandle& overlay, std::string title,
+                       DateTimeParts initial, std::shared_ptr<bool> applied, std::optional<AllDayChoice> option,
+                       std::any companion, std::shared_ptr<void> extra, DateTimeCallback callback);
 
 /// The Set action's result: the picked value (the initial one when nothing was
 /// picked) with the all-day choice.

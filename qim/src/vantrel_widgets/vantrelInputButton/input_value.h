@@ -28,6 +28,9 @@ struct AllDayLink {
   std::int32_t all_day_a = 0;
   std::int32_t all_day_b = 0;
   std::uint8_t all_day_flag = 0;
+  /// A picker dialog shows no calendar while the switch is on (a repeat end
+  /// of "Forever" has no date to pick).
+  bool hides_calendar = false;
 };
 
 namespace input_value {

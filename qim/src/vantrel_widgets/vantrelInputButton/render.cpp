@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kDisabledAlpha = 0.55f;
 constexpr std::string_view kLogTarget = "qim::vantrel_widgets::vantrel_input_button";
+// The renderer draws the plain boxes of a widget before its shaped ones, so a
+// box laid over the button's rounded fill (the swatch, the disabled veil) is
+// routed with the shaped boxes, in paint order after the fill.
+constexpr std::uint8_t kOverFill = 1;
 
 // Converts horizontal offsets from the left edge and sizes in logical px to local window units.
 struct Frame {
@@ -49,11 +53,10 @@ void draw_icon(DisplayList& out, const ButtonIcon& icon, const Rect& box, std::u
                                                 "failed to prepare icon image for '"));
     return;
   }
-  // A rounded rectangle, as the button's own surface is: plain boxes are
-  // drawn before rounded ones, so a plain swatch would lie under the surface.
-  const float r = 0.3f * icon.size;
-  paint_rounded_rect(out, box, ctx, {r, r, r, r}, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f,
-                     {1.0f, 1.0f, 1.0f, 1.0f});
+  std::array<float, 4> radii{};
+  radii.fill(0.3f * icon.size);
+  paint_rounded_rect(out, box, ctx, radii, std::get<Rgba>(icon.face), Rgba{0, 0, 0, 0}, 0.0f, {1, 1, 1, 1},
+                     kOverFill);
 }
 
 // Covers the top border between x0 and x1 (logical px from the left) with the colour behind it.
@@ -88,8 +91,8 @@ ButtonLayout button_layout(const VantrelInputButton& b, const Rect& local, const
   const float content_left = kContentPadding, content_right = std::max(w - kContentPadding, content_left);
   float text_end = content_right;
   if (b.enabled && b.kind != InputKind::Toggle && b.kind != InputKind::Number) {
-    l.chevron = std::array<float, 2>{content_right - 18.0f, content_right};
-    text_end = content_right - 18.0f - kGap;
+    l.chevron = std::array<float, 2>{content_right - kChevronWidth, content_right};
+    text_end = content_right - kChevronWidth - kGap;
   } else if (b.kind == InputKind::Toggle) {
     const float margin = l.is_switch ? 4.8f : l.inset_v;
     const float right = w - 5.0f - margin;
@@ -99,7 +102,7 @@ ButtonLayout button_layout(const VantrelInputButton& b, const Rect& local, const
   l.text_end = std::max(text_end, content_left);
   l.text_start = content_left;
   if (b.leading_icon) {
-    const float r = l.is_switch ? 40.0f : h;
+    const float r = std::min(h, kIconRow);
     const float s = b.leading_icon->size;
     l.leading_box = std::array<float, 2>{std::max((r - s) / 2.0f, 0.0f), std::max((r - s) / 2.0f, 0.0f) + s};
     l.text_start = std::min(l.leading_box->at(1) + kGap, l.text_end);
@@ -174,8 +177,9 @@ void VantrelInputButton::render(DisplayList& out, const Rect& local, const Layou
 
   if (kind == InputKind::Colour || kind == InputKind::Toggle) {
     const auto [text, colour] = display_text();
-    draw_line(out, text, f.span(l.text_start, l.text_end, centre, content_h), body, packed_with_alpha(colour, factor), ctx,
-              l.is_switch);
+    // One centred line; only the switch wraps its label over the content height.
+    draw_line(out, text, f.span(l.text_start, l.text_end, centre, l.is_switch ? content_h : body.line), body,
+              packed_with_alpha(colour, factor), ctx, l.is_switch);
   }
   if (l.chevron) {
     const auto* source = vantrel_icon::icon_catalog_find("deltaright");
@@ -235,9 +239,8 @@ void disabled_veil(const VantrelInputButton& b, DisplayList& out, const Rect& lo
   const float outline = (t.field_border[0] + t.field_border[1] + t.field_border[2]) / 3.0f;
   const float background = (t.field_fill[0] + t.field_fill[1] + t.field_fill[2]) / 3.0f;
   const float g = background < 0.5f ? (1.0f + outline) / 2.0f : outline;
-  WidgetDecoration shape;
-  shape.corner_radii = b.decoration.corner_radii;
-  paint_surface(out, local, ctx, Rgba{g, g, g, 0.24f}, shape);
+  paint_rounded_rect(out, local, ctx, b.decoration.corner_radii, Rgba{g, g, g, 0.24f}, Rgba{0, 0, 0, 0}, 0.0f,
+                     {1, 1, 1, 1}, kOverFill);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -1,6 +1,7 @@
 // How an input button answers pointer, keyboard, focus and text input, and
 // how it measures itself.
 #include <algorithm>
+#include <cmath>
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelInputButton/button_metrics.h"
@@ -286,7 +287,16 @@ std::optional<float> VantrelInputButton::height_for_width(float width, const Lay
   return std::max(wrapped_text_height(display_text().first, room, body_text(*this), ctx) + 16.0f, 40.0f);
 }
 
-std::optional<float> VantrelInputButton::intrinsic_width(const LayoutContext&) { return 160.0f; }
+std::optional<float> VantrelInputButton::intrinsic_width(const LayoutContext& ctx) {
+  constexpr float kMinimum = 160.0f;
+  if (kind != InputKind::Colour) return kMinimum;
+  // The colour's one line asks for room: padding or the swatch, the text, the chevron.
+  float left = kContentPadding;
+  if (leading_icon) left = std::max((kIconRow - leading_icon->size) / 2.0f, 0.0f) + leading_icon->size + kGap;
+  if (second_icon) left += second_icon->size + kGap;
+  const float right = kContentPadding + (enabled ? kChevronWidth + kGap : 0.0f);
+  return std::max(kMinimum, std::ceil(left + text_width(display_text().first, body_text(*this), ctx) + right) + 1.0f);
+}
 
 std::optional<float> VantrelInputButton::preferred_height() const {
   return std::max(vantrel_theme::theme().row_height, 1.0f);

@@ -82,7 +82,8 @@ bool VantrelListView::set_empty_text(std::string text) {
 }
 
 bool VantrelListView::set_stack_mode(std::optional<StackMode> mode) {
-  if (mode.has_value() == m_stack_mode.has_value()) return false;
+  if (mode == m_stack_mode) return false;
+  const bool switched = mode.has_value() != m_stack_mode.has_value();
   m_stack_mode = std::move(mode);
   m_stack_cache.reset();
   if (m_stack_mode) axis = ListAxis::Vertical;
@@ -90,6 +91,9 @@ bool VantrelListView::set_stack_mode(std::optional<StackMode> mode) {
     m_virtual->stack_mode = m_stack_mode.has_value();
     m_virtual->stack_layout.reset();
     m_virtual->layout_dirty = m_virtual->extents_changed = true;
+    // The linear layout's spacers have no place among stacked rows (nor the
+    // reverse): the rows are mounted again in the new arrangement.
+    if (switched) m_virtual->rows_stale = true;
   }
   return true;
 }
@@ -468,7 +472,12 @@ bool VantrelListView::scroll_step(float delta, const LayoutContext& ctx) {
     accepted = true;
     m_pending_shift = vertical ? std::array<float, 2>{0.0f, moved * ctx.px_to_units_y(1.0f)}
                                : std::array<float, 2>{-moved * ctx.px_to_units_x(1.0f), 0.0f};
-    if (m_virtual) m_virtual->more_check = true;
+    // Only a real move looks for the end again: relayout can shift the end by
+    // a rounding error, and a scroll that takes it up must not ask twice.
+    if (m_virtual && std::fabs(m_extent.offset() - m_checked_offset) >= 0.5f) {
+      m_virtual->more_check = true;
+      m_checked_offset = m_extent.offset();
+    }
     publish(range_after_scroll());
   }
   if (wheel_pull && refresh->progress() >= refresh->threshold()) {

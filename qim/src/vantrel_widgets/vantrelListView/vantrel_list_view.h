@@ -57,7 +57,8 @@ class VantrelListView final : public VantrelWidget {
   const RangeCells& range_cells() const { return m_cells; }
   /// Scrolls there at the next layout that finds scrollable content.
   void set_pending_scroll_target(float offset) { m_scroll_target = offset; }
-  /// True when the setting changed.
+  const std::optional<StackMode>& stack_mode() const { return m_stack_mode; }
+  /// True when the setting changed (widths, gap or full-width items included).
   bool set_stack_mode(std::optional<StackMode> mode);
   const VirtualListRef& virtual_list() const { return m_virtual; }
   const ScrollExtent& extent() const { return m_extent; }
@@ -152,6 +153,7 @@ class VantrelListView final : public VantrelWidget {
   Rgba m_indicator_colour{};  // pull indicator and overscroll pill, read from the theme when built
   float m_empty_width = 0.0f, m_empty_height = 0.0f, m_empty_margin = 12.0f;
   float m_empty_text_size = 0.0f, m_empty_line_height = 0.0f;
+  float m_checked_offset = 0.0f;  // the offset at which the end of a virtual list was last looked for
   bool m_empty = false;
   bool m_animation_request = false;
   bool m_context_changed = false;

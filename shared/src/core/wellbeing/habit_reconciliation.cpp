@@ -4,7 +4,7 @@
 
 #include "core/wellbeing/habit.h"
 #include "core/wellbeing/policy.h"
-#include "core/wellbeing/settings_calendar.h"
+#include "core/wellbeing/wellbeing_settings.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -19,7 +19,7 @@ bool record_reads(const Record& r) {
     auto p = decode_habit_policy(r);
     return p && p->uuid == r.uuid && p->habit_uuid == r.parent_uuid;
   }
-  if (r.kind == "settings") return read_settings_calendar(r.body).has_value();
+  if (r.kind == "settings") return decode_wellbeing_settings(r).has_value();
   return true;
 }
 

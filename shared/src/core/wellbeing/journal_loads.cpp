@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/wellbeing/reflection_body.h"
-#include "core/wellbeing/settings_calendar.h"
+#include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -24,10 +24,7 @@ load::Windows window_load_for_live_habits(const WindowPageMeta& page, const std:
 }
 
 std::optional<load::Reflections> journal_load_for_view(const WellbeingControllerState& state) {
-  if (!state.model.settings_uuid) return std::nullopt;
-  auto found = state.model.records->find({"settings", *state.model.settings_uuid});
-  if (found == state.model.records->end() || found->second.deleted) return std::nullopt;
-  auto settings = read_settings_calendar(found->second.body);
+  const auto settings = model_settings(state.model);
   if (!settings) return std::nullopt;
   const date::time_zone* zone = find_policy_zone(settings->time_zone);
   if (!zone) return std::nullopt;
@@ -42,7 +39,9 @@ std::optional<load::Reflections> journal_load_for_view(const WellbeingController
   date::local_days to = today + date::days(1);
   if (state.view == 1) {
     const int w = static_cast<int>(date::weekday(today).iso_encoding()) - 1;  // Monday 0
-    const auto back = ((w + 8 - settings->week_start) % 7 + 7) % 7;
+    // Any 64-bit day number reads; reduce it first so the sum cannot overflow.
+    const int start = static_cast<int>((settings->week_start % 7 + 7) % 7);  // Sunday 0
+    const int back = (w + 8 - start) % 7;
     from = today - date::days(back);
     to = from + date::days(7);
   } else if (state.view == 2) {

@@ -4,6 +4,7 @@
 // pointer as a user would.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,13 +62,18 @@ bool on_path(const std::string& program) {
   return !at::run_command("command -v " + program + " 2>/dev/null").empty();
 }
 
-/// A display number no server uses now.
-int free_display(int from) {
-  for (int n = from;; ++n) {
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-      return n;
-    }
+/// The display number a server started with `-displayfd` writes to `fd` once
+/// it listens, or nothing when it ends or stays silent for 20 s. The server
+/// picks a number no other server holds, so parallel tests cannot race for one.
+std::string read_display_number(int fd) {
+  std::string number;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) return {};
+    char c = 0;
+    if (::read(fd, &c, 1) != 1) return {};
+    if (c == '\n') return number;
+    number.push_back(c);
   }
 }
 
@@ -77,16 +83,17 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     at::WindowProgramTest::SetUp();
     if (IsSkipped()) return;
     if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
-    // A server that lost the race for its display number ends at once.
-    for (int from = 300 + ::getpid() % 400; !server || !server->running(); from += 7) {
-      display = ":" + std::to_string(free_display(from));
-      server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24",
-                                                                "-nolisten", "tcp"},
-                                       display);
-      env.reset();  // back to the outer display before naming the next
-      env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
-      at::wait_until([&] { return !server->running() || !at::run_command("xdpyinfo 2>/dev/null | head -n 1").empty(); });
-    }
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
+                                                              "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                     ":0");
+    ::close(pipe_fds[1]);
+    const std::string number = read_display_number(pipe_fds[0]);
+    ::close(pipe_fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    display = ":" + number;
+    env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
     ASSERT_TRUE(at::wait_until(
         [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=

@@ -402,12 +402,18 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
   using qim::vantrel_widgets::vantrel_text::VantrelText;
   const std::string counts = "Calendar — 3 total, 3 unread";
   std::optional<WidgetId> header;
-  for (int i = 0; i < 1000 && !header; ++i) {
+  // A deadline rather than a count of frames: on a loaded machine frames and
+  // the fake's answer both come slower.
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (!header && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(5ms);
     update();
     header = find_widget<VantrelText>(*controller, [&](const VantrelText& t) { return t.text == counts; });
   }
-  ASSERT_TRUE(header) << "no counts line";
+  ASSERT_TRUE(header) << "no counts line; the page says: " << [&] {
+    std::lock_guard lock(host->notifications_page()->mutex);
+    return host->notifications_page()->state.status;
+  }();
   EXPECT_TRUE(shown(*controller, *header));
   const auto& list = host->notifications_page()->state.calendar_items;
   EXPECT_EQ(list.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "languages/translate.h"
+#include "pages/wellbeing/shell_rows/devices_reload.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
@@ -15,7 +16,6 @@ namespace qim_app_shared::pages::devices {
 
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-namespace kc = core::kd_core;
 
 LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId parent,
                                               const std::shared_ptr<LinkedDevicesPage>& page, std::uint8_t language) {
@@ -43,10 +43,7 @@ LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId par
   refresh->icon = icon;
   refresh->icon_only = true;
   refresh->icon_size = {24.0f, 24.0f};
-  std::weak_ptr<LinkedDevicesPage> weak = page;
-  refresh->on_tap = [weak](const auto&) {
-    if (auto p = weak.lock()) linked_devices_refresh(*p);
-  };
+  refresh->on_tap = [reload = wellbeing::account_devices_reload(page->account)](const auto&) { reload(); };
   vc::LayoutProps square;
   square.min_width = square.max_width = square.min_height = square.max_height = row;
   v.refresh = vc::controller_insert_child(c, v.header, {}, square, std::move(refresh));
@@ -69,12 +66,6 @@ void linked_devices_views_sync(VantrelController& c, const LinkedDevicesViews& v
   const float scale = std::max(c.viewport.scale, 1e-6f);
   const float page_width = area.width * 0.5f * c.viewport.width / scale;
   linked_devices_page_sync(page, c, views.column, linked_devices_text_width(page_width), language);
-}
-
-void linked_devices_refresh(const LinkedDevicesPage& page) {
-  const auto snapshot = kc::current_session_snapshot();
-  if (snapshot.user_uuid.empty() || snapshot.session_token.empty() || snapshot.email.empty()) return;
-  core::account_settings::account_details_load_start(page.account.slot, snapshot, "");
 }
 
 }  // namespace qim_app_shared::pages::devices

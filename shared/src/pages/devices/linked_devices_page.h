@@ -23,7 +23,5 @@ float linked_devices_text_width(float page_width);
 /// One frame of the page shown in `area` (window units, 2 across).
 void linked_devices_views_sync(VantrelController& c, const LinkedDevicesViews& views, LinkedDevicesPage& page,
                                const qim::vantrel_widgets::Rect& area, std::uint8_t language);
-/// The refresh button: reloads the account's details for a signed-in user.
-void linked_devices_refresh(const LinkedDevicesPage& page);
 
 }  // namespace qim_app_shared::pages::devices

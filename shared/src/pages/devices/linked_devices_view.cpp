@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 
 #include "pages/devices/device_texts.h"
+#include "pages/wellbeing/shell_rows/text_rows.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -186,7 +187,7 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
       vc::LayoutProps p;
       p.min_height = p.max_height = 92.0f;
       empty = add(c, column, p, std::make_unique<VantrelColumn>(layout));
-      add(c, *empty, {}, text(kNoDevicesText, 14.0f, 20.0f, qim::vantrel_theme::theme().text_colour));
+      wellbeing::mount_multiline_text(c, *empty, kNoDevicesText);
     }
     order.push_back(*empty);
   } else {

@@ -7,7 +7,9 @@
 #include "local_settings/settings_store.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
@@ -112,7 +114,8 @@ float picker_height_request(const PickerRows& rows, float window_width) {
   return note + calendar_height_for(0.72f * std::max(w, 1.0f)) + checkbox + option;
 }
 
-PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool calendar_hidden) {
+PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool calendar_hidden,
+                                 std::optional<float> given_height) {
   PickerArrangement a;
   const float w = std::max(given_width - 8.0f, 1.0f);
   if (rows.date_only) {
@@ -122,13 +125,26 @@ PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool
     a.calendar_width = 0.72f * inner;
     a.time_width = inner - a.calendar_width;
   }
-  a.calendar_height = calendar_hidden ? 0.0f : calendar_height_for(a.calendar_width);
   a.checkbox_height = rows.checkbox ? rows.checkbox_height.value_or(28.0f) : 0.0f;
-  float h = a.calendar_height;
-  if (rows.checkbox) h += kGap + a.checkbox_height;
-  if (rows.option) h += rows.control_height + (a.calendar_height > 0.0f ? kGap : 0.0f);
-  if (rows.note) h += kGap + rows.note_height.value_or(0.0f);
-  a.height = std::max(h, rows.option ? rows.control_height : 0.0f);
+  // The rows under the calendar, with the gaps between them.
+  float below = 0.0f;
+  int below_rows = 0;
+  const auto add = [&](bool shown, float height) {
+    if (!shown) return;
+    below += (below_rows++ > 0 ? kGap : 0.0f) + height;
+  };
+  add(rows.checkbox, a.checkbox_height);
+  add(rows.option, rows.control_height);
+  add(rows.note, rows.note_height.value_or(0.0f));
+  const float under = below_rows > 0 ? kGap + below : 0.0f;  // what follows a shown calendar
+
+  const float natural = calendar_hidden ? 0.0f : calendar_height_for(a.calendar_width);
+  a.height = std::max(natural > 0.0f ? natural + under : below, rows.option ? rows.control_height : 0.0f);
+  a.calendar_height = natural;
+  if (given_height && natural > 0.0f) {
+    a.calendar_height = std::min(natural, *given_height - under);
+    a.calendar_height = std::max(a.calendar_height, rows.date_only ? 1.0f : 0.0f);
+  }
   return a;
 }
 
@@ -146,26 +162,25 @@ std::optional<LocalDateTime> picker_reported_end(const PickerLink& link, const L
   return reported_end_date(link.role, ticked, picked, range);
 }
 
-float field_picker_dialog_width(const std::any& companion) {
-  const auto* c = std::any_cast<PickerCompanion>(&companion);
-  return c && c->date_only ? 380.0f : 520.0f;
-}
+float field_picker_dialog_width(const std::any&) { return 520.0f; }
 
 dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& c, dlg::DialogBodyContext& ctx,
                                          const ib::DateTimeContentState& state) {
   const auto* given = std::any_cast<PickerCompanion>(&state.companion);
   const PickerCompanion companion = given ? *given : PickerCompanion{};
+  const bool date_only = state.date_only;
   const bool with_checkbox = companion.link && companion.link->move_end;
 
   vw::vantrel_flex::FlexLayout layout;
   layout.spacing = kGap;
+  layout.main_alignment = vw::vantrel_flex::MainAlignment::Centre;
   layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   const WidgetId column = ctx.content_host;
   vc::controller_replace_widget(c, column, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
   *ctx.main_widget = column;
 
   WidgetId top = column;
-  if (!companion.date_only) {
+  if (!date_only) {
     vw::vantrel_flex::FlexLayout row_layout;
     row_layout.vertical = false;
     row_layout.spacing = kColumnGap;
@@ -173,9 +188,11 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   }
   const WidgetId select_id = vc::controller_insert_child(c, top, {}, {}, calendar_selector(state, companion));
   ctx.navigation.push_back(select_id);
+  // The row that holds the calendar (and the time beside it), hidden as one.
+  const WidgetId calendar_row = date_only ? select_id : top;
 
   std::optional<WidgetId> time_id;
-  if (!companion.date_only) {
+  if (!date_only) {
     auto picker = std::make_unique<dtp::VantrelDateTimePicker>(dtp::DateTimePickerMode::Time24);
     const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
     picker->texts = languages::calendar_texts_load(language);
@@ -211,14 +228,18 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   }
 
   PickerRows rows;
-  rows.date_only = companion.date_only;
+  rows.date_only = date_only;
   rows.checkbox = with_checkbox;
   rows.option = state.link && state.all_day;
   rows.control_height = std::max(qim::vantrel_theme::theme().input_height, 1.0f);
-  rows.note = !companion.date_only && !companion.times_editable;
+  rows.note = !date_only && !companion.times_editable;
+  // Only an option that hides the calendar changes the arrangement.
+  const std::shared_ptr<bool> hiding = rows.option && state.link->hides_calendar ? state.all_day : nullptr;
   if (rows.option) {
-    auto option = toggle_field(state.link->all_day_text, *state.all_day, true,
-                               [cell = state.all_day](bool on) { *cell = on; });
+    auto option = toggle_field(state.link->all_day_text, *state.all_day, true, [cell = state.all_day](bool on) {
+      *cell = on;
+      qim::vantrel_app::runtime_request_frame();
+    });
     vc::LayoutProps fixed;
     fixed.min_height = fixed.max_height = rows.control_height;
     ctx.navigation.push_back(vc::controller_insert_child(c, column, {}, fixed, std::move(option)));
@@ -238,15 +259,25 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   ctx.cells->body_height = picker_height_request(rows, window_width);
   ctx.cells->height_exact = false;
 
-  auto last_width = std::make_shared<float>(-1.0f);
+  // What the rows were last arranged for: width, height, calendar hidden.
+  struct Arranged {
+    float width = -1.0f, height = -1.0f;
+    bool hidden = false;
+  };
+  auto last = std::make_shared<Arranged>();
   return [=](vc::VantrelController& c2, const dlg::DialogBodyFrame& frame) {
-    if (std::fabs(frame.available_width - *last_width) < 0.1f) return;
-    *last_width = frame.available_width;
+    const bool hidden = hiding && *hiding;
+    if (std::fabs(frame.available_width - last->width) < 0.1f && std::fabs(frame.available_height - last->height) < 0.1f &&
+        hidden == last->hidden) {
+      return;
+    }
+    *last = {frame.available_width, frame.available_height, hidden};
     PickerRows measured = rows;
     const float w = std::max(frame.available_width - 8.0f, 1.0f);
     if (checkbox_id) measured.checkbox_height = vc::controller_measure_content_height(c2, *checkbox_id, w);
     if (note_id) measured.note_height = vc::controller_measure_content_height(c2, *note_id, w);
-    const PickerArrangement a = arrange_picker(measured, frame.available_width, false);
+    const PickerArrangement a = arrange_picker(measured, frame.available_width, hidden, frame.available_height);
+    vc::controller_set_visible(c2, calendar_row, a.calendar_height > 0.0f);
     vc::LayoutProps calendar;
     calendar.min_width = calendar.max_width = a.calendar_width;
     calendar.min_height = calendar.max_height = a.calendar_height;
@@ -271,8 +302,12 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
       vc::controller_set_layout_props(c2, *note_id, note);
     }
     if (frame.cells) {
+      const bool asked_again = !frame.cells->body_height || std::fabs(*frame.cells->body_height - a.height) > 0.25f;
       frame.cells->body_height = a.height;
       frame.cells->height_exact = false;
+      // The dialog takes the new request after this frame's arrangement: the
+      // next frame fits the rows to the height it then gives.
+      if (asked_again) qim::vantrel_app::runtime_request_frame();
     }
   };
 }

@@ -29,7 +29,6 @@ struct PickerLink {
 
 /// What the event form hands the date-time dialog beside the picked value.
 struct PickerCompanion {
-  bool date_only = false;
   bool times_editable = true;
   std::optional<PickerLink> link;
 };
@@ -49,11 +48,19 @@ struct PickerRows {
 /// logical units wide.
 float picker_height_request(const PickerRows& rows, float window_width);
 
-/// Where the rows go in the width the dialog gives the content.
+/// Where the rows go in the room the dialog gives the content.
 struct PickerArrangement {
-  float calendar_width = 0, calendar_height = 0, time_width = 0, checkbox_height = 0, height = 0;
+  float calendar_width = 0, time_width = 0, checkbox_height = 0;
+  /// The calendar row's height in the given height; 0 hides the row.
+  float calendar_height = 0;
+  /// What the content asks for: every row at its own height.
+  float height = 0;
 };
-PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool calendar_hidden);
+/// `calendar_hidden`: an option that hides the calendar is on. Without a
+/// given height the calendar row keeps its own height; with one it shrinks so
+/// the rows fit (to 1 in the date dialog, to nothing beside the time picker).
+PickerArrangement arrange_picker(const PickerRows& rows, float given_width, bool calendar_hidden,
+                                 std::optional<float> given_height = std::nullopt);
 
 /// "Also move end date" ticked or unticked: stores the state and moves the
 /// linked range; nothing but the state when a cell cannot be read.
@@ -62,16 +69,17 @@ void move_end_checkbox_changed(const PickerLink& link, const LocalDateTime& pick
 /// The end date the Set action reports with the picked value.
 std::optional<LocalDateTime> picker_reported_end(const PickerLink& link, const LocalDateTime& picked);
 
-/// The dialog width for a companion: 380 for a date, 520 with a time.
+/// The date-time dialog's width: 520, room for the calendar beside the time.
 float field_picker_dialog_width(const std::any& companion);
 
-/// Builds the picker content of the date-time dialog.
+/// Builds the picker content of the date and the date-time dialog.
 qim::vantrel_overlay::dialog::DialogBodyHook field_picker_content(
     qim::vantrel_overlay::runtime::OverlayHandle& handle, qim::vantrel_overlay::runtime::VantrelController& c,
     qim::vantrel_overlay::dialog::DialogBodyContext& ctx,
     const qim::vantrel_widgets::vantrel_input_button::DateTimeContentState& state);
 
-/// Makes the date-time dialog of the whole application show this content.
+/// Makes the date and date-time dialogs of the whole application show this
+/// content.
 void install_field_picker_content();
 
 }  // namespace qim_app_shared::pages::event_editor

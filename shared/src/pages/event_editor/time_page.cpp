@@ -63,7 +63,7 @@ PickerLink event_link(const EventDialogContext& context, const EventDraft& form,
 void open_time_picker(const EventDialogContext& context, TimeRole role, bool fixed_times, bool date_only,
                       const std::string& title) {
   const EventDraft form = context.draft->copy();
-  PickerCompanion companion{date_only, !fixed_times, event_link(context, form, role)};
+  PickerCompanion companion{!fixed_times, event_link(context, form, role)};
   auto done = std::make_shared<ib::CallbackCell<const ib::DateTimeResult&>>(
       [context, role, fixed_times, date_only, link = *companion.link](const ib::DateTimeResult& r) {
         LocalDateTime picked = local_of(r);
@@ -72,8 +72,10 @@ void open_time_picker(const EventDialogContext& context, TimeRole role, bool fix
         const auto end_date = picker_reported_end(link, picked);
         context.draft->edit([&](EventDraft& d) { apply_picked_event_time(d, picked, end_date, role, fixed_times); });
       });
-  ib::open_date_time_dialog(context.overlay, title, parts_of(picker_initial(form, role, fixed_times)),
-                            context.rebuild_requested, std::nullopt, std::move(companion), {}, std::move(done));
+  // A day marker has no time of day: its fields pick in the date dialog.
+  const auto open = date_only ? ib::open_input_dialog : ib::open_date_time_dialog;
+  open(context.overlay, title, parts_of(picker_initial(form, role, fixed_times)), context.rebuild_requested,
+       std::nullopt, std::move(companion), {}, std::move(done));
 }
 
 void open_repeat_until_picker(const EventDialogContext& context) {
@@ -82,7 +84,8 @@ void open_repeat_until_picker(const EventDialogContext& context) {
     const bool forever = r.all_day_linked && r.chosen == 1;
     context.draft->edit([&](EventDraft& d) { return repeat_until_picked(d, local_of(r), forever); });
   });
-  ib::AllDayChoice forever{ib::AllDayLink{editor_text(8, 65), 1, 0, 0},
+  // "Forever" has no date to pick: the switch hides the calendar while on.
+  ib::AllDayChoice forever{ib::AllDayLink{editor_text(8, 65), 1, 0, 0, true},
                            static_cast<std::uint8_t>(form.repeat_until ? 0 : 1)};
   ib::open_date_time_dialog(context.overlay, editor_text(8, 64), parts_of(form.repeat_until.value_or(form.end)),
                             context.rebuild_requested, forever, {}, {}, std::move(done));

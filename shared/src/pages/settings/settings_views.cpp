@@ -5,6 +5,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/settings_calendar/settings_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "pages/wellbeing/shell_rows/text_rows.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -109,7 +110,7 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
   text(c, a, settings_text(5, 5), 16);
   views.account_text_shown = account_lines(account.details ? account.details() : std::nullopt,
                                            account.session_email ? account.session_email() : std::string());
-  views.account_text = text(c, a, views.account_text_shown, 14);
+  views.account_text = wellbeing::mount_multiline_text(c, a, views.account_text_shown);
   button(c, a, settings_text(5, 9), account.manage_devices);
   button(c, a, settings_text(5, 10), account.sign_out);
   button(c, a, settings_text(5, 11), [overlay, remove = account.delete_account] {
@@ -160,10 +161,8 @@ void settings_view_sync(VantrelController& c, SettingsViews& views, const Settin
                                           account.session_email ? account.session_email() : std::string());
   if (lines != views.account_text_shown) {
     views.account_text_shown = lines;
-    std::string joined;
-    for (const auto& l : normalised_lines(lines)) joined += (joined.empty() ? "" : "\n") + l;
     if (auto* t = vc::controller_widget_as<VantrelText>(c, views.account_text)) {
-      t->text = joined;
+      t->text = wellbeing::multiline_text(lines);
       vc::controller_invalidate(c, views.account_text);
     }
   }

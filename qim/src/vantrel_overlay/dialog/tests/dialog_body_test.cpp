@@ -141,5 +141,38 @@ TEST(DialogBody, TheDialogStacksTrackedRowsFromTheBodysTop) {
   EXPECT_NEAR(body.y - body.height / 2, first.y - first.height / 2, 1e-3f);
 }
 
+/// Asks for `wanted` and records the room each frame gives it.
+struct TallBody final : DialogBodyBuilder {
+  float wanted;
+  std::shared_ptr<std::vector<float>> given = std::make_shared<std::vector<float>>();
+  explicit TallBody(float h) : wanted(h) {}
+  DialogBodyHook build(OverlayHandle&, VantrelController&, DialogBodyContext& ctx) override {
+    ctx.cells->body_height = wanted;
+    return [given = given](VantrelController&, const DialogBodyFrame& f) { given->push_back(f.available_height); };
+  }
+};
+
+TEST(DialogBody, TheHookIsToldTheHeightTheWindowLeavesTheBody) {
+  // Padding 20 on both sides and margins 24 around the dialog.
+  const struct {
+    float window_height, given;
+  } cases[] = {{600, 300}, {300, 300 - 48 - 40}};
+  for (const auto& c : cases) {
+    auto controller = vc::controller_new({800, c.window_height, 1});
+    OverlayHandle overlays = runtime::overlay_runtime_new();
+    auto body = std::make_shared<TallBody>(300.0f);
+    DialogContent content;
+    content.body = std::shared_ptr<DialogBodyBuilder>(body);
+    content.padding = runtime::Insets{20, 20, 20, 20};
+    content.explicit_size = std::array<float, 2>{300, 0};
+    overlay_open_dialog(overlays, application_dialog_spec(), content);
+    runtime::overlay_build_frame(overlays, *controller);
+    runtime::overlay_build_frame(overlays, *controller);
+    ASSERT_FALSE(body->given->empty());
+    EXPECT_NEAR(body->given->back(), c.given, 0.5f) << c.window_height;
+    runtime::overlay_runtime_release(overlays);
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_overlay::dialog

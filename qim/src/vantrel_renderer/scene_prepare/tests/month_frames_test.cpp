@@ -1,9 +1,10 @@
 // Frames of a month page from the controller through frame preparation into
 // the renderer, across real changes: what each change costs in GPU work, and
-// that the retained result draws exactly what a fresh renderer draws.
+// that the retained result draws what a fresh renderer draws, to a level of rounding.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -88,8 +89,8 @@ TEST(MonthFrames, AChangeAfterScrollingRebuildsOnlyWhatChanged) {
 }
 
 // The same page on the OpenGL backend: after a chain of changes the retained
-// renderer's frame is byte-identical to the frame of a renderer that built
-// everything afresh from the controller's current scene.
+// renderer's frame matches, to one level of rounding per channel, the frame of
+// a renderer that built everything afresh from the controller's current scene.
 struct Drawn {
   std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
   std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
@@ -142,8 +143,11 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
     ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
     const auto rebuilt = fresh.pixels();
     ASSERT_EQ(kept.size(), rebuilt.size());
+    // A scrolled row is moved by its transform in the kept frame and placed
+    // afresh in the rebuilt one, so the rasteriser may round an edge's
+    // coverage one level apart; anything more is a part left undrawn.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) differing += kept[i] != rebuilt[i];
+    for (std::size_t i = 0; i < kept.size(); ++i) differing += std::abs(int(kept[i]) - int(rebuilt[i])) > 1;
     EXPECT_EQ(differing, 0u);
     EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
   }

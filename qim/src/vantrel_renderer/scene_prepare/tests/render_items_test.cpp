@@ -123,6 +123,7 @@ TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
   t.spans.push_back({0, 2, 700, vantrel_widgets::kSpanItalic, true, 0x8000ff00u});
   t.spans.push_back({2, 4, 400, vantrel_widgets::kSpanUnderline, true, 0xffff0000u});
   t.spans.push_back({4, 5, 400, vantrel_widgets::kSpanUnderline, false, 0});
+  t.spans.push_back({1, 3, 400, vantrel_widgets::kSpanMonospace, false, 0});
   b.text_runs = std::make_shared<const std::vector<vantrel_widgets::TextPrimitive>>(std::vector{t});
   RenderItem it = render_item_from_batch(b);
   ASSERT_TRUE(it.texts);
@@ -139,18 +140,23 @@ TEST(RenderItemsFromScene, TextPrimitivesBecomeTextDrawsWithTheirStyleBytes) {
   ASSERT_TRUE(d.spans);
   EXPECT_EQ((*d.spans)[0].weight, vantrel_glyph::FontWeight::Bold);
   EXPECT_EQ((*d.spans)[0].color, (vantrel_glyph::Rgba8{0, 255, 0, 128}));
-  ASSERT_EQ(d.spans->size(), 3u);
+  ASSERT_EQ(d.spans->size(), 4u);
   struct Want {
     bool italic, decorated;
     std::optional<vantrel_glyph::Rgba8> line;
-  } want[] = {{true, false, std::nullopt},
-              {false, true, vantrel_glyph::Rgba8{0, 0, 255, 255}},  // the line in the span's own colour
-              {false, true, std::nullopt}};                         // no colour of its own: the run's
-  for (std::size_t i = 0; i < 3; ++i) {
+    vantrel_glyph::FontFamily family;
+  } want[] = {{true, false, std::nullopt, vantrel_glyph::FontFamily::Sans},
+              // the line in the span's own colour
+              {false, true, vantrel_glyph::Rgba8{0, 0, 255, 255}, vantrel_glyph::FontFamily::Sans},
+              // no colour of its own: the run's
+              {false, true, std::nullopt, vantrel_glyph::FontFamily::Sans},
+              {false, false, std::nullopt, vantrel_glyph::FontFamily::Monospace}};
+  for (std::size_t i = 0; i < 4; ++i) {
     const vantrel_glyph::TextSpan& s = (*d.spans)[i];
     EXPECT_EQ(s.style == vantrel_glyph::FontStyle::Italic, want[i].italic) << i;
     EXPECT_EQ(s.decorated, want[i].decorated) << i;
     EXPECT_EQ(s.decoration_color, want[i].line) << i;
+    EXPECT_EQ(s.family, want[i].family) << i;
   }
 }
 

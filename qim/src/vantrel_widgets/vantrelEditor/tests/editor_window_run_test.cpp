@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -204,6 +206,96 @@ TEST(EditorWindowRun, PaintsDocumentsGutterSelectionAndCaret) {
   EXPECT_GT(blue(seen.selection_focused), blue(seen.selection_unfocused) + 10)
       << "the focused selection takes the accent colour";
   EXPECT_LT(brightness(seen.caret_on), brightness(seen.caret_off) - 60) << "the caret blinks";
+}
+
+// Strongly red pixels in a box of the window [left, right) x [top, bottom), from one xwd dump.
+int red_pixels(const std::string& window, int left, int top, int right, int bottom) {
+  const std::string path = "/tmp/tavik-editor-styled-" + std::to_string(::getpid()) + ".xwd";
+  if (std::system(("xwd -silent -id " + window + " > " + path).c_str()) != 0) return -1;
+  std::ifstream in(path, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  if (d.size() < 100) return -1;
+  auto be32 = [&](std::size_t o) {
+    return (std::uint32_t(std::uint8_t(d[o])) << 24) | (std::uint32_t(std::uint8_t(d[o + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(d[o + 2])) << 8) | std::uint32_t(std::uint8_t(d[o + 3]));
+  };
+  const std::size_t pixels = std::size_t(be32(0)) + std::size_t(be32(76)) * 12, line = be32(48);
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const std::size_t at = pixels + std::size_t(y) * line + std::size_t(x) * 4;
+      if (at + 4 > d.size()) return -1;
+      const int r = std::uint8_t(d[at + 2]), g = std::uint8_t(d[at + 1]), b = std::uint8_t(d[at]);
+      if (r > 150 && g < 90 && b < 90) ++count;
+    }
+  }
+  return count;
+}
+
+const Rect kStyledRect{0.0f, 0.0f, 1.9f, 1.9f};
+
+struct StyledSeen {
+  std::string title = "tavik editor styled run " + std::to_string(::getpid());
+  int red_in_styled_row = -1, red_in_plain_row = -1;
+  bool done = false;
+};
+
+// A plain editor whose highlighter paints its first line's words red and bold; the second line stays plain.
+class StyledHost : public EditorWindowHost {
+ public:
+  explicit StyledHost(StyledSeen& seen) : EditorWindowHost(seen.title, kWidth, kHeight), m_seen(seen) {}
+  void build_views(vc::VantrelController& c, app::OverlayHandle*) override {
+    vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
+                                 std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{0.9f, 0.9f, 0.9f}));
+    auto editor = std::make_unique<VantrelEditor>();
+    editor->rope = TextRope("styled words here\nplain words here");
+    editor->show_gutter = 0;
+    editor->soft_wrap = 1;
+    editor->font_size = 30;
+    editor->line_height = 40;
+    editor->set_highlighter(std::make_shared<const Highlighter>([](std::string_view line) {
+      std::vector<vantrel_glyph::TextSpan> spans;
+      if (line.starts_with("styled")) {
+        vantrel_glyph::TextSpan span;
+        span.end = line.size();
+        span.weight = vantrel_glyph::FontWeight::Bold;
+        span.color = vantrel_glyph::Rgba8{230, 0, 0, 255};
+        spans.push_back(span);
+      }
+      return spans;
+    }));
+    m_editor = vc::controller_insert_widget(c, std::nullopt, kStyledRect, {}, std::move(editor));
+  }
+
+  app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle*, const app::HostFrameInput&) override {
+    auto* editor = vc::controller_widget_as<VantrelEditor>(c, m_editor);
+    if (m_seen.done || !time_to_look(2) || !editor) return {};
+    const LayoutContext ctx{static_cast<float>(kWidth), static_cast<float>(kHeight), 1};
+    const ContentGeometry geo = content_geometry(*editor, kStyledRect, ctx);
+    const auto [left, top] = to_px(geo.text.min_x(), geo.text.max_y());
+    const Pixel below = window_pixel(m_window, std::pair{left + 300, top + 200}, "editor-styled-line.png");
+    if (brightness(below) < 600) return {};  // the first frame is on its way
+    m_seen.red_in_styled_row = red_pixels(m_window, left, top, left + 400, top + 40);
+    m_seen.red_in_plain_row = red_pixels(m_window, left, top + 40, left + 400, top + 80);
+    m_seen.done = true;
+    close_window();
+    return {};
+  }
+
+ private:
+  StyledSeen& m_seen;
+  WidgetId m_editor = 0;
+};
+
+TEST(EditorWindowRun, HighlightedWordsShowInTheirColour) {
+  StyledSeen seen;
+  const auto run = run_editor_window([&] { return std::make_unique<StyledHost>(seen); });
+  if (!run.status) GTEST_SKIP() << run.skipped;
+  EXPECT_EQ(*run.status, 0);
+  ASSERT_TRUE(seen.done);
+  EXPECT_GT(seen.red_in_styled_row, 40) << "the styled line is drawn in its red";
+  EXPECT_EQ(seen.red_in_plain_row, 0) << "the plain line keeps the text colour";
 }
 
 }  // namespace

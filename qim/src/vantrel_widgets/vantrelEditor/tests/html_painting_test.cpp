@@ -68,6 +68,21 @@ TEST(HtmlPainting, LinkSpansAreUnderlinedInTheirColourAndOtherTextIsNot) {
   EXPECT_TRUE(link_underlined);
 }
 
+TEST(HtmlPainting, SpansKeepTheFaceAndWeightTheyWereMeasuredIn) {
+  HtmlEditor f("<body><p>Run <code>make all</code> and <b>wait</b>.</p></body>");
+  const Painted p = f.paint();
+  ASSERT_EQ(p.texts.size(), 1u);
+  const TextPrimitive& run = *p.texts[0];
+  std::vector<std::string> parts;
+  for (const TextSpan& s : run.spans) {
+    const std::string part = run.text.substr(s.start, s.end - s.start);
+    EXPECT_EQ((s.style_flags & kSpanMonospace) != 0, part == "make all") << part;
+    EXPECT_EQ(s.weight, part == "wait" ? 700 : 400) << part;
+    parts.push_back(part);
+  }
+  EXPECT_EQ(parts, (std::vector<std::string>{"Run ", "make all", " and ", "wait", "."}));
+}
+
 TEST(HtmlPainting, SelectionBoxesCoverTheSelectedBytesOfEachParagraph) {
   HtmlEditor f("<body><p>alpha</p><p>bravo charlie</p><p>delta</p></body>");
   VantrelEditor& e = f.editor;

@@ -379,6 +379,38 @@ TEST(DateTimeInputDialog, AllDaySwitchChoosesTheCode) {
   EXPECT_EQ(f.results[1].chosen, 22);
 }
 
+TEST(DateTimeInputDialog, TheDateDialogIsNarrowerAndOffersNoTime) {
+  const struct {
+    bool date_only;
+    std::vector<vantrel_date_time_picker::DateTimePickerMode> wheels;
+    float width;
+  } cases[] = {
+      {true, {vantrel_date_time_picker::DateTimePickerMode::Date}, 380.0f},
+      {false, {vantrel_date_time_picker::DateTimePickerMode::Date, vantrel_date_time_picker::DateTimePickerMode::Time24}, 380.0f},
+  };
+  for (const auto& c : cases) {
+    DateTimeDialog f;
+    const auto open = c.date_only ? open_input_dialog : open_date_time_dialog;
+    open(f.overlays, "Day", DateTimeParts{2026, 3, 1, 9, 30}, f.applied, std::nullopt, {}, nullptr,
+         make_callback<const DateTimeResult&>([&f](const DateTimeResult& r) { f.results.push_back(r); }));
+    f.step();
+    f.step();
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(*f.controller, f.entry().root, ids);
+    std::vector<vantrel_date_time_picker::DateTimePickerMode> wheels;
+    for (WidgetId id : ids) {
+      if (auto* p = vc::controller_widget_as<VantrelDateTimePicker>(*f.controller, id)) wheels.push_back(p->mode);
+    }
+    EXPECT_EQ(wheels, c.wheels) << c.date_only;
+    EXPECT_NEAR(f.logical(f.entry().root).width, c.width, 0.5f);
+    ASSERT_TRUE(f.press("Set"));
+    ASSERT_EQ(f.results.size(), 1u);
+    EXPECT_EQ(f.results[0].day, 1u);
+    EXPECT_EQ(f.results[0].hour, 9u);  // the date dialog keeps the time it opened with
+    EXPECT_TRUE(*f.applied);
+  }
+}
+
 TEST(DateTimeInputDialog, CancelReportsNothing) {
   DateTimeDialog f;
   f.open(std::nullopt);

@@ -106,6 +106,21 @@ TEST(ListView, FilterRebuildsRowsAndEmptyListsShowTheirMessage) {
   EXPECT_TRUE(controller_children_of(*m.c, m.id).empty());
 }
 
+TEST(ListView, TheEndAsksForMoreOncePerArrival) {
+  MountedList m(100);
+  m.list->more_enabled = true;
+  m.scroll(100 * 52);
+  EXPECT_EQ(m.list->more_request.kind, MoreRequest::Kind::After);
+  m.list->more_request = {};
+  m.scroll(-0.3f);
+  m.scroll(0.3f);
+  EXPECT_EQ(m.list->more_request.kind, MoreRequest::Kind::None) << "a rounding-sized move is no new arrival";
+  m.scroll(-600);
+  EXPECT_EQ(m.list->more_request.kind, MoreRequest::Kind::None) << "far from the end";
+  m.scroll(600);
+  EXPECT_EQ(m.list->more_request.kind, MoreRequest::Kind::After);
+}
+
 TEST(ListView, WheelPastTheTopStretchesAndSpringsBack) {
   MountedList m(50);
   Instant now{};
@@ -219,6 +234,27 @@ TEST(ListView, StackModeKeepsTheAnchorRowOnAWidthChange) {
   EXPECT_NEAR(v.extent().offset(), 455.0f, 1e-3);
   ASSERT_TRUE(v.published_range());
   EXPECT_EQ(v.published_range()->first, 8u);
+}
+
+TEST(ListView, ANewStackModeOfTheSameKindReplacesTheOldOne) {
+  // 500 px wide: three columns of 161.33 px, unless an item takes the whole row.
+  const LayoutContext wide{500, 400, 1};
+  VantrelListView v;
+  ASSERT_TRUE(v.set_stack_mode(StackMode{{}, 120, 200, 8}));
+  std::vector<ChildLayout> kids(4);
+  for (auto& k : kids) k.requested = Rect{0, 0, 0.1f, 100 * 0.005f};
+  const Rect full{0, 0, 2, 2};
+  auto p = *v.arrange_children(full, kids, wide);
+  EXPECT_NEAR(p[0].rect.width, 161.33f * 0.004f, 1e-4);
+  EXPECT_FALSE(v.set_stack_mode(StackMode{{}, 120, 200, 8}));
+  ASSERT_TRUE(v.set_stack_mode(StackMode{{0}, 120, 200, 8}));
+  p = *v.arrange_children(full, kids, wide);
+  EXPECT_NEAR(p[0].rect.width, 500 * 0.004f, 1e-4);
+  EXPECT_NEAR(p[1].rect.width, 161.33f * 0.004f, 1e-4);
+  EXPECT_LT(p[1].rect.y, p[0].rect.y) << "the first item has a row of its own";
+  ASSERT_TRUE(v.set_stack_mode(StackMode{{0}, 300, 400, 8}));
+  p = *v.arrange_children(full, kids, wide);
+  EXPECT_NEAR(p[1].rect.width, 400 * 0.004f, 1e-4) << "one column of the widest item";
 }
 
 }  // namespace

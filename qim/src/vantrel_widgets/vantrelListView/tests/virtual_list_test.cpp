@@ -168,6 +168,7 @@ TEST(VirtualList, MoreRequestFiresOnceNearTheEnd) {
   EXPECT_EQ(v.more_request, (MoreRequest{MoreRequest::Kind::After, 93, 100, 50, 84}));
   EXPECT_FALSE(check(95));  // pending until the application clears it
   v.more_request = {};
+  EXPECT_FALSE(v.check_end_reached(VisibleRange{86, 95, 10, 100})) << "a scroll seen while pending asks no more";
   v.more_loading = true;
   EXPECT_FALSE(check(95));
   v.more_loading = false;

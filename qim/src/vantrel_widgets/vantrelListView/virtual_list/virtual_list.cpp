@@ -145,8 +145,11 @@ void VirtualList::set_selection(std::vector<std::uint64_t> keys) {
 }
 
 bool VirtualList::check_end_reached(std::optional<VisibleRange> published) {
-  if (!more_enabled || more_loading || !more_check || more_request.kind != MoreRequest::Kind::None) return false;
+  if (!more_enabled || more_loading || !more_check) return false;
   more_check = false;
+  // A scroll while a request waits is answered by that request: keeping the
+  // check would raise a second one for the same end once the first is taken.
+  if (more_request.kind != MoreRequest::Kind::None) return false;
   if (!published) {
     if (m_count != 0) return false;
     more_request.kind = MoreRequest::Kind::Initial;

@@ -6,6 +6,7 @@
 #include "core/wellbeing/journal_loads.h"
 #include "core/wellbeing/reflection_reconciliation.h"
 #include "core/wellbeing/tests/cache_samples.h"
+#include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/window_response_check.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -76,6 +77,71 @@ TEST(WellbeingHabitReconciliation, MergesInOrderAndForgetsDeletedHabits) {
   EXPECT_EQ(model, kept);
 }
 
+// A settings body with every required member; `week_start`, `lists` (the two
+// list members) and `more` vary it.
+std::string settings_body(const std::string& week_start = "1",
+                          const std::string& lists = R"("categories":null,"habit_order":null)",
+                          const std::string& more = "") {
+  return R"({"time_zone":"UTC","week_start":)" + week_start + "," + lists +
+         R"(,"quiet_hours":{"start":"22:00","end":"07:00","enabled":false},"view":"today",)"
+         R"("notification_privacy":"full","version":1)" +
+         more + "}";
+}
+
+TEST(WellbeingHabitReconciliation, ABatchWithSettingsThatDoNotReadWholeIsRefused) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool deleted;
+    bool merges;
+  };
+  const Case cases[] = {
+      {"every member, null lists", settings_body(), false, true},
+      {"lists given", settings_body("7", R"("categories":[["c","Health","#0f0"]],"habit_order":["h"])"), false, true},
+      {"unknown member", settings_body("1", R"("categories":null,"habit_order":null)", R"(,"theme":{"x":[1.5]})"),
+       false, true},
+      {"reminder with null weekdays",
+       settings_body("1", R"("categories":null,"habit_order":null)",
+                     R"(,"reflection_reminder":{"uuid":"r","time":"21:00","weekdays":null,"enabled":true})"),
+       false, true},
+      {"positional",
+       R"(["UTC",1,null,null,["22:00","07:00",false],"today","full",null,1])", false, true},
+      {"only zone and week start", R"({"time_zone":"UTC","week_start":1})", false, false},
+      {"habit_order missing", settings_body("1", R"("categories":null)"), false, false},
+      {"week_start 1.0", settings_body("1.0"), false, false},
+      {"week_start as text", settings_body(R"("1")"), false, false},
+      {"week_start 2^63", settings_body("9223372036854775808"), false, false},
+      {"time_zone twice", settings_body("1", R"("categories":null,"habit_order":null)", R"(,"time_zone":"UTC")"),
+       false, false},
+      {"category without colour", settings_body("1", R"("categories":[{"uuid":"c","title":"t"}],"habit_order":[])"),
+       false, false},
+      {"reminder without weekdays",
+       settings_body("1", R"("categories":null,"habit_order":null)",
+                     R"(,"reflection_reminder":{"uuid":"r","time":"21:00","enabled":true})"),
+       false, false},
+      {"eight elements", R"(["UTC",1,null,null,["22:00","07:00",false],"today","full",null])", false, false},
+      {"a string", R"("settings")", false, false},
+      {"deleted, whatever its body", "{}", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WellbeingCache model;
+    model.generation = "gen-1";
+    WellbeingResponse r;
+    r.generation = "gen-1";
+    r.records = {habit_record(kHabitA), Record{"settings", "s1", 1, kRev, c.deleted, "", "", c.body}};
+    const WellbeingCache before = model;
+    EXPECT_EQ(reconcile_habits(model, r), c.merges);
+    if (!c.merges) {
+      EXPECT_EQ(model, before) << "a refused batch leaves the model untouched";
+      continue;
+    }
+    EXPECT_EQ(model.settings_uuid, "s1");
+    EXPECT_EQ(model.order, std::vector<std::string>{kHabitA});
+    EXPECT_EQ(model_settings(model).has_value(), !c.deleted);
+  }
+}
+
 TEST(WellbeingHabitReconciliation, InvalidationOfPartOfAPeriodDropsTheWholePeriod) {
   WellbeingControllerState s;
   Cell week = testing::sample_cell(kHabitA, "2024-03-06");
@@ -93,13 +159,14 @@ TEST(WellbeingHabitReconciliation, InvalidationOfPartOfAPeriodDropsTheWholePerio
   EXPECT_FALSE(s.needs_bootstrap);
 }
 
-WellbeingControllerState with_settings(std::int64_t server_now_ms, int week_start, const std::string& zone) {
+WellbeingControllerState with_settings(std::int64_t server_now_ms, const std::string& week_start,
+                                       const std::string& zone, const std::string& body = "") {
   WellbeingControllerState s;
   s.model.server_now_ms = server_now_ms;
   s.model.settings_uuid = "s";
-  s.model.records.edit()[{"settings", "s"}] =
-      Record{"settings", "s", 1, kRev, false, "", "",
-             R"({"time_zone":")" + zone + R"(","week_start":)" + std::to_string(week_start) + "}"};
+  std::string text = body.empty() ? settings_body(week_start) : body;
+  if (body.empty()) text.replace(text.find(R"("UTC")"), 5, "\"" + zone + "\"");
+  s.model.records.edit()[{"settings", "s"}] = Record{"settings", "s", 1, kRev, false, "", "", text};
   return s;
 }
 
@@ -107,19 +174,25 @@ TEST(WellbeingJournalLoads, PeriodOfTheViewInTheSettingsZone) {
   struct Case {
     const char* name;
     std::int64_t now_ms;
-    int week_start;
+    const char* week_start;
     std::uint8_t view;
     const char* zone;
     const char* from;
     const char* to;
   };
   const Case cases[] = {
-      {"week from Monday on a Wednesday", 1'709'726'400'000, 1, 1, "UTC", "2024-03-04", "2024-03-11"},
-      {"week from Sunday", 1'709'726'400'000, 0, 1, "UTC", "2024-03-03", "2024-03-10"},
-      {"week from day 7", 1'709'726'400'000, 7, 1, "UTC", "2024-03-03", "2024-03-10"},
-      {"month at its end", 1'706'659'200'000, 1, 2, "UTC", "2024-01-01", "2024-02-01"},
-      {"December", 1'702'598'400'000, 1, 2, "UTC", "2023-12-01", "2024-01-01"},
-      {"today east of UTC before midnight UTC", 1'709'679'600'000, 1, 0, "Asia/Tokyo", "2024-03-06", "2024-03-07"},
+      {"week from Monday on a Wednesday", 1'709'726'400'000, "1", 1, "UTC", "2024-03-04", "2024-03-11"},
+      {"week from Sunday", 1'709'726'400'000, "0", 1, "UTC", "2024-03-03", "2024-03-10"},
+      {"week from day 7", 1'709'726'400'000, "7", 1, "UTC", "2024-03-03", "2024-03-10"},
+      {"week from Wednesday on a Wednesday", 1'709'726'400'000, "3", 1, "UTC", "2024-03-06", "2024-03-13"},
+      // The lowest day number counts as Saturday and must not overflow the arithmetic.
+      {"week from the lowest day number", 1'709'726'400'000, "-9223372036854775808", 1, "UTC", "2024-03-02",
+       "2024-03-09"},
+      {"week from the highest day number", 1'709'726'400'000, "9223372036854775807", 1, "UTC", "2024-03-03",
+       "2024-03-10"},
+      {"month at its end", 1'706'659'200'000, "1", 2, "UTC", "2024-01-01", "2024-02-01"},
+      {"December", 1'702'598'400'000, "1", 2, "UTC", "2023-12-01", "2024-01-01"},
+      {"today east of UTC before midnight UTC", 1'709'679'600'000, "1", 0, "Asia/Tokyo", "2024-03-06", "2024-03-07"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +204,9 @@ TEST(WellbeingJournalLoads, PeriodOfTheViewInTheSettingsZone) {
     EXPECT_EQ(q->to_date, c.to);
     EXPECT_EQ(q->limit, 20);
   }
-  EXPECT_FALSE(journal_load_for_view(with_settings(0, 1, "Mars/Olympus")));
+  EXPECT_FALSE(journal_load_for_view(with_settings(0, "1", "Mars/Olympus")));
+  // The two members the period needs are not enough: the settings must read whole.
+  EXPECT_FALSE(journal_load_for_view(with_settings(0, "1", "UTC", R"({"time_zone":"UTC","week_start":1})")));
 }
 
 TEST(WellbeingJournalLoads, RepeatedCursorIsAnErrorOnce) {

@@ -80,6 +80,8 @@ void add_colour_field(VantrelController& c, WidgetId parent, NewHabitDialog& dia
   auto button = std::make_unique<ib::VantrelInputButton>(
       colour_field::colour_input_button_new(cell, revision, dialog.overlay, form));
   button->colour_label = text(kLabels[index]);
+  // A text that is no colour still shows a swatch: the colour the picker opens at.
+  if (button->leading_icon) button->leading_icon->face = colour_field::colour_field_swatch(colour_field::colour_dialog_start(value).hex);
   vc::LayoutProps props;
   props.min_height = kFieldHeight;
   vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(button));
@@ -247,6 +249,26 @@ void save_new_habit(NewHabitDialog& dialog) {
   core::kd_sockets::wake_ui();
 }
 
+namespace {
+
+// A colour field shows its label and colour on one line; the dialog grows
+// (within its largest width) until the widest of them fits, instead of
+// cutting the line's end off.
+void fit_colour_fields(dlg::VantrelController& c, WidgetId column, const dlg::DialogBodyFrame& frame) {
+  float widest = 0.0f;
+  for (WidgetId child : vc::controller_children_of(c, column)) {
+    const auto* b = vc::controller_widget_as<ib::VantrelInputButton>(c, child);
+    if (b && b->kind == ib::InputKind::Colour) widest = std::max(widest, vc::controller_intrinsic_width(c, child).value_or(0.0f));
+  }
+  const float current = frame.cells->width_request.value_or(frame.available_width);
+  if (widest > current + 0.25f) {
+    frame.cells->width_request = widest;
+    frame.cells->width_exact = true;
+  }
+}
+
+}  // namespace
+
 void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
   NewHabitDialogState& s = dialog.state;
   if (!wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) {
@@ -268,6 +290,7 @@ void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c,
     build_create_habit_dialog(dialog, c);
     s.needs_rebuild = false;
   }
+  if (dialog.body != 0) fit_colour_fields(c, dialog.body, frame);
   report_body_height(c, dialog.body, frame);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <variant>
 
 #include "base/ymd_date.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
@@ -148,9 +149,15 @@ std::size_t pending_count(const wb::WellbeingControllerState& s) {
   return s.outbox_journal ? s.outbox_journal->pending.size() : 0;
 }
 
+bool habit_page_pending(const wb::WellbeingControllerState& s) {
+  const bool listing = s.in_flight_load && std::holds_alternative<wb::load::HabitPage>(*s.in_flight_load);
+  return s.catalogue_paging || listing || (s.model.coverage.catalogue_dirty && !s.catalogue_uuids);
+}
+
 bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
-  return (s.model.order.empty() && s.error_text.empty()) || !s.outbox_error.empty() || !s.cache_error.empty() ||
-         pending_count(s) > 0;
+  // While the catalogue is still being listed, no habits yet is no news.
+  const bool none = s.model.order.empty() && s.error_text.empty() && !habit_page_pending(s);
+  return none || !s.outbox_error.empty() || !s.cache_error.empty() || pending_count(s) > 0;
 }
 
 std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {

@@ -58,6 +58,8 @@ struct RowContext {
 
 /// The count of queued changes in the outbox's journal.
 std::size_t pending_count(const core::wellbeing::WellbeingControllerState& state);
+/// Whether the habits section waits for a page of the habit catalogue.
+bool habit_page_pending(const core::wellbeing::WellbeingControllerState& state);
 /// Whether the habit list ends with its status row.
 bool habit_status_row_shown(const core::wellbeing::WellbeingControllerState& state);
 /// The status line every section shows; the first rule that applies.

@@ -9,6 +9,9 @@
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_theme/wellbeing/wellbeing_colours.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -74,50 +77,77 @@ std::unique_ptr<vw::vantrel_button::VantrelButton> button(std::string label, std
   return b;
 }
 
-void mount_error_loading(vc::VantrelController& c, WidgetId parent) {
+WidgetId mount_error_loading(vc::VantrelController& c, WidgetId parent) {
   const auto& theme = qim::vantrel_theme::theme();
   const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
   vc::controller_insert_child(c, box, {}, fixed_height(40),
                               text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
+  return box;
 }
 
-void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCardChild& child, const CardCallbacks& cb) {
+// The heights that follow the card's data: its two text lines and its grid's weeks.
+struct CardHeights {
+  float texts = 0, body = 0, grid = 0;
+};
+
+CardHeights card_heights(const ActivityCardModel& model) {
+  const bool question = !model.subtitle.empty(), progress = !model.detail_text.empty();
+  const float texts = question && progress ? 38.0f : question || progress ? 18.0f : 0.0f;
+  const float block = question && progress ? 46.0f : question || progress ? 26.0f : 0.0f;
+  const float rows = float(card_grid_rows(model));
+  return {texts, 19 * rows + 116 + block, 19 * rows + 44};
+}
+
+HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCardChild& child,
+                                  const CardCallbacks& cb) {
   const auto& theme = qim::vantrel_theme::theme();
   const ActivityCardModel& model = child.card;
+  HabitCardWidgets w;
+  w.colour = model.colour;
+  w.callbacks = cb;
   const auto root = vc::controller_insert_child(c, parent, {}, {}, column(0));
+  w.root = root;
 
   const auto fill = card_header_fill(model.colour);
   const std::uint32_t title_colour =
       fill ? qim::vantrel_widgets::vantrel_calendar::contrast_text_colour({(*fill)[0], (*fill)[1], (*fill)[2]})
            : theme.text_colour;
   const auto header = vc::controller_insert_child(c, root, {}, {}, card(fill, theme.corner_radius, {12, 8, 6, 6}));
+  w.header = header;
   const auto header_row = vc::controller_insert_child(
       c, header, {}, {}, row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
   vc::LayoutProps grow = fixed_height(36);
   grow.flex = 1;
-  vc::controller_insert_child(c, header_row, {}, grow, text(model.title, 17, 22, title_colour));
+  w.title = vc::controller_insert_child(c, header_row, {}, grow, text(model.title, 17, 22, title_colour));
   auto settings = button("\u2699", cb.settings);
+  // The gear is drawn from the icon set; the label stays as its name and
+  // shows only where the set has no such icon.
+  settings->icon = qim::vantrel_icon::icon_catalog_find("settings");
+  settings->icon_only = settings->icon != nullptr;
   if (fill) {
     settings->style.fill_alpha = 0;
     settings->style.decoration = {};
     settings->style.label_colour = title_colour;
+    settings->style.icon_colour = title_colour;
   }
   vc::LayoutProps settings_size;
   settings_size.min_width = 20;
   vc::controller_insert_child(c, header_row, {}, settings_size, std::move(settings));
 
   const bool question = !model.subtitle.empty(), progress = !model.detail_text.empty();
-  const float texts_height = question && progress ? 38.0f : question || progress ? 18.0f : 0.0f;
-  const float block = question && progress ? 46.0f : question || progress ? 26.0f : 0.0f;
-  const float rows = float(card_grid_rows(model));
-  const auto body = vc::controller_insert_child(c, root, {}, fixed_height(19 * rows + 116 + block), column(8));
-  const auto texts = vc::controller_insert_child(c, body, {}, fixed_height(texts_height), column(2));
+  const CardHeights heights = card_heights(model);
+  const auto body = vc::controller_insert_child(c, root, {}, fixed_height(heights.body), column(8));
+  const auto texts = vc::controller_insert_child(c, body, {}, fixed_height(heights.texts), column(2));
   const auto q = vc::controller_insert_child(c, texts, {}, fixed_height(18), text(model.subtitle, 13, 18, theme.text_colour));
   const auto p =
       vc::controller_insert_child(c, texts, {}, fixed_height(18), text(model.detail_text, 13, 18, theme.text_secondary_colour));
   vc::controller_set_visible(c, q, question);
   vc::controller_set_visible(c, p, progress);
   vc::controller_set_visible(c, texts, question || progress);
+  w.body = body;
+  w.texts = texts;
+  w.question = q;
+  w.progress = p;
 
   // No padding: the grid's rows and marker band take the box's whole height.
   const auto grid_box = vc::controller_insert_child(c, body, {}, {}, card(theme.surface_fill, theme.corner_radius));
@@ -129,14 +159,17 @@ void mount_habit_card(vc::VantrelController& c, WidgetId parent, const HabitCard
   grid->on_page = [choice = cb.grid_choice](bool compact) {
     if (choice) choice(compact);
   };
-  const auto grid_id = vc::controller_insert_child(c, grid_box, {}, fixed_height(19 * rows + 44), std::move(grid));
-  vc::controller_set_visible(c, grid_id, !model.load_failed);
-  if (model.load_failed) mount_error_loading(c, grid_box);
+  w.grid = vc::controller_insert_child(c, grid_box, {}, fixed_height(heights.grid), std::move(grid));
+  vc::controller_set_visible(c, w.grid, !model.load_failed);
+  // Mounted hidden, so that a later failure only has to show it.
+  w.error = mount_error_loading(c, grid_box);
+  vc::controller_set_visible(c, w.error, model.load_failed);
 
   const auto buttons = vc::controller_insert_child(
       c, body, {}, fixed_height(32), row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false}));
-  vc::controller_insert_child(c, buttons, {}, grow, button(model.action_label, cb.check_in));
+  w.action = vc::controller_insert_child(c, buttons, {}, grow, button(model.action_label, cb.check_in));
   vc::controller_insert_child(c, buttons, {}, grow, button(page_text(page_language(), 19, 143), cb.view));
+  return w;
 }
 
 void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
@@ -209,12 +242,78 @@ std::optional<Rgba> card_header_fill(const std::string& colour) {
   return qim::vantrel_theme::wellbeing::linear_colour(*bytes);
 }
 
-void mount_row_content(vc::VantrelController& c, WidgetId parent, const WellbeingTile& tile, const CardCallbacks& cb) {
+std::optional<HabitCardWidgets> mount_row_content(vc::VantrelController& c, WidgetId parent, const WellbeingTile& tile,
+                                                  const CardCallbacks& cb) {
   if (const auto* habit = std::get_if<HabitCardChild>(&tile.child)) return mount_habit_card(c, parent, *habit, cb);
-  if (const auto* header = std::get_if<HeaderChild>(&tile.child)) return mount_header(c, parent, header->load_failed);
-  if (const auto* message = std::get_if<MessageChild>(&tile.child)) return mount_message(c, parent, message->text);
-  if (const auto* journal = std::get_if<JournalCardChild>(&tile.child)) return mount_journal_card(c, parent, journal->card);
-  if (tile.row_id != -1) mount_texts(c, parent, tile);
+  if (const auto* header = std::get_if<HeaderChild>(&tile.child)) {
+    mount_header(c, parent, header->load_failed);
+  } else if (const auto* message = std::get_if<MessageChild>(&tile.child)) {
+    mount_message(c, parent, message->text);
+  } else if (const auto* journal = std::get_if<JournalCardChild>(&tile.child)) {
+    mount_journal_card(c, parent, journal->card);
+  } else if (tile.row_id != -1) {
+    mount_texts(c, parent, tile);
+  }
+  return std::nullopt;
+}
+
+CardPatch patch_habit_card(vc::VantrelController& c, WidgetId row, HabitCardWidgets& w, const HabitCardChild& child) {
+  namespace vt = vw::vantrel_text;
+  const ActivityCardModel& model = child.card;
+  auto* title = vc::controller_widget_as<vt::VantrelText>(c, w.title);
+  auto* question = vc::controller_widget_as<vt::VantrelText>(c, w.question);
+  auto* progress = vc::controller_widget_as<vt::VantrelText>(c, w.progress);
+  auto* grid = vc::controller_widget_as<vw::wellbeing::progress_grid::VantrelWellbeingProgressGrid>(c, w.grid);
+  auto* action = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, w.action);
+  const bool complete = title && question && progress && grid && action && vc::controller_entry(c, w.root) &&
+                        vc::controller_entry(c, w.body) && vc::controller_entry(c, w.texts) && vc::controller_entry(c, w.error);
+  if (!complete || model.colour != w.colour) {
+    // The header's fill decides the title's and the settings button's colours:
+    // drawing the card again keeps them matched.
+    if (vc::controller_entry(c, w.root)) vc::controller_remove_subtree(c, w.root);
+    CardCallbacks callbacks = std::move(w.callbacks);
+    w = mount_habit_card(c, row, child, callbacks);
+    vc::controller_mark_dirty(c, row);
+    return CardPatch::Remounted;
+  }
+  bool changed = false;
+  const auto replace_text = [&](vt::VantrelText& widget, WidgetId id, const std::string& value) {
+    if (widget.text == value) return;
+    widget.text = value;
+    vc::controller_invalidate(c, id);
+    changed = true;
+  };
+  const auto show = [&](WidgetId id, bool visible) {
+    if (vc::controller_entry(c, id)->visible == visible) return;
+    vc::controller_set_visible(c, id, visible);
+    changed = true;
+  };
+  const auto set_height = [&](WidgetId id, float height) {
+    if (vc::controller_set_layout_props(c, id, fixed_height(height))) changed = true;
+  };
+  replace_text(*title, w.title, model.title);
+  if (action->label != model.action_label) {
+    action->label = model.action_label;
+    vc::controller_invalidate(c, w.action);
+    changed = true;
+  }
+  replace_text(*question, w.question, model.subtitle);
+  replace_text(*progress, w.progress, model.detail_text);
+  show(w.question, !model.subtitle.empty());
+  show(w.progress, !model.detail_text.empty());
+  show(w.texts, !model.subtitle.empty() || !model.detail_text.empty());
+  const CardHeights heights = card_heights(model);
+  set_height(w.texts, heights.texts);
+  set_height(w.body, heights.body);
+  set_height(w.grid, heights.grid);
+  if (!card_rows_match(model, *grid)) {
+    wellbeing_card_rows(model, *grid);
+    vc::controller_invalidate(c, w.grid);
+    changed = true;
+  }
+  show(w.grid, !model.load_failed);
+  show(w.error, model.load_failed);
+  return changed ? CardPatch::Patched : CardPatch::Unchanged;
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

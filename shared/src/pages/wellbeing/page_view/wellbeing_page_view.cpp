@@ -1,5 +1,8 @@
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 
+#include <algorithm>
+
+#include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/section_rows.h"
@@ -30,8 +33,11 @@ CardCallbacks card_callbacks(const wb::WellbeingPageHandles& handles, const std:
   return cb;
 }
 
-vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<const WellbeingPageActions> actions) {
-  return [handles, actions](std::uint64_t index) {
+using CardTable = std::map<vc::WidgetId, HabitCardWidgets>;
+
+vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<const WellbeingPageActions> actions,
+                           std::shared_ptr<CardTable> cards) {
+  return [handles, actions, cards](std::uint64_t index) {
     WellbeingTile tile;
     {
       const RowContext context{pages::wellbeing_controller::wellbeing_any_task_busy(handles), page_language()};
@@ -45,8 +51,8 @@ vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<con
     row.props.min_height = row.props.max_height = tile_height(tile);
     CardCallbacks cb;
     if (const auto* habit = std::get_if<HabitCardChild>(&tile.child)) cb = card_callbacks(handles, actions, habit->habit_uuid);
-    row.after_mount = [tile = std::move(tile), cb = std::move(cb)](vc::VantrelController& c, vc::WidgetId parent) {
-      mount_row_content(c, parent, tile, cb);
+    row.after_mount = [tile = std::move(tile), cb = std::move(cb), cards](vc::VantrelController& c, vc::WidgetId parent) {
+      if (auto card = mount_row_content(c, parent, tile, cb)) (*cards)[parent] = std::move(*card);
     };
     return row;
   };
@@ -58,7 +64,8 @@ WellbeingPageViews wellbeing_page_view_build(vc::VantrelController& c, vc::Widge
                                              const wb::WellbeingPageHandles& handles,
                                              std::shared_ptr<const WellbeingPageActions> actions) {
   WellbeingPageViews views;
-  views.list = std::make_shared<vl::VirtualList>(0, row_builder(handles, actions), 286.0f, vl::SelectionMode::Single);
+  views.list = std::make_shared<vl::VirtualList>(0, row_builder(handles, actions, views.cards), 286.0f,
+                                                 vl::SelectionMode::Single);
   views.list->gap = 10;
   std::weak_ptr<vl::VirtualList> weak = views.list;
   views.list->on_selection_changed = [handles, actions, weak](std::vector<std::uint64_t> keys) {
@@ -84,20 +91,77 @@ WellbeingPageViews wellbeing_page_view_build(vc::VantrelController& c, vc::Widge
   return views;
 }
 
+vl::StackMode habit_columns(std::size_t habit_count) {
+  return vl::StackMode{{0, habit_count + 1}, 280.0f, 440.0f, 12.0f};
+}
+
+namespace {
+
+// Cards whose rows the list no longer has mounted are forgotten.
+void forget_unmounted_cards(CardTable& cards, const std::vector<vc::WidgetId>& rows) {
+  for (auto it = cards.begin(); it != cards.end();) {
+    it = std::find(rows.begin(), rows.end(), it->first) == rows.end() ? cards.erase(it) : std::next(it);
+  }
+}
+
+// Near the end of the list, the controller is asked once for the section's
+// next page; no request is kept while a load runs or nothing more is there.
+void paging_step(WellbeingPageViews& views, const wb::WellbeingPageHandles& handles, bool busy, bool has_more) {
+  auto& list = *views.list;
+  list.more_enabled = has_more;
+  list.more_loading = busy;
+  list.page_size = 20;
+  list.end_distance = 3;
+  if (busy || !has_more) list.more_request = {};
+  const bool asked = std::exchange(list.more_request, {}).kind != vl::MoreRequest::Kind::None;
+  if (!asked) return;
+  bool requested = false;
+  {
+    std::lock_guard lock(handles.state->mutex);
+    requested = request_next_wellbeing_page(handles.state->state);
+  }
+  if (requested) core::kd_sockets::wake_ui();
+}
+
+// The row widget that shows item `item`, when it is mounted.
+std::optional<vc::WidgetId> mounted_row(const vl::VirtualList& list, std::size_t item) {
+  if (!list.mounted || item < list.mounted->first || item > list.mounted->last) return std::nullopt;
+  const std::size_t at = item - list.mounted->first;
+  if (at >= list.mounted_rows.size()) return std::nullopt;
+  return list.mounted_rows[at];
+}
+
+}  // namespace
+
 void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& views,
                               const wb::WellbeingPageHandles& handles, std::uint8_t language) {
+  auto& list = *views.list;
+  forget_unmounted_cards(*views.cards, list.mounted_rows);
   const bool busy = pages::wellbeing_controller::wellbeing_any_task_busy(handles);
   std::vector<std::size_t> visible;
-  if (views.list->mounted) {
-    for (std::uint64_t i = views.list->mounted->first; i <= views.list->mounted->last; ++i) visible.push_back(i);
+  if (list.mounted) {
+    for (std::uint64_t i = list.mounted->first; i <= list.mounted->last; ++i) visible.push_back(i);
   }
   std::optional<ListUpdate> update;
-  bool refresh_due = false;
+  std::vector<std::pair<std::size_t, HabitCardChild>> patches;
+  std::optional<vl::StackMode> columns;
+  bool refresh_due = false, has_more = false;
   {
     std::lock_guard lock(handles.state->mutex);
     const auto& s = handles.state->state;
+    if (s.section == 0) columns = habit_columns(s.model.order.size());
     update = wellbeing_list_sync(s, views.synced, language, busy, visible);
-    refresh_due = !busy && !s.refresh_wanted;
+    if (update && update->patch) {
+      for (std::size_t row : update->card_rows) {
+        const std::string& habit = s.model.order[row - 1];
+        patches.emplace_back(row, HabitCardChild{habit, build_habit_cards(s, habit, true, language)});
+      }
+    }
+    // A habit the detail page waits for is part of the reload the pull asked
+    // for, unless loading failed: the pull must not spin until a retry.
+    const bool detail_awaited = s.detail_target && !s.detail_loaded && s.error_text.empty();
+    refresh_due = !busy && !s.refresh_wanted && !detail_awaited;
+    has_more = wellbeing_list_has_more(s);
   }
   if (refresh_due) {
     std::shared_ptr<std::atomic<bool>> done;
@@ -107,15 +171,36 @@ void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& view
     }
     if (done) done->store(true);
   }
-  if (!update) {
-    views.cards_rebuilt = 0;
-    return;
+  if (auto* view = vc::controller_widget_as<vl::VantrelListView>(c, views.list_view)) {
+    if (view->set_stack_mode(std::move(columns))) {
+      vc::controller_invalidate(c, views.list_view);
+      vc::controller_mark_dirty(c, views.list_view);
+    }
   }
-  views.cards_rebuilt = update->card_rows.size();
-  views.list->set_count(update->count);
-  if (!update->heights.empty()) views.list->set_extents(std::move(update->heights));
-  views.list->rebuild();
-  vc::controller_invalidate(c, views.list_view);
+  if (update) {
+    views.cards_rebuilt = views.cards_patched = 0;
+    if (update->patch) {
+      for (auto& [item, card] : patches) {
+        const auto row = mounted_row(list, item);
+        const auto found = row ? views.cards->find(*row) : views.cards->end();
+        if (found == views.cards->end()) continue;
+        switch (patch_habit_card(c, *row, found->second, card)) {
+          case CardPatch::Remounted: ++views.cards_rebuilt; break;
+          case CardPatch::Patched: ++views.cards_patched; break;
+          case CardPatch::Unchanged: break;
+        }
+      }
+    } else {
+      views.cards_rebuilt = update->card_rows.size();
+      list.set_count(update->count);
+    }
+    list.set_extents(std::move(update->heights));
+    if (list.layout_dirty || list.rows_stale || list.extents_changed) {
+      vc::controller_invalidate(c, views.list_view);
+      vc::controller_mark_dirty(c, views.list_view);
+    }
+  }
+  paging_step(views, handles, busy, has_more);
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

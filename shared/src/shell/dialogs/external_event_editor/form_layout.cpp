@@ -95,10 +95,11 @@ void open_form_date_time_picker(const Fields& f, const std::string& title, const
       [form = f.form, is_start, all_day](const ib::DateTimeResult& r) {
         form->with([&](ExternalEventForm& d) { apply_picked_date_time(d, is_start, picked_text(r, all_day), {}); });
       });
-  ib::open_date_time_dialog(f.overlay, title,
-                            {at.year, std::uint32_t(at.month), std::uint32_t(at.day), std::uint32_t(at.hour),
-                             std::uint32_t(at.minute)},
-                            f.rebuild, std::nullopt, {}, {}, std::move(done));
+  // An all-day field holds a date alone: it picks in the date dialog.
+  const auto open = all_day ? ib::open_input_dialog : ib::open_date_time_dialog;
+  open(f.overlay, title,
+       {at.year, std::uint32_t(at.month), std::uint32_t(at.day), std::uint32_t(at.hour), std::uint32_t(at.minute)},
+       f.rebuild, std::nullopt, {}, {}, std::move(done));
 }
 
 void repeat_until_tap(const Fields& f, const Date& until) {
@@ -110,9 +111,9 @@ void repeat_until_tap(const Fields& f, const Date& until) {
       d.repeat_edited = true;
     });
   });
-  ib::open_date_time_dialog(f.overlay, ee::editor_text(8, 64),
-                            {int(until.year()), unsigned(until.month()), unsigned(until.day()), 0, 0}, f.rebuild,
-                            std::nullopt, {}, {}, std::move(done));
+  ib::open_input_dialog(f.overlay, ee::editor_text(8, 64),
+                        {int(until.year()), unsigned(until.month()), unsigned(until.day()), 0, 0}, f.rebuild,
+                        std::nullopt, {}, {}, std::move(done));
 }
 
 std::unique_ptr<ti::VantrelTextInput> text_input(const std::string& value, std::string hint, bool multi_line,

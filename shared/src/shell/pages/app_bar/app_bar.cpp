@@ -258,9 +258,13 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const pages::ShellState& s
   middle_props.flex = 1.0f;
   bar.middle_row = vc::controller_insert_child(c, bar.content_row, {}, middle_props,
                                                row(kGap, 0, 0, MainAlignment::Start, CrossAlignment::Centre));
+  // The middle row centres its children across, which leaves a child
+  // without a height of its own at none: the title is one line high.
+  auto title_widget = title_text(title, slot);
   LayoutProps title_props;
   title_props.flex = 1.0f;
-  bar.title = vc::controller_insert_child(c, bar.middle_row, {}, title_props, title_text(title, slot));
+  title_props.min_height = title_props.max_height = title_widget->line_height;
+  bar.title = vc::controller_insert_child(c, bar.middle_row, {}, title_props, std::move(title_widget));
 
   // The search box: a button that grows into a text field.
   auto box = std::make_unique<vw::vantrel_button_input::VantrelButtonInput>();

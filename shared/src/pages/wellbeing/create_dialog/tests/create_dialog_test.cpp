@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "core/kdCore/session_commit.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
 #include "pages/wellbeing_controller/tests/controller_fixture.h"
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
+#include "pages/colour_field/colour_field.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelInputButton/button_layout.h"
+#include "vantrel_widgets/vantrelInputButton/button_metrics.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -119,6 +127,53 @@ TEST_F(NewHabitDialogTest, RowsFollowTheChoices) {
   on_new_habit_selected(dialog->state, L::AnswerKind, "duration");
   frame();
   EXPECT_TRUE(shows("Duration targets use whole minutes."));
+}
+
+TEST_F(NewHabitDialogTest, ColourFieldsShowTheirWholeTextBesideASwatchOfTheirColour) {
+  namespace ib = vw::vantrel_input_button;
+  auto dialog = open();
+  ASSERT_TRUE(dialog);
+  // A text that is no colour is shown as it came, over the colour the
+  // picker would open at.
+  {
+    std::lock_guard lock(dialog->state.colours[1]->mutex);
+    dialog->state.colours[1]->colour = "#5DADE";
+  }
+  frame();
+  vc::controller_ensure_layout(*probe.c);
+  std::vector<vc::WidgetId> ids;
+  for (const auto& entry : overlay.runtime->entries) vc::controller_collect_subtree(*probe.c, entry.root, ids);
+  struct Field {
+    std::string text;
+    const char* colour;
+  };
+  const std::vector<Field> want{{"Main Colour (#EAF2FE)", "#EAF2FE"},
+                                {"On Colour (#5DADE)", "#1F7A8C"},
+                                {"Off Colour (#DEDEDE)", "#DEDEDE"}};
+  std::size_t seen = 0;
+  for (vc::WidgetId id : ids) {
+    auto* b = vc::controller_widget_as<ib::VantrelInputButton>(*probe.c, id);
+    if (!b || b->kind != ib::InputKind::Colour) continue;
+    ASSERT_LT(seen, want.size());
+    const Field& field = want[seen++];
+    SCOPED_TRACE(field.text);
+    const std::string shown = b->display_text().first;
+    EXPECT_EQ(shown, field.text);
+    ASSERT_TRUE(b->leading_icon);
+    EXPECT_EQ(std::get<vw::Rgba>(b->leading_icon->face), colour_field::colour_field_swatch(field.colour));
+
+    // Laid out in the dialog, the line has room for all of its text, and the
+    // swatch sits inside the field before it.
+    const auto bounds = vc::controller_widget_bounds(*probe.c, id);
+    ASSERT_TRUE(bounds);
+    const ib::ButtonLayout layout = ib::button_layout(*b, bounds->local(), probe.c->viewport);
+    const float needed = ib::text_width(shown, ib::body_text(*b), probe.c->viewport);
+    EXPECT_GE(layout.text_end - layout.text_start, needed);
+    ASSERT_TRUE(layout.leading_box);
+    EXPECT_GT(layout.leading_box->at(0), 0.0f);
+    EXPECT_LE(layout.leading_box->at(1), layout.text_start);
+  }
+  EXPECT_EQ(seen, want.size());
 }
 
 TEST_F(NewHabitDialogTest, SavesSelectedWeekdaysAndRetriesTheSameOperation) {

@@ -46,6 +46,14 @@ TEST(WellbeingRows, NoHabitsGiveTheHeaderAndTheInvitation) {
   EXPECT_EQ(status.child_height, 112.0f);
   EXPECT_EQ(message_of(status), "No Habits yet. Please create a new one.");
 
+  s.catalogue_paging = true;  // more of the catalogue to come: no invitation yet
+  EXPECT_EQ(wellbeing_row_count(s), 1u);
+  s.catalogue_paging = false;
+  s.in_flight_load = wb::load::HabitPage{"next"};
+  EXPECT_EQ(wellbeing_row_count(s), 1u);
+  s.in_flight_load = wb::load::Sync{"c1"};
+  EXPECT_EQ(wellbeing_row_count(s), 2u);
+
   s.error_text = "219907";  // the habits failed to load: the header says so, no status row
   EXPECT_EQ(wellbeing_row_count(s), 1u);
   EXPECT_TRUE(std::get<HeaderChild>(build_wellbeing_row(s, 0, kIdle).child).load_failed);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/horlane/tests/client_fixture.h"
 #include "local_settings/settings_store.h"
 #include "shell/dialogs/about/about_dialog.h"
@@ -39,7 +41,9 @@ struct Seen {
   bool english_titled = false, english_only_close = false;
   std::vector<std::string> about_buttons;
   Phase phase = Phase::Open;
-  int frames = 0;
+  // Frames come as fast as the display takes them while the text is measured
+  // on workers, so a phase gives up after a time, not a count of frames.
+  std::chrono::steady_clock::time_point phase_started = std::chrono::steady_clock::now();
 };
 
 template <class W>
@@ -76,7 +80,7 @@ class AboutHost : public qim::vantrel_app::testing::PlainHost {
     auto* overlays = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(port);
     if (!overlays) return {};
     const rt::OverlayHandle& overlay = overlays->handle();
-    const bool waited_long = ++m_seen.frames > 600;
+    const bool waited_long = std::chrono::steady_clock::now() - m_seen.phase_started > std::chrono::seconds(15);
     switch (m_seen.phase) {
       case Phase::Open:
         about_show_policy(overlay, DocumentKind::Terms, 3);
@@ -145,7 +149,7 @@ class AboutHost : public qim::vantrel_app::testing::PlainHost {
  private:
   void next(Phase phase) {
     m_seen.phase = phase;
-    m_seen.frames = 0;
+    m_seen.phase_started = std::chrono::steady_clock::now();
   }
   void finish() {
     m_seen.phase = Phase::Done;

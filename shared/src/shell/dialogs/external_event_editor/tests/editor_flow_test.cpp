@@ -4,6 +4,7 @@
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
+#include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
 namespace {
@@ -251,6 +252,44 @@ TEST_F(EditorFlow, ANewEventFromTheDrawerOpensWithSaveAndNoDelete) {
   EXPECT_EQ(body["summary"], "Team lunch");
   EXPECT_TRUE(body["start"].contains("dateTime")) << "a new event is timed, 09:00 to 10:00";
   EXPECT_EQ(google.events(ec::testing::kAccount, "work").size(), 1u);
+}
+
+TEST_F(EditorFlow, DateFieldsPickADayWithoutATime) {
+  namespace dtp = vw::vantrel_date_time_picker;
+  json day = lunch("day1");
+  day["start"] = {{"date", "2025-03-04"}};
+  day["end"] = {{"date", "2025-03-05"}};
+  day["recurrence"] = {"RRULE:FREQ=WEEKLY;UNTIL=20250401"};
+  const auto all_day = cache_event(day);
+  const auto timed = cache_event(lunch());
+  const struct {
+    std::string event_id, field;
+    std::vector<dtp::DateTimePickerMode> wheels;
+  } cases[] = {
+      {all_day.id, "Starts", {dtp::DateTimePickerMode::Date}},
+      {all_day.id, "Repeat Until", {dtp::DateTimePickerMode::Date}},
+      {timed.id, "Starts", {dtp::DateTimePickerMode::Date, dtp::DateTimePickerMode::Time24}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    open_editor(c.event_id);
+    settle();
+    ASSERT_EQ(open_dialogs(), 1u);
+    ib::VantrelInputButton* field = nullptr;
+    for (auto* b : widgets<ib::VantrelInputButton>()) {
+      if (b->date_label == c.field && b->on_tap) field = b;
+    }
+    ASSERT_TRUE(field);
+    field->on_tap->call();
+    frame();
+    ASSERT_EQ(open_dialogs(), 2u);
+    std::vector<dtp::DateTimePickerMode> wheels;
+    for (auto* p : widgets<dtp::VantrelDateTimePicker>()) wheels.push_back(p->mode);
+    EXPECT_EQ(wheels, c.wheels);
+    press("Cancel");
+    press("Cancel");
+    ASSERT_EQ(open_dialogs(), 0u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The top bar's title is laid out where it can be read: between the groups
+// of actions, as high as its line, for the pages that have one.
+
+#include <gtest/gtest.h>
+
+#include "shell/pages/app_bar/app_bar.h"
+#include "shell/pages/app_bar/app_bar_model.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::shell::app_bar {
+namespace {
+
+namespace vc = qim::vantrel_controller;
+constexpr std::uint8_t kEnglish = 23;
+
+TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
+  struct Case {
+    PageKind page;
+    std::string habit;
+    std::string title;
+  };
+  const Case cases[] = {
+      {PageKind::Wellbeing, "", "Wellbeing"},
+      {PageKind::WellbeingHabitDetail, "Walk", "Walk"},
+      {PageKind::WellbeingHabitDetail, "", "Habits"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.title);
+    const float w = 829, h = 972;
+    auto c = vc::controller_new({w, h, 1});
+    auto shell = std::make_shared<pages::ShellStateCell>();
+    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
+    AppBarFrame f;
+    f.metrics.width_px = w;
+    f.metrics.height_px = h;
+    f.menu_shown = true;
+    f.frameless = true;
+    f.language = kEnglish;
+    for (int frame = 0; frame < 2; ++frame) {
+      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(k.page, kEnglish, k.habit), f);
+      vc::controller_ensure_layout(*c);
+    }
+    auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, bar.title);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, k.title);
+    EXPECT_TRUE(vc::controller_entry(*c, bar.title)->visible);
+    const auto title = vc::controller_widget_bounds(*c, bar.title);
+    const auto leading = vc::controller_widget_bounds(*c, bar.leading_row);
+    const auto trailing = vc::controller_widget_bounds(*c, bar.trailing_row);
+    ASSERT_TRUE(title && leading && trailing);
+    // Logical pixels: 2 window units across each side.
+    const float needed = text->intrinsic_width(c->viewport).value_or(0.0f);
+    EXPECT_GE(title->width * w / 2 + 0.5f, needed) << "the whole title fits";
+    EXPECT_GE(title->height * h / 2 + 0.5f, text->line_height) << "one line high";
+    EXPECT_GE(title->min_x() + 1e-4f, leading->max_x()) << "right of the left actions";
+    EXPECT_LE(title->max_x(), trailing->min_x() + 1e-4f) << "left of the right actions";
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::app_bar

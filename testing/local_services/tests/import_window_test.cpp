@@ -1,0 +1,311 @@
+// The calendar import in the real window of `./scripts/run --local`: the
+// calendar drawer's import button, the loading dialog, the form, "Google
+// Calendar" with the loopback Google's consent page, the picker's "Import
+// demo", a new calendar, the review of the record the import leaves out,
+// "Import rest", the finished import, the new calendar in the drawer and its
+// events on the month page; and an import whose application is
+// killed while the services hold back the answer to its upload, resumed
+// after a restart. The services' stored state is read afterwards.
+//
+// Where a state shows is read from the display: the dialogs are light over
+// the dimmed page, so the light spots at a few places of the window tell the
+// form, the picker, the review and the progress dialogs apart; a button's
+// label is dark when it is enabled and grey when not. Offsets are from the
+// window's top-left corner at its opening size.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/stand_in_browser.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgb kWeekdayBand{0xE6, 0xEE, 0xFB};
+// The new calendar's colour, the form's default.
+const Rgb kNewCalendar{0x61, 0x95, 0xD2};
+const std::string kCalendarName = "Imported demo";
+
+class ImportWindowRun : public LocalServicesWindowRun {
+ protected:
+  bool light(int dx, int dy) const {
+    const Rgb p = pixel(dx, dy);
+    return p.r + p.g + p.b > 3 * 236;
+  }
+  // A label in the box around (cx, cy) drawn in dark ink: an enabled button's.
+  bool label_dark(int cx, int cy) const {
+    int darkest = 255;
+    for (int dx = cx - 30; dx <= cx + 30; dx += 1) {
+      for (int dy = cy - 6; dy <= cy + 6; dy += 2) {
+        const Rgb p = pixel(dx, dy);
+        darkest = std::min(darkest, (p.r + p.g + p.b) / 3);
+      }
+    }
+    return darkest < 110;
+  }
+
+  // The screens, each by spots only it leaves light (the import dialog's top
+  // with its data statement, its lower body, the picker's title, a centred
+  // progress dialog).
+  bool form_shown() const { return light(414, 260) && light(180, 620); }
+  bool picker_shown() const { return light(414, 352) && !light(414, 260) && !light(180, 620); }
+  bool review_shown() const { return light(414, 300) && light(180, 650) && !light(414, 260); }
+  bool progress_shown() const {
+    return light(414, 420) && !light(414, 352) && !light(414, 260) && !light(180, 650);
+  }
+  // Which of the import's progress dialog's Close, Cancel import and Resume
+  // are enabled. The dialog keeps the width of the text it opened with: wide
+  // for a saved import's text, with the three buttons in one row; narrow for
+  // a running import's, with Resume in a row of its own.
+  struct Buttons {
+    bool close, cancel, resume;
+    bool operator==(const Buttons&) const = default;
+  };
+  bool progress_buttons_are(Buttons want) const {
+    if (!progress_shown()) return false;
+    const Buttons wide{label_dark(278, 543), label_dark(414, 543), label_dark(550, 543)};
+    const Buttons narrow{label_dark(337, 520), label_dark(478, 520), label_dark(414, 567)};
+    return wide == want || narrow == want;
+  }
+  // Close of that dialog, in whichever of the two layouts it is.
+  void click_progress_close() const { label_dark(337, 520) ? click(337, 520) : click(278, 543); }
+  void click_resume() const { label_dark(414, 567) ? click(414, 567) : click(550, 543); }
+  bool resume_offered() const { return progress_buttons_are({true, true, true}); }
+  bool import_running() const { return progress_buttons_are({false, true, false}); }
+  bool import_finished() const { return progress_buttons_are({true, false, false}); }
+  // The calendar drawer's swatch column holds the new calendar's colour.
+  bool new_calendar_row() const {
+    for (int dy = 120; dy < 420; dy += 2) {
+      if (pixel(540, dy).near(kNewCalendar, 10)) return true;
+    }
+    return false;
+  }
+
+  // Day cells of the month page with a chip in the new calendar's colour.
+  int new_calendar_cells() const {
+    const int grid_top = 121, grid_bottom = 911, row_height = (grid_bottom - grid_top) / 6;
+    int cells = 0;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        const int cx = width * (2 * column + 1) / 14;
+        bool chip = false;
+        for (int dy = grid_top + row * row_height + 22; dy < grid_top + (row + 1) * row_height - 4 && !chip; dy += 3) {
+          chip = pixel(cx, dy).near(kNewCalendar, 10);
+        }
+        cells += chip;
+      }
+    }
+    return cells;
+  }
+
+  bool open_calendar_drawer() {
+    const auto dimmed = [&] { return !pixel(20, 103).near(kWeekdayBand, 24); };
+    if (!wait_until([&] { return pixel(20, 103).near(kWeekdayBand, 24); }, 30s)) return false;
+    if (!click_until(796, 63, dimmed, 4)) return false;
+    std::this_thread::sleep_for(1500ms);  // the drawer slides in
+    return true;
+  }
+
+  // Services' answers to `operation` wait from now on until the returned
+  // release runs; `arrived` tells when one is waiting.
+  struct Hold {
+    fs::path file;
+    bool arrived() const { return fs::exists(file.string() + ".arrived"); }
+    void release() const { fs::remove(file); }
+  };
+  Hold arm(const std::string& name) const {
+    Hold hold{dir / "holds" / name};
+    fs::create_directories(hold.file.parent_path());
+    fs::remove(hold.file.string() + ".arrived");
+    std::ofstream(hold.file).close();
+    return hold;
+  }
+  void hold_answers_of(const std::vector<std::string>& operations) {
+    std::string value;
+    for (const auto& op : operations) value += (value.empty() ? "" : ",") + op + "=" + (dir / "holds" / op).string();
+    app.env.emplace_back("TAVIK_LOCAL_SERVICES_HOLD", value);
+  }
+
+  // From the month page to the review of "Import demo" into a new calendar,
+  // with a screenshot of each step (named after `prefix`).
+  void import_until_review(StandInBrowser& browser, const std::string& prefix) {
+    ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open";
+    // The calendar load waits at the services: "Loading calendars…".
+    const Hold load = arm("HAPI_GetWorkingTimeZone");
+    ASSERT_TRUE(click_until(553, 87, [&] { return load.arrived(); })) << "the import button started no load";
+    const bool loading = wait_until([&] { return progress_shown(); }, 10s);
+    screenshot(prefix + "-1-loading");
+    EXPECT_TRUE(loading) << "no loading dialog";
+    EXPECT_FALSE(form_shown());
+    load.release();
+    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 20s)) << "no import form";
+    screenshot(prefix + "-2-form");
+
+    // "Google Calendar": no Google account is known, so the consent page opens
+    // and the connection's progress dialog waits for it.
+    browser.pause();
+    click(414, 391);
+    std::this_thread::sleep_for(1s);
+    click(414, 440);
+    const bool consent = wait_until([&] { return browser.waiting(); }, 20s);
+    const bool connecting = wait_until([&] { return progress_shown(); }, 10s);
+    screenshot(prefix + "-3-consent");
+    ASSERT_TRUE(consent) << "no consent page opened";
+    EXPECT_TRUE(connecting) << "no connection dialog while the consent page is open";
+    browser.resume();
+    const bool picked = wait_until([&] { return picker_shown(); }, 30s);
+    screenshot(prefix + "-4-picker");
+    ASSERT_TRUE(picked) << "no calendar picker (" << browser.visits() << " consent visits)";
+
+    // The picker lists the account's calendars; "Import demo" is the fourth.
+    click(414, 507);
+    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 10s)) << "the picker did not return to the form";
+    click(414, 495);  // "Calendar name", one line lower under the chosen source
+    run_command("xdotool type --delay 20 '" + kCalendarName + "'");
+    screenshot(prefix + "-5-chosen");
+    click(624, 711);  // Import
+    const bool review = wait_until([&] { return review_shown(); }, 30s);
+    screenshot(prefix + "-6-review");
+    ASSERT_TRUE(review) << "no review of the excluded record";
+    // "Import rest" is enabled: five records remain.
+    EXPECT_TRUE(label_dark(584, 652));
+  }
+
+  // The services' stored state, once the command has ended.
+  std::unique_ptr<LocalServices> stored_services() const {
+    LocalServicesOptions options;
+    options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+    std::string error;
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    return services;
+  }
+
+  // One finished import of the demo's five records into a new calendar named
+  // and coloured as in the form, each record once.
+  void expect_imported_once(const LocalServices& services) const {
+    const auto jobs = services.imports->jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].status, "complete");
+    EXPECT_EQ(jobs[0].imported_count, 5u);
+    std::multiset<std::string> ids;
+    for (const auto& document : services.imports->documents()) {
+      ids.insert(nlohmann::json::parse(document).value("source_id", ""));
+    }
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "a record arrived twice";
+    EXPECT_EQ(ids.count("broken"), 0u);
+    for (const auto& [request, times] : services.imports->applied_batches()) EXPECT_EQ(times, 1u) << request;
+    ASSERT_TRUE(services.demo);
+    int named = 0;
+    for (const auto& row : services.calendar->calendars(services.demo->user_uuid)) {
+      if (row.size() > 7 && row[0] == jobs[0].calendar_uuid) {
+        EXPECT_EQ(row[5], kCalendarName);
+        std::string colour = row[7];
+        std::transform(colour.begin(), colour.end(), colour.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(colour, "#6195d2");
+        ++named;
+      }
+    }
+    EXPECT_EQ(named, 1) << "the new calendar is not the user's";
+  }
+};
+
+TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsReview) {
+  StandInBrowser browser(dir / "browser");
+  app.env.emplace_back("PATH", browser.bin().string() + ":" + std::getenv("PATH"));
+  hold_answers_of({"HAPI_GetWorkingTimeZone"});
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  EXPECT_EQ(new_calendar_cells(), 0);
+  ASSERT_TRUE(open_calendar_drawer());
+  EXPECT_FALSE(new_calendar_row());
+  click(510, 29);  // the drawer's close button
+  std::this_thread::sleep_for(1s);
+
+  import_until_review(browser, "import");
+  click(584, 652);  // Import rest
+  const bool finished = wait_until([&] { return import_finished(); }, 60s);
+  screenshot("import-7-imported");
+  ASSERT_TRUE(finished) << "the import did not finish with only Close enabled";
+
+  // Close closes both dialogs; the drawer lists the new calendar in its colour.
+  click_progress_close();
+  const bool listed = wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s);
+  screenshot("import-8-drawer");
+  EXPECT_TRUE(listed) << "no row of the new calendar in the drawer";
+
+  // The month page shows the imported events, which the demo places around
+  // today: the series' first two Mondays at least.
+  EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
+  const bool shown = wait_until([&] { return new_calendar_cells() >= 2; }, 30s);
+  screenshot("import-9-month");
+  EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
+
+  ASSERT_TRUE(app.stop());
+  const auto services = stored_services();
+  ASSERT_TRUE(services);
+  expect_imported_once(*services);
+}
+
+TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRecordOnce) {
+  StandInBrowser browser(dir / "browser");
+  app.env.emplace_back("PATH", browser.bin().string() + ":" + std::getenv("PATH"));
+  hold_answers_of({"HAPI_GetWorkingTimeZone", "HAPI_ImportCalendarBatch"});
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  import_until_review(browser, "import-killed");
+
+  // The batch is stored by the services but its answer never reaches the
+  // application: killed while the upload waits for it.
+  const Hold batch = arm("HAPI_ImportCalendarBatch");
+  click(584, 652);  // Import rest
+  const bool uploading = wait_until([&] { return batch.arrived(); }, 60s);
+  screenshot("import-killed-7-uploading");
+  ASSERT_TRUE(uploading) << "no batch reached the services";
+  EXPECT_TRUE(import_running()) << "no running import with only Cancel import enabled";
+  for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGKILL);
+  batch.release();
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 30s));
+  app.group = -1;
+
+  // Both again, without holds: the remembered session opens the month page,
+  // and the import dialog finds the saved import.
+  app.env.pop_back();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open after the restart";
+  const bool offered = click_until(553, 87, [&] { return resume_offered(); });
+  screenshot("import-killed-8-resume");
+  ASSERT_TRUE(offered) << "no Resume for the saved import";
+  click_resume();
+  const bool finished = wait_until([&] { return import_finished(); }, 60s);
+  screenshot("import-killed-9-imported");
+  ASSERT_TRUE(finished) << "the resumed import did not finish";
+  click_progress_close();
+  EXPECT_TRUE(wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s));
+
+  ASSERT_TRUE(app.stop());
+  const auto services = stored_services();
+  ASSERT_TRUE(services);
+  expect_imported_once(*services);
+}
+
+}  // namespace
+}  // namespace tavik::testing
