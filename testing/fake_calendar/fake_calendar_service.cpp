@@ -526,6 +526,11 @@ bool FakeCalendarService::accepts(const std::string& user_id, const std::string&
   return m_state->sessions.count({user_id, token}) > 0;
 }
 
+void FakeCalendarService::sign_out_everyone() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->sessions.clear();
+}
+
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {
   std::lock_guard lock(m_state->mutex);
   m_state->sync_log.record(row.empty() ? std::string() : row[0], "calendar", "calendar_upsert");

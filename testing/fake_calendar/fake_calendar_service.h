@@ -48,6 +48,8 @@ class FakeCalendarService {
   void sign_in(const std::string& user_id, const std::string& token);
   /// Whether requests with this p1 and p2 are accepted.
   bool accepts(const std::string& user_id, const std::string& token) const;
+  /// Forgets every session: their requests are refused from now on.
+  void sign_out_everyone();
 
   // The model.
   void add_calendar(const std::string& user_id, FakeTexts row);

@@ -3,7 +3,11 @@
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "testing/fake_calendar/fake_wellbeing_dialog_writes.h"
@@ -21,6 +25,19 @@ std::string next_day(const std::string& text) {
   date::sys_days day;
   in >> date::parse("%F", day);
   return in.fail() ? text : date::format("%F", day + date::days(1));
+}
+
+// The invalidation naming one day of a habit, a range to the next day.
+std::string day_invalidation(const std::string& habit, const std::string& day) {
+  nlohmann::json range = nlohmann::json::object();
+  range["habit_uuid"] = habit;
+  range["from_date"] = day;
+  range["to_date"] = next_day(day);
+  nlohmann::json out = nlohmann::json::object();
+  out["habit_uuids"] = nlohmann::json::array({habit});
+  out["ranges"] = nlohmann::json::array({range});
+  out["sections"] = nlohmann::json::array({"windows"});
+  return out.dump();
 }
 
 std::int64_t system_now_ms() {
@@ -94,48 +111,12 @@ HttpReply FakeWellbeing::State::finish(FakeEnvelope reply, const std::optional<W
 }
 
 HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
-  std::vector<FakeRecord> changed;
-  std::function<void(const FakeRecord&)> observer;
-  HttpReply reply;
-  {
-    std::lock_guard lock(mutex);
-    reply = write_locked(request, changed);
-    observer = log_observer;
-  }
-  // The observer keeps its own lock, which is taken before this one on reads.
-  if (observer) {
-    for (const auto& record : changed) {
-      if (record.kind == "entry") observer(record);
-    }
-  }
-  return reply;
-}
-
-namespace {
-
-// An applied day answer changes what the habit's day shows: the reply names
-// that day so clients load it again.
-std::string day_invalidation(const FakeRecord& entry) {
-  const auto body = nlohmann::json::parse(entry.body, nullptr, false);
-  if (!body.is_object() || body.value("kind", "") != "day" || entry.date.empty()) return {};
-  nlohmann::json range = nlohmann::json::object();
-  range["habit_uuid"] = entry.parent_uuid;
-  range["from_date"] = entry.date;
-  range["to_date"] = next_day(entry.date);
-  nlohmann::json out = nlohmann::json::object();
-  out["habit_uuids"] = nlohmann::json::array({entry.parent_uuid});
-  out["ranges"] = nlohmann::json::array({range});
-  out["sections"] = nlohmann::json::array({"windows"});
-  return out.dump();
-}
-
-}  // namespace
-
-HttpReply FakeWellbeing::State::write_locked(const FakeEnvelope& request, std::vector<FakeRecord>& changed) {
+  std::unique_lock lock(mutex);
   std::optional<WellbeingFault> fault;
   if (auto refused = refusal(request, fault)) return *refused;
 
   FakeRows outcomes;
+  std::vector<FakeRecord> changed;
   bool any_acknowledged = false;
   std::string refusal_code;
   auto apply = [&](const std::string& uuid, const std::string& payload) {
@@ -165,12 +146,24 @@ HttpReply FakeWellbeing::State::write_locked(const FakeEnvelope& request, std::v
   }
   model.next_receipt();
   FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
-  for (const auto& r : changed) {
-    reply.p4.push_back(r.row());
-    if (r.kind != "entry") continue;
-    if (auto range = day_invalidation(r); !range.empty()) reply.p5[4].push_back({range});
-  }
+  for (const auto& r : changed) reply.p4.push_back(r.row());
   reply.p5[2] = std::move(outcomes);
+
+  // An answer changes the progress the service shows for its day (and its
+  // period), so the reply carries the cells worked out anew and names each
+  // day it touched, once, so clients load it again. The cells keep their own
+  // lock, taken after this one is released.
+  std::vector<FakeRecord> entries;
+  std::copy_if(changed.begin(), changed.end(), std::back_inserter(entries),
+               [](const FakeRecord& r) { return r.kind == "entry"; });
+  std::set<std::pair<std::string, std::string>> named;
+  for (const auto& e : entries) {
+    if (e.date.empty() || !named.insert({e.parent_uuid, e.date}).second) continue;
+    reply.p5[4].push_back({day_invalidation(e.parent_uuid, e.date)});
+  }
+  const CellRecompute recompute = recompute_cells;
+  lock.unlock();
+  if (recompute && !entries.empty()) std::tie(reply.p5[0], reply.p5[1]) = recompute(entries);
   return finish(std::move(reply), fault);
 }
 
@@ -191,6 +184,11 @@ HttpReply FakeWellbeing::State::read_habit(const FakeEnvelope& request) {
   reply.p4 = model.habit_read(named);
   for (auto& row : fake_timer_rows(model, named)) reply.p4.push_back(std::move(row));
   return finish(std::move(reply), fault);
+}
+
+void FakeWellbeing::on_entries_written(CellRecompute recompute) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->recompute_cells = std::move(recompute);
 }
 
 void FakeWellbeing::put_record(FakeTexts record) {
@@ -235,11 +233,6 @@ void FakeWellbeing::hang_next(const std::string& op, std::chrono::milliseconds h
     m_state->hung[op] = true;
   }
   m_state->service->server().set_behaviour(op, RouteBehaviour{.delay = how_long});
-}
-
-void FakeWellbeing::on_habit_log_change(std::function<void(const FakeRecord& entry)> observer) {
-  std::lock_guard lock(m_state->mutex);
-  m_state->log_observer = std::move(observer);
 }
 
 std::vector<std::string> FakeWellbeing::applied() const {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_service.h"
@@ -52,14 +53,16 @@ class FakeWellbeing {
   /// (and applied); requests of `op` that arrive meanwhile wait too.
   void hang_next(const std::string& op, std::chrono::milliseconds how_long);
 
-  /// Told of every habit-log entry record a write stored (after the write,
-  /// outside the service's lock), so the day reads can follow the answer.
-  void on_habit_log_change(std::function<void(const FakeRecord& entry)> observer);
-
   /// Payload texts applied, in the order the service applied them.
   std::vector<std::string> applied() const;
   /// How many requests named this uuid, repeats included.
   std::size_t deliveries(const std::string& uuid) const;
+
+  /// The cells a write's log entries touch: given the entry records a write
+  /// request stored (deleted ones too), the day cell rows and the period
+  /// cell rows to send with its reply. Called outside the model's lock.
+  using CellRecompute = std::function<std::pair<FakeRows, FakeRows>(const std::vector<FakeRecord>& entries)>;
+  void on_entries_written(CellRecompute recompute);
 
  private:
   struct State {
@@ -74,10 +77,9 @@ class FakeWellbeing {
     std::vector<std::string> read_receipts;
     std::map<std::string, std::deque<WellbeingFault>> faults;
     std::map<std::string, bool> hung;
-    std::function<void(const FakeRecord&)> log_observer;
+    CellRecompute recompute_cells;
 
     HttpReply write(const FakeEnvelope& request);
-    HttpReply write_locked(const FakeEnvelope& request, std::vector<FakeRecord>& changed);
     HttpReply read_habit(const FakeEnvelope& request);
     /// A reply answered instead of handling the request, if a fault says so.
     std::optional<HttpReply> refusal(const FakeEnvelope& request, std::optional<WellbeingFault>& fault);

@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <chrono>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -20,22 +21,25 @@ struct DemoAnswer {
   const char* title;
   const char* answer;    // the policy's answer array
   const char* schedule;  // the policy's schedule array
-  const char* goal;      // the policy's and its cells' goal array
+  const char* goal;      // the policy's goal array
+  const char* day_goal;  // under a quota, what makes one day successful (and its cells' goal); else null
   const char* unit;
   const char* kind;
   const char* done_value;
 };
 const DemoAnswer kAnswers[] = {
     {"Walk", R"(["boolean","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
-     R"(["boolean","","",true])", "", "boolean", "1"},
+     R"(["boolean","","",true])", nullptr, "", "boolean", "1"},
     {"Read", R"(["boolean","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
-     R"(["boolean","","",true])", "", "boolean", "1"},
-    {"Water", R"(["quantity","glasses","","0","20","",[]])", R"(["quota","",0,[],[],[],0,0,"week","count",1])",
-     R"(["at_least","8","",true])", "glasses", "quantity", "8"},
+     R"(["boolean","","",true])", nullptr, "", "boolean", "1"},
+    // Eight glasses make a good day; five good days a week meet the quota.
+    {"Water", R"(["quantity","glasses","","0","20","",[]])",
+     R"(["quota","",0,[],[],[],0,0,"week","successful_days",1])", R"(["at_least","5","",false])",
+     R"(["at_least","8","",false])", "glasses", "quantity", "8"},
     {"Mood", R"(["rating","","","1","5","1",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
-     R"(["at_least","4","",true])", "", "rating", "4"},
+     R"(["at_least","4","",false])", nullptr, "", "rating", "4"},
     {"Meditate", R"(["duration","","","","","",[]])", R"(["fixed","daily",0,[],[],[],0,0,"","",0])",
-     R"(["at_least","600000","",true])", "", "duration", "600000"},
+     R"(["at_least","600000","",false])", nullptr, "", "duration", "600000"},
 };
 
 std::string habit_body(const std::string& uuid, const std::string& title) {
@@ -48,7 +52,7 @@ std::string policy_body(const std::string& uuid, const std::string& habit, const
   return R"({"uuid":")" + uuid + R"(","habit_uuid":")" + habit +
          R"(","effective_from":"2024-01-01","time_zone":"UTC","state":"active","answer":)" + a.answer +
          R"(,"schedule":)" + a.schedule + R"(,"goal":)" + a.goal +
-         R"(,"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
+         (a.day_goal ? R"(,"day_goal":)" + std::string(a.day_goal) : std::string()) + R"(,"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
 }
 
 }  // namespace
@@ -89,7 +93,8 @@ void seed_habits(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std:
       const std::string day = date::format("%F", last - date::days(back));
       const bool done = (back + static_cast<int>(n)) % 3 != 0;
       const DemoAnswer& a = kAnswers[n];
-      reads.put_cell({habits[i], day, day, day, done ? "success" : "failed", done ? a.done_value : "0", a.goal,
+      reads.put_cell({habits[i], day, day, day, done ? "success" : "failed", done ? a.done_value : "0",
+                      a.day_goal ? a.day_goal : a.goal,
                       a.unit, "", "0", done ? "1" : "0", "1", kPolicies[n], "0", "", a.kind});
     }
   }
@@ -99,6 +104,54 @@ void seed_habits(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std:
 
 void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
   seed_habits(wellbeing, reads, today, demo_answer_habits(), demo_wellbeing_habits().size());
+}
+
+void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
+                           const std::string& today) {
+  std::istringstream in(today);
+  date::sys_days last;
+  in >> date::parse("%F", last);
+  if (in.fail()) return;
+  const auto& habits = demo_answer_habits();
+  const std::size_t first = demo_wellbeing_habits().size();
+  // One logged answer: an observation at `hour` o'clock, or the day's own entry.
+  auto entry = [&](const std::string& habit, date::sys_days day, const char* kind, const std::string& value,
+                   int hour) {
+    const std::string date = date::format("%F", day);
+    const std::int64_t at =
+        std::chrono::duration_cast<std::chrono::milliseconds>((day + std::chrono::hours(hour)).time_since_epoch())
+            .count();
+    const std::string uuid = std::string(kind) == "day"
+                                 ? FakeWellbeingModel::derive_entry_uuid(owner, "day", habit, date)
+                                 : FakeWellbeingModel::derive_entry_uuid(owner, kind, habit, date + "/" + std::to_string(hour));
+    const std::string body = R"({"checked":[],"created_at_ms":)" + std::to_string(at) + R"(,"date":")" + date +
+                             R"(","deleted":false,"habit_uuid":")" + habit + R"(","kind":")" + kind +
+                             R"(","note":"","occurred_at_ms":)" + std::to_string(std::string(kind) == "day" ? 0 : at) +
+                             R"(,"reporting_complete":false,"session_uuid":"","source":"manual","status":"",)"
+                             R"("updated_at_ms":)" + std::to_string(at) + R"(,"uuid":")" + uuid + R"(","value":")" +
+                             value + R"(","version":1})";
+    return FakeRecord{"entry", uuid, 1, "", false, habit, date, body};
+  };
+  wellbeing.edit([&](FakeWellbeingModel& model) {
+    for (std::size_t i = 0; i < habits.size(); ++i) {
+      for (int back = 29; back >= 0; --back) {
+        const date::sys_days day = last - date::days(back);
+        const bool met = (back + static_cast<int>(first + i)) % 3 != 0;
+        const std::string& habit = habits[i];
+        if (i == 0 && met) {  // water: a morning and an afternoon
+          model.put(entry(habit, day, "observation", "3", 9));
+          model.put(entry(habit, day, "observation", "5", 16));
+        } else if (i == 1) {  // mood: every day rated
+          model.put(entry(habit, day, "day", met ? (back % 2 ? "4" : "5") : "2", 0));
+        } else if (i == 2 && met) {  // meditation: ten or fifteen minutes
+          model.put(entry(habit, day, "observation", back % 2 ? "600000" : "900000", 7));
+        }
+      }
+    }
+  });
+  for (const auto& habit : habits) {
+    for (int back = 29; back >= 0; --back) reads.refresh_cells(habit, date::format("%F", last - date::days(back)));
+  }
 }
 
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {

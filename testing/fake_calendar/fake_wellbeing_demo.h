@@ -25,6 +25,12 @@ const std::vector<std::string>& demo_answer_habits();
 /// Puts those three habits with their policies and a month of cells
 /// ending with `today`; a second call only refreshes the cells.
 void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
+/// The answers of `owner` behind those habits' month of cells ending with
+/// `today`: glasses of water, day ratings and timed sessions on the days
+/// the cells show met, a low rating on the others; the cells are then
+/// worked out anew from them, so the two always agree.
+void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
+                           const std::string& today);
 
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
 /// Journal entries of `owner` on `today` and several days before, some

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <set>
 #include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "testing/fake_calendar/fake_wellbeing_cells.h"
 
 namespace tavik::testing {
 
@@ -266,41 +268,38 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
-  // A stored day answer moves the day's cell to what the answer reaches;
-  // a withdrawn one leaves the day unknown. Days without a cell stay so.
-  void follow_answer(const FakeRecord& entry) {
-    const json body = json::parse(entry.body, nullptr, false);
-    if (!body.is_object() || body.value("kind", "") != "day") return;
-    std::lock_guard lock(mutex);
-    auto found = cells.find({entry.parent_uuid, entry.date});
-    if (found == cells.end()) return;
-    FakeTexts& cell = found->second;
-    std::string state = "unknown", value, progress = "0";
-    if (!entry.deleted) {
-      const auto yes = body.find("boolean");
-      const std::string amount = body.value("value", "");
-      const std::string status = body.value("status", "");
-      if (status == "skipped") {
-        state = "skipped";
-      } else if (yes != body.end() && yes->is_boolean()) {
-        state = yes->get<bool>() ? "success" : "failed";
-        value = yes->get<bool>() ? "1" : "0";
-        progress = yes->get<bool>() ? "1" : "0";
-      } else if (!amount.empty()) {
-        // A goal of at least n is reached at n; the demo's other goals
-        // only record the amount.
-        const json goal = json::parse(cell[6], nullptr, false);
-        const bool at_least = goal.is_array() && goal.size() > 1 && goal[0] == "at_least" && goal[1].is_string();
-        const double reached = at_least ? std::atof(amount.c_str()) / std::max(1e-9, std::atof(goal[1].get<std::string>().c_str())) : 1.0;
-        state = !at_least ? "recorded" : reached >= 1.0 ? "success" : "partial";
-        value = amount;
-        progress = reached >= 1.0 ? "1" : std::to_string(reached);
+  // Stores `row` under `key` one version past the cell it replaces.
+  static const FakeTexts& store_cell(std::map<std::pair<std::string, std::string>, FakeTexts>& map,
+                                     std::pair<std::string, std::string> key, FakeTexts row) {
+    std::int64_t version = 0;
+    if (auto old = map.find(key); old != map.end()) {
+      try {
+        version = std::stoll(old->second[11]);
+      } catch (...) {
       }
     }
-    cell[4] = state;
-    cell[5] = value;
-    cell[10] = progress;
-    cell[11] = std::to_string(std::atoll(cell[11].c_str()) + 1);
+    row[11] = std::to_string(version + 1);
+    return map[std::move(key)] = std::move(row);
+  }
+
+  // The cells of the (habit, date) pairs that `entries` name, worked out
+  // anew and stored; gives the day rows and the period rows.
+  std::pair<FakeRows, FakeRows> recompute(const std::vector<FakeRecord>& entries) {
+    std::lock_guard lock(mutex);
+    const FakeWellbeingModel model = wellbeing->model();
+    std::set<std::pair<std::string, std::string>> done;
+    FakeRows days, period_rows;
+    for (const auto& e : entries) {
+      if (!done.insert({e.parent_uuid, e.date}).second) continue;
+      auto worked_out = fake_cells_for(model, e.parent_uuid, e.date, now_ms());
+      if (!worked_out) continue;
+      days.push_back(store_cell(cells, {e.parent_uuid, e.date}, std::move(worked_out->day)));
+      if (worked_out->period) {
+        const std::string start = (*worked_out->period)[2];
+        period_rows.push_back(store_cell(periods, {e.parent_uuid, start}, std::move(*worked_out->period)));
+      }
+    }
+    return {std::move(days), std::move(period_rows)};
   }
 
   static std::string revision_of(std::int64_t version) {
@@ -323,7 +322,7 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
       {"HAPI_ListMyWellbeingHabits", &State::habits},        {"HAPI_LoadMyWellbeingWindows", &State::windows},
       {"HAPI_ListMyThreeGoodThings", &State::reflections},  {"HAPI_GetMyAffirmationAutomation", &State::affirmations},
   };
-  wellbeing.on_habit_log_change([s](const FakeRecord& entry) { s->follow_answer(entry); });
+  wellbeing.on_entries_written([s](const std::vector<FakeRecord>& entries) { return s->recompute(entries); });
   for (const auto& read : reads) {
     // Only a Bootstrap may come before the client knows the generation.
     const bool may_lack_generation = read.handler == &State::bootstrap;
@@ -336,6 +335,14 @@ FakeWellbeingReads::FakeWellbeingReads(FakeCalendarService& service, FakeWellbei
 void FakeWellbeingReads::put_cell(FakeTexts cell) {
   std::lock_guard lock(m_state->mutex);
   if (cell.size() == 16) m_state->cells[{cell[0], cell[1]}] = std::move(cell);
+}
+
+void FakeWellbeingReads::refresh_cells(const std::string& habit, const std::string& date) {
+  FakeRecord day;
+  day.kind = "entry";
+  day.parent_uuid = habit;
+  day.date = date;
+  m_state->recompute({day});
 }
 
 void FakeWellbeingReads::put_period(FakeTexts cell) {

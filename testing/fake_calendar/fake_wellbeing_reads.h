@@ -3,9 +3,10 @@
 // Bootstrap (records and the cells of a date span), incremental sync over a
 // change log (cursor, has_more, sync state, invalidations), the habit
 // catalogue by pages, multi-habit date windows by pages, the reflection
-// journal's day markers and the affirmation automation. Reads need a
-// signed-in session and the service's generation (a Bootstrap may come
-// without one).
+// journal's day markers and the affirmation automation. The cells follow
+// the log: every log write works out the cells of the days it touches anew
+// and sends them with its reply. Reads need a signed-in session and the
+// service's generation (a Bootstrap may come without one).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,10 @@ class FakeWellbeingReads {
   /// replacing one of the same habit and date; periods by period start.
   void put_cell(FakeTexts cell);
   void put_period(FakeTexts cell);
+  /// Works out the cells of `habit` on `date` anew from its log (and, under
+  /// a quota, of the period holding it), each one version on; log writes
+  /// do this for the days they touch.
+  void refresh_cells(const std::string& habit, const std::string& date);
   /// Stores the change's records and appends it to the sync log.
   void log_change(FakeWellbeingChange change);
   /// The day marker of a reflection of `owner` on `date`.

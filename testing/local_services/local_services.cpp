@@ -305,13 +305,22 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
                                 services->demo->sharer_uuid);
       const date::sys_days today{date::days(day)};
-      seed_demo_reflections(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid, date::format("%F", today));
+      seed_demo_reflections(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
+                            date::format("%F", today));
+      // The answers behind the cells, which cover the month up to the real today.
+      seed_demo_answer_logs(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
+                            date::format("%F", date::sys_days{date::days(today_utc())}));
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });
   services->replayed = services->recorder->replay();
   services->recorder->hold_answers(options.answer_holds);
   return services;
+}
+
+void LocalServices::end_every_session() {
+  calendar->sign_out_everyone();
+  notifications->close_sockets(4001, "session ended");
 }
 
 }  // namespace tavik::testing

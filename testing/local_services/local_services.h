@@ -86,6 +86,11 @@ struct LocalServices {
   std::string base_url() const { return calendar->base_url(); }
   std::string notification_url() const { return notifications->base_url(); }
   std::string google_url() const { return google->base_url(); }
+  /// Ends every signed-in session, as the service does when an account's
+  /// sessions are revoked: requests with them are refused and the open
+  /// realtime sockets close with "session no longer valid", which signs the
+  /// applications out. Sessions signed in again later are served as usual.
+  void end_every_session();
 };
 
 struct LocalServiceRow {

@@ -1,7 +1,8 @@
 // tavik-local-services: serves the loopback fakes on 127.0.0.1 until SIGINT
-// or SIGTERM. Prints the notification service's address, the demo accounts
-// when there are some, and last "listening on <address>" once it accepts
-// requests.
+// or SIGTERM; SIGUSR1 ends every signed-in session (the applications using
+// them are signed out), as revoking an account's sessions would. Prints the
+// notification service's address, the demo accounts when there are some, and
+// last "listening on <address>" once it accepts requests.
 //
 // One process serves a state folder: its database journals the requests of
 // one set of services. A second start on a folder already served prints the
@@ -39,7 +40,8 @@ int usage() {
                "  --seed     write the demo account and its calendars into an empty folder\n"
                "  --session  a session the calendar service accepts (repeatable)\n"
                "TAVIK_LOCAL_SERVICES_HOLD=OPERATION=FILE[,OPERATION=FILE]... holds each answer to OPERATION\n"
-               "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n");
+               "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n"
+               "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
 
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   // Held until the process ends; the kernel lets it go however that happens.
@@ -185,8 +188,10 @@ int main(int argc, char** argv) {
     }
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
+    // Sessions are the serving process's to end; only a stop ends this start.
     int signal_number = 0;
-    sigwait(&stop, &signal_number);
+    while (sigwait(&stop, &signal_number) == 0 && signal_number == SIGUSR1) {
+    }
     return 0;
   }
   std::filesystem::remove(announcement_path(data), ec);
@@ -214,13 +219,19 @@ int main(int argc, char** argv) {
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   int signal_number = 0;
-  sigwait(&stop, &signal_number);
+  while (sigwait(&stop, &signal_number) == 0 && signal_number == SIGUSR1) services->end_every_session();
   // Starts that use these services still run: serve on until they stop.
   const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (users >= 0 && ::flock(users, LOCK_EX | LOCK_NB) != 0) {
     std::fprintf(stderr, "tavik-local-services: serving until the other windows close (signal again to stop now)\n");
     const timespec poll{0, 200'000'000};
-    while (::flock(users, LOCK_EX | LOCK_NB) != 0 && sigtimedwait(&stop, nullptr, &poll) < 0) {
+    while (::flock(users, LOCK_EX | LOCK_NB) != 0) {
+      const int got = sigtimedwait(&stop, nullptr, &poll);
+      if (got == SIGUSR1) {
+        services->end_every_session();
+      } else if (got > 0) {
+        break;
+      }
     }
   }
   std::filesystem::remove(announcement_path(data), ec);

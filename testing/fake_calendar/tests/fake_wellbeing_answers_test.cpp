@@ -22,7 +22,14 @@ class FakeWellbeingAnswers : public ::testing::Test {
  protected:
   void SetUp() override {
     service.sign_in(kOwner, "tok");
-    wellbeing.edit([](FakeWellbeingModel& m) { m.put_habit(kHabit, 1, "2024-01-01", "{}"); });
+    // A daily yes/no habit whose goal is a yes.
+    wellbeing.edit([](FakeWellbeingModel& m) {
+      m.put_habit(kHabit, 1, "2024-01-01", "{}");
+      m.put_policy("55555555-5555-4555-8555-555555555555", kHabit, "2024-01-01",
+                   R"({"effective_from":"2024-01-01","time_zone":"UTC","state":"active",)"
+                   R"("answer":["boolean","","","","","",[]],"schedule":["fixed","daily",0,[],[],[],0,0,"","",0],)"
+                   R"("goal":["boolean","","",true]})");
+    });
     reads.put_cell({kHabit, kDay, kDay, kDay, "failed", "0", R"(["boolean","","",true])", "", "", "0", "0", "1",
                     "p1", "0", "", "boolean"});
   }
@@ -65,9 +72,10 @@ TEST_F(FakeWellbeingAnswers, TheDaysCellFollowsEachAnswerAndTheReplyNamesTheDay)
   const Case cases[] = {
       {"yes", "HAPI_PutWellbeingHabitLog", put(R"("boolean":true)", 0), "success", "1"},
       {"no", "HAPI_PutWellbeingHabitLog", put(R"("boolean":false)", 1), "failed", "0"},
-      {"skipped", "HAPI_PutWellbeingHabitLog", put(R"("status":"skipped")", 2), "skipped", ""},
+      {"skipped", "HAPI_PutWellbeingHabitLog", put(R"("status":"skipped")", 2), "skipped", "0"},
+      // Without an answer the past day is missed.
       {"withdrawn", "HAPI_DeleteWellbeingHabitLog",
-       R"({"entry_uuid":")" + entry + R"(","expected_version":3,"habit_uuid":")" + kHabit + R"("})", "unknown", ""},
+       R"({"entry_uuid":")" + entry + R"(","expected_version":3,"habit_uuid":")" + kHabit + R"("})", "failed", "0"},
   };
   int operation = 0;
   std::int64_t version = std::stoll(cell().at(11));

@@ -6,11 +6,15 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/test_folder.h"
@@ -234,6 +238,66 @@ EnvelopeReply profile_call(const LocalServices& s, const std::string& op, const 
   request.p2 = token;
   request.p3 = std::move(p3);
   return post_envelope(s.base_url() + "/api/" + op, request);
+}
+
+// The answer habits' cells show what their log holds: the value of each
+// day is the sum of its observations (water, meditation) or its day rating,
+// and a rating's entry carries the identifier the check-in derives.
+TEST_F(DemoSeedTest, TheAnswerHabitsLogHoldsTheAnswersTheirCellsShow) {
+  auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
+  ASSERT_TRUE(services && services->demo);
+  const std::string& demo = services->demo->user_uuid;
+  const auto boot = calendar_call(services->base_url(), "HAPI_GetMyWellbeingBootstrap", demo, "token",
+                                  {"1", "", "", "", R"({"view":"month"})"});
+  ASSERT_EQ(boot.envelope.p1, "Success") << boot.envelope.to_json();
+  const std::string generation = boot.envelope.p3.at(1);
+  const auto& habits = demo_answer_habits();
+  std::map<std::pair<std::string, std::string>, FakeTexts> cells;  // (habit, date)
+  std::string first = "9999", last;
+  for (const auto& row : boot.envelope.p5.at(0)) {
+    if (std::find(habits.begin(), habits.end(), row.at(0)) == habits.end()) continue;
+    cells[{row[0], row[1]}] = row;
+    first = std::min(first, row[1]);
+    last = std::max(last, row[1]);
+  }
+  ASSERT_EQ(cells.size(), 30 * habits.size());
+  EXPECT_FALSE(boot.envelope.p5.at(1).empty()) << "the weekly quota has its period cells";
+
+  const std::string after_last = date::format("%F", [&] {
+    std::istringstream in(last);
+    date::sys_days d;
+    in >> date::parse("%F", d);
+    return d + date::days(1);
+  }());
+  std::size_t met = 0, missed = 0;
+  for (std::size_t h = 0; h < habits.size(); ++h) {
+    SCOPED_TRACE(habits[h]);
+    const auto logs = calendar_call(services->base_url(), "HAPI_ListMyWellbeingHabitLogs", demo, "token",
+                                    {"1", generation, "", "",
+                                     R"({"cursor":"","from_date":")" + first + R"(","habit_uuids":[")" + habits[h] +
+                                         R"("],"include_deleted":true,"limit":100,"to_date":")" + after_last + R"("})"});
+    ASSERT_EQ(logs.envelope.p1, "Success") << logs.envelope.to_json();
+    ASSERT_EQ(logs.envelope.p3.at(5), "0") << "one page holds the month";
+    std::map<std::string, double> logged;
+    for (const auto& record : logs.envelope.p4) {
+      const auto body = nlohmann::json::parse(record.at(7));
+      EXPECT_EQ(body.at("date"), record.at(6));
+      if (body.at("kind") == "day") {
+        EXPECT_EQ(record.at(1), FakeWellbeingModel::derive_entry_uuid(demo, "day", habits[h], record.at(6)));
+      }
+      logged[record.at(6)] += std::stod(body.at("value").get<std::string>());
+    }
+    EXPECT_FALSE(logged.empty());
+    for (const auto& [key, cell] : cells) {
+      if (key.first != habits[h]) continue;
+      SCOPED_TRACE(key.second);
+      const double shown = cell.at(5).empty() ? 0 : std::stod(cell.at(5));
+      EXPECT_EQ(shown, logged.count(key.second) ? logged[key.second] : 0.0);
+      (cell.at(4) == "success" ? met : missed) += 1;
+    }
+  }
+  EXPECT_GT(met, missed) << "most demo days meet their goal";
+  EXPECT_GT(missed, 0u);
 }
 
 TEST_F(DemoSeedTest, TheDemoProfileIsServedAndKeepsItsEdits) {

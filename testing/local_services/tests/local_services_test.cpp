@@ -184,6 +184,23 @@ TEST_F(LocalServicesTest, TheDemoHabitsPolicyHistoryAndLogsAreListed) {
   EXPECT_GT(std::stoll(read.p3[7]), 1'700'000'000'000);
 }
 
+TEST_F(LocalServicesTest, EndingEverySessionRefusesTheirRequestsUntilSignedInAgain) {
+  std::string error;
+  auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+  ASSERT_TRUE(services) << error;
+  const auto bootstrap = [&] {
+    long status = 0;
+    const FakeEnvelope reply =
+        call(services->base_url(), "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})", "tok", &status);
+    return std::pair{reply.p2, status};
+  };
+  EXPECT_EQ(bootstrap().second, 200);
+  services->end_every_session();
+  EXPECT_EQ(bootstrap(), (std::pair<std::string, long>{"200003", 401}));
+  services->calendar->sign_in(kUser, "tok");
+  EXPECT_EQ(bootstrap().second, 200);
+}
+
 TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {
   std::string error;
   auto first = start_local_services({0, database, {}}, error);

@@ -1,17 +1,24 @@
 // The wellbeing page of `./scripts/run --local` in a real window: reached
 // from the drawer, idle once loaded, and its "New Habit" button opening the
 // preset dialog with its three pictures, which leads on to the custom habit
-// dialog. Idle means no frame run and none drawn for five seconds.
+// dialog; its "History range" leading through "Manage habits" and a picked
+// habit's "Edit" to "Habit Settings", and the open dialogs closing when the
+// services end the session; answers given through the check-in dialog
+// showing on the card and on the habit's month. Idle means no frame run and
+// none drawn for five seconds.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -23,8 +30,22 @@ bool teal(const Rgb& p) { return p.g > p.r + 30 && p.b > p.r && p.g + 10 >= p.b;
 bool sunset(const Rgb& p) { return p.r > p.g + 30 && p.g > p.b; }
 bool night(const Rgb& p) { return p.b > p.r + 30 && p.b > p.g + 20 && p.r < 120; }
 
+// The wellbeing page's ground, clear of any dialog's dimming.
+const Rgb kPage{247, 251, 254};
+// A dialog's own ground.
+const Rgb kDialog{251, 252, 253};
+
 class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
+  /// From the month page through the drawer's "Wellbeing" entry.
+  bool open_wellbeing_page() {
+    const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+    if (!click_until(31, 63, drawer_open, 4)) return false;
+    const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kPage, 6); };
+    return click_until(174, 338, on_wellbeing);
+  }
+  bool dimmed() const { return !pixel(60, 300).near(kPage, 6); }
+
   // Share of a patch at a picture's lower left, clear of its caption and
   // drawing, whose pixels are of `family`.
   double share(int centre_y, const std::function<bool(const Rgb&)>& family) const {
@@ -116,10 +137,127 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   EXPECT_EQ(detail_idle.drawn, 0) << "an idle habit page draws nothing";
 }
 
+TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionClosesTheDialogs) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+
+  // "History range", left of "New Habit": Today, Week and Month on a row,
+  // "Manage habits" under them, each as wide as its label.
+  const auto dialog_at = [&](int dx, int dy) { return pixel(dx, dy).near(kDialog, 3); };
+  const auto ranges_shown = [&] { return dimmed() && dialog_at(414, 420) && dialog_at(414, 455); };
+  const bool ranges = click_until(660, 63, ranges_shown);
+  screenshot("wellbeing-history-range");
+  ASSERT_TRUE(ranges) << "no history range choices (see screenshots/wellbeing-history-range.png)";
+  const FrameCounts ranges_idle = idle_frames(app);
+  EXPECT_EQ(ranges_idle.host, 0) << "the idle range choices run no frames";
+  EXPECT_EQ(ranges_idle.drawn, 0) << "the idle range choices draw nothing";
+
+  // "Manage habits" opens the catalogue, wider than the choices, with its
+  // first page of habits listed.
+  const auto catalogue_shown = [&] { return dialog_at(614, 400) && dialog_at(614, 580); };
+  const bool catalogue = click_until(414, 538, catalogue_shown);
+  ASSERT_TRUE(catalogue) << "Manage habits did not open the catalogue";
+  // The habit choice appears once the page is in, under the instruction's
+  // two lines.
+  ASSERT_TRUE(wait_until([&] { return pixel(414, 562).near(Rgb{255, 255, 255}, 3); }, 10s)) << "no habit choice";
+  screenshot("wellbeing-catalogue");
+  const FrameCounts catalogue_idle = idle_frames(app);
+  EXPECT_EQ(catalogue_idle.host, 0) << "the idle catalogue runs no frames";
+  EXPECT_EQ(catalogue_idle.drawn, 0) << "the idle catalogue draws nothing";
+
+  // The habit choice lists Walk, Read, Water, Mood and Meditate below it;
+  // "Mood" is picked, then "Edit".
+  const auto list_open = [&] { return pixel(414, 740).r > 240; };
+  ASSERT_TRUE(click_until(414, 562, list_open)) << "the habit list did not open";
+  screenshot("wellbeing-catalogue-habits");
+  click(414, 727);
+  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 5s)) << "picking a habit left the list open";
+
+  // "Habit Settings" is taller and narrower than the catalogue it replaces.
+  const auto settings_shown = [&] {
+    return dialog_at(414, 235) && dialog_at(414, 745) && !dialog_at(230, 500) && dimmed();
+  };
+  const bool settings = click_until(561, 611, settings_shown);
+  screenshot("wellbeing-habit-settings");
+  ASSERT_TRUE(settings) << "Edit did not open Habit Settings (see screenshots/wellbeing-habit-settings.png)";
+  // Its name field holds the picked habit's title: text strokes on white.
+  int strokes = 0;
+  for (int dx = 285; dx <= 325; ++dx) strokes += pixel(dx, 288).r < 200;
+  EXPECT_GT(strokes, 3) << "the name field is empty";
+  // Its main colour field shows a swatch of the habit's green.
+  EXPECT_TRUE(pixel(298, 381).near(Rgb{0x2E, 0x7D, 0x32}, 12)) << "no colour swatch";
+  const FrameCounts settings_idle = idle_frames(app);
+  EXPECT_EQ(settings_idle.host, 0) << "idle Habit Settings run no frames";
+  EXPECT_EQ(settings_idle.drawn, 0) << "idle Habit Settings draw nothing";
+
+  // The services end every session: the application is signed out and no
+  // dialog stays over the sign-in page.
+  const auto services = group_members(app.group, "tavik-local-ser");
+  ASSERT_EQ(services.size(), 1u) << "no local services process";
+  ASSERT_EQ(::kill(services[0], SIGUSR1), 0);
+  const bool closed = wait_until([&] { return !dimmed() && pixel(60, 700).near(kPage, 6); }, 15s);
+  screenshot("wellbeing-session-ended");
+  EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
+}
+
+// An answer saved through the check-in dialog shows on the habit's card
+// once the service has recorded it: the service works out the day anew.
+TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+
+  // Walk's card, the first, shows its last four weeks a row each, Monday
+  // first, ending with today: today's dot is the last one of the grid. It
+  // is open: the demo's Walk was not done on the day the services were
+  // seeded.
+  constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
+  const Rgb card{251, 252, 253};
+  std::optional<std::pair<int, int>> today;
+  const auto find_today = [&] {
+    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
+      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
+        if (pixel(*x, y).near(card, 6)) continue;
+        today = std::pair{*x, y};
+        return true;
+      }
+    }
+    return false;
+  };
+  wait_until(find_today, 10s);
+  screenshot("wellbeing-checkin-before");
+  ASSERT_TRUE(today) << "no dots on Walk's card (see screenshots/wellbeing-checkin-before.png)";
+  const auto [tx, ty] = *today;
+  const Rgb done{0x5D, 0xAD, 0xEC};
+  ASSERT_FALSE(pixel(tx, ty).near(done, 12)) << "today is answered already";
+
+  // "Answer today", then "Yes / No": its chooser covers the note field.
+  const auto checkin_shown = [&] { return dimmed() && pixel(414, 350).near(kDialog, 3); };
+  // The card's left-hand button, 100 px in at any card width.
+  ASSERT_TRUE(click_until(100, 401, checkin_shown)) << "Answer today opened no check-in";
+  const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
+  ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
+  click(414, 478);  // its choices
+  click(414, 526);  // "Yes"
+  const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
+  screenshot("wellbeing-checkin-yes");
+  ASSERT_TRUE(chosen) << "Set left the chooser open";
+
+  // "Save": the dialog closes once the write is recorded, and the reply's
+  // day shows filled.
+  click(512, 613);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 15s);
+  screenshot("wellbeing-checkin-saved");
+  EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
+}
+
 // The habit page's month grid: a day's mark sits below its number, seven
 // columns of days and up to six rows.
-constexpr int kGridColumns[] = {95, 201, 308, 414, 520, 627, 733};
-constexpr int kFirstMarkRow = 238, kRowStep = 76;
+constexpr int kGridColumns[] = {95, 201, 307, 414, 520, 626, 732};
+constexpr int kFirstMarkRow = 237, kRowStep = 76;
 
 bool done_mark(const Rgb& p) { return p.b > p.r + 80 && p.b > 200; }
 bool open_mark(const Rgb& p) { return p.r > 200 && std::abs(p.r - p.b) < 12 && p.r < 235; }
@@ -142,6 +280,7 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   };
   EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
   const Rgb banner = pixel(100, 150);
+  // The first card's "View Habit" (see above for why 266 px in).
   ASSERT_TRUE(click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
   EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
 
@@ -180,7 +319,7 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   std::this_thread::sleep_for(1s);
   auto day = past_open_day(false);
   if (!day) {
-    click(56, 126);  // the month before
+    click(56, 124);  // the month before
     std::this_thread::sleep_for(2s);
     day = past_open_day(true);
   }

@@ -69,6 +69,9 @@ void open_reflection_view_dialog(const OverlayHandle& overlay, const cw::Wellbei
       });
   content.buttons = std::move(buttons);
   content.has_buttons = true;
+  // Each choice at least as wide as its label: "Manage habits" is wider than
+  // an even share of one row, so the choices wrap rather than cut it short.
+  content.wrap_buttons = true;
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
 }
 

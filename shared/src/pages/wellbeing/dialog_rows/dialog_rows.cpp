@@ -33,6 +33,8 @@ WidgetId add_caption_text(VantrelController& c, WidgetId parent, const std::stri
   t->font_size = kCaptionSize;
   t->line_height = kCaptionLine;
   t->colour = qim::vantrel_theme::theme().text_colour;
+  // Captions carry instructions and error lines longer than a dialog is wide.
+  t->wrap = true;
   return vc::controller_insert_child(c, parent, vw::Rect{}, {}, std::move(t));
 }
 

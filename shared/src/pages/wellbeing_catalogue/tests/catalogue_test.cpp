@@ -8,6 +8,7 @@
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
+#include "vantrel_controller/layout.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {
@@ -159,6 +160,31 @@ TEST_F(CatalogueDialogTest, OpensOnTheFirstPageOfAllHabitsAndPagesOnOneRequestAt
   EXPECT_FALSE(dialog->state.more);
   load_habit_catalogue(*dialog, false);
   EXPECT_EQ(dialog->state.message, "Could not load. Refresh to retry. (219900)") << "after the last page";
+}
+
+TEST_F(CatalogueDialogTest, TheInstructionWrapsInsideTheDialog) {
+  namespace vc = qim::vantrel_controller;
+  auto dialog = open_habit_catalogue_dialog(overlay, handles);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+  probe.frame();
+  probe.frame();
+  vc::controller_ensure_layout(*probe.c);
+  std::vector<vc::WidgetId> ids;
+  for (const auto& entry : overlay.runtime->entries) vc::controller_collect_subtree(*probe.c, entry.root, ids);
+  const std::string instruction = "Choose a habit on this page, then Edit. Search starts again from the first page.";
+  bool found = false;
+  for (auto id : ids) {
+    auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*probe.c, id);
+    if (!text || text->text != instruction) continue;
+    found = true;
+    // Arranged rectangles are in device units: 2 across the 1000 by 800 viewport.
+    const auto& r = vc::controller_entry(*probe.c, id)->arranged_rect;
+    const float width = r.width * 500.0f, height = r.height * 400.0f;
+    ASSERT_GT(text->intrinsic_width(probe.c->viewport).value_or(0.0f), width) << "longer than one line of the dialog";
+    EXPECT_GE(height + 0.5f, 2 * text->line_height) << "the rest of the line would be cut off";
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(CatalogueDialogTest, ATooLongSearchIsRefusedAndSendsNothing) {

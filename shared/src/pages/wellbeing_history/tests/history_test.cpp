@@ -6,6 +6,7 @@
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "pages/wellbeing_history/journal_search.h"
 #include "pages/wellbeing_history/view_dialog.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim_app_shared::pages::wellbeing_history {
@@ -82,6 +83,26 @@ TEST_F(HistoryDialogs, TheRangeChooserFollowsTheSection) {
   open_history_range_dialog(overlay, handles);
   probe.frame();
   EXPECT_EQ(probe.open_count(), 0u) << "nothing without an account";
+}
+
+TEST_F(HistoryDialogs, EveryRangeChoiceIsAsWideAsItsLabel) {
+  namespace vc = qim::vantrel_controller;
+  open_history_range_dialog(overlay, handles);
+  probe.frame();
+  vc::controller_ensure_layout(*probe.c);
+  std::vector<vc::WidgetId> ids;
+  for (const auto& entry : overlay.runtime->entries) vc::controller_collect_subtree(*probe.c, entry.root, ids);
+  int labelled = 0;
+  for (auto id : ids) {
+    auto* button = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*probe.c, id);
+    if (!button || button->label.empty()) continue;
+    ++labelled;
+    const float needed = button->intrinsic_width(probe.c->viewport).value_or(0.0f);
+    // Arranged rectangles are in device units: 2 across the 1000 wide viewport.
+    const auto& r = vc::controller_entry(*probe.c, id)->arranged_rect;
+    EXPECT_GE(r.width * 500.0f + 0.5f, needed) << button->label;
+  }
+  EXPECT_EQ(labelled, 4) << "Today, Week, Month and Manage habits";
 }
 
 TEST_F(HistoryDialogs, ASearchReplacesTheJournalQueryButTheSameQueryKeepsItsEntries) {
