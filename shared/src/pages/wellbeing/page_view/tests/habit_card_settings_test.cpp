@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "local_settings/local_settings.h"
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -56,16 +59,23 @@ TEST(HabitCardSettings, TheButtonDrawsTheSettingsIconInTheHeadersTextColour) {
   EXPECT_EQ(button->icon, settings_icon);
   EXPECT_TRUE(button->icon_only) << "the glyph is not drawn beside the icon";
 
-  // Light pixels at the header's right end, on the rows the header's colour
-  // fills left of the button: the gear on the dark header.
+  // Light pixels around the gear, on the rows the header's colour fills
+  // left of it: the gear on the dark header. The card stands in a column
+  // narrower than the page, so the gear is found where it was laid out.
+  const auto bounds = vc::controller_widget_bounds(c, *gear);
+  ASSERT_TRUE(bounds);
+  const auto& vp = vc::controller_viewport(c);
+  const auto left = std::uint32_t(std::max(vp.units_to_px_x(bounds->min_x() + 1.0f), 0.0f));
+  const auto right = std::min(std::uint32_t(vp.units_to_px_x(bounds->max_x() + 1.0f)) + 1, shot.w);
+  ASSERT_GT(left, 40u);
   const auto header = [&](std::uint32_t y) {
-    const auto p = shot.rgb(shot.w - 100, y);
+    const auto p = shot.rgb(left - 40, y);
     return std::abs(p[0] - 0x1A) < 12 && std::abs(p[1] - 0x23) < 12 && std::abs(p[2] - 0x7E) < 12;
   };
   int light = 0;
   for (std::uint32_t y = 0; y < shot.h; ++y) {
     if (!header(y)) continue;
-    for (std::uint32_t x = shot.w - 60; x < shot.w; ++x) {
+    for (std::uint32_t x = left; x < right; ++x) {
       const auto p = shot.rgb(x, y);
       light += p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
