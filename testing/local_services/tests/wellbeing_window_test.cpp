@@ -118,8 +118,8 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
 
 // The habit page's month grid: a day's mark sits below its number, seven
 // columns of days and up to six rows.
-constexpr int kGridColumns[] = {61, 167, 273, 380, 486, 592, 698};
-constexpr int kFirstMarkRow = 226, kRowStep = 76;
+constexpr int kGridColumns[] = {95, 202, 307, 414, 521, 627, 734};
+constexpr int kFirstMarkRow = 237, kRowStep = 76;
 
 bool done_mark(const Rgb& p) { return p.b > p.r + 80 && p.b > 200; }
 bool open_mark(const Rgb& p) { return p.r > 200 && std::abs(p.r - p.b) < 12 && p.r < 235; }
@@ -142,7 +142,9 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   };
   EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
   const Rgb banner = pixel(100, 150);
-  ASSERT_TRUE(click_until(613, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
+  // The first card's "View Habit": cards stand in columns, so the point is
+  // the one the test above uses at any width.
+  ASSERT_TRUE(click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
   EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
 
   // A mark's colour: a done or an open pixel near its centre (a mark is a
