@@ -355,5 +355,48 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   EXPECT_TRUE(marked) << "the answered day's mark is " << after.r << "," << after.g << "," << after.b;
 }
 
+// A tap on a day of the journal opens that day's reflection over the
+// dimmed page. The "Month" range lists the days of this month the demo
+// account wrote about; the first row is the earliest of them.
+TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
+  const auto page_clear = [&] { return pixel(60, 800).near(Rgb{247, 251, 254}, 6); };
+  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
+  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+
+  // The journal card's row of days: a month has at least 28 marks, today's
+  // range only one.
+  const auto mark_at = [&](int x, int y) {
+    for (int dx = -4; dx <= 4; ++dx)
+      for (int dy = -4; dy <= 4; ++dy)
+        if (pixel(x + dx, y + dy).r < 200) return true;
+    return false;
+  };
+  // Past the marks the journal card leaves the page blank, where the
+  // habits' second card column has its header.
+  const auto blank_right = [&] { return pixel(600, 206).near(Rgb{247, 251, 254}, 6); };
+  const auto journal_shown = [&] { return mark_at(34, 206) && blank_right(); };
+  ASSERT_TRUE(click_until(221, 63, journal_shown)) << "not on the journal";
+  // "History range", left of "New Habit", then its "Month".
+  ASSERT_TRUE(click_until(width - 180, 63, [&] { return !page_clear(); })) << "no range dialog";
+  const auto month_shown = [&] { return page_clear() && mark_at(492, 206) && blank_right(); };
+  const bool month = click_until(463, 514, month_shown);
+  screenshot("wellbeing-journal-month");
+  ASSERT_TRUE(month) << "the month's days were not listed (see screenshots/wellbeing-journal-month.png)";
+
+  // The reflection dialog reaches up to the journal card, well above where
+  // the range dialog stood; its top right is blank.
+  const auto bright = [](const Rgb& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+  const auto reflection_open = [&] { return !page_clear() && bright(pixel(510, 164)); };
+  ASSERT_FALSE(reflection_open());
+  const bool opened = click_until(414, 305, reflection_open);
+  screenshot("wellbeing-journal-reflection");
+  EXPECT_TRUE(opened) << "the day's reflection did not open (see screenshots/wellbeing-journal-reflection.png)";
+}
+
 }  // namespace
 }  // namespace tavik::testing

@@ -63,7 +63,8 @@ WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index
     const std::string& uuid = s.model.order[index - 1];
     auto card = build_habit_cards(s, uuid, true, c.language);
     const auto id = s.known_habits.find(uuid);
-    t.row_id = id == s.known_habits.end() ? kStatusRowId : static_cast<std::int64_t>(id->second);
+    // A habit not numbered yet takes no action: 0 would open the queued changes.
+    t.row_id = id == s.known_habits.end() ? kNoRowId : static_cast<std::int64_t>(id->second);
     t.open = true;
     t.child_height = habit_card_height(card);
     t.child = HabitCardChild{uuid, std::move(card)};

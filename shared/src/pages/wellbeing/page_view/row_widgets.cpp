@@ -103,6 +103,7 @@ HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, con
   const auto& theme = qim::vantrel_theme::theme();
   const ActivityCardModel& model = child.card;
   HabitCardWidgets w;
+  w.holder = parent;
   w.colour = model.colour;
   w.callbacks = cb;
   const auto root = vc::controller_insert_child(c, parent, {}, {}, column(0));
@@ -272,8 +273,10 @@ CardPatch patch_habit_card(vc::VantrelController& c, WidgetId row, HabitCardWidg
     // drawing the card again keeps them matched.
     if (vc::controller_entry(c, w.root)) vc::controller_remove_subtree(c, w.root);
     CardCallbacks callbacks = std::move(w.callbacks);
-    w = mount_habit_card(c, row, child, callbacks);
-    vc::controller_mark_dirty(c, row);
+    const WidgetId holder = w.holder != 0 && vc::controller_entry(c, w.holder) ? w.holder : row;
+    w = mount_habit_card(c, holder, child, callbacks);
+    vc::controller_mark_dirty(c, holder);
+    if (holder != row) vc::controller_mark_dirty(c, row);
     return CardPatch::Remounted;
   }
   bool changed = false;

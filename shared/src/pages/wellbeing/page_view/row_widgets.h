@@ -23,6 +23,7 @@ struct CardCallbacks {
 
 /// The widgets of a mounted habit card that follow its habit's data.
 struct HabitCardWidgets {
+  qim::vantrel_widgets::WidgetId holder = 0;  // the widget the card is mounted in
   qim::vantrel_widgets::WidgetId root = 0, header = 0, title = 0, body = 0, texts = 0, question = 0, progress = 0,
                                  grid = 0, error = 0, action = 0;
   std::string colour;  // the habit colour the header was drawn with
@@ -41,9 +42,9 @@ std::optional<HabitCardWidgets> mount_row_content(qim::vantrel_controller::Vantr
                                                   qim::vantrel_widgets::WidgetId parent, const WellbeingTile& tile,
                                                   const CardCallbacks& callbacks);
 
-/// Brings the card mounted under `row` in step with `card`, changing and
+/// Brings the card mounted in `row` in step with `card`, changing and
 /// invalidating only what differs. A new header colour mounts the card again
-/// in the same row (`widgets` then names the new widgets).
+/// in the same place (`widgets` then names the new widgets).
 CardPatch patch_habit_card(qim::vantrel_controller::VantrelController& c, qim::vantrel_widgets::WidgetId row,
                            HabitCardWidgets& widgets, const HabitCardChild& card);
 

@@ -11,6 +11,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -46,13 +47,24 @@ vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<con
     }
     vl::RowDescription row;
     row.key = static_cast<std::uint64_t>(tile.row_id);
-    row.row = std::make_unique<flex::VantrelColumn>(
-        flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true});
+    // The list hands a row's taps to its selection, and so to the page's
+    // actions, only when the row is a list tile: every row is one, holding
+    // its content in a column. A card's buttons take their own taps first.
+    auto holder = std::make_unique<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>();
+    holder->hosts_child = true;
+    holder->row_height = tile_height(tile);
+    row.row = std::move(holder);
     row.props.min_height = row.props.max_height = tile_height(tile);
     CardCallbacks cb;
     if (const auto* habit = std::get_if<HabitCardChild>(&tile.child)) cb = card_callbacks(handles, actions, habit->habit_uuid);
-    row.after_mount = [tile = std::move(tile), cb = std::move(cb), cards](vc::VantrelController& c, vc::WidgetId parent) {
-      if (auto card = mount_row_content(c, parent, tile, cb)) (*cards)[parent] = std::move(*card);
+    row.after_mount = [tile = std::move(tile), cb = std::move(cb), cards](vc::VantrelController& c, vc::WidgetId row_id) {
+      const auto content = qim::vantrel_widgets::vantrel_list_tile::list_tile_mount_content(
+          c, row_id,
+          std::make_unique<flex::VantrelColumn>(
+              flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}),
+          {});
+      if (!content) return;
+      if (auto card = mount_row_content(c, *content, tile, cb)) (*cards)[row_id] = std::move(*card);
     };
     return row;
   };
