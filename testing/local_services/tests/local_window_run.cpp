@@ -108,9 +108,11 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
     ADD_FAILURE() << "still the sign-in page";
     return false;
   }
+  // Frames between the two pages (a loading month) may come first on a busy machine.
+  if (wait_until([&] { return pixel(20, band_y).near(band, 24); }, 30s)) return true;
   const Rgb later = pixel(20, band_y);
-  EXPECT_TRUE(later.near(band, 24)) << later.r << "," << later.g << "," << later.b;
-  return later.near(band, 24);
+  ADD_FAILURE() << "no weekday band: " << later.r << "," << later.g << "," << later.b;
+  return false;
 }
 
 void LocalServicesWindowRun::screenshot(const std::string& name) const {

@@ -384,7 +384,7 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
   // "History range", left of "New Habit", then its "Month".
   ASSERT_TRUE(click_until(width - 180, 63, [&] { return !page_clear(); })) << "no range dialog";
   const auto month_shown = [&] { return page_clear() && mark_at(492, 206) && blank_right(); };
-  const bool month = click_until(463, 514, month_shown);
+  const bool month = click_until(514, 490, month_shown);
   screenshot("wellbeing-journal-month");
   ASSERT_TRUE(month) << "the month's days were not listed (see screenshots/wellbeing-journal-month.png)";
 
