@@ -13,6 +13,7 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "scene_fixture.h"
+#include "vantrel_renderer/testing/gl_scene_frame.h"
 
 namespace qim::vantrel_renderer {
 namespace {
@@ -20,17 +21,8 @@ namespace {
 constexpr std::uint32_t kW = 64, kH = 48;
 using Pixel = std::array<int, 4>;
 
-struct GlFrame {
-  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
-  std::shared_ptr<interop::DeviceHealth> health = std::make_shared<interop::DeviceHealth>();
-  Result<RenderContext> context =
-      render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 900});
-
-  std::vector<std::uint8_t> pixels() {
-    auto frame = surface->acquire();
-    return *context->renderer->device->read_texture(*frame.texture);
-  }
+struct GlFrame : testing::GlSceneFrame {
+  GlFrame() : GlSceneFrame(kW, kH) {}
 };
 
 Pixel at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {

@@ -3,14 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gpu/gpu.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
-#include "vantrel_renderer/renderer.h"
-#include "vantrel_renderer/runtime_renderer_render.h"
-#include "vantrel_renderer/runtime_renderer_surface.h"
-#include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_renderer/testing/gl_scene_frame.h"
 #include "vantrel_widgets/vantrelDialog/vantrel_dialog.h"
 
 namespace qim::vantrel_widgets {
@@ -22,31 +18,11 @@ using namespace vantrel_renderer;
 constexpr std::uint32_t kW = 400, kH = 320;
 using Pixel = std::array<int, 3>;
 
-struct GlFrame {
-  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
-  std::shared_ptr<interop::DeviceHealth> health = std::make_shared<interop::DeviceHealth>();
-  Result<RenderContext> context =
-      render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 900});
-
-  std::vector<std::uint8_t> draw(const VisualScene& scene) {
-    RenderFrameRequest r;
-    r.scene.items = std::make_shared<const PreparedItems>(render_items_from_visual_scene(scene));
-    r.scene.offsets = std::make_shared<const TransformOffsetMap>();
-    r.scene.scene_generation = 1;
-    r.scene.viewport = {static_cast<float>(kW), static_cast<float>(kH)};
-    r.scene.clear_colour = {0, 0, 0};
-    r.key = {0, 0, 1};
-    renderer_render_frame(*context->renderer, r);
-    auto frame = surface->acquire();
-    return *context->renderer->device->read_texture(*frame.texture);
-  }
+struct GlFrame : vantrel_renderer::testing::GlSceneFrame {
+  GlFrame() : GlSceneFrame(kW, kH) {}
 };
 
-Pixel at(const std::vector<std::uint8_t>& px, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
-  return {px[i], px[i + 1], px[i + 2]};
-}
+Pixel at(const std::vector<std::uint8_t>& px, int x, int y) { return vantrel_renderer::testing::pixel_rgb(px, kW, x, y); }
 
 /// Window units of a pixel rectangle (left, top, right, bottom), y up.
 Rect px_rect(float l, float t, float r, float b) {

@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gpu/gpu.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
-#include "vantrel_renderer/renderer.h"
-#include "vantrel_renderer/runtime_renderer_render.h"
-#include "vantrel_renderer/runtime_renderer_surface.h"
-#include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_renderer/testing/gl_scene_frame.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
@@ -25,27 +21,12 @@ constexpr std::uint32_t kW = 320, kH = 120;
 using Pixel = std::array<int, 3>;
 
 std::vector<std::uint8_t> draw(VantrelController& c) {
-  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  auto surface = *instance->create_headless_surface();
-  auto health = std::make_shared<interop::DeviceHealth>();
-  auto context = render_context_create(RenderSurface{instance, surface, nullptr, kW, kH}, {health, 900});
-  if (!context) return {};
-  RenderFrameRequest r;
-  r.scene.items = std::make_shared<const PreparedItems>(render_items_from_visual_scene(controller_build_scene(c)));
-  r.scene.offsets = std::make_shared<const TransformOffsetMap>();
-  r.scene.scene_generation = 1;
-  r.scene.viewport = {static_cast<float>(kW), static_cast<float>(kH)};
-  r.scene.clear_colour = {1, 1, 1};
-  r.key = {0, 0, 1};
-  renderer_render_frame(*context->renderer, r);
-  auto frame = surface->acquire();
-  return *context->renderer->device->read_texture(*frame.texture);
+  vantrel_renderer::testing::GlSceneFrame frame(kW, kH);
+  if (!frame.context) return {};
+  return frame.draw(controller_build_scene(c), {1, 1, 1});
 }
 
-Pixel at(const std::vector<std::uint8_t>& px, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
-  return {px[i], px[i + 1], px[i + 2]};
-}
+Pixel at(const std::vector<std::uint8_t>& px, int x, int y) { return vantrel_renderer::testing::pixel_rgb(px, kW, x, y); }
 
 TEST(InputButtonPixels, TheSwatchIsDrawnOverTheFieldsFill) {
   // A field 300 x 48 px at the window's centre, bound to pure red, with a
