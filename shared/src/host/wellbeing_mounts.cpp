@@ -12,6 +12,8 @@
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "shell/pages/shell_shared_state.h"
 #include "vantrel_templates/layout_template.h"
+#include "vantrel_widgets/vantrelInputButton/callback_cell.h"
+#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -49,6 +51,14 @@ std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::We
   };
   actions->open_habit_manage = [o, handles](const std::string& habit) {
     pages::wellbeing_manage::open_habit_manage_dialog(o, handles, habit);
+  };
+  actions->pick_date = [o](const std::string& title, std::int32_t year, std::uint32_t month, std::uint32_t day,
+                           std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> picked) {
+    namespace ib = qim::vantrel_widgets::vantrel_input_button;
+    ib::open_input_dialog(o, title, ib::DateTimeParts{year, month, day, 0, 0}, std::make_shared<bool>(false), std::nullopt,
+                          {}, nullptr,
+                          ib::make_callback<const ib::DateTimeResult&>(
+                              [picked = std::move(picked)](const ib::DateTimeResult& r) { picked(r.year, r.month, r.day); }));
   };
   return actions;
 }

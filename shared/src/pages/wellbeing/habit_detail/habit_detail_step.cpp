@@ -213,6 +213,14 @@ void show_month_of(const wb::WellbeingPageHandles& handles, HabitDetailState& st
   start_habit_detail_load(handles, state, false);
 }
 
+void month_picked(const wb::WellbeingPageHandles& handles, HabitDetailState& state, std::int32_t year,
+                  std::uint32_t month, std::uint32_t day) {
+  if (month > 12 || day > 31) return;
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
+  if (!date.ok()) return;
+  show_month_of(handles, state, qim::format_ymd(date));
+}
+
 bool detail_error_shown(const HabitDetailState& state) { return !state.detail && !state.error_text.empty(); }
 
 bool day_opens_checkin(const HabitDetailState& state, const std::string& date) {

@@ -36,6 +36,11 @@ void habit_detail_refresh(HabitDetailPage& page, const core::wellbeing::Wellbein
 /// Moves the page to the month of `date`, kept between the start date and today.
 void show_month_of(const core::wellbeing::WellbeingPageHandles& handles, HabitDetailState& state,
                    const std::string& date);
+/// The month picker's answer: a real date moves the page to its month, as
+/// `show_month_of`; a month above 12, a day above 31 or a date that does not
+/// exist changes nothing.
+void month_picked(const core::wellbeing::WellbeingPageHandles& handles, HabitDetailState& state, std::int32_t year,
+                  std::uint32_t month, std::uint32_t day);
 /// Whether the page shows "Error Loading": a failure while nothing is shown.
 bool detail_error_shown(const HabitDetailState& state);
 /// Whether a tap on `date` opens its check-in: a loaded day with a cell

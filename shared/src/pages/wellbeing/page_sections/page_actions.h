@@ -62,6 +62,11 @@ struct WellbeingPageActions {
   std::function<bool(const std::string& habit_uuid)> open_habit_detail;
   /// Shows the prepared detail page.
   std::function<void()> show_habit_detail;
+  /// Opens the date dialog titled `title` at the given day; a confirmed pick
+  /// calls `picked` with the chosen year, month and day.
+  std::function<void(const std::string& title, std::int32_t year, std::uint32_t month, std::uint32_t day,
+                     std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> picked)>
+      pick_date;
 };
 
 /// The list's selection callback: the first id of the selection decides.

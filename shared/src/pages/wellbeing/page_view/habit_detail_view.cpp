@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ymd_date.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/habit_detail/month_presentation.h"
@@ -35,6 +36,17 @@ std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailPage>& p
   s->on_day = [weak, actions](const std::string& date) {
     auto st = weak.lock();
     if (st && day_opens_checkin(*st, date) && actions->open_checkin) actions->open_checkin(st->habit_uuid, date);
+  };
+  // The month title opens the date dialog at the shown month's first day.
+  s->on_title = [weak, handles, actions] {
+    auto st = weak.lock();
+    const auto from = st ? qim::parse_ymd(st->window_from) : std::nullopt;
+    if (!from || !actions->pick_date) return;
+    actions->pick_date(st->title, static_cast<int>(from->year()), static_cast<unsigned>(from->month()),
+                       static_cast<unsigned>(from->day()),
+                       [weak, handles](std::int32_t year, std::uint32_t month, std::uint32_t day) {
+                         if (auto picked = weak.lock()) month_picked(handles, *picked, year, month, day);
+                       });
   };
   s->on_edge = [weak, handles](bool later) {
     auto st = weak.lock();

@@ -156,6 +156,28 @@ TEST_F(HabitDetailPageTest, SeventhFailureWaitsHalfAnHourAndOtherErrorsDoNotRetr
   EXPECT_EQ(detail().window_to, "2026-03-01");
 }
 
+TEST_F(HabitDetailPageTest, APickedDateShowsItsMonthWithinTheHabitsDays) {
+  // Today is 2026-03-05 and the habit started on 2025-01-01.
+  const struct {
+    std::int32_t year;
+    std::uint32_t month, day;
+    const char* from;  // the window shown after the pick
+  } cases[] = {
+      {2025, 7, 19, "2025-07-01"}, {2026, 2, 28, "2026-02-01"},
+      {2027, 1, 1, "2026-03-01"},  // after today: today's month
+      {2024, 6, 1, "2025-01-01"},  // before the start: the start's month
+      {2026, 2, 30, "2025-12-01"}, {2026, 13, 1, "2025-12-01"}, {2026, 4, 31, "2025-12-01"},
+      {2026, 1, 0, "2025-12-01"},  // no such day: the month stays
+  };
+  ASSERT_TRUE(open_habit_detail(page, handles, kHabit, kEn));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    show_month_of(handles, detail(), "2025-12-10");
+    month_picked(handles, detail(), c.year, c.month, c.day);
+    EXPECT_EQ(detail().window_from, c.from);
+  }
+}
+
 TEST_F(HabitDetailPageTest, ADayChangeInThePolicyZoneMovesTheWindow) {
   ASSERT_TRUE(open_habit_detail(page, handles, kHabit, kEn));
   finish_load(wb::HabitDetailData{});

@@ -13,7 +13,9 @@
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -116,14 +118,33 @@ TEST(WellbeingPageScreenshot, TheMonthGridShowsTheHabitsDays) {
     state->detail = data;
   }
   page->state = state;
+  auto actions = std::make_shared<WellbeingPageActions>();
+  std::string asked;
+  std::function<void(std::int32_t, std::uint32_t, std::uint32_t)> picked;
+  actions->pick_date = [&](const std::string& title, std::int32_t y, std::uint32_t m, std::uint32_t d, auto done) {
+    asked = title + " " + std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
+    picked = std::move(done);
+  };
   for (int i = 0; i < 3; ++i) {
-    show_habit_detail_page(page, c, root, 600, handles, std::make_shared<WellbeingPageActions>(), kEn);
+    show_habit_detail_page(page, c, root, 600, handles, actions, kEn);
     shot.frame();
   }
   ASSERT_FALSE(shot.health->lost_reason());
   ASSERT_TRUE(shot.save("wellbeing_habit_month", TAVIK_BINARY_DIR));
   EXPECT_TRUE(shows(shot, 0, 600, {0x22, 0xAA, 0x44})) << "the successful days";
   EXPECT_GT(shot.dark_pixels(0, 80, 120), 50u) << "the month's title";
+
+  // The month title asks for a date, titled by the habit, at the shown month;
+  // the picked date's month is shown next.
+  auto* scroller = qim::vantrel_controller::controller_widget_as<
+      qim::vantrel_widgets::wellbeing::month_scroller::VantrelWellbeingMonthScroller>(c, *state->scroller_id);
+  ASSERT_TRUE(scroller && scroller->on_title);
+  scroller->on_title();
+  EXPECT_EQ(asked, "Walk 2026-3-1");
+  ASSERT_TRUE(picked);
+  picked(2026, 1, 15);
+  EXPECT_EQ(state->window_from, "2026-01-01");
+  EXPECT_EQ(state->window_to, "2026-02-01");
 }
 
 }  // namespace
