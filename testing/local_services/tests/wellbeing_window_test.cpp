@@ -353,6 +353,11 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   EXPECT_TRUE(closed) << "the check-in stayed open";
   const Rgb after = mark(mx, my);
   EXPECT_TRUE(marked) << "the answered day's mark is " << after.r << "," << after.g << "," << after.b;
+
+  // The month's title opens the date dialog over the dimmed page.
+  const bool picker = click_until(width / 2, 117, [&] { return !pixel(60, 800).near(ground, 6); });
+  screenshot("wellbeing-habit-month-picker");
+  EXPECT_TRUE(picker) << "the month title opened no date dialog";
 }
 
 // A tap on a day of the journal opens that day's reflection over the
