@@ -26,9 +26,11 @@ void feed(SignatureBuilder& sig, const std::vector<T>& records, std::uint64_t fi
   sig.u64(count * sizeof(T));
   for (std::uint64_t i = first; i < first + count && i < records.size(); ++i) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&records[i]);
+    // Four bytes a word; a record whose size is not a multiple of four (a
+    // 16-bit index) ends in a shorter word rather than reading past itself.
     for (std::size_t b = 0; b < sizeof(T); b += 4) {
       std::uint32_t word = 0;
-      for (int k = 3; k >= 0; --k) word = (word << 8) | bytes[b + static_cast<std::size_t>(k)];
+      for (std::size_t k = std::min<std::size_t>(4, sizeof(T) - b); k-- > 0;) word = (word << 8) | bytes[b + k];
       sig.u32(word);
     }
   }

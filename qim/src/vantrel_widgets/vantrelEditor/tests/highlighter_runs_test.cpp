@@ -259,7 +259,8 @@ TEST(EditorHighlighter, SettingAHighlighterMeasuresAndLaysOutWrappedLinesWithIts
     e.soft_wrap = 1;
     e.text_engine = engine;
   });
-  for (const TextPrimitive* run : painted_runs(paint(m))) EXPECT_TRUE(run->spans.empty()) << run->text;
+  const auto plain = paint(m);  // the runs point into it
+  for (const TextPrimitive* run : painted_runs(plain)) EXPECT_TRUE(run->spans.empty()) << run->text;
 
   m.editor->set_highlighter(h.styler());
   engine->requests.clear();
@@ -272,7 +273,8 @@ TEST(EditorHighlighter, SettingAHighlighterMeasuresAndLaysOutWrappedLinesWithIts
   EXPECT_TRUE(measured_long) << "the wrapped line is measured again with its runs";
 
   m.editor->set_highlighter(nullptr);
-  for (const TextPrimitive* run : painted_runs(paint(m))) EXPECT_TRUE(run->spans.empty()) << run->text;
+  const auto cleared = paint(m);  // the runs point into it
+  for (const TextPrimitive* run : painted_runs(cleared)) EXPECT_TRUE(run->spans.empty()) << run->text;
 }
 
 }  // namespace
