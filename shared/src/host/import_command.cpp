@@ -30,7 +30,9 @@ void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages
     inputs.effects.apply_lists = [month](const core::horlane::CalendarLists& lists) {
       refresh_calendar_list_state(*month, lists);
     };
-    inputs.effects.reload_store = [month] { pages::calendar_month::calendar_view_request_reload(*month, 0); };
+    inputs.effects.reload_store = [month](const std::string& calendar_id) {
+      pages::calendar_month::calendar_view_reload_calendar(*month, calendar_id);
+    };
     pages::import_dialog::open_import_dialog(inputs);
   };
 }

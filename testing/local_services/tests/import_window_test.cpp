@@ -301,6 +301,14 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   click_progress_close();
   EXPECT_TRUE(wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s));
 
+  // The calendar's events, loaded at the restart while only the first batch
+  // was stored, are fetched again: the series' exception and extra date show
+  // beside the single event.
+  EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
+  const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 30s);
+  screenshot("import-killed-10-month");
+  EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
+
   ASSERT_TRUE(app.stop());
   const auto services = stored_services();
   ASSERT_TRUE(services);

@@ -53,6 +53,11 @@ void calendar_view_request_reload(CalendarContext& context, std::int8_t directio
   context.failure_count->set(0);
 }
 
+void calendar_view_reload_calendar(CalendarContext& context, std::string_view calendar_id) {
+  context.store.mark_calendar_stale(calendar_id);
+  calendar_view_request_reload(context, 0);
+}
+
 void month_load_failure_backoff(CalendarContext& context, std::string_view text) {
   if (!is_retryable_failure(text)) {
     month_reload_clear(context, false);

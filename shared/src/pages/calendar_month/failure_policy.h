@@ -23,6 +23,10 @@ void month_reload_clear(CalendarContext& context, bool requested);
 /// when it has no stamp (quick month changes fold into one load) and starts
 /// the failure count afresh.
 void calendar_view_request_reload(CalendarContext& context, std::int8_t direction);
+/// Asks for a reload that fetches `calendar_id`'s events again even when its
+/// windows were loaded moments ago: its events changed behind the page's back
+/// (an import wrote into it), so a fresh window no longer shows them all.
+void calendar_view_reload_calendar(CalendarContext& context, std::string_view calendar_id);
 /// A failed or refused window load.
 void month_load_failure_backoff(CalendarContext& context, std::string_view text);
 /// A window that came back not final or not covering the page: retry after

@@ -193,7 +193,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.status_text = with_count(ci::import_text(imported->job.status == "cancelled" ? 11 : 12), "{count}",
                                    imported->job.imported_count);
     if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
-    if (effects.reload_store) effects.reload_store();
+    if (effects.reload_store) effects.reload_store(imported->job.calendar_uuid);
   }
 }
 

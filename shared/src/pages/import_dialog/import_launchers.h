@@ -14,8 +14,9 @@ namespace qim_app_shared::pages::import_dialog {
 struct ImportShellEffects {
   /// The shell's calendar lists and the calendar store take the lists.
   std::function<void(const core::horlane::CalendarLists&)> apply_lists;
-  /// The calendar store drops its pending changes and reloads.
-  std::function<void()> reload_store;
+  /// The calendar store fetches the calendar the import wrote into again
+  /// and reloads.
+  std::function<void(const std::string& calendar_id)> reload_store;
 };
 
 /// Starts `body` in the dialog's slot with `status` shown, unless a task

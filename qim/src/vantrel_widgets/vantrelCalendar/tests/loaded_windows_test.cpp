@@ -104,6 +104,26 @@ TEST(LoadedWindows, RecentCoverageRejectsWindowsPastTheMaximumAge) {
   EXPECT_FALSE(CalendarHandle::create().windows_cover_recent(ids, day(first), day(first + 1), max_age, kNoon));
 }
 
+TEST(LoadedWindows, AStaleCalendarNoLongerCoversItsDaysAndTheOthersStill) {
+  auto store = CalendarHandle::create();
+  const DayNumber first = day_number(ymd(2024, 3, 1));
+  store.lock().state().loaded_windows = {window("c", first, first + 30), window("d", first, first + 30)};
+  const std::vector<std::string> c{"c"}, d{"d"};
+  const auto max_age = seconds(600);
+  const auto revision = store.lock().state().revision;
+  store.mark_calendar_stale(" ");
+  store.mark_calendar_stale("e");
+  EXPECT_EQ(store.lock().state().revision, revision);
+  store.mark_calendar_stale("c");
+  EXPECT_GT(store.lock().state().revision, revision);
+  EXPECT_FALSE(store.windows_cover_recent(c, day(first), day(first + 31), max_age, kNoon));
+  EXPECT_FALSE(store.windows_cover(c, day(first), day(first + 31)));
+  EXPECT_TRUE(store.windows_cover_recent(d, day(first), day(first + 31), max_age, kNoon));
+  // Loaded again, the calendar covers its days once more.
+  store.record_loaded_window("c", "tok-2", kNoon, day(first), day(first + 31));
+  EXPECT_TRUE(store.windows_cover_recent(c, day(first), day(first + 31), max_age, kNoon));
+}
+
 TEST(LoadedWindows, NormalisingKeepsTheNewestWindowPerKey) {
   std::vector<LoadedWindow> ws{window("b", 1, 2, "old", "", kNoon), window("a", 5, 6),
                                window("b", 1, 2, "new", "", kNoon + seconds(1)),

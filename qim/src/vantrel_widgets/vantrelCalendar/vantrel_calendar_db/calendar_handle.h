@@ -112,6 +112,10 @@ class CalendarHandle {
   bool windows_cover_recent(std::span<const std::string> calendar_ids, const Date& start,
                             const Date& end, std::chrono::nanoseconds max_age, UtcTime now) const;
   void clear_loaded_windows();
+  /// Marks every loaded window of `calendar_id` stale: its rows stay shown,
+  /// but its days no longer count as loaded, so the next load fetches them.
+  /// Nothing for a blank id.
+  void mark_calendar_stale(std::string_view calendar_id);
   /// Records that `calendar_id` now holds a current window over [first, end)
   /// with `sync_token`, refreshing its density from the rows just loaded.
   void record_loaded_window(std::string_view calendar_id, std::string sync_token,

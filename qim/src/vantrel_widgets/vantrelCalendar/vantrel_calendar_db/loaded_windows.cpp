@@ -230,6 +230,20 @@ void CalendarHandle::clear_loaded_windows() {
   s.advance_revision();
 }
 
+void CalendarHandle::mark_calendar_stale(std::string_view calendar_id) {
+  const std::string_view id = trim_text(calendar_id);
+  if (id.empty()) return;
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  bool changed = false;
+  for (LoadedWindow& w : s.loaded_windows) {
+    if (w.calendar_id != id || w.status == "stale") continue;
+    w.status = "stale";
+    changed = true;
+  }
+  if (changed) s.advance_revision();
+}
+
 void CalendarHandle::record_loaded_window(std::string_view calendar_id, std::string sync_token,
                                           UtcTime loaded_at, const Date& first_date,
                                           const Date& end_date) {

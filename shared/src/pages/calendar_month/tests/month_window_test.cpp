@@ -117,6 +117,36 @@ TEST_F(MonthWindowPage, AFreshWindowIsKeptAndAnOldOneFetchedAgain) {
   }
 }
 
+TEST_F(MonthWindowPage, ACalendarWrittenBehindAFreshWindowIsFetchedAgain) {
+  reload_and_settle();
+  ASSERT_EQ(loads(), 1u);
+  // Written into while its window is seconds old, as an import does.
+  FakeTexts event(36);
+  event[0] = "e1";
+  event[1] = "cal-a";
+  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
+  event[10] = event[9];
+  service.add_event(event);
+  clock->advance(seconds(5));
+  // Other calendars' changes leave the fresh window alone.
+  for (const char* other : {"", "cal-other"}) {
+    calendar_view_reload_calendar(*context, other);
+    clock->advance(milliseconds(200));
+    settle_load();
+    EXPECT_EQ(loads(), 1u) << other;
+  }
+  EXPECT_FALSE(context->store.event_row("e1"));
+  calendar_view_reload_calendar(*context, "cal-a");
+  clock->advance(milliseconds(200));
+  settle_load();
+  EXPECT_EQ(loads(), 2u);
+  EXPECT_TRUE(context->store.event_row("e1"));
+  EXPECT_FALSE(context->reload_requested->get());
+  // Fetched, the window is fresh again.
+  reload_and_settle();
+  EXPECT_EQ(loads(), 2u);
+}
+
 TEST_F(MonthWindowPage, FailedLoadsReArmByTheirTextAndShowTheFailure) {
   struct Case {
     const char* text;

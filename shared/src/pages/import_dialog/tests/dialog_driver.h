@@ -33,7 +33,10 @@ class DialogDriver : public ImportServices {
     inputs.overlay = overlay;
     inputs.open_store = [this] { return qim::Result<external_calendars::ExternalCalendarStore>(store()); };
     inputs.effects.apply_lists = [this](const core::horlane::CalendarLists& lists) { applied_lists.push_back(lists); };
-    inputs.effects.reload_store = [this] { ++store_reloads; };
+    inputs.effects.reload_store = [this](const std::string& calendar_id) {
+      ++store_reloads;
+      reloaded_calendars.push_back(calendar_id);
+    };
   }
   void TearDown() override {
     EXPECT_TRUE(ks::wait_for_spawned_tasks(30s));
@@ -99,6 +102,7 @@ class DialogDriver : public ImportServices {
   ImportDialogInputs inputs;
   std::vector<core::horlane::CalendarLists> applied_lists;
   int store_reloads = 0;
+  std::vector<std::string> reloaded_calendars;
 };
 
 }  // namespace qim_app_shared::pages::import_dialog::test

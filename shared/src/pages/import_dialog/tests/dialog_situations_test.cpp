@@ -168,6 +168,7 @@ TEST_F(DialogSituations, AFinishedImportRefreshesTheCalendarListsOnce) {
   core::horlane::CalendarImportJob job;
   job.status = "cancelled";
   job.imported_count = 2;
+  job.calendar_uuid = "cal-imported";
   core::horlane::CalendarLists lists;
   lists.account = "user-1";
   deliver(*state, ImportImported{job, lists});
@@ -175,6 +176,8 @@ TEST_F(DialogSituations, AFinishedImportRefreshesTheCalendarListsOnce) {
   ASSERT_EQ(applied_lists.size(), 1u);
   EXPECT_EQ(applied_lists[0].account, "user-1");
   EXPECT_EQ(store_reloads, 1);
+  // The calendar it wrote into is the one fetched again.
+  EXPECT_EQ(reloaded_calendars, std::vector<std::string>{"cal-imported"});
   frame();
   EXPECT_EQ(store_reloads, 1);
 }
