@@ -63,10 +63,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
 
   // The drawer's "Wellbeing" entry; the page's bar then shows "New Habit".
-  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
-  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
-  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
-  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
 
   const FrameCounts page_idle = idle_frames(app);
   EXPECT_EQ(page_idle.host, 0) << "an idle wellbeing page runs no frames";
@@ -266,10 +263,7 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
-  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
-  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
-  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
   // The bar's title between its actions: "Wellbeing", then the habit's.
   const auto title_ink = [&](int from_x, int to_x) {
     int dark = 0;
@@ -367,11 +361,8 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
-  ASSERT_TRUE(click_until(31, 63, drawer_open, 4)) << "the drawer did not open";
-  const auto page_clear = [&] { return pixel(60, 800).near(Rgb{247, 251, 254}, 6); };
-  const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(Rgb{247, 251, 254}, 6); };
-  ASSERT_TRUE(click_until(174, 338, on_wellbeing)) << "not on the wellbeing page";
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  const auto page_clear = [&] { return pixel(60, 800).near(kPage, 6); };
 
   // The journal card's row of days: a month has at least 28 marks, today's
   // range only one.
