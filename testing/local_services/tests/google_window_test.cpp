@@ -47,7 +47,7 @@ TEST_F(LocalServicesWindowRun, AConnectedGoogleCalendarsEventsShowInTheirMonthCe
   ASSERT_TRUE(click_until(796, 63, dimmed)) << "the calendar drawer did not open";
   std::this_thread::sleep_for(1s);  // the drawer slides in
   const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
-  ASSERT_TRUE(click_until(553, 418, connect_shown)) << "no Add other calendar dialog";
+  ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
   screenshot("google-connect");
   const auto chooser_shown = [&] { return pixel(213, 350).near(google, 24); };
   click(437, 546);

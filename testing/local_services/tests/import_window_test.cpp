@@ -144,9 +144,10 @@ class ImportWindowRun : public LocalServicesWindowRun {
   // with a screenshot of each step (named after `prefix`).
   void import_until_review(StandInBrowser& browser, const std::string& prefix) {
     ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open";
+    screenshot(prefix + "-0-drawer");
     // The calendar load waits at the services: "Loading calendars…".
     const Hold load = arm("HAPI_GetWorkingTimeZone");
-    ASSERT_TRUE(click_until(553, 87, [&] { return load.arrived(); })) << "the import button started no load";
+    ASSERT_TRUE(click_until(727, 87, [&] { return load.arrived(); })) << "the import button started no load";
     const bool loading = wait_until([&] { return progress_shown(); }, 10s);
     screenshot(prefix + "-1-loading");
     EXPECT_TRUE(loading) << "no loading dialog";
@@ -291,7 +292,7 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   start();
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
   ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open after the restart";
-  const bool offered = click_until(553, 87, [&] { return resume_offered(); });
+  const bool offered = click_until(727, 87, [&] { return resume_offered(); });
   screenshot("import-killed-8-resume");
   ASSERT_TRUE(offered) << "no Resume for the saved import";
   click_resume();

@@ -60,6 +60,15 @@ ctl::LayoutProps at_least(std::optional<float> w, float h) {
   return p;
 }
 
+// A text that takes the row's free width (a label has no width of its own
+// in a row) and at least `h` of height.
+ctl::LayoutProps filling(float h) {
+  ctl::LayoutProps p;
+  p.min_height = h;
+  p.flex = 1.0f;
+  return p;
+}
+
 void add(ctl::VantrelController& c, WidgetId container, ctl::LayoutProps props, std::unique_ptr<vw::VantrelWidget> w) {
   ctl::controller_insert_widget(c, container, vw::Rect{}, props, std::move(w));
 }
@@ -160,7 +169,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
   switch (row.kind) {
     case Kind::SectionHeader:
     case Kind::OtherCalendarsHeader: {
-      add(c, container, at_least(std::nullopt, 48), label(row.title, 12, 16, {4, 4, 8, 0}));
+      add(c, container, filling(48), label(row.title, 12, 16, {4, 4, 8, 0}));
       const bool other = row.kind == Kind::OtherCalendarsHeader;
       if (row.kind == Kind::SectionHeader && !row.in_own_section) break;
       if (!other) {
@@ -177,9 +186,9 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
     }
     case Kind::Message: {
       if (qim::trim_unicode_space(row.subtitle).empty()) {
-        add(c, container, at_least(std::nullopt, 48), label(row.title, 12, 16, {4, 4, 6, 2}));
+        add(c, container, filling(48), label(row.title, 12, 16, {4, 4, 6, 2}));
       } else {
-        add(c, container, at_least(std::nullopt, 92), label(row.title + "\n" + row.subtitle, 13, 18, {14, 14, 12, 12}));
+        add(c, container, filling(92), label(row.title + "\n" + row.subtitle, 13, 18, {14, 14, 12, 12}));
       }
       break;
     }

@@ -7,6 +7,8 @@
 #include "shell/drawers/calendar_drawer_sync.h"
 #include "shell/drawers/drawer_row_window.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
@@ -107,6 +109,19 @@ TEST_F(CalendarDrawerSyncTest, ChangedRowCountRemountsAndAResizeKeepsTheRows) {
   ASSERT_EQ(rows().size(), 4u);
   for (WidgetId id : rows()) EXPECT_EQ(std::count(first.begin(), first.end(), id), 0);
   for (WidgetId id : first) EXPECT_EQ(ctl::controller_entry(*c, id), nullptr);
+}
+
+TEST_F(CalendarDrawerSyncTest, HeaderAndMessageTextsTakeTheRowsFreeWidth) {
+  sync({{.title = "Your calendars", .in_own_section = true, .kind = Kind::SectionHeader},
+        {.title = "Other calendars", .kind = Kind::OtherCalendarsHeader}, message("Signed out")});
+  ctl::controller_ensure_layout(*c);
+  for (WidgetId row : rows()) {
+    const auto text = ctl::controller_widget_bounds(*c, ctl::controller_children_of(*c, row).at(0));
+    const auto whole = ctl::controller_widget_bounds(*c, row);
+    ASSERT_TRUE(text && whole);
+    // Wider than the two 30 px buttons a header may hold beside it.
+    EXPECT_GT(text->width, whole->width / 2) << "row " << row;
+  }
 }
 
 TEST_F(CalendarDrawerSyncTest, ScrollingMovesTheWindowAndSpacers) {
