@@ -84,7 +84,8 @@ TEST(TaskSlot, LaunchRunsTheBodyWithoutServicesAndRefusesASecondLaunch) {
   EXPECT_FALSE(shown.progress);
   EXPECT_FALSE(slot->has_result());
   release.set_value();
-  for (int i = 0; i < 500 && !slot->is_loaded(); ++i) {
+  // The finishing task stores its result, then asks for the frame.
+  for (int i = 0; i < 500 && (!slot->is_loaded() || frames.load() < 2); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(slot->is_loaded());
