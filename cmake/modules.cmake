@@ -1,8 +1,8 @@
 # tavik_module(<name> [KIND qim|shared|testing] [DEPS <targets...>] [TEST_DEPS <targets...>])
 #
 # Builds the .cpp files of the calling folder (recursively, but not tests) into a
-# static library <name>, and every *_test.cpp / tests/*.cpp into one GoogleTest
-# executable <name>_tests registered with CTest. Headers are included as
+# static library <name>, and every *_test.cpp / tests/*.cpp into the object
+# library <name>_tests, linked into its subsystem's test program. Headers are included as
 # "<module folder>/<file>.h" relative to the source root passed in INCLUDE_ROOT.
 function(tavik_module name)
   cmake_parse_arguments(M "" "KIND;INCLUDE_ROOT" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
@@ -64,15 +64,29 @@ function(tavik_module name)
     set_property(GLOBAL APPEND PROPERTY TAVIK_SHARED_MODULES ${name})
   endif()
 
+  if(NOT M_KIND STREQUAL "testing")
+    # One header set compiled once for every product library: the standard
+    # headers nearly all of them parse.
+    get_target_property(_type ${name} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      target_precompile_headers(${name} REUSE_FROM tavik_product_pch)
+    endif()
+  endif()
+
   if(_tests)
-    add_executable(${name}_tests ${_tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS}
-                          GTest::gmock GTest::gtest_main)
+    # A module's tests compile into an object library; the objects of every
+    # module of one subsystem link into one test program (see
+    # tavik_add_test_programs), so a handful of programs link instead of one
+    # per module, while CTest still lists each case.
+    add_library(${name}_tests OBJECT ${_tests})
+    target_link_libraries(${name}_tests PUBLIC ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest)
     target_compile_definitions(${name}_tests PRIVATE
       TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 120)
+    target_precompile_headers(${name}_tests REUSE_FROM tavik_test_pch)
+    tavik_test_program_of(${CMAKE_CURRENT_SOURCE_DIR} _program)
+    set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAMS ${_program})
+    set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAM_${_program} ${name}_tests)
   endif()
 endfunction()
 
@@ -86,5 +100,44 @@ function(tavik_add_module_dirs root)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${d})
     string(REPLACE "/" "_" bin ${rel})
     add_subdirectory(${d} ${CMAKE_BINARY_DIR}/modules/${bin})
+  endforeach()
+endfunction()
+
+# The test program a module folder's tests belong to: one per subsystem.
+function(tavik_test_program_of dir out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  if(rel MATCHES "^qim/src/vantrel_widgets(/|$)")
+    set(p qim_widgets)
+  elseif(rel MATCHES "^qim/src/(vantrelGlyph|vantrel_renderer)(/|$)")
+    set(p qim_render)
+  elseif(rel MATCHES "^qim/src/(vantrel_app|vantrel_controller|vantrel_overlay)(/|$)")
+    set(p qim_runtime)
+  elseif(rel MATCHES "^qim/")
+    set(p qim_base)
+  elseif(rel MATCHES "^shared/src/(core|pages|shell|host)(/|$)")
+    set(p ${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^shared/src/(external_calendars|calendar_export|calendar_import)(/|$)")
+    set(p calendars)
+  elseif(rel MATCHES "^shared/")
+    set(p services)
+  else()
+    set(p testing)
+  endif()
+  set(${out} ${p} PARENT_SCOPE)
+endfunction()
+
+# Links each subsystem's test objects into tests_<subsystem> and registers its
+# cases with CTest; the target all_tests builds every test program. Called
+# once, after every module folder was added.
+function(tavik_add_test_programs)
+  get_property(_programs GLOBAL PROPERTY TAVIK_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES _programs)
+  add_custom_target(all_tests)
+  foreach(p IN LISTS _programs)
+    get_property(_objects GLOBAL PROPERTY TAVIK_TEST_PROGRAM_${p})
+    add_executable(tests_${p})
+    target_link_libraries(tests_${p} PRIVATE ${_objects} GTest::gtest_main)
+    gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    add_dependencies(all_tests tests_${p})
   endforeach()
 endfunction()

@@ -1,0 +1,1 @@
+// Compiles the precompiled headers; it has no code of its own.
