@@ -57,6 +57,10 @@ function(tavik_module name)
   endif()
   target_include_directories(${name} ${_vis} ${M_INCLUDE_ROOT})
   target_link_libraries(${name} ${_vis} Threads::Threads ${M_DEPS})
+  # Recorded for the layer check: a module may include only its own headers
+  # and those of the modules it links.
+  set_property(GLOBAL APPEND PROPERTY TAVIK_MODULES ${name})
+  set_property(TARGET ${name} PROPERTY TAVIK_MODULE_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
 
   if(M_KIND STREQUAL "qim")
     set_property(GLOBAL APPEND PROPERTY TAVIK_QIM_MODULES ${name})
@@ -140,4 +144,49 @@ function(tavik_add_test_programs)
     gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
     add_dependencies(all_tests tests_${p})
   endforeach()
+endfunction()
+
+# Fails the build when a file includes a header of a module that its module
+# does not link (directly or through its dependencies), when the framework
+# includes the application or test code, or when product code includes the
+# fakes. Runs again whenever a source or header changes.
+function(tavik_add_layer_check)
+  # What each module links, read after every folder added its links.
+  get_property(_modules GLOBAL PROPERTY TAVIK_MODULES)
+  set(_text "")
+  foreach(m IN LISTS _modules)
+    get_target_property(_folder ${m} TAVIK_MODULE_FOLDER)
+    get_target_property(_deps ${m} INTERFACE_LINK_LIBRARIES)
+    get_target_property(_type ${m} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_own ${m} LINK_LIBRARIES)
+      list(APPEND _deps ${_own})
+    endif()
+    set(_test_deps "")
+    if(TARGET ${m}_tests)
+      get_target_property(_test_deps ${m}_tests LINK_LIBRARIES)
+    endif()
+    foreach(v _deps _test_deps)
+      string(REGEX REPLACE "\\$<LINK_ONLY:([^>]*)>" "\\1" ${v} "${${v}}")
+      list(FILTER ${v} EXCLUDE REGEX "NOTFOUND$")
+      string(REPLACE ";" "," ${v} "${${v}}")
+    endforeach()
+    string(APPEND _text "${m}|${_folder}|${_deps}|${_test_deps}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/module_graph.txt.in "${_text}")
+  configure_file(${CMAKE_BINARY_DIR}/module_graph.txt.in ${CMAKE_BINARY_DIR}/module_graph.txt COPYONLY)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/qim/*.h ${CMAKE_SOURCE_DIR}/qim/*.cpp
+       ${CMAKE_SOURCE_DIR}/shared/*.h ${CMAKE_SOURCE_DIR}/shared/*.cpp
+       ${CMAKE_SOURCE_DIR}/testing/*.h ${CMAKE_SOURCE_DIR}/testing/*.cpp
+       ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/layer_check.stamp
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_layers.py
+            ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/module_graph.txt
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layer_check.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_BINARY_DIR}/module_graph.txt ${_files}
+    COMMENT "Checking that every module includes only what it links")
+  add_custom_target(layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layer_check.stamp)
 endfunction()
