@@ -40,6 +40,7 @@ function(tavik_module name)
   endforeach()
 
   if(_src)
+    tavik_unity_sources(_src ${name} ${_src})
     add_library(${name} STATIC ${_src})
     set(_vis PUBLIC)
   else()
@@ -68,26 +69,20 @@ function(tavik_module name)
     set_property(GLOBAL APPEND PROPERTY TAVIK_SHARED_MODULES ${name})
   endif()
 
-  if(NOT M_KIND STREQUAL "testing")
-    # One header set compiled once for every product library: the standard
-    # headers nearly all of them parse.
-    get_target_property(_type ${name} TYPE)
-    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
-      target_precompile_headers(${name} REUSE_FROM tavik_product_pch)
-    endif()
-  endif()
-
   if(_tests)
     # A module's tests compile into an object library; the objects of every
     # module of one subsystem link into one test program (see
     # tavik_add_test_programs), so a handful of programs link instead of one
     # per module, while CTest still lists each case.
+    tavik_unity_sources(_tests ${name}_tests ${_tests})
     add_library(${name}_tests OBJECT ${_tests})
     target_link_libraries(${name}_tests PUBLIC ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest)
     target_compile_definitions(${name}_tests PRIVATE
       TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    target_precompile_headers(${name}_tests REUSE_FROM tavik_test_pch)
+    # Tests spend their time in the code they drive, not their own: light
+    # optimisation compiles them markedly faster.
+    target_compile_options(${name}_tests PRIVATE -O1)
     tavik_test_program_of(${CMAKE_CURRENT_SOURCE_DIR} _program)
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAMS ${_program})
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAM_${_program} ${name}_tests)
@@ -105,6 +100,56 @@ function(tavik_add_module_dirs root)
     string(REPLACE "/" "_" bin ${rel})
     add_subdirectory(${d} ${CMAKE_BINARY_DIR}/modules/${bin})
   endforeach()
+endfunction()
+
+# Unity builds: a module's sources compile in batches, each one translation
+# unit that includes up to TAVIK_UNITY_BATCH of them, so the headers they share
+# are parsed and their inline code generated once a batch instead of once a
+# file. The batch files include sources by their path from the source root, so
+# their text is the same in every clone and the compiler cache serves a fresh
+# clone too. Files listed in cmake/unity_solo.txt (ones that cannot share a
+# translation unit) compile alone; TAVIK_UNITY=OFF compiles every file alone.
+option(TAVIK_UNITY "Compile each module's sources in batches" ON)
+set(TAVIK_UNITY_BATCH 12 CACHE STRING "Sources a unity batch includes")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt TAVIK_UNITY_SOLO REGEX "^[^#]")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt)
+
+function(tavik_unity_sources out prefix)
+  set(_solo "")
+  set(_batched "")
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    if(NOT TAVIK_UNITY OR rel IN_LIST TAVIK_UNITY_SOLO)
+      list(APPEND _solo ${f})
+    else()
+      list(APPEND _batched ${rel})
+    endif()
+  endforeach()
+  list(LENGTH _batched _count)
+  if(_count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(_files ${_solo})
+  set(_text "")
+  set(_in_batch 0)
+  set(_batch 0)
+  foreach(rel IN LISTS _batched)
+    string(APPEND _text "#include \"${rel}\"\n")
+    math(EXPR _in_batch "${_in_batch} + 1")
+    math(EXPR _count "${_count} - 1")
+    if(_in_batch EQUAL TAVIK_UNITY_BATCH OR _count EQUAL 0)
+      set(_unity ${CMAKE_CURRENT_BINARY_DIR}/unity/${prefix}_${_batch}.cpp)
+      file(CONFIGURE OUTPUT ${_unity} CONTENT "${_text}" @ONLY)
+      set_source_files_properties(${_unity} PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR})
+      list(APPEND _files ${_unity})
+      set(_text "")
+      set(_in_batch 0)
+      math(EXPR _batch "${_batch} + 1")
+    endif()
+  endforeach()
+  set(${out} ${_files} PARENT_SCOPE)
 endfunction()
 
 # The test program a module folder's tests belong to: one per subsystem.

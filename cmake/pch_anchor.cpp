@@ -1,1 +1,0 @@
-// Compiles the precompiled headers; it has no code of its own.
