@@ -232,7 +232,9 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   ASSERT_FALSE(pixel(tx, ty).near(done, 12)) << "today is answered already";
 
   // "Answer today", then "Yes / No": its chooser covers the note field.
-  const auto checkin_shown = [&] { return dimmed() && pixel(414, 350).near(kDialog, 3); };
+  // Probed in the dialog's left padding: its date line, whose width changes
+  // with the day, runs through the middle.
+  const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
   // The card's left-hand button, 100 px in at any card width.
   ASSERT_TRUE(click_until(100, 401, checkin_shown)) << "Answer today opened no check-in";
   const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };

@@ -54,7 +54,8 @@ ImageCropperConfig profile_picture() {
   return c;
 }
 
-class MediaWindowRun : public WindowProgramTest {};
+// One fixture type for the suite, which spans several files of one test program.
+using MediaWindowRun = WindowProgramTest;
 
 TEST_F(MediaWindowRun, TheCropperTurnsAPickedJpegIntoTheCropItShowed) {
   const fs::path picture = fs::path(dir.path()) / "picture.jpg";

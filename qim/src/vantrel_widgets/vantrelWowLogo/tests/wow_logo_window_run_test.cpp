@@ -41,7 +41,8 @@ std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<b
       });
 }
 
-class MediaWindowRun : public WindowProgramTest {};
+// One fixture type for the suite, which spans several files of one test program.
+using MediaWindowRun = WindowProgramTest;
 
 std::vector<std::array<int, 3>> samples(const std::string& window, const std::string& keep = {}) {
   std::vector<std::array<int, 3>> out;

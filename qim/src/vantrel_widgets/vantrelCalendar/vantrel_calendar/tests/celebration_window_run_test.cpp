@@ -23,7 +23,8 @@ struct Seen {
   std::optional<std::pair<int, int>> mark;
 };
 
-class MediaWindowRun : public WindowProgramTest {};
+// One fixture type for the suite, which spans several files of one test program.
+using MediaWindowRun = WindowProgramTest;
 
 TEST_F(MediaWindowRun, TheCelebrationDateShowsTheStar) {
   Seen seen;

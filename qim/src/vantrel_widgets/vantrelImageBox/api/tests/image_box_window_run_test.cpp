@@ -36,7 +36,8 @@ void mount_picture(vc::VantrelController& c) {
   vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 1.0f}, {}, std::move(box));
 }
 
-class MediaWindowRun : public WindowProgramTest {};
+// One fixture type for the suite, which spans several files of one test program.
+using MediaWindowRun = WindowProgramTest;
 
 TEST_F(MediaWindowRun, ThePictureCoversItsRoundedBox) {
   std::optional<std::array<int, 3>> left, right, corner;
