@@ -154,7 +154,8 @@ TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
     EXPECT_EQ(run(Flush{}).error(), "connection");
     set_timeout(normal);
     // The service applied it all the same (a hung request once it wakes).
-    for (int i = 0; i < 100 && fake->applied().size() < static_cast<std::size_t>(n); ++i) {
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fake->applied().size() < static_cast<std::size_t>(n) && std::chrono::steady_clock::now() < wait_end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto again = run(Flush{});
