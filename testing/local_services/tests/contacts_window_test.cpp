@@ -51,7 +51,9 @@ class ContactsWindowRun : public LocalServicesWindowRun {
   }
 
   void TearDown() override {
-    if (second.group > 0) EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
+    if (second.group > 0) {
+      EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
+    }
     // The displays' connections close before their servers go.
     dana.pixels.reset();
     robin.pixels.reset();

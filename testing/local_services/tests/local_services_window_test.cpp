@@ -106,7 +106,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
     EXPECT_GE(std::atoi(pages.c_str()), 1) << pages;
   }
   // "Success" over the form, then the form itself.
-  for (const auto [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
+  for (const auto& [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
     driven->wait_idle();  // the dialog is shown and still
     click(geometry["X"] + x, geometry["Y"] + y);
   }

@@ -42,7 +42,9 @@ void LocalServicesWindowRun::SetUp() {
 }
 
 void LocalServicesWindowRun::TearDown() {
-  if (app.group > 0) EXPECT_TRUE(app.stop()) << "the command did not end with the application";
+  if (app.group > 0) {
+    EXPECT_TRUE(app.stop()) << "the command did not end with the application";
+  }
   display.reset();
   if (xvfb > 0) {
     ::kill(xvfb, SIGTERM);

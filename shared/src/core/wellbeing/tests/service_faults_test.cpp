@@ -78,7 +78,9 @@ TEST_F(WellbeingServiceFaults, EachRetryAfterFormBlocksTheAccountForItsTime) {
     EXPECT_EQ(*state.blocked_until - clock->now(), seconds(c.blocked_s));
     // While blocked the caller is answered at once and nothing is sent.
     const auto sent = service.requests(kRead).size();
-    if (c.blocked_s > 1) EXPECT_EQ(read()->code, "210138");
+    if (c.blocked_s > 1) {
+      EXPECT_EQ(read()->code, "210138");
+    }
     EXPECT_EQ(service.requests(kRead).size(), sent);
     clock->advance(seconds(c.blocked_s));
     EXPECT_TRUE(read()->success);

@@ -211,7 +211,8 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
     return entry ? entry->children.size() : 0u;
   };
   const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15) && std::chrono::steady_clock::now() < wait_end) {
+  while ((rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15) &&
+         std::chrono::steady_clock::now() < wait_end) {
     notifications_host_phase(*page, "user-1", kEnglish);
     notifications_view_sync(*c, built, *page, kEnglish);
     vc::controller_ensure_layout(*c);
@@ -239,8 +240,8 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   }
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->load());
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(done->load() && idle()) && std::chrono::steady_clock::now() < wait_end) {
+  const auto refresh_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(done->load() && idle()) && std::chrono::steady_clock::now() < refresh_end) {
     notifications_host_phase(*page, "user-1", kEnglish);
     notifications_view_sync(*c, built, *page, kEnglish);
     std::this_thread::sleep_for(5ms);

@@ -52,7 +52,10 @@ TEST_F(MediaWindowRun, ThePictureCoversItsRoundedBox) {
         [&](vc::VantrelController& c) {
           ++frames;
           const auto* picture = vc::controller_widget_as<VantrelImageBox>(c, box);
-          if (picture && picture->fade_complete(std::chrono::steady_clock::now())) faded = true;
+          // Faded in: the picture arrived and its fade has run to the end.
+          if (picture && picture->image_since && picture->fade_progress(std::chrono::steady_clock::now()) >= 1.0f) {
+            faded = true;
+          }
         });
   }, vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;

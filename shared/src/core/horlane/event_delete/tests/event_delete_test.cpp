@@ -154,7 +154,9 @@ TEST_F(EventDelete, ChosenScopesSendWhatTheCurrentContextNames) {
       EXPECT_EQ(sent.back().p3.at(3), "1");
       EXPECT_EQ(sent.back().p3.at(2), "2024-05-02T09:00:00");
     }
-    if (c.all_events) EXPECT_EQ(sent.back().p3.at(0), "series-1");
+    if (c.all_events) {
+      EXPECT_EQ(sent.back().p3.at(0), "series-1");
+    }
   }
 }
 
