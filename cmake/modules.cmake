@@ -186,7 +186,10 @@ function(tavik_add_test_programs)
     get_property(_objects GLOBAL PROPERTY TAVIK_TEST_PROGRAM_${p})
     add_executable(tests_${p})
     target_link_libraries(tests_${p} PRIVATE ${_objects} GTest::gtest_main)
-    gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    # Generous: a window run that restarts the application and waits on the
+    # loopback services takes minutes on a loaded machine, and a limit a
+    # passing run never reaches costs nothing.
+    gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
     add_dependencies(all_tests tests_${p})
   endforeach()
 endfunction()

@@ -20,7 +20,7 @@ std::int32_t saturate_i32(double v) {
   return std::int32_t(v);
 }
 
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted_name(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 }  // namespace
 
@@ -75,9 +75,9 @@ Result<std::shared_ptr<const LottieFrames>> LottieSource::frames_for_size(std::u
 
 Result<std::shared_ptr<const LottieFrames>> LottieSource::render_set(Key key) const {
   const auto doc = lottie_read_document(m_json);
-  if (!doc) return fail("failed to parse Lottie " + quoted(m_name) + " JSON: " + doc.error().message);
+  if (!doc) return fail("failed to parse Lottie " + quoted_name(m_name) + " JSON: " + doc.error().message);
   auto renderer = LottieRenderer::prepare(m_json, doc->in_point);
-  if (!renderer) return fail("failed to prepare Lottie " + quoted(m_name) + ": " + renderer.error().message);
+  if (!renderer) return fail("failed to prepare Lottie " + quoted_name(m_name) + ": " + renderer.error().message);
 
   const float dw = std::max(float(doc->width), 1.0f), dh = std::max(float(doc->height), 1.0f);
   const float qw = key.first, qh = key.second;
@@ -113,14 +113,14 @@ Result<std::shared_ptr<const LottieFrames>> LottieSource::render_set(Key key) co
     try {
       pixels.assign(std::size_t(cw) * ch * 4, 0);
     } catch (const std::bad_alloc&) {
-      return fail("failed to render Lottie " + quoted(m_name) + " frame " + std::to_string(f) +
+      return fail("failed to render Lottie " + quoted_name(m_name) + " frame " + std::to_string(f) +
                   ": cannot allocate a " + std::to_string(cw) + "x" + std::to_string(ch) + " canvas");
     }
     const float frame = float(f);
     if (float(doc->in_point) <= frame && frame < float(doc->out_point)) {
       auto drawn = renderer->render(std::int32_t(f), pixels, cw, ch);
       if (!drawn)
-        return fail("failed to render Lottie " + quoted(m_name) + " frame " + std::to_string(f) + ": " +
+        return fail("failed to render Lottie " + quoted_name(m_name) + " frame " + std::to_string(f) + ": " +
                     drawn.error().message);
       vantrel_image::rgba8_linearize_premultiplied(pixels);
     }

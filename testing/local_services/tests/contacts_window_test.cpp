@@ -51,7 +51,9 @@ class ContactsWindowRun : public LocalServicesWindowRun {
   }
 
   void TearDown() override {
-    if (second.group > 0) EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
+    if (second.group > 0) {
+      EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
+    }
     // The displays' connections close before their servers go.
     dana.pixels.reset();
     robin.pixels.reset();
@@ -74,6 +76,7 @@ class ContactsWindowRun : public LocalServicesWindowRun {
     left = side.left, top = side.top, width = side.width, height = side.height;
     window = side.window;
     ::setenv("DISPLAY", side.display_name.c_str(), 1);
+    driven = side.run;
     current = &side;
   }
 
@@ -139,11 +142,11 @@ TEST_F(ContactsWindowRun, ARequestFromOneWindowShowsInTheOtherAndItsAcceptMakesT
   ASSERT_TRUE(click_until(471, 528, dana_lists_sam_first)) << "Robin stays in Dana's list";
   // Robin's window follows by itself: Dana leaves his list.
   use(robin);
-  EXPECT_TRUE(wait_until([&] { return !robin_lists_dana(); }, 20s)) << "Robin's list still shows Dana";
+  EXPECT_TRUE(wait_until([&] { return !robin_lists_dana(); }, 60s)) << "Robin's list still shows Dana";
   // His Requests tab: nothing pending, no "Accept" at the first row's place.
   const auto robin_has_incoming = [&] { return ink(740, 262, 785, 277); };
   click(414, 103);
-  std::this_thread::sleep_for(1s);
+  driven->wait_idle();  // the tab is shown, its list loaded
   EXPECT_FALSE(robin_has_incoming());
   screenshot("contacts-two-windows-robin-removed");
 
@@ -170,7 +173,7 @@ TEST_F(ContactsWindowRun, ARequestFromOneWindowShowsInTheOtherAndItsAcceptMakesT
   // Dana's lists follow the accept by themselves: Robin is a contact again,
   // his request gone from her outgoing ones.
   use(dana);
-  EXPECT_TRUE(wait_until([&] { return !third_request(); }, 20s)) << "Dana's outgoing request stays";
+  EXPECT_TRUE(wait_until([&] { return !third_request(); }, 60s)) << "Dana's outgoing request stays";
   const auto robin_third = [&] { return pixel(60, 410).near(kRobinPicture, 40); };
   EXPECT_TRUE(click_until(138, 103, robin_third)) << "Dana's contacts do not list Robin again";
   screenshot("contacts-two-windows-dana-accepted");

@@ -45,7 +45,7 @@ TEST_F(LocalServicesWindowRun, AConnectedGoogleCalendarsEventsShowInTheirMonthCe
   const Rgb band{0xE6, 0xEE, 0xFB};
   const auto dimmed = [&] { return !pixel(20, 103).near(band, 24); };
   ASSERT_TRUE(click_until(796, 63, dimmed)) << "the calendar drawer did not open";
-  std::this_thread::sleep_for(1s);  // the drawer slides in
+  driven->wait_idle();  // the drawer has slid in
   const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
   ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
   screenshot("google-connect");

@@ -116,7 +116,8 @@ class ImportWindowRun : public LocalServicesWindowRun {
     const auto dimmed = [&] { return !pixel(20, 103).near(kWeekdayBand, 24); };
     if (!wait_until([&] { return pixel(20, 103).near(kWeekdayBand, 24); }, 30s)) return false;
     if (!click_until(796, 63, dimmed, 4)) return false;
-    std::this_thread::sleep_for(1500ms);  // the drawer slides in
+    // The drawer has slid in once the window stops drawing.
+    driven->wait_idle();
     return true;
   }
 
@@ -148,22 +149,22 @@ class ImportWindowRun : public LocalServicesWindowRun {
     // The calendar load waits at the services: "Loading calendars…".
     const Hold load = arm("HAPI_GetWorkingTimeZone");
     ASSERT_TRUE(click_until(727, 87, [&] { return load.arrived(); })) << "the import button started no load";
-    const bool loading = wait_until([&] { return progress_shown(); }, 10s);
+    const bool loading = wait_until([&] { return progress_shown(); }, 30s);
     screenshot(prefix + "-1-loading");
     EXPECT_TRUE(loading) << "no loading dialog";
     EXPECT_FALSE(form_shown());
     load.release();
-    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 20s)) << "no import form";
+    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 60s)) << "no import form";
     screenshot(prefix + "-2-form");
 
     // "Google Calendar": no Google account is known, so the consent page opens
     // and the connection's progress dialog waits for it.
     browser.pause();
     click(414, 391);
-    std::this_thread::sleep_for(1s);
+    driven->wait_idle();  // the source list has opened
     click(414, 440);
-    const bool consent = wait_until([&] { return browser.waiting(); }, 20s);
-    const bool connecting = wait_until([&] { return progress_shown(); }, 10s);
+    const bool consent = wait_until([&] { return browser.waiting(); }, 60s);
+    const bool connecting = wait_until([&] { return progress_shown(); }, 30s);
     screenshot(prefix + "-3-consent");
     ASSERT_TRUE(consent) << "no consent page opened";
     EXPECT_TRUE(connecting) << "no connection dialog while the consent page is open";
@@ -174,7 +175,7 @@ class ImportWindowRun : public LocalServicesWindowRun {
 
     // The picker lists the account's calendars; "Import demo" is the fourth.
     click(414, 507);
-    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 10s)) << "the picker did not return to the form";
+    ASSERT_TRUE(wait_until([&] { return form_shown(); }, 30s)) << "the picker did not return to the form";
     click(414, 495);  // "Calendar name", one line lower under the chosen source
     run_command("xdotool type --delay 20 '" + kCalendarName + "'");
     screenshot(prefix + "-5-chosen");
@@ -237,7 +238,7 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
   ASSERT_TRUE(open_calendar_drawer());
   EXPECT_FALSE(new_calendar_row());
   click(510, 29);  // the drawer's close button
-  std::this_thread::sleep_for(1s);
+  driven->wait_idle();
 
   import_until_review(browser, "import");
   click(584, 652);  // Import rest
@@ -247,7 +248,7 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
 
   // Close closes both dialogs; the drawer lists the new calendar in its colour.
   click_progress_close();
-  const bool listed = wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s);
+  const bool listed = wait_until([&] { return !progress_shown() && new_calendar_row(); }, 60s);
   screenshot("import-8-drawer");
   EXPECT_TRUE(listed) << "no row of the new calendar in the drawer";
 
@@ -300,7 +301,7 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   screenshot("import-killed-9-imported");
   ASSERT_TRUE(finished) << "the resumed import did not finish";
   click_progress_close();
-  EXPECT_TRUE(wait_until([&] { return !progress_shown() && new_calendar_row(); }, 20s));
+  EXPECT_TRUE(wait_until([&] { return !progress_shown() && new_calendar_row(); }, 60s));
 
   // The calendar's events, loaded at the restart while only the first batch
   // was stored, are fetched again: the series' exception and extra date show

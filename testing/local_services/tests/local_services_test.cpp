@@ -123,7 +123,8 @@ TEST_F(LocalServicesTest, AnArmedHoldKeepsTheAnswerButNotTheChange) {
 
   std::ofstream(gate).close();
   auto held = std::async(std::launch::async, submit, std::string("44444444-4444-4444-8444-444444444444"));
-  for (int i = 0; i < 200 && !fs::exists(arrived); ++i) std::this_thread::sleep_for(50ms);
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(arrived) && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(arrived)) << "the held request never arrived";
   std::ifstream named(arrived);
   std::string operation;

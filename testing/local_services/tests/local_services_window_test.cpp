@@ -75,7 +75,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   };
   const auto band_dimmed = [&] { return !display->at(geometry["X"] + 20, band_y).near(band, 24); };
   click(geometry["X"] + 749, geometry["Y"] + 942);
-  EXPECT_TRUE(wait_until([&] { return band_dimmed() && white(300, 340) && white(300, 652); }, 15s))
+  EXPECT_TRUE(wait_until([&] { return band_dimmed() && white(300, 340) && white(300, 652); }, 60s))
       << "the export button did not open its form";
   // "Export PDF" asks where to save in the system's save dialog; the file
   // typed there receives the month's PDF and "Success" names it.
@@ -106,11 +106,11 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
     EXPECT_GE(std::atoi(pages.c_str()), 1) << pages;
   }
   // "Success" over the form, then the form itself.
-  for (const auto [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
-    std::this_thread::sleep_for(1s);
+  for (const auto& [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
+    driven->wait_idle();  // the dialog is shown and still
     click(geometry["X"] + x, geometry["Y"] + y);
   }
-  EXPECT_TRUE(wait_until([&] { return !band_dimmed(); }, 15s)) << "the export dialogs did not close";
+  EXPECT_TRUE(wait_until([&] { return !band_dimmed(); }, 60s)) << "the export dialogs did not close";
 
   // The drawer's header shows the demo user's picture; the profile button on
   // its corner opens "My Profile" with the picture over the banner. Offsets
@@ -122,7 +122,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   const auto header_picture = [&] { return display->at(left + 170, top + 124).near(picture, 24); };
   for (int attempt = 0; attempt < 4 && !header_picture(); ++attempt) {
     click(left + 31, top + 63);
-    wait_until(header_picture, 10s);
+    wait_until(header_picture, 15s);
   }
   EXPECT_TRUE(header_picture()) << "the drawer header shows no picture";
   const auto profile_shown = [&] {
@@ -131,7 +131,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // The drawer may still be sliding in: a click that lands early is repeated.
   for (int attempt = 0; attempt < 3 && !profile_shown(); ++attempt) {
     click(left + 203, top + 153);
-    wait_until(profile_shown, 5s);
+    wait_until(profile_shown, 15s);
   }
   screenshot("local-services-profile");
   EXPECT_TRUE(profile_shown()) << "no profile page (see screenshots/local-services-profile.png)";
@@ -204,17 +204,31 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
   const int press_x = column * column_width + column_width / 2, press_y = grid_top + (row + 1) * row_height - 12;
   run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
               " mousedown 1 sleep 1.2 mouseup 1");
-  std::this_thread::sleep_for(1200ms);
+  app.wait_idle();  // the day is selected, its "New" shown
   click(column * column_width + 24, grid_top + row * row_height + 27);  // New, over the cell's top
-  std::this_thread::sleep_for(1500ms);
+  // "Add Event" dims the weekday band and has settled once the window is still.
+  const Rgb band{0xE6, 0xEE, 0xFB};
+  EXPECT_TRUE(wait_until([&] { return !pixel(20, 103).near(band, 24); }, 30s)) << "no Add Event dialog";
+  app.wait_idle();
   click(400, 408);  // the title field of the dialog's Details page
   const std::string title = "Saved before the kill";
   run_command("xdotool type --delay 10 '" + title + "'");
   screenshot("local-services-add-event");
   click(604, 740);  // Save
-  std::this_thread::sleep_for(1500ms);
+  // Killed once the services stored the create, whether or not its answer
+  // has reached the application.
+  const auto create_stored = [&] {
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 && envelope->p3[1] == title) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_until(create_stored, 60s)) << "the save never reached the services";
   for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGKILL);
-  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 20s));
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 60s));
   app.group = -1;
 
   // Both again: the remembered session opens the month page, filled.
@@ -226,7 +240,7 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
 
   // The services' stored requests: the create with the title, once.
   for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGTERM);
-  EXPECT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 20s));
+  EXPECT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 60s));
   app.group = -1;
   LocalServicesOptions options;
   options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();

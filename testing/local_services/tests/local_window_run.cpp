@@ -1,6 +1,9 @@
 #include "testing/local_services/tests/local_window_run.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <sstream>
 
 namespace tavik::testing {
 
@@ -39,7 +42,9 @@ void LocalServicesWindowRun::SetUp() {
 }
 
 void LocalServicesWindowRun::TearDown() {
-  if (app.group > 0) EXPECT_TRUE(app.stop()) << "the command did not end with the application";
+  if (app.group > 0) {
+    EXPECT_TRUE(app.stop()) << "the command did not end with the application";
+  }
   display.reset();
   if (xvfb > 0) {
     ::kill(xvfb, SIGTERM);
@@ -50,12 +55,24 @@ void LocalServicesWindowRun::TearDown() {
 }
 
 bool LocalServicesWindowRun::find_window(const LocalAppRun& run) {
-  if (!wait_until([&] { return !(window = run.window()).empty(); }, 60s)) return false;
+  // Start-up on a loaded machine (services, fonts, llvmpipe) can be slow.
+  if (!wait_until([&] { return !(window = run.window()).empty(); }, 90s)) return false;
+  // The window's place, once the server tells all of it: a window just
+  // mapped, or gone again, gives an empty answer.
   std::map<std::string, int> geometry;
-  for (const char* key : {"X", "Y", "WIDTH", "HEIGHT"}) {
-    geometry[key] = std::stoi(run_command("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^" + key +
-                                          "=//p'"));
-  }
+  const auto read_geometry = [&] {
+    geometry.clear();
+    const std::string shell = run_command("xdotool getwindowgeometry --shell " + window + " 2>/dev/null");
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+      if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) continue;
+      geometry[line.substr(0, equals)] = std::stoi(value);
+    }
+    return geometry.count("X") && geometry.count("Y") && geometry["WIDTH"] > 0 && geometry["HEIGHT"] > 0;
+  };
+  if (!wait_until(read_geometry, 30s)) return false;
   left = geometry["X"];
   top = geometry["Y"];
   width = geometry["WIDTH"];
@@ -70,7 +87,6 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
   // their borders on a line right of any centred label and left of the
   // password field's eye.
   const int band_y = 103;
-  const Rgb sign_in_ground = pixel(20, band_y);
   const int probe_x = centre + 150;
   std::vector<std::pair<int, int>> boxes;  // top and bottom border rows
   // A border is a one-pixel line darker than what lies two rows above and below.
@@ -91,10 +107,14 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
     for (std::size_t i = 0; i + 1 < borders.size(); i += 2) boxes.emplace_back(borders[i], borders[i + 1]);
     return boxes.size() >= 5;
   };
-  if (!wait_until(find_boxes, 30s)) {
+  // The form's first frame, and then the sign-in and the month's first load
+  // through the loopback services, can each take long on a loaded machine.
+  if (!wait_until(find_boxes, 60s)) {
     ADD_FAILURE() << "no sign-in form: " << boxes.size() << " boxes";
     return false;
   }
+  // Read once the form is drawn: before its first frame the spot is black.
+  const Rgb sign_in_ground = pixel(20, band_y);
   const auto middle = [](const std::pair<int, int>& box) { return (box.first + box.second) / 2; };
   click(centre, middle(boxes[0]));
   run_command("xdotool type --delay 20 '" + email + "'");
@@ -104,15 +124,44 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
 
   // The month page: its weekday band replaces the sign-in page's ground.
   const Rgb band{0xE6, 0xEE, 0xFB};
-  if (!wait_until([&] { return !pixel(20, band_y).near(sign_in_ground, 4); }, 30s)) {
+  if (!wait_until([&] { return !pixel(20, band_y).near(sign_in_ground, 4); }, 60s)) {
     ADD_FAILURE() << "still the sign-in page";
     return false;
   }
   // Frames between the two pages (a loading month) may come first on a busy machine.
-  if (wait_until([&] { return pixel(20, band_y).near(band, 24); }, 30s)) return true;
+  if (wait_until([&] { return pixel(20, band_y).near(band, 24); }, 60s)) return true;
   const Rgb later = pixel(20, band_y);
   ADD_FAILURE() << "no weekday band: " << later.r << "," << later.g << "," << later.b;
   return false;
+}
+
+std::vector<HttpRequestRecord> LocalServicesWindowRun::journaled_requests() const {
+  std::vector<HttpRequestRecord> out;
+  const fs::path path = dir / "state" / "tavik-local-services" / "state.sqlite";
+  sqlite3* db = nullptr;
+  // A reader beside the services' writer: the database logs ahead of writing.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT method, target, body FROM request_journal ORDER BY seq", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+      const auto text = [&](int column) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+      };
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        HttpRequestRecord request;
+        request.method = text(0);
+        request.target = text(1);
+        request.path = request.target.substr(0, request.target.find('?'));
+        request.body = text(2);
+        out.push_back(std::move(request));
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return out;
 }
 
 void LocalServicesWindowRun::screenshot(const std::string& name) const {
@@ -133,7 +182,7 @@ FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chr
         last = now;
         return quiet_seconds >= 2;
       },
-      30s);
+      60s);
   if (!settled || last.host < 0) return {};
   std::this_thread::sleep_for(span);
   const FrameCounts after = run.frames();

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fake_services/fake_server.h"
 #include "testing/local_services/tests/display_pixels.h"
 #include "testing/local_services/tests/program_process.h"
 
@@ -120,13 +121,15 @@ struct LocalAppRun {
   }
 
   /// Stops the application; the command then stops the services itself.
-  /// Whether the command ended.
+  /// Whether the command ended (within a minute: a loaded machine can take
+  /// long to close the window and write the services' last state).
   bool stop() {
     if (group <= 0) return true;
     for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!ended && std::chrono::steady_clock::now() < until) {
       ended = ::waitpid(group, &status, WNOHANG) == group;
       if (!ended) std::this_thread::sleep_for(100ms);
     }
@@ -154,6 +157,25 @@ struct LocalAppRun {
     in >> label >> counts.host >> label >> counts.drawn;
     return in ? counts : FrameCounts{};
   }
+
+  /// Waits until the window made no frame for `quiet` (an animation ended,
+  /// a page finished loading); false when it kept drawing for `limit`.
+  bool wait_idle(std::chrono::milliseconds quiet = 1s, std::chrono::milliseconds limit = 30s) const {
+    FrameCounts last = frames();
+    auto quiet_since = std::chrono::steady_clock::now();
+    const auto end = quiet_since + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(100ms);
+      const FrameCounts now = frames();
+      if (now != last) {
+        last = now;
+        quiet_since = std::chrono::steady_clock::now();
+      } else if (now.host >= 0 && std::chrono::steady_clock::now() - quiet_since >= quiet) {
+        return true;
+      }
+    }
+    return false;
+  }
 };
 
 class LocalServicesWindowRun : public ::testing::Test {
@@ -178,19 +200,27 @@ class LocalServicesWindowRun : public ::testing::Test {
   int x(int dx) const { return left + dx; }
   int y(int dy) const { return top + dy; }
   Rgb pixel(int dx, int dy) const { return display->at(left + dx, top + dy); }
+  /// Clicks and waits until the window handled it: a released button runs
+  /// a host frame at once, so the frame count moves on.
   void click(int dx, int dy) const {
+    const long long before = driven->frames().host;
     run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click 1");
-    std::this_thread::sleep_for(400ms);
+    wait_until([&] { return driven->frames().host > before; }, 10s);
   }
   /// Clicks until `shown` holds (a click a busy frame swallowed is repeated).
+  /// Each click gets long to show: one repeated while the first is still
+  /// on its way would land on whatever the first one opened.
   bool click_until(int dx, int dy, const std::function<bool()>& shown, int attempts = 3) const {
     for (int i = 0; i < attempts; ++i) {
       if (shown()) return true;
       click(dx, dy);
-      if (wait_until(shown, 5s)) return true;
+      if (wait_until(shown, 15s)) return true;
     }
     return shown();
   }
+  /// The requests the services journaled so far, oldest first, read while
+  /// they run: what reached them, for waiting on a request to arrive.
+  std::vector<HttpRequestRecord> journaled_requests() const;
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
   /// Waits until no frame came for two seconds, then counts the frames of
@@ -201,6 +231,8 @@ class LocalServicesWindowRun : public ::testing::Test {
   pid_t xvfb = -1;
   std::unique_ptr<DisplayPixels> display;
   LocalAppRun app;
+  /// The run whose window the clicks go to.
+  const LocalAppRun* driven = &app;
   std::map<std::string, std::string> printed;
   int left = 0, top = 0, width = 0, height = 0;
   std::string window;

@@ -102,7 +102,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   const Rgb fill = pixel(290, 353);
   for (int dx = 284; dx <= 299; ++dx) EXPECT_TRUE(pixel(dx, 353).near(fill, 2)) << "a line in the dialog at x " << dx;
   run_command("xdotool key Escape");
-  ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << "Escape left the dialog";
+  ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << "Escape left the dialog";
 
   // The bar's section choices: "New Habit" opens the dialog of the shown
   // section, never the presets again.
@@ -112,19 +112,19 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   };
   for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
     click(x, 63);
-    std::this_thread::sleep_for(1s);
+    driven->wait_idle();  // the section is shown
     const bool opened = click_until(width - 59, 63, section_dialog);
     screenshot(name);
     EXPECT_TRUE(opened) << "no dialog for " << name;
     run_command("xdotool key Escape");
-    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 5s)) << name;
+    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << name;
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
   // is idle once shown. Cards are 280 to 440 px wide after the list's 16 px
   // inset: 266 px in is on the first card's right-hand button at any width.
   click(103, 63);
-  std::this_thread::sleep_for(1s);
+  driven->wait_idle();  // the habits are shown
   const Rgb banner = pixel(100, 150);
   const bool detail = click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); });
   screenshot("wellbeing-habit-detail");
@@ -158,7 +158,7 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   ASSERT_TRUE(catalogue) << "Manage habits did not open the catalogue";
   // The habit choice appears once the page is in, under the instruction's
   // two lines.
-  ASSERT_TRUE(wait_until([&] { return pixel(414, 562).near(Rgb{255, 255, 255}, 3); }, 10s)) << "no habit choice";
+  ASSERT_TRUE(wait_until([&] { return pixel(414, 562).near(Rgb{255, 255, 255}, 3); }, 30s)) << "no habit choice";
   screenshot("wellbeing-catalogue");
   const FrameCounts catalogue_idle = idle_frames(app);
   EXPECT_EQ(catalogue_idle.host, 0) << "the idle catalogue runs no frames";
@@ -170,7 +170,7 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   ASSERT_TRUE(click_until(414, 562, list_open)) << "the habit list did not open";
   screenshot("wellbeing-catalogue-habits");
   click(414, 727);
-  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 5s)) << "picking a habit left the list open";
+  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 30s)) << "picking a habit left the list open";
 
   // "Habit Settings" is taller and narrower than the catalogue it replaces.
   const auto settings_shown = [&] {
@@ -194,7 +194,7 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   const auto services = group_members(app.group, "tavik-local-ser");
   ASSERT_EQ(services.size(), 1u) << "no local services process";
   ASSERT_EQ(::kill(services[0], SIGUSR1), 0);
-  const bool closed = wait_until([&] { return !dimmed() && pixel(60, 700).near(kPage, 6); }, 15s);
+  const bool closed = wait_until([&] { return !dimmed() && pixel(60, 700).near(kPage, 6); }, 60s);
   screenshot("wellbeing-session-ended");
   EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
 }
@@ -224,7 +224,7 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
     }
     return false;
   };
-  wait_until(find_today, 10s);
+  wait_until(find_today, 30s);
   screenshot("wellbeing-checkin-before");
   ASSERT_TRUE(today) << "no dots on Walk's card (see screenshots/wellbeing-checkin-before.png)";
   const auto [tx, ty] = *today;
@@ -248,7 +248,7 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   // "Save": the dialog closes once the write is recorded, and the reply's
   // day shows filled.
   click(512, 613);
-  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 15s);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 60s);
   screenshot("wellbeing-checkin-saved");
   EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
 }
@@ -274,11 +274,11 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
     }
     return dark;
   };
-  EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 5s)) << "no title on the wellbeing page's bar";
+  EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 30s)) << "no title on the wellbeing page's bar";
   const Rgb banner = pixel(100, 150);
   // The first card's "View Habit" (see above for why 266 px in).
   ASSERT_TRUE(click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
-  EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 5s)) << "no habit title on the habit page's bar";
+  EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 30s)) << "no habit title on the habit page's bar";
 
   // A mark's colour: a done or an open pixel near its centre (a mark is a
   // small dot), else the centre's.
@@ -312,11 +312,11 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
     }
     return std::nullopt;
   };
-  std::this_thread::sleep_for(1s);
+  driven->wait_idle();  // the habit's month is loaded and drawn
   auto day = past_open_day(false);
   if (!day) {
     click(56, 124);  // the month before
-    std::this_thread::sleep_for(2s);
+    driven->wait_idle();
     day = past_open_day(true);
   }
   screenshot("wellbeing-habit-month-before-answer");
@@ -335,7 +335,7 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   const auto bright = [](const Rgb& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
   const auto picker_open = [&] { return !bright(pixel(265, 460)); };
   const auto list_open = [&] { return picker_open() && bright(pixel(414, 575)); };
-  ASSERT_TRUE(wait_until([&] { return !picker_open(); }, 5s)) << "the check-in did not settle";
+  ASSERT_TRUE(wait_until([&] { return !picker_open(); }, 30s)) << "the check-in did not settle";
   ASSERT_TRUE(click_until(414, 397, picker_open, 5)) << "no answer picker";
   screenshot("wellbeing-check-in-picker");
   ASSERT_TRUE(click_until(414, 478, list_open, 5)) << "no list of answers";
@@ -344,7 +344,7 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   screenshot("wellbeing-check-in-yes");
   ASSERT_TRUE(click_until(463, 525, [&] { return !picker_open(); })) << "the picker stayed";
   const bool closed = click_until(512, 613, [&] { return pixel(60, 800).near(ground, 6); });
-  const bool marked = wait_until([&] { return done_mark(mark(mx, my)); }, 15s);
+  const bool marked = wait_until([&] { return done_mark(mark(mx, my)); }, 60s);
   screenshot("wellbeing-habit-month-after-answer");
   EXPECT_TRUE(closed) << "the check-in stayed open";
   const Rgb after = mark(mx, my);

@@ -16,7 +16,8 @@ TEST(UrlOpener, TheAddressReachesTheProgramAsOneArgumentUntouchedByAnyShell) {
   const std::string url = "https://a.example/?q=1&x=$(touch /tmp/never);b 'c' \"d\"";
   ASSERT_TRUE(spawn_detached("sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", url, out.string()}));
   std::string got;
-  for (int i = 0; i < 200 && got.empty(); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.empty() && std::chrono::steady_clock::now() < wait_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::getline(in, got, '\0');

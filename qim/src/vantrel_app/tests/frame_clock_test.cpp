@@ -84,7 +84,8 @@ class FrameClockTest : public ::testing::Test {
     ASSERT_TRUE(vsync->wait_passed(n));
   }
   std::uint64_t wait_for_sequence(std::uint64_t want) {
-    for (int i = 0; i < 10000 && clock->tick_sequence() < want; ++i) std::this_thread::sleep_for(1ms);
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (clock->tick_sequence() < want && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(1ms);
     return clock->tick_sequence();
   }
 
@@ -139,7 +140,8 @@ TEST_F(FrameClockTest, WithoutProxyTicksAreRecordedAndEachTriesToPost) {
   tick(2);
   EXPECT_EQ(wait_for_sequence(2), 2u);
   // The failed first post reset pending, so the second tick was posted.
-  for (int i = 0; i < 10000 && channel->drain().empty(); ++i) std::this_thread::sleep_for(1ms);
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (channel->drain().empty() && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(clock->take_tick()->sequence, 2u);
 }
 

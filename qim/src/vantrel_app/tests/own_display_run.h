@@ -25,9 +25,11 @@ struct OwnDisplayRun {
   std::string skipped;
 };
 
-/// `fill` sets the host and services of the application; called on the UI thread.
+/// `fill` sets the host and services of the application; called on the UI
+/// thread. The watchdog's `limit` is generous: a run that goes right ends
+/// long before it, and a loaded machine starts Xvfb and llvmpipe slowly.
 inline OwnDisplayRun run_on_own_display(const std::function<void(runtime::DesktopApp&)>& fill,
-                                        std::chrono::seconds limit = std::chrono::seconds(30)) {
+                                        std::chrono::seconds limit = std::chrono::seconds(120)) {
   if (!std::getenv("DISPLAY")) return {std::nullopt, "needs a display (the test script runs under Xvfb)"};
   PrivateDisplay display;
   if (display.name().empty()) return {std::nullopt, "Xvfb could not start a display of its own"};

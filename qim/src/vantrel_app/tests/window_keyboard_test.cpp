@@ -124,8 +124,11 @@ TEST_F(WindowKeyboardTest, SpacePressesAFocusedButtonAndTextReachesAField) {
         keys("type --delay 20 'a b'");
         keys("key Return type x");
         testing::wait_until([&] { return typed.text() == "a bx" && typed.field_enters.load() == 1; });
-        // Let anything that would arrive twice arrive before the run closes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Anything that would arrive twice has arrived once a later key has:
+        // the server hands keys over in order, so Tab taking the focus off
+        // the field comes after all of them.
+        keys("key Tab");
+        testing::wait_until([&] { return !typed.field_focused.load(); });
         runtime_post_window_command({.kind = WindowCommandKind::Close});
       });
 

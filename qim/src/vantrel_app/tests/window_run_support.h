@@ -38,8 +38,10 @@ inline std::string visible_window(const std::string& title) {
   return run_command("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
 }
 
-/// Polls `done` every 20 ms for at most `limit`; true when it held.
-inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+/// Polls `done` every 20 ms for at most `limit`; true when it held. The
+/// default is generous: start-up, fonts and llvmpipe on a loaded machine can
+/// take many seconds, and a limit never reached costs nothing.
+inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -47,6 +49,29 @@ inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseco
   }
   return true;
 }
+
+/// Waits until `frames` (a count the host raises at each frame) moved on by
+/// `count`: what a frame changed has reached the screen a few frames later.
+inline bool wait_frames(const std::atomic<int>& frames, int count,
+                        std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  const int start = frames.load();
+  return wait_until([&] { return frames.load() - start >= count; }, limit);
+}
+
+/// A clock limit on one step of a run that its host drives frame by frame.
+/// Frames come as fast as the display lets them (without vsync, very fast),
+/// so a count of frames says nothing about how long a step may take.
+class StepDeadline {
+ public:
+  explicit StepDeadline(std::chrono::seconds limit = std::chrono::seconds(60)) : m_limit(limit) { restart(); }
+  /// Starts the limit afresh, for the next step.
+  void restart() { m_end = std::chrono::steady_clock::now() + m_limit; }
+  bool passed() const { return std::chrono::steady_clock::now() >= m_end; }
+
+ private:
+  std::chrono::seconds m_limit;
+  std::chrono::steady_clock::time_point m_end;
+};
 
 /// Holds the test display for one whole-program run at a time: the runs put
 /// their windows in the same place and type into whichever has the focus, so
@@ -70,7 +95,7 @@ class DisplayTurn {
 };
 
 /// Runs the program entry with `make_host` and `renderer`; `drive` runs on a
-/// thread of its own meanwhile. A run still going 30 s after `drive` returned
+/// thread of its own meanwhile. A run still going 60 s after `drive` returned
 /// is closed from outside, so a fault shows as a failed expectation, never as
 /// a hung test.
 inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
@@ -80,7 +105,8 @@ inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host
   std::atomic<bool> done{false};
   std::thread driver([&] {
     if (drive) drive();
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!done) runtime_post_window_command({.kind = WindowCommandKind::Close});
   });
   const int status = runtime::program_entry([&](runtime::WindowFrameMode mode) {

@@ -92,11 +92,10 @@ class ObservingHost : public Host {
     if (!window.empty() && !m_seen.clicked) {
       // With the render worker the window is shown before its first frame
       // lands: look again (bounded) until the frame is there.
-      for (int i = 0; i < 100; ++i) {
+      testing::wait_until([&] {
         m_seen.pixel = window_pixel(window);
-        if (m_seen.pixel == std::array<int, 3>{255, 0, 0}) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+        return m_seen.pixel == std::array<int, 3>{255, 0, 0};
+      });
       m_seen.clicked = true;
       std::system(("xdotool mousemove --window " + window + " 320 240 click 1").c_str());
       // Background work hands its result to the UI thread through the callback queue.
@@ -185,7 +184,7 @@ TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
       if (quiet_seconds >= 2) return true;
       std::this_thread::sleep_for(std::chrono::seconds(1));
       return false;
-    }, std::chrono::seconds(30));
+    }, std::chrono::seconds(60));
     settled_frames = renderer->frames;
     const double cpu_before = process_cpu_seconds();
     std::this_thread::sleep_for(std::chrono::seconds(3));

@@ -38,7 +38,8 @@ class AnalyticsUploadTest : public tavik::testing::ClientServicesTest {
     });
   }
   void wait_idle() {
-    for (int i = 0; i < 1000 && analytics_upload_running(); ++i) {
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (analytics_upload_running() && std::chrono::steady_clock::now() < wait_end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(analytics_upload_running());

@@ -85,7 +85,8 @@ TEST(TaskSlot, LaunchRunsTheBodyWithoutServicesAndRefusesASecondLaunch) {
   EXPECT_FALSE(slot->has_result());
   release.set_value();
   // The finishing task stores its result, then asks for the frame.
-  for (int i = 0; i < 500 && (!slot->is_loaded() || frames.load() < 2); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((!slot->is_loaded() || frames.load() < 2) && std::chrono::steady_clock::now() < wait_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(slot->is_loaded());

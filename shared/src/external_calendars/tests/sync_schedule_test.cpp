@@ -54,7 +54,8 @@ TEST(SyncSchedule, OnlyTheNewestTimerWakes) {
     SyncWakeTimer timer([&] { ++wakes; });
     timer.arm(std::chrono::hours(1));
     timer.arm(std::chrono::milliseconds(1));
-    for (int i = 0; i < 1000 && wakes.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (wakes.load() == 0 && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     timer.arm(std::chrono::hours(1));
   }
   EXPECT_EQ(wakes.load(), 1);

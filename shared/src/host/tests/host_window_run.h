@@ -52,11 +52,9 @@ struct Seen {
 inline int run_host_window(Seen& seen, std::shared_ptr<at::CountingRenderer> renderer,
                            const std::function<void()>& drive, CountingHost::FrameWatch watch = {}) {
   const at::DisplayTurn turn;
-  std::atomic<bool> done{false};
   std::thread driver([&] {
     drive();
     qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   });
   const int status = rt::program_entry([&](rt::WindowFrameMode mode) {
     return run_desktop_app(mode, renderer, [&seen, &watch](rt::WindowFrameMode m) {
@@ -66,7 +64,6 @@ inline int run_host_window(Seen& seen, std::shared_ptr<at::CountingRenderer> ren
       return host;
     });
   });
-  done = true;
   driver.join();
   return status;
 }
@@ -76,7 +73,8 @@ inline std::shared_ptr<at::CountingRenderer> counting_renderer() {
 }
 
 /// Waits until neither the host nor the renderer made a frame for two
-/// seconds in a row (a loaded machine can hold start-up work back).
+/// seconds in a row (a loaded machine can hold start-up work back), for at
+/// most a minute.
 inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_frames) {
   int last = -1, quiet = 0;
   at::wait_until(
@@ -88,7 +86,7 @@ inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_
         std::this_thread::sleep_for(std::chrono::seconds(1));
         return false;
       },
-      std::chrono::seconds(30));
+      std::chrono::seconds(60));
 }
 
 }  // namespace qim_app_shared::host::testing

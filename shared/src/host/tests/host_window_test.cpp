@@ -46,6 +46,9 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
     for (int trial = 0; trial < 3 && woken_frames != 1; ++trial) {
       const int before_wake = seen.host_frames;
       std::thread([] { core::kd_sockets::wake_ui(); }).join();
+      // The wake's frame, however late a loaded machine runs it; then a
+      // second in which a frame too many would show.
+      at::wait_until([&] { return seen.host_frames > before_wake; });
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const int woken = seen.host_frames - before_wake;
       woken_frames = woken_frames < 0 ? woken : std::min(woken_frames, woken);

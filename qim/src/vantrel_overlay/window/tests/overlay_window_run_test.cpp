@@ -43,7 +43,8 @@ struct Seen {
   bool tab_focused_button = false;
   bool closed_by_escape = false;
   Phase phase = Phase::Start;
-  int waits = 0;
+  // Each step's limit, on the clock: frames come as fast as the display allows.
+  vantrel_app::testing::StepDeadline step;
 };
 
 class DialogHost : public vantrel_app::testing::PlainHost {
@@ -59,28 +60,32 @@ class DialogHost : public vantrel_app::testing::PlainHost {
   }
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle* port, const app::HostFrameInput&) override {
     auto* overlays = dynamic_cast<WindowOverlays*>(port);
-    const std::string window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    // Looked up until found, not at every frame: an xdotool run per frame
+    // slows a loaded machine's frames to a crawl.
+    if (m_window.empty()) m_window = run_command("xdotool search --onlyvisible --name '" + m_seen.title + "' 2>/dev/null");
+    const std::string& window = m_window;
     vantrel_app::runtime_request_frame();
     if (!overlays || window.empty()) return {};
     const std::string shots = std::string(TAVIK_BINARY_DIR) + "/overlay_run_";
     switch (m_seen.phase) {
       case Phase::Start:
-        for (int i = 0; i < 100; ++i) {  // the first frame may still be on its way
+        // The first frame may still be on its way.
+        vantrel_app::testing::wait_until([&] {
           m_seen.before = window_pixel(window, kCorner, shots + "before.png");
-          if (m_seen.before && (*m_seen.before)[0] > 100) break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+          return m_seen.before && (*m_seen.before)[0] > 100;
+        });
         m_dialog = dialog::overlay_open_dialog(overlays->handle(), dialog::application_dialog_spec(), content());
         m_seen.phase = Phase::Dimming;
+        m_seen.step.restart();
         break;
       case Phase::Dimming:
         // Frames reach the screen after this update: look (bounded) until the dimmed one is there.
         m_seen.dimmed = window_pixel(window, kCorner);
-        if ((darker(m_seen.dimmed, m_seen.before) || ++m_seen.waits > 300)) {
+        if ((darker(m_seen.dimmed, m_seen.before) || m_seen.step.passed())) {
           window_pixel(window, kCorner, shots + "dialog.png");
           std::system(("xdotool key --window " + window + " Tab").c_str());
           m_seen.phase = Phase::Tabbed;
-          m_seen.waits = 0;
+          m_seen.step.restart();
         }
         break;
       case Phase::Tabbed:
@@ -88,8 +93,8 @@ class DialogHost : public vantrel_app::testing::PlainHost {
           m_seen.tab_focused_button = true;
           std::system(("xdotool key --window " + window + " Escape").c_str());
           m_seen.phase = Phase::Escaped;
-          m_seen.waits = 0;
-        } else if (++m_seen.waits > 300) {
+          m_seen.step.restart();
+        } else if (m_seen.step.passed()) {
           m_seen.phase = Phase::Escaped;
         }
         break;
@@ -97,7 +102,7 @@ class DialogHost : public vantrel_app::testing::PlainHost {
         if (runtime::overlay_is_open(overlays->handle(), m_dialog)) break;
         m_seen.closed_by_escape = true;
         m_seen.after = window_pixel(window, kCorner);
-        if ((m_seen.after && !darker(m_seen.after, m_seen.before)) || ++m_seen.waits > 300) {
+        if ((m_seen.after && !darker(m_seen.after, m_seen.before)) || m_seen.step.passed()) {
           window_pixel(window, kCorner, shots + "after.png");
           m_seen.phase = Phase::Done;
           vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
@@ -121,6 +126,7 @@ class DialogHost : public vantrel_app::testing::PlainHost {
   }
   Seen& m_seen;
   runtime::OverlayId m_dialog = 0;
+  std::string m_window;
 };
 
 TEST(OverlayWindowRun, DialogDimsThePageTakesTabAndClosesOnEscape) {

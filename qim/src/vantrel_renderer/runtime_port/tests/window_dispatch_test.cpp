@@ -49,7 +49,7 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
     std::uint64_t presented = 0;
     vantrel_app::runtime::render_dispatch::render_dispatch_startup(**dispatch, scene, presented);
     // The threaded executor presents from its worker: wait for the frame (bounded).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::array<std::uint8_t, 3> seen{};
     while (std::chrono::steady_clock::now() < deadline) {
       seen = window_pixel(sdl, 20, 20).value_or(std::array<std::uint8_t, 3>{});

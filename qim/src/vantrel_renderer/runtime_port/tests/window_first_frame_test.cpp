@@ -129,7 +129,7 @@ TEST_P(FirstFrame, FromMapToTheFirstFrameTheWindowIsNeverBlack) {
   std::atomic<bool> stop{false}, scene_seen{false};
   std::vector<Rgb> seen;  // the watcher's alone until it is joined
   std::thread watcher([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!stop && std::chrono::steady_clock::now() < deadline) {
       if (auto px = screen->pixel(48, 32)) {
         seen.push_back(*px);
@@ -142,7 +142,7 @@ TEST_P(FirstFrame, FromMapToTheFirstFrameTheWindowIsNeverBlack) {
   });
   std::uint64_t presented = 0;
   rd::render_dispatch_startup(*d.dispatch, *d.scene, presented);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline && !scene_seen) {
     d.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -181,7 +181,7 @@ TEST_F(WorkerResize, FortyRapidResizesEndWithTheWholeWindowPainted) {
   ASSERT_TRUE(screen);
   const std::vector<std::pair<int, int>> points = {{1, 1}, {w - 2, 1}, {w / 2, h / 2}, {1, h - 2}, {w - 2, h - 2}};
   bool painted = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!painted && std::chrono::steady_clock::now() < deadline) {
     // As the runtime does when the window reports its new size: one more frame.
     SDL_PumpEvents();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ struct Seen {
   std::int32_t selected = -1;
   bool menu_open = false;
   bool typing = false;  // a text field has the focus
+  std::atomic<int> frames{0};
 
   std::optional<Point> row(const std::string& label) {
     std::lock_guard lock(mutex);
@@ -69,6 +71,7 @@ class DropdownHost : public PlainHost {
 
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle* port, const app::HostFrameInput&) override {
     vantrel_app::runtime_request_frame();
+    ++m_seen.frames;
     auto* overlays = dynamic_cast<vantrel_overlay::window::WindowOverlays*>(port);
     auto* d = vc::controller_widget_as<VantrelDropdown>(c, m_dropdown);
     if (!overlays || !d) return {};
@@ -190,7 +193,7 @@ TEST_F(DropdownWindowRun, SearchesTypedTextAndConfirmsTheRow) {
     click(window, *field(seen));
     opened = wait_until([&] { return seen.row("Daily") && seen.row("OK") && seen.row("Search"); });
     if (!opened) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_frames(seen.frames, 10);  // the open list is on the screen
     window_pixel(window, *field(seen), shots + "list.png");
     click(window, *seen.row("Search"));  // the dialog opens with no field focused
     wait_until([&] {
@@ -199,7 +202,7 @@ TEST_F(DropdownWindowRun, SearchesTypedTextAndConfirmsTheRow) {
     });
     run_command("xdotool type --window " + window + " --delay 50 ' MONTH'");
     filtered = wait_until([&] { return seen.row("Monthly").has_value() && !seen.row("Daily").has_value(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_frames(seen.frames, 10);
     window_pixel(window, *field(seen), shots + "search.png");
     if (!filtered) return;
     click(window, *seen.row("Monthly"));
@@ -227,7 +230,7 @@ TEST_F(DropdownWindowRun, ChoosesWithTheMouseAndWithKeys) {
     click(window, *field(seen));
     opened = wait_until([&] { return seen.row("Weekly").has_value(); });
     if (!opened) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_frames(seen.frames, 10);
     window_pixel(window, *field(seen), shots + "menu.png");
     click(window, *seen.row("Weekly"));
     after_click = shown_when_closed(seen, "Weekly");
@@ -238,7 +241,7 @@ TEST_F(DropdownWindowRun, ChoosesWithTheMouseAndWithKeys) {
     if (!reopened) return;
     for (const char* key : {"Down", "Down", "Down", "Return"}) {
       run_command(std::string("xdotool key --window ") + window + " " + key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      wait_frames(seen.frames, 2);  // the key was taken before the next comes
     }
     after_keys = shown_when_closed(seen, "Monthly");
     window_pixel(window, *field(seen), shots + "after_keys.png");

@@ -140,7 +140,8 @@ TEST(EditorLinks, TheDesktopHandlerGetsTheTargetAsItsOnlyArgument) {
                   [&](VantrelEditor& e) { e.link_opener = program_link_opener(script.string()); });
   m.click(m.cell(8 * 8, 0));
   std::string seen;
-  for (int i = 0; i < 500 && seen.empty(); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen.empty() && std::chrono::steady_clock::now() < wait_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::getline(in, seen, '\0');

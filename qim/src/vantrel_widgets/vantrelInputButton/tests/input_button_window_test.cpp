@@ -35,7 +35,9 @@ struct Seen {
   bool dialog_opened = false, typed = false;
   std::string shown;
   Phase phase = Phase::Start;
-  int waits = 0;
+  int waits = 0;  // frames since the field was repainted
+  // Each step's limit, on the clock: frames come as fast as the display allows.
+  vantrel_app::testing::StepDeadline step;
 };
 
 // The window pixel at the centre of a widget.
@@ -82,15 +84,16 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
     switch (m_seen.phase) {
       case Phase::Start: {
         const auto at = pixel_of(c, m_field);
-        for (int i = 0; i < 100; ++i) {  // the first frame may still be on its way
+        // The first frame may still be on its way.
+        vantrel_app::testing::wait_until([&] {
           const auto px = window_pixel(window, std::pair{5, 5});
-          if (px && (*px)[0] > 100) break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+          return px && (*px)[0] > 100;
+        });
         window_pixel(window, at, shots + "before.png");
         xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " + std::to_string(at.second) +
                 " click 1");
         m_seen.phase = Phase::Opening;
+        m_seen.step.restart();
         break;
       }
       case Phase::Opening: {
@@ -113,8 +116,8 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
           xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " + std::to_string(at.second) +
                   " click 1");
           m_seen.phase = Phase::Typing;
-          m_seen.waits = 0;
-        } else if (++m_seen.waits > 300) {
+          m_seen.step.restart();
+        } else if (m_seen.step.passed()) {
           m_seen.phase = Phase::Done;
         }
         break;
@@ -125,8 +128,8 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
           xdotool("type --window " + window + " 07700 900123");
           m_seen.typed = true;
           m_seen.phase = Phase::Confirming;
-          m_seen.waits = 0;
-        } else if (++m_seen.waits > 300) {
+          m_seen.step.restart();
+        } else if (m_seen.step.passed()) {
           m_seen.phase = Phase::Done;
         }
         break;
@@ -142,7 +145,7 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
             m_pressed_set = true;
           }
         }
-        if ((entries.empty() && m_pressed_set) || ++m_seen.waits > 600) {
+        if ((entries.empty() && m_pressed_set) || m_seen.step.passed()) {
           // The page repaints a field whose binding moved on, as pages do.
           if (*m_seen.binding.revision != 0) vc::controller_invalidate(c, m_field);
           m_seen.phase = Phase::Shown;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "vantrel_app/tests/window_run_support.h"
@@ -44,8 +45,10 @@ TEST_F(LottieWindowRun, TheStarIsDrawnAndMoves) {
   std::array<int, 3> centre{};
   std::vector<std::array<int, 3>> first, second;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/lottie_star_window.png";
-  const int status = run_program([&] { return std::make_unique<AnimatingHost>(title, mount_star); },
-                                 vantrel_renderer::gpu_renderer_services(), [&] {
+  std::atomic<int> frames{0};
+  const int status = run_program([&] {
+    return std::make_unique<AnimatingHost>(title, mount_star, [&](vc::VantrelController&) { ++frames; });
+  }, vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
     // The star's bright core lies over the dark page once frames are drawn.
@@ -53,12 +56,11 @@ TEST_F(LottieWindowRun, TheStarIsDrawnAndMoves) {
       const auto px = window_pixel(window);
       return px && (*px)[0] > 150;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_frames(frames, 10);  // the first frames are on the screen whole
     centre = window_pixel(window).value_or(centre);
     first = ring(window, shot);
-    // A loaded machine may draw few frames: give the turn a few seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    wait_until([&] { return (second = ring(window)) != first; }, std::chrono::seconds(5));
+    // A loaded machine may draw few frames: the turn gets long to show.
+    wait_until([&] { return (second = ring(window)) != first; }, std::chrono::seconds(60));
     vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
   });
   EXPECT_EQ(status, 0);

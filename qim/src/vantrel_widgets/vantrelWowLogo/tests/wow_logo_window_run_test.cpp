@@ -19,7 +19,8 @@ using namespace vantrel_app::testing;
 
 // The logo over a white page, its clock started 20 s back and held once the
 // figure is computed.
-std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<bool>& held) {
+std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<bool>& held,
+                                         std::atomic<int>& frames) {
   auto logo_id = std::make_shared<WidgetId>(0);
   return std::make_unique<AnimatingHost>(
       title,
@@ -28,7 +29,8 @@ std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<b
                                      std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
         *logo_id = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::make_unique<VantrelWowLogo>());
       },
-      [logo_id, &held](vc::VantrelController& c) {
+      [logo_id, &held, &frames](vc::VantrelController& c) {
+        ++frames;
         auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, *logo_id);
         if (!logo) return;
         const auto now = std::chrono::steady_clock::now();
@@ -55,9 +57,10 @@ std::vector<std::array<int, 3>> samples(const std::string& window, const std::st
 
 TEST_F(MediaWindowRun, TheLogoFigureIsDrawnAndHeldWithItsClock) {
   std::atomic<bool> held{false};
+  std::atomic<int> frames{0};
   std::vector<std::array<int, 3>> first, second;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/wow_logo_window.png";
-  const int status = run_program([&] { return logo_host(title, held); },
+  const int status = run_program([&] { return logo_host(title, held, frames); },
                                  vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
@@ -67,9 +70,10 @@ TEST_F(MediaWindowRun, TheLogoFigureIsDrawnAndHeldWithItsClock) {
       const auto px = window_pixel(window, std::pair{5, 5});
       return px && (*px)[0] > 200;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    wait_frames(frames, 10);  // the held figure is on the screen whole
     first = samples(window, shot);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Frames go on being drawn; the figure must not move in them.
+    wait_frames(frames, 30);
     second = samples(window);
     vantrel_app::runtime_post_window_command({.kind = vantrel_app::WindowCommandKind::Close});
   });

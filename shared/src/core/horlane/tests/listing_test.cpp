@@ -77,7 +77,8 @@ TEST_F(CalendarListing, LoadsAllListsAtOnceAndToleratesAMissingZone) {
 
 // Waits (bounded) for the task to leave the slot free again.
 std::optional<client_task::TaskResult<CalendarLists>> wait_for_result(CalendarListSlot& slot) {
-  for (int i = 0; i < 1000 && slot.in_flight(); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (slot.in_flight() && std::chrono::steady_clock::now() < wait_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return slot.take_result();

@@ -278,7 +278,8 @@ class Realtime : public tavik::testing::ClientServicesTest {
   }
   std::uint64_t current() { return transport_lock()->connection_generation; }
   bool wait_connects(int n) {
-    for (int i = 0; i < 200 && m_connects < n; ++i) std::this_thread::sleep_for(5ms);
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_connects < n && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(5ms);
     return m_connects >= n;
   }
   std::atomic<int> m_connects{0};
@@ -341,7 +342,8 @@ TEST_F(Realtime, MissingCredentialStartsOneFetchOnlyWithARefreshToken) {
   snap.identity_refresh_token = "r";
   realtime_apply_session(snap);
   realtime_apply_session(snap);
-  for (int i = 0; i < 200 && m_fetches < 1; ++i) std::this_thread::sleep_for(5ms);
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (m_fetches < 1 && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(m_fetches, 1);
   EXPECT_TRUE(transport_lock()->credential_fetch_in_flight);
   transport_lock()->credential_fetch_in_flight = false;

@@ -78,7 +78,9 @@ TEST_F(WellbeingServiceFaults, EachRetryAfterFormBlocksTheAccountForItsTime) {
     EXPECT_EQ(*state.blocked_until - clock->now(), seconds(c.blocked_s));
     // While blocked the caller is answered at once and nothing is sent.
     const auto sent = service.requests(kRead).size();
-    if (c.blocked_s > 1) EXPECT_EQ(read()->code, "210138");
+    if (c.blocked_s > 1) {
+      EXPECT_EQ(read()->code, "210138");
+    }
     EXPECT_EQ(service.requests(kRead).size(), sent);
     clock->advance(seconds(c.blocked_s));
     EXPECT_TRUE(read()->success);
@@ -154,7 +156,8 @@ TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
     EXPECT_EQ(run(Flush{}).error(), "connection");
     set_timeout(normal);
     // The service applied it all the same (a hung request once it wakes).
-    for (int i = 0; i < 100 && fake->applied().size() < static_cast<std::size_t>(n); ++i) {
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fake->applied().size() < static_cast<std::size_t>(n) && std::chrono::steady_clock::now() < wait_end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto again = run(Flush{});

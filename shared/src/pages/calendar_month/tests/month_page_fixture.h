@@ -43,7 +43,7 @@ class MonthPageFixture : public core::horlane::testing::ClientFixture {
   }
   template <class Slot>
   void wait_idle(Slot& slot) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (slot.in_flight() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -157,14 +157,16 @@ TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
   slot->abandon();
   ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
   std::optional<client_task::TaskResult<RecoveryValue>> result;
-  for (int i = 0; i < 1000 && !result; ++i) {
+  const auto result_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!result && std::chrono::steady_clock::now() < result_end) {
     result = slot->take_result();
     if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(result);
   EXPECT_TRUE(*result);
   // The finishing wake follows the stored result, so it may land just after.
-  for (int i = 0; i < 1000 && wakes() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (wakes() < 2 && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(wakes(), 2);
 
   // A result for a generation the page has left is dropped.

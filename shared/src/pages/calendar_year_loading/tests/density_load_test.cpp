@@ -111,7 +111,8 @@ TEST_F(DensityLoad, SecondStartIsRefusedAndTheResultLands) {
   EXPECT_EQ(density_windows_start_load(slot, request({})).error().message, "task already in progress");
   EXPECT_EQ(slot->generation(), generation);
   std::optional<client_task::TaskResult<DensityLoadResult>> result;
-  for (int i = 0; i < 1000 && !result; ++i) {
+  const auto result_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!result && std::chrono::steady_clock::now() < result_end) {
     result = slot->take_result();
     if (!result) std::this_thread::sleep_for(milliseconds(10));
   }

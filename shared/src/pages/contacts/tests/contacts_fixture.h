@@ -52,7 +52,7 @@ class ContactsTest : public tavik::testing::ClientServicesTest {
 
   /// Waits for the running task's outcome and applies it as the host does.
   ContactsApplied settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!handles.slot->has_result() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

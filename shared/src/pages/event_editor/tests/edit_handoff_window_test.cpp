@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "pages/event_editor/edit_handoff.h"
@@ -34,8 +35,11 @@ struct Seen {
   bool chooser_in_card = false;
   bool editor_in_card = false;
   std::vector<std::string> editor_texts;
-  int waits = 0;
-  bool shots = true;
+  // Frames drawn since the step's dialog was there, so its screenshot shows it.
+  int shown_frames = 0;
+  // Each step's limit: frames run as fast as the display allows, so a count
+  // of them is no limit on how long the editor's load may take.
+  qim::vantrel_app::testing::StepDeadline step{std::chrono::seconds(60)};
 };
 
 // Texts (labels and texts) of the open dialog with id `id`.
@@ -78,13 +82,22 @@ class EditorHost : public qim::vantrel_app::testing::PlainHost {
   }
   app::HostFrameOutput frame(vc::VantrelController& c, app::OverlayHandle* port, const app::HostFrameInput&) override {
     auto* window_overlays = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(port);
-    const std::string window = qim::vantrel_app::testing::visible_window(m_seen.title);
+    // Looked up until found, not at every frame: an xdotool run per frame
+    // slows a loaded machine's frames to a crawl.
+    if (m_window.empty()) m_window = qim::vantrel_app::testing::visible_window(m_seen.title);
+    const std::string& window = m_window;
     qim::vantrel_app::runtime_request_frame();
     if (!window_overlays || window.empty()) return {};
     const OverlayHandle& overlays = window_overlays->handle();
     const std::string shots = std::string(TAVIK_BINARY_DIR) + "/event_editor_run_";
     auto give_up = [&] {
-      if (++m_seen.waits > 600) finish();
+      if (m_seen.step.passed()) finish();
+    };
+    // The next step, once this one's dialog was pressed.
+    auto next = [&](Phase phase) {
+      m_seen.phase = phase;
+      m_seen.shown_frames = 0;
+      m_seen.step.restart();
     };
     switch (m_seen.phase) {
       case Phase::Start: {
@@ -95,26 +108,26 @@ class EditorHost : public qim::vantrel_app::testing::PlainHost {
         edit.action = [hook](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) { hook.edit(handle, id, "occ-2"); };
         card.buttons.push_back(std::move(edit));
         m_seen.card = dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(card));
-        m_seen.phase = Phase::Card;
+        next(Phase::Card);
         break;
       }
       case Phase::Card:
         if (dialog_texts(c, overlays, m_seen.card).empty()) return give_up(), app::HostFrameOutput{};
-        if (++m_seen.waits < 20) break;  // let the card reach the screen
-        window_pixel(window, std::nullopt, shots + "card.png");
-        tap_button(c, overlays, "Edit");
-        m_seen.phase = Phase::Chooser;
-        m_seen.waits = 0;
+        if (++m_seen.shown_frames < 20) break;  // let the card reach the screen
+        if (m_seen.shown_frames == 20) window_pixel(window, std::nullopt, shots + "card.png");
+        // A press the button does not take yet (not laid out, still disabled)
+        // is pressed again at the next frame.
+        if (!tap_button(c, overlays, "Edit")) return give_up(), app::HostFrameOutput{};
+        next(Phase::Chooser);
         break;
       case Phase::Chooser: {
         const auto texts = dialog_texts(c, overlays, m_seen.card);
         if (texts.empty() || texts[0] != "Edit Recurring Event") return give_up(), app::HostFrameOutput{};
         m_seen.chooser_in_card = overlays.runtime->entries.size() == 1;
-        if (++m_seen.waits < 20) break;
-        window_pixel(window, std::nullopt, shots + "chooser.png");
-        tap_button(c, overlays, "Edit");
-        m_seen.phase = Phase::Loading;
-        m_seen.waits = 0;
+        if (++m_seen.shown_frames < 20) break;
+        if (m_seen.shown_frames == 20) window_pixel(window, std::nullopt, shots + "chooser.png");
+        if (!tap_button(c, overlays, "Edit")) return give_up(), app::HostFrameOutput{};
+        next(Phase::Loading);
         break;
       }
       case Phase::Loading: {
@@ -123,7 +136,7 @@ class EditorHost : public qim::vantrel_app::testing::PlainHost {
         if (texts.empty() || texts[0] != "Edit Event") return give_up(), app::HostFrameOutput{};
         m_seen.editor_in_card = overlays.runtime->entries.size() == 1;
         m_seen.editor_texts = texts;
-        if (++m_seen.waits < 120) break;
+        if (++m_seen.shown_frames < 120) break;
         window_pixel(window, std::nullopt, shots + "editor.png");
         finish();
         break;
@@ -141,6 +154,7 @@ class EditorHost : public qim::vantrel_app::testing::PlainHost {
   }
   Seen& m_seen;
   EditorContext m_editor;
+  std::string m_window;
 };
 
 class EditHandoffWindow : public testing::EditorFixture {};

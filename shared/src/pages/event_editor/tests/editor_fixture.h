@@ -96,10 +96,12 @@ class EditorFixture : public core::horlane::testing::ClientFixture {
     return texts;
   }
 
-  /// Steps frames until `done` or a few seconds pass.
+  /// Steps frames until `done`, for at most 30 s: loads go through the
+  /// loopback service, which a loaded machine can hold back for seconds.
   template <class F>
   bool step_until(F done) {
-    for (int i = 0; i < 500; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
       ui.step();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -122,7 +124,7 @@ class EditorFixture : public core::horlane::testing::ClientFixture {
   }
 
   void TearDown() override {
-    core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
+    core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(30));
     core::kd_sockets::transport_set_backend_config(nullptr);
     ClientFixture::TearDown();
   }

@@ -54,9 +54,10 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
     notifications_host_phase(*page, user, kEnglish);
     notifications_page_sync(*page, views, kEnglish);
   }
-  // Runs frames until `done` holds or five seconds passed.
+  // Runs frames until `done` holds, for at most 30 s.
   bool frames_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < wait_end) {
       frame();
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
@@ -209,7 +210,9 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
     const auto* entry = vc::controller_entry(*c, built.list_views[0]);
     return entry ? entry->children.size() : 0u;
   };
-  for (int i = 0; i < 1000 && (rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15) &&
+         std::chrono::steady_clock::now() < wait_end) {
     notifications_host_phase(*page, "user-1", kEnglish);
     notifications_view_sync(*c, built, *page, kEnglish);
     vc::controller_ensure_layout(*c);
@@ -237,7 +240,8 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   }
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->load());
-  for (int i = 0; i < 1000 && !(done->load() && idle()); ++i) {
+  const auto refresh_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(done->load() && idle()) && std::chrono::steady_clock::now() < refresh_end) {
     notifications_host_phase(*page, "user-1", kEnglish);
     notifications_view_sync(*c, built, *page, kEnglish);
     std::this_thread::sleep_for(5ms);
@@ -274,7 +278,8 @@ TEST_F(NotificationsPageTest, DrawnPageShowsUnreadRowsInThePrimaryTextColour) {
   const auto root = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},  // the whole window
                                                  std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(whole));
   auto built = notifications_view_build(*c, root, page, overlays, kEnglish);
-  for (int i = 0; i < 1000 && (!idle() || page->state.calendar_items.size() < 15); ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((!idle() || page->state.calendar_items.size() < 15) && std::chrono::steady_clock::now() < wait_end) {
     notifications_host_phase(*page, "user-1", kEnglish);
     notifications_view_sync(*c, built, *page, kEnglish);
     vc::controller_ensure_layout(*c);

@@ -36,7 +36,8 @@ class RemindersPage : public core::horlane::testing::ClientFixture {
 
   /// Frames until no load runs and its result is applied.
   void settle(ChangeCounters counters = {0, 0}) {
-    for (int i = 0; i < 500; ++i) {
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < wait_end) {
       reminders_page_step(page, "u1", counters);
       if (!page.slot->in_flight() && !page.slot->has_result() && page.state->loaded) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

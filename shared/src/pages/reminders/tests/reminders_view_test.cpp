@@ -80,7 +80,8 @@ TEST_F(RemindersList, IsDrawnAndOpensATappedEvent) {
                                                  std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(stretch));
   auto views = reminders_view_build(c, root, page, CalendarHandle::create(),
                                     [this](const std::string& id) { opened.push_back(id); });
-  for (int i = 0; i < 400 && page->state->rows.size() < 3; ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (page->state->rows.size() < 3 && std::chrono::steady_clock::now() < wait_end) {
     reminders_view_sync(c, views, *page, "u1");
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
@@ -27,13 +29,13 @@ Image two_colours() {
 }
 
 // 300 × 150 px in the 400 × 300 window: the picture covers the box whole.
-void mount_picture(vc::VantrelController& c) {
+WidgetId mount_picture(vc::VantrelController& c) {
   vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
                                std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
   auto box = std::make_unique<VantrelImageBox>();
   box->surface_decoration = WidgetDecoration::uniform({0.2f, 0.2f, 0.2f, 1}, 2, 24);
   box->set_image(two_colours());
-  vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 1.0f}, {}, std::move(box));
+  return vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 1.5f, 1.0f}, {}, std::move(box));
 }
 
 // One fixture type for the suite, which spans several files of one test program.
@@ -42,15 +44,30 @@ using MediaWindowRun = WindowProgramTest;
 TEST_F(MediaWindowRun, ThePictureCoversItsRoundedBox) {
   std::optional<std::array<int, 3>> left, right, corner;
   const std::string shot = std::string(TAVIK_BINARY_DIR) + "/image_box_window.png";
-  const int status = run_program([&] { return std::make_unique<AnimatingHost>(title, mount_picture); },
-                                 vantrel_renderer::gpu_renderer_services(), [&] {
+  std::atomic<int> frames{0};
+  std::atomic<bool> faded{false};
+  WidgetId box = 0;
+  const int status = run_program([&] {
+    return std::make_unique<AnimatingHost>(
+        title, [&](vc::VantrelController& c) { box = mount_picture(c); },
+        [&](vc::VantrelController& c) {
+          ++frames;
+          const auto* picture = vc::controller_widget_as<VantrelImageBox>(c, box);
+          // Faded in: the picture arrived and its fade has run to the end.
+          if (picture && picture->image_since && picture->fade_progress(std::chrono::steady_clock::now()) >= 1.0f) {
+            faded = true;
+          }
+        });
+  }, vantrel_renderer::gpu_renderer_services(), [&] {
     std::string window;
     if (!wait_until([&] { return !(window = visible_window(title)).empty(); })) return;
     wait_until([&] {
       const auto px = window_pixel(window, std::pair{120, 150});
       return px && (*px)[0] > 150 && (*px)[1] < 80;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The fade has ended and its last frames are on the screen.
+    wait_until([&] { return faded.load(); });
+    wait_frames(frames, 10);
     left = window_pixel(window, std::pair{120, 150}, shot);
     right = window_pixel(window, std::pair{280, 150});
     corner = window_pixel(window, std::pair{52, 76});  // outside the rounded corner

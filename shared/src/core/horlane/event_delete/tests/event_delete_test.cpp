@@ -61,7 +61,8 @@ class EventDelete : public testing::ClientFixture {
   }
 
   client_task::TaskResult<EventDeleteOutcome> finished() {
-    for (int i = 0; i < 500 && !slot->has_result(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!slot->has_result() && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto result = slot->take_result();
     EXPECT_TRUE(result);
     return result ? std::move(*result) : tl::unexpected(std::string("no result"));
@@ -153,7 +154,9 @@ TEST_F(EventDelete, ChosenScopesSendWhatTheCurrentContextNames) {
       EXPECT_EQ(sent.back().p3.at(3), "1");
       EXPECT_EQ(sent.back().p3.at(2), "2024-05-02T09:00:00");
     }
-    if (c.all_events) EXPECT_EQ(sent.back().p3.at(0), "series-1");
+    if (c.all_events) {
+      EXPECT_EQ(sent.back().p3.at(0), "series-1");
+    }
   }
 }
 

@@ -63,7 +63,8 @@ void RealtimeTest::start() {
 }
 
 bool RealtimeTest::eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < wait_end) {
     if (done()) return true;
     std::this_thread::sleep_for(5ms);
   }

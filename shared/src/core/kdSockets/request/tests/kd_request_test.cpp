@@ -278,7 +278,8 @@ TEST_F(PictureRefresh, AuthenticationMarksTheConnectionAndFetchesThePicture) {
   EXPECT_EQ(kd_core::transport_lock()->reconnect_attempts, 0u);
   EXPECT_EQ(kd_core::transport_lock()->issued_session_key, "key-1");
   EXPECT_EQ(reachability(), BackendReachability::Reachable);
-  for (int i = 0; i < 500 && !kd_core::client_state_lock()->profile_small_pic_reply; ++i) {
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!kd_core::client_state_lock()->profile_small_pic_reply && std::chrono::steady_clock::now() < wait_end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(kd_core::client_state_lock()->profile_small_pic_reply);

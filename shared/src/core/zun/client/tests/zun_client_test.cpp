@@ -201,7 +201,8 @@ TEST_F(SignOut, ASecondTriggerWhileRunningStartsNothing) {
   server().set_behaviour("HOAPI_Auth_SignOut", {.delay = std::chrono::milliseconds(300)});
   EXPECT_TRUE(sign_out_request(snap(), slot));
   EXPECT_FALSE(sign_out_request(snap(), slot));
-  for (int i = 0; i < 500 && slot->in_flight(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (slot->in_flight() && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(slot->in_flight());
   EXPECT_EQ(server().request_count("HOAPI_Auth_SignOut"), 1u);
 }
