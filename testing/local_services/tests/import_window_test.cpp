@@ -292,8 +292,22 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   app.env.pop_back();
   start();
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
-  ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open after the restart";
-  const bool offered = click_until(727, 87, [&] { return resume_offered(); });
+  // The restored session may still replace the page (and close a drawer
+  // opened on it) once its first loads land: let it settle, and open the
+  // drawer again whenever nothing covers the month. A press is not repeated
+  // while something does: the dialog first loads the calendars and the saved
+  // import, which can take long on a loaded machine, and a second press would
+  // land on its backdrop and close it.
+  driven->wait_idle();
+  const auto covered = [&] { return !pixel(20, 103).near(kWeekdayBand, 24); };
+  bool offered = false;
+  for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
+    if (!covered()) {
+      ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open after the restart";
+    }
+    click(727, 87);
+    offered = wait_until([&] { return resume_offered(); }, 60s);
+  }
   screenshot("import-killed-8-resume");
   ASSERT_TRUE(offered) << "no Resume for the saved import";
   click_resume();
