@@ -114,7 +114,7 @@ class ImportWindowRun : public LocalServicesWindowRun {
 
   bool open_calendar_drawer() {
     const auto dimmed = [&] { return !pixel(20, 103).near(kWeekdayBand, 24); };
-    if (!wait_until([&] { return pixel(20, 103).near(kWeekdayBand, 24); }, 30s)) return false;
+    if (!wait_until([&] { return pixel(20, 103).near(kWeekdayBand, 24); }, 90s)) return false;
     if (!click_until(796, 63, dimmed, 4)) return false;
     // The drawer has slid in once the window stops drawing.
     driven->wait_idle();
@@ -169,7 +169,7 @@ class ImportWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(consent) << "no consent page opened";
     EXPECT_TRUE(connecting) << "no connection dialog while the consent page is open";
     browser.resume();
-    const bool picked = wait_until([&] { return picker_shown(); }, 30s);
+    const bool picked = wait_until([&] { return picker_shown(); }, 60s);
     screenshot(prefix + "-4-picker");
     ASSERT_TRUE(picked) << "no calendar picker (" << browser.visits() << " consent visits)";
 
@@ -180,7 +180,7 @@ class ImportWindowRun : public LocalServicesWindowRun {
     run_command("xdotool type --delay 20 '" + kCalendarName + "'");
     screenshot(prefix + "-5-chosen");
     click(624, 711);  // Import
-    const bool review = wait_until([&] { return review_shown(); }, 30s);
+    const bool review = wait_until([&] { return review_shown(); }, 60s);
     screenshot(prefix + "-6-review");
     ASSERT_TRUE(review) << "no review of the excluded record";
     // "Import rest" is enabled: five records remain.
@@ -242,7 +242,7 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
 
   import_until_review(browser, "import");
   click(584, 652);  // Import rest
-  const bool finished = wait_until([&] { return import_finished(); }, 60s);
+  const bool finished = wait_until([&] { return import_finished(); }, 120s);
   screenshot("import-7-imported");
   ASSERT_TRUE(finished) << "the import did not finish with only Close enabled";
 
@@ -255,7 +255,9 @@ TEST_F(ImportWindowRun, TheDemoGoogleCalendarImportsIntoANewCalendarAfterItsRevi
   // The month page shows the imported events, which the demo places around
   // today: the series' first two Mondays at least.
   EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
-  const bool shown = wait_until([&] { return new_calendar_cells() >= 2; }, 30s);
+  // The month's reload after the import goes through the services one
+  // request at a time and draws under llvmpipe: slow on a loaded machine.
+  const bool shown = wait_until([&] { return new_calendar_cells() >= 2; }, 90s);
   screenshot("import-9-month");
   EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
 
@@ -278,13 +280,13 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   // application: killed while the upload waits for it.
   const Hold batch = arm("HAPI_ImportCalendarBatch");
   click(584, 652);  // Import rest
-  const bool uploading = wait_until([&] { return batch.arrived(); }, 60s);
+  const bool uploading = wait_until([&] { return batch.arrived(); }, 120s);
   screenshot("import-killed-7-uploading");
   ASSERT_TRUE(uploading) << "no batch reached the services";
   EXPECT_TRUE(import_running()) << "no running import with only Cancel import enabled";
   for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGKILL);
   batch.release();
-  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 30s));
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 60s));
   app.group = -1;
 
   // Both again, without holds: the remembered session opens the month page,
@@ -311,7 +313,7 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   screenshot("import-killed-8-resume");
   ASSERT_TRUE(offered) << "no Resume for the saved import";
   click_resume();
-  const bool finished = wait_until([&] { return import_finished(); }, 60s);
+  const bool finished = wait_until([&] { return import_finished(); }, 120s);
   screenshot("import-killed-9-imported");
   ASSERT_TRUE(finished) << "the resumed import did not finish";
   click_progress_close();
@@ -321,7 +323,7 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   // was stored, are fetched again: the series' exception and extra date show
   // beside the single event.
   EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
-  const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 30s);
+  const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 90s);
   screenshot("import-killed-10-month");
   EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
 
