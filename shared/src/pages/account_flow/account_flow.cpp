@@ -2,6 +2,7 @@
 
 #include "core/kdCore/native_auth/operations/saved_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::account_flow {
 
@@ -42,11 +43,16 @@ void header_profile_step(AccountFlowCells& cells) {
 bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language) {
   auto& account = cells.devices->account;
   if (account_page_shown) {
-    core::account_settings::account_settings_load_if_needed(account);
+    core::account_settings::account_settings_load_if_needed(account, sign_in_dialogs::ui_text(5, 25));
   } else {
     core::account_settings::account_settings_pages_left(account);
   }
-  return core::account_settings::apply_account_task_result(account, cells.overlay, language);
+  auto outcome = core::account_settings::apply_account_task_result(account, language);
+  if (outcome.notice) {
+    sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, std::move(outcome.notice->title),
+                                                 std::move(outcome.notice->message));
+  }
+  return outcome.leave;
 }
 
 bool resume_saved_sign_in() {
