@@ -100,6 +100,10 @@ void record_account_event(const std::string& account_uuid, AccountEvent event) {
   });
 }
 
+core::kd_core::ProductEventRecorder ledger_event_recorder() {
+  return {.account_event = record_account_event, .calendar_created = record_calendar_created};
+}
+
 void ledger_set_account(const std::string& account_uuid) {
   change_ledger([&](DesktopLedger& l) {
     if (l.account_uuid == account_uuid) return;

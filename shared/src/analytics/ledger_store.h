@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analytics/desktop_ledger.h"
+#include "core/kdCore/product_events.h"
 
 namespace qim_app_shared::analytics {
 
@@ -24,7 +25,7 @@ std::optional<DesktopLedger> load_analytics_ledger();
 /// False without runtime services or when the write fails.
 bool save_analytics_ledger(const DesktopLedger& ledger);
 
-enum class AccountEvent { account_created, identity_submitted, verification_email_requested, account_verified };
+using core::kd_core::AccountEvent;
 
 void record_screen_opened(const std::string& screen);
 void record_calendar_created(const std::string& account_uuid, const std::string& calendar_id);
@@ -35,5 +36,9 @@ void record_account_event(const std::string& account_uuid, AccountEvent event);
 /// The signed-in account changed (empty: signed out); the next event opens
 /// a new session.
 void ledger_set_account(const std::string& account_uuid);
+
+/// Records the service clients' reports with the calls above; the
+/// application installs it with `core::kd_core::set_product_event_recorder`.
+core::kd_core::ProductEventRecorder ledger_event_recorder();
 
 }  // namespace qim_app_shared::analytics

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 
-#include "analytics/ledger_store.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/identity_client.h"
@@ -13,6 +12,7 @@
 #include "core/kdCore/native_auth/operations/session_refresh.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
@@ -168,7 +168,7 @@ qim::Result<kc::SignInOutcome> sign_in_with_code(const std::string& code, const 
   if (auto a = kc::session_apply_account_state(checkpoint, "active", "active", ""); !a) return tl::unexpected(a.error());
   if (auto c = kc::session_commit(*op, std::move(checkpoint), std::string()); !c) return tl::unexpected(c.error());
   if (auto c = google_reply_commit(*op, p3, p3[1]); !c) return tl::unexpected(c.error());
-  if (created) analytics::record_account_event(p3[0], analytics::AccountEvent::account_created);
+  if (created) kc::report_account_event(p3[0], kc::AccountEvent::account_created);
 
   auto pending = kc::session_snapshot_for_operation(*op);
   if (pending && checkpoint_is_pending_public_identity(&*pending)) return kc::sign_in_outcome(*op);

@@ -1,17 +1,19 @@
 #include "host/account_page_mounts.h"
 
 #include "pages/devices/linked_devices_page.h"
+#include "ui_common/page_root.h"
 
 namespace qim_app_shared::host {
 
 namespace sp = shell::pages;
+namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
 
 void add_account_page_mounts(sp::PageViewsInputs& inputs, const pages::account_flow::AccountFlowCells& cells) {
   const std::uint8_t language = inputs.language;
-  inputs.mounts[std::uint8_t(sp::PageKind::LinkedDevices)] = [page = cells.devices, language](
+  inputs.mounts[std::uint8_t(uc::PageKind::LinkedDevices)] = [page = cells.devices, language](
                                                                  vc::VantrelController& c, const sp::Rect& area) {
-    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};
     auto views = std::make_shared<pages::devices::LinkedDevicesViews>(
         pages::devices::linked_devices_views_build(c, mounted.parts.content, page, language));
     const auto root = mounted.parts;

@@ -9,7 +9,7 @@ namespace qim_app_shared::host {
 
 namespace dr = shell::drawers;
 
-void fill_app_menu(dr::DrawerContents& contents, const shell::pages::ShellState& shell,
+void fill_app_menu(dr::DrawerContents& contents, const ui_common::ShellState& shell,
                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                    pages::account_flow::AccountFlowCells& account,
                    std::shared_ptr<pages::notifications::NotificationsPage> notifications, std::uint8_t language) {

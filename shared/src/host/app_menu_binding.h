@@ -12,7 +12,7 @@
 namespace qim_app_shared::host {
 
 /// Fills the app menu's part of `contents`; `account` must outlive the drawer.
-void fill_app_menu(shell::drawers::DrawerContents& contents, const shell::pages::ShellState& shell,
+void fill_app_menu(shell::drawers::DrawerContents& contents, const ui_common::ShellState& shell,
                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                    pages::account_flow::AccountFlowCells& account,
                    std::shared_ptr<pages::notifications::NotificationsPage> notifications, std::uint8_t language);

@@ -10,8 +10,8 @@
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "shell/drawers/drawer_contents_step.h"
 #include "pages/settings/settings_views.h"
-#include "shell/pages/page_kind.h"
 #include "shell/pages/page_views.h"
+#include "ui_common/page_kind.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::host {
@@ -30,7 +30,7 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
                               const qim::vantrel_overlay::runtime::OverlayHandle& overlay);
 /// Entering and staying on the settings or devices page: reloads and binds
 /// the calendar section.
-void settings_page_entry_step(CalendarManagementCells& cells, shell::pages::PageKind current);
+void settings_page_entry_step(CalendarManagementCells& cells, ui_common::PageKind current);
 /// Gives the drawer its calendar rows (from the shared lists) and their
 /// actions: the visibility switch, adding a calendar and the row menu.
 void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,

@@ -9,6 +9,7 @@
 #include "pages/calendar_visibility/visibility_save.h"
 #include "shell/drawers/calendar_drawer_model.h"
 #include "shell/dialogs/calendar/sharing/sharing_dialog.h"
+#include "ui_common/page_root.h"
 #include "vantrel_templates/layout_template.h"
 
 namespace qim_app_shared::host {
@@ -16,8 +17,9 @@ namespace qim_app_shared::host {
 namespace cm = core::calendar_management;
 namespace sc = pages::settings_calendar;
 namespace sp = shell::pages;
+namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_month::CalendarContext& month,
                               const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
@@ -112,7 +114,7 @@ void add_settings_page_mount(sp::PageViewsInputs& inputs, const CalendarManageme
   const auto overlay = inputs.overlay.value_or(qim::vantrel_overlay::runtime::OverlayHandle{});
   inputs.mounts[std::uint8_t(PageKind::Settings)] = [settings = cells.settings, overlay](vc::VantrelController& c,
                                                                                           const sp::Rect& area) {
-    sp::MountedPage page{.parts = sp::empty_page_root(c, area)};
+    sp::MountedPage page{.parts = uc::empty_page_root(c, area)};
     auto views = std::make_shared<pages::settings::SettingsViews>(
         pages::settings::settings_view_build(c, page.parts.content, settings, overlay));
     const auto root = page.parts;

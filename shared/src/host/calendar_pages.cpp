@@ -29,7 +29,7 @@ namespace qim_app_shared::host {
 
 namespace month = pages::calendar_month;
 namespace dlg = qim::vantrel_overlay::dialog;
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 namespace {
 
@@ -40,7 +40,7 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 
 }  // namespace
 
-CalendarPages::CalendarPages(shell::pages::ShellState shell,
+CalendarPages::CalendarPages(ui_common::ShellState shell,
                              qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store)
     : m_shell(std::move(shell)),
       m_month(month::CalendarContext::create(std::move(store))),

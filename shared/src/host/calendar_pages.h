@@ -11,8 +11,8 @@
 #include "pages/event_editor/editor_context.h"
 #include "platform/sound_player.h"
 #include "shell/pages/calendar_pages.h"
-#include "shell/pages/page_kind.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/page_kind.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_app/runtime/overlay_port.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
@@ -28,12 +28,12 @@ namespace qim_app_shared::host {
 
 /// The pages whose views show the month page's loaded window (the year page
 /// has its own density load).
-bool shows_month_loading_page(shell::pages::PageKind page);
+bool shows_month_loading_page(ui_common::PageKind page);
 
 class CalendarPages {
  public:
   /// `store` is the one the calendar views show.
-  CalendarPages(shell::pages::ShellState shell, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store);
+  CalendarPages(ui_common::ShellState shell, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store);
   ~CalendarPages();
 
   /// The window's overlays, once the views are built.
@@ -52,21 +52,21 @@ class CalendarPages {
   bool hand_off_events();
   /// Keeps the month window loaded while a calendar page is shown, and
   /// runs a wanted sync on any page.
-  void load_month_window(shell::pages::PageKind page);
+  void load_month_window(ui_common::PageKind page);
   /// The handles the card of a connected calendar's event deletes through.
   void set_external_editor(external_calendars::ExternalEditorContext context) { m_external_editor = std::move(context); }
   /// The read-only card of an event.
   void show_event_detail(const std::string& event_id);
   /// Opens "Add Event" for each finished long press or double tap of the
   /// month or agenda view (`page` is the page shown).
-  void take_add_event_gestures(shell::pages::CalendarPageContexts& views, shell::pages::PageKind page);
+  void take_add_event_gestures(shell::pages::CalendarPageContexts& views, ui_common::PageKind page);
   /// The theme menu at the top left corner.
   void open_theme_menu();
   /// Everything the old account left is dropped.
   void reset_for_account();
 
  private:
-  shell::pages::ShellState m_shell;
+  ui_common::ShellState m_shell;
   std::shared_ptr<pages::calendar_month::CalendarContext> m_month;
   std::shared_ptr<pages::reminder_due::ReminderDueState> m_reminders;
   qim::platform::SoundPlayer m_player;

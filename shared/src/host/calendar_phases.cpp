@@ -86,7 +86,7 @@ void Host::load_current_page() {
 // Connected calendars follow the calendar pages only while one is shown.
 void Host::step_external_calendars() {
   const auto page = m_shell->lock()->current_page;
-  if (std::uint8_t(page) > std::uint8_t(shell::pages::PageKind::CalendarYear)) return;
+  if (std::uint8_t(page) > std::uint8_t(ui_common::PageKind::CalendarYear)) return;
   ExternalStepPage shown{std::uint8_t(page), m_calendar->store, m_calendar_pages.month().anchor_date->get()};
   if (external_calendar_step(m_external_calendars, m_account_bound, shown)) {
     m_changed = true;

@@ -9,6 +9,6 @@
 namespace qim_app_shared::host {
 
 void add_contacts_mount(shell::pages::PageViewsInputs& inputs, pages::contacts::ContactsPageContext& page,
-                        const pages::contacts::ContactsHandles& handles, shell::pages::ShellState shell);
+                        const pages::contacts::ContactsHandles& handles, ui_common::ShellState shell);
 
 }  // namespace qim_app_shared::host

@@ -50,7 +50,7 @@ using shell::pages::PageStack;
 
 Host::Host(rt::WindowFrameMode mode)
     : m_mode(mode),
-      m_shell(std::make_shared<shell::pages::ShellStateCell>()),
+      m_shell(std::make_shared<ui_common::ShellStateCell>()),
       m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
   m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
@@ -58,13 +58,13 @@ Host::Host(rt::WindowFrameMode mode)
   // The login page's Create Account button moves the shell to the sign-up page.
   m_sign_in.login->go_to_create_account = [shell = std::weak_ptr(m_shell)] {
     if (auto cell = shell.lock()) {
-      shell::pages::host_command_push(
-          *cell, shell::pages::HostCommand{shell::pages::HostCommandKind::GoToPage,
-                                     std::uint8_t(shell::pages::PageKind::CreateAccount), {}});
+      ui_common::host_command_push(
+          *cell, ui_common::HostCommand{ui_common::HostCommandKind::GoToPage,
+                                     std::uint8_t(ui_common::PageKind::CreateAccount), {}});
     }
   };
   m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
-    shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::ShowEventDetail, 0, event_id});
+    ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, 0, event_id});
   };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
@@ -173,7 +173,7 @@ void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServ
     auto session = kc::client_state_lock();
     restored = session->restore_started;
   }
-  if (restored) m_shell->lock()->current_page = shell::pages::landing_page(m_routing.remembered());
+  if (restored) m_shell->lock()->current_page = ui_common::landing_page(m_routing.remembered());
 }
 
 void Host::detach_services() { ks::attach_runtime_services(nullptr); }
@@ -290,7 +290,7 @@ bool Host::shell_frame_demand() {
 }
 
 bool Host::needs_frame() {
-  if (std::uint8_t(m_shell->lock()->current_page) <= std::uint8_t(shell::pages::PageKind::CalendarYear) &&
+  if (std::uint8_t(m_shell->lock()->current_page) <= std::uint8_t(ui_common::PageKind::CalendarYear) &&
       external_calendars_need_frame(m_external_calendars)) {
     return true;
   }

@@ -41,7 +41,7 @@
 #include "pages/peer_profile/peer_profile_state.h"
 #include "pages/test/posts_feed_state.h"
 #include "shell/pages/page_views.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
 #include "vantrel_theme/theme.h"
 
@@ -49,8 +49,8 @@ namespace qim_app_shared::host {
 
 namespace rt = qim::vantrel_app::runtime;
 namespace vc = qim::vantrel_controller;
-using shell::pages::HostCommand;
-using shell::pages::ShellState;
+using ui_common::HostCommand;
+using ui_common::ShellState;
 
 inline constexpr const char* kWindowTitle = "tavik.cal";
 inline constexpr const char* kLogTarget = "qim_app_shared::host";

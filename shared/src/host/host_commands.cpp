@@ -18,8 +18,8 @@
 namespace qim_app_shared::host {
 
 using shell::pages::DrawerAnimation;
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 using shell::pages::PageStack;
 
 void Host::run_host_command(const HostCommand& command, vc::VantrelController& controller, rt::OverlayHandle*,
@@ -57,7 +57,7 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       set_language_command(command.argument, f);
       return;
     case HostCommandKind::GoToPage: {
-      const auto target = shell::pages::page_kind_from_byte(command.argument);
+      const auto target = ui_common::page_kind_from_byte(command.argument);
       if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
         shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
       }

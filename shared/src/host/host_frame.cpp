@@ -107,7 +107,7 @@ void Host::apply_realtime_inbox(FrameScope&) {
 // The calendar widgets' date requests move the calendar view to their month.
 void Host::take_date_requests() {}
 
-void Host::take_command_queue(FrameScope& f) { f.commands = shell::pages::host_command_take_all(*m_shell); }
+void Host::take_command_queue(FrameScope& f) { f.commands = ui_common::host_command_take_all(*m_shell); }
 
 void Host::fold_change_signals() {
   kc::take_client_state_changed();
@@ -132,12 +132,12 @@ void Host::step_public_identity_onboarding() {
 void Host::go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route) {
   using pages::sign_in_flow::SignInRoute;
   if (!route) return;
-  PageKind page = shell::pages::landing_page(m_routing.remembered());
+  PageKind page = ui_common::landing_page(m_routing.remembered());
   if (*route == SignInRoute::Verify) page = PageKind::Verify;
   if (*route == SignInRoute::Onboarding) page = PageKind::Onboarding;
   if (*route == SignInRoute::Login) page = PageKind::Login;
-  shell::pages::host_command_push(*m_shell, HostCommand{shell::pages::HostCommandKind::GoToPage, std::uint8_t(page), {}});
-  shell::pages::host_command_push(*m_shell, HostCommand{shell::pages::HostCommandKind::CloseDrawer, 0, {}});
+  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, std::uint8_t(page), {}});
+  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::CloseDrawer, 0, {}});
   m_changed = true;
 }
 void Host::step_calendar_settings_page(rt::OverlayHandle* overlays) {

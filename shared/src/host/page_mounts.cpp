@@ -2,12 +2,14 @@
 
 #include "pages/notifications/notifications_view.h"
 #include "pages/verify/verify_page.h"
+#include "ui_common/page_root.h"
 
 namespace qim_app_shared::host {
 
 namespace sp = shell::pages;
+namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 namespace {
 
@@ -44,7 +46,7 @@ void add_page_mounts(sp::PageViewsInputs& inputs, const pages::sign_in_flow::Sig
   const std::uint8_t language = inputs.language;
   mounts[std::uint8_t(PageKind::Notifications)] = [notifications, overlays, language](vc::VantrelController& c,
                                                                                      const sp::Rect& area) {
-    sp::MountedPage page{.parts = sp::empty_page_root(c, area)};
+    sp::MountedPage page{.parts = uc::empty_page_root(c, area)};
     auto views = std::make_shared<pages::notifications::NotificationsViews>(
         pages::notifications::notifications_view_build(c, page.parts.content, notifications, overlays, language));
     const auto root = page.parts;

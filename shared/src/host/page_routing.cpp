@@ -7,15 +7,15 @@
 namespace qim_app_shared::host {
 
 using local_settings::LastViewedPage;
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 void PageRouting::route(PageKind page, bool may_remember, Clock::time_point now) {
-  const auto code = may_remember ? shell::pages::remembered_page(page) : std::nullopt;
+  const auto code = may_remember ? ui_common::remembered_page(page) : std::nullopt;
   m_waiting = code && *code != m_remembered;
   if (m_waiting) remember(*code, now);
   if (std::uint8_t(page) != m_last_screen) {
     m_last_screen = std::uint8_t(page);
-    if (auto name = shell::pages::screen_name(page)) analytics::record_screen_opened(std::string(*name));
+    if (auto name = ui_common::screen_name(page)) analytics::record_screen_opened(std::string(*name));
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "host/failure_backoff.h"
 #include "local_settings/local_settings.h"
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 namespace qim_app_shared::host {
 
@@ -21,7 +21,7 @@ class PageRouting {
 
   /// One frame's routing for `page`; `may_remember` while signed in or
   /// restoring a stored session.
-  void route(shell::pages::PageKind page, bool may_remember, Clock::time_point now);
+  void route(ui_common::PageKind page, bool may_remember, Clock::time_point now);
 
   /// When a failed remember may be tried again; none when nothing waits.
   std::optional<Clock::time_point> retry_at() const {

@@ -2,19 +2,21 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/reminders/reminders_view.h"
+#include "ui_common/page_root.h"
 
 namespace qim_app_shared::host {
 
 namespace sp = shell::pages;
+namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
 
 void add_reminders_mount(sp::PageViewsInputs& inputs, std::shared_ptr<pages::reminders::ReminderPage> page,
-                         qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store, sp::ShellState shell) {
-  inputs.mounts[std::uint8_t(sp::PageKind::Reminders)] = [page, store, shell](vc::VantrelController& c,
+                         qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store, uc::ShellState shell) {
+  inputs.mounts[std::uint8_t(uc::PageKind::Reminders)] = [page, store, shell](vc::VantrelController& c,
                                                                               const sp::Rect& area) {
-    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+    sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};
     auto open_event = [shell](const std::string& event_id) {
-      sp::host_command_push(*shell, {sp::HostCommandKind::ShowEventDetail, 0, event_id});
+      uc::host_command_push(*shell, {uc::HostCommandKind::ShowEventDetail, 0, event_id});
     };
     auto views = std::make_shared<pages::reminders::RemindersViews>(
         pages::reminders::reminders_view_build(c, mounted.parts.content, page, store, std::move(open_event)));

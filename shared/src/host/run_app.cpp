@@ -1,6 +1,8 @@
 #include "host/run_app.h"
 
+#include "analytics/ledger_store.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
@@ -60,6 +62,9 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
     return registered;
   }
   install_transport_hooks();
+  // The service clients report account and calendar milestones; the
+  // analytics ledger records them.
+  core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
 
   count_frames_when_asked(renderer, make_host);
   rt::DesktopApp app;

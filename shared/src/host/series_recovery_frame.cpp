@@ -7,7 +7,7 @@ namespace qim_app_shared::host {
 // a success makes the connected calendars sync on this frame.
 void Host::step_series_recovery(rt::OverlayHandle* overlays) {
   const auto page = m_shell->lock()->current_page;
-  if (std::uint8_t(page) > std::uint8_t(shell::pages::PageKind::CalendarYear)) return;
+  if (std::uint8_t(page) > std::uint8_t(ui_common::PageKind::CalendarYear)) return;
   auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
   if (!window) return;
   bool sync_now = false;

@@ -7,8 +7,8 @@ namespace qim_app_shared::host {
 namespace {
 
 using core::kd_core::CheckpointProgress;
-using shell::pages::is_sign_in_page;
-using shell::pages::landing_page;
+using ui_common::is_sign_in_page;
+using ui_common::landing_page;
 
 std::uint8_t setup_code_of(const std::string& account_state) {
   if (account_state == "pending_verification") return 2;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "local_settings/local_settings.h"
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 namespace qim_app_shared::core::kd_core {
 struct SignedInSession;
@@ -16,7 +16,7 @@ struct SignedInSession;
 
 namespace qim_app_shared::host {
 
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 /// What the gate reads of the session for one frame.
 struct SessionGateView {

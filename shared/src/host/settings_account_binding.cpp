@@ -9,10 +9,10 @@
 namespace qim_app_shared::host {
 
 namespace kc = core::kd_core;
-namespace sp = shell::pages;
+namespace uc = ui_common;
 
 void bind_settings_account(pages::settings::AccountSection& section, pages::account_flow::AccountFlowCells& account,
-                           const sp::ShellState& shell) {
+                           const uc::ShellState& shell) {
   const auto settings = account.devices->account.settings;
   section.details = [settings]() -> std::optional<pages::settings::AccountSummary> {
     std::lock_guard lock(settings->mutex);
@@ -24,8 +24,8 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
   section.session_email = [] { return kc::current_session_snapshot().email; };
   section.manage_devices = [weak = std::weak_ptr(shell)] {
     if (auto cell = weak.lock()) {
-      sp::host_command_push(*cell, sp::HostCommand{sp::HostCommandKind::GoToPage,
-                                                   std::uint8_t(sp::PageKind::LinkedDevices), {}});
+      uc::host_command_push(*cell, uc::HostCommand{uc::HostCommandKind::GoToPage,
+                                                   std::uint8_t(uc::PageKind::LinkedDevices), {}});
     }
   };
   section.sign_out = [&account] {

@@ -10,7 +10,8 @@
 #include "pages/wellbeing/reflection_dialog/reflection_dialog.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/page_root.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_templates/layout_template.h"
 #include "vantrel_widgets/vantrelInputButton/callback_cell.h"
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
@@ -19,6 +20,7 @@ namespace qim_app_shared::host {
 namespace {
 
 namespace sp = shell::pages;
+namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
 namespace pw = pages::wellbeing;
 
@@ -26,13 +28,13 @@ namespace pw = pages::wellbeing;
 std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::WellbeingPageHandles& handles,
                                                        std::shared_ptr<pw::HabitDetailPage> detail,
                                                        const std::optional<qim::vantrel_overlay::runtime::OverlayHandle>& overlay,
-                                                       sp::ShellState shell) {
+                                                       uc::ShellState shell) {
   auto actions = std::make_shared<pw::WellbeingPageActions>();
   actions->open_habit_detail = [handles, detail](const std::string& habit) {
     return pw::open_habit_detail(*detail, handles, habit, pw::page_language());
   };
   actions->show_habit_detail = [shell] {
-    sp::host_command_push(*shell, {sp::HostCommandKind::GoToPage, std::uint8_t(sp::PageKind::WellbeingHabitDetail), {}});
+    uc::host_command_push(*shell, {uc::HostCommandKind::GoToPage, std::uint8_t(uc::PageKind::WellbeingHabitDetail), {}});
   };
   if (!overlay) return actions;
   const auto o = *overlay;
@@ -68,8 +70,8 @@ std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::We
 void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::WellbeingPageHandles& handles,
                           std::shared_ptr<pw::HabitDetailPage> detail) {
   auto actions = page_actions(handles, detail, inputs.overlay, inputs.shell);
-  inputs.mounts[std::uint8_t(sp::PageKind::Wellbeing)] = [handles, actions](vc::VantrelController& c, const sp::Rect& area) {
-    sp::MountedPage mounted{.parts = sp::empty_page_root(c, area)};
+  inputs.mounts[std::uint8_t(uc::PageKind::Wellbeing)] = [handles, actions](vc::VantrelController& c, const sp::Rect& area) {
+    sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};
     auto views = std::make_shared<pw::WellbeingPageViews>(
         pw::wellbeing_page_view_build(c, mounted.parts.content, handles, actions));
     const auto root = mounted.parts;
@@ -79,7 +81,7 @@ void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::We
     };
     return mounted;
   };
-  inputs.mounts[std::uint8_t(sp::PageKind::WellbeingHabitDetail)] = [handles, actions, detail](vc::VantrelController& c,
+  inputs.mounts[std::uint8_t(uc::PageKind::WellbeingHabitDetail)] = [handles, actions, detail](vc::VantrelController& c,
                                                                                               const sp::Rect& area) {
     // The month grid and the error card are the rows of a list that pulls
     // to reload; inserted without a size, they take its width (up to their limit).

@@ -9,19 +9,16 @@
 #include <string>
 
 #include "base/error.h"
+#include "core/kdSockets/media_ref.h"
 
 namespace qim_app_shared::media_cdn {
 
-inline constexpr const char* kDefaultTokenHeader = "x-tavik-token";
+using core::kd_sockets::kDefaultTokenHeader;
+using core::kd_sockets::MediaRef;
+
 inline constexpr std::size_t kMaxMediaBytes = 16u << 20;
 inline constexpr int kMaxRedirects = 3;
 inline constexpr std::size_t kMediaCacheEntries = 128;
-
-struct MediaRef {
-  std::string url;
-  std::string token;
-  std::string token_header;
-};
 
 MediaRef cdn_request_new(std::string url, std::string token);
 

@@ -6,6 +6,7 @@
 #include "analytics/analytics_upload.h"
 #include "analytics/ledger_append.h"
 #include "analytics/ledger_store.h"
+#include "core/kdCore/product_events.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::analytics {
@@ -154,6 +155,31 @@ TEST_F(AnalyticsUploadTest, AccountChangeOpensASessionAndUnreadableLedgerStartsA
   EXPECT_EQ(ledger.pending[1].account_uuid, "acct-2");
   EXPECT_EQ(ledger.pending[1].engagement_time_msec, 1u);
   EXPECT_GT(ledger.pending[1].session_id, ledger.pending[0].session_id);
+}
+
+// The service clients' reports reach the ledger through the recorder the
+// application installs, as one-time events; once it is detached they are dropped.
+TEST_F(AnalyticsUploadTest, TheInstalledRecorderKeepsTheClientsReports) {
+  namespace kc = core::kd_core;
+  answer("Fail");  // keep the events pending to look at them
+  kc::set_product_event_recorder(ledger_event_recorder());
+  kc::report_account_event("acct", AccountEvent::account_verified);
+  wait_idle();
+  for (int i = 0; i < 2; ++i) {
+    kc::report_calendar_created("acct", "cal-1");
+    wait_idle();
+  }
+  kc::report_account_event("", AccountEvent::account_created);
+  kc::report_calendar_created("acct", "");
+  wait_idle();
+  kc::set_product_event_recorder({});
+  kc::report_account_event("acct", AccountEvent::account_created);
+  wait_idle();
+
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const auto& e : stored().pending) kept.emplace_back(e.name, e.key);
+  EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::string>>{
+                      {"account_verified", "acct:account_verified"}, {"calendar_created", "acct:calendar:cal-1"}}));
 }
 
 TEST_F(AnalyticsUploadTest, NothingIsRecordedWithoutServices) {

@@ -3,7 +3,6 @@
 #include "core/account_settings/account_time_text.h"
 #include "core/kdCore/session_commit.h"
 #include "languages/translate.h"
-#include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::core::account_settings {
 namespace {
@@ -34,7 +33,7 @@ std::optional<std::vector<kc::DeviceRecord>> account_devices(AccountSettings& se
   return settings.details->devices;
 }
 
-void account_settings_load_if_needed(AccountCells& cells) {
+void account_settings_load_if_needed(AccountCells& cells, std::string_view loading_text) {
   const auto snapshot = kc::current_session_snapshot();
   if (!session_present(snapshot)) return;
   if (cells.slot->in_flight() || cells.slot->has_result()) return;
@@ -44,7 +43,7 @@ void account_settings_load_if_needed(AccountCells& cells) {
     if (cells.settings->attempted_for == snapshot.user_uuid) return;
     cells.settings->attempted_for = snapshot.user_uuid;
   }
-  account_details_load_start(cells.slot, snapshot, pages::sign_in_dialogs::ui_text(5, 25));
+  account_details_load_start(cells.slot, snapshot, std::string(loading_text));
 }
 
 void account_settings_pages_left(AccountCells& cells) {
@@ -57,16 +56,12 @@ std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language) {
   return text(language, 5, 22) + deadline.value_or(text(language, 5, 61)) + text(language, 5, 43);
 }
 
-bool apply_account_task_result(AccountCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                               std::uint8_t language) {
+AccountTaskOutcome apply_account_task_result(AccountCells& cells, std::uint8_t language) {
   auto result = cells.slot->take_result();
-  if (!result) return false;
-  if (!*result) {
-    pages::sign_in_dialogs::sign_in_message_dialog_show(overlay, text(language, 5, 1), result->error());
-    return false;
-  }
+  if (!result) return {};
+  if (!*result) return {.notice = AccountNotice{text(language, 5, 1), result->error()}};
   const auto snapshot = kc::current_session_snapshot();
-  bool leave = false;
+  AccountTaskOutcome outcome;
   std::visit(
       [&](auto& r) {
         using R = std::decay_t<decltype(r)>;
@@ -87,23 +82,22 @@ bool apply_account_task_result(AccountCells& cells, const qim::vantrel_overlay::
               }
             }
           }
-          leave = !session_present(snapshot);
+          outcome.leave = !session_present(snapshot);
         } else if constexpr (std::is_same_v<R, SignedOut>) {
           auto guard = kc::client_state_lock();
           kc::client_sign_out_local(guard.session());
-          leave = true;
+          outcome.leave = true;
         } else {
-          leave = true;
-          pages::sign_in_dialogs::sign_in_message_dialog_show(overlay, text(language, 5, 21),
-                                                              deletion_message(r.deadline_ms, language));
+          outcome.leave = true;
+          outcome.notice = AccountNotice{text(language, 5, 21), deletion_message(r.deadline_ms, language)};
         }
       },
       **result);
-  if (leave) {
+  if (outcome.leave) {
     cells.slot->reset();
     clear(*cells.settings);
   }
-  return leave;
+  return outcome;
 }
 
 }  // namespace qim_app_shared::core::account_settings

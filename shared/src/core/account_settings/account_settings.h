@@ -10,9 +10,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/account_settings/account_task.h"
-#include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::core::account_settings {
 
@@ -38,16 +38,29 @@ std::optional<std::vector<kd_core::DeviceRecord>> account_devices(AccountSetting
 
 /// Starts the details load while the account pages are shown: when the slot
 /// is idle and holds no result and nothing was loaded (or tried during this
-/// visit) for the signed-in user.
-void account_settings_load_if_needed(AccountCells& cells);
+/// visit) for the signed-in user. `loading_text` is the slot's status.
+void account_settings_load_if_needed(AccountCells& cells, std::string_view loading_text);
 /// The account pages were left: the next visit tries a failed load again.
 void account_settings_pages_left(AccountCells& cells);
 
-/// Takes the slot's result and applies it: errors and the scheduled deletion
-/// open their dialogs; true when the session ended and the application
-/// should go to the sign-in page (the section is then cleared).
-bool apply_account_task_result(AccountCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                               std::uint8_t language);
+/// A message the account pages show for a task's result.
+struct AccountNotice {
+  std::string title;
+  std::string message;
+  bool operator==(const AccountNotice&) const = default;
+};
+
+/// What applying a task's result calls for.
+struct AccountTaskOutcome {
+  /// The session ended and the application should go to the sign-in page
+  /// (the section is then cleared).
+  bool leave = false;
+  /// For an error and for the scheduled deletion, in `language`.
+  std::optional<AccountNotice> notice;
+};
+
+/// Takes the slot's result and applies it; nothing to do without one.
+AccountTaskOutcome apply_account_task_result(AccountCells& cells, std::uint8_t language);
 
 /// The "Account Deletion Scheduled" message for the deadline.
 std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language);

@@ -1,13 +1,9 @@
 #include "core/calendar_management/calendar_list_tasks.h"
 
-#include <mutex>
-
-#include "analytics/analytics_upload.h"
-#include "analytics/ledger_append.h"
-#include "analytics/ledger_store.h"
 #include "base/log.h"
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/text.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdSockets/uuid.h"
 #include "core/tdirectory/client/directory_client.h"
 
@@ -31,17 +27,6 @@ std::string flag_text(Flag flag) {
 std::string bool_text(bool on) { return on ? "1" : "0"; }
 
 tl::unexpected<std::string> failed(const qim::Error& error) { return tl::unexpected(error.message); }
-
-// Records "calendar_created" once per account and calendar.
-void record_calendar_created(const std::string& account, const std::string& calendar_id) {
-  if (account.empty() || calendar_id.empty()) return;
-  std::lock_guard lock(analytics::analytics_lock());
-  auto ledger = analytics::load_analytics_ledger();
-  if (!ledger) return;
-  analytics::ledger_append_event(*ledger, "calendar_created", "", account + ":calendar:" + calendar_id, account,
-                                 analytics::unix_now_micros());
-  if (analytics::save_analytics_ledger(*ledger)) analytics::start_analytics_upload();
-}
 
 }  // namespace
 
@@ -106,7 +91,7 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
     auto set = horlane::horlane_call(client, "HAPI_SetCalendarTextPolicy", {id, policy, kd_sockets::uuid_v7()}, {}, {});
     if (!set) policy_failure = set.error().message;
   }
-  record_calendar_created(request.session.user_uuid, id);
+  kd_core::report_calendar_created(request.session.user_uuid, id);
   if (request.place_created_row) request.place_created_row(request.account, row);
 
   CalendarCreated outcome{request.account, std::nullopt, first_calendar, std::move(policy_failure)};

@@ -6,14 +6,12 @@
 #include <unicode/utf8.h>
 
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
 
 namespace qim_app_shared::core::public_identity {
 namespace {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(
-      languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+std::string ui_text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+  return std::string(languages::translate(language, section, id));
 }
 
 // White_Space trimmed at both ends, by code point.
@@ -48,7 +46,7 @@ constexpr std::array<std::string_view, 12> kReserved = {"api",     "root",     "
 
 }  // namespace
 
-qim::Result<std::string> validate_profile_text(std::string_view text) {
+qim::Result<std::string> validate_profile_text(std::string_view text, std::uint8_t language) {
   const std::string_view trimmed = trim_white_space(text);
   std::int32_t i = 0;
   const std::int32_t length = std::int32_t(trimmed.size());
@@ -60,11 +58,11 @@ qim::Result<std::string> validate_profile_text(std::string_view text) {
     const auto category = u_charType(c);
     if (c < 0 || category == U_CONTROL_CHAR || category == U_FORMAT_CHAR || ++count > 100) ok = false;
   }
-  if (!ok) return qim::fail(ui_text(20, 131));
+  if (!ok) return qim::fail(ui_text(language, 20, 131));
   return std::string(trimmed);
 }
 
-qim::Result<std::string> validate_public_handle(std::string_view text) {
+qim::Result<std::string> validate_public_handle(std::string_view text, std::uint8_t language) {
   std::string_view trimmed = trim_white_space(text);
   if (!trimmed.empty() && trimmed.front() == '@') trimmed.remove_prefix(1);
   std::string handle(trimmed);
@@ -75,9 +73,9 @@ qim::Result<std::string> validate_public_handle(std::string_view text) {
   for (char c : handle) {
     ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
   }
-  if (!ok) return qim::fail(ui_text(20, 132));
+  if (!ok) return qim::fail(ui_text(language, 20, 132));
   for (auto reserved : kReserved) {
-    if (handle == reserved) return qim::fail(ui_text(14, 41));
+    if (handle == reserved) return qim::fail(ui_text(language, 14, 41));
   }
   return handle;
 }

@@ -80,12 +80,12 @@ void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity
   page.identity = identity;
 }
 
-std::optional<media_cdn::MediaRef> media_ref_from_row(const std::vector<std::string>& row) {
+std::optional<ks::MediaRef> media_ref_from_row(const std::vector<std::string>& row) {
   if (row.empty() || ks::is_blank(row[0])) return std::nullopt;
-  media_cdn::MediaRef ref;
+  ks::MediaRef ref;
   ref.url = std::string(ks::trim_unicode(row[0]));
   ref.token = row.size() > 1 ? row[1] : std::string();
-  ref.token_header = row.size() > 2 && !ks::is_blank(row[2]) ? row[2] : media_cdn::kDefaultTokenHeader;
+  ref.token_header = row.size() > 2 && !ks::is_blank(row[2]) ? row[2] : ks::kDefaultTokenHeader;
   return ref;
 }
 

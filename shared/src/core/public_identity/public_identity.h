@@ -9,8 +9,8 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/media_ref.h"
 #include "core/kdSockets/robj.h"
-#include "media_cdn/media_fetch.h"
 
 namespace qim_app_shared::core::public_identity {
 
@@ -50,6 +50,6 @@ struct ProfilePublicView {
 void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity& identity);
 
 /// A picture or banner row of a profile reply: [url, token, header name].
-std::optional<media_cdn::MediaRef> media_ref_from_row(const std::vector<std::string>& row);
+std::optional<kd_sockets::MediaRef> media_ref_from_row(const std::vector<std::string>& row);
 
 }  // namespace qim_app_shared::core::public_identity

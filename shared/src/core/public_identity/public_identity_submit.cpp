@@ -13,7 +13,6 @@
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/pending_edit.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
 
 namespace qim_app_shared::core::public_identity {
 namespace {
@@ -48,8 +47,8 @@ qim::Result<std::string> operation_for(const PublicIdentity& current, const Publ
 
 }  // namespace
 
-qim::Error public_identity_refresh_error(const qim::Error& failure) {
-  std::string text(languages::translate(std::uint8_t(local_settings::load_local_settings().language), 20, 133));
+qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t language) {
+  std::string text(languages::translate(language, 20, 133));
   for (auto at = text.find("{error}"); at != std::string::npos; at = text.find("{error}", at + failure.message.size())) {
     text.replace(at, 7, failure.message);
   }
@@ -58,12 +57,13 @@ qim::Error public_identity_refresh_error(const qim::Error& failure) {
 
 qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& snapshot, const PublicIdentity& loaded,
                                                    const std::string& entered_name,
-                                                   const std::optional<std::string>& entered_handle) {
-  auto name = validate_profile_text(entered_name);
+                                                   const std::optional<std::string>& entered_handle,
+                                                   std::uint8_t language) {
+  auto name = validate_profile_text(entered_name, language);
   if (!name) return tl::unexpected(name.error());
   std::optional<std::string> handle;
   if (entered_handle) {
-    auto h = validate_public_handle(*entered_handle);
+    auto h = validate_public_handle(*entered_handle, language);
     if (!h) return tl::unexpected(h.error());
     handle = std::move(*h);
   }
@@ -117,7 +117,7 @@ qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& sn
   if (!parsed) return tl::unexpected(parsed.error());
   if (record->api == kComplete) {
     if (auto finished = public_identity_finish_complete(snapshot); !finished) {
-      return tl::unexpected(public_identity_refresh_error(finished.error()));
+      return tl::unexpected(public_identity_refresh_error(finished.error(), language));
     }
   }
   return parsed;

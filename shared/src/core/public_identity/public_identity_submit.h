@@ -1,8 +1,10 @@
 #pragma once
 // Changing the public identity: the handle and display name of an account
 // still setting it up, or the display name alone. The edit is stored before
-// it is sent and resent unchanged while unanswered. Blocking.
+// it is sent and resent unchanged while unanswered. Blocking. Messages the
+// user reads are in `language`.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,7 +16,7 @@ namespace qim_app_shared::core::public_identity {
 
 qim::Result<PublicIdentity> public_identity_submit(const kd_core::SessionSnapshot& snapshot,
                                                    const PublicIdentity& loaded, const std::string& display_name,
-                                                   const std::optional<std::string>& handle);
+                                                   const std::optional<std::string>& handle, std::uint8_t language);
 
 /// Finishes an account whose public identity has just become complete:
 /// refreshes the identity session and, for a pending account, connects the
@@ -22,6 +24,6 @@ qim::Result<PublicIdentity> public_identity_submit(const kd_core::SessionSnapsho
 qim::Result<void> public_identity_finish_complete(const kd_core::SessionSnapshot& snapshot);
 
 /// "Public details were saved, but session refresh failed: {error}. Reload Profile."
-qim::Error public_identity_refresh_error(const qim::Error& failure);
+qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t language);
 
 }  // namespace qim_app_shared::core::public_identity

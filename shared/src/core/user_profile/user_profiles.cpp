@@ -1,7 +1,6 @@
 #include "core/user_profile/user_profiles.h"
 
 #include "core/kdSockets/text_util.h"
-#include "media_cdn/media_fetch.h"
 
 namespace qim_app_shared::core::user_profile {
 
@@ -11,16 +10,14 @@ UserProfileRecord UserProfileRecord::from_row(const std::vector<std::string>& ro
   return r;
 }
 
-void user_profiles_fetch(std::vector<UserProfileEntry>& entries) {
+void user_profiles_fetch(std::vector<UserProfileEntry>& entries, const PictureFetch& fetch) {
   for (auto& entry : entries) {
     std::string_view url = kd_sockets::trim_unicode(entry.record.picture_url());
     if (url.empty()) {
       entry.picture.reset();
       continue;
     }
-    auto media = media_cdn::cdn_request_new(
-        std::string(url), std::string(kd_sockets::trim_unicode(entry.record.media_token())));
-    entry.picture = media_cdn::profile_media_fetch_cached(media);
+    entry.picture = fetch(std::string(url), std::string(kd_sockets::trim_unicode(entry.record.media_token())));
   }
 }
 

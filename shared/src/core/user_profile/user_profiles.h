@@ -1,8 +1,10 @@
 #pragma once
 // User profiles as the sharing dialog, contacts and profile pages list them,
-// with each one's picture fetched through the session's media cache.
+// with each one's picture fetched through the fetch the caller passes (the
+// session's media cache in the application).
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,12 @@ struct UserProfileEntry {
   std::optional<std::string> picture;
 };
 
-/// Fills every entry's picture, one download at a time, in list order.
-void user_profiles_fetch(std::vector<UserProfileEntry>& entries);
+/// Downloads one picture from its trimmed address with its trimmed media
+/// token; nothing on any failure.
+using PictureFetch = std::function<std::optional<std::string>(const std::string& url, const std::string& token)>;
+
+/// Fills every entry's picture, one download at a time, in list order; an
+/// entry without a picture address gets none.
+void user_profiles_fetch(std::vector<UserProfileEntry>& entries, const PictureFetch& fetch);
 
 }  // namespace qim_app_shared::core::user_profile

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/signed_in_session.h"
-#include "google_sign_in/google_sign_in_task.h"
-#include "pages/sign_in_flow/sign_in_flow.h"
+#include "google_sign_in/google_desktop_sign_in.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_browser/fake_browser.h"
 #include "testing/fake_identity/fake_google_sign_in.h"
-#include "vantrel_controller/controller_table.h"
-#include "vantrel_overlay/runtime/overlay_frame.h"
 
 namespace qim_app_shared::google_sign_in {
 namespace {
 
 namespace kc = core::kd_core;
-namespace rt = qim::vantrel_overlay::runtime;
-namespace vc = qim::vantrel_controller;
 using namespace std::chrono_literals;
 using tavik::testing::FakeBrowser;
 using tavik::testing::google_return_query;
@@ -120,59 +115,6 @@ TEST_F(GoogleSignIn, AnAddressWhoseRedirectDiffersByATrailingSlashIsRefused) {
   });
   EXPECT_EQ(run(s), "Identity returned an inconsistent Google sign-in URL");
   EXPECT_FALSE(opened);
-}
-
-struct Window {
-  std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
-  pages::sign_in_flow::SignInPageCells cells;
-  GoogleSignInCellsRef google = std::make_shared<GoogleSignInCells>();
-  Window() { pages::sign_in_flow::attach_overlay(cells, rt::overlay_runtime_new()); }
-  std::size_t dialogs() {
-    rt::overlay_build_frame(cells.login->overlay, *c);
-    return cells.login->overlay.runtime->entries.size();
-  }
-  // One host frame's sign-in steps once the task has stored its result.
-  std::optional<pages::sign_in_flow::SignInRoute> finish() {
-    EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
-    google_sign_in_host_step(*cells.login, *google);
-    return pages::sign_in_flow::take_email_sign_in_result(cells);
-  }
-};
-
-TEST_F(GoogleSignIn, CancelBeforeTheBeginReplyOpensNoBrowserAndShowsNothing) {
-  server().set_behaviour("/api", {.delay = 1500ms});
-  Window w;
-  FakeBrowser browser(consent("x@b.c"));
-  w.google->settings = settings(&browser);
-  google_sign_in_start(w.cells.login, w.google);
-  EXPECT_EQ(w.dialogs(), 1u);
-  google_sign_in_cancel(*w.google);
-  EXPECT_EQ(w.finish(), std::nullopt);
-  EXPECT_EQ(w.dialogs(), 0u);
-  EXPECT_TRUE(browser.opened().empty());
-}
-
-TEST_F(GoogleSignIn, TheHostLandsAfterTheReturnOrShowsLoginFailed) {
-  {
-    Window w;
-    FakeBrowser browser(consent("x@b.c"));
-    w.google->settings = settings(&browser);
-    google_sign_in_start(w.cells.login, w.google);
-    EXPECT_EQ(w.finish(), pages::sign_in_flow::SignInRoute::Landing);
-    EXPECT_EQ(w.dialogs(), 0u);
-    browser.join();
-  }
-  {
-    Window w;
-    w.google->settings = settings(nullptr);
-    w.google->settings.deadline = 200ms;
-    google_sign_in_start(w.cells.login, w.google);
-    // A second start while the first runs is refused.
-    google_sign_in_start(w.cells.login, w.google);
-    EXPECT_EQ(w.dialogs(), 2u);
-    EXPECT_EQ(w.finish(), std::nullopt);
-    EXPECT_EQ(w.dialogs(), 2u);  // the refusal and "Login Failed"
-  }
 }
 
 }  // namespace

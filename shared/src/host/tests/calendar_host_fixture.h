@@ -60,9 +60,9 @@ class CalendarHostTest : public tavik::testing::ClientServicesTest {
       if (m_with_overlays) overlays.build_frame(*controller);
     }
   }
-  void show(shell::pages::PageKind page) {
-    shell::pages::host_command_push(*host->shell_state(),
-                                    {shell::pages::HostCommandKind::GoToPage, std::uint8_t(page), {}});
+  void show(ui_common::PageKind page) {
+    ui_common::host_command_push(*host->shell_state(),
+                                    {ui_common::HostCommandKind::GoToPage, std::uint8_t(page), {}});
     settle();
   }
 

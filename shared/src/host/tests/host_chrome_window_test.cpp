@@ -23,8 +23,8 @@ namespace qim_app_shared::host {
 namespace {
 
 using namespace testing;
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 
 /// A child process started with `argv` and an environment that names `display`.
 class Child {
@@ -210,7 +210,7 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
         // animates without end.
         for (PageKind page : {PageKind::CalendarMonth, PageKind::CalendarWeek, PageKind::CalendarDay,
                               PageKind::CalendarAgenda, PageKind::CalendarYear, PageKind::Notifications}) {
-          shell::pages::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+          ui_common::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
           at::wait_until([&] { return shown_page == int(page); });
           settle(*counting, seen.host_frames);
           const int before = counting->frames + seen.host_frames;

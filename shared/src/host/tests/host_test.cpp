@@ -29,8 +29,8 @@
 namespace qim_app_shared::host {
 namespace {
 
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 
 class HostTest : public tavik::testing::ClientServicesTest {
  protected:
@@ -57,7 +57,7 @@ class HostTest : public tavik::testing::ClientServicesTest {
     return out;
   }
   void push(HostCommandKind kind, std::uint8_t argument = 0) {
-    shell::pages::host_command_push(*host->shell_state(), {kind, argument, {}});
+    ui_common::host_command_push(*host->shell_state(), {kind, argument, {}});
   }
   PageKind page() { return host->shell_state()->lock()->current_page; }
   int screens_named(const std::string& screen) {

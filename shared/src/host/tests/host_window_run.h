@@ -43,7 +43,7 @@ class CountingHost : public Host {
 struct Seen {
   std::atomic<int> host_frames{0};
   std::atomic<rt::WindowFrameMode> mode{rt::WindowFrameMode::System};
-  std::atomic<shell::pages::PageKind> page{shell::pages::PageKind::CalendarMonth};
+  std::atomic<ui_common::PageKind> page{ui_common::PageKind::CalendarMonth};
   Host* host = nullptr;
 };
 

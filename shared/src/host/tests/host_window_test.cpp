@@ -63,7 +63,7 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
   EXPECT_EQ(status, 0);
   EXPECT_EQ(seen.mode, rt::WindowFrameMode::Frameless);
   EXPECT_NE(icon_property.find("Icon (256 x 256)"), std::string::npos) << icon_property;
-  EXPECT_EQ(seen.page, shell::pages::PageKind::Login);
+  EXPECT_EQ(seen.page, ui_common::PageKind::Login);
   EXPECT_EQ(woken_frames, 1);
   // The sign-in page's logo animates for ever: while the host sleeps, the
   // renderer still draws its frames, never more than 120 a second.

@@ -9,7 +9,7 @@
 namespace qim_app_shared::host {
 namespace {
 
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 class OffPageSyncHost : public testing::CalendarHostTest {
  protected:

@@ -13,7 +13,7 @@ namespace qim_app_shared::host {
 namespace {
 
 namespace eo = event_onboarding;
-using shell::pages::PageKind;
+using ui_common::PageKind;
 
 class OnboardingHintsHost : public testing::CalendarHostTest {
  protected:

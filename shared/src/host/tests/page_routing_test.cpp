@@ -15,7 +15,7 @@ namespace {
 
 namespace ks = core::kd_sockets;
 using local_settings::LastViewedPage;
-using enum shell::pages::PageKind;
+using enum ui_common::PageKind;
 
 std::vector<std::string> screens_recorded() {
   std::vector<std::string> screens;

@@ -17,8 +17,8 @@ namespace qim_app_shared::host {
 namespace {
 
 namespace ks = core::kd_sockets;
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 
 class PeerPostsHostTest : public tavik::testing::ClientServicesTest {
  protected:
@@ -63,7 +63,7 @@ class PeerPostsHostTest : public tavik::testing::ClientServicesTest {
     return most;
   }
   void show(PageKind page) {
-    shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
   }
   std::string status(std::size_t feed) {
     std::lock_guard lock(host->posts().status->mutex);

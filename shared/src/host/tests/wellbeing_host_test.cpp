@@ -35,8 +35,8 @@ namespace {
 
 namespace ks = core::kd_sockets;
 namespace wb = core::wellbeing;
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 
 const std::string kGeneration = "11111111-1111-4111-8111-111111111111";
 
@@ -107,7 +107,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     return most;
   }
   void show(PageKind page) {
-    shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
   }
   std::size_t sent(const std::string& op) const { return service.requests(op).size(); }
   wb::WellbeingControllerState& state() { return host->wellbeing().state->state; }
@@ -212,20 +212,20 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   state().outbox_error.clear();
   ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->wellbeing().state));
   const auto before = overlay.runtime->entries.size();
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 1);
   EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 3u);
 
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 2);
 
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 2, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 2, {}});
   run();
   state().outbox_error.clear();
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 3) << "the affirmations over the demo automation";
 
@@ -296,14 +296,14 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   show(PageKind::Wellbeing);
   settle();
   const auto revision = state().revision;
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 0, {}});
   frame();
   EXPECT_EQ(state().revision, revision) << "the shown section again changes nothing";
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
   settle();
   EXPECT_EQ(state().section, 1);
   const auto syncs = sent("HAPI_SyncMyWellbeing");
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
   settle();
   EXPECT_GT(sent("HAPI_SyncMyWellbeing"), syncs);
 }
@@ -334,11 +334,11 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
   };
   run();
   before = overlay.runtime->entries.size();
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::OpenHistoryRange, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::OpenHistoryRange, 0, {}});
   run();
   EXPECT_EQ(buttons(), (std::vector<std::string>{"Today", "Week", "Month", "Manage habits"}));
 
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, 2, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, 2, {}});
   run();
   EXPECT_EQ(state().view, 2);
 

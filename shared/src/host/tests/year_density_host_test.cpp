@@ -18,8 +18,8 @@ namespace qim_app_shared::host {
 namespace {
 
 using namespace std::chrono;
-using shell::pages::HostCommandKind;
-using shell::pages::PageKind;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 
 class YearDensityHost : public tavik::testing::ClientServicesTest {
@@ -81,7 +81,8 @@ TEST_F(YearDensityHost, TheYearPageShownFirstLoadsTheCalendarsAndTheirBusyDays) 
   calendar.add_event(busy);
   calendar.sign_in("user-1", "token-1");
   sign_in();
-  shell::pages::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarYear), {}});
+  ui_common::host_command_push(*host->shell_state(),
+                               {HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarYear), {}});
   frame();
   ASSERT_EQ(host->shell_state()->lock()->current_page, PageKind::CalendarYear);
 

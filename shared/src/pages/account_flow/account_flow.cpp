@@ -2,6 +2,7 @@
 
 #include "core/kdCore/native_auth/operations/saved_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::account_flow {
 
@@ -13,13 +14,13 @@ void account_flow_attach(AccountFlowCells& cells, sign_in_flow::SignInPageCells&
   cells.reset->overlay = overlay;
   // The login cells keep this callback: a weak reference, or they would keep themselves alive.
   sign_in.login->google_sign_in = [weak = std::weak_ptr(sign_in.login), google = cells.google] {
-    if (auto login = weak.lock()) google_sign_in::google_sign_in_start(login, google);
+    if (auto login = weak.lock()) google_sign_in_task::google_sign_in_start(login, google);
   };
   sign_in.login->forgot_password = [reset = cells.reset] { password_reset::forgot_password_dialog_open(reset); };
 }
 
 void google_sign_in_step(AccountFlowCells& cells, sign_in_flow::SignInPageCells& sign_in) {
-  google_sign_in::google_sign_in_host_step(*sign_in.login, *cells.google);
+  google_sign_in_task::google_sign_in_host_step(*sign_in.login, *cells.google);
 }
 
 void password_reset_step(AccountFlowCells& cells) { password_reset::take_password_reset_result(*cells.reset); }
@@ -42,11 +43,16 @@ void header_profile_step(AccountFlowCells& cells) {
 bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language) {
   auto& account = cells.devices->account;
   if (account_page_shown) {
-    core::account_settings::account_settings_load_if_needed(account);
+    core::account_settings::account_settings_load_if_needed(account, sign_in_dialogs::ui_text(5, 25));
   } else {
     core::account_settings::account_settings_pages_left(account);
   }
-  return core::account_settings::apply_account_task_result(account, cells.overlay, language);
+  auto outcome = core::account_settings::apply_account_task_result(account, language);
+  if (outcome.notice) {
+    sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, std::move(outcome.notice->title),
+                                                 std::move(outcome.notice->message));
+  }
+  return outcome.leave;
 }
 
 bool resume_saved_sign_in() {

@@ -7,21 +7,21 @@
 #include <memory>
 
 #include "core/kdCore/header_profile/header_profile.h"
-#include "google_sign_in/google_sign_in_task.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "pages/devices/linked_devices_view.h"
+#include "pages/google_sign_in_task/google_sign_in_task.h"
 #include "pages/password_reset/password_reset.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
-#include "shell/drawers/profile_cell.h"
 
 namespace qim_app_shared::pages::account_flow {
 
 struct AccountFlowCells {
-  google_sign_in::GoogleSignInCellsRef google = std::make_shared<google_sign_in::GoogleSignInCells>();
+  google_sign_in_task::GoogleSignInCellsRef google = std::make_shared<google_sign_in_task::GoogleSignInCells>();
   password_reset::PasswordResetCellsRef reset = std::make_shared<password_reset::PasswordResetCells>();
   std::shared_ptr<devices::LinkedDevicesPage> devices = std::make_shared<devices::LinkedDevicesPage>();
   std::shared_ptr<core::kd_core::HeaderProfileSlot> header_slot =
       std::make_shared<core::kd_core::HeaderProfileSlot>();
-  shell::drawers::ProfileCellRef profile = std::make_shared<shell::drawers::ProfileCell>();
+  core::kd_core::ProfileCellRef profile = std::make_shared<core::kd_core::ProfileCell>();
   /// The session the header profile was last loaded for (user and generation).
   std::optional<std::pair<std::string, std::uint64_t>> header_loaded_for;
   sign_in_dialogs::OverlayHandle overlay;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pages/contacts/contacts_state.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::pages::contacts {
@@ -37,7 +37,7 @@ struct LockedSignatures {
 /// The host's command queue, when the page runs inside a host.
 struct ContactsHostLink {
   std::mutex mutex;
-  shell::pages::ShellState shell;
+  ui_common::ShellState shell;
 };
 
 /// The tab the user chose last; it survives a rebuild of the widgets.

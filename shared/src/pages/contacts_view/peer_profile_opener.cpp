@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "core/kdSockets/text_util.h"
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -38,14 +38,14 @@ void contact_peer_profile_open(const Texts& names, const ContactsPageContext& pa
     std::lock_guard lock(pending().mutex);
     pending().request = std::move(*request);
   }
-  shell::pages::ShellState shell;
+  ui_common::ShellState shell;
   {
     std::lock_guard lock(page.host->mutex);
     shell = page.host->shell;
   }
   if (!shell) return;
-  shell::pages::host_command_push(
-      *shell, {shell::pages::HostCommandKind::GoToPage, std::uint8_t(shell::pages::PageKind::PeerProfile), {}});
+  ui_common::host_command_push(
+      *shell, {ui_common::HostCommandKind::GoToPage, std::uint8_t(ui_common::PageKind::PeerProfile), {}});
 }
 
 std::optional<PeerProfileRequest> peer_profile_request_take() {

@@ -10,7 +10,7 @@
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "pages/import_dialog/import_tasks.h"
-#include "shell/drawers/drawer_icon.h"
+#include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -110,7 +110,7 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
   const WidgetId row =
       vc::controller_insert_child(c, card_id, {}, fills_card(), std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   vc::controller_insert_child(c, row, {}, fixed_size(22, 22),
-                              std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
+                              std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
   const WidgetId text =
       vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);

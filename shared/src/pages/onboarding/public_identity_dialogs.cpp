@@ -3,6 +3,7 @@
 #include "core/kdCore/native_auth/recovery/identity_sign_out.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/public_identity_submit.h"
+#include "local_settings/settings_store.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -144,9 +145,10 @@ void public_identity_submit_start(const PublicIdentityCellsRef& cells) {
   set_submit_enabled(*cells, false);
   auto generation = cells->slot->start("");
   if (!generation) return public_identity_failure_dialog(cells, generation.error().message);
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
   core::kd_sockets::spawn_task([snapshot = *snapshot, loaded, name, handle, slot = cells->slot,
-                                generation = *generation] {
-    auto done = pi::public_identity_submit(snapshot, loaded, name, handle);
+                                generation = *generation, language] {
+    auto done = pi::public_identity_submit(snapshot, loaded, name, handle, language);
     slot->finish(generation, done ? client_task::TaskResult<PublicIdentityOutcome>(PublicIdentityDone{})
                                   : tl::unexpected(done.error().message));
   });

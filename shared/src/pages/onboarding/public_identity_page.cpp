@@ -4,6 +4,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
+#include "local_settings/settings_store.h"
 #include "pages/onboarding/public_identity_dialogs.h"
 
 namespace qim_app_shared::pages::onboarding {
@@ -31,7 +32,8 @@ void load_task(kc::SessionSnapshot snapshot, std::shared_ptr<PublicIdentitySlot>
 }  // namespace
 
 bool public_identity_fields_valid(const PublicIdentityPage& page) {
-  return pi::validate_profile_text(page.display_name) && pi::validate_public_handle(page.handle);
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  return pi::validate_profile_text(page.display_name, language) && pi::validate_public_handle(page.handle, language);
 }
 
 void set_submit_enabled(PublicIdentityCells& cells, bool valid) {

@@ -73,7 +73,7 @@ bool header_take_small_picture_result(ProfileHandles& handles) {
       auto image = decode_profile_image(bytes, image_bound(ProfileImageKind::Picture));
       picture_cache_store(cache, key, std::move(bytes), 0, nullptr);
       // The drawer shows the small picture under its own key.
-      if (image) shell::drawers::picture_cache_insert(cache, key, std::move(image));
+      if (image) core::kd_core::picture_cache_insert(cache, key, std::move(image));
     });
     std::lock_guard lock(cells.mutex);
     cells.failure_key.clear();

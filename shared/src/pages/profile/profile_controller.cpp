@@ -26,7 +26,7 @@ LoadedProfile with_cached_pictures(ProfileHandles& handles, LoadedProfile profil
   handles.header->with_pictures([&](PictureCache& cache) {
     const auto fill = [&](const std::string& key, ProfileImageKind kind, std::optional<std::string>& bytes,
                           SharedImage& image) {
-      bytes = shell::drawers::picture_cache_get(cache, key);
+      bytes = core::kd_core::picture_cache_get(cache, key);
       if (!bytes) return;
       image = picture_cache_decoded(cache, key, image_bound(kind));
     };

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "file_dialog/open_image.h"
 #include "pages/profile/profile_state.h"
 #include "session_cache/profile_image_download.h"
-#include "shell/drawers/profile_cell.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::pages::profile {
@@ -81,7 +81,7 @@ struct OpenPictureEditor {
 struct ProfileHandles {
   ProfilePageStateRef state = std::make_shared<ProfilePageState>();
   std::shared_ptr<ProfileTaskSlot> slot = std::make_shared<ProfileTaskSlot>();
-  shell::drawers::ProfileCellRef header = std::make_shared<shell::drawers::ProfileCell>();
+  core::kd_core::ProfileCellRef header = std::make_shared<core::kd_core::ProfileCell>();
   std::shared_ptr<HeaderProfileStore> stored = std::make_shared<HeaderProfileStore>();
   std::shared_ptr<HeaderPictureCells> header_picture = std::make_shared<HeaderPictureCells>();
   qim::vantrel_overlay::runtime::OverlayHandle overlay;

@@ -19,9 +19,9 @@ void store_media(ProfileHandles& handles, const std::string& user, LoadedProfile
                  std::optional<std::string> picture_bytes, std::optional<std::string> banner_bytes,
                  SharedImage picture_image, SharedImage banner_image) {
   if (ks::is_blank(user)) return;
-  std::optional<shell::drawers::CachedProfile> named;
+  std::optional<core::kd_core::CachedProfile> named;
   if (const auto& id = stored.rows.public_identity) {
-    named = shell::drawers::CachedProfile{user, id->display_name, id->handle};
+    named = core::kd_core::CachedProfile{user, id->display_name, id->handle};
   }
   handles.stored->set(HeaderStoredProfile{user, std::move(stored)});
   if (named) handles.header->set_cached_profile(std::move(named));
@@ -68,8 +68,8 @@ bool header_apply_image_change(ProfileHandles& handles, ProfileImageKind kind,
   LoadedProfile stored = header_profile_for_user(handles).value_or(LoadedProfile{});
   std::optional<std::string> picture, banner;
   handles.header->with_pictures([&](PictureCache& cache) {
-    picture = shell::drawers::picture_cache_get(cache, profile_picture_key(*user));
-    banner = shell::drawers::picture_cache_get(cache, profile_banner_key(*user));
+    picture = core::kd_core::picture_cache_get(cache, profile_picture_key(*user));
+    banner = core::kd_core::picture_cache_get(cache, profile_banner_key(*user));
   });
   if (kind == ProfileImageKind::Banner) {
     stored.banner_source = std::move(source);

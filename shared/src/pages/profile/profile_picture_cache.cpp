@@ -66,7 +66,7 @@ SharedImage picture_cache_decoded(PictureCache& cache, std::string_view key, std
   if (ks::is_blank(key)) return nullptr;
   const std::string decoded_key = decoded_picture_key(key, bound);
   if (auto found = cache.decoded.find(decoded_key); found != cache.decoded.end()) return found->second;
-  auto bytes = shell::drawers::picture_cache_get(cache, key);
+  auto bytes = core::kd_core::picture_cache_get(cache, key);
   if (!bytes) return nullptr;
   auto image = decode_profile_image(*bytes, bound);
   if (image) cache.decoded[decoded_key] = image;

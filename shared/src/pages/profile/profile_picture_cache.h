@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "pages/profile/profile_state.h"
-#include "shell/drawers/profile_cell.h"
 
 namespace qim_app_shared::pages::profile {
 
-using shell::drawers::PictureCache;
+using core::kd_core::PictureCache;
 
 std::string profile_picture_key(std::string_view user_id);
 std::string profile_banner_key(std::string_view user_id);

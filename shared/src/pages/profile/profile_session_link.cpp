@@ -7,7 +7,7 @@
 namespace qim_app_shared::pages::profile {
 
 void sync_profile_header_from_session(ProfileHandles& handles) {
-  shell::drawers::ProfileHeader header;
+  core::kd_core::ProfileHeader header;
   std::optional<core::kd_sockets::RObj> basic;
   bool signed_in = false;
   {

@@ -6,8 +6,8 @@
 #include "pages/profile/picture_delete.h"
 #include "pages/profile/picture_editor/picture_editor.h"
 #include "pages/profile/public_details/public_details_actions.h"
+#include "ui_common/drawer_style.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "shell/drawers/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -46,7 +46,7 @@ float clamp_unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) 
 
 WidgetId image_box(vc::VantrelController& c, WidgetId stack) {
   auto box = std::make_unique<VantrelImageBox>();
-  box->control_style = shell::drawers::drawer_style_from_theme();
+  box->control_style = ui_common::drawer_style_from_theme();
   return vc::controller_insert_child(c, stack, {}, {}, std::move(box));
 }
 

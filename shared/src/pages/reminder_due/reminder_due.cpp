@@ -99,7 +99,7 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
     open.label = text(language, 5, 68);
     open.closes = true;
     open.action = [shell = m_deps.shell, id = row->columns[0]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
-      shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::ShowEventDetail, 0, id});
+      ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, 0, id});
     };
     content.buttons.push_back(std::move(open));
   }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
@@ -50,7 +50,7 @@ std::string reminder_message(const std::string& title, std::int64_t start_ms,
 struct ReminderPresenterDeps {
   std::shared_ptr<ReminderDueState> state;
   qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store;
-  shell::pages::ShellState shell;
+  ui_common::ShellState shell;
   qim::platform::SoundPlayer* player = nullptr;
 };
 

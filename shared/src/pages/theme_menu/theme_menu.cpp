@@ -43,7 +43,7 @@ std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height) {
   return {width, 5.0f * std::max(row_height, 1.0f) + 48.0f};
 }
 
-void page_dialog_build(const rt::OverlayHandle& overlays, shell::pages::ShellState shell,
+void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState shell,
                        std::optional<std::array<float, 2>> point, std::optional<rt::LogicalRect> anchor) {
   const std::uint8_t current = shell->lock()->theme;
   const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
@@ -70,7 +70,7 @@ void page_dialog_build(const rt::OverlayHandle& overlays, shell::pages::ShellSta
     item.toggled = entry.marked;
     item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
         [shell, theme = entry.theme](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
-          shell::pages::host_command_push(*shell, {shell::pages::HostCommandKind::SetTheme, theme, {}});
+          ui_common::host_command_push(*shell, {ui_common::HostCommandKind::SetTheme, theme, {}});
         });
     items.items.emplace_back(std::move(item));
   }

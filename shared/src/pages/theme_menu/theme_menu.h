@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
 
@@ -38,7 +38,7 @@ std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height);
 
 /// Opens the menu at `point` when given, else at `anchor`, else at the top
 /// left corner.
-void page_dialog_build(const qim::vantrel_overlay::runtime::OverlayHandle& overlays, shell::pages::ShellState shell,
+void page_dialog_build(const qim::vantrel_overlay::runtime::OverlayHandle& overlays, ui_common::ShellState shell,
                        std::optional<std::array<float, 2>> point,
                        std::optional<qim::vantrel_overlay::runtime::LogicalRect> anchor);
 

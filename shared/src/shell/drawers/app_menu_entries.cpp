@@ -14,7 +14,7 @@ namespace qim_app_shared::shell::drawers {
 namespace {
 
 namespace vw = qim::vantrel_widgets;
-using pages::HostCommandKind;
+using ui_common::HostCommandKind;
 using vw::vantrel_button::VantrelButton;
 using vw::vantrel_dropdown::DropdownOption;
 using vw::vantrel_dropdown::VantrelDropdown;
@@ -26,8 +26,8 @@ std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
-void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  if (shell) pages::host_command_push(*shell, {.kind = kind, .argument = argument});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = argument});
 }
 
 const qim::vantrel_icon::IconSource* chooser_icon(std::string_view name, std::string_view message) {
@@ -64,7 +64,7 @@ float theme_menu_width(std::uint8_t language) {
   return ::qim_app_shared::pages::theme_menu::theme_menu_size(language, 1.0f)[0];
 }
 
-void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuEntryContext& ctx) {
+void app_menu_perform(AppMenuAction action, ui_common::PageKind page, const AppMenuEntryContext& ctx) {
   switch (action) {
     case AppMenuAction::OpenPage:
       push(ctx.shell, HostCommandKind::GoToPage, std::uint8_t(page));
@@ -90,7 +90,7 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     case AppMenuAction::About: {
       auto link = std::make_unique<vw::vantrel_label::VantrelLabel>(label);
       link->text_colour = qim::vantrel_theme::theme().text_secondary_colour;
-      link->on_tap = [action = entry.action, ctx] { app_menu_perform(action, pages::PageKind(0), ctx); };
+      link->on_tap = [action = entry.action, ctx] { app_menu_perform(action, ui_common::PageKind(0), ctx); };
       return link;
     }
     case AppMenuAction::Theme: {

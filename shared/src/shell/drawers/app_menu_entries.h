@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "shell/drawers/app_menu_model.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
@@ -23,7 +23,7 @@ struct AppMenuHooks {
 };
 
 struct AppMenuEntryContext {
-  pages::ShellState shell;
+  ui_common::ShellState shell;
   std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
   AppMenuHooks hooks;
   std::uint8_t language = 23;
@@ -31,7 +31,7 @@ struct AppMenuEntryContext {
 };
 
 /// Performs a button or link entry's action (not the choosers').
-void app_menu_perform(AppMenuAction action, pages::PageKind page, const AppMenuEntryContext& ctx);
+void app_menu_perform(AppMenuAction action, ui_common::PageKind page, const AppMenuEntryContext& ctx);
 
 /// The entry's row widget showing `label`.
 std::unique_ptr<qim::vantrel_widgets::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& entry,

@@ -6,7 +6,7 @@
 namespace qim_app_shared::shell::drawers {
 namespace {
 
-using pages::PageKind;
+using ui_common::PageKind;
 
 struct EntrySpec {
   std::uint32_t label_id;

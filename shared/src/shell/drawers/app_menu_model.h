@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pages/theme_menu/theme_menu.h"
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // catalogue icons live for the whole run
@@ -33,7 +33,7 @@ struct AppMenuEntry {
   const qim::vantrel_icon::IconSource* icon = nullptr;
   std::string icon_name;
   AppMenuAction action = AppMenuAction::OpenPage;
-  pages::PageKind page = pages::PageKind::CalendarAgenda;
+  ui_common::PageKind page = ui_common::PageKind::CalendarAgenda;
   std::array<std::int8_t, 2> dot_offset{};
   bool unread = false;
 

@@ -4,7 +4,7 @@
 
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "shell/drawers/drawer_row_window.h"
-#include "shell/drawers/drawer_style.h"
+#include "ui_common/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -12,6 +12,14 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim_app_shared::shell::drawers {
+
+using core::kd_core::PictureCache;
+using core::kd_core::ProfileCell;
+using core::kd_core::picture_cache_image_get;
+using core::kd_core::profile_display_name;
+using ui_common::drawer_style_eq;
+using ui_common::drawer_style_from_theme;
+
 namespace {
 
 namespace ctl = qim::vantrel_controller;
@@ -22,8 +30,8 @@ constexpr float kGap = 12.0f;
 constexpr float kHeaderHeight = 176.0f;
 
 AppMenuEntryCache cache_of(const AppMenuEntry& e, std::string label) {
-  return {std::move(label), e.icon_name, e.action, e.action == AppMenuAction::OpenPage ? e.page : pages::PageKind(0),
-          e.dot_offset, e.unread};
+  const auto page = e.action == AppMenuAction::OpenPage ? e.page : ui_common::PageKind(0);
+  return {std::move(label), e.icon_name, e.action, page, e.dot_offset, e.unread};
 }
 
 ButtonStyle profile_style() {

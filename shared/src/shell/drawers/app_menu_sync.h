@@ -20,7 +20,7 @@ struct AppMenuEntryCache {
   std::string label;
   std::string icon_name;
   AppMenuAction action = AppMenuAction::OpenPage;
-  pages::PageKind page = pages::PageKind::CalendarAgenda;
+  ui_common::PageKind page = ui_common::PageKind::CalendarAgenda;
   std::array<std::int8_t, 2> dot_offset{};
   bool unread = false;
 
@@ -41,6 +41,6 @@ void sync_app_menu_drawer(qim::vantrel_controller::VantrelController& c, const s
 
 /// The header's view from the profile cell: the cached profile's name and
 /// handle when loaded, its small picture when cached.
-HeaderView app_menu_header_view(ProfileCell& cell);
+HeaderView app_menu_header_view(core::kd_core::ProfileCell& cell);
 
 }  // namespace qim_app_shared::shell::drawers

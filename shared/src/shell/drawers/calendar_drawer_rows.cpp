@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "base/unicode_space.h"
 #include "languages/translate.h"
-#include "shell/drawers/drawer_icon.h"
+#include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -20,6 +20,9 @@
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 
 namespace qim_app_shared::shell::drawers {
+
+using ui_common::DrawerIcon;
+
 namespace {
 
 namespace ctl = qim::vantrel_controller;

@@ -20,7 +20,7 @@ bool rows_current(DrawerState& state, std::uint64_t count) {
 }  // namespace
 
 void drawer_contents_step(ctl::VantrelController& c, const DrawersContainer& d, DrawerContents& contents,
-                          const pages::ShellSharedState& shell, const ContentInsets& insets, bool refresh) {
+                          const ui_common::ShellSharedState& shell, const ContentInsets& insets, bool refresh) {
   const bool shown = shell.drawer.progress > 0.0f || shell.drawer.present;
   if (!shown && !shell.drawer.open_target) return;
   const bool animating = shell.drawer.animation.running();

@@ -33,6 +33,6 @@ struct DrawerContents {
 };
 
 void drawer_contents_step(qim::vantrel_controller::VantrelController& c, const DrawersContainer& d, DrawerContents& contents,
-                          const pages::ShellSharedState& shell, const ContentInsets& insets, bool refresh);
+                          const ui_common::ShellSharedState& shell, const ContentInsets& insets, bool refresh);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -54,8 +54,8 @@ ctl::LayoutProps drawer_props(const DrawerArea& area, std::uint8_t edge, bool ta
   return p;
 }
 
-void queue_close_drawer(pages::ShellStateCell& shell) {
-  pages::host_command_push(shell, {.kind = pages::HostCommandKind::CloseDrawer});
+void queue_close_drawer(ui_common::ShellStateCell& shell) {
+  ui_common::host_command_push(shell, {.kind = ui_common::HostCommandKind::CloseDrawer});
 }
 
 // The open rectangle of a left drawer, where the drawer's lists sit.
@@ -63,7 +63,7 @@ LogicalRect side_list_rect(const DrawerArea& area) { return {0, 0, side_drawer_w
 
 }  // namespace
 
-std::string search_empty_text(const search::EventSearch& search, std::uint8_t language) {
+std::string search_empty_text(const ui_common::EventSearch& search, std::uint8_t language) {
   auto status = search.state->lock()->status_text;
   if (status && !status->empty()) return *status;
   return text(language, 1, 19);
@@ -71,7 +71,7 @@ std::string search_empty_text(const search::EventSearch& search, std::uint8_t la
 
 DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in) {
   const DrawerArea area = DrawerArea::of(in.viewport, in.insets);
-  const pages::ShellState shell = in.shell;
+  const ui_common::ShellState shell = in.shell;
   DrawersContainer d;
   d.app_menu_runtime = std::make_shared<DrawerState>();
   d.calendar_drawer_runtime = std::make_shared<DrawerState>();
@@ -123,7 +123,7 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
   if (in.mount_results_list) {
     auto on_tap = [shell](const std::string& event_id) {
       pages::close_search_panel_shared(*shell, true, std::chrono::steady_clock::now());
-      pages::host_command_push(*shell, {.kind = pages::HostCommandKind::ShowEventDetail, .text = event_id});
+      ui_common::host_command_push(*shell, {.kind = ui_common::HostCommandKind::ShowEventDetail, .text = event_id});
     };
     d.search_results_list = in.mount_results_list(c, d.search_panel, on_tap);
     if (d.search_results_list) ctl::controller_set_visible(c, *d.search_results_list, false);
@@ -136,7 +136,7 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
 }
 
 void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d, const DrawersFrame& in) {
-  const pages::ShellSharedState& s = in.shell;
+  const ui_common::ShellSharedState& s = in.shell;
   const DrawerArea area = DrawerArea::of(in.viewport, in.insets);
   const float t = std::clamp(s.drawer.progress, 0.0f, 1.0f);
   const bool shown = s.drawer.progress > 0.0f || s.drawer.present;

@@ -17,8 +17,8 @@
 
 #include "shell/drawers/drawer_layout.h"
 #include "shell/drawers/drawer_state.h"
-#include "shell/pages/shell_shared_state.h"
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;
@@ -53,7 +53,7 @@ using ResultsListMount = std::function<std::optional<WidgetId>(
     qim::vantrel_controller::VantrelController&, WidgetId panel, std::function<void(const std::string&)> on_tap)>;
 
 struct DrawersBuild {
-  pages::ShellState shell;
+  ui_common::ShellState shell;
   LayoutContext viewport;
   ContentInsets insets;
   std::uint8_t language = 23;
@@ -67,8 +67,8 @@ DrawersContainer build_drawers(qim::vantrel_controller::VantrelController& c, co
 
 struct DrawersFrame {
   /// The frame's copy of the shell state.
-  const pages::ShellSharedState& shell;
-  const search::EventSearch& search;
+  const ui_common::ShellSharedState& shell;
+  const ui_common::EventSearch& search;
   LayoutContext viewport;
   ContentInsets insets;
   bool frameless = false;
@@ -84,6 +84,6 @@ void drawers_container_sync(qim::vantrel_controller::VantrelController& c, const
                             const DrawersFrame& in);
 
 /// The text under an empty result: the failed search's error, else "No results".
-std::string search_empty_text(const search::EventSearch& search, std::uint8_t language);
+std::string search_empty_text(const ui_common::EventSearch& search, std::uint8_t language);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/drawers/profile_cell.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim_app_shared::shell::drawers {
@@ -19,7 +19,7 @@ using qim::vantrel_widgets::WidgetTypeId;
 struct HeaderView {
   std::string display_name;
   std::string handle;
-  SharedImage picture;
+  core::kd_core::SharedImage picture;
   bool operator==(const HeaderView&) const = default;
 };
 

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "shell/pages/calendar_pages.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
 
 struct AppHandles {
-  ShellState shell;
+  ui_common::ShellState shell;
   std::shared_ptr<CalendarPageContexts> calendar;
 
   /// A bundle sharing each cell of this one.

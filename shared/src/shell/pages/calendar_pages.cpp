@@ -14,6 +14,9 @@
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::PageKind;
+using ui_common::is_calendar_page;
+
 namespace vc = qim::vantrel_controller;
 namespace cal = qim::vantrel_widgets::vantrel_calendar;
 using qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay;

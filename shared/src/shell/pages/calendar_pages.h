@@ -11,7 +11,7 @@
 #include <string>
 #include <optional>
 
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 #include "vantrel_templates/layout_template.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -48,11 +48,11 @@ struct CalendarPageContexts {
   /// The years the year view shows (first, last), reported as it scrolls.
   std::function<void(int first, int last)> on_visible_years;
 
-  CalendarPageCells& cells(PageKind page) { return pages[std::uint8_t(page)]; }
+  CalendarPageCells& cells(ui_common::PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.
   CalendarDate today() const;
   /// Raises the page's go-to-today request; the day page also moves its date to today.
-  void request_today(PageKind page);
+  void request_today(ui_common::PageKind page);
   /// Another account signed in or none is: the views drop their gestures,
   /// selections and requests, and every page repaints on its next refresh.
   void reset_for_account();
@@ -76,7 +76,7 @@ void day_page_take_month_selection(qim::vantrel_controller::VantrelController& c
 /// The shown calendar page's frame. `page_rect` fills the page root; `dark`
 /// is the shell's dark flag and `area_height_px` the page area's height.
 void calendar_page_sync(qim::vantrel_controller::VantrelController& controller, CalendarPageContexts& contexts,
-                        PageKind page, const qim::vantrel_templates::MountedTemplate& mounted,
+                        ui_common::PageKind page, const qim::vantrel_templates::MountedTemplate& mounted,
                         std::optional<WidgetId> view, const Rect& page_rect, bool refresh, bool dark,
                         float area_height_px, float scale);
 

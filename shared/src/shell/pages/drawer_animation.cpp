@@ -9,6 +9,12 @@
 #include "core/kdSockets/runtime_services.h"
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::Instant;
+using ui_common::ShellSharedState;
+using ui_common::ShellStateCell;
+using ui_common::SlidingPanel;
+
 namespace {
 
 void slide(SlidingPanel& panel, float target, bool animate, Instant now) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -36,7 +36,7 @@ struct DrawerLogState {
   std::uint8_t edge = 0;
   std::uint8_t content = 0;
 
-  static DrawerLogState of(const ShellSharedState& shell);
+  static DrawerLogState of(const ui_common::ShellSharedState& shell);
 };
 
 /// The transition line: "shell drawer transition: seq=N animate=B" then
@@ -49,23 +49,24 @@ void log_shell_drawer(bool animate, const DrawerLogState& before, const DrawerLo
 struct DrawerAnimation {
   /// Closes the search panel, then opens the drawer on `panel` and `mode`
   /// (logged). The caller holds the shell lock.
-  static void set_open(ShellSharedState& shell, std::uint8_t panel, std::uint8_t mode, bool animate, Instant now);
+  static void set_open(ui_common::ShellSharedState& shell, std::uint8_t panel, std::uint8_t mode, bool animate,
+                       ui_common::Instant now);
   /// Closes `panel` (the drawer or the search panel); its bytes are kept.
-  static void close(SlidingPanel& panel, bool animate, Instant now);
+  static void close(ui_common::SlidingPanel& panel, bool animate, ui_common::Instant now);
   /// Opens `panel` from its current progress.
-  static void open(SlidingPanel& panel, bool animate, Instant now);
+  static void open(ui_common::SlidingPanel& panel, bool animate, ui_common::Instant now);
   /// Advances a running slide to `now`: ease-out cubic over the slide time;
   /// at the end the panel settles (present follows the open target). True
   /// when the progress moved.
-  static bool step(SlidingPanel& panel, Instant now);
+  static bool step(ui_common::SlidingPanel& panel, ui_common::Instant now);
 };
 
 /// Closes the drawer keeping its edge and content, logged. The caller holds the shell lock.
-void close_drawer(ShellSharedState& shell, bool animate, Instant now);
+void close_drawer(ui_common::ShellSharedState& shell, bool animate, ui_common::Instant now);
 /// The menu button's toggle: closes the drawer when it is targeted open on
 /// the app menu at the left edge, otherwise opens exactly that.
-void toggle_app_menu(ShellSharedState& shell, bool animate, Instant now);
+void toggle_app_menu(ui_common::ShellSharedState& shell, bool animate, ui_common::Instant now);
 /// Locks the shell, closes the search panel and wakes the UI.
-void close_search_panel_shared(ShellStateCell& shell, bool animate, Instant now);
+void close_search_panel_shared(ui_common::ShellStateCell& shell, bool animate, ui_common::Instant now);
 
 }  // namespace qim_app_shared::shell::pages

@@ -18,6 +18,9 @@
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::ShellSharedState;
+using ui_common::ShellState;
+
 namespace vc = qim::vantrel_controller;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 namespace cl = qim::vantrel_widgets::vantrel_calendar_list;
@@ -31,7 +34,7 @@ drawers::ContentInsets insets_of(const FrameMetrics& m) {
   return {m.insets.left, m.insets.right, m.insets.top, m.insets.bottom};
 }
 
-std::vector<db::EventRow> event_rows(const std::vector<search::SearchRow>& rows) {
+std::vector<db::EventRow> event_rows(const std::vector<ui_common::SearchRow>& rows) {
   std::vector<db::EventRow> out;
   out.reserve(rows.size());
   for (const auto& row : rows) out.push_back(db::make_event_row(row));
@@ -40,7 +43,7 @@ std::vector<db::EventRow> event_rows(const std::vector<search::SearchRow>& rows)
 
 class MountedDrawerAreas final : public DrawerAreas {
  public:
-  MountedDrawerAreas(vc::VantrelController& c, const DrawerAreasInputs& in, search::EventSearch search)
+  MountedDrawerAreas(vc::VantrelController& c, const DrawerAreasInputs& in, ui_common::EventSearch search)
       : m_shell(in.shell), m_calendar(in.calendar), m_search(std::move(search)) {
     const auto& viewport = vc::controller_viewport(c);
     drawers::DrawersBuild build{.shell = m_shell,
@@ -123,7 +126,7 @@ class MountedDrawerAreas final : public DrawerAreas {
 
   ShellState m_shell;
   std::shared_ptr<CalendarPageContexts> m_calendar;
-  search::EventSearch m_search;
+  ui_common::EventSearch m_search;
   drawers::DrawersContainer m_container;
   drawers::DrawerContents m_contents;
   search::SearchResultsContent m_results;
@@ -135,10 +138,10 @@ class MountedDrawerAreas final : public DrawerAreas {
 
 std::unique_ptr<DrawerAreas> mount_drawer_areas(vc::VantrelController& controller, const DrawerAreasInputs& inputs) {
   if (!inputs.shell || !inputs.calendar) return nullptr;
-  search::EventSearch search;
+  ui_common::EventSearch search;
   {
     auto locked = inputs.shell->lock();
-    if (!locked->event_search.state) locked->event_search = search::event_search_state_new();
+    if (!locked->event_search.state) locked->event_search = ui_common::event_search_state_new();
     search = locked->event_search;
   }
   return std::make_unique<MountedDrawerAreas>(controller, inputs, std::move(search));

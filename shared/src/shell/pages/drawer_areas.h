@@ -10,7 +10,7 @@
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/shell_geometry.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::drawers {
 struct DrawerContents;
@@ -36,13 +36,13 @@ class DrawerAreas {
   virtual ~DrawerAreas() = default;
   /// One frame of the search, the drawers and the search panel from the
   /// frame's snapshot; takes the shell lock for the search's own step.
-  virtual void sync(qim::vantrel_controller::VantrelController& controller, const ShellSharedState& snapshot,
+  virtual void sync(qim::vantrel_controller::VantrelController& controller, const ui_common::ShellSharedState& snapshot,
                     const DrawerAreasFrame& frame) = 0;
 };
 
 /// What the drawer areas are built from.
 struct DrawerAreasInputs {
-  ShellState shell;
+  ui_common::ShellState shell;
   /// The calendar store found events enter and the results list reads.
   std::shared_ptr<CalendarPageContexts> calendar;
   /// The app bar whose search field feeds the event search.

@@ -11,6 +11,13 @@
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::PageKind;
+using ui_common::ShellSharedState;
+using ui_common::ShellState;
+using ui_common::ShellStateCell;
+using ui_common::is_calendar_page;
+using ui_common::kPageKindCount;
+
 namespace vc = qim::vantrel_controller;
 
 namespace {

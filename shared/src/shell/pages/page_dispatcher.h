@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/pages/page_views.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -29,10 +29,10 @@ struct DispatchFrame {
 };
 
 /// Synchronises the shell for one frame; returns the shell's dark flag.
-bool page_dispatcher_sync(qim::vantrel_controller::VantrelController& controller, const ShellState& shell,
+bool page_dispatcher_sync(qim::vantrel_controller::VantrelController& controller, const ui_common::ShellState& shell,
                           PageViews& views, const DispatchFrame& frame);
 
 /// The page area of the frame for `page`, in the controller's form.
-Rect page_area_rect(const DispatchFrame& frame, const ShellSharedState& snapshot, PageKind page);
+Rect page_area_rect(const DispatchFrame& frame, const ui_common::ShellSharedState& snapshot, ui_common::PageKind page);
 
 }  // namespace qim_app_shared::shell::pages

@@ -2,6 +2,9 @@
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::PageKind;
+using ui_common::ShellSharedState;
+
 bool PageStack::open(ShellSharedState& shell, PageKind target) {
   if (target == shell.current_page) return false;
   if (shell.page_history.empty() || shell.page_history.back() != shell.current_page) {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -14,10 +14,10 @@ inline constexpr std::size_t kPageHistoryLimit = 64;
 struct PageStack {
   /// Shows `target`; the page shown before goes onto the history unless it
   /// already is its top. False when `target` was already shown.
-  static bool open(ShellSharedState& shell, PageKind target);
+  static bool open(ui_common::ShellSharedState& shell, ui_common::PageKind target);
   /// Shows the history's top. With an empty history only the create-account
   /// page goes back (to login). True when the page shown changed.
-  static bool go_back(ShellSharedState& shell);
+  static bool go_back(ui_common::ShellSharedState& shell);
 };
 
 }  // namespace qim_app_shared::shell::pages

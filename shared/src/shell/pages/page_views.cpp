@@ -1,19 +1,18 @@
 #include "shell/pages/page_views.h"
 
 #include "shell/pages/page_area.h"
+#include "ui_common/page_root.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::empty_page_root;
+using ui_common::kPageKindCount;
+
 namespace vc = qim::vantrel_controller;
-using qim::vantrel_templates::InsetTemplate;
 
 Edges initial_page_area(const FrameMetrics& metrics, bool frameless) {
   return page_area({metrics.width_px, metrics.height_px, metrics.scale}, {.frameless = frameless});
-}
-
-qim::vantrel_templates::MountedTemplate empty_page_root(vc::VantrelController& controller, const Rect& area) {
-  return qim::vantrel_templates::template_mount(controller, area, InsetTemplate{.no_column = true});
 }
 
 std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, const PageViewsInputs& in) {

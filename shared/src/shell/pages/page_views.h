@@ -36,15 +36,11 @@ struct MountedPage {
 /// needs no page's module.
 using PageMount = std::function<MountedPage(qim::vantrel_controller::VantrelController&, const Rect& area)>;
 
-/// An empty page root for a page that mounts its widgets under a parent.
-qim::vantrel_templates::MountedTemplate empty_page_root(qim::vantrel_controller::VantrelController& controller,
-                                                        const Rect& area);
-
 struct PageViews {
   /// Every page's mounted template, by page kind code; its root is the page root.
-  std::array<qim::vantrel_templates::MountedTemplate, kPageKindCount> pages;
+  std::array<qim::vantrel_templates::MountedTemplate, ui_common::kPageKindCount> pages;
   /// The per-frame steps of the pages built by their features, by page kind code.
-  std::array<PageSync, kPageKindCount> page_syncs;
+  std::array<PageSync, ui_common::kPageKindCount> page_syncs;
   CalendarViews calendar_views;
   WindowChromeViews chrome;
   app_bar::AppBarWidgets top_app_bar, bottom_app_bar;
@@ -56,19 +52,19 @@ struct PageViews {
   std::shared_ptr<CalendarPageContexts> calendar;
   bool frameless = false;
 
-  WidgetId page_root(PageKind page) const { return pages[std::uint8_t(page)].root; }
+  WidgetId page_root(ui_common::PageKind page) const { return pages[std::uint8_t(page)].root; }
 };
 
 /// What building the views takes besides the controller.
 struct PageViewsInputs {
-  ShellState shell;
+  ui_common::ShellState shell;
   std::shared_ptr<CalendarPageContexts> calendar;
   app_bar::Overlay overlay;
   bool frameless = false;
   std::uint8_t language = 0;
   /// The pages built by their features, by page kind code; a page without
   /// one keeps an empty root.
-  std::array<PageMount, kPageKindCount> mounts;
+  std::array<PageMount, ui_common::kPageKindCount> mounts;
   /// Fills the drawer's calendar rows and their actions, when given.
   std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
   /// Opens the feedback dialog from the drawer's Feedback entry.

@@ -12,6 +12,11 @@
 
 namespace qim_app_shared::shell::pages {
 
+using ui_common::PageKind;
+using ui_common::ShellSharedState;
+using ui_common::SlidingPanel;
+using ui_common::is_calendar_page;
+
 namespace vc = qim::vantrel_controller;
 namespace ov = qim::vantrel_overlay::runtime;
 using qim::vantrel_widgets::vantrel_hint_bubble::VantrelHintBubble;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::shell::pages {
@@ -34,12 +34,12 @@ void hint_bubble_sync(HintState& state, const qim::vantrel_overlay::runtime::Ove
                       const std::string& text);
 
 /// Neither the drawer nor the search panel shows, moves or is about to open.
-bool drawer_free(const ShellSharedState& snapshot);
+bool drawer_free(const ui_common::ShellSharedState& snapshot);
 
 /// The signed-in account's user id while its session is ready.
 std::optional<std::string> hint_account();
 
 /// Whether the first-event hint is wanted for the shown page.
-bool first_event_hint_wanted(PageKind page, bool bars_shown, bool drawers_free);
+bool first_event_hint_wanted(ui_common::PageKind page, bool bars_shown, bool drawers_free);
 
 }  // namespace qim_app_shared::shell::pages

@@ -10,6 +10,12 @@
 #include "shell/search/search_store_merge.h"
 
 namespace qim_app_shared::shell::search {
+
+using ui_common::EventSearch;
+using ui_common::EventSearchFound;
+using ui_common::EventSearchState;
+using ui_common::Instant;
+
 namespace {
 
 // The armed query once its time has come, marking the search as running.
@@ -57,7 +63,7 @@ bool accept(EventSearchState& state, client_task::TaskResult<EventSearchFound> r
 
 }  // namespace
 
-bool event_search_step(pages::ShellSharedState& shell, const EventSearch& search, const SearchStepInputs& in) {
+bool event_search_step(ui_common::ShellSharedState& shell, const EventSearch& search, const SearchStepInputs& in) {
   if (auto query = take_due_query(*search.state, in.now)) launch(search, std::move(*query));
 
   auto result = search.slot->take_result();

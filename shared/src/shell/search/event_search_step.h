@@ -5,13 +5,13 @@
 // accepted puts its events in the calendar store, closes the drawer and
 // opens the search panel.
 
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 class CalendarHandle;
 }
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 struct ShellSharedState;
 }
 
@@ -26,11 +26,12 @@ struct SearchStepInputs {
   bool animate_drawers = true;
   /// The calendar store found events are written into; none: not written.
   qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
-  Instant now;
+  ui_common::Instant now;
 };
 
 /// Runs the step; the caller holds the shell lock. True when a result was
 /// presented this frame.
-bool event_search_step(pages::ShellSharedState& shell, const EventSearch& search, const SearchStepInputs& in);
+bool event_search_step(ui_common::ShellSharedState& shell, const ui_common::EventSearch& search,
+                       const SearchStepInputs& in);
 
 }  // namespace qim_app_shared::shell::search

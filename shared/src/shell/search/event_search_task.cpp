@@ -2,6 +2,9 @@
 
 namespace qim_app_shared::shell::search {
 
+using ui_common::EventSearchFound;
+using ui_common::SearchSlot;
+
 void event_search_task(const core::horlane::HorlaneClient& client, std::string text, std::shared_ptr<SearchSlot> slot,
                        std::uint64_t generation) {
   auto reply = core::horlane::horlane_call(client, kSearchOperation, {text, "ndl", "10"}, {}, {});

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/horlane/client.h"
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -17,7 +17,7 @@ inline constexpr const char* kSearchOperation = "HAPI_SearchEventsAuto";
 /// Runs on a worker thread: sends the text unchanged with "ndl" and "10",
 /// then stores the found rows (or the failure's text) in `slot` when its
 /// generation is still `generation`, and wakes the UI.
-void event_search_task(const core::horlane::HorlaneClient& client, std::string text, std::shared_ptr<SearchSlot> slot,
-                       std::uint64_t generation);
+void event_search_task(const core::horlane::HorlaneClient& client, std::string text,
+                       std::shared_ptr<ui_common::SearchSlot> slot, std::uint64_t generation);
 
 }  // namespace qim_app_shared::shell::search

@@ -8,6 +8,9 @@
 
 namespace qim_app_shared::shell::search {
 
+using ui_common::EventSearch;
+using ui_common::Instant;
+
 std::size_t searchable_char_count(std::string_view text) {
   std::size_t count = 0;
   std::size_t pos = 0;
@@ -25,7 +28,7 @@ std::size_t searchable_char_count(std::string_view text) {
   return count;
 }
 
-void search_field_changed(const EventSearch& search, pages::ShellStateCell& shell, std::string_view text,
+void search_field_changed(const EventSearch& search, ui_common::ShellStateCell& shell, std::string_view text,
                           bool animate, Instant now) {
   const bool searchable = searchable_char_count(text) >= kSearchMinimum;
   {

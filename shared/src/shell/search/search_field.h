@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 class ShellStateCell;
 }
 
@@ -25,7 +25,7 @@ inline constexpr std::size_t kSearchMinimum = 3;
 std::size_t searchable_char_count(std::string_view text);
 
 /// The search field's text-change handler, on the UI thread.
-void search_field_changed(const EventSearch& search, pages::ShellStateCell& shell, std::string_view text,
-                          bool animate, Instant now);
+void search_field_changed(const ui_common::EventSearch& search, ui_common::ShellStateCell& shell, std::string_view text,
+                          bool animate, ui_common::Instant now);
 
 }  // namespace qim_app_shared::shell::search

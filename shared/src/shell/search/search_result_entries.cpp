@@ -8,6 +8,9 @@
 #include "base/unicode_space.h"
 
 namespace qim_app_shared::shell::search {
+
+using ui_common::SearchRow;
+
 namespace {
 
 const std::string& column(const SearchRow& row, std::size_t i) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::shell::search {
@@ -39,11 +39,11 @@ struct SearchResultEntry {
 std::optional<std::int64_t> parse_strict_i64(std::string_view text);
 
 /// One entry from one event row; `calendar_colour` is its calendar's colour, if any.
-SearchResultEntry search_result_entry(const SearchRow& row, std::optional<LinearRgb> calendar_colour);
+SearchResultEntry search_result_entry(const ui_common::SearchRow& row, std::optional<LinearRgb> calendar_colour);
 
 /// The entries of `rows`, each coloured by its calendar in `store`, sorted
 /// by start (rows with the same start keep their order).
-std::vector<SearchResultEntry> search_result_entries(std::span<const SearchRow> rows,
+std::vector<SearchResultEntry> search_result_entries(std::span<const ui_common::SearchRow> rows,
                                                      const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
 
 /// Logical height of the list with `n` entries: rows 48 high, 8 apart, plus 24.

@@ -4,6 +4,8 @@
 
 namespace qim_app_shared::shell::search {
 
+using ui_common::EventSearch;
+
 bool search_results_content_step(SearchResultsContent& content, const EventSearch& search,
                                  const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
                                  const std::optional<ResultsListLayout>& layout) {

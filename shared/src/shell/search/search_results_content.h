@@ -31,7 +31,7 @@ struct ResultsListLayout {
 
 /// One frame's step; true when the list must be invalidated (its entries,
 /// zone or scroll range changed).
-bool search_results_content_step(SearchResultsContent& content, const EventSearch& search,
+bool search_results_content_step(SearchResultsContent& content, const ui_common::EventSearch& search,
                                  const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
                                  const std::optional<ResultsListLayout>& layout);
 

@@ -7,6 +7,8 @@
 
 namespace qim_app_shared::shell::search {
 
+using ui_common::SearchRow;
+
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 
 std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const SearchRow> rows) {

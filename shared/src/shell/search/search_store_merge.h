@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 class CalendarHandle;
@@ -18,6 +18,6 @@ namespace qim_app_shared::shell::search {
 /// Inserts each row whose id (column 0) no row of the store holds, in one
 /// step under the store's lock; returns how many were inserted.
 std::size_t insert_absent_event_rows(qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
-                                     std::span<const SearchRow> rows);
+                                     std::span<const ui_common::SearchRow> rows);
 
 }  // namespace qim_app_shared::shell::search

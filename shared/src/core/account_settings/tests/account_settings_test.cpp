@@ -7,15 +7,11 @@
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_account_operations.h"
-#include "vantrel_controller/controller_table.h"
-#include "vantrel_overlay/runtime/overlay_frame.h"
 
 namespace qim_app_shared::core::account_settings {
 namespace {
 
 namespace kc = kd_core;
-namespace rt = qim::vantrel_overlay::runtime;
-namespace vc = qim::vantrel_controller;
 using namespace std::chrono_literals;
 constexpr std::uint8_t kEnglish = 23;
 
@@ -28,13 +24,9 @@ class AccountTasks : public tavik::testing::ClientServicesTest {
     user = identity->add_account("a@b.c", "pw", "active");
     ASSERT_TRUE(kc::native_auth::password_sign_in("a@b.c", "pw", false));
   }
-  std::size_t dialogs() {
-    rt::overlay_build_frame(overlay, *c);
-    return overlay.runtime->entries.size();
-  }
-  bool apply() {
+  AccountTaskOutcome apply() {
     EXPECT_TRUE(kd_sockets::wait_for_spawned_tasks(10s));
-    return apply_account_task_result(cells, overlay, kEnglish);
+    return apply_account_task_result(cells, kEnglish);
   }
   bool stored(const char* key) { return std::filesystem::exists(m_storage->path_of(key)); }
 
@@ -42,8 +34,6 @@ class AccountTasks : public tavik::testing::ClientServicesTest {
   std::optional<tavik::testing::FakeAccountOperations> operations;
   std::string user;
   AccountCells cells;
-  std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
-  rt::OverlayHandle overlay = rt::overlay_runtime_new();
 };
 
 TEST_F(AccountTasks, AMalformedDeletionReplySignsNothingOut) {
@@ -79,10 +69,10 @@ TEST_F(AccountTasks, AMalformedDeletionReplySignsNothingOut) {
       return tavik::testing::FakeEnvelope::success(e.req, reply);
     });
     ASSERT_TRUE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
-    EXPECT_FALSE(apply());
-    EXPECT_EQ(dialogs(), 1u);
-    rt::overlay_dismiss_top(overlay);
-    dialogs();
+    const auto outcome = apply();
+    EXPECT_FALSE(outcome.leave);
+    ASSERT_TRUE(outcome.notice);
+    EXPECT_EQ(outcome.notice->message, k.error);
     EXPECT_TRUE(kc::current_session_snapshot().signed_in());
   }
 }
@@ -93,8 +83,10 @@ TEST_F(AccountTasks, AScheduledDeletionSignsOutAndShowsTheDeadline) {
   ASSERT_TRUE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
   // A second start while the first runs is dropped.
   EXPECT_FALSE(account_deletion_start(cells.slot, kc::current_session_snapshot(), "deleting"));
-  EXPECT_TRUE(apply());
-  EXPECT_EQ(dialogs(), 1u);
+  const auto outcome = apply();
+  EXPECT_TRUE(outcome.leave);
+  ASSERT_TRUE(outcome.notice);
+  EXPECT_NE(outcome.notice->message.find("01 Jan 2026 \u00b7 00:00 UTC"), std::string::npos);
   EXPECT_FALSE(kc::current_session_snapshot().signed_in());
   EXPECT_FALSE(stored("tavikcal.session"));
   EXPECT_FALSE(stored("tavikcal.identity-checkpoint"));
@@ -111,17 +103,21 @@ TEST_F(AccountTasks, AFailedDetailsLoadWaitsForTheNextVisit) {
   tavik::testing::FakeIdentityScript fail;
   fail.status = 500;
   identity->script("EAAPI_GetAccountIdentity", fail);
-  account_settings_load_if_needed(cells);
-  EXPECT_FALSE(apply());
-  EXPECT_EQ(dialogs(), 1u);
+  account_settings_load_if_needed(cells, "Loading");
+  EXPECT_EQ(cells.slot->status(), "Loading");
+  const auto failed = apply();
+  EXPECT_FALSE(failed.leave);
+  EXPECT_TRUE(failed.notice);
   for (int frame = 0; frame < 3; ++frame) {
-    account_settings_load_if_needed(cells);
+    account_settings_load_if_needed(cells, "Loading");
     EXPECT_FALSE(cells.slot->in_flight());
   }
   EXPECT_EQ(identity->requests("EAAPI_GetAccountIdentity").size(), 1u);
   account_settings_pages_left(cells);
-  account_settings_load_if_needed(cells);
-  EXPECT_FALSE(apply());
+  account_settings_load_if_needed(cells, "Loading");
+  const auto loaded = apply();
+  EXPECT_FALSE(loaded.leave);
+  EXPECT_FALSE(loaded.notice);
   EXPECT_EQ(identity->requests("EAAPI_GetAccountIdentity").size(), 2u);
   std::lock_guard lock(cells.settings->mutex);
   EXPECT_TRUE(cells.settings->loaded);
@@ -131,20 +127,20 @@ TEST_F(AccountTasks, DeviceActionsReplaceTheirRecordAndBlockingThisDeviceSignsOu
   operations->add_device(user, {"d-1", "Laptop", "desktop", "linux", "2.4.4"});
   operations->add_device(user, {"d-2", "Phone", "mobile", "ios", "2.4.4"});
   ASSERT_TRUE(account_details_load_start(cells.slot, kc::current_session_snapshot(), "loading"));
-  EXPECT_FALSE(apply());
+  EXPECT_FALSE(apply().leave);
   auto devices = account_devices(*cells.settings);
   ASSERT_TRUE(devices);
   ASSERT_EQ(devices->size(), 2u);
   ASSERT_TRUE(device_action_start(cells.slot, kc::current_session_snapshot(), "d-2", kc::account::DeviceAction::Block));
   EXPECT_EQ(cells.slot->status(), "Blocking device...");
-  EXPECT_FALSE(apply());
+  EXPECT_FALSE(apply().leave);
   devices = account_devices(*cells.settings);
   EXPECT_EQ((*devices)[1].device_state, "blocked");
   EXPECT_EQ((*devices)[0].device_state, "active");
   // Blocking the device this installation runs on ends the session here.
   kc::client_state_lock()->current_device = kc::DeviceRecord{.device_id = "d-1"};
   ASSERT_TRUE(device_action_start(cells.slot, kc::current_session_snapshot(), "d-1", kc::account::DeviceAction::Block));
-  EXPECT_TRUE(apply());
+  EXPECT_TRUE(apply().leave);
   EXPECT_FALSE(kc::current_session_snapshot().signed_in());
   EXPECT_FALSE(account_devices(*cells.settings));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "analytics/ledger_store.h"
+#include <mutex>
+
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/calendar_management/text_policy.h"
 #include "core/calendar_management/tests/management_fixture.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::calendar_management {
@@ -14,6 +16,18 @@ using tavik::testing::FakeTexts;
 
 class CalendarTasks : public testing::ManagementFixture {
  protected:
+  void SetUp() override {
+    ManagementFixture::SetUp();
+    kd_core::set_product_event_recorder(
+        {.calendar_created = [this](const std::string& account, const std::string& calendar_id) {
+          std::lock_guard lock(m_reported_mutex);
+          m_reported.push_back(account + "/" + calendar_id);
+        }});
+  }
+  void TearDown() override {
+    ManagementFixture::TearDown();
+    kd_core::set_product_event_recorder({});
+  }
   SessionCredentials session() { return *horlane::snapshot_signed_in_session(); }
 
   CalendarCreateRequest create_request() {
@@ -25,13 +39,15 @@ class CalendarTasks : public testing::ManagementFixture {
     return r;
   }
 
-  static std::size_t created_events() {
-    auto ledger = analytics::load_analytics_ledger();
-    std::size_t n = 0;
-    for (const auto& e : ledger->pending) n += e.name == "calendar_created";
-    for (const auto& k : ledger->sent_keys) n += k.find(":calendar:") != std::string::npos;
-    return n;
+  // Each "calendar created" report as account/calendar.
+  std::vector<std::string> reported() {
+    std::lock_guard lock(m_reported_mutex);
+    return m_reported;
   }
+
+ private:
+  std::mutex m_reported_mutex;
+  std::vector<std::string> m_reported;
 };
 
 TEST_F(CalendarTasks, CreateWithDefaultsSendsElevenTextsThenThePolicyAndListsTheCalendar) {
@@ -66,7 +82,7 @@ TEST_F(CalendarTasks, CreateWithDefaultsSendsElevenTextsThenThePolicyAndListsThe
   ASSERT_EQ(created->lists->own.size(), 1u);
   EXPECT_EQ(created->lists->own[0][5], "Work");
   EXPECT_EQ(parse_calendar_text_policy(created->lists->own[0]), CalendarTextPolicy{});
-  EXPECT_EQ(created_events(), 1u);
+  EXPECT_EQ(reported(), (std::vector<std::string>{"u1/" + created->lists->own[0][0]}));
 }
 
 TEST_F(CalendarTasks, APolicyFailureAfterCreationStillReportsTheCalendarCreated) {
@@ -84,6 +100,7 @@ TEST_F(CalendarTasks, APolicyFailureAfterCreationStillReportsTheCalendarCreated)
   ASSERT_TRUE(created.lists);
   EXPECT_EQ(created.lists->own.size(), 1u);
   EXPECT_EQ(placed, (std::vector<std::string>{"u1/" + created.lists->own[0][0]}));
+  EXPECT_EQ(reported(), placed);
 }
 
 TEST_F(CalendarTasks, MakePrimaryPatchesOnlyThePrimaryFlag) {

@@ -5,13 +5,12 @@
 #include "base/unicode_space.h"
 #include "core/kdSockets/uuid.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
 
 namespace qim_app_shared::core::horlane::feedback {
 namespace {
 
-std::string message(std::uint32_t id) {
-  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), 12, id));
+std::string message(std::uint8_t language, std::uint32_t id) {
+  return std::string(languages::translate(language, 12, id));
 }
 
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -59,13 +58,15 @@ FeedbackRequest FeedbackRequest::make() {
   return request;
 }
 
-std::optional<std::string> FeedbackRequest::validate() const {
-  if (kind != "bug" && kind != "feature") return message(20);
-  if (qim::trim_unicode_space(title).empty() || title.size() > kTitleLimit) return message(12);
-  if (qim::trim_unicode_space(description).empty() || description.size() > kDescriptionLimit) return message(13);
+std::optional<std::string> FeedbackRequest::validate(std::uint8_t language) const {
+  if (kind != "bug" && kind != "feature") return message(language, 20);
+  if (qim::trim_unicode_space(title).empty() || title.size() > kTitleLimit) return message(language, 12);
+  if (qim::trim_unicode_space(description).empty() || description.size() > kDescriptionLimit) {
+    return message(language, 13);
+  }
   if (!parses_as_uuid(request_uuid) || client_version.size() > kClientFieldLimit ||
       client_platform.size() > kClientFieldLimit) {
-    return message(14);
+    return message(language, 14);
   }
   return std::nullopt;
 }

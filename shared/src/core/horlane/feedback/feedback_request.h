@@ -2,6 +2,7 @@
 // One bug report, feature request or survey answer as the calendar service
 // receives it. Limits count UTF-8 bytes; the messages are the user's sentences.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ struct FeedbackRequest {
 
   /// The defaults with a freshly drawn random `request_uuid`.
   static FeedbackRequest make();
-  /// Nothing when every rule holds; else the message of the first broken rule.
-  std::optional<std::string> validate() const;
+  /// Nothing when every rule holds; else the message of the first broken
+  /// rule, in `language`.
+  std::optional<std::string> validate(std::uint8_t language) const;
 
   bool operator==(const FeedbackRequest&) const = default;
 };

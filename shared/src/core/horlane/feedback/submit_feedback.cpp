@@ -34,8 +34,8 @@ FeedbackOutcome classify_feedback_reply(const qim::Result<RObj>& reply) {
   return Unconfirmed{};
 }
 
-FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request) {
-  if (auto broken = request.validate()) return Failed{*broken};
+FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, std::uint8_t language) {
+  if (auto broken = request.validate(language)) return Failed{*broken};
   return classify_feedback_reply(horlane_call(client, kSubmitFeedbackOperation, feedback_p3(request), {}, {}));
 }
 

@@ -32,6 +32,7 @@ Texts feedback_p3(const FeedbackRequest& request);
 /// Sorts a call's result into the three outcomes.
 FeedbackOutcome classify_feedback_reply(const qim::Result<RObj>& reply);
 /// Validates, sends and classifies; blocks its thread (call from a task).
-FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request);
+/// A refusal before sending is in `language`.
+FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, std::uint8_t language);
 
 }  // namespace qim_app_shared::core::horlane::feedback

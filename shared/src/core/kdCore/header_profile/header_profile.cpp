@@ -72,9 +72,9 @@ bool header_profile_load_start(const std::shared_ptr<HeaderProfileSlot>& slot, c
   }));
 }
 
-bool header_profile_apply(const HeaderProfile& profile, shell::drawers::ProfileCell& cell) {
-  shell::drawers::ProfileHeader header;
-  std::optional<shell::drawers::CachedProfile> cached;
+bool header_profile_apply(const HeaderProfile& profile, ProfileCell& cell) {
+  ProfileHeader header;
+  std::optional<CachedProfile> cached;
   {
     auto guard = client_state_lock();
     auto& s = guard.session();
@@ -89,7 +89,7 @@ bool header_profile_apply(const HeaderProfile& profile, shell::drawers::ProfileC
     const auto& id = profile.public_identity;
     if (id && id->req == "API_PublicIdentity" && id->p1 == "Success" && id->p3.size() == 5 &&
         id->p3[0] == s.user_uuid) {
-      cached = shell::drawers::CachedProfile{s.user_uuid, id->p3[2], id->p3[1]};
+      cached = CachedProfile{s.user_uuid, id->p3[2], id->p3[1]};
     }
     header.owner_key = s.user_uuid;
     header.credentials = {s.primary_login_identifier, s.session_token, s.user_uuid, s.email,

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "client_task/task_slot.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/robj.h"
-#include "shell/drawers/profile_cell.h"
 
 namespace qim_app_shared::core::kd_core {
 
@@ -33,6 +33,6 @@ bool header_profile_load_start(const std::shared_ptr<HeaderProfileSlot>& slot, c
 /// Takes a finished load into the session (only while it is still the
 /// session the load ran for) and mirrors the result into the drawer header.
 /// True when something was applied.
-bool header_profile_apply(const HeaderProfile& profile, shell::drawers::ProfileCell& cell);
+bool header_profile_apply(const HeaderProfile& profile, ProfileCell& cell);
 
 }  // namespace qim_app_shared::core::kd_core

@@ -14,6 +14,7 @@ namespace kc = kd_core;
 using tavik::testing::FakeIdentity;
 using tavik::testing::FakeIdentityScript;
 
+constexpr std::uint8_t kEnglish = 23;
 constexpr const char* kHandleRule = "Handle must be 3–30 letters, digits or underscores and start with a letter.";
 constexpr const char* kUnavailable = "That username is unavailable. Please choose another.";
 constexpr const char* kNameRule =
@@ -36,7 +37,7 @@ TEST(IdentityTextRules, Handles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    auto handle = validate_public_handle(c.typed);
+    auto handle = validate_public_handle(c.typed, kEnglish);
     if (c.handle) {
       ASSERT_TRUE(handle) << handle.error().message;
       EXPECT_EQ(*handle, c.handle);
@@ -67,7 +68,7 @@ TEST(IdentityTextRules, DisplayNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    auto name = validate_profile_text(c.typed);
+    auto name = validate_profile_text(c.typed, kEnglish);
     if (c.name) {
       ASSERT_TRUE(name) << name.error().message;
       EXPECT_EQ(*name, c.name);
@@ -109,7 +110,7 @@ class PublicIdentitySubmit : public tavik::testing::ClientServicesTest {
 };
 
 TEST_F(PublicIdentitySubmit, CompletesTheIdentityAndConnectsTheServices) {
-  auto done = public_identity_submit(snapshot, loaded, " Alice ", std::string("@Alice_1"));
+  auto done = public_identity_submit(snapshot, loaded, " Alice ", std::string("@Alice_1"), kEnglish);
   ASSERT_TRUE(done) << done.error().message;
   auto sent = identity->requests("EAAPI_CompletePublicIdentity");
   ASSERT_EQ(sent.size(), 1u);
@@ -122,10 +123,10 @@ TEST_F(PublicIdentitySubmit, CompletesTheIdentityAndConnectsTheServices) {
 
 TEST_F(PublicIdentitySubmit, AnEditWhoseAnswerWasLostIsResentWithItsRequestId) {
   identity->script("EAAPI_CompletePublicIdentity", FakeIdentityScript{.drop_reply = true});
-  ASSERT_FALSE(public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1")));
+  ASSERT_FALSE(public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1"), kEnglish));
   ASSERT_TRUE(m_storage->read(key()).value());
   const auto fetched = identity->count("EAAPI_GetPublicIdentity");
-  auto done = public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1"));
+  auto done = public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1"), kEnglish);
   ASSERT_TRUE(done) << done.error().message;
   EXPECT_EQ(identity->count("EAAPI_GetPublicIdentity"), fetched);
   auto sent = identity->requests("EAAPI_CompletePublicIdentity");
@@ -149,7 +150,7 @@ TEST_F(PublicIdentitySubmit, StoredEditsThatCannotBeResentAreReplaced) {
     const std::string record = &stored == &cases[2] ? pending_edit_to_json(zero_version) : stored;
     const auto before = identity->count("EAAPI_CompletePublicIdentity");
     ASSERT_TRUE(m_storage->write(key(), record));
-    auto done = public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1"));
+    auto done = public_identity_submit(snapshot, loaded, "Alice", std::string("alice_1"), kEnglish);
     ASSERT_TRUE(done) << done.error().message;
     auto sent = identity->requests("EAAPI_CompletePublicIdentity");
     ASSERT_EQ(sent.size(), before + 1);

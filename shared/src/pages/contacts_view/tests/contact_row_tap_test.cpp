@@ -19,12 +19,12 @@ TEST_F(ContactsPageTest, TappingAContactsNameOrPictureOpensTheirPeerProfile) {
   for (const float across : {0.05f, 0.3f}) {
     SCOPED_TRACE(across);
     (void)peer_profile_request_take();
-    shell::pages::host_command_take_all(*shell);
+    ui_common::host_command_take_all(*shell);
     // Device units, as taps arrive; a little above the row's middle line.
     const vc::Point point{left + rect.width * across, rect.y + rect.height * 0.25f};
     vc::controller_dispatch_tap(c(), point);
-    EXPECT_EQ(shell::pages::host_command_take_all(*shell),
-              (std::deque<shell::pages::HostCommand>{{shell::pages::HostCommandKind::GoToPage, 12, {}}}));
+    EXPECT_EQ(ui_common::host_command_take_all(*shell),
+              (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, 12, {}}}));
     EXPECT_EQ(peer_profile_request_take().value_or(PeerProfileRequest{}).at(0), "bo");
   }
 }

@@ -145,7 +145,7 @@ class ContactsPageTest : public SeededContactsTest {
   }
 
   qim::vantrel_overlay::dialog::testing::DialogFixture dialogs;
-  shell::pages::ShellState shell = std::make_shared<shell::pages::ShellStateCell>();
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
   ContactsPageContext page;
   ContactsViews views;
   WidgetId root = 0;

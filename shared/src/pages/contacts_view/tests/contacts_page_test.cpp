@@ -264,19 +264,19 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   EXPECT_EQ(without_id(sent("HAPI_Relationships_BlockSubject")), (std::vector<std::string>{"user", " dee ", ""}));
 
   (void)peer_profile_request_take();
-  shell::pages::host_command_take_all(*shell);
+  ui_common::host_command_take_all(*shell);
   auto clickboxes = all_of<vw::vantrel_clickbox::VantrelClickbox>(row_with(views.contacts_list, "Abby Bo"));
   ASSERT_EQ(clickboxes.size(), 1u);
   vc::controller_widget_as<vw::vantrel_clickbox::VantrelClickbox>(c(), clickboxes[0])->on_tap({}, {});
-  EXPECT_EQ(shell::pages::host_command_take_all(*shell),
-            (std::deque<shell::pages::HostCommand>{{shell::pages::HostCommandKind::GoToPage, 12, {}}}));
+  EXPECT_EQ(ui_common::host_command_take_all(*shell),
+            (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, 12, {}}}));
   EXPECT_EQ(peer_profile_request_take().value_or(PeerProfileRequest{}).at(0), "bo");
 
   with_state([](ContactsPageState& s) { s.lists->accepted[0].names[0] = "  "; });
   frame();
   clickboxes = all_of<vw::vantrel_clickbox::VantrelClickbox>(rows(views.contacts_list).at(0));
   vc::controller_widget_as<vw::vantrel_clickbox::VantrelClickbox>(c(), clickboxes.at(0))->on_tap({}, {});
-  EXPECT_TRUE(shell::pages::host_command_take_all(*shell).empty());
+  EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
   EXPECT_FALSE(peer_profile_request_take());
 }
 

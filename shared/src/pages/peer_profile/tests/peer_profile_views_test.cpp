@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pages/peer_profile/peer_profile_views.h"
-#include "shell/pages/page_views.h"
+#include "ui_common/page_root.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -22,8 +22,8 @@ float height_px(vc::VantrelController& c, WidgetId id) {
 
 TEST(PeerProfileViews, TheCardGrowsWithItsDetailsButNeverBelowItsMinimum) {
   auto c = vc::controller_new({800, 900, 1});
-  const shell::pages::Rect area{0, 0, 1, 1};
-  const auto root = shell::pages::empty_page_root(*c, area);
+  const qim::vantrel_widgets::Rect area{0, 0, 1, 1};
+  const auto root = ui_common::empty_page_root(*c, area);
   PeerProfileHandles handles;
   const auto views = peer_profile_views_build(*c, root.content, handles);
   PeerProfileSyncCache cache;

@@ -4,7 +4,7 @@
 #include "pages/profile/picture_editor/picture_editor_config.h"
 #include "pages/profile/picture_editor/picture_upload_actions.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
-#include "shell/drawers/drawer_style.h"
+#include "ui_common/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -41,7 +41,7 @@ std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCe
   constexpr ToolLook kLooks[] = {{1, 10, "imageadd"}, {20, 1, "refresh"}, {20, 2, "toline"}, {20, 3, "fill"}};
   const ToolLook& look = kLooks[std::size_t(tool)];
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(look.section, look.id)));
-  button->style = shell::drawers::drawer_style_from_theme();
+  button->style = ui_common::drawer_style_from_theme();
   button->style.font_size = 16.0f;
   button->icon = qim::vantrel_icon::icon_catalog_find(look.icon);
   button->is_toggle = tool == Tool::Snap || tool == Tool::Fill;

@@ -1,6 +1,7 @@
 #include "pages/profile/public_details/handle_chooser.h"
 
 #include "core/public_identity/identity_text_rules.h"
+#include "local_settings/settings_store.h"
 #include "pages/profile/public_details/public_details_save.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "vantrel_controller/controller_table.h"
@@ -60,7 +61,8 @@ class HandleChooserBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 bool handle_chooser_confirm(HandleChooser& chooser) {
-  auto handle = core::public_identity::validate_public_handle(chooser.handle_text);
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  auto handle = core::public_identity::validate_public_handle(chooser.handle_text, language);
   if (!handle) {
     if (chooser.handles.overlay.runtime) {
       sign_in_dialogs::sign_in_message_dialog_show(chooser.handles.overlay, ui_text(20, 22), handle.error().message);

@@ -3,6 +3,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
+#include "local_settings/settings_store.h"
 #include "pages/profile/network/profile_load.h"
 #include "pages/profile/public_details/handle_chooser.h"
 #include "pages/profile/public_details/public_details_save.h"
@@ -39,7 +40,8 @@ void profile_save_click(ProfileHandles& handles) {
     public_details_save_start(handles, session, std::move(rows));
     return;
   }
-  if (auto valid = core::public_identity::validate_profile_text(rows.display_name); !valid) {
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  if (auto valid = core::public_identity::validate_profile_text(rows.display_name, language); !valid) {
     profile_show_message_dialog(handles, valid.error().message);
     return;
   }

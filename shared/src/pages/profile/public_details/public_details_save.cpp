@@ -5,6 +5,7 @@
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
+#include "local_settings/settings_store.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
@@ -44,9 +45,10 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                 const LoadedProfile& loaded) {
   if (!edited.public_identity) return qim::fail("Reload Profile before saving public details.");
   const auto& identity = *edited.public_identity;
+  const auto language = std::uint8_t(local_settings::load_local_settings().language);
   const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
   if (name_changed) {
-    auto valid = pi::validate_profile_text(edited.display_name);
+    auto valid = pi::validate_profile_text(edited.display_name, language);
     if (!valid) return tl::unexpected(valid.error());
   }
   const bool contact = contact_changed(edited, loaded.rows);
@@ -65,7 +67,8 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
   }
   PublicIdentity confirmed = identity;
   if (name_changed || edited.chosen_handle) {
-    auto submitted = pi::public_identity_submit(session, identity, edited.display_name, edited.chosen_handle);
+    auto submitted = pi::public_identity_submit(session, identity, edited.display_name, edited.chosen_handle,
+                                                language);
     if (!submitted) {
       const std::string lead = contact || description
                                    ? "Contact details were saved, but the display name was not confirmed. Retry Save."

@@ -115,7 +115,7 @@ TEST(PictureCache, EvictsTheLeastUsedKeyWithItsDecodedCopies) {
   PictureCache cache;
   auto image = std::make_shared<const qim::vantrel_image::RgbaImage>();
   for (int i = 0; i < 40; ++i) picture_cache_store(cache, "k" + std::to_string(i), "b", 512, image);
-  ASSERT_TRUE(shell::drawers::picture_cache_get(cache, "k0"));  // k0 is used again
+  ASSERT_TRUE(core::kd_core::picture_cache_get(cache, "k0"));  // k0 is used again
   picture_cache_store(cache, "k40", "b", 512, image);
   EXPECT_EQ(cache.encoded.size(), 40u);
   EXPECT_TRUE(cache.encoded.count("k0"));

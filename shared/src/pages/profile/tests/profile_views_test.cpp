@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/profile/profile_views.h"
-#include "shell/pages/page_views.h"
+#include "ui_common/page_root.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -15,8 +15,8 @@ namespace vc = qim::vantrel_controller;
 // Built on the page root the host gives it, as the host arranges it.
 TEST(ProfileViews, TheFieldsAndButtonsSpanThePage) {
   auto c = vc::controller_new({800, 600, 1});
-  const shell::pages::Rect area{0, 0, 1, 1};
-  const auto root = shell::pages::empty_page_root(*c, area);
+  const qim::vantrel_widgets::Rect area{0, 0, 1, 1};
+  const auto root = ui_common::empty_page_root(*c, area);
   const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, 23);
   qim::vantrel_templates::template_arrange(root, *c, area);
   vc::controller_ensure_layout(*c);

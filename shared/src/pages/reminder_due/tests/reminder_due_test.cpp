@@ -41,7 +41,7 @@ struct Reminders : ::testing::Test {
   qim::platform::SoundPlayer player;
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({800, 600, 1});
   rt::OverlayHandle overlays = rt::overlay_runtime_new();
-  ReminderPresenter presenter{{state, store, std::make_shared<shell::pages::ShellStateCell>(), &player}};
+  ReminderPresenter presenter{{state, store, std::make_shared<ui_common::ShellStateCell>(), &player}};
 };
 
 TEST_F(Reminders, TwoDuesOfOneReminderShowOneDialogAndGoTogether) {

@@ -3,9 +3,9 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/replies.h"
 #include "pages/test/posts_views.h"
-#include "shell/pages/page_views.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_profile/fake_posts.h"
+#include "ui_common/page_root.h"
 #include "vantrel_controller/controller_table.h"
 
 namespace qim_app_shared::pages::posts {
@@ -20,7 +20,7 @@ class PostsPageTest : public tavik::testing::ClientServicesTest {
     ClientServicesTest::SetUp();
     fake = std::make_unique<tavik::testing::FakePosts>(server());
     c = vc::controller_new({800, 600, 1});
-    root = shell::pages::empty_page_root(*c, {0, 0, 1, 1});
+    root = ui_common::empty_page_root(*c, {0, 0, 1, 1});
     views = posts_views_build(*c, root.content, page, std::make_shared<std::size_t>(0));
   }
   void TearDown() override {

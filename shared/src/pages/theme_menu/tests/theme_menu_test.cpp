@@ -34,7 +34,7 @@ TEST(ThemeMenu, WidthStaysWithinItsBoundsInEveryLanguage) {
 }
 
 TEST(ThemeMenu, ChoosingTheCurrentThemeStillSendsTheCommand) {
-  auto shell = std::make_shared<shell::pages::ShellStateCell>();
+  auto shell = std::make_shared<ui_common::ShellStateCell>();
   shell->lock()->theme = 4;
   auto controller = vc::controller_new({800, 600, 1});
   rt::OverlayHandle overlays = rt::overlay_runtime_new();
@@ -42,9 +42,9 @@ TEST(ThemeMenu, ChoosingTheCurrentThemeStillSendsTheCommand) {
   rt::overlay_build_frame(overlays, *controller);
   ASSERT_TRUE(rt::overlay_route_input(overlays, *controller, rt::OverlayKey::Next));  // the first entry
   ASSERT_TRUE(rt::overlay_route_input(overlays, *controller, rt::OverlayKey::Activate));
-  const auto commands = shell::pages::host_command_take_all(*shell);
+  const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0].kind, shell::pages::HostCommandKind::SetTheme);
+  EXPECT_EQ(commands[0].kind, ui_common::HostCommandKind::SetTheme);
   EXPECT_EQ(commands[0].argument, 4);
 }
 

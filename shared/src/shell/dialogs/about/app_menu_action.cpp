@@ -4,7 +4,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "shell/dialogs/about/about_dialog.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_theme/theme.h"
@@ -17,7 +17,7 @@ namespace {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace menu = qim::vantrel_overlay::menu;
 namespace rt = qim::vantrel_overlay::runtime;
-using pages::HostCommandKind;
+using ui_common::HostCommandKind;
 
 constexpr float kLanguageMenuWidth = 248.0f;
 
@@ -27,8 +27,8 @@ constexpr std::array<std::uint32_t, 24> kLanguageNameIds{15, 23, 24, 25, 26, 27,
 
 std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
 
-void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  if (shell) pages::host_command_push(*shell, {.kind = kind, .argument = argument});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = argument});
 }
 
 void two_choices(const AppMenuAction& action) {
@@ -113,11 +113,11 @@ void app_menu_action(const AppMenuAction& action) {
   }
 }
 
-void language_chooser_select(const pages::ShellState& shell, std::size_t position) {
+void language_chooser_select(const ui_common::ShellState& shell, std::size_t position) {
   if (position < kLanguageMenuOrder.size()) push(shell, HostCommandKind::SetLanguage, kLanguageMenuOrder[position]);
 }
 
-void theme_chooser_select(const pages::ShellState& shell, std::size_t position) {
+void theme_chooser_select(const ui_common::ShellState& shell, std::size_t position) {
   if (position < kThemeChooserOrder.size()) push(shell, HostCommandKind::SetTheme, kThemeChooserOrder[position]);
 }
 

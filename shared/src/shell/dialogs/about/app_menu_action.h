@@ -57,8 +57,8 @@ inline constexpr std::array<std::uint8_t, 24> kLanguageMenuOrder{23, 1, 10, 15, 
 inline constexpr std::array<std::uint8_t, 5> kThemeChooserOrder{4, 0, 1, 2, 3};
 
 /// A choice in the drawer's language chooser; a position past the list does nothing.
-void language_chooser_select(const pages::ShellState& shell, std::size_t position);
+void language_chooser_select(const ui_common::ShellState& shell, std::size_t position);
 /// A choice in the drawer's theme chooser; a position past the list does nothing.
-void theme_chooser_select(const pages::ShellState& shell, std::size_t position);
+void theme_chooser_select(const ui_common::ShellState& shell, std::size_t position);
 
 }  // namespace qim_app_shared::shell::dialogs::about

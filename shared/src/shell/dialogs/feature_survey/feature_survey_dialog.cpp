@@ -89,7 +89,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
     return;
   }
   FeedbackRequest request = state.prepared ? *state.prepared : feature_survey_request(state.choices, state.other_text.text->get());
-  if (auto broken = request.validate()) {
+  if (auto broken = request.validate(ui_language())) {
     state.status = *broken;
     return;
   }

@@ -8,7 +8,7 @@
 namespace qim_app_shared::shell::drawers {
 namespace {
 
-using pages::PageKind;
+using ui_common::PageKind;
 
 std::vector<std::string> labels(const std::vector<AppMenuEntry>& entries) {
   std::vector<std::string> out;

@@ -14,7 +14,7 @@ namespace qim_app_shared::shell::drawers {
 namespace {
 
 namespace ctl = qim::vantrel_controller;
-using pages::HostCommandKind;
+using ui_common::HostCommandKind;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 
 class AppMenuSyncTest : public ::testing::Test {
@@ -39,7 +39,7 @@ class AppMenuSyncTest : public ::testing::Test {
   T* row_widget(std::size_t row) { return ctl::controller_widget_as<T>(*c, rows().at(row)); }
 
   std::unique_ptr<ctl::VantrelController> c = ctl::controller_new({.width = 800, .height = 1200, .scale = 1});
-  pages::ShellState shell = std::make_shared<pages::ShellStateCell>();
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
   WidgetId list = 0;
   DrawerState state;
   AppMenuCaches caches;
@@ -80,10 +80,10 @@ TEST_F(AppMenuSyncTest, ChoosingAPageQueuesTheGoThenTheClose) {
   sync(true);
   // Rows: header, Calendar, Wellbeing, Contacts, Reminders, ...
   row_widget<VantrelButton>(4)->on_tap({});
-  const auto commands = pages::host_command_take_all(*shell);
+  const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 2u);
-  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::GoToPage,
-                                             .argument = std::uint8_t(pages::PageKind::Reminders)}));
+  EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::GoToPage,
+                                             .argument = std::uint8_t(ui_common::PageKind::Reminders)}));
   EXPECT_EQ(commands[1].kind, HostCommandKind::CloseDrawer);
 }
 
@@ -93,9 +93,9 @@ TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
   ASSERT_NE(theme, nullptr);
   EXPECT_EQ(*theme->selected, 0);  // Classic Light, the starting theme
   theme->on_change->callback({.option = theme->options[0], .index = 0});
-  const auto commands = pages::host_command_take_all(*shell);
+  const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::SetTheme, .argument = 4}));
+  EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::SetTheme, .argument = 4}));
 }
 
 TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(23), 172.0f); }

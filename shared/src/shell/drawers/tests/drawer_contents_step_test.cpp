@@ -32,12 +32,12 @@ class DrawerContentsStepTest : public ::testing::Test {
     contents.app_menu.shell = shell;
   }
   void step(bool refresh = false) {
-    const pages::ShellSharedState copy = *shell->lock();
+    const ui_common::ShellSharedState copy = *shell->lock();
     drawer_contents_step(*c, d, contents, copy, {}, refresh);
   }
   void open(DrawerContent content, bool animate) {
     pages::DrawerAnimation::set_open(*shell->lock(), content == DrawerContent::Calendars ? 1 : 0, std::uint8_t(content),
-                                     animate, pages::Instant{});
+                                     animate, ui_common::Instant{});
   }
   std::vector<WidgetId> mounted(const DrawerStateRef& s) { return s->window ? s->window->mounted_items : std::vector<WidgetId>{}; }
   std::vector<const void*> widgets(const DrawerStateRef& s) {
@@ -47,10 +47,10 @@ class DrawerContentsStepTest : public ::testing::Test {
   }
 
   std::unique_ptr<ctl::VantrelController> c = ctl::controller_new({.width = 900, .height = 800, .scale = 1});
-  pages::ShellState shell = std::make_shared<pages::ShellStateCell>();
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
   DrawersContainer d;
   DrawerContents contents;
-  search::EventSearch search = search::event_search_state_new();
+  ui_common::EventSearch search = ui_common::event_search_state_new();
   std::vector<CalendarDrawerRow> calendar_rows{{.title = "Your calendars", .in_own_section = true, .kind = CalendarDrawerRowKind::SectionHeader},
                                                {.title = "Other calendars", .kind = CalendarDrawerRowKind::OtherCalendarsHeader}};
   int app_models = 0, calendar_models = 0;
@@ -93,7 +93,7 @@ TEST_F(DrawerContentsStepTest, AddButtonAsksForAttentionOnlyWhileTheCalendarDraw
   const WidgetId add = *d.calendar_drawer_runtime->add_button;
   EXPECT_TRUE(ctl::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*c, add)->attention);
   pages::close_drawer(*shell->lock(), false, {});
-  const pages::ShellSharedState copy = *shell->lock();
+  const ui_common::ShellSharedState copy = *shell->lock();
   drawers_container_sync(*c, d, {.shell = copy, .search = search, .viewport = c->viewport});
   EXPECT_FALSE(ctl::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*c, add)->attention);
 }

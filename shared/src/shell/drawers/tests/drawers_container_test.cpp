@@ -16,7 +16,7 @@ namespace qim_app_shared::shell::drawers {
 namespace {
 
 namespace ctl = qim::vantrel_controller;
-using pages::HostCommandKind;
+using ui_common::HostCommandKind;
 
 class DrawersContainerTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class DrawersContainerTest : public ::testing::Test {
     sync();
   }
   void sync() {
-    const pages::ShellSharedState copy = *shell->lock();
+    const ui_common::ShellSharedState copy = *shell->lock();
     drawers_container_sync(*c, d, {.shell = copy, .search = search, .viewport = viewport, .signed_in = true});
     ctl::controller_ensure_layout(*c);
   }
@@ -39,8 +39,8 @@ class DrawersContainerTest : public ::testing::Test {
 
   const LayoutContext viewport{.width = 900, .height = 700, .scale = 1};
   std::unique_ptr<ctl::VantrelController> c = ctl::controller_new(viewport);
-  pages::ShellState shell = std::make_shared<pages::ShellStateCell>();
-  search::EventSearch search = search::event_search_state_new();
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
+  ui_common::EventSearch search = ui_common::event_search_state_new();
   DrawersContainer d;
 };
 
@@ -52,22 +52,22 @@ TEST_F(DrawersContainerTest, ClosedDrawerHidesEverything) {
 }
 
 TEST_F(DrawersContainerTest, OneScrimTapQueuesOneCloseWhileTheDrawerOpens) {
-  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, true, pages::Instant{});
+  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, true, ui_common::Instant{});
   shell->lock()->drawer.progress = 0.3f;  // part-way in
   sync();
   ASSERT_TRUE(visible(d.scrim));
   click({0.9f, 0.0f});  // right of the left drawer: the scrim
-  const auto commands = pages::host_command_take_all(*shell);
+  const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].kind, HostCommandKind::CloseDrawer);
 }
 
 TEST_F(DrawersContainerTest, ClosingDrawerStaysVisibleButTakesNoInput) {
-  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, false, pages::Instant{});
+  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, false, ui_common::Instant{});
   sync();
   EXPECT_EQ(hit_mode(d.scrim), 2);
   EXPECT_EQ(hit_mode(d.drawer), 2);
-  pages::close_drawer(*shell->lock(), true, pages::Instant{});
+  pages::close_drawer(*shell->lock(), true, ui_common::Instant{});
   shell->lock()->drawer.progress = 0.5f;
   sync();
   EXPECT_TRUE(visible(d.scrim));
@@ -76,7 +76,7 @@ TEST_F(DrawersContainerTest, ClosingDrawerStaysVisibleButTakesNoInput) {
   EXPECT_EQ(hit_mode(d.drawer), 0);
   EXPECT_FLOAT_EQ(ctl::controller_entry(*c, d.scrim)->opacity, 0.5f);
   click({0.9f, 0.0f});
-  EXPECT_TRUE(pages::host_command_take_all(*shell).empty());
+  EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
 }
 
 TEST_F(DrawersContainerTest, ListsFollowTheDrawerContent) {
@@ -115,12 +115,12 @@ TEST_F(DrawersContainerTest, BackdropTapClosesTheSearchPanel) {
   sync();
   click({0.0f, -0.9f});  // well below the app bar and the panel
   EXPECT_FALSE(shell->lock()->search_panel.open_target);
-  EXPECT_TRUE(pages::host_command_take_all(*shell).empty());
+  EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
 }
 
 TEST(DrawersResults, RowTapClosesThePanelAndShowsTheEvent) {
   auto c = ctl::controller_new({.width = 900, .height = 700, .scale = 1});
-  auto shell = std::make_shared<pages::ShellStateCell>();
+  auto shell = std::make_shared<ui_common::ShellStateCell>();
   std::function<void(const std::string&)> tap;
   std::optional<WidgetId> parent;
   const DrawersContainer d = build_drawers(
@@ -137,9 +137,9 @@ TEST(DrawersResults, RowTapClosesThePanelAndShowsTheEvent) {
   pages::DrawerAnimation::open(shell->lock()->search_panel, false, {});
   tap("event-7");
   EXPECT_FALSE(shell->lock()->search_panel.open_target);
-  const auto commands = pages::host_command_take_all(*shell);
+  const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0], (pages::HostCommand{.kind = HostCommandKind::ShowEventDetail, .text = "event-7"}));
+  EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::ShowEventDetail, .text = "event-7"}));
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ namespace qim_app_shared::shell::app_bar {
 
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using pages::HostCommand;
-using pages::HostCommandKind;
-using pages::PageKind;
+using ui_common::HostCommand;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
 using vc::LayoutProps;
 using vw::vantrel_button::VantrelButton;
 using vw::vantrel_dropdown::VantrelDropdown;
@@ -60,8 +60,8 @@ LayoutProps sized(float width, float height) {
   return p;
 }
 
-void push(const pages::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  pages::host_command_push(*shell, HostCommand{kind, argument, {}});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
+  ui_common::host_command_push(*shell, HostCommand{kind, argument, {}});
 }
 
 std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) {
@@ -93,7 +93,7 @@ void style_for(VantrelButton& button, std::uint8_t code) {
   }
 }
 
-std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, const pages::ShellState& shell,
+std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, const ui_common::ShellState& shell,
                                                  const Overlay& overlay, const AppBarFrame& f) {
   const bool animate = f.animate;
   if (action.variant == ActionVariant::ViewPicker) {
@@ -153,7 +153,7 @@ bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& ac
 std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId group,
                                               std::vector<MountedAppBarAction> old,
                                               const std::vector<AppBarAction>& entries,
-                                              const pages::ShellState& shell, const Overlay& overlay,
+                                              const ui_common::ShellState& shell, const Overlay& overlay,
                                               const AppBarFrame& f, std::optional<WidgetId> first = std::nullopt) {
   std::vector<MountedAppBarAction> kept;
   std::vector<WidgetId> order;
@@ -214,7 +214,7 @@ std::optional<PageKind> view_picker_page(std::int64_t index) {
   }
 }
 
-void app_bar_action_on_click(const pages::ShellState& shell, std::uint8_t code, std::uint8_t argument, bool) {
+void app_bar_action_on_click(const ui_common::ShellState& shell, std::uint8_t code, std::uint8_t argument, bool) {
   switch (code) {
     case 0: push(shell, HostCommandKind::GoToToday); return;
     case 1: push(shell, HostCommandKind::OpenCalendarDrawer); return;
@@ -234,7 +234,7 @@ void app_bar_action_on_click(const pages::ShellState& shell, std::uint8_t code, 
   }
 }
 
-AppBarWidgets app_bar_build(vc::VantrelController& c, const pages::ShellState& shell, const Overlay&,
+AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellState& shell, const Overlay&,
                             const std::string& title, BarSlot slot, bool frameless) {
   AppBarWidgets bar;
   bar.slot = slot;
@@ -317,7 +317,7 @@ pages::Edges app_bar_edges(const pages::FrameMetrics& m, BarSlot slot, bool fram
   return {m.insets.left, w - m.insets.right, bottom - pages::kAppBarHeight, bottom};
 }
 
-void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const pages::ShellState& shell,
+void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common::ShellState& shell,
                   const Overlay& overlay, const AppBarModel& model, const AppBarFrame& f) {
   const float h = control_height();
   auto& search = *bar.search.state;

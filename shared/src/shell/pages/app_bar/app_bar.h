@@ -16,7 +16,7 @@
 
 #include "shell/pages/app_bar/app_bar_model.h"
 #include "shell/pages/shell_geometry.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButtonInput/vantrel_button_input.h"
 
@@ -70,7 +70,7 @@ struct AppBarFrame {
 };
 
 /// Builds a bar as a root widget; the menu button opens the app menu drawer.
-AppBarWidgets app_bar_build(qim::vantrel_controller::VantrelController& controller, const pages::ShellState& shell,
+AppBarWidgets app_bar_build(qim::vantrel_controller::VantrelController& controller, const ui_common::ShellState& shell,
                             const Overlay& overlay, const std::string& title, BarSlot slot, bool frameless);
 
 /// The bar's rectangle, logical units.
@@ -78,16 +78,17 @@ pages::Edges app_bar_edges(const pages::FrameMetrics& metrics, BarSlot slot, boo
 
 /// One frame of the bar.
 void app_bar_sync(qim::vantrel_controller::VantrelController& controller, AppBarWidgets& bar,
-                  const pages::ShellState& shell, const Overlay& overlay, const AppBarModel& model,
+                  const ui_common::ShellState& shell, const Overlay& overlay, const AppBarModel& model,
                   const AppBarFrame& frame);
 
 /// The first anchor registered for `code`; none when the bar shows no such action.
 std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, std::uint8_t code);
 
 /// What tapping an action asks of the host.
-void app_bar_action_on_click(const pages::ShellState& shell, std::uint8_t code, std::uint8_t argument, bool animate);
+void app_bar_action_on_click(const ui_common::ShellState& shell, std::uint8_t code, std::uint8_t argument,
+                             bool animate);
 
 /// The page kind of the view chooser's option; none for an index out of range.
-std::optional<pages::PageKind> view_picker_page(std::int64_t index);
+std::optional<ui_common::PageKind> view_picker_page(std::int64_t index);
 
 }  // namespace qim_app_shared::shell::app_bar

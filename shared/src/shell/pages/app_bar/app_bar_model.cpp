@@ -103,7 +103,7 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
 }
 
 std::optional<AppBarModel> page_icon_set(PageKind page, const IconSetInputs& in) {
-  if (!pages::is_calendar_page(page)) return std::nullopt;
+  if (!ui_common::is_calendar_page(page)) return std::nullopt;
   AppBarModel m;
   AppBarAction notifications = AppBarAction::icon("notifyread", 7);
   notifications.badge = in.unread_notifications;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 namespace qim_app_shared::shell::app_bar {
 
-using pages::PageKind;
+using ui_common::PageKind;
 
 enum class ActionVariant : std::uint8_t { ViewPicker = 0, IconAction = 1, TextAction = 2 };
 

@@ -5,8 +5,8 @@
 namespace qim_app_shared::shell::app_bar {
 namespace {
 
-using pages::HostCommand;
-using pages::HostCommandKind;
+using ui_common::HostCommand;
+using ui_common::HostCommandKind;
 
 TEST(AppBarActions, EachActionCodeAsksTheHostForItsCommand) {
   struct Case {
@@ -29,9 +29,9 @@ TEST(AppBarActions, EachActionCodeAsksTheHostForItsCommand) {
       {200, 0, {HostCommandKind::ReloadCalendarList, 0, {}}},
   };
   for (const Case& k : cases) {
-    auto shell = std::make_shared<pages::ShellStateCell>();
+    auto shell = std::make_shared<ui_common::ShellStateCell>();
     app_bar_action_on_click(shell, k.code, k.argument, true);
-    const auto queued = pages::host_command_take_all(*shell);
+    const auto queued = ui_common::host_command_take_all(*shell);
     ASSERT_EQ(queued.size(), 1u) << int(k.code);
     EXPECT_EQ(queued.front(), k.command) << int(k.code);
   }

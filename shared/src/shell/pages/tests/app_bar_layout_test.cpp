@@ -20,7 +20,7 @@ TEST(AppBarLayout, TheWellbeingBarsTextButtonsAreWideEnoughForTheirLabelsInEvery
   for (std::uint8_t language = 0; language < 24; ++language) {
     SCOPED_TRACE(int(language));
     auto c = vc::controller_new({1000, 800, 1});
-    auto shell = std::make_shared<pages::ShellStateCell>();
+    auto shell = std::make_shared<ui_common::ShellStateCell>();
     auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
     AppBarFrame f;
     f.metrics.width_px = 1000;

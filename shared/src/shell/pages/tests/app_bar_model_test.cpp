@@ -36,7 +36,7 @@ TEST(PageIconSet, CalendarPagesCarryTheEverydayActionsAndOtherPagesNone) {
   }
   EXPECT_TRUE(page_icon_set(PageKind::CalendarMonth, in)->left[1].toggled);
   EXPECT_FALSE(page_icon_set(PageKind::CalendarDay, {})->left.front().badge);
-  for (int code = 5; code < pages::kPageKindCount; ++code) EXPECT_FALSE(page_icon_set(PageKind(code), in));
+  for (int code = 5; code < ui_common::kPageKindCount; ++code) EXPECT_FALSE(page_icon_set(PageKind(code), in));
 }
 
 TEST(AppBarModel, TopBarsByPage) {

@@ -32,7 +32,7 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     SCOPED_TRACE(k.title);
     const float w = 829, h = 972;
     auto c = vc::controller_new({w, h, 1});
-    auto shell = std::make_shared<pages::ShellStateCell>();
+    auto shell = std::make_shared<ui_common::ShellStateCell>();
     auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
     AppBarFrame f;
     f.metrics.width_px = w;

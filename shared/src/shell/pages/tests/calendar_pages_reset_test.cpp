@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::PageKind;
+
 namespace {
 
 namespace cal = qim::vantrel_widgets::vantrel_calendar;

@@ -6,6 +6,11 @@
 #include "shell/pages/drawer_animation.h"
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::Instant;
+using ui_common::ShellSharedState;
+using ui_common::ShellStateCell;
+
 namespace {
 
 constexpr auto kLeft = std::uint8_t(DrawerEdge::Left);

@@ -20,6 +20,12 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::PageKind;
+using ui_common::ShellState;
+using ui_common::ShellStateCell;
+using ui_common::kPageKindCount;
+
 namespace {
 
 namespace vc = qim::vantrel_controller;

@@ -8,6 +8,11 @@
 #include "shell/pages/drawer_animation.h"
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::Instant;
+using ui_common::PageKind;
+using ui_common::ShellSharedState;
+
 namespace {
 
 using enum PageKind;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::ShellSharedState;
+
 namespace {
 
 namespace ov = qim::vantrel_overlay::runtime;

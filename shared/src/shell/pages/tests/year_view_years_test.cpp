@@ -14,6 +14,9 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
 namespace qim_app_shared::shell::pages {
+
+using ui_common::PageKind;
+
 namespace {
 
 namespace vc = qim::vantrel_controller;

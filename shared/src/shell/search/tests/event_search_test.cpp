@@ -6,13 +6,18 @@
 
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdSockets/backend_config.h"
-#include "shell/pages/shell_shared_state.h"
 #include "shell/search/event_search_step.h"
 #include "shell/search/search_field.h"
 #include "testing/fake_calendar/fake_event_search.h"
+#include "ui_common/shell_shared_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::shell::search {
+
+using ui_common::EventSearch;
+using ui_common::EventSearchFound;
+using ui_common::event_search_state_new;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -47,27 +52,27 @@ class EventSearchTest : public core::horlane::testing::ClientFixture {
     ClientFixture::TearDown();
   }
 
-  void type(std::string_view text, pages::Instant at) { search_field_changed(search, shell, text, false, at); }
-  bool step(pages::Instant at) {
+  void type(std::string_view text, ui_common::Instant at) { search_field_changed(search, shell, text, false, at); }
+  bool step(ui_common::Instant at) {
     SearchStepInputs in{.animate_drawers = false, .store = &store, .now = at};
     return event_search_step(*shell.lock(), search, in);
   }
   // Lets a launched search finish, then runs the frame that takes its answer.
-  bool settle_and_step(pages::Instant at) {
+  bool settle_and_step(ui_common::Instant at) {
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
     return step(at);
   }
   // The frame at `at` launches what is due; a quick answer may already be
   // taken in that frame, else in the next one after the search finished.
-  bool launch_and_settle(pages::Instant at) {
+  bool launch_and_settle(ui_common::Instant at) {
     const bool taken_at_once = step(at);
     return settle_and_step(at + 50ms) || taken_at_once;
   }
 
   EventSearch search = event_search_state_new();
-  pages::ShellStateCell shell;
+  ui_common::ShellStateCell shell;
   db::CalendarHandle store = db::CalendarHandle::create();
-  const pages::Instant t0 = pages::Instant{} + 100s;
+  const ui_common::Instant t0 = ui_common::Instant{} + 100s;
 };
 
 TEST(SearchableText, NeedsThreeLettersOrDigits) {

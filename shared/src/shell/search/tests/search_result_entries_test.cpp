@@ -6,6 +6,9 @@
 #include "shell/search/search_result_entries.h"
 
 namespace qim_app_shared::shell::search {
+
+using ui_common::SearchRow;
+
 namespace {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;

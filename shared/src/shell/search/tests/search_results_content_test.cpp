@@ -7,6 +7,11 @@
 #include "shell/search/search_results_content.h"
 
 namespace qim_app_shared::shell::search {
+
+using ui_common::EventSearch;
+using ui_common::SearchRow;
+using ui_common::event_search_state_new;
+
 namespace {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;

@@ -7,6 +7,7 @@
 namespace qim_app_shared::core::horlane::feedback {
 namespace {
 
+constexpr std::uint8_t kEnglish = 23;
 constexpr const char* kChooseKind = "Choose Bug report or Feature request.";
 constexpr const char* kTitleRule = "Enter a title of 1–240 UTF-8 bytes.";
 constexpr const char* kDescriptionRule = "Enter a description of 1–12000 UTF-8 bytes.";
@@ -58,7 +59,7 @@ TEST(FeedbackRequest, ValidationReportsTheFirstBrokenRule) {
     SCOPED_TRACE(c.name);
     FeedbackRequest r = valid();
     c.change(r);
-    auto got = r.validate();
+    auto got = r.validate(kEnglish);
     if (c.want) {
       EXPECT_EQ(got, std::optional<std::string>(c.want));
     } else {

@@ -10,6 +10,8 @@ namespace {
 using tavik::testing::FakeFeedback;
 using tavik::testing::FeedbackAnswer;
 
+constexpr std::uint8_t kEnglish = 23;
+
 class SubmitFeedback : public testing::ClientFixture {
  protected:
   FeedbackRequest request() {
@@ -25,7 +27,7 @@ class SubmitFeedback : public testing::ClientFixture {
 TEST_F(SubmitFeedback, SendsTheNineTextsTrimmedWithTheUuidAsStored) {
   FeedbackRequest r = request();
   r.request_uuid = "{0F8FAD5B-D9CB-469F-A165-70867728950E}";
-  EXPECT_EQ(submit_feedback(client(), r), FeedbackOutcome(Confirmed{}));
+  EXPECT_EQ(submit_feedback(client(), r, kEnglish), FeedbackOutcome(Confirmed{}));
   auto sent = service.requests("HAPI_SubmitFeedback");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].p1, "u1");
@@ -54,35 +56,35 @@ TEST_F(SubmitFeedback, OnlyTheConfirmingShapeConfirms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     intake.answer_next(c.answer);
-    const auto outcome = submit_feedback(client(), request());
+    const auto outcome = submit_feedback(client(), request(), kEnglish);
     EXPECT_EQ(outcome, c.confirmed ? FeedbackOutcome(Confirmed{}) : FeedbackOutcome(Unconfirmed{}));
   }
 }
 
 TEST_F(SubmitFeedback, ARefusalFailsWithTheServiceTextAndAnEndedSessionIsUnknown) {
   intake.answer_next(FeedbackAnswer::Refuse, "400001");
-  const auto refused = submit_feedback(client(), request());
+  const auto refused = submit_feedback(client(), request(), kEnglish);
   ASSERT_TRUE(std::holds_alternative<Failed>(refused));
   EXPECT_FALSE(std::get<Failed>(refused).text.empty());
   EXPECT_TRUE(signed_in());
 
   intake.answer_next(FeedbackAnswer::SessionEnded);
-  EXPECT_EQ(submit_feedback(client(), request()), FeedbackOutcome(Unconfirmed{}));
+  EXPECT_EQ(submit_feedback(client(), request(), kEnglish), FeedbackOutcome(Unconfirmed{}));
 }
 
 TEST_F(SubmitFeedback, AnInvalidRequestFailsWithoutBeingSent) {
   FeedbackRequest r = request();
   r.kind = "Bug";
-  EXPECT_EQ(submit_feedback(client(), r), FeedbackOutcome(Failed{"Choose Bug report or Feature request."}));
+  EXPECT_EQ(submit_feedback(client(), r, kEnglish), FeedbackOutcome(Failed{"Choose Bug report or Feature request."}));
   EXPECT_TRUE(service.requests("HAPI_SubmitFeedback").empty());
 }
 
 TEST_F(SubmitFeedback, TheServiceKeepsOneRecordPerRequestUuid) {
   const FeedbackRequest r = request();
   intake.answer_next(FeedbackAnswer::Silence);
-  EXPECT_EQ(submit_feedback(client(), r), FeedbackOutcome(Unconfirmed{}));
-  EXPECT_EQ(submit_feedback(client(), r), FeedbackOutcome(Confirmed{}));
-  EXPECT_EQ(submit_feedback(client(), request()), FeedbackOutcome(Confirmed{}));
+  EXPECT_EQ(submit_feedback(client(), r, kEnglish), FeedbackOutcome(Unconfirmed{}));
+  EXPECT_EQ(submit_feedback(client(), r, kEnglish), FeedbackOutcome(Confirmed{}));
+  EXPECT_EQ(submit_feedback(client(), request(), kEnglish), FeedbackOutcome(Confirmed{}));
   EXPECT_EQ(intake.deliveries(r.request_uuid), 2u);
   EXPECT_EQ(intake.records().size(), 2u);
 }

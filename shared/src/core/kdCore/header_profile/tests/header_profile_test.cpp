@@ -27,7 +27,7 @@ TEST_F(HeaderProfileLoad, EachPartIsJudgedAloneAndMirroredIntoTheHeader) {
   ASSERT_TRUE(loaded.profile_basic);
   ASSERT_TRUE(loaded.public_identity);
 
-  shell::drawers::ProfileCell cell;
+  ProfileCell cell;
   ASSERT_TRUE(header_profile_apply(loaded, cell));
   EXPECT_EQ(client_state_lock()->config_texts, *loaded.config);
   EXPECT_TRUE(client_state_lock()->profile_reply);
@@ -42,7 +42,7 @@ TEST_F(HeaderProfileLoad, EachPartIsJudgedAloneAndMirroredIntoTheHeader) {
 TEST_F(HeaderProfileLoad, AnAnswerForAnEarlierSignInChangesNothing) {
   const auto loaded = header_profile_load(current_session_snapshot());
   ++client_state_lock()->sign_in_generation;  // a newer sign-in of the same user
-  shell::drawers::ProfileCell cell;
+  ProfileCell cell;
   EXPECT_FALSE(header_profile_apply(loaded, cell));
   EXPECT_FALSE(cell.header_snapshot());
   EXPECT_FALSE(client_state_lock()->profile_reply);

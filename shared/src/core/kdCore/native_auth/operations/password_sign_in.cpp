@@ -1,6 +1,5 @@
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 
-#include "analytics/ledger_store.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/identity_client.h"
@@ -10,6 +9,7 @@
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
 #include "core/kdCore/persisted_session.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
@@ -18,7 +18,6 @@ namespace qim_app_shared::core::kd_core::native_auth {
 namespace {
 
 namespace ks = kd_sockets;
-using analytics::AccountEvent;
 
 std::string entry(const std::vector<std::string>& p3, std::size_t i) { return i < p3.size() ? p3[i] : std::string(); }
 
@@ -79,8 +78,8 @@ qim::Result<SignInOutcome> sign_in_within(const SignInOperation& op, const std::
   const bool has_refresh = !record.refresh_token.empty();
   const std::string state = record.account_state;
   if (auto c = session_commit(op, std::move(record), identity_token); !c) return tl::unexpected(c.error());
-  if (due) analytics::record_account_event(user, AccountEvent::account_verified);
-  if (create_account) analytics::record_account_event(user, AccountEvent::account_created);
+  if (due) report_account_event(user, AccountEvent::account_verified);
+  if (create_account) report_account_event(user, AccountEvent::account_created);
   if (auto c = auth_mark_awaiting_services(op); !c) return tl::unexpected(c.error());
   if (!has_refresh) {
     if (auto r = auth_require_sign_in(op,

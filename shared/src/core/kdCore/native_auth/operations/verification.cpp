@@ -1,6 +1,5 @@
 #include "core/kdCore/native_auth/operations/verification.h"
 
-#include "analytics/ledger_store.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
@@ -10,6 +9,7 @@
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/text_util.h"
@@ -19,7 +19,6 @@ namespace qim_app_shared::core::kd_core::native_auth {
 namespace {
 
 namespace ks = kd_sockets;
-using analytics::AccountEvent;
 
 constexpr std::int64_t kResendSpacingMs = 300'000;
 
@@ -82,7 +81,7 @@ qim::Result<SignInOutcome> verify_within(const SignInOperation& op, const std::s
   next.verification_event_due = true;
   const std::string user = next.user_uuid;
   if (auto c = session_commit(op, std::move(next), identity_token); !c) return tl::unexpected(c.error());
-  analytics::record_account_event(user, AccountEvent::account_verified);
+  report_account_event(user, AccountEvent::account_verified);
   set_sign_in_notice(op, "Email verified. Connecting Calendar\u2026");
   auto after = session_snapshot_for_operation(op);
   if (!after) return tl::unexpected(after.error());
@@ -129,7 +128,7 @@ qim::Result<void> request_within(const SignInOperation& op, const SessionSnapsho
   } else {
     notice += " The time of this request could not be saved: " + sent.error().message;
   }
-  analytics::record_account_event(session.user_uuid, AccountEvent::verification_email_requested);
+  report_account_event(session.user_uuid, AccountEvent::verification_email_requested);
   set_sign_in_notice(op, notice);
   return {};
 }

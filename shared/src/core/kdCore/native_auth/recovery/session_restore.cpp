@@ -2,11 +2,11 @@
 
 #include <atomic>
 
-#include "analytics/ledger_store.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_record.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
+#include "core/kdCore/product_events.h"
 #include "core/kdCore/session_record.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
@@ -96,7 +96,7 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
   }
   mark_client_state_changed();
   if (cp.account_state == "active" && cp.verification_event_due) {
-    analytics::record_account_event(cp.user_uuid, analytics::AccountEvent::account_verified);
+    report_account_event(cp.user_uuid, AccountEvent::account_verified);
   }
   if (auto adopted = restore_adopt_stored_session(op, std::move(stored), cp.user_uuid, cp.session_uuid,
                                                   cp.refresh_token);

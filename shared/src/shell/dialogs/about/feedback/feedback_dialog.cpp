@@ -165,7 +165,7 @@ void feedback_dialog_submit(FeedbackDialogState& state) {
     state.request.title = std::string(qim::trim_unicode_space(state.request.title));
     state.request.description = std::string(qim::trim_unicode_space(state.request.description));
   }
-  if (auto broken = state.request.validate()) {
+  if (auto broken = state.request.validate(feedback_language())) {
     state.status = *broken;
     return;
   }
@@ -215,7 +215,7 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();
     state->status = tr(12, 14);
-  } else if (*pending && (*pending)->validate()) {
+  } else if (*pending && (*pending)->validate(feedback_language())) {
     qim::log::warn(kLogTarget, "dropping a pending feedback request that fails its checks");
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();

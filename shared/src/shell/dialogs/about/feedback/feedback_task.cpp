@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "core/kdSockets/backend_config.h"
+#include "shell/dialogs/about/feedback/feedback_texts.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
 
 qim::Result<void> feedback_submit_task(const std::shared_ptr<FeedbackSlot>& slot, std::string status,
                                        const SignedInSnapshot& snapshot, FeedbackRequest request) {
   return client_task::launch_task(slot, std::move(status),
-                                  [snapshot, request = std::move(request)]() -> client_task::TaskResult<FeedbackOutcome> {
+                                  [snapshot, request = std::move(request),
+                                   language = feedback_language()]() -> client_task::TaskResult<FeedbackOutcome> {
                                     core::horlane::HorlaneClient client{snapshot, std::nullopt,
                                                                         core::kd_sockets::backend_config()};
-                                    return core::horlane::feedback::submit_feedback(client, request);
+                                    return core::horlane::feedback::submit_feedback(client, request, language);
                                   });
 }
 

@@ -1,12 +1,12 @@
 #include "shell/dialogs/about/app_menu_action.h"
 #include "shell/dialogs/about/tests/about_fixture.h"
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::dialogs::about {
 namespace {
 
-using pages::HostCommand;
-using pages::HostCommandKind;
+using ui_common::HostCommand;
+using ui_common::HostCommandKind;
 
 class AppMenu : public testing::AboutFixture {
  protected:
@@ -19,10 +19,10 @@ class AppMenu : public testing::AboutFixture {
     return a;
   }
   std::vector<HostCommand> commands() {
-    auto queue = pages::host_command_take_all(*shell);
+    auto queue = ui_common::host_command_take_all(*shell);
     return {queue.begin(), queue.end()};
   }
-  pages::ShellState shell = std::make_shared<pages::ShellStateCell>();
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
 };
 
 TEST_F(AppMenu, APageEntryGoesThereThenClosesTheDrawer) {

@@ -5,7 +5,7 @@
 
 #include "base/fatal.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
-#include "shell/drawers/drawer_icon.h"
+#include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -86,7 +86,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const WidgetId row = vc::controller_insert_child(c, card_id, vw::Rect{}, inside, flex(false, kRowSpacing));
   const auto* lock = catalogued("lockclosed", "Google Material closed-lock icon must be catalogued");
   vc::controller_insert_child(c, row, vw::Rect{}, fixed(kIcon, kIcon),
-                               std::make_unique<shell::drawers::DrawerIcon>(lock, theme.text_colour));
+                               std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
   auto text = std::make_unique<vw::vantrel_text::VantrelText>(kExplanation);
   text->font_size = 14;
   text->line_height = 20;

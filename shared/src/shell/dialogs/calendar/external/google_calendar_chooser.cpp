@@ -8,7 +8,7 @@
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "shell/drawers/calendar_drawer_rows.h"
-#include "shell/drawers/drawer_icon.h"
+#include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"

@@ -13,7 +13,7 @@
 #include "shell/dialogs/calendar/sharing/sharing_results.h"
 #include "shell/dialogs/calendar/sharing/sharing_rows.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
-#include "shell/drawers/drawer_icon.h"
+#include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -204,7 +204,7 @@ class SharingFrame {
       assert(icon && "QIM group icon must be registered");
       vc::LayoutProps small;
       small.min_width = small.max_width = small.min_height = small.max_height = 16;
-      vc::controller_insert_child(c, top, {}, small, std::make_unique<drawers::DrawerIcon>(icon, theme.text_colour));
+      vc::controller_insert_child(c, top, {}, small, std::make_unique<ui_common::DrawerIcon>(icon, theme.text_colour));
     }
     auto name = text(header.name, 14, true, theme.text_colour);
     name->wrap = false;

@@ -1,10 +1,10 @@
-#include "shell/drawers/profile_cell.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 
 #include <algorithm>
 
 #include "base/unicode_space.h"
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::core::kd_core {
 
 bool ProfileHeader::signed_in() const {
   return credentials.size() >= 3 && !credentials[0].empty() && !credentials[1].empty() && !credentials[2].empty();
@@ -58,4 +58,4 @@ void ProfileCell::set_cached_profile(std::optional<CachedProfile> profile) {
   m_cached = std::move(profile);
 }
 
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::core::kd_core

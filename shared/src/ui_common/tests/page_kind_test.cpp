@@ -1,10 +1,10 @@
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 namespace {
 
 using local_settings::LastViewedPage;
@@ -33,4 +33,4 @@ TEST(PageKind, ScreenNamesAreDistinctAndThePostsPageHasNone) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

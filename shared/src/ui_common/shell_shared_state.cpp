@@ -1,8 +1,8 @@
-#include "shell/pages/shell_shared_state.h"
+#include "ui_common/shell_shared_state.h"
 
 #include "core/kdSockets/runtime_services.h"
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 
 void host_command_push(ShellStateCell& shell, HostCommand command) {
   shell.lock()->commands.push_back(std::move(command));
@@ -15,4 +15,4 @@ std::deque<HostCommand> host_command_take_all(ShellStateCell& shell) {
   return taken;
 }
 
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

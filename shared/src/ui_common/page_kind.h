@@ -7,7 +7,7 @@
 
 #include "local_settings/local_settings.h"
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 
 enum class PageKind : std::uint8_t {
   CalendarAgenda = 0,
@@ -47,4 +47,4 @@ std::optional<local_settings::LastViewedPage> remembered_page(PageKind page);
 /// The analytics screen name; the posts page has none.
 std::optional<std::string_view> screen_name(PageKind page);
 
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

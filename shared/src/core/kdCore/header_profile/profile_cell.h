@@ -1,9 +1,9 @@
 #pragma once
-// The shell's profile cell: who is signed in (for the drawer's header), the
-// profile record last loaded for them, and a small cache of their pictures.
-// The host refreshes it from the signed-in session; the app menu and the
-// profile pages read it. Every access is a copy or a single map operation
-// under its lock.
+// The profile cell of the signed-in account: who is signed in (for the
+// drawer's header), the profile record last loaded for them, and a small
+// cache of their pictures. The header profile load refreshes it from the
+// signed-in session; the app menu and the profile pages read it. Every
+// access is a copy or a single map operation under its lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace qim::vantrel_image {
 struct RgbaImage;
 }
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::core::kd_core {
 
 using SharedImage = std::shared_ptr<const qim::vantrel_image::RgbaImage>;
 
@@ -89,4 +89,4 @@ class ProfileCell {
 
 using ProfileCellRef = std::shared_ptr<ProfileCell>;
 
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::core::kd_core

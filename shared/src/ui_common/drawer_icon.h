@@ -9,11 +9,11 @@ namespace qim::vantrel_icon {
 class IconSource;  // catalogue icons live for the whole run
 }
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::ui_common {
 
 class DrawerIcon final : public qim::vantrel_widgets::VantrelWidget {
  public:
-  static constexpr std::string_view kTypeName = "qim_app_shared::shell::drawers::DrawerIcon";
+  static constexpr std::string_view kTypeName = "qim_app_shared::ui_common::DrawerIcon";
   static constexpr qim::vantrel_widgets::WidgetTypeId kTypeId = qim::vantrel_widgets::widget_type_id(kTypeName);
 
   /// No icon draws nothing.
@@ -28,4 +28,4 @@ class DrawerIcon final : public qim::vantrel_widgets::VantrelWidget {
               const qim::vantrel_widgets::LayoutContext& ctx) override;
 };
 
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::ui_common

@@ -1,29 +1,30 @@
-#include "google_sign_in/google_sign_in_task.h"
+#include "pages/google_sign_in_task/google_sign_in_task.h"
 
 #include "core/kdSockets/runtime_services.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::pages::google_sign_in_task {
 namespace {
 
-namespace sd = pages::sign_in_dialogs;
+namespace gs = google_sign_in;
+namespace sd = sign_in_dialogs;
 namespace dlg = qim::vantrel_overlay::dialog;
 
 }  // namespace
 
-void google_sign_in_start(const pages::login::LoginCellsRef& login, const GoogleSignInCellsRef& google) {
-  auto channel = cancel_channel();
+void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInCellsRef& google) {
+  auto channel = gs::cancel_channel();
   const std::string title = sd::ui_text(2, 21);
   auto generation = login->slot->start(title);
   if (!generation) {
     sd::sign_in_message_dialog_show(login->overlay, sd::ui_text(20, 124), generation.error().message);
     return;
   }
-  GoogleAttempt attempt{channel.receiver, google->browser_returned};
+  gs::GoogleAttempt attempt{channel.receiver, google->browser_returned};
   core::kd_sockets::spawn_task([slot = login->slot, g = *generation, attempt = std::move(attempt),
                                 settings = google->settings]() mutable {
-    sd::finish_task(*slot, g, google_desktop_sign_in(std::move(attempt), settings));
+    sd::finish_task(*slot, g, gs::google_desktop_sign_in(std::move(attempt), settings));
   });
   google->browser_returned->store(false);
   {
@@ -52,7 +53,7 @@ void google_sign_in_start(const pages::login::LoginCellsRef& login, const Google
 }
 
 void google_sign_in_cancel(GoogleSignInCells& google) {
-  std::optional<CancelSender> sender;
+  std::optional<gs::CancelSender> sender;
   {
     std::lock_guard lock(google.cancel_mutex);
     sender.swap(google.cancel);
@@ -60,16 +61,16 @@ void google_sign_in_cancel(GoogleSignInCells& google) {
   if (sender) sender->send();
 }
 
-void google_sign_in_host_step(pages::login::LoginCells& login, GoogleSignInCells& google) {
+void google_sign_in_host_step(login::LoginCells& login, GoogleSignInCells& google) {
   if (google.browser_returned->exchange(false) && !login.slot->has_result()) {
     sd::show_progress_dialog(*login.progress, login.overlay, sd::ui_text(2, 21));
   }
   if (login.slot->has_result()) {
-    std::optional<CancelSender> dropped;
+    std::optional<gs::CancelSender> dropped;
     std::lock_guard lock(google.cancel_mutex);
     // Dropped without firing: the attempt has already ended.
     if (google.cancel) dropped.swap(google.cancel);
   }
 }
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::pages::google_sign_in_task

@@ -1,8 +1,8 @@
-#include "shell/pages/page_kind.h"
+#include "ui_common/page_kind.h"
 
 #include <array>
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 
 using local_settings::LastViewedPage;
 
@@ -52,4 +52,4 @@ std::optional<std::string_view> screen_name(PageKind page) {
   return name;
 }
 
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

@@ -1,8 +1,8 @@
 #pragma once
 // The shell's small shared record: the page shown and its history, the host
 // command queue, the drawer and search panel, the theme and the frame
-// statistics the shell shows. Shell widgets and the host share it; every
-// access is a short step under its lock.
+// statistics the shell shows. Shell widgets, the pages and the host share
+// it; every access is a short step under its lock.
 
 #include <chrono>
 #include <cstdint>
@@ -12,14 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "shell/pages/host_command.h"
-#include "shell/pages/page_kind.h"
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
+#include "ui_common/host_command.h"
+#include "ui_common/page_kind.h"
 #include "vantrel_widgets/widget/widget_types.h"
 
-namespace qim_app_shared::shell::pages {
-
-using Instant = std::chrono::steady_clock::time_point;
+namespace qim_app_shared::ui_common {
 
 /// Changes of one sliding panel: from `start_value` towards `target`, from
 /// `started_at` on; running while `started_at` is set.
@@ -49,7 +47,7 @@ struct ShellSharedState {
   std::uint8_t drawer_mode = 0;
   SlidingPanel search_panel;
   /// The event search's shared cells; none until the drawer areas are mounted.
-  search::EventSearch event_search;
+  EventSearch event_search;
 
   std::uint8_t calendar_list_mark = 0;
   std::uint8_t theme = 4;  // a ThemeChoice
@@ -90,4 +88,4 @@ void host_command_push(ShellStateCell& shell, HostCommand command);
 /// Moves the whole queue out, leaving it empty.
 std::deque<HostCommand> host_command_take_all(ShellStateCell& shell);
 
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

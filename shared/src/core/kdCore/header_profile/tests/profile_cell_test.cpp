@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/drawers/profile_cell.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "vantrel_image/rgba_image.h"
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::core::kd_core {
 namespace {
 
 TEST(ProfileDisplayName, NameElseOneAtAndTheHandle) {
@@ -50,4 +50,4 @@ TEST(ProfileHeader, SignedInNeedsTheFirstThreeTexts) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::core::kd_core

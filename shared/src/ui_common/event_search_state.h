@@ -13,7 +13,7 @@
 
 #include "client_task/task_slot.h"
 
-namespace qim_app_shared::shell::search {
+namespace qim_app_shared::ui_common {
 
 using Instant = std::chrono::steady_clock::time_point;
 /// One event row of the calendar service: its column texts.
@@ -70,4 +70,4 @@ struct EventSearch {
 /// A fresh, idle search with an empty slot.
 EventSearch event_search_state_new();
 
-}  // namespace qim_app_shared::shell::search
+}  // namespace qim_app_shared::ui_common

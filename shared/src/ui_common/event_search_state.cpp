@@ -1,6 +1,6 @@
-#include "shell/search/event_search_state.h"
+#include "ui_common/event_search_state.h"
 
-namespace qim_app_shared::shell::search {
+namespace qim_app_shared::ui_common {
 
 std::vector<SearchRow> EventSearchState::results_copy() { return lock()->result_rows; }
 
@@ -10,4 +10,4 @@ EventSearch event_search_state_new() {
   return {std::make_shared<EventSearchState>(), std::make_shared<SearchSlot>()};
 }
 
-}  // namespace qim_app_shared::shell::search
+}  // namespace qim_app_shared::ui_common

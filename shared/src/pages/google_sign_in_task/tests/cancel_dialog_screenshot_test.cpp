@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "google_sign_in/google_sign_in_task.h"
+#include "pages/google_sign_in_task/google_sign_in_task.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_google_sign_in.h"
 #include "testing/page_screenshot/page_screenshot.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::pages::google_sign_in_task {
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,7 +20,7 @@ TEST_F(GoogleCancelDialogScreenshot, TheDialogAsksToFinishInTheBrowser) {
   tavik::testing::FakeGoogleSignIn google(identity, "accounts.example.test");
   tavik::testing::PageScreenshot shot(800, 600);
   ASSERT_TRUE(shot.context) << shot.context.error().message;
-  auto login = std::make_shared<pages::login::LoginCells>();
+  auto login = std::make_shared<login::LoginCells>();
   login->overlay = shot.overlay;
   auto cells = std::make_shared<GoogleSignInCells>();
   cells->settings.authorization_host = "accounts.example.test";
@@ -37,8 +37,8 @@ TEST_F(GoogleCancelDialogScreenshot, TheDialogAsksToFinishInTheBrowser) {
   EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
   auto result = login->slot->take_result();
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), kSignInCancelled);
+  EXPECT_EQ(result->error(), google_sign_in::kSignInCancelled);
 }
 
 }  // namespace
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::pages::google_sign_in_task

@@ -5,7 +5,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::ui_common {
 
 using qim::vantrel_widgets::vantrel_button::ButtonStyle;
 
@@ -16,4 +16,4 @@ ButtonStyle drawer_style_from_theme();
 /// Every part compared; a NaN never equals, so such a style always counts as changed.
 bool drawer_style_eq(const ButtonStyle& a, const ButtonStyle& b);
 
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::ui_common

@@ -1,8 +1,8 @@
-#include "shell/drawers/drawer_style.h"
+#include "ui_common/drawer_style.h"
 
 #include <algorithm>
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::ui_common {
 namespace {
 
 using qim::vantrel_theme::PackedColour;
@@ -75,4 +75,4 @@ bool drawer_style_eq(const ButtonStyle& a, const ButtonStyle& b) {
          a.icon_emphasis_colour == b.icon_emphasis_colour;
 }
 
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::ui_common

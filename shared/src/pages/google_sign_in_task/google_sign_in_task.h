@@ -14,20 +14,20 @@
 #include "google_sign_in/google_desktop_sign_in.h"
 #include "pages/login/login_page.h"
 
-namespace qim_app_shared::google_sign_in {
+namespace qim_app_shared::pages::google_sign_in_task {
 
 struct GoogleSignInCells {
   std::mutex cancel_mutex;
-  std::optional<CancelSender> cancel;
+  std::optional<google_sign_in::CancelSender> cancel;
   std::shared_ptr<std::atomic<bool>> browser_returned = std::make_shared<std::atomic<bool>>(false);
-  GoogleSignInSettings settings;
+  google_sign_in::GoogleSignInSettings settings;
 };
 using GoogleSignInCellsRef = std::shared_ptr<GoogleSignInCells>;
 
-void google_sign_in_start(const pages::login::LoginCellsRef& login, const GoogleSignInCellsRef& google);
+void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInCellsRef& google);
 /// The cancel dialog's action: fires the signal once; later presses do nothing.
 void google_sign_in_cancel(GoogleSignInCells& google);
 /// The host's step, before the login slot's result is taken.
-void google_sign_in_host_step(pages::login::LoginCells& login, GoogleSignInCells& google);
+void google_sign_in_host_step(login::LoginCells& login, GoogleSignInCells& google);
 
-}  // namespace qim_app_shared::google_sign_in
+}  // namespace qim_app_shared::pages::google_sign_in_task

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qim_app_shared::shell::pages {
+namespace qim_app_shared::ui_common {
 
 enum class HostCommandKind : std::uint8_t {
   OpenDrawer = 0,          // argument: the panel
@@ -56,4 +56,4 @@ struct HostCommand {
   bool operator==(const HostCommand&) const = default;
 };
 
-}  // namespace qim_app_shared::shell::pages
+}  // namespace qim_app_shared::ui_common

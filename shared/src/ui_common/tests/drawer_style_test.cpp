@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "shell/drawers/drawer_style.h"
+#include "ui_common/drawer_style.h"
 
-namespace qim_app_shared::shell::drawers {
+namespace qim_app_shared::ui_common {
 namespace {
 
 TEST(DrawerStyle, DefaultPaletteValues) {
@@ -42,4 +42,4 @@ TEST(DrawerStyle, EqualityNoticesEveryThemeChange) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::shell::drawers
+}  // namespace qim_app_shared::ui_common
