@@ -234,7 +234,8 @@ function(tavik_add_layer_check)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_layers.py
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/module_graph.txt
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layer_check.stamp
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_BINARY_DIR}/module_graph.txt ${_files}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_SOURCE_DIR}/tools/layer_exceptions.txt
+            ${CMAKE_BINARY_DIR}/module_graph.txt ${_files}
     COMMENT "Checking that every module includes only what it links")
   add_custom_target(layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layer_check.stamp)
 endfunction()

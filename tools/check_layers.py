@@ -11,6 +11,9 @@ clients (core/) beneath the application services that use them.
 
 usage: check_layers.py SOURCE_ROOT MODULE_GRAPH
 MODULE_GRAPH holds one module a line: name|folder|deps,...|test_deps,...
+tools/layer_exceptions.txt lists includes still waiting to be moved, one
+"file: included file" a line; an exception that no longer occurs fails too,
+so the list only shrinks.
 """
 import os
 import re
@@ -44,6 +47,15 @@ def layer_problem(rel, trel):
 def is_test_file(rel):
     return ("/tests/" in "/" + rel or rel.endswith("_test.cpp")
             or (not rel.startswith("testing/") and "/testing/" in rel))
+
+
+def found_include(root, exception):
+    file, header = exception.split(": ", 1)
+    try:
+        text = open(os.path.join(root, file), encoding="utf-8", errors="replace").read()
+    except OSError:
+        return False
+    return any(header.endswith(h) for h in INCLUDE.findall(text))
 
 
 def main():
@@ -134,6 +146,21 @@ def main():
                     allowed = closure(m["deps"] + (m["test_deps"] if test else []))
                     if tmod not in allowed:
                         problems.append(f"{rel}: includes {trel} of module {tmod}, which {mod} does not link")
+    exceptions_path = os.path.join(root, "tools", "layer_exceptions.txt")
+    exceptions = set()
+    if os.path.exists(exceptions_path):
+        for line in open(exceptions_path, encoding="utf-8"):
+            line = line.strip()
+            if line and not line.startswith("#"):
+                exceptions.add(line)
+    def key(problem):
+        file, rest = problem.split(": ", 1)
+        return f"{file}: {next(w for w in rest.split() if '/' in w)}"
+    problems = [p for p in problems if key(p) not in exceptions]
+    seen = {key(p) for p in problems}
+    stale = sorted(e for e in exceptions if e not in seen and not found_include(root, e))
+    for e in stale:
+        problems.append(f"{e}: listed in tools/layer_exceptions.txt but no longer included; remove it")
     if problems:
         for p in sorted(problems):
             print(p)
