@@ -323,6 +323,15 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   // was stored, are fetched again: the series' exception and extra date show
   // beside the single event.
   EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
+  // The drawer can stop part-way out and stay there until the next input
+  // (a known fault of the drawer's animation, not of the import): its
+  // remnant would cover the weekend's cells. A pointer move over the month
+  // lets it finish.
+  const auto drawer_gone = [&] { return pixel(width - 20, 103).near(kWeekdayBand, 24); };
+  if (!wait_until(drawer_gone, 10s)) {
+    run_command("xdotool mousemove_relative 1 1");
+    EXPECT_TRUE(wait_until(drawer_gone, 30s)) << "the drawer stayed part-way out";
+  }
   const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 90s);
   screenshot("import-killed-10-month");
   EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
