@@ -327,11 +327,13 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   // (a known fault of the drawer's animation, not of the import): its
   // remnant would cover the weekend's cells. A pointer move over the month
   // lets it finish.
-  const auto drawer_gone = [&] { return pixel(width - 20, 103).near(kWeekdayBand, 24); };
-  if (!wait_until(drawer_gone, 10s)) {
-    run_command("xdotool mousemove_relative 1 1");
-    EXPECT_TRUE(wait_until(drawer_gone, 30s)) << "the drawer stayed part-way out";
+  const auto drawer_gone = [&] {
+    return pixel(width - 20, 103).near(kWeekdayBand, 4) && pixel(width / 2, 103).near(kWeekdayBand, 4);
+  };
+  for (int nudge = 0; nudge < 6 && !wait_until(drawer_gone, 5s); ++nudge) {
+    run_command("xdotool mousemove_relative 1 1 key Shift_L");
   }
+  EXPECT_TRUE(drawer_gone()) << "the drawer stayed part-way out";
   const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 90s);
   screenshot("import-killed-10-month");
   EXPECT_TRUE(shown) << new_calendar_cells() << " day cells show the imported events";
