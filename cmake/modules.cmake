@@ -189,7 +189,10 @@ function(tavik_add_test_programs)
     # Generous: a window run that restarts the application and waits on the
     # loopback services takes minutes on a loaded machine, and a limit a
     # passing run never reaches costs nothing.
-    gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
+    # Listing the cases of a large program under the sanitizers on a loaded
+    # machine takes longer than the 5 s CMake allows by default.
+    gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES TIMEOUT 600)
     add_dependencies(all_tests tests_${p})
   endforeach()
 endfunction()
