@@ -18,6 +18,7 @@
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "vantrel_theme/theme.h"
+#include "widget_adapters/input_button_text_table.h"
 
 namespace qim_app_shared::host {
 
@@ -65,6 +66,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // The service clients report account and calendar milestones; the
   // analytics ledger records them.
   core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
+  widget_adapters::install_input_button_texts();
 
   count_frames_when_asked(renderer, make_host);
   rt::DesktopApp app;

@@ -11,7 +11,6 @@
 namespace qim::vantrel_widgets::vantrel_date_time_picker {
 namespace {
 
-constexpr std::uint8_t kEnglish = 23;
 constexpr float kSettleEpsilon = 0.03f, kRestVelocity = 0.7f, kVerticalInset = 10.0f;
 constexpr int kFadeBands = 14;
 constexpr float kFadeDepthRows = 1.6f;
@@ -67,7 +66,7 @@ float column_gap(std::size_t wheels, float inset_width, float style_gap) {
 }
 
 VantrelDateTimePicker::VantrelDateTimePicker(DateTimePickerMode m)
-    : style(DateTimePickerStyle::from_theme()), texts(qim_app_shared::languages::calendar_texts_load(kEnglish)), mode(m) {
+    : style(DateTimePickerStyle::from_theme()), texts(calendar_localization::kEnglishCalendarTexts), mode(m) {
   for (WheelKind kind : mode_wheels(mode)) m_wheels.push_back(Wheel{kind});
   m_value = normalise(DateTimeValue{2026, 6, 20, 12, 0}, mode, limits());
   sync_positions();

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "languages/calendar_texts.h"
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelDateTimePicker/date_time_value.h"
 #include "vantrel_widgets/vantrelDateTimePicker/wheel_motion.h"
@@ -49,7 +49,7 @@ class VantrelDateTimePicker final : public AnyButtonAsPointer {
   explicit VantrelDateTimePicker(DateTimePickerMode mode);
 
   DateTimePickerStyle style;
-  qim_app_shared::languages::CalendarTextSet texts;
+  calendar_localization::CalendarTextSet texts;
   std::shared_ptr<DateTimeChange> on_change;
   std::int32_t min_year = 1900, max_year = 2100, minute_step = 1;
   bool no_wrap = false, interactive = true;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "languages/translate.h"
-#include "local_settings/settings_store.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelInputButton/input_button_texts.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
@@ -93,11 +92,6 @@ class DateTimeBody final : public vantrel_overlay::dialog::DialogBodyBuilder {
   DateTimeContentState m_state;
 };
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = static_cast<std::uint8_t>(qim_app_shared::local_settings::load_local_settings().language);
-  return std::string(qim_app_shared::languages::translate(language, section, id));
-}
-
 }  // namespace
 
 void set_date_time_content_maker(DateTimeContentMaker maker, DateTimeWidthRule width) {
@@ -141,11 +135,12 @@ void open_picker_dialog(const OverlayHandle& overlay, std::string title, DateTim
   content.max_size = std::array<float, 2>{width, 0};
   content.min_size.reset();
   content.padding = vantrel_overlay::runtime::Insets{kPadding, kPadding, kPadding, kPadding};
+  const InputButtonTexts texts = InputButtonTexts::for_ui_language();
   vantrel_overlay::dialog::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = std::string(texts.cancel);
   cancel.closes = true;
   vantrel_overlay::dialog::DialogButton set;
-  set.label = ui_text(1, 11);
+  set.label = std::string(texts.set);
   set.is_default = true;
   set.action = [state, callback, applied](OverlayHandle& handle, OverlayId id, WidgetId) {
     const DateTimeResult result = date_time_result(state);

@@ -1,34 +1,20 @@
 #include "vantrel_widgets/vantrelInputButton/input_button_texts.h"
 
-#include "languages/translate.h"
+#include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
-namespace {
-constexpr std::uint8_t kEnglish = 23;
-}
 
-InputButtonTexts InputButtonTexts::english() {
-  InputButtonTexts t;
-  t.calendar = qim_app_shared::languages::calendar_texts_load(kEnglish);
-  return t;
-}
+InputButtonTexts InputButtonTexts::english() { return InputButtonTexts{}; }
 
 InputButtonTexts InputButtonTexts::for_language(std::uint8_t language) {
-  using qim_app_shared::languages::translate;
-  InputButtonTexts t;
-  t.calendar = qim_app_shared::languages::calendar_texts_load(language);
-  t.cancel = translate(language, 1, 2);
-  t.set = translate(language, 1, 11);
-  t.close = translate(language, 1, 1);
-  t.search = translate(language, 1, 9);
-  t.select_option = translate(language, 11, 53);
-  t.value = translate(language, 11, 54);
-  t.telephone = translate(language, 11, 49);
-  t.telephone_number = translate(language, 6, 49);
-  t.country_code = translate(language, 11, 55);
-  t.colour = translate(language, 17, 10);
-  t.date_time = translate(language, 11, 56);
-  return t;
+  const InputButtonTextSource& source = input_button_text_source();
+  return source.texts ? source.texts(language) : english();
+}
+
+InputButtonTexts InputButtonTexts::for_ui_language() {
+  const InputButtonTextSource& source = input_button_text_source();
+  if (!source.texts || !source.ui_language) return english();
+  return source.texts(source.ui_language());
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "languages/calendar_texts.h"
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 
 struct InputButtonTexts {
-  qim_app_shared::languages::CalendarTextSet calendar;
+  calendar_localization::CalendarTextSet calendar = calendar_localization::kEnglishCalendarTexts;
   std::string_view cancel = "Cancel";
   std::string_view set = "Set";
   std::string_view close = "Close";
@@ -24,8 +24,11 @@ struct InputButtonTexts {
 
   /// The English texts a new button starts with.
   static InputButtonTexts english();
-  /// All texts in `language` (an index of the UI text table).
+  /// All texts in `language` (an index of the application's text table), from
+  /// the installed text source; English when none is installed.
   static InputButtonTexts for_language(std::uint8_t language);
+  /// All texts in the language the user's settings name now.
+  static InputButtonTexts for_ui_language();
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

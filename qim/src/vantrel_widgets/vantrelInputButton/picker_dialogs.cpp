@@ -49,7 +49,7 @@ DialogBodyHook content_height_hook(WidgetId main, float requested) {
 
 class DateBody final : public DialogBodyBuilder {
  public:
-  DateBody(qim_app_shared::languages::CalendarTextSet texts, std::shared_ptr<DateTimeValue> pending, CivilDate initial)
+  DateBody(calendar_localization::CalendarTextSet texts, std::shared_ptr<DateTimeValue> pending, CivilDate initial)
       : m_texts(texts), m_pending(std::move(pending)), m_initial(initial) {}
 
   DialogBodyHook build(OverlayHandle&, VantrelController& c, DialogBodyContext& ctx) override {
@@ -71,7 +71,7 @@ class DateBody final : public DialogBodyBuilder {
   }
 
  private:
-  qim_app_shared::languages::CalendarTextSet m_texts;
+  calendar_localization::CalendarTextSet m_texts;
   std::shared_ptr<DateTimeValue> m_pending;
   CivilDate m_initial;
 };
@@ -194,7 +194,7 @@ bool confirm_select(const std::vector<InputOption>& options, const std::string& 
   return true;
 }
 
-std::shared_ptr<DialogBodyBuilder> date_picker_body(qim_app_shared::languages::CalendarTextSet texts,
+std::shared_ptr<DialogBodyBuilder> date_picker_body(calendar_localization::CalendarTextSet texts,
                                                     std::shared_ptr<DateTimeValue> pending, CivilDate initial) {
   return std::make_shared<DateBody>(texts, std::move(pending), initial);
 }

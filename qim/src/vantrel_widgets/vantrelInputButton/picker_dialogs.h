@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "languages/calendar_texts.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 #include "vantrel_widgets/vantrelDateTimePicker/date_time_value.h"
 #include "vantrel_widgets/vantrelInputButton/input_value.h"
@@ -36,7 +36,7 @@ bool confirm_select(const std::vector<InputOption>& options, const std::string& 
                     const FieldBinding& binding, const ValueCallback& on_value);
 
 /// A day-month-year wheel picker starting on `initial`; each change lands in `pending`.
-std::shared_ptr<DialogBodyBuilder> date_picker_body(qim_app_shared::languages::CalendarTextSet texts,
+std::shared_ptr<DialogBodyBuilder> date_picker_body(calendar_localization::CalendarTextSet texts,
                                                     std::shared_ptr<DateTimeValue> pending, CivilDate initial);
 /// A country dropdown over a digits-only number field; Enter in the field runs
 /// `submit` and closes the dialog, as its confirm button does.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "local_settings/settings_store.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
@@ -45,8 +44,8 @@ VantrelInputButton::VantrelInputButton() : today(local_today) {
 }
 
 VantrelInputButton VantrelInputButton::localize() && {
-  const auto language = static_cast<std::uint8_t>(qim_app_shared::local_settings::load_local_settings().language);
-  return std::move(*this).localize_to(language);
+  texts = InputButtonTexts::for_ui_language();
+  return std::move(*this);
 }
 
 VantrelInputButton VantrelInputButton::localize_to(std::uint8_t language) && {

@@ -43,9 +43,10 @@ class VantrelInputButton final : public VantrelWidget {
   VantrelInputButton();
 
   // ---- builders ----
-  /// Texts in the UI language of the local settings.
+  /// Texts in the user's UI language, from the installed text source (see
+  /// input_button_text_source.h); English when none is installed.
   VantrelInputButton localize() &&;
-  /// Texts in `language` (an index of the UI text table).
+  /// Texts in `language` (an index of the application's text table).
   VantrelInputButton localize_to(std::uint8_t language) &&;
   VantrelInputButton with_overlay(vantrel_overlay::runtime::OverlayHandle handle) &&;
   VantrelInputButton with_binding(std::shared_ptr<BoundTextCell> text, std::shared_ptr<std::uint64_t> revision) &&;

@@ -10,6 +10,7 @@
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 #include "vantrel_widgets/vantrelInputButton/picker_dialogs.h"
 #include "vantrel_widgets/vantrelInputButton/picker_seams.h"
+#include "vantrel_widgets/vantrelInputButton/tests/german_text_source.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -128,6 +129,18 @@ TEST(DateDialog, SetWritesThePickedDayAndCancelNothing) {
   EXPECT_FALSE(v.with_time);
   EXPECT_EQ(v.text, "2024-02-04");
   EXPECT_EQ(v.label, "Birthday");
+  EXPECT_FALSE(f.dialog_open());
+}
+
+TEST(DateDialog, SpeaksTheLanguageOfTheButtonsTexts) {
+  testing::GermanTextSource source;
+  FieldDialog f;
+  f.button = std::move(f.button).localize();
+  f.button.kind = InputKind::Date;
+  f.button.binding.text->replace("2024-2-3");
+  f.open();
+  EXPECT_EQ(f.all<VantrelDateTimePicker>().at(0).second->centre_texts(), (std::vector<std::string>{"03", "Feb.", "2024"}));
+  ASSERT_TRUE(f.press("Abbrechen"));
   EXPECT_FALSE(f.dialog_open());
 }
 
@@ -409,6 +422,15 @@ TEST(DateTimeInputDialog, TheDateDialogIsNarrowerAndOffersNoTime) {
     EXPECT_EQ(f.results[0].hour, 9u);  // the date dialog keeps the time it opened with
     EXPECT_TRUE(*f.applied);
   }
+}
+
+TEST(DateTimeInputDialog, ButtonsSpeakTheSettingsLanguage) {
+  testing::GermanTextSource source;
+  DateTimeDialog f;
+  f.open(std::nullopt);
+  EXPECT_FALSE(f.press("Set"));
+  ASSERT_TRUE(f.press("Festlegen"));
+  EXPECT_EQ(f.results.size(), 1u);
 }
 
 TEST(DateTimeInputDialog, CancelReportsNothing) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "vantrel_widgets/vantrelInputButton/button_layout.h"
+#include "vantrel_widgets/vantrelInputButton/tests/german_text_source.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
@@ -65,16 +66,20 @@ TEST(InputButtonModel, OptionsReplaceAndTheFirstMatchingLabelShows) {
   EXPECT_EQ(b.display_text(), std::make_pair(std::string("Choose"), b.value_colour));
 }
 
-TEST(InputButtonModel, EnglishTextsFromTheTable) {
-  const VantrelInputButton b = VantrelInputButton().localize_to(23);
-  const InputButtonTexts english = InputButtonTexts::english();
-  EXPECT_EQ(english.telephone_number, "Telephone number");
-  EXPECT_EQ(b.texts.telephone_number, "Phone number");
-  for (auto member : {&InputButtonTexts::cancel, &InputButtonTexts::set, &InputButtonTexts::close,
-                      &InputButtonTexts::search, &InputButtonTexts::select_option, &InputButtonTexts::value,
-                      &InputButtonTexts::telephone, &InputButtonTexts::country_code, &InputButtonTexts::colour,
-                      &InputButtonTexts::date_time}) {
-    EXPECT_EQ(b.texts.*member, english.*member);
+TEST(InputButtonModel, TextsComeFromTheInstalledSourceInTheSettingsLanguage) {
+  {
+    testing::GermanTextSource source;
+    EXPECT_EQ(VantrelInputButton().localize().texts.cancel, "Abbrechen");
+    EXPECT_EQ(VantrelInputButton().texts.cancel, "Cancel") << "a button not localized stays English";
+    source.setting = 23;
+    EXPECT_EQ(VantrelInputButton().localize().texts.cancel, "Cancel") << "the setting is asked for each button";
+    EXPECT_EQ(VantrelInputButton().localize_to(testing::kGerman).texts.telephone_number, "Telefonnummer");
+  }
+  const InputButtonTexts localized = VantrelInputButton().localize().texts;
+  const InputButtonTexts asked = VantrelInputButton().localize_to(testing::kGerman).texts;
+  for (const InputButtonTexts* t : {&localized, &asked}) {
+    EXPECT_EQ(t->cancel, "Cancel") << "without a source, English";
+    EXPECT_EQ(t->calendar.month_names[0], "January");
   }
 }
 

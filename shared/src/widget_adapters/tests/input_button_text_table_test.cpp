@@ -1,0 +1,73 @@
+// The input buttons read the text table in the language the local settings
+// name, once the application installed its texts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
+
+#include "core/kdSockets/runtime_services.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "widget_adapters/input_button_text_table.h"
+
+namespace qim_app_shared::widget_adapters {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+using local_settings::Language;
+
+class InputButtonTextTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/tavik-button-texts-XXXXXX";
+    m_dir = ::mkdtemp(folder);
+    auto services = std::make_shared<ks::RuntimeServices>();
+    services->storage = std::make_shared<tavik::testing::FolderSecureStorage>(m_dir);
+    services->wake = [] {};
+    ks::attach_runtime_services(services);
+    local_settings::forget_cached_local_settings();
+    install_input_button_texts();
+  }
+  void TearDown() override {
+    ib::set_input_button_text_source({});
+    ks::attach_runtime_services(nullptr);
+    local_settings::forget_cached_local_settings();
+    std::filesystem::remove_all(m_dir);
+  }
+  void set_language(Language language) {
+    ASSERT_TRUE(local_settings::update_local_settings([language](local_settings::LocalSettings& s) { s.language = language; }));
+  }
+
+  std::filesystem::path m_dir;
+};
+
+TEST_F(InputButtonTextTableTest, ButtonsFollowTheLanguageOfTheSettings) {
+  for (const Language language : {Language::de, Language::fr, Language::en}) {
+    const auto index = static_cast<std::uint8_t>(language);
+    SCOPED_TRACE(int(index));
+    set_language(language);
+    const ib::VantrelInputButton button = ib::VantrelInputButton().localize();
+    EXPECT_EQ(button.texts.cancel, languages::translate(index, 1, 2));
+    EXPECT_EQ(button.texts.telephone_number, languages::translate(index, 6, 49));
+    EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(index, 11, 3));
+    EXPECT_EQ(ib::InputButtonTexts::for_ui_language().set, languages::translate(index, 1, 11))
+        << "the date dialog's buttons";
+  }
+  EXPECT_NE(languages::translate(std::uint8_t(Language::de), 1, 2), "Cancel") << "the table has a German Cancel";
+}
+
+TEST_F(InputButtonTextTableTest, AGivenLanguageWinsOverTheSettings) {
+  set_language(Language::de);
+  const auto french = std::uint8_t(Language::fr);
+  const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(french);
+  EXPECT_EQ(button.texts.search, languages::translate(french, 1, 9));
+  EXPECT_EQ(button.texts.colour, languages::translate(french, 17, 10));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::widget_adapters
