@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "file_dialog/file_dialog.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
+#include "vantrel_widgets/vantrelImageCropper/state/cropper_file_dialogs.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_geometry.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_jobs.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_log.h"
@@ -13,14 +13,14 @@
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 
 Result<ImageCropperSession> image_cropper_new(ImageCropperConfig config,
-                                              std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialogs) {
+                                              std::shared_ptr<CropperFileDialogs> dialogs) {
   if (config.aspect_range) {
     const auto [lo, hi] = *config.aspect_range;
     if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
       return fail("The cropper's aspect range must have finite bounds, the minimum not above the maximum.");
   }
   ImageCropperState state = initial_cropper_state(config);
-  state.dialogs = dialogs ? std::move(dialogs) : std::make_shared<qim_app_shared::file_dialog::ZenityFileDialogs>();
+  state.dialogs = dialogs ? std::move(dialogs) : unavailable_file_dialogs();
   ImageCropperHandle handle(std::move(state));
   auto widget = std::make_unique<VantrelImageCropper>(std::move(config), handle);
   return ImageCropperSession{std::move(widget), std::move(handle)};

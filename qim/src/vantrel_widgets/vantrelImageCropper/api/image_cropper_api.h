@@ -20,9 +20,9 @@ struct ImageCropperSession {
 
 /// Fails for an aspect range whose bounds are not finite or whose minimum
 /// exceeds its maximum. `dialogs` shows Select's open dialog and JPEG saves'
-/// save dialog (zenity when none is given).
-Result<ImageCropperSession> image_cropper_new(
-    ImageCropperConfig config, std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialogs = nullptr);
+/// save dialog (none open when none is given: both report it).
+Result<ImageCropperSession> image_cropper_new(ImageCropperConfig config,
+                                              std::shared_ptr<CropperFileDialogs> dialogs = nullptr);
 
 /// Waits for bytes the page is fetching; the loading screen shows meanwhile.
 void image_cropper_load(ImageCropperHandle& handle);

@@ -6,16 +6,14 @@
 #include <thread>
 
 #include "base/log.h"
-#include "file_dialog/open_image.h"
-#include "file_dialog/save_file.h"
 #include "vantrel_image/pixel_ops.h"
+#include "vantrel_widgets/vantrelImageCropper/state/cropper_file_dialogs.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_geometry.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_log.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 
 namespace vip = vantrel_image_processing;
-namespace fd = qim_app_shared::file_dialog;
 
 namespace {
 
@@ -57,12 +55,10 @@ void run_output(const CropOutputRequest& request, OutputChannel::Sender& sender)
     if (!output) {
       result.error = output.error().message;
     } else {
-      const std::string bytes(output->bytes.begin(), output->bytes.end());
-      fd::ZenityFileDialogs fallback;
-      fd::FileDialogs& dialogs = request.dialogs ? *request.dialogs : fallback;
-      const auto saved = fd::save_file_with_dialog(dialogs, request.file_name, "image/jpeg", bytes);
-      if (saved.kind == fd::SaveOutcome::Kind::Written) result.file_name = saved.path.string();
-      if (saved.kind == fd::SaveOutcome::Kind::WriteFailed) result.error = saved.error;
+      const auto dialogs = request.dialogs ? request.dialogs : unavailable_file_dialogs();
+      const SavedFile saved = dialogs->save_file(request.file_name, "image/jpeg", output->bytes);
+      if (saved.kind == SavedFile::Kind::Written) result.file_name = saved.path;
+      if (saved.kind == SavedFile::Kind::Failed) result.error = saved.error;
     }
   }
   log::info(kCropperLogTarget, std::string(save ? "image cropper: jpeg save output worker completed elapsed_ms="
@@ -189,12 +185,11 @@ void image_cropper_start_pick(ImageCropperState& s) {
   if (s.pick_job) return;
   auto [sender, receiver] = PickChannel::open();
   auto shared_sender = std::make_shared<PickChannel::Sender>(std::move(sender));
-  auto dialogs = s.dialogs;
+  auto dialogs = s.dialogs ? s.dialogs : unavailable_file_dialogs();
   const bool started = s.launch_worker([dialogs, shared_sender]() mutable {
-    fd::ZenityFileDialogs fallback;
-    const auto picked = fd::pick_image_file(dialogs ? *dialogs : static_cast<fd::FileDialogs&>(fallback));
+    PickedImage picked = dialogs->pick_image();
     PickMessage message;
-    if (picked.kind == fd::PickedFile::Kind::Picked) message.bytes = std::move(picked.bytes);
+    if (picked.kind == PickedImage::Kind::Picked) message.bytes = std::move(picked.bytes);
     else message.error = picked.error;
     shared_sender->send(std::move(message));
     cropper_request_frame();

@@ -16,11 +16,9 @@
 #include "vantrel_image_processing/image_output.h"
 #include "vantrel_widgets/vantrelImageCropper/state/crop_filter.h"
 
-namespace qim_app_shared::file_dialog {
-class FileDialogs;  // the save dialog of a JPEG save; shared with its worker
-}
-
 namespace qim::vantrel_widgets::vantrel_image_cropper {
+
+class CropperFileDialogs;  // the save dialog of a JPEG save; shared with its worker
 
 struct CropPoint {
   float x = 0, y = 0;
@@ -118,7 +116,7 @@ struct CropOutputRequest {
   Kind kind = Kind::None;
   std::string file_name;  // SaveJpeg: the suggested name
   CropOutputSpec spec;
-  std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialogs;  // SaveJpeg
+  std::shared_ptr<CropperFileDialogs> dialogs;  // SaveJpeg
 };
 
 struct CropOutputResult {

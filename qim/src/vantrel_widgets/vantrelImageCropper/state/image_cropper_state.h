@@ -16,11 +16,9 @@
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_worker_threads.h"
 #include "vantrel_widgets/vantrelImageCropper/state/one_message_channel.h"
 
-namespace qim_app_shared::file_dialog {
-class FileDialogs;  // shown for Select and for JPEG saves; shared with the workers
-}
-
 namespace qim::vantrel_widgets::vantrel_image_cropper {
+
+class CropperFileDialogs;  // shown for Select and for JPEG saves; shared with the workers
 
 /// The decode worker's answer: the preview or the error's sentence.
 struct DecodeMessage {
@@ -109,7 +107,7 @@ struct ImageCropperState {
   bool redraw_requested = false, notify_requested = false;
 
   // Collaborators.
-  std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialogs;
+  std::shared_ptr<CropperFileDialogs> dialogs;
   WorkerLauncher launch_worker = start_cropper_worker;
 };
 

@@ -1,26 +1,21 @@
 #pragma once
-// A cropper on a real widget with real codecs, a stand-in dialog script and
-// the workers joined before each look at the state.
+// A cropper on a real widget with real codecs, stand-in file dialogs and the
+// workers joined before each look at the state.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/log.h"
-#include "file_dialog/file_dialog.h"
 #include "vantrel_image_processing/image_encode.h"
 #include "vantrel_widgets/vantrelImageCropper/api/image_cropper_api.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_worker_threads.h"
+#include "vantrel_widgets/vantrelImageCropper/tests/scripted_file_dialogs.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper::testing {
-
-namespace fs = std::filesystem;
 
 /// RGBA8 pixels: each pixel's colour from `colour(x, y)`.
 template <class F>
@@ -42,9 +37,6 @@ inline std::vector<std::uint8_t> png_of(std::uint32_t w, std::uint32_t h) {
 class CropperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("cropper_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
     log::set_sink([this](const log::Record& r) {
       std::lock_guard guard(m_log_lock);
       m_log.emplace_back(r.message);
@@ -53,19 +45,12 @@ class CropperTest : public ::testing::Test {
   void TearDown() override {
     join_cropper_workers();
     log::set_sink({});
-    fs::remove_all(m_dir);
   }
 
-  /// A dialog stand-in whose answer is the shell `body`.
-  std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialog(const std::string& body) {
-    const fs::path p = m_dir / "dialog";
-    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(p, fs::perms::owner_all);
-    return std::make_shared<qim_app_shared::file_dialog::ZenityFileDialogs>(p.string());
-  }
-
-  void make(ImageCropperConfig config = {}, std::shared_ptr<qim_app_shared::file_dialog::FileDialogs> dialogs = nullptr) {
-    auto session = image_cropper_new(std::move(config), dialogs ? dialogs : dialog("exit 1"));
+  /// Without dialogs given, the user cancels every dialog.
+  void make(ImageCropperConfig config = {},
+            std::shared_ptr<CropperFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>()) {
+    auto session = image_cropper_new(std::move(config), std::move(dialogs));
     ASSERT_TRUE(session) << session.error().message;
     widget = std::move(session->widget);
     handle.emplace(session->handle);
@@ -113,7 +98,6 @@ class CropperTest : public ::testing::Test {
   float width = 720, height = 640;  // the cropper, logical px
   std::unique_ptr<VantrelImageCropper> widget;
   std::optional<ImageCropperHandle> handle;
-  fs::path m_dir;
   std::mutex m_log_lock;
   std::vector<std::string> m_log;
 };

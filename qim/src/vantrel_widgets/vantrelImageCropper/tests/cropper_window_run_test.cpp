@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 
-#include "file_dialog/file_dialog.h"
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_image_processing/image_encode.h"
@@ -20,6 +17,7 @@
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_geometry.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_jobs.h"
+#include "vantrel_widgets/vantrelImageCropper/tests/scripted_file_dialogs.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
@@ -27,7 +25,6 @@ namespace {
 
 namespace vc = vantrel_controller;
 namespace vip = vantrel_image_processing;
-namespace fs = std::filesystem;
 using namespace vantrel_app::testing;
 
 constexpr std::array<std::uint8_t, 4> kPictureColour{200, 120, 40, 255};
@@ -58,18 +55,14 @@ ImageCropperConfig profile_picture() {
 using MediaWindowRun = WindowProgramTest;
 
 TEST_F(MediaWindowRun, TheCropperTurnsAPickedJpegIntoTheCropItShowed) {
-  const fs::path picture = fs::path(dir.path()) / "picture.jpg";
+  PickedImage picture{PickedImage::Kind::Picked, {}, ""};
   {
     std::vector<std::uint8_t> px(300 * 200 * 4);
     for (std::size_t i = 0; i < px.size(); i += 4) std::copy(kPictureColour.begin(), kPictureColour.end(), px.begin() + i);
-    const auto jpeg = *vip::encode_jpeg(px, 300, 200, 95);
-    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    picture.bytes = *vip::encode_jpeg(px, 300, 200, 95);
   }
-  const fs::path script = fs::path(dir.path()) / "dialog";
-  std::ofstream(script) << "#!/bin/sh\necho '" << picture.string() << "'\n";
-  fs::permissions(script, fs::perms::owner_all);
 
-  auto session = image_cropper_new(profile_picture(), std::make_shared<qim_app_shared::file_dialog::ZenityFileDialogs>(script.string()));
+  auto session = image_cropper_new(profile_picture(), std::make_shared<vantrel_image_cropper::testing::ScriptedFileDialogs>(picture));
   ASSERT_TRUE(session);
   ImageCropperHandle handle = session->handle;
   std::unique_ptr<VantrelImageCropper> owned = std::move(session->widget);

@@ -110,56 +110,71 @@ TEST_F(CropperTest, AWorkerThatCannotStartEndsTheRequestWithAFailure) {
 }
 
 TEST_F(CropperTest, SelectShowsTheDialogAndDecodesThePick) {
-  const fs::path picture = m_dir / "pick.png";
-  {
-    const auto bytes = png_of(60, 30);
-    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  using Kind = PickedImage::Kind;
   const struct {
-    std::string dialog;
+    std::string name;
+    std::shared_ptr<CropperFileDialogs> dialogs;
     bool decoded;
-    std::string status_part;
+    std::string status;
   } cases[] = {
-      {"echo '" + picture.string() + "'", true, ""},
-      {"exit 1", false, ""},
-      {"exit 7", false, "Could not open the open dialog"},
-      {"echo '" + m_dir.string() + "'", false, "not a regular file"},
+      {"picked", std::make_shared<ScriptedFileDialogs>(PickedImage{Kind::Picked, png_of(60, 30), ""}), true, ""},
+      {"cancelled", std::make_shared<ScriptedFileDialogs>(PickedImage{Kind::Cancelled, {}, ""}), false, ""},
+      {"failed", std::make_shared<ScriptedFileDialogs>(PickedImage{Kind::Failed, {}, "Could not read /x: gone"}), false,
+       "Could not read /x: gone"},
+      {"no dialogs given", nullptr, false, "No file dialog is available."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.dialog);
-    make({}, dialog(c.dialog));
+    SCOPED_TRACE(c.name);
+    make({}, c.dialogs);
     frame();  // lays out the Select control
     gesture({26, 26}, {26, 26});
     EXPECT_TRUE(image_cropper_is_busy(*handle->borrow())) << "busy while the dialog is open";
     settle();
     auto s = handle->borrow();
     EXPECT_EQ(s->preview != nullptr, c.decoded);
-    if (c.status_part.empty()) EXPECT_FALSE(s->status_text);
-    else EXPECT_NE(s->status_text.value_or("").find(c.status_part), std::string::npos);
+    if (c.status.empty()) EXPECT_FALSE(s->status_text);
+    else EXPECT_EQ(s->status_text.value_or(""), c.status);
   }
 }
 
-TEST_F(CropperTest, AJpegSaveReportsThePathWritten) {
-  const fs::path target = m_dir / "chosen.jpg";
-  ImageCropperConfig config;
-  config.output_size = std::pair{80u, 40u};
-  make(config, dialog("echo '" + target.string() + "'"));
-  load(png_of(200, 100));
-  std::optional<CropOutputResult> delivered;
-  ASSERT_TRUE(image_cropper_request_jpeg_save(*handle, "cropped-image.jpg", [&](CropOutputResult r) { delivered = std::move(r); }));
-  frame();
-  join_cropper_workers();
-  frame();
-  ASSERT_TRUE(delivered);
-  EXPECT_EQ(delivered->kind, CropOutputResult::Kind::Saved);
-  EXPECT_FALSE(delivered->error) << *delivered->error;
-  EXPECT_EQ(delivered->file_name, target.string());
-  std::ifstream in(target, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  const auto decoded = vip::decode_image_source(bytes, vip::ImageOrigin::Local);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ((*decoded)->width, 80u);
-  EXPECT_EQ((*decoded)->height, 40u);
+TEST_F(CropperTest, AJpegSaveHandsTheEncodedCropToTheSaveDialog) {
+  using Kind = SavedFile::Kind;
+  const struct {
+    SavedFile answer;
+    std::string file_name;
+    std::optional<std::string> error;
+  } cases[] = {
+      {{Kind::Written, "/home/u/chosen.jpg", ""}, "/home/u/chosen.jpg", std::nullopt},
+      {{Kind::Cancelled, "", ""}, "cropped-image.jpg", std::nullopt},
+      {{Kind::Failed, "", "/home/u/chosen.jpg: Permission denied"}, "cropped-image.jpg",
+       "/home/u/chosen.jpg: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name + " " + c.error.value_or(""));
+    ImageCropperConfig config;
+    config.output_size = std::pair{80u, 40u};
+    auto dialogs = std::make_shared<ScriptedFileDialogs>(PickedImage{}, c.answer);
+    make(config, dialogs);
+    load(png_of(200, 100));
+    std::optional<CropOutputResult> delivered;
+    ASSERT_TRUE(image_cropper_request_jpeg_save(*handle, "cropped-image.jpg",
+                                                [&](CropOutputResult r) { delivered = std::move(r); }));
+    frame();
+    join_cropper_workers();
+    frame();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->kind, CropOutputResult::Kind::Saved);
+    EXPECT_EQ(delivered->error, c.error);
+    EXPECT_EQ(delivered->file_name, c.file_name);
+    const auto saves = dialogs->saves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].suggested_name, "cropped-image.jpg");
+    EXPECT_EQ(saves[0].content_type, "image/jpeg");
+    const auto decoded = vip::decode_image_source(saves[0].bytes, vip::ImageOrigin::Local);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)->width, 80u);
+    EXPECT_EQ((*decoded)->height, 40u);
+  }
 }
 
 }  // namespace

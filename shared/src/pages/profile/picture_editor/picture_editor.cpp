@@ -11,6 +11,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
+#include "widget_adapters/cropper_desktop_dialogs.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -159,7 +160,8 @@ void picture_editor_take_pick(ProfileHandles& handles) {
 std::optional<PictureEditorParts> picture_editor_parts(const ProfileHandles& handles, ProfileImageKind kind) {
   auto session = core::kd_core::current_session_snapshot();
   if (!session.signed_in()) return std::nullopt;
-  auto cropper = vic::image_cropper_new(picture_editor_config(kind, title_of(kind)), dialogs_of(handles));
+  auto cropper = vic::image_cropper_new(picture_editor_config(kind, title_of(kind)),
+                                       std::make_shared<widget_adapters::CropperDesktopDialogs>(dialogs_of(handles)));
   if (!cropper) return std::nullopt;
   auto cells = std::make_shared<PictureEditorCells>(
       PictureEditorCells{cropper->handle, std::nullopt, std::nullopt, false, handles, std::move(session), kind});
