@@ -264,6 +264,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   } else {
     pages::wellbeing_checkin::checkin_dialog_reset(*m_wellbeing.state);
   }
+  m_shell->lock()->redraw = false;  // this pass places the panels where they are now
   const bool dark = shell::pages::page_dispatcher_sync(controller, m_shell, *m_views, frame);
   // The calendar lists of the signed-in account are loaded by their feature.
   if (f.gate.signed_in && f.gate.account_key && m_survey_offer &&

@@ -121,10 +121,14 @@ bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::Ho
     auto shell = m_shell->lock();
     moved = DrawerAnimation::step(shell->drawer, t);
     moved = DrawerAnimation::step(shell->search_panel, t) || moved;
+    // The panels and the statistics are placed by the next frame pass. The
+    // step that ends a slide also ends the animation that asks for frames, so
+    // without this the panel would stay where the previous step put it: on a
+    // slow machine, a drawer visibly stopped part-way out until the next input.
+    if (moved || changed) shell->redraw = true;
   }
   if (!moved && !changed) return false;
   if (!m_views) qim::fatal("shell widgets should be built before sync");
-  // The drawers, hints and shell layout follow the panels with the shell.
   return true;
 }
 

@@ -323,16 +323,11 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
   // was stored, are fetched again: the series' exception and extra date show
   // beside the single event.
   EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
-  // The drawer can stop part-way out and stay there until the next input
-  // (a known fault of the drawer's animation, not of the import): its
-  // remnant would cover the weekend's cells. A pointer move over the month
-  // lets it finish.
+  // The drawer's remnant would cover the weekend's cells: wait until it is gone.
   const auto drawer_gone = [&] {
     return pixel(width - 20, 103).near(kWeekdayBand, 4) && pixel(width / 2, 103).near(kWeekdayBand, 4);
   };
-  for (int nudge = 0; nudge < 6 && !wait_until(drawer_gone, 5s); ++nudge) {
-    run_command("xdotool mousemove_relative 1 1 key Shift_L");
-  }
+  wait_until(drawer_gone, 30s);
   EXPECT_TRUE(drawer_gone()) << "the drawer stayed part-way out";
   const bool shown = wait_until([&] { return new_calendar_cells() >= 3; }, 90s);
   screenshot("import-killed-10-month");

@@ -214,6 +214,11 @@ TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
   EXPECT_EQ(host->shell_state()->lock()->drawer.progress, 1.0f);
   EXPECT_FALSE(host->is_animating());
   EXPECT_FALSE(host->next_deadline());
+  // The step that arrived ended the animation; the frame pass that places the
+  // drawer where it arrived is still owed, once.
+  EXPECT_TRUE(host->needs_frame());
+  update();
+  EXPECT_FALSE(host->needs_frame());
   EXPECT_FALSE(host->sync_widgets(*controller, nullptr, {}));
 
   // A clock at the end of its range asks for the last instant, never wraps.
