@@ -82,7 +82,9 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   };
   auto result = rt::run_desktop_app(mode, std::move(app));
   // Background tasks (an analytics upload, a save) finish before the
-  // process's statics and library clean-ups are torn down under them.
+  // process's statics and library clean-ups are torn down under them; the
+  // realtime connection's task would otherwise run until the process dies.
+  core::kd_core::realtime_shut_down();
   core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(2));
   return result;
 }

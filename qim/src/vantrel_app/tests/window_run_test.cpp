@@ -174,14 +174,15 @@ TEST_F(WindowRunTest, AnIdleWindowRendersNothingAndSleeps) {
   double idle_cpu = -1;
   const int status = testing::run_program([&] { return std::make_unique<testing::PlainHost>(title); }, renderer, [&] {
     if (!testing::wait_until([&] { return !testing::visible_window(title).empty() && renderer->frames > 0; })) return;
-    // Start-up has settled once no frame came for two seconds in a row (a
-    // loaded machine can hold a start-up frame back for over a second).
+    // Start-up has settled once no frame came for four seconds in a row (a
+    // machine loaded several times over held its last settling frame back
+    // for more than two).
     int last = -1, quiet_seconds = 0;
     testing::wait_until([&] {
       const int now = renderer->frames;
       quiet_seconds = now == last ? quiet_seconds + 1 : 0;
       last = now;
-      if (quiet_seconds >= 2) return true;
+      if (quiet_seconds >= 4) return true;
       std::this_thread::sleep_for(std::chrono::seconds(1));
       return false;
     }, std::chrono::seconds(60));

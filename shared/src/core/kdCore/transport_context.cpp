@@ -23,9 +23,12 @@ struct State {
   RealtimeClock clock;
 };
 
+// Never destroyed: the connection task is detached and may still be asleep
+// in a back-off when the process exits; it must not wake to a torn-down
+// record (its connection's count released twice by the static's destructor).
 State& state() {
-  static State s;
-  return s;
+  static State* const s = new State;
+  return *s;
 }
 
 void raise_generation(TransportContext& c) {
@@ -129,6 +132,21 @@ void realtime_apply_session(const RealtimeSnapshot& snap) {
     auto config = ks::backend_config();
     ks::spawn_task([connector, config, start_generation] { connector(config, start_generation); });
   }
+}
+
+void realtime_shut_down() {
+  std::shared_ptr<qim::vantrel_app::native::RealtimeConnection> released;
+  {
+    auto t = transport_lock();
+    raise_generation(t.context());
+    released = std::exchange(t->connection, nullptr);
+    t->connection_wanted = false;
+    t->connection_configured = false;
+    t->connection_status = ConnectionStatus::Disconnected;
+    t->reconnect_mode = ReconnectMode::None;
+  }
+  // Closed outside the lock: the socket's end reports through the handler, which takes it.
+  if (released) released->close();
 }
 
 void set_app_active(SignedInSession& session, bool inactive) {

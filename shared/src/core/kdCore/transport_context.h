@@ -95,6 +95,9 @@ void set_credential_fetch_task(std::function<void()> task);
 /// caller holds the client-state lock.
 void realtime_apply_session(const RealtimeSnapshot& snapshot);
 /// The caller holds the client-state lock and passes its record.
+/// Ends the realtime connection for good as the program exits: the connection
+/// task sees its generation is over and returns within one watchdog round.
+void realtime_shut_down();
 void set_app_active(SignedInSession& session, bool inactive);
 bool realtime_is_current(std::uint64_t generation);
 /// The realtime connection of `generation` received a session key: stored

@@ -3,6 +3,7 @@
 #include "core/kdCore/realtime/realtime_handler.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/request/kd_request.h"
+#include "core/kdSockets/runtime_services.h"
 #include "realtime_fixture.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -34,6 +35,19 @@ TEST_F(RealtimeTest, OpensWithTheIdentityTokenAndReconnectsWithTheIssuedKey) {
   EXPECT_EQ(m_zun->opens()[1], (std::vector<std::string>{"session_key", "issued-key"}));
   ASSERT_FALSE(failures().empty());
   EXPECT_EQ(failures()[0], "Zun WebSocket heartbeat timed out");
+}
+
+TEST_F(RealtimeTest, ShuttingDownEndsTheConnectionTaskBeforeTheProcessTearsDown) {
+  start();
+  ASSERT_TRUE(eventually(authenticated));
+  const auto before = generation();
+  realtime_shut_down();
+  // The exit path waits for every spawned task: the connection's task is one
+  // of them and must end, not outlive the statics it reads.
+  EXPECT_TRUE(kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+  EXPECT_GT(generation(), before);
+  EXPECT_FALSE(realtime_connection_for(generation()));
+  EXPECT_EQ(transport_lock()->connection_status, ConnectionStatus::Disconnected);
 }
 
 TEST_F(RealtimeTest, FailuresInARowBackOffAndAuthenticationStartsAgain) {
