@@ -41,13 +41,54 @@ void each_ref(const std::string& text, F&& visit) {
 
 std::string fragment_ref(std::size_t index) { return kRefOpen + std::to_string(index) + kRefClose; }
 
+namespace {
+
+/// One deflate state per thread, reset between streams: a page writes a
+/// stream for each distinct glyph, and setting up zlib's windows afresh for
+/// each (a quarter megabyte, newly mapped) cost more than compressing them.
+/// A reset stream with the same settings writes the same bytes as a new one.
+class Deflater {
+ public:
+  Deflater() {
+    // compress2's settings; pages are large and many: speed over a few per cent of size.
+    m_ready = deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK;
+  }
+  ~Deflater() {
+    if (m_ready) deflateEnd(&m_stream);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::string deflate_all(std::string_view data) {
+    std::string out(compressBound(uLong(data.size())), '\0');
+    if (!m_ready || deflateReset(&m_stream) != Z_OK) return compressed_afresh(data, std::move(out));
+    m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    m_stream.avail_in = uInt(data.size());
+    m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    m_stream.avail_out = uInt(out.size());
+    if (::deflate(&m_stream, Z_FINISH) != Z_STREAM_END) return compressed_afresh(data, std::move(out));
+    out.resize(m_stream.total_out);
+    return out;
+  }
+
+ private:
+  static std::string compressed_afresh(std::string_view data, std::string out) {
+    uLongf size = uLongf(out.size());
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
+  }
+
+  z_stream m_stream{};
+  bool m_ready = false;
+};
+
+}  // namespace
+
 std::string pdf_deflate(std::string_view data) {
-  uLongf size = compressBound(uLong(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            uLong(data.size()), Z_BEST_SPEED);  // pages are large and many; speed over a few per cent of size
-  out.resize(size);
-  return out;
+  thread_local Deflater deflater;
+  return deflater.deflate_all(data);
 }
 
 PdfWriter::PdfWriter() {

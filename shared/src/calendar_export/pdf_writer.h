@@ -38,6 +38,8 @@ std::string pdf_deflate(std::string_view data);
 class PdfWriter {
  public:
   PdfWriter();
+  /// Makes room for a document of about `bytes`, so it is not copied as it grows.
+  void reserve(std::size_t bytes) { m_out.reserve(bytes); }
   /// Writes object `number`: its dictionary (or bare value) and stream.
   void write(std::uint32_t number, const PdfObject& object);
   /// Renumbers `fragment` from `counter` (each object number the first time
