@@ -49,7 +49,9 @@ class PdfWriter {
   std::string finish(std::uint32_t root);
 
  private:
-  void write(std::uint32_t number, const PdfObject& object, const std::string* stream);
+  /// Writes the object, its dictionary values (or bare value) passed through `resolve`.
+  template <class Resolve>
+  void write_object(std::uint32_t number, const PdfObject& object, Resolve&& resolve);
   std::string m_out;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_offsets;
 };
