@@ -1,6 +1,7 @@
 // A whole PDF export, from the request to the written file, against the
 // loopback calendar service: 2024, three calendars, 1,500 events of mixed
-// lengths and scripts, as month grids and as an agenda.
+// lengths and scripts, as month grids and as an agenda; and the agenda of a
+// fourth calendar added, 2,000 events.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,6 +53,20 @@ struct Loopback {
       row[11] = i % 25 == 0 ? "1" : "0";
       service.add_event(row);
     }
+    // A fourth calendar of 500 more, for the 2,000-event agenda.
+    for (int i = 0; i < 500; ++i) {
+      tavik::testing::FakeTexts row(36);
+      row[0] = "f" + std::to_string(i);
+      row[1] = "c4";
+      row[5] = "default";
+      row[6] = titles[(i + 3) % 6];
+      const std::int64_t start = year_start + 7'000'000 + std::int64_t(i) * 63'000'000;
+      const std::int64_t length = (i % 12 == 0) ? 2 * 86'400'000LL : (i % 3 + 1) * 2'700'000LL;
+      row[9] = std::to_string(start);
+      row[10] = std::to_string(start + length);
+      row[11] = i % 20 == 0 ? "1" : "0";
+      service.add_event(row);
+    }
     std::ofstream(dir / "dialog") << "#!/bin/sh\necho '" << (dir / "out.pdf").string() << "'\n";
     fs::permissions(dir / "dialog", fs::perms::owner_all);
   }
@@ -61,13 +76,16 @@ struct Loopback {
   }
 };
 
-void export_year(benchmark::State& state, ExportLayout layout) {
+enum class Calendars { Three, Four };
+
+void export_year(benchmark::State& state, ExportLayout layout, Calendars calendars = Calendars::Three) {
   static Loopback loopback;
   ExportRequest request;
   request.session.primary_login_identifier = "u1@example.org";
   request.session.session_token = "tok";
   request.session.user_uuid = "u1";
   request.calendars = {{"c1", "Work", "#1f7a8c"}, {"c2", "Home", "#d81b60"}, {"c3", "Team", "#43a047"}};
+  if (calendars == Calendars::Four) request.calendars.push_back({"c4", "Travel", "#f4511e"});
   request.options.start = std::chrono::year{2024} / 1 / 1;
   request.options.end = std::chrono::year{2024} / 12 / 31;
   request.options.layout = layout;
@@ -94,8 +112,12 @@ void export_year(benchmark::State& state, ExportLayout layout) {
 
 void BM_ExportPdf_month(benchmark::State& state) { export_year(state, ExportLayout::Month); }
 void BM_ExportPdf_agenda(benchmark::State& state) { export_year(state, ExportLayout::Agenda); }
+void BM_ExportPdf_agenda_2000(benchmark::State& state) {
+  export_year(state, ExportLayout::Agenda, Calendars::Four);
+}
 
 }  // namespace
 
 BENCHMARK(BM_ExportPdf_month)->Name("BM_ExportPdf/month_366d")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportPdf_agenda)->Name("BM_ExportPdf/agenda_366d")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportPdf_agenda_2000)->Name("BM_ExportPdf/agenda_2000")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,11 +3,14 @@
 // frame asks for: buffers created and bytes uploaded per frame.
 //   unchanged: the same scene again;
 //   one_chip:  one chip changes colour;
-//   scroll:    the month's rows scroll by translation.
+//   scroll:    the month's rows scroll by translation;
+//   scroll_by_rect: the month scrolls by moving its own rectangle.
 // BM_MonthFrameGl: the same frames on the OpenGL backend (llvmpipe here) at
 // 1280×800, each waited for until the GPU is done: the whole frame.
 
 #include <benchmark/benchmark.h>
+
+#include <unordered_map>
 
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/scene_prepare/tests/month_scene.h"
@@ -43,24 +46,44 @@ struct GlMonth {
   }
 };
 
+/// Batches built afresh since `before` (a batch's stamp is new each time it is built).
+std::uint64_t rebuilt_since(const std::unordered_map<std::uint64_t, std::uint64_t>& before, const Renderer& r) {
+  std::uint64_t rebuilt = 0;
+  for (const SceneBatch& b : r.batches.batches()) {
+    const auto it = before.find(b.key);
+    rebuilt += it == before.end() || it->second != b.stamp;
+  }
+  return rebuilt;
+}
+
+std::unordered_map<std::uint64_t, std::uint64_t> stamps(const Renderer& r) {
+  std::unordered_map<std::uint64_t, std::uint64_t> out;
+  for (const SceneBatch& b : r.batches.batches()) out[b.key] = b.stamp;
+  return out;
+}
+
 template <class Change>
 void run(benchmark::State& state, Change change) {
   Month m;
-  std::uint64_t created = 0, uploaded = 0, frames = 0;
+  std::uint64_t created = 0, uploaded = 0, rebuilt = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     m.instance->journal()->clear();
+    const auto before = stamps(m.frames.renderer());
     state.ResumeTiming();
     change(m, frames);
     benchmark::DoNotOptimize(m.frames.frame());
     state.PauseTiming();
     created += m.instance->journal()->count(CallKind::CreateBuffer);
     uploaded += m.instance->journal()->total(CallKind::WriteBuffer);
+    rebuilt += rebuilt_since(before, m.frames.renderer());
     ++frames;
     state.ResumeTiming();
   }
-  state.counters["buffers_created"] = benchmark::Counter(static_cast<double>(created) / std::max<std::uint64_t>(frames, 1));
-  state.counters["bytes_uploaded"] = benchmark::Counter(static_cast<double>(uploaded) / std::max<std::uint64_t>(frames, 1));
+  const double n = static_cast<double>(std::max<std::uint64_t>(frames, 1));
+  state.counters["buffers_created"] = benchmark::Counter(static_cast<double>(created) / n);
+  state.counters["bytes_uploaded"] = benchmark::Counter(static_cast<double>(uploaded) / n);
+  state.counters["batches_rebuilt"] = benchmark::Counter(static_cast<double>(rebuilt) / n);
 }
 
 void BM_MonthFrame_unchanged(benchmark::State& state) {
@@ -77,6 +100,11 @@ void BM_MonthFrame_one_chip(benchmark::State& state) {
 void BM_MonthFrame_scroll(benchmark::State& state) {
   // Back and forth, so the rows stay in view however long the run.
   run(state, [](Month& m, std::uint64_t n) { m.scene.scroll((n / 8) % 2 == 0 ? -0.0125f : 0.0125f); });
+}
+
+void BM_MonthFrame_scroll_by_rect(benchmark::State& state) {
+  // The month's own rectangle moves instead of its rows being translated.
+  run(state, [](Month& m, std::uint64_t n) { m.scene.move_month((n / 8) % 2 == 0 ? -0.0125f : 0.0125f); });
 }
 
 template <class Change>
@@ -110,6 +138,7 @@ void BM_MonthFrameGl_scroll(benchmark::State& state) {
 BENCHMARK(BM_MonthFrame_unchanged)->Name("BM_MonthFrame/unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_one_chip)->Name("BM_MonthFrame/one_chip")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrame_scroll)->Name("BM_MonthFrame/scroll")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthFrame_scroll_by_rect)->Name("BM_MonthFrame/scroll_by_rect")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthFrameGl_unchanged)->Name("BM_MonthFrameGl/unchanged")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthFrameGl_one_chip)->Name("BM_MonthFrameGl/one_chip")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthFrameGl_scroll)->Name("BM_MonthFrameGl/scroll")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,6 +28,24 @@ Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uin
   return check_decode_need(format, width, height, bytes_for(bytes_for(width, height), bytes_per_pixel), limits);
 }
 
+std::uint64_t conversion_bytes(std::uint64_t width, std::uint64_t height, SampleLayout layout, Profile profile) {
+  const std::uint64_t rgba = bytes_for(bytes_for(width, height), 4);
+  // A profile's transform reads an RGBA8 (or smaller grey) copy and writes
+  // another; without one only a picture in another layout is copied.
+  if (profile == Profile::Embedded) return bytes_for(rgba, 2);
+  return layout == SampleLayout::Rgba8 ? 0 : rgba;
+}
+
+Result<void> check_picture_need(ImageFormat format, std::uint64_t width, std::uint64_t height, SampleLayout layout,
+                                Profile profile, std::uint64_t working_bytes, const DecodeLimits& limits) {
+  const std::uint64_t picture = bytes_for(height, bytes_for(width, std::uint64_t(channel_count(layout)) *
+                                                                     bytes_per_sample(layout)));
+  std::uint64_t peak = picture;
+  for (std::uint64_t more : {conversion_bytes(width, height, layout, profile), working_bytes})
+    peak = more > UINT64_MAX - peak ? UINT64_MAX : peak + more;
+  return check_decode_need(format, width, height, peak, limits);
+}
+
 PictureRect clamp_crop(const PictureRect& crop, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return {};
   PictureRect r;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,36 @@ int read_fn(GifFileType* gif, GifByteType* out, int n) {
   std::memcpy(out, r->bytes.data() + r->pos, take);
   r->pos += take;
   return int(take);
+}
+
+/// Bytes of LZW data in the sub-blocks that start at `at` (the code-size
+/// byte), up to the terminator or the end of the file.
+std::uint64_t lzw_data_bytes(Bytes bytes, std::size_t at) {
+  std::uint64_t total = 0;
+  for (at += 1; at < bytes.size() && bytes[at] != 0; at += 1 + bytes[at])
+    total += std::min<std::size_t>(bytes[at], bytes.size() - at - 1);
+  return total;
+}
+
+/// No LZW code yields more than 4,096 pixels, and none is shorter than the
+/// starting code size: data too short for the frame at that rate is cut off
+/// or forged, and is refused before any raster is held.
+bool frame_data_can_fill(Bytes bytes, std::size_t at, std::uint64_t pixels) {
+  if (at >= bytes.size()) return false;
+  const unsigned code_bits = std::min<unsigned>(bytes[at], 11) + 1;
+  return pixels <= bytes_for(bytes_for(lzw_data_bytes(bytes, at), 8) / code_bits, 4096);
+}
+
+/// A screen the first frame covers this little of, beyond this size, is the
+/// shape of a forged header: the canvas would spend the budget on background
+/// no data describes.
+constexpr std::uint64_t kLargeScreenPixels = 4096ull * 4096;
+bool screen_is_plausible(const GifFileType& gif, const GifImageDesc& frame) {
+  const std::uint64_t screen = bytes_for(std::uint64_t(gif.SWidth), std::uint64_t(gif.SHeight));
+  if (screen <= kLargeScreenPixels) return true;
+  const std::uint64_t covered = bytes_for(std::uint64_t(std::min(frame.Width, gif.SWidth)),
+                                          std::uint64_t(std::min(frame.Height, gif.SHeight)));
+  return bytes_for(covered, 4) >= screen;
 }
 
 }  // namespace
@@ -60,13 +91,20 @@ Result<DecodeOutput> decode_gif(Bytes bytes, const DecodeLimits& limits) {
       const GifImageDesc& d = gif->Image;
       if (d.Width <= 0 || d.Height <= 0) break;
       // The peak: the frame's indices and the RGBA screen it is drawn on.
-      const std::uint64_t screen = bytes_for(bytes_for(std::uint64_t(gif->SWidth), std::uint64_t(gif->SHeight)), 4);
       const std::uint64_t indices = bytes_for(std::uint64_t(d.Width), std::uint64_t(d.Height));
-      if (auto ok = check_decode_need(ImageFormat::Gif, std::uint64_t(gif->SWidth), std::uint64_t(gif->SHeight),
-                                      screen + indices, limits);
+      if (auto ok = check_picture_need(ImageFormat::Gif, std::uint64_t(gif->SWidth), std::uint64_t(gif->SHeight),
+                                       SampleLayout::Rgba8, Profile::None, indices, limits);
           !ok) {
         close();
         return tl::unexpected(ok.error());
+      }
+      // giflib has read the frame's code-size byte already: the data starts one back.
+      const char* refused = !frame_data_can_fill(bytes, reader.pos - 1, indices) ? "the image data is truncated"
+                            : !screen_is_plausible(*gif, d) ? "the logical screen is far larger than its image"
+                                                            : nullptr;
+      if (refused) {
+        close();
+        return tl::unexpected(format_error(ImageFormat::Gif, refused));
       }
       first.ImageDesc = d;
       std::vector<GifByteType> raster;

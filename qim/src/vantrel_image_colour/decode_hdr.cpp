@@ -32,15 +32,24 @@ Result<DecodeOutput> decode_hdr(Bytes b, const DecodeLimits& limits) {
       std::string(xs) != "+X")
     return bad("unsupported orientation");
   if (w == 0 || h == 0 || w > 0xFFFFFFFFul || h > 0xFFFFFFFFul) return bad("bad size");
-  // The float picture and one scanline of RGBE.
-  const std::uint64_t need = bytes_for(bytes_for(w, h), 12) + bytes_for(w, 4);
-  if (auto ok = check_decode_need(ImageFormat::Hdr, w, h, need, limits); !ok) return tl::unexpected(ok.error());
+  // The float picture, its RGBA8 conversion and one scanline of RGBE.
+  if (auto ok = check_picture_need(ImageFormat::Hdr, w, h, SampleLayout::RgbF32, Profile::None, bytes_for(w, 4), limits);
+      !ok)
+    return tl::unexpected(ok.error());
+  // The shortest a scanline can be: run-length encoded, four channels of
+  // 127-pixel runs of two bytes each after its 4-byte start; flat, 4 bytes a
+  // pixel. Fewer bytes than the rows need at that rate mean a cut-off file.
+  const bool can_run = w >= 8 && w < 32768;
+  const std::uint64_t least_scanline = can_run ? 4 + 4 * 2 * ((w + 126) / 127) : bytes_for(w, 4);
+  if (pos > b.size() || b.size() - pos < bytes_for(least_scanline, h)) return bad("truncated pixels");
   DecodeOutput out;
-  out.picture = make_picture(std::uint32_t(w), std::uint32_t(h), SampleLayout::RgbF32);
+  out.picture = reserve_picture(std::uint32_t(w), std::uint32_t(h), SampleLayout::RgbF32);
   std::vector<std::uint8_t> scan(w * 4);
   for (unsigned long y = 0; y < h; ++y) {
     if (pos + 4 > b.size()) return bad("truncated pixels");
-    const bool rle = w >= 8 && w < 32768 && b[pos] == 2 && b[pos + 1] == 2 && ((b[pos + 2] << 8) | b[pos + 3]) == int(w);
+    // Each row is added once its bytes are at hand, never ahead of them.
+    append_row(out.picture);
+    const bool rle = can_run && b[pos] == 2 && b[pos + 1] == 2 && ((b[pos + 2] << 8) | b[pos + 3]) == int(w);
     if (rle) {
       pos += 4;
       for (int c = 0; c < 4; ++c) {

@@ -38,7 +38,15 @@ Result<DecodeOutput> decode_jpeg(Bytes bytes, const DecodeLimits& limits, const 
                          inverse_orientation(orientation));
   auto part = jpeg.start(scale, crop);
   if (!part) return tl::unexpected(part.error());
-  out.picture = reserve_picture(part->width, part->height, jpeg.channels() == 1 ? SampleLayout::Grey8 : SampleLayout::Rgb8);
+  const SampleLayout layout = jpeg.channels() == 1 ? SampleLayout::Grey8 : SampleLayout::Rgb8;
+  // Opening checked the decoder's own need; the part it gives must also fit
+  // with its turn upright and its conversion to RGBA8.
+  const std::uint64_t turned = orientation > 1 ? bytes_for(bytes_for(part->width, part->height), jpeg.channels()) : 0;
+  if (auto ok = check_picture_need(ImageFormat::Jpeg, part->width, part->height, layout,
+                                   jpeg.icc().empty() ? Profile::None : Profile::Embedded, turned, limits);
+      !ok)
+    return tl::unexpected(ok.error());
+  out.picture = reserve_picture(part->width, part->height, layout);
   const std::size_t row_bytes = std::size_t(part->width) * jpeg.channels();
   for (std::uint32_t y = 0; y < part->height; ++y) {
     auto row = jpeg.next_row();

@@ -78,12 +78,12 @@ SampleLayout layout_for(int channels, bool wide) {
   }
 }
 
-bool accept_need(png_structp png, png_infop info, const DecodeLimits& limits, PngDecode& job) {
+bool accept_need(png_structp png, png_infop info, SampleLayout layout, const DecodeLimits& limits, PngDecode& job) {
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  const std::uint64_t picture = bytes_for(h, png_get_rowbytes(png, info));
-  const std::uint64_t need = picture + (interlaced ? bytes_for(h, sizeof(png_bytep)) : 0);
-  auto ok = check_decode_need(ImageFormat::Png, w, h, need, limits);
+  const Profile profile = png_get_valid(png, info, PNG_INFO_iCCP) ? Profile::Embedded : Profile::None;
+  auto ok = check_picture_need(ImageFormat::Png, w, h, layout, profile,
+                               interlaced ? bytes_for(h, sizeof(png_bytep)) : 0, limits);
   if (!ok) job.refused = ok.error().message;
   return bool(ok);
 }
@@ -109,11 +109,11 @@ bool run_libpng(const DecodeLimits& limits, PngDecode& job) {
   if (depth == 16) png_set_swap(png);  // native little-endian samples
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (!accept_need(png, info, limits, job)) {
+  const SampleLayout layout = layout_for(png_get_channels(png, info), png_get_bit_depth(png, info) == 16);
+  if (!accept_need(png, info, layout, limits, job)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  const SampleLayout layout = layout_for(png_get_channels(png, info), png_get_bit_depth(png, info) == 16);
   png_charp name = nullptr;
   int compression = 0;
   png_bytep profile = nullptr;
@@ -140,10 +140,11 @@ bool run_libpng(const DecodeLimits& limits, PngDecode& job) {
 
 Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits) {
   // The size sits in the first chunk: refuse oversized or bodiless pictures
-  // before libpng reads (or allocates) anything more.
+  // before libpng reads (or allocates) anything more. Whatever its layout, a
+  // picture ends as RGBA8, so 4 bytes a pixel is the least it can cost.
   if (bytes.size() >= 26 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
     const std::uint32_t w = be32(bytes, 16), h = be32(bytes, 20);
-    if (auto ok = check_decode_size(ImageFormat::Png, w, h, 1, limits); !ok) return tl::unexpected(ok.error());
+    if (auto ok = check_decode_size(ImageFormat::Png, w, h, 4, limits); !ok) return tl::unexpected(ok.error());
     if (!image_data_can_fill(bytes, w, h, ihdr_bits_per_pixel(bytes[24], bytes[25])))
       return tl::unexpected(format_error(ImageFormat::Png, "the image data is truncated"));
   }

@@ -1,5 +1,6 @@
 // Small formats that no installed library reads: PNM (P1-P7), farbfeld, QOI.
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -45,6 +46,18 @@ std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p
 
 Result<DecodeOutput> pnm_error(const char* what) { return tl::unexpected(format_error(ImageFormat::Pnm, what)); }
 
+/// The fewest bytes of data a whole PNM picture can take: binary kinds hold
+/// exactly their samples, plain ones at least one digit a sample with a
+/// separator between values (bits of P1 may run together).
+std::uint64_t least_pnm_data(char kind, std::uint64_t w, std::uint64_t h, std::uint64_t samples, bool wide) {
+  switch (kind) {
+    case '1': return samples;
+    case '2': case '3': return bytes_for(samples, 2) - 1;
+    case '4': return bytes_for(h, (w + 7) / 8);
+    default: return bytes_for(samples, wide ? 2 : 1);
+  }
+}
+
 }  // namespace
 
 Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
@@ -83,15 +96,19 @@ Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
   }
   if (w == 0 || h == 0 || maxval == 0 || maxval > 65535 || depth < 1 || depth > 4) return pnm_error("bad header");
   const bool wide = maxval > 255;
-  if (auto ok = check_decode_size(ImageFormat::Pnm, w, h, depth * (wide ? 2 : 1), limits); !ok)
-    return tl::unexpected(ok.error());
   static const SampleLayout narrow[] = {SampleLayout::Grey8, SampleLayout::GreyAlpha8, SampleLayout::Rgb8, SampleLayout::Rgba8};
   static const SampleLayout broad[] = {SampleLayout::Grey16, SampleLayout::GreyAlpha16, SampleLayout::Rgb16, SampleLayout::Rgba16};
+  const SampleLayout layout = (wide ? broad : narrow)[depth - 1];
+  if (auto ok = check_picture_need(ImageFormat::Pnm, w, h, layout, Profile::None, 0, limits); !ok)
+    return tl::unexpected(ok.error());
+  const std::uint64_t samples = bytes_for(bytes_for(w, h), depth);
+  if (bytes.size() - std::min(c.pos, bytes.size()) < least_pnm_data(kind, w, h, samples, wide))
+    return pnm_error("truncated data");
   DecodeOutput out;
-  out.picture = make_picture(std::uint32_t(w), std::uint32_t(h), (wide ? broad : narrow)[depth - 1]);
-  const std::size_t samples = std::size_t(w) * h * depth;
+  out.picture = reserve_picture(std::uint32_t(w), std::uint32_t(h), layout);
   if (kind == '1' || kind == '4') {
     for (std::size_t y = 0; y < h; ++y) {
+      append_row(out.picture);
       for (std::size_t x = 0; x < w; ++x) {
         int bit;
         if (kind == '1') {
@@ -107,7 +124,11 @@ Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
     }
     return out;
   }
+  const std::uint64_t row_samples = w * depth;
   for (std::size_t i = 0; i < samples; ++i) {
+    // Rows are added as they are read: a file that ends early never touches
+    // the memory of the rows it lacks.
+    if (i % row_samples == 0) append_row(out.picture);
     std::uint64_t v;
     if (kind == '2' || kind == '3') {
       auto n = c.number();
@@ -129,14 +150,18 @@ Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
 Result<DecodeOutput> decode_farbfeld(Bytes bytes, const DecodeLimits& limits) {
   if (bytes.size() < 16) return tl::unexpected(format_error(ImageFormat::Farbfeld, "truncated header"));
   const std::uint32_t w = be32(&bytes[8]), h = be32(&bytes[12]);
-  if (auto ok = check_decode_size(ImageFormat::Farbfeld, w, h, 8, limits); !ok) return tl::unexpected(ok.error());
+  if (auto ok = check_picture_need(ImageFormat::Farbfeld, w, h, SampleLayout::Rgba16, Profile::None, 0, limits); !ok)
+    return tl::unexpected(ok.error());
   if (bytes.size() - 16 < std::uint64_t(w) * h * 8) return tl::unexpected(format_error(ImageFormat::Farbfeld, "truncated data"));
   DecodeOutput out;
-  out.picture = make_picture(w, h, SampleLayout::Rgba16);
-  const std::size_t n = std::size_t(w) * h * 4;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint16_t v = std::uint16_t(bytes[16 + 2 * i] << 8 | bytes[17 + 2 * i]);
-    std::memcpy(&out.picture.data[2 * i], &v, 2);
+  out.picture = reserve_picture(w, h, SampleLayout::Rgba16);
+  const std::uint8_t* in = bytes.data() + 16;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::uint8_t* row = append_row(out.picture);
+    for (std::size_t i = 0; i < std::size_t(w) * 4; ++i, in += 2) {
+      const std::uint16_t v = std::uint16_t(in[0] << 8 | in[1]);
+      std::memcpy(row + 2 * i, &v, 2);
+    }
   }
   return out;
 }
@@ -147,16 +172,25 @@ Result<DecodeOutput> decode_qoi(Bytes bytes, const DecodeLimits& limits) {
   const std::uint32_t w = be32(&bytes[4]), h = be32(&bytes[8]);
   const std::uint8_t channels = bytes[12];
   if (channels != 3 && channels != 4) return bad("bad channel count");
-  if (auto ok = check_decode_size(ImageFormat::Qoi, w, h, channels, limits); !ok) return tl::unexpected(ok.error());
+  const SampleLayout layout = channels == 4 ? SampleLayout::Rgba8 : SampleLayout::Rgb8;
+  if (auto ok = check_picture_need(ImageFormat::Qoi, w, h, layout, Profile::None, 0, limits); !ok)
+    return tl::unexpected(ok.error());
+  // No chunk yields more than 62 pixels (a run), so a file too short for the
+  // picture at that rate is cut off or forged, whatever its first bytes say.
+  if (bytes_for(bytes.size() - 22, 62) < std::uint64_t(w) * h) return bad("truncated data");
   DecodeOutput out;
-  out.picture = make_picture(w, h, channels == 4 ? SampleLayout::Rgba8 : SampleLayout::Rgb8);
+  out.picture = reserve_picture(w, h, layout);
   std::uint8_t index[64][4] = {};
   std::uint8_t px[4] = {0, 0, 0, 255};
   std::size_t pos = 14;
   const std::size_t end = bytes.size() - 8;
   const std::size_t n = std::size_t(w) * h;
   int run = 0;
+  std::uint8_t* row = nullptr;
   for (std::size_t i = 0; i < n; ++i) {
+    // Rows are added as they are decoded, so a file that ends early never
+    // touches the memory of the rows it lacks.
+    if (i % w == 0) row = append_row(out.picture);
     if (run > 0) {
       --run;
     } else {
@@ -188,7 +222,7 @@ Result<DecodeOutput> decode_qoi(Bytes bytes, const DecodeLimits& limits) {
       }
       std::memcpy(index[(px[0] * 3 + px[1] * 5 + px[2] * 7 + px[3] * 11) % 64], px, 4);
     }
-    std::memcpy(&out.picture.data[i * channels], px, channels);
+    std::memcpy(row + (i % w) * channels, px, channels);
   }
   return out;
 }

@@ -73,8 +73,15 @@ Result<DecodeOutput> decode_tiff(Bytes bytes, const DecodeLimits& limits) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  DecodeOutput out;
+  std::uint32_t icc_len = 0;
+  void* icc = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &icc_len, &icc) && icc && icc_len)
+    out.icc.assign(static_cast<std::uint8_t*>(icc), static_cast<std::uint8_t*>(icc) + icc_len);
   // libtiff's general reader fills the picture itself, 4 bytes a pixel.
-  if (auto ok = check_decode_size(ImageFormat::Tiff, w, h, 4, limits); !ok) {
+  if (auto ok = check_picture_need(ImageFormat::Tiff, w, h, SampleLayout::Rgba8,
+                                   out.icc.empty() ? Profile::None : Profile::Embedded, 0, limits);
+      !ok) {
     TIFFClose(tif);
     return tl::unexpected(ok.error());
   }
@@ -82,11 +89,6 @@ Result<DecodeOutput> decode_tiff(Bytes bytes, const DecodeLimits& limits) {
     TIFFClose(tif);
     return tl::unexpected(format_error(ImageFormat::Tiff, "the image data is truncated"));
   }
-  DecodeOutput out;
-  std::uint32_t icc_len = 0;
-  void* icc = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &icc_len, &icc) && icc && icc_len)
-    out.icc.assign(static_cast<std::uint8_t*>(icc), static_cast<std::uint8_t*>(icc) + icc_len);
   out.picture = make_picture(w, h, SampleLayout::Rgba8);
   // libtiff's general reader handles every photometric and bit depth it knows,
   // giving packed RGBA with red in the low byte; it writes straight into the

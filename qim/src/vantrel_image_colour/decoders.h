@@ -33,6 +33,18 @@ Result<void> check_decode_need(ImageFormat format, std::uint64_t width, std::uin
 /// The same for a decoder whose only buffer is the picture.
 Result<void> check_decode_size(ImageFormat format, std::uint64_t width, std::uint64_t height,
                                std::uint64_t bytes_per_pixel, const DecodeLimits& limits);
+
+/// Whether the picture carries a colour profile that will be converted away.
+enum class Profile : std::uint8_t { None, Embedded };
+/// What turning a picture of `layout` into the program's RGBA8 holds beside
+/// the picture itself: an RGBA8 copy unless it is RGBA8 already, and with a
+/// profile the transform's source and destination.
+std::uint64_t conversion_bytes(std::uint64_t width, std::uint64_t height, SampleLayout layout, Profile profile);
+/// `check_decode_need` for a decode that ends in a picture of `layout`: the
+/// peak is the picture, its conversion to RGBA8 and the decoder's own
+/// `working_bytes` held at the same time.
+Result<void> check_picture_need(ImageFormat format, std::uint64_t width, std::uint64_t height, SampleLayout layout,
+                                Profile profile, std::uint64_t working_bytes, const DecodeLimits& limits);
 Error format_error(ImageFormat format, const std::string& detail);
 
 Result<DecodeOutput> decode_png(Bytes bytes, const DecodeLimits& limits);

@@ -13,13 +13,18 @@
 #include "vantrel_image_colour/decoders.h"
 
 namespace qim::vantrel_image_colour {
-namespace {
 
-struct ErrorManager {
+// Outside the anonymous namespace: `JpegRows::State` holds one, and a member
+// of internal linkage in a class of the header's would warn in unity builds.
+struct JpegErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
+
+namespace {
+
+using ErrorManager = JpegErrorManager;
 
 [[noreturn]] void error_exit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);

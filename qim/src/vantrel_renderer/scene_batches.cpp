@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "vantrel_renderer/change_signature.h"
 #include "vantrel_renderer/image_assets.h"
@@ -25,6 +26,47 @@ constexpr std::uint32_t kBatchShrinkAfter = 120;
 Vec4 pixel_rect(Vec2 centre, Vec2 size, float w, float h) {
   return {(centre[0] - size[0] / 2 + 1) * w / 2, (1 - (centre[1] + size[1] / 2)) * h / 2,
           (centre[0] + size[0] / 2 + 1) * w / 2, (1 - (centre[1] - size[1] / 2)) * h / 2};
+}
+
+/// How far an item's drawing moved since its batch was built, when moving is
+/// all that changed of its geometry: its build offset and its content clip
+/// moved alike. A content whose place is given by its own rectangle, not by a
+/// translation, changes nothing else when it scrolls, so its batch is kept and
+/// moved through its transform like any translated one.
+/// The move is given on a grid of 1/64 pixel: each batch's move is the
+/// difference of its own sums, and batches that moved together must move by
+/// the same amount (the frame's damage copies them as one).
+std::optional<Vec2> moved_by(const SceneBatch& batch, const RenderItem& item, float width, float height) {
+  const Vec2 d{item.build_offset[0] - batch.build_offset[0], item.build_offset[1] - batch.build_offset[1]};
+  if (d == Vec2{}) {
+    if (batch.content_clip == item.content_clip) return d;
+    return std::nullopt;
+  }
+  auto on_grid = [](float ndc, float pixels) {
+    if (!(pixels > 0)) return ndc;
+    return std::round(ndc * 0.5f * pixels * 64.0f) / 64.0f * 2.0f / pixels;
+  };
+  const Vec2 snapped{on_grid(d[0], width), on_grid(d[1], height)};
+  // Each side sums its own floats: equal to well under a thousandth of a pixel.
+  constexpr float kSame = 1e-5f;
+  auto moved_alike = [&](const Vec2& before, const Vec2& after) {
+    return std::fabs(before[0] + d[0] - after[0]) <= kSame && std::fabs(before[1] + d[1] - after[1]) <= kSame;
+  };
+  const ContentClip& a = batch.content_clip;
+  const ContentClip& b = item.content_clip;
+  if (a.kind != b.kind) return std::nullopt;
+  switch (a.kind) {
+    case ContentClipKind::None: return snapped;
+    case ContentClipKind::Rect:
+      if (moved_alike(a.centre, b.centre) && a.size == b.size) return snapped;
+      return std::nullopt;
+    case ContentClipKind::Rounded:
+      if (moved_alike(a.centre, b.centre) && a.size == b.size && moved_alike(a.rounded_centre, b.rounded_centre) &&
+          a.rounded_size == b.rounded_size && a.radii == b.radii)
+        return snapped;
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool same_refs(const TransformRefs& a, const TransformRefs& b) {
@@ -96,7 +138,8 @@ bool TransformKey::operator==(const TransformKey& o) const {
         !same_refs(links[i].refs, o.links[i].refs))
       return false;
   if (!referenced) return std::memcmp(&entry, &o.entry, sizeof entry) == 0;
-  return std::memcmp(floats.data(), o.floats.data(), sizeof floats) == 0 && same_refs(refs, o.refs);
+  return std::memcmp(floats.data(), o.floats.data(), sizeof floats) == 0 &&
+         std::memcmp(translation.data(), o.translation.data(), sizeof translation) == 0 && same_refs(refs, o.refs);
 }
 
 std::size_t TransformKeyHash::operator()(const TransformKey& k) const {
@@ -105,6 +148,8 @@ std::size_t TransformKeyHash::operator()(const TransformKey& k) const {
            k.links.size();
   std::size_t h = static_cast<std::size_t>(
       siphash13({reinterpret_cast<const std::uint8_t*>(k.floats.data()), sizeof k.floats}));
+  h ^= static_cast<std::size_t>(
+      siphash13({reinterpret_cast<const std::uint8_t*>(k.translation.data()), sizeof k.translation}));
   if (k.refs)
     for (const auto& r : *k.refs) h ^= RetainedNodeKeyHash{}(r) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   h ^= k.links.size() * 0x9e3779b97f4a7c15ull;
@@ -192,8 +237,8 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     }
     m_taken[found->second] = 1;
     SceneBatch batch = std::move(previous[found->second]);
-    const bool rebuild = resized || batch.content_revision != item.content_revision ||
-                         !(batch.content_clip == item.content_clip) || batch.build_offset != item.build_offset ||
+    const std::optional<Vec2> moved = moved_by(batch, item, float(width), float(height));
+    const bool rebuild = resized || batch.content_revision != item.content_revision || !moved ||
                          !(batch.opacity == item.opacity);
     if (rebuild) {
       translation_only = false;
@@ -212,7 +257,8 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     batch.flag = item.flag;
     batch.viewport = item.viewport;
     batch.effective_viewport = item.effective_viewport();
-    batch.translation = item.translation;
+    // The geometry stays where it was built; the transform carries it the rest of the way.
+    batch.translation = {item.translation[0] + (*moved)[0], item.translation[1] + (*moved)[1]};
     batch.transform_refs = item.transform_refs;
     batch.clips = item.clips;
     stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
@@ -546,6 +592,7 @@ void SceneBatches::assign_slots(std::uint32_t width, std::uint32_t height) {
       std::copy(entry.viewport_clip_rect.begin(), entry.viewport_clip_rect.end(), key.floats.begin());
       if (rounded) std::copy(b.effective_viewport.radii.begin(), b.effective_viewport.radii.end(), key.floats.begin() + 4);
       std::copy(entry.viewport_bounds.begin(), entry.viewport_bounds.end(), key.floats.begin() + 8);
+      key.translation = b.translation;
     } else {
       // The unclipped form carries the entry as if there were no chain.
       key.entry = chained ? transform_entry(b.translation, b.effective_viewport, w, h) : entry;

@@ -126,6 +126,9 @@ struct TransformKey {
   MeshTransform entry;                // unreferenced form
   std::array<float, 12> floats{};     // referenced form: clip rect, radii, bounds (pixels)
   TransformRefs refs;
+  /// Referenced form: the batch's own translation, which its references'
+  /// offsets are added to (batches moved on their own differ in it).
+  Vec2 translation{};
   /// Clipped form: per link of the chain its references and its bounds, clip
   /// rectangle and radii in pixels (its translation is not part of the key).
   struct Link {

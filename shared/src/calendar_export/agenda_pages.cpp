@@ -16,6 +16,8 @@ namespace {
 
 using namespace std::chrono;
 
+constexpr std::size_t kFooterRoom = 64 * 1024;
+
 std::string when_text(const ExportItem& item, const Date& listed, std::uint8_t language) {
   if (item.all_day) {
     const std::string all_day(languages::translate(language, 4, 8));
@@ -59,9 +61,14 @@ qim::Result<std::vector<ExportPage>> layout_agenda_pages(const ExportOptions& op
   const float stroke_width = event_box_stroke_width(options.box_style);
   std::vector<ExportPage> pages;
   ExportPage page = begin_agenda_page(options, calendars.size(), fonts);
+  std::size_t fullest = 0;  // the longest page text so far
   auto next_page = [&]() -> qim::Result<void> {
+    fullest = std::max(fullest, page.svg.size());
     if (auto done = complete_page_for_next(pages, page, language); !done) return done;
     page = begin_agenda_page(options, calendars.size(), fonts);
+    // Pages fill alike: room for the fullest so far and a footer, so a page's
+    // text is not copied over and over as it grows.
+    page.svg.reserve(fullest + kFooterRoom);
     return {};
   };
   if (days_map.empty())

@@ -1,6 +1,7 @@
 #include "calendar_export/emoji_font.h"
 
 #include <mutex>
+#include <unordered_map>
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -69,6 +70,35 @@ bool decode_png(hb_blob_t* blob, Bitmap& out) {
   return true;
 }
 
+/// One glyph of the face as a page draws it, kept for the process: the same
+/// emoji recur on page after page, and decoding and deflating their bitmaps
+/// again for each page cost more than the rest of the font.
+struct EmojiBitmap {
+  bool drawn = false;  // false: the glyph has no extents or no readable bitmap
+  hb_glyph_extents_t extents{};
+  std::string width, height;  // of the bitmap, in pixels
+  std::string alpha_stream, rgb_stream;  // deflated
+};
+
+/// The glyph's bitmap; the caller holds the face's mutex, which guards the cache too.
+const EmojiBitmap& emoji_bitmap(hb_font_t* font, hb_codepoint_t glyph) {
+  static std::unordered_map<hb_codepoint_t, EmojiBitmap> cache;
+  auto [it, added] = cache.try_emplace(glyph);
+  if (!added) return it->second;
+  EmojiBitmap& out = it->second;
+  hb_blob_t* png = hb_ot_color_glyph_reference_png(font, glyph);
+  Bitmap bitmap;
+  if (hb_font_get_glyph_extents(font, glyph, &out.extents) && decode_png(png, bitmap)) {
+    out.drawn = true;
+    out.width = std::to_string(bitmap.width);
+    out.height = std::to_string(bitmap.height);
+    out.alpha_stream = pdf_deflate(bitmap.alpha);
+    out.rgb_stream = pdf_deflate(bitmap.rgb);
+  }
+  hb_blob_destroy(png);
+  return out;
+}
+
 std::string utf16_hex(const std::string& utf8) {
   std::string out;
   char buffer[8];
@@ -114,23 +144,22 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
       std::string proc;
       float pen = 0;
       for (unsigned g = 0; g < count; ++g) {
-        hb_glyph_extents_t extents{};
-        hb_blob_t* png = hb_ot_color_glyph_reference_png(font, infos[g].codepoint);
-        Bitmap bitmap;
-        if (hb_font_get_glyph_extents(font, infos[g].codepoint, &extents) && decode_png(png, bitmap)) {
+        const EmojiBitmap& bitmap = emoji_bitmap(font, infos[g].codepoint);
+        if (bitmap.drawn) {
+          const hb_glyph_extents_t& extents = bitmap.extents;
           PdfObject mask;
-          mask.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Image"}, {"/Width", std::to_string(bitmap.width)},
-                          {"/Height", std::to_string(bitmap.height)}, {"/ColorSpace", "/DeviceGray"},
+          mask.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Image"}, {"/Width", bitmap.width},
+                          {"/Height", bitmap.height}, {"/ColorSpace", "/DeviceGray"},
                           {"/BitsPerComponent", "8"}, {"/Filter", "/FlateDecode"}};
-          mask.stream = pdf_deflate(bitmap.alpha);
+          mask.stream = bitmap.alpha_stream;
           fragment.objects.push_back(std::move(mask));
           const std::size_t mask_index = fragment.objects.size() - 1;
           PdfObject image;
-          image.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Image"}, {"/Width", std::to_string(bitmap.width)},
-                           {"/Height", std::to_string(bitmap.height)}, {"/ColorSpace", "/DeviceRGB"},
+          image.entries = {{"/Type", "/XObject"}, {"/Subtype", "/Image"}, {"/Width", bitmap.width},
+                           {"/Height", bitmap.height}, {"/ColorSpace", "/DeviceRGB"},
                            {"/BitsPerComponent", "8"}, {"/Filter", "/FlateDecode"},
                            {"/SMask", fragment_ref(mask_index)}};
-          image.stream = pdf_deflate(bitmap.rgb);
+          image.stream = bitmap.rgb_stream;
           fragment.objects.push_back(std::move(image));
           const std::string name = "/I" + std::to_string(i) + "_" + std::to_string(g);
           xobjects += " " + name + " " + fragment_ref(fragment.objects.size() - 1);
@@ -139,7 +168,6 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
           proc += "q " + num(float(extents.width) * unit) + " 0 0 " + num(float(-extents.height) * unit) + " " +
                   num(x) + " " + num(y) + " cm " + name + " Do Q\n";
         }
-        hb_blob_destroy(png);
         pen += float(positions[g].x_advance);
       }
       hb_buffer_destroy(buffer);

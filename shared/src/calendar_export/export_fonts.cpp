@@ -1,9 +1,11 @@
 #include "calendar_export/export_fonts.h"
 
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 #include "calendar_export/export_number.h"
+#include "vantrelGlyph/text_layout.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -75,6 +77,25 @@ const std::optional<std::string>& ExportFontSet::glyph_path(vg::BuiltinFont face
     if (out.any) path = std::move(out.data);
   }
   return m_paths.emplace(key, std::move(path)).first->second;
+}
+
+const vg::TextLayout& ExportFontSet::text_layout(std::string_view text, float size) {
+  // Keyed by the text and the size's bits; a year's lines stay well inside
+  // the bound, which only keeps a pathological export from growing it forever.
+  constexpr std::size_t kMostLayouts = 50'000;
+  std::string key(text);
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  if (auto it = m_layouts.find(key); it != m_layouts.end()) return *it->second;
+  if (m_layouts.size() >= kMostLayouts) m_layouts.clear();
+  auto layout = std::make_unique<vg::TextLayout>();
+  vg::TextLayoutRequest request;
+  request.text = text;
+  request.font_size = size;
+  request.line_height = 1.2f * size;
+  request.max_width = std::numeric_limits<float>::infinity();
+  request.max_height = std::numeric_limits<float>::infinity();
+  vg::glyph_layout_text(*layout, engine(), request);
+  return *m_layouts.emplace(std::move(key), std::move(layout)).first->second;
 }
 
 ExportFontSet::ExportFontSet() : m_engine(vg::font_registry_load_builtin()) {}

@@ -7,11 +7,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <hb.h>
 
 #include "vantrelGlyph/glyph_engine.h"
+
+namespace qim::vantrel_glyph {
+struct TextLayout;  // held by pointer in the layout cache
+}
 
 namespace qim_app_shared::calendar_export {
 
@@ -30,6 +35,11 @@ class ExportFontSet {
   /// render; none for a glyph without an outline.
   const std::optional<std::string>& glyph_path(qim::vantrel_glyph::BuiltinFont face, std::uint32_t glyph);
 
+  /// `text` laid out at `size` on one unbounded line, kept for the render:
+  /// lines, titles and headings recur, and wrapping measures each line more
+  /// than once. The reference lasts until the next call.
+  const qim::vantrel_glyph::TextLayout& text_layout(std::string_view text, float size);
+
   /// Marks the outline cache in use for one drawing call; entering twice is a
   /// broken invariant.
   class Use {
@@ -47,6 +57,7 @@ class ExportFontSet {
   std::unique_ptr<qim::vantrel_glyph::GlyphEngine> m_engine;
   std::array<hb_font_t*, qim::vantrel_glyph::kBuiltinFontCount> m_fonts{};
   std::unordered_map<std::uint64_t, std::optional<std::string>> m_paths;
+  std::unordered_map<std::string, std::unique_ptr<qim::vantrel_glyph::TextLayout>> m_layouts;
   bool m_in_use = false;
 };
 

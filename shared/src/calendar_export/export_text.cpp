@@ -51,19 +51,11 @@ std::vector<std::string_view> words_of(std::string_view segment) {
 }  // namespace
 
 void layout_export_text(vg::TextLayout& out, ExportFontSet& fonts, std::string_view text, float size) {
-  vg::TextLayoutRequest request;
-  request.text = text;
-  request.font_size = size;
-  request.line_height = 1.2f * size;
-  request.max_width = std::numeric_limits<float>::infinity();
-  request.max_height = std::numeric_limits<float>::infinity();
-  vg::glyph_layout_text(out, fonts.engine(), request);
+  out = fonts.text_layout(text, size);
 }
 
 float export_text_width(ExportFontSet& fonts, std::string_view text, float size) {
-  vg::TextLayout layout;
-  layout_export_text(layout, fonts, text, size);
-  return layout.width;
+  return fonts.text_layout(text, size).width;
 }
 
 void draw_export_text(ExportPage& page, float x, float y, float size, std::string_view text,
@@ -72,8 +64,7 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
   svg += "<g aria-label=\"";
   svg += xml_escape(text);
   svg += "\">";
-  vg::TextLayout layout;
-  layout_export_text(layout, *page.fonts, text, size);
+  const vg::TextLayout& layout = page.fonts->text_layout(text, size);
   const float base = layout.lines.empty() ? 0.0f : layout.lines.front().baseline;
   ExportFontSet::Use use(*page.fonts);
   std::set<std::pair<std::size_t, std::size_t>> written;

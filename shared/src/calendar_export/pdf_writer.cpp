@@ -1,8 +1,9 @@
 #include "calendar_export/pdf_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <map>
+#include <string_view>
 
 #include <zlib.h>
 
@@ -13,41 +14,83 @@ namespace {
 constexpr char kRefOpen = '\x01';
 constexpr char kRefClose = '\x02';
 
-// Replaces the fragment references in `text` through `number_of`.
+// Appends `text` to `out` with its fragment references replaced through `number_of`.
 template <class F>
-std::string resolve(const std::string& text, F&& number_of) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != kRefOpen) {
-      out += text[i];
-      continue;
-    }
-    const std::size_t close = text.find(kRefClose, i);
-    const std::size_t index = std::stoull(text.substr(i + 1, close - i - 1));
-    out += std::to_string(number_of(index)) + " 0 R";
-    i = close;
+void append_resolved(std::string& out, std::string_view text, F&& number_of) {
+  std::size_t from = 0;
+  for (std::size_t open = text.find(kRefOpen); open != std::string_view::npos; open = text.find(kRefOpen, from)) {
+    out.append(text, from, open - from);
+    const std::size_t close = text.find(kRefClose, open);
+    std::size_t index = 0;
+    std::from_chars(text.data() + open + 1, text.data() + close, index);
+    out += std::to_string(number_of(index));
+    out += " 0 R";
+    from = close + 1;
   }
-  return out;
+  out.append(text, from);
 }
 
 template <class F>
-void each_ref(const std::string& text, F&& visit) {
-  for (std::size_t i = text.find(kRefOpen); i != std::string::npos; i = text.find(kRefOpen, i + 1))
-    visit(std::stoull(text.substr(i + 1, text.find(kRefClose, i) - i - 1)));
+void each_ref(std::string_view text, F&& visit) {
+  for (std::size_t i = text.find(kRefOpen); i != std::string_view::npos; i = text.find(kRefOpen, i + 1)) {
+    std::size_t index = 0;
+    std::from_chars(text.data() + i + 1, text.data() + text.find(kRefClose, i), index);
+    visit(index);
+  }
 }
 
 }  // namespace
 
 std::string fragment_ref(std::size_t index) { return kRefOpen + std::to_string(index) + kRefClose; }
 
+namespace {
+
+/// One deflate state per thread, reset between streams: a page writes a
+/// stream for each distinct glyph, and setting up zlib's windows afresh for
+/// each (a quarter megabyte, newly mapped) cost more than compressing them.
+/// A reset stream with the same settings writes the same bytes as a new one.
+class Deflater {
+ public:
+  Deflater() {
+    // compress2's settings; pages are large and many: speed over a few per cent of size.
+    m_ready = deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK;
+  }
+  ~Deflater() {
+    if (m_ready) deflateEnd(&m_stream);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::string deflate_all(std::string_view data) {
+    std::string out(compressBound(uLong(data.size())), '\0');
+    if (!m_ready || deflateReset(&m_stream) != Z_OK) return compressed_afresh(data, std::move(out));
+    m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    m_stream.avail_in = uInt(data.size());
+    m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    m_stream.avail_out = uInt(out.size());
+    if (::deflate(&m_stream, Z_FINISH) != Z_STREAM_END) return compressed_afresh(data, std::move(out));
+    out.resize(m_stream.total_out);
+    return out;
+  }
+
+ private:
+  static std::string compressed_afresh(std::string_view data, std::string out) {
+    uLongf size = uLongf(out.size());
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
+  }
+
+  z_stream m_stream{};
+  bool m_ready = false;
+};
+
+}  // namespace
+
 std::string pdf_deflate(std::string_view data) {
-  uLongf size = compressBound(uLong(data.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            uLong(data.size()), Z_BEST_SPEED);  // pages are large and many; speed over a few per cent of size
-  out.resize(size);
-  return out;
+  thread_local Deflater deflater;
+  return deflater.deflate_all(data);
 }
 
 PdfWriter::PdfWriter() {
@@ -55,20 +98,29 @@ PdfWriter::PdfWriter() {
   m_out += "%PDF-1.7\n%\x80\x80\x80\x80\n\n";
 }
 
-void PdfWriter::write(std::uint32_t number, const PdfObject& object) {
-  write(number, object, object.stream ? &*object.stream : nullptr);
-}
-
-void PdfWriter::write(std::uint32_t number, const PdfObject& object, const std::string* stream) {
+template <class Resolve>
+void PdfWriter::write_object(std::uint32_t number, const PdfObject& object, Resolve&& resolve) {
   m_offsets.emplace_back(number, m_out.size());
-  m_out += std::to_string(number) + " 0 obj\n";
+  m_out += std::to_string(number);
+  m_out += " 0 obj\n";
+  const std::string* stream = object.stream ? &*object.stream : nullptr;
   if (object.is_bare) {
-    m_out += object.bare;
+    resolve(m_out, object.bare);
     m_out += '\n';
   } else {
     m_out += "<<\n";
-    for (const auto& [key, value] : object.entries) m_out += "  " + key + " " + value + "\n";
-    if (stream) m_out += "  /Length " + std::to_string(stream->size()) + "\n";
+    for (const auto& [key, value] : object.entries) {
+      m_out += "  ";
+      m_out += key;
+      m_out += ' ';
+      resolve(m_out, value);
+      m_out += '\n';
+    }
+    if (stream) {
+      m_out += "  /Length ";
+      m_out += std::to_string(stream->size());
+      m_out += '\n';
+    }
     m_out += ">>\n";
   }
   if (stream) {
@@ -79,10 +131,16 @@ void PdfWriter::write(std::uint32_t number, const PdfObject& object, const std::
   m_out += "endobj\n\n";
 }
 
+void PdfWriter::write(std::uint32_t number, const PdfObject& object) {
+  write_object(number, object, [](std::string& out, const std::string& text) { out += text; });
+}
+
 std::uint32_t PdfWriter::write_fragment(const PdfFragment& fragment, std::uint32_t& counter) {
-  std::map<std::size_t, std::uint32_t> numbers;
+  // Each index's number, 0 until it is met (numbers start past the catalog and page tree).
+  std::vector<std::uint32_t> numbers(fragment.objects.size(), 0);
   auto meet = [&](std::size_t index) {
-    if (!numbers.count(index)) numbers[index] = counter++;
+    if (index >= numbers.size()) numbers.resize(index + 1, 0);
+    if (numbers[index] == 0) numbers[index] = counter++;
   };
   for (std::size_t i = 0; i < fragment.objects.size(); ++i) {
     meet(i);
@@ -90,16 +148,11 @@ std::uint32_t PdfWriter::write_fragment(const PdfFragment& fragment, std::uint32
     if (o.is_bare) each_ref(o.bare, meet);
     for (const auto& entry : o.entries) each_ref(entry.second, meet);
   }
-  auto number_of = [&](std::size_t index) { return numbers.at(index); };
-  for (std::size_t i = 0; i < fragment.objects.size(); ++i) {
-    const PdfObject& o = fragment.objects[i];
-    PdfObject resolved;  // the dictionary renumbered; the stream is written from the original
-    resolved.is_bare = o.is_bare;
-    resolved.bare = resolve(o.bare, number_of);
-    resolved.entries = o.entries;
-    for (auto& entry : resolved.entries) entry.second = resolve(entry.second, number_of);
-    write(numbers[i], resolved, o.stream ? &*o.stream : nullptr);
-  }
+  // The dictionaries are renumbered as they are written; the streams are written as they are.
+  auto resolve = [&](std::string& out, const std::string& text) {
+    append_resolved(out, text, [&](std::size_t index) { return numbers.at(index); });
+  };
+  for (std::size_t i = 0; i < fragment.objects.size(); ++i) write_object(numbers[i], fragment.objects[i], resolve);
   return numbers.at(fragment.form);
 }
 

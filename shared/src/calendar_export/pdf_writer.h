@@ -38,6 +38,8 @@ std::string pdf_deflate(std::string_view data);
 class PdfWriter {
  public:
   PdfWriter();
+  /// Makes room for a document of about `bytes`, so it is not copied as it grows.
+  void reserve(std::size_t bytes) { m_out.reserve(bytes); }
   /// Writes object `number`: its dictionary (or bare value) and stream.
   void write(std::uint32_t number, const PdfObject& object);
   /// Renumbers `fragment` from `counter` (each object number the first time
@@ -47,7 +49,9 @@ class PdfWriter {
   std::string finish(std::uint32_t root);
 
  private:
-  void write(std::uint32_t number, const PdfObject& object, const std::string* stream);
+  /// Writes the object, its dictionary values (or bare value) passed through `resolve`.
+  template <class Resolve>
+  void write_object(std::uint32_t number, const PdfObject& object, Resolve&& resolve);
   std::string m_out;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_offsets;
 };

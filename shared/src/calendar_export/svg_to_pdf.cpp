@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -33,7 +35,13 @@ struct Converter {
   EmojiFontBuilder emoji;
   // Glyph outlines repeat on a page: each distinct outline is drawn once, as
   // a form, and placed wherever it occurs.
-  std::unordered_map<std::string, std::size_t> glyph_index;
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, std::size_t, ViewHash, std::equal_to<>> glyph_index;
+  // A page fills thousands of glyphs with a handful of colours.
+  std::unordered_map<std::string, std::optional<std::string>, ViewHash, std::equal_to<>> fills;
   std::vector<std::string> glyph_ops;
   std::string error;
 
@@ -90,6 +98,13 @@ std::optional<std::string> paint_of(const std::string& text) {
     if (i < 2) out += ' ';
   }
   return out;
+}
+
+// paint_of of a glyph's fill, remembered for the page.
+const std::optional<std::string>& fill_paint(Converter& c, std::string_view fill) {
+  auto it = c.fills.find(fill);
+  if (it == c.fills.end()) it = c.fills.emplace(std::string(fill), paint_of(std::string(fill))).first;
+  return it->second;
 }
 
 // Sets the paint of an element and returns the painting operator.
@@ -264,19 +279,24 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
     rounded_rect(c, read_length(a, "x", c.width), read_length(a, "y", c.height), read_length(a, "width", c.width),
                  read_length(a, "height", c.height), read_length(a, "rx", c.width));
     c.content += op + " Q\n";
-  } else if (name == "path" && a.count("transform") && !a.count("stroke") && paint_of(a["fill"])) {
-    const std::string d = a["d"];
-    auto [it, added] = c.glyph_index.emplace(d, c.glyph_ops.size());
-    if (added) {
+  } else if (name == "path" && a.count("transform") && !a.count("stroke") && fill_paint(c, a.view("fill"))) {
+    const std::string_view d = a.view("d");
+    auto it = c.glyph_index.find(d);
+    if (it == c.glyph_index.end()) {
+      it = c.glyph_index.emplace(std::string(d), c.glyph_ops.size()).first;
       std::string page = std::move(c.content);
       c.content.clear();
-      path_data(c, d);
+      path_data(c, it->first);
       c.glyph_ops.push_back(std::move(c.content) + "f");
       c.content = std::move(page);
     }
-    c.content += "q " + *paint_of(a["fill"]) + " rg ";
+    c.content += "q ";
+    c.content += *fill_paint(c, a.view("fill"));
+    c.content += " rg ";
     transform(c, a["transform"]);
-    c.content += "/G" + std::to_string(it->second) + " Do Q\n";
+    c.content += "/G";
+    c.content += std::to_string(it->second);
+    c.content += " Do Q\n";
   } else if (name == "path") {
     c.content += "q ";
     if (a.count("transform")) transform(c, a["transform"]);

@@ -3,6 +3,9 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
+#include <string_view>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -111,10 +114,156 @@ Bytes tiff_claiming(std::uint32_t w, std::uint32_t h) {
   return b;
 }
 
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes joined(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+Bytes cut(Bytes b, std::size_t keep) {
+  b.resize(keep);
+  return b;
+}
+
+/// A QOI file of `w` x `h` RGBA whose chunks are `data`, with its end marker.
+Bytes qoi(std::uint32_t w, std::uint32_t h, const Bytes& data) {
+  Bytes b = text("qoif");
+  append_be32(b, w);
+  append_be32(b, h);
+  b.insert(b.end(), {4, 0});
+  b.insert(b.end(), data.begin(), data.end());
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+  return b;
+}
+
+/// Whole QOI RGB chunks, one a pixel: 4 bytes a pixel, no runs.
+Bytes qoi_pixels(std::size_t n) {
+  Bytes data;
+  const Bytes colours = noise(n * 3);
+  for (std::size_t i = 0; i < n; ++i) data.insert(data.end(), {0xFE, colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]});
+  return data;
+}
+
+Bytes hdr(std::uint32_t w, std::uint32_t h, const Bytes& data) {
+  return joined(text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n"),
+                data);
+}
+
+/// Flat RGBE pixels that never look like the start of a run-length scanline.
+Bytes rgbe_pixels(std::size_t n) {
+  Bytes data;
+  for (std::size_t i = 0; i < n; ++i) data.insert(data.end(), {128, 64, 0, 129});
+  return data;
+}
+
+Bytes farbfeld(std::uint32_t w, std::uint32_t h, const Bytes& data) {
+  Bytes b = text("farbfeld");
+  append_be32(b, w);
+  append_be32(b, h);
+  return joined(b, data);
+}
+
+void append_le32(Bytes& b, std::uint32_t v) {
+  for (int s = 0; s < 32; s += 8) b.push_back(std::uint8_t(v >> s));
+}
+
+/// A 24-bit BITMAPINFOHEADER for `w` x `h`.
+Bytes dib_header(std::uint32_t w, std::uint32_t h) {
+  Bytes b;
+  append_le32(b, 40);
+  append_le32(b, w);
+  append_le32(b, h);
+  b.insert(b.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) append_le32(b, 0);
+  return b;
+}
+
+Bytes bmp(std::uint32_t w, std::uint32_t h, const Bytes& rows) {
+  Bytes b = {'B', 'M'};
+  append_le32(b, 0);
+  append_le32(b, 0);
+  append_le32(b, 54);
+  return joined(joined(b, dib_header(w, h)), rows);
+}
+
+/// An icon whose one entry is a DIB of `w` x `h` (stored at twice the height, for its mask).
+Bytes ico(std::uint32_t w, std::uint32_t h, const Bytes& rows) {
+  const Bytes entry = joined(dib_header(w, h * 2), rows);
+  Bytes b = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 24, 0};
+  append_le32(b, std::uint32_t(entry.size()));
+  append_le32(b, 22);
+  return joined(b, entry);
+}
+
+/// A lossless WebP whose bitstream header claims `w` x `h`.
+Bytes webp_claiming(std::uint32_t w, std::uint32_t h) {
+  Bytes b = fixtures::webp_lossless(4, 4, noise(64));
+  EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "VP8L");
+  std::uint32_t bits = b[21] | b[22] << 8 | b[23] << 16 | std::uint32_t(b[24]) << 24;
+  bits = (bits & ~0x0FFFFFFFu) | (w - 1) | (h - 1) << 14;
+  for (int i = 0; i < 4; ++i) b[21 + std::size_t(i)] = std::uint8_t(bits >> (8 * i));
+  return b;
+}
+
+/// A one-frame GIF of `fw` x `fh` noise on a `sw` x `sh` screen.
+Bytes gif_on_screen(std::uint32_t sw, std::uint32_t sh, std::uint32_t fw, std::uint32_t fh) {
+  Bytes indices = noise(std::size_t(fw) * fh);
+  for (auto& i : indices) i &= 3;
+  Bytes b = fixtures::gif(fw, fh, indices, {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255}, false);
+  put_le16(b, 6, sw);
+  put_le16(b, 8, sh);
+  return b;
+}
+
+/// A 1-bit grey PNG of `w` x `h`, all white, its data deflated as an encoder would.
+Bytes white_bilevel_png(std::uint32_t w, std::uint32_t h) {
+  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    append_be32(b, std::uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    b.insert(b.end(), body.begin(), body.end());
+    append_be32(b, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
+  };
+  Bytes ihdr;
+  append_be32(ihdr, w);
+  append_be32(ihdr, h);
+  ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  const std::size_t stride = 1 + (w + 7) / 8;
+  Bytes rows(stride * h, 0xFF);
+  for (std::size_t y = 0; y < h; ++y) rows[y * stride] = 0;  // filter: none
+  Bytes packed(compressBound(uLong(rows.size())));
+  uLongf packed_size = uLongf(packed.size());
+  compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), 9);
+  packed.resize(packed_size);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return b;
+}
+
 long peak_rss_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+/// The process's peak resident memory since the last `reset_peak_rss`, in KiB.
+long peak_rss_since_reset_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return peak_rss_kib();
+}
+
+/// Starts a new peak (Linux: writing 5 to clear_refs); false where it cannot.
+bool reset_peak_rss() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return bool(refs);
 }
 
 TEST(MalformedImages, FailWithAnErrorAndLittleMemory) {
@@ -134,7 +283,8 @@ TEST(MalformedImages, FailWithAnErrorAndLittleMemory) {
       {"truncated jpeg", truncated_jpeg, ImageOrigin::Local, "Jpeg"},
       {"corrupt jpeg", corrupt_jpeg, ImageOrigin::Local, "Jpeg"},
       {"jpeg beyond the budget", jpeg_claiming(60000, 60000), ImageOrigin::Local, "Memory limit exceeded"},
-      {"jpeg within the budget", jpeg_claiming(9000, 9000), ImageOrigin::Local, "Jpeg"},
+      // 8000 x 8000 RGB fits the budget with its conversion to RGBA8 beside it.
+      {"jpeg within the budget", jpeg_claiming(8000, 8000), ImageOrigin::Local, "Jpeg"},
       // 13000 x 13000 fits the budget as a picture, not with its whole-image coefficients.
       {"progressive jpeg", jpeg_claiming(13000, 13000, true), ImageOrigin::Local, "Memory limit exceeded"},
       {"small progressive jpeg", jpeg_claiming(4000, 4000, true), ImageOrigin::Local, "Jpeg"},
@@ -164,6 +314,103 @@ TEST(MalformedImages, IntactFilesStillDecode) {
   auto png = image_colour_to_srgb(png_claiming(32, 31));
   ASSERT_TRUE(png.has_value()) << png.error().message;
   EXPECT_EQ(png->height, 31u);
+}
+
+TEST(MalformedImages, EveryFormatRefusesBeforeFillingMemory) {
+  // Huge sizes in tiny files and honest files cut short, for each format the
+  // local path decodes. The sizes fit the budget, so each must be refused on
+  // its data, before the picture's memory is filled: no case may push the
+  // process's peak past 256 MiB.
+  Bytes truncated_png = fixtures::png(64, 64, 3, 8, noise(64 * 64 * 3));
+  truncated_png.resize(truncated_png.size() / 2);
+  Bytes truncated_gif = gif_on_screen(64, 64, 64, 64);
+  truncated_gif.resize(truncated_gif.size() / 2);
+  Bytes truncated_webp = fixtures::webp_lossless(64, 64, noise(64 * 64 * 4));
+  truncated_webp.resize(truncated_webp.size() / 2);
+  const Bytes few = noise(64);
+  const std::string p7 = "P7\nWIDTH 11000\nHEIGHT 11000\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* says;  // a part of the error
+  } cases[] = {
+      // A 1-bit picture is small to decode, but four times its pixels as RGBA8 is not.
+      {"bilevel png whose conversion passes the budget", white_bilevel_png(16000, 16000), "Memory limit exceeded"},
+      {"png cut short", truncated_png, "Png"},
+      {"gif with a vast screen round a small frame", gif_on_screen(11000, 11000, 4, 4), "Gif"},
+      {"gif whose frame claims more than its data", gif_claiming(10000, 10000), "Gif"},
+      {"gif cut inside its first frame", truncated_gif, "Gif"},
+      {"webp claiming a large canvas", webp_claiming(8000, 8000), "WebP"},
+      {"webp cut short", truncated_webp, "WebP"},
+      {"qoi claiming a large picture", qoi(11000, 11000, few), "Qoi"},
+      {"qoi cut short", cut(qoi(1000, 1000, qoi_pixels(1000 * 1000)), 2'000'000), "Qoi"},
+      {"hdr claiming a large picture", hdr(5000, 5000, few), "Hdr"},
+      {"hdr cut short", cut(hdr(200, 200, rgbe_pixels(200 * 200)), 80'000), "Hdr"},
+      {"plain bitmap pnm claiming a large picture", joined(text("P1\n10000 10000\n"), few), "Pnm"},
+      {"plain grey pnm claiming a large picture", joined(text("P2\n10000 10000\n255\n"), few), "Pnm"},
+      {"plain colour pnm claiming a large picture", joined(text("P3\n8000 8000\n255\n"), few), "Pnm"},
+      {"bitmap pnm claiming a large picture", joined(text("P4\n10000 10000\n"), few), "Pnm"},
+      {"grey pnm claiming a large picture", joined(text("P5\n10000 10000\n255\n"), few), "Pnm"},
+      {"colour pnm claiming a large picture", joined(text("P6\n8000 8000\n255\n"), few), "Pnm"},
+      {"wide colour pnm claiming a large picture", joined(text("P6\n6000 6000\n65535\n"), few), "Pnm"},
+      {"pam claiming a large picture", joined(text(p7), few), "Pnm"},
+      {"colour pnm cut short", cut(joined(text("P6\n1000 1000\n255\n"), noise(3'000'000)), 1'500'000), "Pnm"},
+      {"farbfeld claiming a large picture", farbfeld(6000, 6000, few), "Farbfeld"},
+      {"bmp claiming a large picture", bmp(11000, 11000, few), "Bmp"},
+      {"icon claiming a large picture", ico(11000, 11000, few), "Ico"},
+  };
+  const bool per_case = reset_peak_rss();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (per_case) reset_peak_rss();
+    auto pic = image_colour_to_srgb(c.bytes);
+    if (pic) {
+      ADD_FAILURE() << "decoded as a " << pic->width << "x" << pic->height << " picture";
+      continue;
+    }
+    EXPECT_NE(pic.error().message.find(c.says), std::string::npos) << pic.error().message;
+    if (per_case) {
+      EXPECT_LT(peak_rss_since_reset_kib(), 256 * 1024);
+    }
+  }
+  EXPECT_LT(peak_rss_kib(), 256 * 1024);
+}
+
+TEST(MalformedImages, AFileCutAfterItsFirstWholeFrameStillDecodes) {
+  // Only the first frame is used, so what follows it may be missing.
+  Bytes gif = gif_on_screen(8, 8, 8, 8);
+  ASSERT_EQ(gif.back(), 0x3B);
+  gif.pop_back();  // the trailer
+  auto pic = image_colour_to_srgb(gif);
+  ASSERT_TRUE(pic.has_value()) << pic.error().message;
+  EXPECT_EQ(pic->width, 8u);
+  EXPECT_EQ(pic->height, 8u);
+}
+
+TEST(MalformedImages, UnforgedSmallFormatsStillDecode) {
+  // The same builders at honest sizes, so each refusal above is the forgery's.
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::uint32_t width, height;
+  } cases[] = {
+      {"qoi", qoi(100, 100, qoi_pixels(100 * 100)), 100, 100},
+      {"hdr", hdr(200, 20, rgbe_pixels(200 * 20)), 200, 20},
+      {"pnm", joined(text("P6\n30 20\n255\n"), noise(30 * 20 * 3)), 30, 20},
+      {"farbfeld", farbfeld(3, 2, noise(3 * 2 * 8)), 3, 2},
+      {"bmp", bmp(4, 3, noise(4 * 3 * 3)), 4, 3},
+      {"icon", ico(4, 3, noise(4 * 3 * 3 + 4 * 3)), 4, 3},
+      {"gif on a large screen it mostly fills", gif_on_screen(4200, 4200, 4200, 1200), 4200, 4200},
+      {"bilevel png", white_bilevel_png(300, 200), 300, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pic = image_colour_to_srgb(c.bytes);
+    ASSERT_TRUE(pic.has_value()) << pic.error().message;
+    EXPECT_EQ(pic->width, c.width);
+    EXPECT_EQ(pic->height, c.height);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
+#include <zlib.h>
+
+#include "calendar_export/pdf_writer.h"
 #include "calendar_export/render_export_pdf.h"
 #include "calendar_export/tests/export_fixture.h"
 
@@ -180,6 +184,32 @@ TEST_F(ExportPdfTest, InkInEveryScriptAndCalendarColourInBars) {
     for (std::size_t i = 0; i < blank.rgb.size(); ++i) changed += blank.rgb[i] != titled.rgb[i];
     EXPECT_GT(changed, 30u) << item.title;
   }
+}
+
+TEST(ExportDeflate, EachStreamIsWhatAFreshCompressorWrites) {
+  // Streams one after another, long and short, from several threads: each
+  // must be the bytes zlib's one-shot compressor writes at the same level,
+  // so documents stay identical however their streams were made.
+  auto one_shot = [](const std::string& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              uLong(data.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
+  };
+  std::vector<std::string> inputs = {"", "q 1 0 0 1 2 3 cm /G0 Do Q\n", std::string(300000, 'x')};
+  std::string mixed;
+  for (int i = 0; i < 50000; ++i) mixed += std::to_string(i * 7919 % 1000) + (i % 3 ? " l " : " m ");
+  inputs.push_back(mixed);
+  inputs.push_back(inputs[1]);  // again after a long one
+  auto check = [&] {
+    for (const auto& data : inputs) EXPECT_EQ(pdf_deflate(data), one_shot(data)) << data.size();
+  };
+  check();
+  std::thread other(check);
+  check();
+  other.join();
 }
 
 }  // namespace

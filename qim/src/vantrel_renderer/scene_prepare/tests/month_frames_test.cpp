@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "gpu/recording/recording_backend.h"
 #include "month_scene.h"
@@ -76,6 +77,33 @@ TEST(MonthFrames, AScrollOfTheRowsMovesTransformsOnly) {
   }
 }
 
+TEST(MonthFrames, MovingTheMonthsRectangleMovesItsBatchesWithoutRebuilding) {
+  // The same scroll expressed by the month's own rectangle: its batches are
+  // kept, each drawn through a moved transform.
+  Recorded r(7105);
+  for (float dy : {-0.0625f, -0.125f, 0.03125f}) {
+    std::unordered_map<std::uint64_t, std::uint64_t> stamps;
+    for (const SceneBatch& b : r.frames.renderer().batches.batches()) stamps[b.key] = b.stamp;
+    r.journal().clear();
+    r.scene.move_month(dy);
+    ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+    EXPECT_EQ(r.journal().count(CallKind::CreateBuffer), 0u);
+    std::size_t rebuilt = 0;
+    for (const SceneBatch& b : r.frames.renderer().batches.batches()) rebuilt += stamps[b.key] != b.stamp;
+    EXPECT_EQ(rebuilt, 0u);
+    EXPECT_EQ(r.frames.renderer().batches.batches().size(), stamps.size());
+    const std::uint64_t transforms = r.written("qim retained transform table");
+    EXPECT_GT(transforms, 0u);
+    EXPECT_EQ(r.journal().total(CallKind::WriteBuffer), transforms) << "nothing but transforms is uploaded";
+  }
+  // A real change after the move still rebuilds what it touches, and only that.
+  r.journal().clear();
+  r.scene.recolour_chip(40, {0.9f, 0.5f, 0.1f, 1});
+  ASSERT_EQ(r.frames.frame(), FrameOutcome::Presented);
+  EXPECT_LE(r.written("qim rounded rect instances"), 192u + 8u);
+  EXPECT_LT(r.journal().total(CallKind::WriteBuffer), 16u * 1024u);
+}
+
 TEST(MonthFrames, AChangeAfterScrollingRebuildsOnlyWhatChanged) {
   Recorded r(7104);
   r.scene.scroll(-0.0625f);
@@ -132,6 +160,9 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
        }},
       {"chip after resizing", [&] { scene.recolour_chip(11, {0.5f, 0.1f, 0.6f, 1}); }},
       {"scroll back", [&] { scene.scroll(0.03125f); }},
+      {"move the month", [&] { scene.move_month(-0.0625f); }},
+      {"chip after moving", [&] { scene.recolour_chip(200, {0.3f, 0.3f, 0.8f, 1}); }},
+      {"move the month back", [&] { scene.move_month(0.03125f); }},
   };
   std::uint64_t id = 7111;
   for (const Change& change : changes) {

@@ -13,6 +13,7 @@
 
 #include "gpu/gpu.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/scrolling.h"
@@ -99,7 +100,7 @@ class DayCell final : public VantrelWidget {
 
 class Chip final : public VantrelWidget {
  public:
-  Chip(std::string text, std::array<float, 4> fill) : m_text(std::move(text)), fill(fill) {}
+  Chip(std::string text, std::array<float, 4> fill) : fill(fill), m_text(std::move(text)) {}
   WidgetTypeId type_id() const override { return widget_type_id("month::Chip"); }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return "month::Chip"; }
@@ -129,7 +130,7 @@ struct MonthScene {
     using vantrel_controller::controller_insert_widget;
     auto& c = *controller;
     c.wheel_scroll = true;
-    month = controller_insert_widget(c, std::nullopt, {0, 0, 2, 2}, {}, std::make_unique<month::MonthView>());
+    month = controller_insert_widget(c, std::nullopt, month_rect, {}, std::make_unique<month::MonthView>());
     const float cw = 2.0f / kColumns, ch = 2.0f / kRows, chip_h = 0.034f;
     int placed = 0;
     for (int row = 0; row < kRows; ++row)
@@ -154,6 +155,12 @@ struct MonthScene {
   }
   /// Scrolls the month's rows by `dy` window units.
   void scroll(float dy) { vantrel_controller::controller_scroll_dispatch(*controller, month, dy); }
+  /// Scrolls the other way pages do it: the month's own rectangle moves by `dy`.
+  void move_month(float dy) {
+    month_rect.y += dy;
+    vantrel_controller::controller_set_rect(*controller, month, month_rect);
+  }
+  vantrel_widgets::Rect month_rect{0, 0, 2, 2};
   /// The window takes a new size in pixels.
   void resize(float width, float height) { vantrel_controller::controller_set_viewport(*controller, {width, height, 1}); }
 };
