@@ -295,6 +295,7 @@ class ControlCensus : public LocalServicesHost {
       const Observed before = observe();
       std::string effect;
       const bool acted = tap(points[i], before, effect);
+      // TAVIK_CENSUS_LOG=1 prints each control with what it did.
       if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "%s: %s -> %s\n", pc.name, name.c_str(), effect.c_str());
       if (!acted && !quiet(pc.name, name)) dead.push_back(std::string(pc.name) + ": " + name);
       // A dialog it opened: the same for each of the dialog's controls.
