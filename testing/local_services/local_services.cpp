@@ -315,6 +315,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });
   services->replayed = services->recorder->replay();
   services->recorder->hold_answers(options.answer_holds);
+  services->recorder->fail_answers(options.answer_failures);
   return services;
 }
 

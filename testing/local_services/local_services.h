@@ -50,6 +50,8 @@ struct LocalServicesOptions {
   std::function<void(LocalServices&)> prepare;
   /// Answers that wait while a file exists (see AnswerHold).
   std::vector<AnswerHold> answer_holds;
+  /// Requests refused while a file exists (see AnswerFailure).
+  std::vector<AnswerFailure> answer_failures;
 };
 
 struct LocalServices {

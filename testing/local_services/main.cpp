@@ -41,6 +41,8 @@ int usage() {
                "  --session  a session the calendar service accepts (repeatable)\n"
                "TAVIK_LOCAL_SERVICES_HOLD=OPERATION=FILE[,OPERATION=FILE]... holds each answer to OPERATION\n"
                "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n"
+               "TAVIK_LOCAL_SERVICES_FAIL=OPERATION=FILE[,OPERATION=FILE]... refuses OPERATION (HTTP 503,\n"
+               "nothing applied) while FILE exists, e.g. HAPI_ListCalendars=/tmp/calendars-down.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -96,19 +98,30 @@ std::string read_announcement(const std::string& data) {
 int main(int argc, char** argv) {
   tavik::testing::LocalServicesOptions options;
   std::string data = default_data_dir();
-  if (const char* holds = std::getenv("TAVIK_LOCAL_SERVICES_HOLD")) {
-    std::string rest = holds;
+  // OPERATION=FILE[,OPERATION=FILE]... pairs of one switch, each FILE absolute.
+  const auto read_pairs = [](const char* variable, auto add) {
+    const char* text = std::getenv(variable);
+    std::string rest = text ? text : "";
     while (!rest.empty()) {
       const auto comma = rest.find(',');
       const std::string item = rest.substr(0, comma);
       rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
       const auto equals = item.find('=');
       if (equals == std::string::npos || equals == 0 || item.compare(equals + 1, 1, "/") != 0) {
-        std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_HOLD: \"%s\" is not OPERATION=/FILE\n", item.c_str());
-        return 2;
+        std::fprintf(stderr, "tavik-local-services: %s: \"%s\" is not OPERATION=/FILE\n", variable, item.c_str());
+        return false;
       }
-      options.answer_holds.push_back({item.substr(0, equals), item.substr(equals + 1)});
+      add(item.substr(0, equals), item.substr(equals + 1));
     }
+    return true;
+  };
+  if (!read_pairs("TAVIK_LOCAL_SERVICES_HOLD", [&](std::string operation, std::string file) {
+        options.answer_holds.push_back({std::move(operation), std::move(file)});
+      }) ||
+      !read_pairs("TAVIK_LOCAL_SERVICES_FAIL", [&](std::string operation, std::string file) {
+        options.answer_failures.push_back({std::move(operation), std::move(file)});
+      })) {
+    return 2;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -90,6 +90,13 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
                                   const std::function<HttpReply()>& run) {
   std::lock_guard lock(m_order);
   if (!m_ready) return HttpReply::json(R"({"error":"starting"})", 503);
+  if (!m_failures.empty()) {
+    const std::string operation = request_operation(request);
+    for (const auto& failure : m_failures) {
+      std::error_code ec;
+      if (failure.operation == operation && std::filesystem::exists(failure.file, ec)) return HttpReply{.status = 503};
+    }
+  }
   JournalEntry entry{0, service, request, wall_ms()};
   // A read draws from the stream of the next write; it changes nothing
   // lasting, so what it draws need not be seen again.
@@ -117,6 +124,11 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
 void RequestRecorder::hold_answers(std::vector<AnswerHold> holds) {
   std::lock_guard lock(m_order);
   m_holds = std::move(holds);
+}
+
+void RequestRecorder::fail_answers(std::vector<AnswerFailure> failures) {
+  std::lock_guard lock(m_order);
+  m_failures = std::move(failures);
 }
 
 void RequestRecorder::run_seeding(std::int64_t at_ms, const std::function<void()>& build) {

@@ -41,6 +41,14 @@ struct AnswerHold {
   std::filesystem::path file;
 };
 
+/// Requests for `operation` are refused while `file` exists: answered 503
+/// with an empty body before any service sees them, so nothing changes. A
+/// client's failure path can be tried, then its retry once the file goes.
+struct AnswerFailure {
+  std::string operation;
+  std::filesystem::path file;
+};
+
 class RequestRecorder {
  public:
   /// Called after a server answered a request, live or replayed.
@@ -64,6 +72,8 @@ class RequestRecorder {
   std::size_t replay();
   /// Holds the answers named by `holds` from now on (replays are not held).
   void hold_answers(std::vector<AnswerHold> holds);
+  /// Refuses the requests named by `failures` from now on (replays are not refused).
+  void fail_answers(std::vector<AnswerFailure> failures);
 
  private:
   struct Attached {
@@ -86,6 +96,7 @@ class RequestRecorder {
   std::atomic<std::uint64_t> m_drawn{0};
   bool m_ready = false;
   std::vector<AnswerHold> m_holds;
+  std::vector<AnswerFailure> m_failures;
   std::int64_t m_builds = 0;
 };
 

@@ -14,6 +14,10 @@
 #include "ui_common/page_kind.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
+namespace qim_app_shared::external_calendars {
+class ExternalStoreSlot;
+}
+
 namespace qim_app_shared::host {
 
 struct CalendarManagementCells {
@@ -31,11 +35,13 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
 /// Entering and staying on the settings or devices page: reloads and binds
 /// the calendar section.
 void settings_page_entry_step(CalendarManagementCells& cells, ui_common::PageKind current);
-/// Gives the drawer its calendar rows (from the shared lists) and their
+/// Gives the drawer its calendar rows (from the shared lists, the last load
+/// failure and the connected calendars of `external_stores`) and their
 /// actions: the visibility switch, adding a calendar and the row menu.
 void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,
                           pages::calendar_month::CalendarContext* month,
                           pages::calendar_visibility::VisibilitySelection* selection,
+                          std::shared_ptr<external_calendars::ExternalStoreSlot> external_stores,
                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language);
 /// The settings page's mount in the shell.
 void add_settings_page_mount(shell::pages::PageViewsInputs& inputs, const CalendarManagementCells& cells);

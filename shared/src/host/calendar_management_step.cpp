@@ -1,5 +1,7 @@
 #include "host/calendar_management_cells.h"
 
+#include "host/external_drawer_calendars.h"
+
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "event_onboarding/first_event_progress.h"
 #include "pages/calendar_form/calendar_form_text.h"
@@ -79,14 +81,18 @@ void settings_page_entry_step(CalendarManagementCells& cells, PageKind current) 
 void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,
                           pages::calendar_month::CalendarContext* month,
                           pages::calendar_visibility::VisibilitySelection* selection,
+                          std::shared_ptr<external_calendars::ExternalStoreSlot> external_stores,
                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language) {
   namespace dr = shell::drawers;
-  contents.calendar_model = [month, language] {
+  contents.calendar_model = [month, language, external_stores, cache = std::make_shared<ExternalDrawerCache>()] {
     dr::CalendarDrawerInputs in;
     in.language = language;
     in.list_task = month->calendar_list_slot->task_status();
-    in.lists = month->calendar_lists->get().lists;
+    const auto lists = month->calendar_lists->get();
+    in.lists = lists.lists;
+    in.list_failure = lists.load_failure;
     in.signed_in = core::horlane::snapshot_signed_in_session().has_value();
+    in.external = external_drawer_calendars(*external_stores, *cache);
     return dr::build_calendar_drawer_model(in);
   };
   contents.calendar.store = &month->store;

@@ -250,8 +250,8 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   add_settings_page_mount(inputs, m_calendar_management);
   if (inputs.overlay) {
     inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
-      fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(), overlay,
-                           std::uint8_t(m_language));
+      fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(),
+                           m_external_calendars.context, overlay, std::uint8_t(m_language));
       shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
       bind_import_calendars(contents.calendar.actions, &m_calendar_pages.month(), m_external_calendars.context, overlay);
       shell::dialogs::external_event_editor::bind_add_external_event(

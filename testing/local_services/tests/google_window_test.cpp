@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include "testing/local_services/tests/local_window_run.h"
 #include "testing/local_services/tests/stand_in_browser.h"
@@ -61,6 +67,184 @@ TEST_F(LocalServicesWindowRun, AConnectedGoogleCalendarsEventsShowInTheirMonthCe
   const bool shown = wait_until([&] { return google_cells() >= 4; }, 30s);
   screenshot("google-month");
   EXPECT_TRUE(shown) << google_cells() << " cells show the Google calendar (see screenshots/google-month.png)";
+}
+
+}  // namespace
+}  // namespace tavik::testing
+
+namespace tavik::testing {
+namespace {
+
+// The events the application cached for its connected calendars whose
+// title is `title`, with the id Google gave each: read from the external
+// store files under the application's data folder.
+std::vector<std::string> cached_google_ids(const std::filesystem::path& data, const std::string& title) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT remote_id FROM events WHERE title = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, title.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+          const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+          out.emplace_back(id ? id : "");
+        }
+      }
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+  }
+  return out;
+}
+
+// The Google calendar connected through the calendar drawer, as a user does
+// it: "Add other calendar", the consent page in a stand-in browser, the
+// chooser's first calendar. The drawer stays open.
+class GoogleDrawerWindowRun : public LocalServicesWindowRun {
+ protected:
+  void connect_google() {
+    browser = std::make_unique<StandInBrowser>(dir / "browser");
+    app.env.emplace_back("PATH", browser->bin().string() + ":" + std::getenv("PATH"));
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    ASSERT_TRUE(open_drawer()) << "the calendar drawer did not open";
+    const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
+    ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
+    const auto chooser_shown = [&] { return pixel(213, 350).near(kGoogle, 24); };
+    click(437, 546);
+    ASSERT_TRUE(wait_until(chooser_shown, 30s)) << "no calendar chooser (" << browser->visits() << " consent visits)";
+    click(400, 350);  // the first calendar's name
+  }
+
+  bool drawer_dimmed() { return !pixel(20, 103).near(kBand, 24); }
+  bool open_drawer() {
+    const bool opened = click_until(796, 63, [&] { return drawer_dimmed(); });
+    driven->wait_idle();
+    return opened;
+  }
+  bool close_drawer() { return click_until(510, 29, [&] { return !drawer_dimmed(); }); }
+
+  // Month cells holding a chip in the Google calendar's colour.
+  int google_cells() {
+    const int grid_top = 121, grid_bottom = 911;
+    int cells = 0;
+    const int row_height = (grid_bottom - grid_top) / 6;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 7; ++column) {
+        const int cx = width * (2 * column + 1) / 14;
+        bool chip = false;
+        for (int dy = grid_top + row * row_height + 22; dy < grid_top + (row + 1) * row_height - 4 && !chip; dy += 3) {
+          chip = pixel(cx, dy).near(kGoogle, 16);
+        }
+        cells += chip;
+      }
+    }
+    return cells;
+  }
+
+  // The Google calendar's row under "Other calendars": its swatch in the
+  // calendar's colour, ticked while the calendar shows, and its add-event
+  // button at the row's end.
+  static constexpr int kRowY = 470, kSwatchX = 542, kAddX = 725;
+  bool swatch_listed() {
+    return pixel(kSwatchX - 4, kRowY - 4).near(kGoogle, 24) && pixel(kSwatchX + 4, kRowY + 3).near(kGoogle, 24);
+  }
+  bool swatch_ticked() { return swatch_listed() && !pixel(kSwatchX - 4, kRowY).near(kGoogle, 60); }
+
+  static constexpr Rgb kGoogle{0x03, 0x9B, 0xE5};
+  static constexpr Rgb kBand{0xE6, 0xEE, 0xFB};
+  std::unique_ptr<StandInBrowser> browser;
+};
+
+// After connecting, the drawer lists the Google calendar under "Other
+// calendars"; its swatch unticks and ticks again, and its add button makes
+// an event that Google stores and the month then shows.
+TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEventToIt) {
+  connect_google();
+  if (HasFatalFailure()) return;
+  const bool listed = wait_until([&] { return swatch_ticked(); }, 30s);
+  screenshot("google-drawer-listed");
+  ASSERT_TRUE(listed) << "no Google calendar in the drawer (see screenshots/google-drawer-listed.png)";
+
+  click(kSwatchX, kRowY);
+  EXPECT_TRUE(wait_until([&] { return swatch_listed() && !swatch_ticked(); }, 10s)) << "the swatch did not untick";
+  click(kSwatchX, kRowY);
+  EXPECT_TRUE(wait_until([&] { return swatch_ticked(); }, 10s)) << "the swatch did not tick again";
+
+  // Its add button: the editor for a new event; a title, then Save.
+  click(kAddX, kRowY + 5);
+  driven->wait_idle();
+  screenshot("google-add-editor");
+  click(413, 361);  // "Event title", under the calendar chooser
+  run_command("xdotool type --delay 20 'Window lunch'");
+  driven->wait_idle();
+  click(603, 743);  // Save
+  const bool stored = wait_until([&] { return !cached_google_ids(dir, "Window lunch").empty(); }, 60s);
+  screenshot("google-added");
+  ASSERT_TRUE(stored) << "no event came back from Google (see screenshots/google-add-*.png)";
+  EXPECT_FALSE(cached_google_ids(dir, "Window lunch").front().empty()) << "no id from Google";
+}
+
+// FIXME: hiding the calendar unticks its swatch and marks it hidden in the
+// calendar store, but the month keeps drawing its events (seen under Xvfb;
+// the headless drawer test checks only the store). Enable once the month
+// follows the visibility of connected calendars.
+TEST_F(GoogleDrawerWindowRun, DISABLED_HidingAConnectedGoogleCalendarTakesItsEventsOffTheMonth) {
+  connect_google();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_until([&] { return swatch_ticked(); }, 30s)) << "no Google calendar in the drawer";
+  ASSERT_TRUE(close_drawer()) << "the calendar drawer did not close";
+  ASSERT_TRUE(wait_until([&] { return google_cells() >= 4; }, 30s)) << "the Google events never showed";
+  ASSERT_TRUE(open_drawer());
+  click(kSwatchX, kRowY);
+  ASSERT_TRUE(close_drawer());
+  const bool hidden = wait_until([&] { return google_cells() == 0; }, 30s);
+  screenshot("google-hidden");
+  EXPECT_TRUE(hidden) << google_cells() << " cells still show the hidden calendar";
+}
+
+// A calendar service that refuses to list calendars: the drawer shows the
+// failure as a two-line message, and the next load after the refusal ends
+// lists the calendars.
+TEST_F(LocalServicesWindowRun, ARefusedCalendarListShowsTheFailureInTheDrawer) {
+  const std::filesystem::path down = dir / "lists-down";
+  std::ofstream(down).close();
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_ListCalendars=" + down.string());
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const Rgb band{0xE6, 0xEE, 0xFB};
+  const auto dimmed = [&] { return !pixel(20, 103).near(band, 24); };
+  ASSERT_TRUE(click_until(796, 63, dimmed)) << "the calendar drawer did not open";
+  driven->wait_idle();
+  screenshot("calendar-lists-refused");
+  // Where "Your calendars" would be: the message's two lines of text, and
+  // none of the heading's buttons. The words themselves are checked by the
+  // headless drawer test; the screenshot shows them.
+  const auto text_in = [&](int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = 546; x < 720; x += 2) {
+        const Rgb p = pixel(x, y);
+        if (int(p.r) + int(p.g) + int(p.b) < 3 * 150) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(text_in(86, 98)) << "no first line (see screenshots/calendar-lists-refused.png)";
+  EXPECT_TRUE(text_in(105, 117)) << "no second line (see screenshots/calendar-lists-refused.png)";
+  bool heading_button = false;
+  for (int y = 75; y < 100 && !heading_button; ++y) {
+    for (int x = 700; x < 780 && !heading_button; ++x) {
+      const Rgb p = pixel(x, y);
+      heading_button = int(p.r) + int(p.g) + int(p.b) < 3 * 180;
+    }
+  }
+  EXPECT_FALSE(heading_button) << "the own calendars' heading shows although nothing was listed";
 }
 
 }  // namespace

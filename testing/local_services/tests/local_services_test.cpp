@@ -94,6 +94,33 @@ TEST_F(LocalServicesTest, AFeedbackRequestIsKeptOnceAlsoWhenSentAgainAfterAResta
   }
 }
 
+// An armed failure refuses the operation before any service sees it, and
+// only while its file exists.
+TEST_F(LocalServicesTest, AnArmedFailureRefusesTheOperationWithoutApplyingIt) {
+  namespace fs = std::filesystem;
+  const fs::path down = dir / "down";
+  LocalServicesOptions options{0, database, {{kUser, "tok"}}};
+  options.answer_failures = {{"HAPI_SubmitFeedback", down}};
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  const auto submit = [&](const std::string& uuid) {
+    FakeEnvelope request;
+    request.req = "HAPI_SubmitFeedback";
+    request.p1 = kUser;
+    request.p2 = "tok";
+    request.p3 = {"bug", "Crash", "It crashed.", "tavik-client-cal", "tavik-client-cal", "2.4.4", "linux", "", uuid};
+    return post(services->base_url() + "/api/horlane/HAPI_SubmitFeedback", request.to_json(), 30000);
+  };
+  std::ofstream(down).close();
+  EXPECT_EQ(submit(kOperation).status, 503);
+  EXPECT_EQ(services->feedback->records().size(), 0u) << "a refused request changed nothing";
+  fs::remove(down);
+  const auto answered = submit(kOperation);
+  EXPECT_EQ(answered.status, 200);
+  EXPECT_EQ(services->feedback->records().size(), 1u);
+}
+
 // A held answer: the change is stored before the wait, and removing the file
 // lets the answer go. Unarmed (no file), the same operation is answered at
 // once.

@@ -55,6 +55,8 @@ struct CalendarListCache {
   std::optional<core::horlane::CalendarLists> lists;
   std::optional<UtcTime> load_started_at;
   std::string load_account;
+  /// The reason the last load failed; cleared by the next load that succeeds.
+  std::optional<std::string> load_failure;
 };
 
 struct CalendarContext {

@@ -118,9 +118,16 @@ bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
 
 bool take_calendar_lists(CalendarContext& context) {
   auto result = context.calendar_list_slot->take_result();
-  if (!result || !*result) return false;
+  if (!result) return false;
   auto cache = context.calendar_lists->get();
+  if (!*result) {
+    // Kept for the calendar drawer, which shows why nothing is listed.
+    cache.load_failure = result->error();
+    context.calendar_lists->set(std::move(cache));
+    return true;
+  }
   cache.lists = std::move(**result);
+  cache.load_failure.reset();
   context.calendar_lists->set(std::move(cache));
   return true;
 }

@@ -46,7 +46,8 @@ std::vector<core::horlane::CalendarRow> store_calendar_rows(const core::horlane:
 void start_calendar_list_load(CalendarContext& context, const core::horlane::SessionCredentials& session,
                               const std::string& account);
 
-/// Moves a finished calendar-list load into the page's cache; true when one was taken.
+/// Moves a finished calendar-list load (its lists, or why it failed) into
+/// the page's cache; true when one was taken.
 bool take_calendar_lists(CalendarContext& context);
 
 /// The per-frame controller.

@@ -42,6 +42,9 @@ constexpr FieldSpec kFields[] = {
     {ProfileField::Website, 11, 50},    {ProfileField::PublicEmail, 11, 51}, {ProfileField::Description, 8, 29},
 };
 
+constexpr float kCardIconSize = 44.0f;
+constexpr float kCardIconSpacing = 8.0f;
+
 float clamp_unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.5f; }
 
 WidgetId image_box(vc::VantrelController& c, WidgetId stack) {
@@ -71,8 +74,8 @@ WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, s
   button->icon_only = button->icon != nullptr;
   button->on_tap = [action = std::move(action)](const auto&) { action(); };
   vc::LayoutProps props;
-  props.min_width = props.max_width = 44.0f;
-  props.min_height = props.max_height = 44.0f;
+  props.min_width = props.max_width = kCardIconSize;
+  props.min_height = props.max_height = kCardIconSize;
   return vc::controller_insert_child(c, row, {}, props, std::move(button));
 }
 
@@ -92,17 +95,36 @@ WidgetId profile_page_column(vc::VantrelController& c, WidgetId parent) {
 
 ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column) {
   using vw::vantrel_stack::StackSlot;
-  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = vw::vantrel_stack::StackAnchor::Centre};
+  using vw::vantrel_stack::StackAnchor;
+  StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = StackAnchor::Centre};
   StackSlot avatar_slot{.key = "avatar", .sizing = 7, .value_a = 1.0f, .margin_left = 10, .margin_right = 10,
-                        .margin_top = 10, .margin_bottom = 10, .anchor = vw::vantrel_stack::StackAnchor::TopLeft};
+                        .margin_top = 10, .margin_bottom = 10, .anchor = StackAnchor::TopLeft};
+  // Each card's icons sit on the card they act on: the banner's in its
+  // top-right corner, the picture's along the picture's lower edge.
+  constexpr float kActionsWidth = 2 * kCardIconSize + kCardIconSpacing;
+  StackSlot banner_actions_slot{.key = "banner_actions", .sizing = 2, .value_a = kActionsWidth,
+                                .value_b = kCardIconSize, .margin_right = 10, .margin_top = 10,
+                                .anchor = StackAnchor::TopRight};
+  StackSlot picture_actions_slot{.key = "picture_actions", .sizing = 2, .value_a = kActionsWidth,
+                                 .value_b = kCardIconSize, .margin_left = 18, .margin_bottom = 14,
+                                 .anchor = StackAnchor::BottomLeft};
   vc::LayoutProps header_props;
   header_props.min_height = header_props.max_height = 132.0f;
   const WidgetId header = vc::controller_insert_child(
       c, column, {}, header_props,
-      std::make_unique<vw::vantrel_stack::VantrelStack>(std::vector{banner_slot, avatar_slot},
-                                                        std::vector<std::optional<std::string>>{"banner", "avatar"}));
-  const WidgetId banner = image_box(c, header);
-  return {banner, image_box(c, header)};
+      std::make_unique<vw::vantrel_stack::VantrelStack>(
+          std::vector{banner_slot, avatar_slot, banner_actions_slot, picture_actions_slot},
+          std::vector<std::optional<std::string>>{"banner", "avatar", "banner_actions", "picture_actions"}));
+  ProfileHeaderBoxes boxes;
+  boxes.banner = image_box(c, header);
+  boxes.avatar = image_box(c, header);
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.spacing = kCardIconSpacing;
+  boxes.banner_actions =
+      vc::controller_insert_child(c, header, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  boxes.picture_actions =
+      vc::controller_insert_child(c, header, {}, {}, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  return boxes;
 }
 
 void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::string& text) {
@@ -123,20 +145,14 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   views.banner = boxes.banner;
   views.avatar = boxes.avatar;
 
-  vw::vantrel_flex::FlexLayout row_layout;
-  row_layout.spacing = 8.0f;
-  vc::LayoutProps row_props;
-  row_props.min_height = row_props.max_height = 44.0f;
-  const WidgetId actions =
-      vc::controller_insert_child(c, column, {}, row_props, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   using Kind = ProfileImageKind;
-  views.picture_edit = icon_action(c, actions, "edit", ui_text(language, 20, 9),
+  views.picture_edit = icon_action(c, boxes.picture_actions, "edit", ui_text(language, 20, 9),
                                    [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
-  views.picture_delete = icon_action(c, actions, "delete", ui_text(language, 20, 11),
+  views.picture_delete = icon_action(c, boxes.picture_actions, "delete", ui_text(language, 20, 11),
                                      [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
-  views.banner_edit = icon_action(c, actions, "edit", ui_text(language, 20, 10),
+  views.banner_edit = icon_action(c, boxes.banner_actions, "edit", ui_text(language, 20, 10),
                                   [handles]() mutable { picture_editor_pick(handles, Kind::Banner); });
-  views.banner_delete = icon_action(c, actions, "delete", ui_text(language, 20, 13),
+  views.banner_delete = icon_action(c, boxes.banner_actions, "delete", ui_text(language, 20, 13),
                                     [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
 
   for (const auto& spec : kFields) {

@@ -33,9 +33,11 @@ struct ProfileSyncCache {
 
 /// The page's column: it fills the page, at least 760 high, its rows 10 apart and full width.
 WidgetId profile_page_column(qim::vantrel_controller::VantrelController& c, WidgetId parent);
-/// The banner box with the picture box over its top-left corner, 132 high, under `column`.
+/// The banner box with the picture box over its top-left corner, 132 high,
+/// under `column`, and on each the row that holds that card's icons.
 struct ProfileHeaderBoxes {
   WidgetId banner = 0, avatar = 0;
+  WidgetId banner_actions = 0, picture_actions = 0;
 };
 ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column);
 

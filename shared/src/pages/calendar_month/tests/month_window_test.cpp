@@ -296,3 +296,33 @@ TEST_F(MonthWindowPage, SignOutMidLoadLeavesNothingOfTheOldAccount) {
 
 }  // namespace
 }  // namespace qim_app_shared::pages::calendar_month
+
+namespace qim_app_shared::pages::calendar_month {
+namespace {
+
+// The calendar drawer shows why no calendars are listed: the failed load's
+// reason stays in the cache until a load succeeds.
+TEST_F(MonthWindowPage, AFailedListLoadKeepsItsReasonUntilALoadSucceeds) {
+  service.server().set_behaviour("HAPI_ListCalendars", tavik::testing::RouteBehaviour{.status = 503});
+  calendar_view_request_reload(*context, 0);
+  clock->advance(milliseconds(200));
+  month_page_sync_window(*context);
+  wait_idle(*context->calendar_list_slot);
+  EXPECT_TRUE(take_calendar_lists(*context)) << "a failure is a result the views show";
+  auto cache = context->calendar_lists->get();
+  EXPECT_FALSE(cache.lists);
+  ASSERT_TRUE(cache.load_failure);
+  EXPECT_NE(cache.load_failure->find("503"), std::string::npos) << *cache.load_failure;
+
+  service.server().clear_behaviour("HAPI_ListCalendars");
+  clock->advance(seconds(31));  // past the gap between list loads
+  month_page_sync_window(*context);
+  wait_idle(*context->calendar_list_slot);
+  EXPECT_TRUE(take_calendar_lists(*context));
+  cache = context->calendar_lists->get();
+  EXPECT_TRUE(cache.lists);
+  EXPECT_FALSE(cache.load_failure);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::calendar_month

@@ -5,6 +5,7 @@
 #include "pages/event_editor/date_field_label.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
+#include "pages/event_editor/picker_content.h"
 #include "shell/dialogs/external_event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
@@ -40,6 +41,9 @@ struct Fields {
   RebuildCell rebuild;
   OverlayHandle overlay;
   Date default_date;
+  /// The calendar's colour, linear, for the event's span in the pickers.
+  std::array<float, 3> colour{};
+  bool existing = false;
 };
 
 // Runs `change` under the form lock; a true answer asks for a rebuild.
@@ -88,18 +92,47 @@ std::string picked_text(const ib::DateTimeResult& r, bool all_day) {
   return text;
 }
 
+// The event's span from the start day to the end day, when both read; the
+// start of a stored event may carry the end along ("Also move end date").
+std::optional<ee::PickerLink> event_span(const Fields& f, bool is_start) {
+  std::optional<Date> first, last;
+  f.form->with([&](ExternalEventForm& d) {
+    if (auto day = external_calendars::parse_date_text(text_word(d.start_text, 0))) first = *day;
+    if (auto day = external_calendars::parse_date_text(text_word(d.end_text, 0))) last = *day;
+  });
+  if (!first || !last) return std::nullopt;
+  ee::PickerLink link;
+  link.range = std::make_shared<qim::LockedCell<ee::LinkRange>>(ee::LinkRange{to_local(*first, 0, 0), to_local(*last, 0, 0)});
+  link.opened_end = to_local(*last, 0, 0);
+  link.colour = f.colour;
+  link.role = is_start ? ee::TimeRole::Start : ee::TimeRole::End;
+  if (is_start && f.existing) link.move_end = std::make_shared<qim::LockedCell<bool>>(false);
+  return link;
+}
+
 void open_form_date_time_picker(const Fields& f, const std::string& title, const std::string& text, bool all_day,
                                 bool is_start) {
   const LocalDateTime at = field_value(text, all_day, f.default_date);
+  ee::PickerCompanion companion{.link = event_span(f, is_start)};
   auto done = std::make_shared<ib::CallbackCell<const ib::DateTimeResult&>>(
-      [form = f.form, is_start, all_day](const ib::DateTimeResult& r) {
-        form->with([&](ExternalEventForm& d) { apply_picked_date_time(d, is_start, picked_text(r, all_day), {}); });
+      [form = f.form, is_start, all_day, link = companion.link](const ib::DateTimeResult& r) {
+        // The start's picker reports the day the end goes to: the picked day
+        // when the end moves along, else the span's end as it stands.
+        std::optional<Date> end_day;
+        if (link && is_start) {
+          const LocalDateTime picked{r.year, std::int32_t(r.month), std::int32_t(r.day), 0, 0};
+          if (const auto end = ee::picker_reported_end(*link, picked)) {
+            const Date day{chr::year(end->year), chr::month(unsigned(end->month)), chr::day(unsigned(end->day))};
+            if (day.ok()) end_day = day;
+          }
+        }
+        form->with([&](ExternalEventForm& d) { apply_picked_date_time(d, is_start, picked_text(r, all_day), end_day); });
       });
   // An all-day field holds a date alone: it picks in the date dialog.
   const auto open = all_day ? ib::open_input_dialog : ib::open_date_time_dialog;
   open(f.overlay, title,
        {at.year, std::uint32_t(at.month), std::uint32_t(at.day), std::uint32_t(at.hour), std::uint32_t(at.minute)},
-       f.rebuild, std::nullopt, {}, {}, std::move(done));
+       f.rebuild, std::nullopt, std::move(companion), {}, std::move(done));
 }
 
 void repeat_until_tap(const Fields& f, const Date& until) {
@@ -321,7 +354,10 @@ void ExternalEventEditor::build_form(VantrelController& c, const std::array<Widg
   for (WidgetId page : pages) {
     for (WidgetId child : vc::controller_children_of(c, page)) vc::controller_remove_subtree(c, child);
   }
-  const Fields fields{form, rebuild, overlay, default_date};
+  const std::uint32_t rgb = calendar_colour(calendar);
+  std::array<float, 3> linear{};
+  for (int i = 0; i < 3; ++i) linear[i] = qim::vantrel_colour::srgb_to_linear(float((rgb >> (8 * i)) & 0xFFu) / 255.0f);
+  const Fields fields{form, rebuild, overlay, default_date, linear, existing};
   build_details(c, pages[0], snapshot, fields, calendar, calendar_choices, existing);
   build_time(c, pages[1], snapshot, fields, calendar);
   build_reminders(c, pages[2], snapshot, fields);

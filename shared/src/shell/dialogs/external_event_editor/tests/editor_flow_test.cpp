@@ -1,9 +1,13 @@
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
 #include "pages/event_editor/editor_tabs.h"
+#include "pages/event_editor/picker_content.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
@@ -288,6 +292,83 @@ TEST_F(EditorFlow, DateFieldsPickADayWithoutATime) {
     EXPECT_EQ(wheels, c.wheels);
     press("Cancel");
     press("Cancel");
+    ASSERT_EQ(open_dialogs(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::dialogs::external_event_editor::testing
+
+namespace qim_app_shared::shell::dialogs::external_event_editor::testing {
+namespace {
+
+// The open dialogs' widgets of type `W` (some have no type id to look up by).
+template <class W>
+std::vector<std::pair<WidgetId, W*>> overlay_widgets_of(vc::VantrelController& c, const rt::OverlayHandle& overlay) {
+  std::vector<std::pair<WidgetId, W*>> out;
+  for (const auto& entry : overlay.runtime->entries) {
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(c, entry.root, ids);
+    for (WidgetId id : ids) {
+      if (auto* w = dynamic_cast<W*>(vc::controller_widget(c, id))) out.emplace_back(id, w);
+    }
+  }
+  return out;
+}
+
+// Lunch on 4 March, 13:00 to 14:00 in the editor's zone: its Starts picker
+// shows that day as the event's span and may carry the end to the picked day.
+TEST_F(EditorFlow, TheStartPickerMarksTheEventsSpanAndMovesTheEndWhenAskedTo) {
+  namespace cs = vw::vantrel_cal_select;
+  pages::event_editor::install_field_picker_content();
+  const cs::Date march4{std::chrono::year(2025), std::chrono::March, std::chrono::day(4)};
+  const struct {
+    const char* field;
+    bool checkbox_offered;
+    unsigned picked_day;
+    bool tick;
+    const char* start, *end;  // as sent to Google, in UTC
+  } cases[] = {
+      {"Starts", true, 2, true, "2025-03-02T12:00", "2025-03-02T13:00"},
+      {"Starts", true, 2, false, "2025-03-02T12:00", "2025-03-04T13:00"},
+      // Past the end without the box: the end takes the start's day.
+      {"Starts", true, 9, false, "2025-03-09T12:00", "2025-03-09T13:00"},
+      {"Ends", false, 6, false, "2025-03-04T12:00", "2025-03-06T13:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.picked_day) + (c.tick ? " ticked" : ""));
+    const std::size_t patched_before = requests_by(google, "PATCH").size();
+    const auto cached = cache_event(lunch());
+    open_editor(cached.id);
+    settle();
+    ib::VantrelInputButton* field = nullptr;
+    for (auto* b : widgets<ib::VantrelInputButton>()) {
+      if (b->date_label == c.field && b->on_tap) field = b;
+    }
+    ASSERT_TRUE(field);
+    field->on_tap->call();
+    frame();
+    const auto selects = overlay_widgets_of<cs::VantrelCalSelect>(*this->c, overlay);
+    ASSERT_EQ(selects.size(), 1u);
+    EXPECT_EQ(selects[0].second->range_start, march4);
+    EXPECT_EQ(selects[0].second->range_end, march4);
+    const auto boxes = overlay_widgets_of<vw::vantrel_checkbox::VantrelCheckbox>(*this->c, overlay);
+    EXPECT_EQ(boxes.size(), c.checkbox_offered ? 1u : 0u);
+    selects[0].second->pick_date({std::chrono::year(2025), std::chrono::March, std::chrono::day(c.picked_day)});
+    if (c.tick) {
+      ASSERT_EQ(boxes.size(), 1u);
+      const auto r = *vc::controller_widget_bounds(*this->c, boxes[0].first);
+      vc::controller_tap_widget(*this->c, boxes[0].first, {r.x, r.y});
+      frame();
+    }
+    press("Set");
+    press("Update");
+    settle();
+    const auto patches = requests_by(google, "PATCH");
+    ASSERT_EQ(patches.size(), patched_before + 1);
+    const json body = json::parse(patches.back().body);
+    EXPECT_EQ(body["start"]["dateTime"].get<std::string>().substr(0, 16), c.start);
+    EXPECT_EQ(body["end"]["dateTime"].get<std::string>().substr(0, 16), c.end);
     ASSERT_EQ(open_dialogs(), 0u);
   }
 }

@@ -1,0 +1,34 @@
+#include "host/external_drawer_calendars.h"
+
+#include "external_calendars/store.h"
+
+namespace qim_app_shared::host {
+
+namespace ec = external_calendars;
+
+ExternalDrawerList external_drawer_calendars(ec::ExternalStoreSlot& stores, ExternalDrawerCache& cache) {
+  auto opened = ec::ExternalCalendarStore::open(stores);
+  if (!opened) {
+    cache.list.reset();
+    return tl::unexpected(opened.error().message);
+  }
+  const std::uint64_t generation = opened->change_generation();
+  if (cache.list && cache.store == opened->path() && cache.generation == generation) return *cache.list;
+
+  auto calendars = opened->list_calendars();
+  if (!calendars) return tl::unexpected(calendars.error().message);  // not kept: the next pass tries again
+  std::vector<shell::drawers::ExternalCalendarInfo> out;
+  out.reserve(calendars->size());
+  for (const ec::ExternalCalendarRow& row : *calendars) {
+    out.push_back({.id = row.id,
+                   .name = row.name,
+                   .account = row.account,
+                   .colour = row.color_hex,
+                   .device = row.source == ec::ExternalCalendarSource::Device,
+                   .writable = row.writable});
+  }
+  cache = {opened->path(), generation, ExternalDrawerList(std::move(out))};
+  return *cache.list;
+}
+
+}  // namespace qim_app_shared::host

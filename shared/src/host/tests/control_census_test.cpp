@@ -1,0 +1,347 @@
+// Every control a signed-in user can tap does something they can see. For
+// each page the shell shows, and for each dialog a control of that page
+// opens, the census finds every widget under which the pointer turns into a
+// hand, taps it through the controller's pointer path (move, press and
+// release at its centre) and looks for an effect: another page, an overlay
+// opened or closed, the drawer moved, a window command posted, a local
+// setting changed, a request sent to the services, or a different picture of
+// the window. Controls that
+// may do nothing are listed with their reason in control_census_quiet.h.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "core/horlane/client_state.h"
+#include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/runtime_services.h"
+#include "host/host.h"
+#include "host/tests/control_census_quiet.h"
+#include "host/tests/local_services_host.h"
+#include "local_settings/settings_store.h"
+#include "testing/client_fixtures/client_fixture.h"
+#include "testing/local_services/local_services.h"
+#include "ui_common/host_command.h"
+#include "vantrel_app/events/runtime_event_channel.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scene_build.h"
+#include "vantrel_controller/visual_scene.h"
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/icon_source.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::host::testing {
+namespace {
+
+namespace ks = core::kd_sockets;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+using ui_common::HostCommandKind;
+using ui_common::PageKind;
+using vc::WidgetId;
+using namespace std::chrono_literals;
+
+struct PageCase {
+  PageKind page;
+  const char* name;
+};
+constexpr PageCase kPages[] = {
+    {PageKind::CalendarMonth, "month"},
+    {PageKind::CalendarWeek, "week"},
+    {PageKind::CalendarDay, "day"},
+    {PageKind::CalendarYear, "year"},
+    {PageKind::CalendarAgenda, "agenda"},
+    {PageKind::Reminders, "reminders"},
+    {PageKind::Notifications, "notifications"},
+    {PageKind::Settings, "settings"},
+    {PageKind::LinkedDevices, "linked devices"},
+    {PageKind::Contacts, "contacts"},
+    {PageKind::Profile, "profile"},
+    {PageKind::PeerProfile, "peer profile"},
+    {PageKind::Posts, "posts"},
+    {PageKind::Wellbeing, "wellbeing"},
+    {PageKind::WellbeingHabitDetail, "habit detail"},
+};
+
+// What a tap can be seen to have done.
+struct Observed {
+  PageKind page = PageKind::Login;
+  std::vector<std::uint64_t> overlays;
+  bool drawer = false;
+  std::uint8_t drawer_mode = 0;
+  local_settings::LocalSettings settings;
+  std::size_t requests = 0;
+  std::uint64_t picture = 0;
+};
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+std::uint64_t mix_float(std::uint64_t h, float v) {
+  return mix(h, std::uint64_t(std::llround(std::isfinite(v) ? v * 1000.0f : 0.0f)));
+}
+std::uint64_t mix_text(std::uint64_t h, const std::string& s) {
+  for (unsigned char ch : s) h = mix(h, ch);
+  return h;
+}
+
+class ControlCensus : public LocalServicesHost {
+ protected:
+  ControlCensus() { tolerate_running_tasks = true; }
+  void SetUp() override {
+    // The window's buttons post their commands to the event loop: a channel
+    // stands in for it.
+    qim::vantrel_app::runtime_event_proxy_install(qim::vantrel_app::RuntimeEventProxy(m_events));
+    LocalServicesHost::SetUp();
+  }
+  void TearDown() override {
+    LocalServicesHost::TearDown();
+    qim::vantrel_app::runtime_event_proxy_clear();
+  }
+  bool window_command_posted() {
+    bool posted = false;
+    for (const auto& event : m_events->drain()) {
+      posted |= std::holds_alternative<qim::vantrel_app::WindowCommandEvent>(event.payload);
+    }
+    return posted;
+  }
+
+  // The page `to`, with no dialog, drawer or focus left from before; signed
+  // in again when a tap signed the user out.
+  void reset_to(PageKind to) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (page() == PageKind::Login || !core::horlane::snapshot_signed_in_session()) {
+        // A signing-out tap may have ended the session at the services too.
+        sign_in_demo();
+        settle();
+      }
+      close_overlays();
+      if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
+      push(HostCommandKind::GoToPage, std::uint8_t(to));
+      settle();
+      vc::controller_clear_focus(*controller);
+      if (page() == to) return;
+    }
+  }
+
+  std::uint64_t picture() {
+    vc::controller_clear_hover(*controller);
+    vc::controller_clear_press(*controller);
+    vc::controller_ensure_layout(*controller);
+    const vc::VisualScene& scene = vc::controller_build_scene(*controller);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const auto& batch : scene.batches) {
+      h = mix_float(mix_float(h, batch.origin_ndc[0]), batch.origin_ndc[1]);
+      h = mix_float(h, batch.opacity);
+      if (batch.rounded_rects) {
+        for (const auto& box : *batch.rounded_rects) {
+          for (float v : {box.rect.x, box.rect.y, box.rect.width, box.rect.height}) h = mix_float(h, v);
+          for (float v : box.fill) h = mix_float(h, v);
+          for (float v : box.border) h = mix_float(h, v);
+        }
+      }
+      if (batch.text_runs) {
+        for (const auto& text : *batch.text_runs) h = mix(mix_text(h, text.text), text.colour);
+      }
+      if (batch.images) h = mix(h, batch.images->size());
+    }
+    return h;
+  }
+
+  std::size_t request_count() {
+    return services->calendar->server().requests().size() + services->notifications->server().requests().size() +
+           services->google->server().requests().size() + server().requests().size();
+  }
+
+  Observed observe() {
+    Observed o;
+    {
+      auto shell = host->shell_state()->lock();
+      o.page = shell->current_page;
+      o.drawer = shell->drawer.present;
+      o.drawer_mode = shell->drawer_mode;
+    }
+    for (const auto& entry : overlays.handle().runtime->entries) o.overlays.push_back(entry.id);
+    o.settings = local_settings::load_local_settings();
+    o.requests = request_count();
+    o.picture = picture();
+    return o;
+  }
+
+  // What the census calls a control: type and the text it carries.
+  std::string describe(WidgetId id) {
+    std::optional<WidgetId> at = id;
+    for (int up = 0; up < 3 && at; ++up) {
+      if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, *at)) {
+        if (!b->label.empty()) return "VantrelButton '" + b->label + "'";
+        if (b->icon) return "VantrelButton icon " + std::string(b->icon->name());
+      }
+      if (auto* i = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*controller, *at)) {
+        const std::string title = !i->date_label.empty() ? i->date_label : i->select_title;
+        if (!title.empty()) return "VantrelInputButton '" + title + "'";
+      }
+      std::vector<WidgetId> below;
+      vc::controller_collect_subtree(*controller, *at, below);
+      for (WidgetId d : below) {
+        if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*controller, d); t && !t->text.empty()) {
+          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + t->text.substr(0, 40) + "'";
+        }
+        if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(*controller, d); l && !l->text.empty()) {
+          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + l->text.substr(0, 40) + "'";
+        }
+      }
+      const auto* entry = vc::controller_entry(*controller, *at);
+      at = entry ? entry->parent : std::nullopt;
+    }
+    const auto bounds = vc::controller_widget_bounds(*controller, id);
+    char where[48];
+    std::snprintf(where, sizeof where, " at (%.2f, %.2f)", bounds ? bounds->x : 0.0f, bounds ? bounds->y : 0.0f);
+    return std::string(vc::controller_widget(*controller, id)->type_name()) + where;
+  }
+
+  // Every tappable control in the subtrees of `roots`, once each, in mount order.
+  std::vector<vc::Point> controls(const std::vector<WidgetId>& roots) {
+    vc::controller_ensure_layout(*controller);
+    std::vector<vc::Point> out;
+    std::set<WidgetId> seen;
+    std::vector<WidgetId> ids;
+    for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
+    for (WidgetId id : ids) {
+      if (!vc::controller_shown_chain(*controller, id)) continue;
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
+      const vc::Point centre{box->x, box->y};
+      if (std::abs(centre[0]) >= 0.99f || std::abs(centre[1]) >= 0.99f) continue;
+      const auto target = vc::controller_topmost_target(*controller, centre);
+      if (!target || !seen.insert(*target).second) continue;
+      if (vc::controller_pointer_move(*controller, centre) != std::uint8_t(vw::CursorKind::Hand)) continue;
+      out.push_back(centre);
+    }
+    vc::controller_clear_hover(*controller);
+    return out;
+  }
+
+  std::vector<WidgetId> page_roots() {
+    std::vector<WidgetId> out;
+    std::set<WidgetId> overlay_roots;
+    for (const auto& entry : overlays.handle().runtime->entries) overlay_roots.insert(entry.root);
+    for (WidgetId root : controller->roots) {
+      if (!overlay_roots.count(root)) out.push_back(root);
+    }
+    return out;
+  }
+  std::vector<WidgetId> top_overlay() {
+    const auto& entries = overlays.handle().runtime->entries;
+    if (entries.empty()) return {};
+    return {entries.back().root};
+  }
+
+  // Taps at `p` as a pointer would; true when an effect followed.
+  bool tap(vc::Point p, const Observed& before, std::string& effect) {
+    window_command_posted();  // forget the earlier ones
+    vc::controller_pointer_move(*controller, p);
+    vc::controller_pointer_down(*controller, p, false);
+    if (!vc::controller_pointer_up(*controller, p, false)) vc::controller_dispatch_tap(*controller, p);
+    const bool window_command = window_command_posted();
+    settle();
+    const Observed after = observe();
+    // A command the host takes counts only by what it then does: one it
+    // dropped would leave everything as it was.
+    if (window_command) effect = "a window command";
+    else if (after.page != before.page) effect = "another page";
+    else if (after.overlays != before.overlays) effect = "an overlay";
+    else if (after.drawer != before.drawer || after.drawer_mode != before.drawer_mode) effect = "the drawer";
+    else if (!(after.settings == before.settings)) effect = "a setting";
+    else if (after.requests != before.requests) effect = "a request";
+    else if (after.picture != before.picture) effect = "the picture";
+    return !effect.empty();
+  }
+
+  static bool quiet(std::string_view page, const std::string& control) {
+    for (const auto& q : kQuietControls) {
+      if (!q.control.empty() && q.page == page && control.rfind(q.control, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  // Taps every control of the page; how many it found.
+  std::size_t census_page(const PageCase& pc, std::vector<std::string>& dead) {
+    reset_to(pc.page);
+    const std::size_t count = controls(page_roots()).size();
+    for (std::size_t i = 0; i < count; ++i) {
+      reset_to(pc.page);
+      const auto points = controls(page_roots());
+      if (i >= points.size()) break;
+      const auto target = vc::controller_topmost_target(*controller, points[i]);
+      const std::string name = target ? describe(*target) : "?";
+      const Observed before = observe();
+      std::string effect;
+      const bool acted = tap(points[i], before, effect);
+      // TAVIK_CENSUS_LOG=1 prints each control with what it did.
+      if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "%s: %s -> %s\n", pc.name, name.c_str(), effect.c_str());
+      if (!acted && !quiet(pc.name, name)) dead.push_back(std::string(pc.name) + ": " + name);
+      // A dialog it opened: the same for each of the dialog's controls.
+      const bool opened = observe().overlays.size() > before.overlays.size();
+      if (opened) census_dialog(pc, points[i], name, dead);
+    }
+    return count;
+  }
+
+  void census_dialog(const PageCase& pc, vc::Point opener, const std::string& opener_name,
+                     std::vector<std::string>& dead) {
+    const std::size_t count = controls(top_overlay()).size();
+    for (std::size_t j = 0; j < count; ++j) {
+      reset_to(pc.page);
+      Observed before = observe();
+      std::string ignored;
+      tap(opener, before, ignored);
+      const auto points = controls(top_overlay());
+      if (j >= points.size()) break;
+      const auto target = vc::controller_topmost_target(*controller, points[j]);
+      const std::string name = opener_name + " > " + (target ? describe(*target) : "?");
+      before = observe();
+      std::string effect;
+      const bool acted = tap(points[j], before, effect);
+      if (!acted && !quiet(pc.name, name)) dead.push_back(std::string(pc.name) + ": " + name);
+    }
+  }
+
+ private:
+  std::shared_ptr<qim::vantrel_app::RuntimeEventChannel> m_events =
+      std::make_shared<qim::vantrel_app::RuntimeEventChannel>([] {});
+};
+
+TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
+  ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
+  std::vector<std::string> dead;
+  for (const auto& pc : kPages) {
+    SCOPED_TRACE(pc.name);
+    reset_to(pc.page);
+    ASSERT_EQ(page(), pc.page);
+    EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
+  }
+  std::string list;
+  for (const auto& d : dead) list += "\n  " + d;
+  EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host::testing

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "external_calendars/stored_events.h"
+#include "external_calendars/store.h"
+#include "host/external_drawer_calendars.h"
+#include "testing/client_fixtures/client_fixture.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+namespace ec = external_calendars;
+
+class ExternalDrawerCalendarsTest : public tavik::testing::ClientServicesTest {
+ protected:
+  void SetUp() override {
+    ClientServicesTest::SetUp();
+    ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("APPDATA");
+    ClientServicesTest::TearDown();
+  }
+  void insert(const char* id, const char* kind, const char* name, int writable) {
+    auto store = ec::ExternalCalendarStore::open(stores);
+    ASSERT_TRUE(store);
+    auto connection = store->connection();
+    ASSERT_TRUE(ec::run_statement(*connection,
+                                  "INSERT INTO calendars (id, kind, account, remote_id, name, color_hex, writable) "
+                                  "VALUES (?1, ?2, 'me@example.com', ?1, ?3, '#039be5', ?4)",
+                                  {id, kind, name, std::to_string(writable)}));
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    const auto listed = external_drawer_calendars(stores, cache);
+    EXPECT_TRUE(listed) << listed.error();
+    if (listed) {
+      for (const auto& c : *listed) out.push_back(c.name);
+    }
+    return out;
+  }
+
+  ec::ExternalStoreSlot stores;
+  ExternalDrawerCache cache;
+};
+
+TEST_F(ExternalDrawerCalendarsTest, SignedOutGivesTheStoresReasonForTheDrawer) {
+  const auto listed = external_drawer_calendars(stores, cache);
+  ASSERT_FALSE(listed);
+  EXPECT_EQ(listed.error(), "Sign in before using connected calendars");
+}
+
+TEST_F(ExternalDrawerCalendarsTest, ListsTheStoresCalendarsInItsOrderWithTheirKindAndWriteAccess) {
+  sign_in("user-1");
+  insert("external:g-work", "google", "work", 1);
+  insert("external:device", "device", "Phone", 0);
+  insert("external:g-home", "google", "Home", 0);
+  const auto listed = external_drawer_calendars(stores, cache);
+  ASSERT_TRUE(listed) << listed.error();
+  ASSERT_EQ(listed->size(), 3u);
+  const auto& phone = (*listed)[0];
+  EXPECT_EQ(phone.name, "Phone");
+  EXPECT_TRUE(phone.device);
+  EXPECT_EQ((*listed)[1].name, "Home");
+  const auto& work = (*listed)[2];
+  EXPECT_EQ(work.id, "external:g-work");
+  EXPECT_EQ(work.account, "me@example.com");
+  EXPECT_EQ(work.colour, "#039be5");
+  EXPECT_FALSE(work.device);
+  EXPECT_TRUE(work.writable);
+}
+
+TEST_F(ExternalDrawerCalendarsTest, ReadsAgainOnlyAfterTheStoreRaisedItsChangeCounter) {
+  sign_in("user-1");
+  insert("external:a", "google", "A", 1);
+  EXPECT_EQ(names(), std::vector<std::string>{"A"});
+  // A row written without raising the counter is not seen yet...
+  insert("external:b", "google", "B", 1);
+  EXPECT_EQ(names(), std::vector<std::string>{"A"});
+  // ...and is once the writer raised it, as the calendar chooser does.
+  ec::ExternalCalendarStore::open(stores)->raise_change_generation();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
