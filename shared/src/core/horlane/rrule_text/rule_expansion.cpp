@@ -176,6 +176,17 @@ class PeriodWalk {
     }
   }
 
+  /// The period after `k`; for a frequency finer than a day whose day the
+  /// BY parts refuse, the first period of a later day.
+  std::int64_t next(std::int64_t k) const {
+    if (m_rule.frequency >= kDaily) return k + 1;
+    const local_days day = date::floor<days>(period_start(k));
+    if (m_filter.keeps(day)) return k + 1;
+    const seconds step = *period_length() * m_rule.interval;
+    const seconds to_next_day = date::local_seconds(day + days(1)) - period_start(0);
+    return std::max(k + 1, (to_next_day + step - seconds(1)) / step);
+  }
+
   /// The wall-clock times of period `k` (counted in steps of INTERVAL) in
   /// order, after BYSETPOS; nothing once the period lies past year 9999.
   std::optional<std::vector<date::local_seconds>> period(std::int64_t k) const {
@@ -201,17 +212,8 @@ class PeriodWalk {
       case kWeekly:
         for (int i = 0; i < 7; ++i) candidates.push_back(m_first_week + days(7 * step + i));
         break;
-      case kDaily:
-        anchor = date::floor<days>(m_start) + days(step);
-        break;
-      case kHourly:
-        anchor = date::floor<hours>(m_start) + hours(step);
-        break;
-      case kMinutely:
-        anchor = date::floor<minutes>(m_start) + minutes(step);
-        break;
       default:
-        anchor = date::floor<seconds>(m_start) + seconds(step);
+        anchor = period_start(k);
         break;
     }
     if (m_rule.frequency <= kDaily) {
@@ -255,6 +257,21 @@ class PeriodWalk {
   }
 
  private:
+  // The start of period `k` of a daily or finer rule.
+  date::local_seconds period_start(std::int64_t k) const {
+    const std::int64_t step = k * m_rule.interval;
+    switch (m_rule.frequency) {
+      case kDaily:
+        return date::floor<days>(m_start) + days(step);
+      case kHourly:
+        return date::floor<hours>(m_start) + hours(step);
+      case kMinutely:
+        return date::floor<minutes>(m_start) + minutes(step);
+      default:
+        return date::floor<seconds>(m_start) + seconds(step);
+    }
+  }
+
   const RecurrenceRule& m_rule;
   DayFilter m_filter;
   date::local_seconds m_start;
@@ -307,7 +324,7 @@ qim::Result<RuleOccurrences> expand_recurrence_rule(const RecurrenceRule& rule, 
     }
   }
   std::uint32_t counted = 0;
-  for (std::size_t periods = 0; periods < kMaximumPeriods; ++periods, ++k) {
+  for (std::size_t periods = 0; periods < kMaximumPeriods; ++periods, k = walk.next(k)) {
     const auto set = walk.period(k);
     if (!set) return out;
     for (const auto wall : *set) {

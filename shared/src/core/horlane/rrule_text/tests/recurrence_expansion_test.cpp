@@ -226,6 +226,13 @@ TEST(RecurrenceExpansion, ExpandsRulesAsRfc5545Defines) {
         "20240112T090000Z"}},
       {"FREQ=SECONDLY;INTERVAL=15;COUNT=5", "20240101T235930", "UTC", false,
        {"20240101T235930Z", "20240101T235945Z", "20240102T000000Z", "20240102T000015Z", "20240102T000030Z"}},
+      // Finer than daily: days the BY parts refuse are passed over whole,
+      // keeping the interval's step.
+      {"FREQ=SECONDLY;BYMONTH=12;BYHOUR=9;BYMINUTE=0;BYSECOND=0,30;COUNT=3", "20240101T000000", "UTC", false,
+       {"20241201T090000Z", "20241201T090030Z", "20241202T090000Z"}},
+      {"FREQ=MINUTELY;INTERVAL=7;BYDAY=SA;BYHOUR=10;COUNT=3", "20240101T000000", "Europe/London", false,
+       {"20240106T100500Z", "20240106T101200Z", "20240106T101900Z"}},
+      // A rule that never matches ends with nothing.
       {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "20240101T090000", "UTC", false, {}},
   };
   ASSERT_GE(cases.size(), 60u);
