@@ -214,10 +214,8 @@ class PeriodWalk {
         break;
       default:
         anchor = period_start(k);
+        candidates.push_back(date::floor<days>(anchor));
         break;
-    }
-    if (m_rule.frequency <= kDaily) {
-      candidates.push_back(date::floor<days>(anchor));
     }
     if (date::year_month_day(candidates.front()).year() > date::year(kLastYear)) return std::nullopt;
 
