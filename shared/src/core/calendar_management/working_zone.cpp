@@ -6,6 +6,7 @@
 #include <date/tz.h>
 
 #include "core/horlane/text.h"
+#include "core/horlane/zone_ids/zone_ids.h"
 #include "core/kdSockets/uuid.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 
@@ -15,7 +16,8 @@ const std::vector<std::string>& time_zone_options() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
     const auto& db = date::get_tzdb();
-    for (const auto& zone : db.zones) out.emplace_back(zone.name());
+    for (const auto& zone : db.zones)
+      if (!horlane::zone_ids::is_machine_zone_setting(zone.name())) out.emplace_back(zone.name());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -9,6 +9,7 @@
 #include "external_calendars/recurrence_split/boundary_split.h"
 #include "external_calendars/recurrence_split/compact_time.h"
 #include "external_calendars/recurrence_split/occurrence_check.h"
+#include "external_calendars/recurrence_split/rule_wall_clock.h"
 #include "external_calendars/recurrence_split/successor_reanchor.h"
 #include "external_calendars/recurrence_split/zone_clock.h"
 
@@ -49,9 +50,11 @@ struct Override {
 qim::Result<RecurrenceSlot> shift_recurrence_slot(const RecurrenceSlot& slot, const SlotShift& s) {
   const auto& series_side = rs::series_side(*s.series_zone, s.series_all_day);
   const auto& successor_side = rs::series_side(*s.successor_zone, s.successor_all_day);
-  const auto shift = rs::wall_clock_of(rs::slot_instant(s.first_occurrence), successor_side) -
-                     rs::wall_clock_of(rs::slot_instant(s.boundary), series_side);
-  auto moved = rs::wall_clock_of(rs::slot_instant(slot), series_side) + shift;
+  const auto wall = [&](const RecurrenceSlot& at) {
+    return s.meant ? s.meant->at(at) : rs::wall_clock_of(rs::slot_instant(at), series_side);
+  };
+  const auto shift = rs::wall_clock_of(rs::slot_instant(s.first_occurrence), successor_side) - wall(s.boundary);
+  auto moved = wall(slot) + shift;
   if (!rs::in_date_range(moved)) return qim::fail("Google recurrence date is out of range");
   if (s.successor_all_day) moved = date::floor<date::days>(moved);
   const auto instant = rs::instant_of(moved, successor_side);
@@ -189,7 +192,11 @@ qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, c
   body->erase("recurrence");
 
   if (repeats) {
-    const SlotShift shift{*boundary, first, *series_zone, successor_zone, series_all_day, successor_all_day};
+    const RecurrenceSlot latest = overrides.empty() ? *boundary : std::max(*boundary, overrides.back().slot);
+    const auto meant =
+        rs::RuleWallClock::of(*master_lines, *master_start, **series_zone, series_all_day, *boundary, latest);
+    const SlotShift shift{*boundary,      first,           *series_zone, successor_zone,
+                          series_all_day, successor_all_day, &meant};
     std::vector<RecurrenceSlot> required{first};
     for (const auto& o : overrides) {
       if (o.slot == *boundary) continue;

@@ -16,6 +16,10 @@
 #include "external_calendars/google_series/split_checkpoint.h"
 #include "external_calendars/recurrence_split/recurrence_slot.h"
 
+namespace qim_app_shared::external_calendars::recurrence_split {
+class RuleWallClock;
+}
+
 namespace qim_app_shared::external_calendars::google_series {
 
 using recurrence_split::RecurrenceSlot;
@@ -33,7 +37,8 @@ qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, c
 
 /// Where an individual edit lands on the successor: the same wall-clock
 /// distance from the successor's first occurrence as it had from the
-/// boundary.
+/// boundary, both measured from the times the master's rules meant (when
+/// `meant` is given), as the successor's rule lines are.
 struct SlotShift {
   RecurrenceSlot boundary;
   RecurrenceSlot first_occurrence;
@@ -41,6 +46,7 @@ struct SlotShift {
   const date::time_zone* successor_zone = nullptr;
   bool series_all_day = false;
   bool successor_all_day = false;
+  const recurrence_split::RuleWallClock* meant = nullptr;  // kept alive by the caller
 };
 qim::Result<RecurrenceSlot> shift_recurrence_slot(const RecurrenceSlot& slot, const SlotShift& shift);
 /// "NAME;VALUE=DATE:YYYYMMDD" or "NAME:YYYYMMDDTHHMMSSZ".

@@ -7,6 +7,7 @@
 #include "external_calendars/recurrence_split/property_line.h"
 #include "external_calendars/recurrence_split/recurrence_dates.h"
 #include "external_calendars/recurrence_split/rule_fields.h"
+#include "external_calendars/recurrence_split/rule_wall_clock.h"
 #include "external_calendars/recurrence_split/zone_clock.h"
 
 namespace qim_app_shared::external_calendars::recurrence_split {
@@ -48,6 +49,20 @@ qim::Result<std::string> convert_until(std::string_view value, const ReanchorInp
   return compact_utc(*instant);
 }
 
+// The latest value of the date lines, for bounding the rules' expansion;
+// lines that cannot be read fail later, in their turn.
+RecurrenceSlot latest_date(std::span<const std::string> lines, const date::time_zone& zone, bool all_day,
+                           RecurrenceSlot latest) {
+  for (const auto& line : lines) {
+    const auto cut = cut_property_line(line);
+    if (!cut || (cut->name != "RDATE" && cut->name != "EXDATE")) continue;
+    const auto slots = parse_recurrence_dates(cut->head, cut->value, zone, all_day);
+    if (!slots) continue;
+    for (const auto& slot : *slots) latest = std::max(latest, slot);
+  }
+  return latest;
+}
+
 void write_pool(std::vector<std::string>& out, std::string_view name, std::vector<std::string>& pool,
                 bool all_day) {
   if (pool.empty()) return;
@@ -64,8 +79,13 @@ qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const Reanch
   if (in.successor.size() != in.source.size()) return qim::fail("Recurrence split lost its source properties");
   const auto& series_zone = series_side(*in.successor_zone, in.series_all_day);
   const auto& successor_zone = series_side(*in.successor_zone, in.successor_all_day);
-  const auto shift = wall_clock_of(slot_instant(in.first_occurrence), successor_zone) -
-                     wall_clock_of(slot_instant(in.boundary), series_zone);
+  // The distance is taken from the time the master's rules meant for the
+  // boundary: at a boundary a clock change pushed later, the successor's rule
+  // then says the time its start shows.
+  const auto meant = RuleWallClock::of(in.source, in.master_start, *in.successor_zone, in.series_all_day,
+                                       in.boundary, latest_date(in.successor, series_zone, in.series_all_day,
+                                                                in.boundary));
+  const auto shift = wall_clock_of(slot_instant(in.first_occurrence), successor_zone) - meant.at(in.boundary);
   const auto anchor = wall_clock_of(slot_instant(in.master_start), series_zone) + shift;
   if (!in_date_range(anchor)) return qim::fail("Edited recurrence anchor is out of range");
 
@@ -105,7 +125,7 @@ qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const Reanch
     if (!slots) return tl::unexpected(slots.error());
     auto& pool = cut->name == "RDATE" ? rdates : exdates;
     for (const auto& slot : *slots) {
-      const auto moved = wall_clock_of(slot_instant(slot), series_zone) + shift;
+      const auto moved = meant.at(slot) + shift;
       if (!in_date_range(moved)) return qim::fail("Edited recurrence date is out of range");
       if (in.successor_all_day) {
         pool.push_back(compact_date(date::floor<date::days>(moved)));

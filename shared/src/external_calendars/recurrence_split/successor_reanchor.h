@@ -26,7 +26,10 @@ struct ReanchorInput {
 };
 
 /// Rule lines first (start-derived parts recomputed from the shifted start),
-/// then one merged, sorted RDATE line and one EXDATE line.
+/// then one merged, sorted RDATE line and one EXDATE line. The shift runs from
+/// the time the master's rules meant for the boundary (and for each date), so
+/// a boundary that a clock change pushed later gives a rule that says the
+/// time the successor's first occurrence shows.
 qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const ReanchorInput& in);
 
 }  // namespace qim_app_shared::external_calendars::recurrence_split

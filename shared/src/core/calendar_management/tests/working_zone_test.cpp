@@ -17,6 +17,8 @@ TEST(WorkingZoneChoice, OptionsAreSortedOnceAndTheDefaultFallsBackInOrder) {
   ASSERT_FALSE(names.empty());
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "localtime"));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "Europe/London"));
 
   struct Case {
     std::optional<std::string> machine, current;

@@ -17,6 +17,7 @@ std::vector<std::string> read_extra_names() {
   try {
     const auto& db = date::get_tzdb();
     auto add = [&](const std::string& name) {
+      if (is_machine_zone_setting(name)) return;
       if (!std::binary_search(kPinnedZones.begin(), kPinnedZones.end(), std::string_view(name)))
         extra.push_back(name);
     };
@@ -38,6 +39,8 @@ const std::vector<std::string>& extra_names() {
 }
 
 }  // namespace
+
+bool is_machine_zone_setting(std::string_view name) { return name == "localtime" || name == "posixrules"; }
 
 std::optional<ZoneId> zone_id(std::string_view name) {
   auto pinned = std::lower_bound(kPinnedZones.begin(), kPinnedZones.end(), name);

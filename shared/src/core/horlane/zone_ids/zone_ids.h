@@ -25,5 +25,9 @@ std::optional<ZoneId> zone_id(std::string_view name);
 std::optional<std::string> zone_name(ZoneId id);
 /// Every name in id order: the pinned table, then the system's extra names.
 const std::vector<std::string>& all_zone_names();
+/// True for the entries a zoneinfo directory holds beside the IANA names
+/// ("localtime", "posixrules"): this machine's own settings, which differ
+/// from machine to machine and name no zone of their own.
+bool is_machine_zone_setting(std::string_view name);
 
 }  // namespace qim_app_shared::core::horlane::zone_ids

@@ -156,5 +156,49 @@ TEST(SplitPlan, MovingTheFirstOccurrenceMovesTheCarriedEditsByTheSameWallClockTi
   EXPECT_EQ(lines.front(), "RRULE:FREQ=WEEKLY;COUNT=9;BYHOUR=10;BYMINUTE=0;BYSECOND=0;BYDAY=MO");
 }
 
+TEST(SplitPlan, ASplitAtAnOccurrenceInTheSpringGapKeepsTheSeriesWhereItsStartShowsIt) {
+  // On the last Sunday of March 01:30 does not exist in London: that
+  // occurrence shows 02:30. The successor starts there, its rule says 02:30,
+  // and the carried edits move with it, in and out of later gaps alike.
+  const auto london = [](const std::string& local) {
+    return json{{"dateTime", local}, {"timeZone", "Europe/London"}};
+  };
+  const auto edit_of = [&](const std::string& id, const std::string& original) {
+    return json{{"id", "gap1_" + id},
+                {"etag", "\"e-" + id + "\""},
+                {"status", "confirmed"},
+                {"recurringEventId", "gap1"},
+                {"summary", "Night shift"},
+                {"originalStartTime", london(original)},
+                {"start", london(original)},
+                {"end", london(original)}};
+  };
+  json master = {{"id", "gap1"},
+                 {"iCalUID", "gap1@google.com"},
+                 {"etag", "\"m1\""},
+                 {"status", "confirmed"},
+                 {"summary", "Night shift"},
+                 {"start", london("2024-10-27T01:30:00+01:00")},
+                 {"end", london("2024-10-27T01:45:00+01:00")},
+                 {"recurrence", {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6"}}};
+  json selected = edit_of("20260329T013000Z", "2026-03-29T02:30:00+01:00");
+  selected["end"] = london("2026-03-29T02:45:00+01:00");
+  const json october = edit_of("20261025T003000Z", "2026-10-25T01:30:00+01:00");
+  const json march = edit_of("20270328T013000Z", "2027-03-28T02:30:00+01:00");
+
+  auto planned = plan_google_series_split(kWho, edited_from(selected, {}, master), {master, october, march},
+                                          SplitKind::Edit);
+  ASSERT_TRUE(planned) << planned.error().message;
+  EXPECT_EQ(planned->trim_patch["recurrence"], json({"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"}));
+  const auto lines = (*planned->successor_body)["recurrence"].get<std::vector<std::string>>();
+  EXPECT_EQ(lines.front(), "RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0");
+  ASSERT_EQ(planned->moves.size(), 2u);
+  // 02:30 on both Sundays: winter time in October, summer time in March.
+  EXPECT_EQ(recurrence_slot_from_time(planned->moves[0].original_start).value(),
+            recurrence_slot_from_time(json{{"dateTime", "2026-10-25T02:30:00Z"}}).value());
+  EXPECT_EQ(recurrence_slot_from_time(planned->moves[1].original_start).value(),
+            recurrence_slot_from_time(json{{"dateTime", "2027-03-28T01:30:00Z"}}).value());
+}
+
 }  // namespace
 }  // namespace qim_app_shared::external_calendars::google_series

@@ -154,6 +154,12 @@ TEST(RecurrenceBoundarySplit, TrimmedAndSuccessorCoverTheMasterExactlyOnce) {
        utc(2024, 2, 7), utc(2025, 1, 1)},
       {"all-day daily endless", {"RRULE:FREQ=DAILY;INTERVAL=2", "EXDATE;VALUE=DATE:20240109,20240103"}, "UTC", true,
        utc(2024, 1, 1), utc(2024, 1, 7), utc(2024, 3, 1)},
+      {"daily on the first and last of the month", {"RRULE:FREQ=DAILY;BYMONTHDAY=1,-1;COUNT=10"}, "Australia/Sydney",
+       false, utc(2024, 1, 30, 21), utc(2024, 3, 30, 21), utc(2025, 1, 1)},
+      {"weekly second of three days", {"RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;BYSETPOS=2"}, "Europe/London", false,
+       utc(2024, 1, 3, 10), utc(2024, 4, 3, 9), utc(2024, 6, 1)},
+      {"monthly last weekday", {"RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;UNTIL=20241231T000000Z"},
+       "America/New_York", false, utc(2024, 1, 31, 14), utc(2024, 5, 31, 13), utc(2025, 6, 1)},
   };
   for (const auto& s : table) {
     SCOPED_TRACE(s.name);
@@ -179,6 +185,85 @@ TEST(RecurrenceBoundarySplit, TrimmedAndSuccessorCoverTheMasterExactlyOnce) {
         {*reanchored, *reanchored, s.boundary, s.boundary, s.boundary, &z, s.all_day, s.all_day});
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_EQ(*again, *reanchored);
+  }
+}
+
+TEST(RecurrenceReanchor, SuccessorRuleSaysTheTimeItsStartShowsAcrossClockChanges) {
+  // Split at the occurrence itself (first occurrence = boundary). Where the
+  // rule's time fell in a spring-forward gap, the occurrence shows an hour
+  // later; the successor's rule takes that shown time, so its start is its
+  // first occurrence, and the master's dates move with it.
+  struct Case {
+    const char* name;
+    Lines lines;
+    const char* zone;
+    RecurrenceSlot start, boundary;
+    Lines trimmed, successor;
+    std::vector<RecurrenceSlot> occurrences;  // of the successor, from the boundary
+  };
+  const std::vector<Case> cases = {
+      {"London, boundary in the gap",
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6"},
+       "Europe/London",
+       utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30),
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"},
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0"},
+       {utc(2026, 3, 29, 1, 30), utc(2026, 10, 25, 2, 30), utc(2027, 3, 28, 1, 30)}},
+      {"London, exclusions after a boundary in the gap",
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6", "EXDATE:20261025T003000Z,20270328T013000Z"},
+       "Europe/London",
+       utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30),
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"},
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0",
+        "EXDATE:20261025T023000Z,20270328T013000Z"},
+       {utc(2026, 3, 29, 1, 30)}},
+      {"London, boundary in the repeated hour",
+       {"RRULE:FREQ=DAILY;COUNT=5"},
+       "Europe/London",
+       utc(2024, 10, 25, 0, 30),
+       utc(2024, 10, 27, 0, 30),
+       {"RRULE:FREQ=DAILY;COUNT=2"},
+       {"RRULE:FREQ=DAILY;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0"},
+       {utc(2024, 10, 27, 0, 30), utc(2024, 10, 28, 1, 30), utc(2024, 10, 29, 1, 30)}},
+      {"New York, every occurrence in the gap",
+       {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=4"},
+       "America/New_York",
+       utc(2024, 3, 10, 7, 30),
+       utc(2025, 3, 9, 7, 30),
+       {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=1"},
+       {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=3;BYHOUR=3;BYMINUTE=30;BYSECOND=0"},
+       {utc(2025, 3, 9, 7, 30), utc(2026, 3, 8, 7, 30), utc(2027, 3, 14, 7, 30)}},
+      {"Sydney, boundary in the gap",
+       {"RRULE:FREQ=WEEKLY;COUNT=4"},
+       "Australia/Sydney",
+       utc(2024, 9, 21, 16, 30),
+       utc(2024, 10, 5, 16, 30),
+       {"RRULE:FREQ=WEEKLY;COUNT=2"},
+       {"RRULE:FREQ=WEEKLY;COUNT=2;BYHOUR=3;BYMINUTE=30;BYSECOND=0;BYDAY=SU"},
+       {utc(2024, 10, 5, 16, 30), utc(2024, 10, 12, 16, 30)}},
+      {"Sydney, boundary in the repeated hour",
+       {"RRULE:FREQ=WEEKLY;COUNT=4"},
+       "Australia/Sydney",
+       utc(2024, 3, 23, 15, 30),
+       utc(2024, 4, 6, 15, 30),
+       {"RRULE:FREQ=WEEKLY;COUNT=2"},
+       {"RRULE:FREQ=WEEKLY;COUNT=2;BYHOUR=2;BYMINUTE=30;BYSECOND=0;BYDAY=SU"},
+       {utc(2024, 4, 6, 15, 30), utc(2024, 4, 13, 16, 30)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& z = zone(c.zone);
+    const auto split = split_recurrence_at(c.lines, c.start, c.boundary, z, false);
+    ASSERT_TRUE(split) << split.error().message;
+    EXPECT_EQ(split->trimmed, c.trimmed);
+    const auto reanchored =
+        reanchor_successor_recurrence({split->successor, split->source, c.start, c.boundary, c.boundary, &z, false, false});
+    ASSERT_TRUE(reanchored) << reanchored.error().message;
+    EXPECT_EQ(*reanchored, c.successor);
+    const auto got = occurrences(*reanchored, c.boundary, z, false, utc(2030, 1, 1));
+    EXPECT_EQ(std::vector<RecurrenceSlot>(got.begin(), got.end()), c.occurrences);
   }
 }
 

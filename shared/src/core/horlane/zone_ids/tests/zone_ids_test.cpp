@@ -38,6 +38,11 @@ TEST(ZoneIds, LooksNamesUpExactly) {
 TEST(ZoneIds, EveryListedNameMapsBackToItsPosition) {
   const auto& all = all_zone_names();
   ASSERT_GE(all.size(), 597u);
+  // A zoneinfo directory's "localtime" is this machine's setting, not a zone.
+  for (const char* setting : {"localtime", "posixrules"}) {
+    EXPECT_EQ(std::find(all.begin(), all.end(), setting), all.end()) << setting;
+    EXPECT_EQ(zone_id(setting), std::nullopt) << setting;
+  }
   for (std::size_t i = 0; i < all.size(); ++i) {
     ASSERT_EQ(zone_id(all[i]), static_cast<ZoneId>(i)) << all[i];
   }
