@@ -7,10 +7,11 @@
 // -runs=N (mutated inputs, 2000 when not given) and -seed=N. Other "-name=value"
 // options are accepted and ignored, so the same command line serves both.
 //
-// A sanitizer report ends the run; the input that caused it is written first
-// to crash-<run number> in the working folder.
+// A sanitizer report, an abort or a trap ends the run; the input that caused
+// it is written first to crash-<run number> in the working folder.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,13 @@ void save_crash() {
     std::fclose(f);
     std::fprintf(stderr, "fuzz driver: input written to %s\n", name.c_str());
   }
+}
+
+// An abort (an escaped exception, a failed check) or a trap is a finding too.
+extern "C" void save_crash_and_die(int signal) {
+  save_crash();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 void run_one(const Bytes& input) {
@@ -171,6 +179,7 @@ int main(int argc, char** argv) {
   // Directory order differs between machines; sorted, a seed means one run.
   std::sort(files.begin(), files.end());
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(save_crash);
+  for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS}) std::signal(signal, save_crash_and_die);
 
   std::vector<Bytes> corpus;
   for (const auto& path : files) corpus.push_back(read_file(path));
