@@ -41,6 +41,11 @@ constexpr std::string_view kInteresting[] = {
     "99999999999999999999999", "0001", "9999", "0001-01-01", "9999-12-31", "0000-01-01T00:00:00Z",
     "9999-12-31T23:59:60.999999999Z", "0001-01-01T00:00:00+23:59", "00010101", "99991231T235959Z",
     "\"", "\\", "\\u0000", "\\ud800", "[", "]", "{", "}", ",", ":", "null", "true", "\xff", "\xc3"};
+// The numbers among them, which stand in for a number already in the input.
+constexpr std::string_view kNumbers[] = {
+    "1e400", "-1e400", "1e-400", "-0", "-0.0", "NaN", "Infinity", "9223372036854775807", "9223372036854775808",
+    "-9223372036854775808", "-9223372036854775809", "18446744073709551616", "4294967296", "2147483648",
+    "99999999999999999999999", "0001", "9999"};
 
 struct Random {
   std::uint64_t state;
@@ -147,10 +152,12 @@ void mutate_once(Bytes& b, const std::vector<Bytes>& corpus, Random& random) {
     case 5:  // an interesting text at a random place
       insert_text(b, random.below(b.size() + 1), text);
       break;
-    case 6:  // an interesting text instead of a number
-    case 7:
-      if (!replace_number(b, random.below(b.size() + 1), text)) insert_text(b, random.below(b.size() + 1), text);
+    case 6:  // an extreme number instead of one in the input
+    case 7: {
+      const std::string_view number = kNumbers[random.below(std::size(kNumbers))];
+      if (!replace_number(b, random.below(b.size() + 1), number)) insert_text(b, random.below(b.size() + 1), number);
       break;
+    }
   }
 }
 
