@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "external_calendars/date_text.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_tokens.h"
 
@@ -13,7 +14,11 @@ namespace {
 namespace ec = external_calendars;
 using std::chrono::milliseconds;
 
-ec::UtcTime utc_from_ms(std::int64_t ms) { return ec::UtcTime(milliseconds(ms)); }
+// The range comes from the person's choice of years, which may reach past
+// what UtcTime holds; the listing only needs its bounds.
+ec::UtcTime utc_from_ms(std::int64_t ms) {
+  return ec::utc_time_clamped(std::chrono::sys_time<milliseconds>(milliseconds(ms)));
+}
 
 std::int64_t ms_from_utc(ec::UtcTime t) {
   return std::chrono::floor<milliseconds>(t).time_since_epoch().count();

@@ -81,12 +81,12 @@ qim::Result<ImportSourceTime> read_google_event_time(const json& time, const Nam
   const json& moment = member(time, "dateTime");
   if (!moment.is_string()) return qim::fail("Google event has no time bounds");
   const std::string& text = moment.get_ref<const std::string&>();
-  if (auto instant = external_calendars::parse_rfc3339(text)) {
-    if (as_local) {
-      const auto secs = std::chrono::floor<std::chrono::seconds>(*instant);
-      return LocalTime{ct::civil_date_time_text(ct::to_local(*zone.zone, secs)), zone.name};
-    }
-    return InstantTime{std::chrono::floor<std::chrono::milliseconds>(*instant).time_since_epoch().count()};
+  // Whole seconds and milliseconds hold every year the text can name.
+  if (auto instant = external_calendars::parse_rfc3339_wide(text)) {
+    if (as_local) return LocalTime{ct::civil_date_time_text(ct::to_local(*zone.zone, instant->seconds)), zone.name};
+    const std::chrono::sys_time<std::chrono::milliseconds> at =
+        instant->seconds + std::chrono::milliseconds(instant->nanoseconds / 1'000'000);
+    return InstantTime{at.time_since_epoch().count()};
   }
   auto wall = ct::parse_civil(text, ct::CivilPattern::DateTime);
   if (!wall) return tl::unexpected(wall.error());

@@ -78,7 +78,7 @@ std::string source_time_label(const ImportSourceTime& time) {
   std::string text = ct::civil_date_time_text(date::local_seconds{secs.time_since_epoch()});
   const auto fraction = (at - secs).count();
   if (fraction != 0) {
-    char b[8];
+    char b[24];  // room for any count, as the compiler cannot see it is below 1000
     std::snprintf(b, sizeof b, ".%03lld", static_cast<long long>(fraction));
     text += b;
   }

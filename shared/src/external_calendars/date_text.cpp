@@ -1,12 +1,19 @@
 #include "external_calendars/date_text.h"
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace qim_app_shared::external_calendars {
 namespace {
 
 using namespace std::chrono;
+
+// Whole days inside UtcTime's nanosecond range (which ends part-way through
+// 1677-09-21 and 2262-04-11), so that flooring a clamped instant to its day
+// stays in range too.
+constexpr sys_days kFirstUtcDay = sys_days(year{1678} / January / 1);
+constexpr sys_days kLastUtcDay = sys_days(year{2261} / December / 31);
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -68,7 +75,7 @@ std::string date_text(const Date& date) {
   return buffer;
 }
 
-qim::Result<UtcTime> parse_rfc3339(std::string_view text) {
+qim::Result<WideUtcTime> parse_rfc3339_wide(std::string_view text) {
   if (text.size() < 19) return qim::fail("premature end of input");
   std::size_t pos = 0;
   bool short_input = false;
@@ -126,8 +133,32 @@ qim::Result<UtcTime> parse_rfc3339(std::string_view text) {
   // A leap second (:60) is read as the last second of its minute.
   if (!date.ok() || *h > 23 || *mi > 59 || *s > 60) return qim::fail("input is out of range");
   const int second_value = *s == 60 ? 59 : *s;
-  const UtcTime local = sys_days(date) + hours(*h) + minutes(*mi) + seconds(second_value) + nanoseconds(nanos);
-  return local - minutes(offset_minutes);
+  // In seconds: years 0000..9999 overflow a count of nanoseconds.
+  const sys_seconds local = sys_days(date) + hours(*h) + minutes(*mi) + seconds(second_value);
+  return WideUtcTime{local - minutes(offset_minutes), static_cast<std::int32_t>(nanos)};
+}
+
+qim::Result<UtcTime> parse_rfc3339(std::string_view text) {
+  auto wide = parse_rfc3339_wide(text);
+  if (!wide) return tl::unexpected(wide.error());
+  auto instant = utc_time_of(*wide);
+  if (!instant) return qim::fail("input is out of range");
+  return *instant;
+}
+
+std::optional<UtcTime> utc_time_of(const WideUtcTime& instant) {
+  constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1'000'000'000 - 1;
+  constexpr std::int64_t kMinSeconds = std::numeric_limits<std::int64_t>::min() / 1'000'000'000;
+  const std::int64_t count = instant.seconds.time_since_epoch().count();
+  if (count < kMinSeconds || count > kMaxSeconds) return std::nullopt;
+  if (instant.nanoseconds < 0 || instant.nanoseconds >= 1'000'000'000) return std::nullopt;
+  return UtcTime{nanoseconds(count * 1'000'000'000 + instant.nanoseconds)};
+}
+
+UtcTime utc_time_clamped(sys_time<milliseconds> instant) {
+  if (instant < kFirstUtcDay) return UtcTime{kFirstUtcDay};
+  if (instant > kLastUtcDay) return UtcTime{kLastUtcDay};
+  return UtcTime{instant};
 }
 
 std::string utc_to_rfc3339(UtcTime time) {
@@ -161,6 +192,12 @@ std::string utc_query_text(UtcTime time) {
   return std::string(buffer, static_cast<std::size_t>(n)) + "+00:00";
 }
 
-UtcTime date_midnight_utc(const Date& date) { return UtcTime{sys_days(date)}; }
+UtcTime date_midnight_utc(const Date& date) {
+  // Compared in days: a far date's milliseconds would not fit either.
+  const sys_days day{date};
+  if (day < kFirstUtcDay) return UtcTime{kFirstUtcDay};
+  if (day > kLastUtcDay) return UtcTime{kLastUtcDay};
+  return UtcTime{day};
+}
 
 }  // namespace qim_app_shared::external_calendars

@@ -50,8 +50,8 @@ qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, 
   if (!access) return tl::unexpected(access.error());
   if (auto same = require_same_owner(owner); !same) return same;
   try {
-    (void)nlohmann::json::parse(event.source_json);
-  } catch (const nlohmann::json::parse_error& e) {
+    [[maybe_unused]] const auto parsed = nlohmann::json::parse(event.source_json);
+  } catch (const nlohmann::json::exception& e) {
     return qim::fail(e.what());
   }
   if (edit_scope(event) == EditScope::Following) {

@@ -146,7 +146,7 @@ UtcTime window_bound_utc(const Date& date, std::string_view zone_name) {
     if (info.result == date::local_info::nonexistent) continue;
     // Ambiguous: the first mapping is the earlier instant.
     const auto utc = date::sys_seconds{(local - info.first.offset).time_since_epoch()};
-    return UtcTime{std::chrono::duration_cast<std::chrono::nanoseconds>(utc.time_since_epoch())};
+    return utc_time_clamped(utc);
   }
   return fallback;
 }

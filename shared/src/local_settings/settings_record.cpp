@@ -105,7 +105,10 @@ qim::Result<LocalSettings> read_settings_record(std::string_view bytes) {
         return failed(std::string("invalid type: ") + ks::json_kind_name(*kind) +
                       ", expected a boolean");
       }
-      *b = reader.read_bool().value();
+      // The first letter names the kind; the rest may still be no literal.
+      auto value = reader.read_bool();
+      if (!value) return reader_failed(value.error());
+      *b = *value;
       continue;
     }
     auto kind = reader.peek();

@@ -150,3 +150,54 @@ TEST(GoogleImportSource, ExceptionsAttachToTheLaterOfTwoEqualIds) {
 
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
+
+namespace qim_app_shared::calendar_import {
+namespace {
+
+TEST(GoogleImportSource, FarDatesReadInMillisecondsAndOddNumbersAreRefused) {
+  // Timed bounds keep milliseconds since 1970 (or the wall clock of the
+  // event's zone), which hold every year from 0000 to 9999.
+  struct Case {
+    const char* time;
+    ImportSourceTime utc;
+    ImportSourceTime local;
+  };
+  const Case cases[] = {
+      {R"({"dateTime":"0001-01-01T00:00:00Z"})", InstantTime{-62135596800000},
+       LocalTime{"0001-01-01T00:53:28", "Europe/Berlin"}},
+      {R"({"dateTime":"9999-12-31T23:59:59.999999999Z"})", InstantTime{253402300799999},
+       LocalTime{"+10000-01-01T00:59:59", "Europe/Berlin"}},
+      {R"({"dateTime":"4048-01-01T00:00:00+00:00"})", InstantTime{65575353600000},
+       LocalTime{"4048-01-01T01:00:00", "Europe/Berlin"}},
+      {R"({"date":"0001-01-01"})", DateOnly{"0001-01-01"}, DateOnly{"0001-01-01"}},
+      {R"({"date":"9999-12-31"})", DateOnly{"9999-12-31"}, DateOnly{"9999-12-31"}},
+  };
+  const NamedZone berlin = zone("Europe/Berlin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    auto utc = read_google_event_time(json::parse(c.time), berlin, false);
+    ASSERT_TRUE(utc) << import_error_text(utc.error());
+    EXPECT_EQ(*utc, c.utc);
+    auto local = read_google_event_time(json::parse(c.time), berlin, true);
+    ASSERT_TRUE(local) << import_error_text(local.error());
+    EXPECT_EQ(*local, c.local);
+  }
+  const FailCase refused[] = {
+      {R"([{"id":"a","start":{"dateTime":-0},"end":{"dateTime":9223372036854775807}}])",
+       "Google event has no time bounds"},
+      {R"([{"id":"a","start":{"date":-9223372036854775808},"end":{"date":"2024-01-02"}}])",
+       "Google event has no time bounds"},
+      {R"([{"id":"a","start":{"dateTime":"NaN"},"end":{"dateTime":"NaN"}}])", "input contains invalid characters"},
+      {R"([{"id":"a","start":{"date":"0000-02-30"},"end":{"date":"0000-03-01"}}])",
+       "Invalid Google all-day date: input is out of range"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.items);
+    auto got = read(c.items);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(import_error_text(got.error()), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_import

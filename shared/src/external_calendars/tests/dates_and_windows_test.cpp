@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "external_calendars/date_text.h"
 #include "external_calendars/local_id.h"
 #include "external_calendars/refresh_window.h"
@@ -71,7 +74,9 @@ TEST(RefreshWindows, JsonRoundTripAndStrictReading) {
     SCOPED_TRACE(c.text);
     auto read = refresh_windows_from_json(c.text);
     ASSERT_EQ(read.has_value(), c.ok);
-    if (c.ok) EXPECT_EQ(*read, c.want);
+    if (c.ok) {
+      EXPECT_EQ(*read, c.want);
+    }
   }
 }
 
@@ -92,6 +97,55 @@ TEST(DateTexts, Rfc3339ReadingIsStrictAndAppliesTheOffset) {
     auto parsed = parse_rfc3339(c.text);
     EXPECT_EQ(parsed ? utc_to_rfc3339(*parsed) : parsed.error().message, c.utc_or_error);
   }
+}
+
+TEST(DateTexts, FarInstantsReadInSecondsAndAreRefusedWhereNanosecondsEnd) {
+  // UtcTime counts nanoseconds in 64 bits: 1677-09-21T00:12:44Z to
+  // 2262-04-11T23:47:15Z here. Whole seconds reach every year the text names.
+  struct Case {
+    const char* text;
+    std::int64_t seconds;
+    std::int32_t nanos;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"0000-01-01T00:00:00+23:59", -62167219200 - 86340, 0, false},
+      {"0001-01-01T00:00:00Z", -62135596800, 0, false},
+      {"1677-09-21T00:12:43Z", -9223372037, 0, false},
+      {"1677-09-21T00:12:44Z", -9223372036, 0, true},
+      {"1970-01-01T00:00:00-00:00", 0, 0, true},
+      {"2262-04-11T23:47:15.999999999Z", 9223372035, 999999999, true},
+      {"2262-04-11T23:47:16Z", 9223372036, 0, false},
+      {"4048-01-01T00:00:00Z", 65575353600, 0, false},
+      {"9999-12-31T23:59:60.999999999-23:59", 253402300799 + 86340, 999999999, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto wide = parse_rfc3339_wide(c.text);
+    ASSERT_TRUE(wide) << wide.error().message;
+    EXPECT_EQ(wide->seconds.time_since_epoch().count(), c.seconds);
+    EXPECT_EQ(wide->nanoseconds, c.nanos);
+    auto narrow = parse_rfc3339(c.text);
+    if (c.fits) {
+      ASSERT_TRUE(narrow);
+      EXPECT_EQ(narrow->time_since_epoch().count(), c.seconds * 1'000'000'000 + c.nanos);
+    } else {
+      EXPECT_EQ(narrow ? "read" : narrow.error().message, "input is out of range");
+    }
+  }
+}
+
+TEST(DateTexts, FarDatesClampToTheDaysUtcTimeHolds) {
+  const UtcTime first = date_midnight_utc(d(1678, 1, 1));
+  const UtcTime last = date_midnight_utc(d(2261, 12, 31));
+  EXPECT_EQ(date_midnight_utc(d(1, 1, 1)), first);
+  EXPECT_EQ(date_midnight_utc(Date{year::min(), month{1}, day{1}}), first);
+  EXPECT_EQ(date_midnight_utc(d(9999, 12, 31)), last);
+  EXPECT_EQ(date_midnight_utc(Date{year::max(), month{12}, day{31}}), last);
+  EXPECT_EQ(utc_query_text(last), "2261-12-31T00:00:00+00:00");
+  EXPECT_EQ(utc_time_clamped(sys_time<milliseconds>(milliseconds(std::numeric_limits<std::int64_t>::min()))), first);
+  EXPECT_EQ(utc_time_clamped(sys_time<milliseconds>(milliseconds(std::numeric_limits<std::int64_t>::max()))), last);
+  EXPECT_EQ(utc_time_clamped(sys_days(d(2025, 3, 1)) + milliseconds(5)), date_midnight_utc(d(2025, 3, 1)) + milliseconds(5));
 }
 
 TEST(DateTexts, QueryTextUsesTheFewestFractionDigits) {

@@ -242,3 +242,47 @@ TEST(GoogleResponses, ChecksAndVersionPreconditions) {
 
 }  // namespace
 }  // namespace qim_app_shared::external_calendars
+
+namespace qim_app_shared::external_calendars {
+namespace {
+
+TEST(GoogleEventReplies, OutOfRangeNumbersAndDatesAreRefusedOrReadWhole) {
+  // "start" and "end" members around an id; `error` empty when the event reads.
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* error;
+  };
+  const auto event = [](const std::string& start, const std::string& end) {
+    return R"({"id":"e","start":)" + start + R"(,"end":)" + end + "}";
+  };
+  const Case cases[] = {
+      {"year 1 all-day", event(R"({"date":"0001-01-01"})", R"({"date":"0001-01-02"})"), ""},
+      {"year 9999 all-day", event(R"({"date":"9999-12-30"})", R"({"date":"9999-12-31"})"), ""},
+      {"year 1 timed", event(R"({"dateTime":"0001-01-01T00:00:00Z"})", R"({"dateTime":"0001-01-01T01:00:00Z"})"),
+       "input is out of range"},
+      {"year 9999 timed",
+       event(R"({"dateTime":"9999-12-31T22:00:00Z"})", R"({"dateTime":"9999-12-31T23:59:60.999999999Z"})"),
+       "input is out of range"},
+      {"two thousand years on", event(R"({"dateTime":"4048-01-01T00:00:00+14:00"})",
+                                      R"({"dateTime":"4048-01-01T01:00:00+14:00"})"),
+       "input is out of range"},
+      {"last whole second", event(R"({"dateTime":"2262-04-11T22:47:15+00:00"})",
+                                  R"({"dateTime":"2262-04-11T23:47:15.999999999Z"})"),
+       ""},
+      {"numeric instant", event(R"({"dateTime":-0})", R"({"dateTime":1e-400})"), "Google timed event has no start time"},
+      {"64-bit limits", event(R"({"dateTime":9223372036854775807})", R"({"dateTime":-9223372036854775808})"),
+       "Google timed event has no start time"},
+      {"NaN-like text", event(R"({"dateTime":"NaN"})", R"({"dateTime":"-0"})"), "premature end of input"},
+      {"number past double", R"({"id":"e","start":{"date":"2025-01-01"},"end":{"date":"2025-01-02"},"x":[1e400]})",
+       "Google event has no ID"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = google::read_google_event("me@example.com", "cal", c.body);
+    EXPECT_EQ(read ? std::string() : read.error().message, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::external_calendars

@@ -74,7 +74,11 @@ TEST(SettingsRecord, RefusesBrokenRecordsSayingWhere) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().message, c.message);
   }
-  for (const char* broken : {"{} x", "", "[]", "{\"language\":\"en\"", "{\"a\":tru}"}) {
+  // A switch whose value starts like a literal but is none: found by fuzzing,
+  // once an abort.
+  for (const char* broken : {"{} x", "", "[]", "{\"language\":\"en\"", "{\"a\":tru}",
+                             "{\"notification_vibrate\":falllse}", "{\"notification_sound\":t}",
+                             "{\"calendar_zoom_enabled\":true1}"}) {
     SCOPED_TRACE(broken);
     auto read = read_settings_record(broken);
     ASSERT_FALSE(read);

@@ -11,7 +11,7 @@ qim::Result<RecurrenceSet> parse_recurrence_set(std::vector<std::string> row) {
     nlohmann::json value;
     try {
       value = nlohmann::json::parse(row[i]);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
       return qim::fail(e.what());
     }
     if (!value.is_array()) return qim::fail("Invalid Horlane recurrence set");

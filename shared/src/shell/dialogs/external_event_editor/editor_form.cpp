@@ -70,7 +70,9 @@ std::optional<Date> read_utc_until(std::string_view value, const date::time_zone
     fields[i] = (part[0] - '0') * 10 + (part[1] - '0');
   }
   if (fields[0] > 23 || fields[1] > 59 || fields[2] > 60) return std::nullopt;
-  const UtcTime at{chr::sys_days{*day} + chr::hours(fields[0]) + chr::minutes(fields[1]) + chr::seconds(fields[2])};
+  // In seconds: an UNTIL in a far year does not fit UtcTime's nanoseconds.
+  const chr::sys_seconds at = chr::sys_days{*day} + chr::hours(fields[0]) + chr::minutes(fields[1]) +
+                              chr::seconds(fields[2]);
   return local_date(at, zone);
 }
 

@@ -45,7 +45,11 @@ std::string local_minute_text(UtcTime instant, const date::time_zone* zone) {
 }
 
 Date local_date(UtcTime instant, const date::time_zone* zone) {
-  const auto local = zone->to_local(chr::floor<chr::seconds>(instant));
+  return local_date(chr::floor<chr::seconds>(instant), zone);
+}
+
+Date local_date(chr::sys_seconds instant, const date::time_zone* zone) {
+  const auto local = zone->to_local(instant);
   return Date{chr::sys_days{chr::floor<chr::days>(local).time_since_epoch()}};
 }
 
@@ -91,7 +95,9 @@ qim::Result<UtcTime> local_to_instant(const LocalMinute& local, const date::time
     return qim::fail("This local time does not exist in the calendar time zone");
   }
   // Ambiguous: the first period is the one before the clocks went back.
-  return UtcTime{at.time_since_epoch() - info.first.offset};
+  const auto instant = external_calendars::utc_time_of({chr::sys_seconds{at.time_since_epoch() - info.first.offset}});
+  if (!instant) return qim::fail("input is out of range");
+  return *instant;
 }
 
 qim::Result<UtcTime> resolve_editor_local_time(const date::time_zone* zone, std::string_view text,

@@ -28,6 +28,8 @@ const date::time_zone* known_zone(std::string_view name);
 /// "%Y-%m-%d %H:%M" of `instant` in `zone`, seconds dropped.
 std::string local_minute_text(UtcTime instant, const date::time_zone* zone);
 Date local_date(UtcTime instant, const date::time_zone* zone);
+/// The same for whole seconds, which reach the far years UtcTime cannot hold.
+Date local_date(std::chrono::sys_seconds instant, const date::time_zone* zone);
 
 /// The `index`th white-space-separated word (from 0); empty when none.
 std::string_view text_word(std::string_view text, std::size_t index);

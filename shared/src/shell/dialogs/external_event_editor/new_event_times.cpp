@@ -14,9 +14,9 @@ UtcTime day_hour_instant(const Date& date, int hour, const date::time_zone* zone
   if (info.result == date::local_info::nonexistent) {
     // The clocks jumped over this time: the jump's own instant is the first
     // that exists after it.
-    return UtcTime{info.second.begin};
+    return external_calendars::utc_time_clamped(info.second.begin);
   }
-  return UtcTime{at.time_since_epoch() - info.first.offset};
+  return external_calendars::utc_time_clamped(chr::sys_seconds{at.time_since_epoch() - info.first.offset});
 }
 
 ExternalEvent new_external_event(const std::string& calendar_id, const EditorDay& day) {

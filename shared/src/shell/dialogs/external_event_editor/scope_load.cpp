@@ -30,7 +30,7 @@ qim::Result<void> same_owner(const std::string& owner, const char* changed) {
 qim::Result<json> parse_source(const ExternalEvent& event) {
   try {
     return json::parse(event.source_json);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
     return qim::fail(error.what());
   }
 }

@@ -211,5 +211,40 @@ TEST_F(EditContextService, AnEventTheServiceLacksIsAnError) {
   EXPECT_FALSE(got.has_value());
 }
 
+TEST(RecurrenceSetRow, NumbersPastTheirRangeAreRefusedAsInvalidData) {
+  // Texts 6 to 8 hold JSON arrays; a reply whose numbers no double or 64-bit
+  // integer holds is the reply's fault and fails with the JSON reader's error.
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"[1e400]", false},
+      {"[-1e400]", false},
+      {"[1, 2e308]", false},
+      {"[NaN]", false},
+      {"[-Infinity]", false},
+      {"[-0]", true},
+      {"[1e-400]", true},
+      {"[9223372036854775807, -9223372036854775808]", true},
+      {"[18446744073709551616]", true},
+      {"[\"0001-01-01T00:00:00\", \"9999-12-31T23:59:59\"]", true},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t column : {6u, 7u, 8u}) {
+      SCOPED_TRACE(std::string(c.text) + " in text " + std::to_string(column));
+      Texts row = details();
+      row[column] = c.text;
+      auto set = parse_recurrence_set(row);
+      EXPECT_EQ(set.has_value(), c.ok);
+      if (!c.ok) {
+        EXPECT_FALSE(set.error().message.empty());
+      }
+      auto context = decode_event_edit_context(master_row(), {}, {{row}}, EditScope::All, false);
+      EXPECT_EQ(context.has_value(), c.ok);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::horlane::edit_context

@@ -59,6 +59,11 @@ TEST(ExternalEventFormFill, ReadsTheRepeatRuleItCanShowAndKeepsEveryOtherAsCusto
       {"UTC until in the start zone",
        R"({"start":{"timeZone":"America/New_York"},"recurrence":["RRULE:FREQ=DAILY;UNTIL=20260101T043000Z"]})",
        RepeatFrequency::Daily, 1, ymd(2025, 12, 31), false},
+      {"UTC until in year 9999",
+       R"({"start":{"timeZone":"America/New_York"},"recurrence":["RRULE:FREQ=DAILY;UNTIL=99991231T235960Z"]})",
+       RepeatFrequency::Daily, 1, ymd(9999, 12, 31), false},
+      {"UTC until in year 1", R"({"recurrence":["RRULE:FREQ=DAILY;UNTIL=00010101T000000Z"]})", RepeatFrequency::Daily,
+       1, ymd(1, 1, 1), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
