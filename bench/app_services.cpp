@@ -70,7 +70,8 @@ BENCHMARK(BM_LoadCachedLocalSettings);
 
 void BM_TaskSlotStatus(benchmark::State& state) {
   client_task::TaskSlot<int> slot;
-  (void)slot.start("Loading Horlane...");
+  // A new slot never refuses.
+  qim::ignore_result(slot.start("Loading Horlane..."));
   for (auto _ : state) benchmark::DoNotOptimize(slot.task_status());
 }
 BENCHMARK(BM_TaskSlotStatus);

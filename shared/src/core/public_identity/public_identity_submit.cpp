@@ -113,7 +113,8 @@ qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& sn
   auto reply = na::with_session_recovery(std::move(request), snapshot, record->api);
   if (!reply) return tl::unexpected(reply.error());
   auto parsed = public_identity_parse(*reply, record->api, snapshot.user_uuid);
-  if (parsed || reply->p1 == "Fail") (void)services->storage->remove(key);
+  // Best effort: a pending record left behind is sent again and answered the same way.
+  if (parsed || reply->p1 == "Fail") qim::ignore_result(services->storage->remove(key));
   if (!parsed) return tl::unexpected(parsed.error());
   if (record->api == kComplete) {
     if (auto finished = public_identity_finish_complete(snapshot); !finished) {

@@ -66,7 +66,7 @@ bool resume_saved_sign_in() {
     }
   }
   // The continuation reports a failure through the session's notice itself.
-  core::kd_sockets::spawn_task([] { (void)kc::native_auth::continue_saved_sign_in(); });
+  core::kd_sockets::spawn_task([] { qim::ignore_result(kc::native_auth::continue_saved_sign_in()); });
   return true;
 }
 

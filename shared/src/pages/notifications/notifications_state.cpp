@@ -62,12 +62,12 @@ void notifications_host_phase(NotificationsPage& page, const std::string& accoun
   }
   if (!due) return;
   // A refused start is silent; the next mark or reset asks again.
-  (void)client_task::launch_task(page.count_slot, std::string(languages::translate(language, 7, 31)),
-                                 [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
-                                   auto counts = zc::refresh_notification_counts();
-                                   if (!counts) return tl::unexpected(counts.error());
-                                   return Owned<zc::ZunNotificationCounts>{owner, *counts};
-                                 });
+  qim::ignore_result(client_task::launch_task(page.count_slot, std::string(languages::translate(language, 7, 31)),
+                                              [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
+                                                auto counts = zc::refresh_notification_counts();
+                                                if (!counts) return tl::unexpected(counts.error());
+                                                return Owned<zc::ZunNotificationCounts>{owner, *counts};
+                                              }));
 }
 
 }  // namespace qim_app_shared::pages::notifications

@@ -142,27 +142,30 @@ void apply_bulk_result(NotificationsPage& page, std::uint8_t language) {
 
 // A request waits in its cell while its slot runs a task; a refused launch
 // drops it silently.
-void launch_requests(NotificationsPage& page, std::uint8_t language) {
+void launch_requests(NotificationsPage& page, languages::Language language) {
   if (!page.read_slot->in_flight()) {
     if (auto r = page.read_request.take()) {
-      (void)launch_for_owner(page, page.read_slot, ui(language, 32),
-                             [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.read_slot, ui(language, 32),
+                                          [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); }));
     }
   }
   if (!page.delete_slot->in_flight()) {
     if (auto id = page.delete_request.take()) {
-      (void)launch_for_owner(page, page.delete_slot, ui(language, 35), [id = *id] { return zc::delete_notification(id); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.delete_slot, ui(language, 35), [id = *id] { return zc::delete_notification(id); }));
     }
   }
   if (!page.bulk_slot->in_flight()) {
     if (auto r = page.delete_all_request.take()) {
-      (void)launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
-                             [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
+                                          [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
     }
   }
 }
 
-void start_missing_loads(NotificationsPage& page, std::uint8_t language) {
+void start_missing_loads(NotificationsPage& page, languages::Language language) {
   if (page.list_slot->in_flight()) return;
   if (page.reload_request.exchange(false)) {
     const NotificationTab tab = page.selected_tab.load() == 1 ? NotificationTab::System : NotificationTab::Calendar;

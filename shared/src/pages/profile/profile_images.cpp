@@ -162,7 +162,8 @@ bool profile_dispatch_media_push(ProfileHandles& handles, const ks::RObj& push) 
     return false;
   }
   if (!applied) return false;
-  (void)profile_start_image_download(handles);
+  // Refused while another profile task runs, which the page already shows.
+  qim::ignore_result(profile_start_image_download(handles));
   return true;
 }
 

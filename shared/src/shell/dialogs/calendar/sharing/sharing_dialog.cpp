@@ -154,7 +154,8 @@ class SharingFrame {
     }
     if (pickup.reload) {
       if (auto session = hl::snapshot_signed_in_session()) {
-        (void)sharing_start_load(m_context.load_slot, std::move(*session), sharing_calendar_id(m_context));
+        // Refused only while a load runs, whose result brings the same lists.
+        qim::ignore_result(sharing_start_load(m_context.load_slot, std::move(*session), sharing_calendar_id(m_context)));
       }
     }
     bool rows_changed = false;
@@ -349,7 +350,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
   context.overlay = overlay;
   context.lists = std::move(lists);
   // A new slot never refuses.
-  (void)sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context));
+  qim::ignore_result(sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context)));
   dlg::DialogContent content;
   content.title = sharing_text(27);
   content.has_title = true;
