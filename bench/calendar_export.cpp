@@ -13,6 +13,7 @@
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using namespace qim_app_shared;
 using namespace qim_app_shared::calendar_export;
 namespace fs = std::filesystem;
+namespace event_column = tavik::testing::event_column;
 
 struct Loopback {
   tavik::testing::FakeCalendarService service;
@@ -41,15 +43,15 @@ struct Loopback {
     const std::int64_t year_start = 1'704'067'200'000;  // 2024-01-01T00:00Z
     for (int i = 0; i < 1500; ++i) {
       tavik::testing::FakeTexts row(36);
-      row[0] = "e" + std::to_string(i);
-      row[1] = "c" + std::to_string(i % 3 + 1);
-      row[5] = "default";
-      row[6] = titles[i % 6];
+      row[event_column::id] = "e" + std::to_string(i);
+      row[event_column::calendar_id] = "c" + std::to_string(i % 3 + 1);
+      row[event_column::kind] = "default";
+      row[event_column::title] = titles[i % 6];
       const std::int64_t start = year_start + std::int64_t(i) * 21'000'000;  // spread over the year
       const std::int64_t length = (i % 10 == 0) ? 3 * 86'400'000LL : (i % 4 + 1) * 1'800'000LL;
-      row[9] = std::to_string(start);
-      row[10] = std::to_string(start + length);
-      row[11] = i % 25 == 0 ? "1" : "0";
+      row[event_column::start] = std::to_string(start);
+      row[event_column::end] = std::to_string(start + length);
+      row[event_column::all_day] = i % 25 == 0 ? "1" : "0";
       service.add_event(row);
     }
     std::ofstream(dir / "dialog") << "#!/bin/sh\necho '" << (dir / "out.pdf").string() << "'\n";

@@ -28,11 +28,17 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;
 constexpr float kFormHeight = 360.0f;
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+// The input buttons take the language as its index in the text table.
+std::uint8_t language_byte(languages::Language language) {
+  return static_cast<std::uint8_t>(languages::language_index(language));
+}
+
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -44,13 +50,13 @@ bool visible_id(const std::string& id, const db::CalendarHandle& store) {
 }
 
 std::string colour_text(const db::CalendarRow& row, const db::CalendarHandle& store) {
-  const std::string& stored = row.size() > 7 ? row[7] : std::string();
+  const std::string& stored = row.size() > calendar_column::colour ? row[calendar_column::colour] : std::string();
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(stored)) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (*rgb)[0], (*rgb)[1], (*rgb)[2]);
     return buffer;
   }
-  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[0]);
+  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[calendar_column::id]);
   if (!linear) return stored;
   auto encode = [](float c) {
     c = std::clamp(c, 0.0f, 1.0f);
@@ -206,8 +212,10 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
                                                     const std::vector<ExportExternalCalendar>& external) {
   std::vector<ExportCalendar> out;
   for (const db::CalendarRow& row : store.calendar_rows()) {
-    if (row.empty() || !visible_id(row[0], store)) continue;
-    out.push_back({row[0], row.size() > 5 ? row[5] : std::string(), colour_text(row, store)});
+    if (row.empty() || !visible_id(row[calendar_column::id], store)) continue;
+    out.push_back({row[calendar_column::id],
+                   row.size() > calendar_column::name ? row[calendar_column::name] : std::string(),
+                   colour_text(row, store)});
   }
   for (const auto& e : external)
     if (visible_id(e.id, store)) out.push_back({e.id, e.name, e.colour});

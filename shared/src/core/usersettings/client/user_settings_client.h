@@ -30,6 +30,13 @@ struct UserSettingsClient {
   std::function<void(std::chrono::milliseconds)> wait_before_retry = sleep_for;
 };
 
+/// Columns of a settings row as the service sends it.
+namespace setting_column {
+inline constexpr std::size_t name_space = 0;
+inline constexpr std::size_t key = 1;
+inline constexpr std::size_t value = 2;
+}  // namespace setting_column
+
 struct UserSettingRow {
   std::string name_space;
   std::string key;
