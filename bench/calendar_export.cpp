@@ -73,7 +73,7 @@ void export_year(benchmark::State& state, ExportLayout layout) {
   request.options.start = std::chrono::year{2024} / 1 / 1;
   request.options.end = std::chrono::year{2024} / 12 / 31;
   request.options.layout = layout;
-  request.options.language = 23;
+  request.options.language = qim_app_shared::languages::Language::en;
   request.file_name = "Tavik-2024-01-01-2024-12-31.pdf";
   ExportServices services;
   services.dialogs = std::make_shared<file_dialog::ZenityFileDialogs>((loopback.dir / "dialog").string());

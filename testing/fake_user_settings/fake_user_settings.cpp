@@ -1,5 +1,6 @@
 #include "testing/fake_user_settings/fake_user_settings.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>

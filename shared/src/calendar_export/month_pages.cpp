@@ -87,7 +87,7 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
   auto filled = fill_store(options, calendars, items);
   if (!filled) return tl::unexpected(filled.error());
   const db::CalendarHandle& store = *filled;
-  const std::uint8_t language = options.language;
+  const languages::Language language = options.language;
   const float stroke_width = event_box_stroke_width(options.box_style);
 
   std::vector<ExportPage> pages;

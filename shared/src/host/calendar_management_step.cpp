@@ -79,7 +79,7 @@ void settings_page_entry_step(CalendarManagementCells& cells, PageKind current) 
 void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const CalendarManagementCells& cells,
                           pages::calendar_month::CalendarContext* month,
                           pages::calendar_visibility::VisibilitySelection* selection,
-                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language) {
+                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, languages::Language language) {
   namespace dr = shell::drawers;
   contents.calendar_model = [month, language] {
     dr::CalendarDrawerInputs in;

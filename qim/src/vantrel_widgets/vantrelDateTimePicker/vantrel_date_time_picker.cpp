@@ -11,7 +11,7 @@
 namespace qim::vantrel_widgets::vantrel_date_time_picker {
 namespace {
 
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 constexpr float kSettleEpsilon = 0.03f, kRestVelocity = 0.7f, kVerticalInset = 10.0f;
 constexpr int kFadeBands = 14;
 constexpr float kFadeDepthRows = 1.6f;

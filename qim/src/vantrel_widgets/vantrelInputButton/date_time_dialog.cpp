@@ -94,7 +94,7 @@ class DateTimeBody final : public vantrel_overlay::dialog::DialogBodyBuilder {
 };
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = static_cast<std::uint8_t>(qim_app_shared::local_settings::load_local_settings().language);
+  const auto language = qim_app_shared::local_settings::load_local_settings().language;
   return std::string(qim_app_shared::languages::translate(language, section, id));
 }
 

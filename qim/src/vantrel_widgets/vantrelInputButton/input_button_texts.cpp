@@ -4,7 +4,7 @@
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 }
 
 InputButtonTexts InputButtonTexts::english() {
@@ -13,8 +13,10 @@ InputButtonTexts InputButtonTexts::english() {
   return t;
 }
 
-InputButtonTexts InputButtonTexts::for_language(std::uint8_t language) {
+InputButtonTexts InputButtonTexts::for_language(std::uint8_t index) {
   using qim_app_shared::languages::translate;
+  // An index past the last language reads English, as the text table does.
+  const auto language = qim_app_shared::languages::language_from_index(index).value_or(kEnglish);
   InputButtonTexts t;
   t.calendar = qim_app_shared::languages::calendar_texts_load(language);
   t.cancel = translate(language, 1, 2);

@@ -72,7 +72,7 @@ void set_flag(const std::shared_ptr<std::atomic<bool>>& flag, bool value) {
   if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
 }
 
-dlg::DialogContent message_content(std::string title, std::string body, std::uint8_t language) {
+dlg::DialogContent message_content(std::string title, std::string body, languages::Language language) {
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
@@ -87,7 +87,7 @@ dlg::DialogContent message_content(std::string title, std::string body, std::uin
 }
 
 void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> status,
-                        client_task::TaskResult<ExportOutcome> result, std::uint8_t language) {
+                        client_task::TaskResult<ExportOutcome> result, languages::Language language) {
   rt::overlay_post_completion(overlay, [status, result = std::move(result), language](rt::OverlayHandle& handle) {
     if (status) rt::overlay_close(handle, *status);
     if (!result) {
@@ -111,7 +111,7 @@ void close_export_dialogs(const OverlayHandle& overlay, std::optional<OverlayId>
 
 std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportDialogState>& state, bool through,
                                                    const OverlayHandle& overlay) {
-  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(state->language).with_overlay(overlay));
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
   field->date_label = through ? "Through (inclusive)" : "From";
@@ -130,9 +130,9 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
 
 void add_export_select_field(vc::VantrelController& c, WidgetId column, const std::string& caption,
                              std::vector<ib::InputOption> options, const vw::FieldBinding& binding,
-                             const OverlayHandle& overlay, std::uint8_t language) {
+                             const OverlayHandle& overlay, languages::Language language) {
   auto select = std::make_unique<ib::VantrelInputButton>(
-      ib::VantrelInputButton().localize_to(language).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+      ib::VantrelInputButton().localize_to(language_byte(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
   vc::LayoutProps props;
   props.min_height = props.max_height = 56.0f;
   vc::controller_insert_child(c, column, {}, props, std::move(select));
@@ -189,7 +189,7 @@ void export_calendars_sort(std::vector<ExportCalendar>& calendars) {
   });
 }
 
-std::string format_long_date(int y, unsigned m, unsigned d, std::uint8_t language) {
+std::string format_long_date(int y, unsigned m, unsigned d, languages::Language language) {
   const Date date{year{y}, month{m}, day{d}};
   if (!date.ok()) {
     char buffer[32];
@@ -223,13 +223,13 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
   return out;
 }
 
-OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, std::uint8_t language) {
+OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, languages::Language language) {
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), message_content(text(language, 17, 1), body, language));
 }
 
 std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
   if (!inputs.session || !inputs.store) return nullptr;
-  const std::uint8_t language = inputs.language;
+  const languages::Language language = inputs.language;
   std::vector<ExportExternalCalendar> all_external;
   if (inputs.external_calendars) {
     auto listed = inputs.external_calendars();

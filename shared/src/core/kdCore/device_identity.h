@@ -3,6 +3,7 @@
 // texts sent as the first row of "p4" with every sign-in and refresh.
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 

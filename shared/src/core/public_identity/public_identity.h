@@ -2,6 +2,7 @@
 // The public handle and display name other users see, with the version that
 // guards edits; and what the profile page shows of it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

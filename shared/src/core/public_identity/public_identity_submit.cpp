@@ -47,7 +47,7 @@ qim::Result<std::string> operation_for(const PublicIdentity& current, const Publ
 
 }  // namespace
 
-qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t language) {
+qim::Error public_identity_refresh_error(const qim::Error& failure, languages::Language language) {
   std::string text(languages::translate(language, 20, 133));
   for (auto at = text.find("{error}"); at != std::string::npos; at = text.find("{error}", at + failure.message.size())) {
     text.replace(at, 7, failure.message);
@@ -58,7 +58,7 @@ qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t
 qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& snapshot, const PublicIdentity& loaded,
                                                    const std::string& entered_name,
                                                    const std::optional<std::string>& entered_handle,
-                                                   std::uint8_t language) {
+                                                   languages::Language language) {
   auto name = validate_profile_text(entered_name, language);
   if (!name) return tl::unexpected(name.error());
   std::optional<std::string> handle;

@@ -40,7 +40,7 @@ void header_profile_step(AccountFlowCells& cells) {
   }
 }
 
-bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language) {
+bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, languages::Language language) {
   auto& account = cells.devices->account;
   if (account_page_shown) {
     core::account_settings::account_settings_load_if_needed(account, sign_in_dialogs::ui_text(5, 25));

@@ -28,7 +28,7 @@ PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
 }
 
 std::string peer_profile_detail_lines(const PeerProfile& p) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   struct Line {
     std::uint32_t section, id;
     const std::string& value;

@@ -17,7 +17,7 @@ namespace ks = core::kd_sockets;
 namespace {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+  return std::string(languages::translate(local_settings::load_local_settings().language, section, id));
 }
 
 struct Pick {

@@ -18,12 +18,12 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
 // "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
-std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, std::uint8_t language) {
+std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
   const auto day = db::local_date_in_zone(zone, start_ms);
   const auto time = db::local_time_hhmm(zone, start_ms);
   if (!day || !time) return std::nullopt;
@@ -42,7 +42,7 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 }
 
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
-                             std::uint8_t language) {
+                             languages::Language language) {
   std::string message = text(language, 5, 66);
   if (!db::trim_text(title).empty()) message += "\n\n" + title;
   if (start_ms > 0) {

@@ -71,12 +71,12 @@ qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::i
   if (r.revision < 0 || r.fire_at_ms < window_start || r.fire_at_ms >= window_end) {
     return qim::fail("Invalid schedule revision or time");
   }
-  r.schedule_id = row[0];
-  r.text_1 = row[1];
-  r.subject_id = row[2];
-  r.calendar_id = row[3];
-  r.event_id = row[4];
-  r.delivery = row[5];
+  r.schedule_id = row[column::schedule_id];
+  r.text_1 = row[column::text_1];
+  r.subject_id = row[column::subject_id];
+  r.calendar_id = row[column::calendar_id];
+  r.event_id = row[column::event_id];
+  r.delivery = row[column::delivery];
   r.audience = audience;
   return r;
 }

@@ -3,6 +3,7 @@
 // window, as the calendar service computes them, checked strictly: a page
 // whose numbers do not add up, or any bad row, fails the whole page.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // uuid where a retry must be recognised, and every one answers with the
 // job's checkpoint row. Blocking: run on a worker.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

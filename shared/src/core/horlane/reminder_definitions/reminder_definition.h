@@ -3,6 +3,7 @@
 // texts sent when an event's reminders are set, and the rows of twelve or more
 // texts in which the service returns stored definitions.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

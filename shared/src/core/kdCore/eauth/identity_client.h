@@ -4,6 +4,7 @@
 // Blocking: run on a worker thread.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -14,7 +14,7 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 
 DeviceRecord device(std::string id, std::string state, std::string label = "Laptop") {
   DeviceRecord d;
