@@ -43,7 +43,7 @@ class CountingStorage final : public ks::SecureStorage {
 };
 
 void BM_TranslateEveryLabelOfAPage(benchmark::State& state) {
-  const auto language = static_cast<std::uint8_t>(state.range(0));
+  const auto language = *languages::language_from_index(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::size_t bytes = 0;
     for (std::uint32_t id = 1; id <= 167; ++id) bytes += languages::translate(language, 19, id).size();
@@ -70,7 +70,8 @@ BENCHMARK(BM_LoadCachedLocalSettings);
 
 void BM_TaskSlotStatus(benchmark::State& state) {
   client_task::TaskSlot<int> slot;
-  (void)slot.start("Loading Horlane...");
+  // A new slot never refuses.
+  qim::ignore_result(slot.start("Loading Horlane..."));
   for (auto _ : state) benchmark::DoNotOptimize(slot.task_status());
 }
 BENCHMARK(BM_TaskSlotStatus);

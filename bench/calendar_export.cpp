@@ -14,6 +14,7 @@
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using namespace qim_app_shared;
 using namespace qim_app_shared::calendar_export;
 namespace fs = std::filesystem;
+namespace event_column = tavik::testing::event_column;
 
 struct Loopback {
   tavik::testing::FakeCalendarService service;
@@ -42,15 +44,15 @@ struct Loopback {
     const std::int64_t year_start = 1'704'067'200'000;  // 2024-01-01T00:00Z
     for (int i = 0; i < 1500; ++i) {
       tavik::testing::FakeTexts row(36);
-      row[0] = "e" + std::to_string(i);
-      row[1] = "c" + std::to_string(i % 3 + 1);
-      row[5] = "default";
-      row[6] = titles[i % 6];
+      row[event_column::id] = "e" + std::to_string(i);
+      row[event_column::calendar_id] = "c" + std::to_string(i % 3 + 1);
+      row[event_column::kind] = "default";
+      row[event_column::title] = titles[i % 6];
       const std::int64_t start = year_start + std::int64_t(i) * 21'000'000;  // spread over the year
       const std::int64_t length = (i % 10 == 0) ? 3 * 86'400'000LL : (i % 4 + 1) * 1'800'000LL;
-      row[9] = std::to_string(start);
-      row[10] = std::to_string(start + length);
-      row[11] = i % 25 == 0 ? "1" : "0";
+      row[event_column::start] = std::to_string(start);
+      row[event_column::end] = std::to_string(start + length);
+      row[event_column::all_day] = i % 25 == 0 ? "1" : "0";
       service.add_event(row);
     }
     // A fourth calendar of 500 more, for the 2,000-event agenda.
@@ -89,7 +91,7 @@ void export_year(benchmark::State& state, ExportLayout layout, Calendars calenda
   request.options.start = std::chrono::year{2024} / 1 / 1;
   request.options.end = std::chrono::year{2024} / 12 / 31;
   request.options.layout = layout;
-  request.options.language = 23;
+  request.options.language = qim_app_shared::languages::Language::en;
   request.file_name = "Tavik-2024-01-01-2024-12-31.pdf";
   ExportServices services;
   services.dialogs = std::make_shared<file_dialog::ZenityFileDialogs>((loopback.dir / "dialog").string());

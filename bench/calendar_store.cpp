@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
 
@@ -61,9 +62,9 @@ CalendarHandle filled_store() {
   std::vector<CalendarRow> calendars;
   for (int i = 0; i < 8; ++i) {
     CalendarRow row(23);
-    row[0] = "cal-" + std::to_string(i);
-    row[7] = "#3366aa";
-    row[15] = "owner";
+    row[calendar_column::id] = "cal-" + std::to_string(i);
+    row[calendar_column::colour] = "#3366aa";
+    row[calendar_column::role] = "owner";
     calendars.push_back(row);
   }
   store.set_calendar_rows(calendars);
@@ -197,9 +198,10 @@ void BM_StoreEdit(benchmark::State& state) {
   int generation = 0;
   for (auto _ : state) {
     EventRow row = rows[0];
-    row.columns[6] = "Edited " + std::to_string(generation++);
-    row.columns[9] = std::to_string(1'735'689'600'000 + (generation % 300) * 86'400'000LL);
-    row.columns[10] = std::to_string(1'735'689'600'000 + (generation % 300) * 86'400'000LL + 3'600'000);
+    row.columns[event_column::title] = "Edited " + std::to_string(generation++);
+    const std::int64_t start = 1'735'689'600'000 + (generation % 300) * 86'400'000LL;
+    row.columns[event_column::start] = std::to_string(start);
+    row.columns[event_column::end] = std::to_string(start + 3'600'000);
     store.upsert_event_row(std::move(row));
   }
 }

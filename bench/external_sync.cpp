@@ -48,10 +48,11 @@ struct BenchStore {
     const std::string calendar = ec::external_local_id(ec::ExternalKind::Google, "calendar", kAccount, "work");
     {
       auto db = store.connection();
-      (void)ec::run_statement(*db,
-                              "INSERT INTO calendars (id, kind, account, remote_id, name, color_hex, writable) "
-                              "VALUES (?1, 'google', ?2, 'work', 'Work', '#4285f4', 1)",
-                              {calendar, kAccount});
+      // Set-up on a fresh database, which takes the row.
+      qim::ignore_result(ec::run_statement(*db,
+                                           "INSERT INTO calendars (id, kind, account, remote_id, name, color_hex, writable) "
+                                           "VALUES (?1, 'google', ?2, 'work', 'Work', '#4285f4', 1)",
+                                           {calendar, kAccount}));
     }
     std::vector<ec::ExternalEvent> events;
     const auto first = sys_days(ymd(2026, 1, 1));
@@ -89,7 +90,8 @@ BENCHMARK(BM_ExternalSync_apply)->Name("BM_ExternalSync/apply_10000")->Unit(benc
 
 void BM_ExternalSync_unchanged(benchmark::State& state) {
   auto bench = BenchStore::create("unchanged");
-  (void)ec::replace_external_window(bench.store, bench.replacement(ec::CompareMode::Off));
+  // Only fills the cache the loop below finds unchanged.
+  qim::ignore_result(ec::replace_external_window(bench.store, bench.replacement(ec::CompareMode::Off)));
   const auto generation = bench.store.change_generation();
   for (auto _ : state) {
     auto applied = ec::replace_external_window(bench.store, bench.replacement(ec::CompareMode::On));
@@ -137,7 +139,9 @@ void BM_ExternalSync_run(benchmark::State& state) {
   ::setenv("TAVIKCAL_GOOGLE_CLIENT_SECRET", "bench-secret", 1);
   ec::google::reload_google_settings();
   auto storage = std::make_shared<tavik::testing::FolderSecureStorage>(bench.dir / "secure");
-  (void)storage->write(ec::google::google_refresh_token_key("bench-user", "bench-client", kAccount), "bench-refresh");
+  // Set-up in a fresh folder; without the token the sync below reports its error.
+  qim::ignore_result(
+      storage->write(ec::google::google_refresh_token_key("bench-user", "bench-client", kAccount), "bench-refresh"));
   auto services = std::make_shared<qim_app_shared::core::kd_sockets::RuntimeServices>();
   services->network = qim_app_shared::core::kd_sockets::make_native_network(qim::vantrel_app::native::make_network_service());
   services->storage = storage;
@@ -150,11 +154,12 @@ void BM_ExternalSync_run(benchmark::State& state) {
     s.user_uuid = "bench-user";
   }
   for (auto _ : state) {
-    // Each run finds the cache changed by the previous one's other window.
-    (void)ec::replace_external_window(bench.store, {.calendar_ids = {bench.calendar}, .window_start = ymd(2026, 1, 1),
-                                                    .window_end = ymd(2026, 6, 1),
-                                                    .start_utc = ec::UtcTime{sys_days(ymd(2026, 1, 1))},
-                                                    .end_utc = ec::UtcTime{sys_days(ymd(2026, 6, 1))}});
+    // Each run finds the cache changed by the previous one's other window; the sync
+    // below reports any failure.
+    qim::ignore_result(ec::replace_external_window(bench.store, {.calendar_ids = {bench.calendar}, .window_start = ymd(2026, 1, 1),
+                                                                 .window_end = ymd(2026, 6, 1),
+                                                                 .start_utc = ec::UtcTime{sys_days(ymd(2026, 1, 1))},
+                                                                 .end_utc = ec::UtcTime{sys_days(ymd(2026, 6, 1))}}));
     auto synced = ec::sync_external_calendars({bench.store, ymd(2026, 1, 1), ymd(2026, 6, 1), "UTC"});
     if (!synced) state.SkipWithError(synced.error().message.c_str());
   }

@@ -24,7 +24,8 @@ void lottie_cold(benchmark::State& state, std::uint32_t side) {
 }
 
 void BM_LottieFrames_hit(benchmark::State& state) {
-  (void)star_lottie().frames_for_size(64, 64);
+  // Only warms the cache; the loop below measures the hits.
+  qim::ignore_result(star_lottie().frames_for_size(64, 64));
   for (auto _ : state) benchmark::DoNotOptimize(star_lottie().frames_for_size(64, 64));
 }
 

@@ -42,7 +42,8 @@ struct GlMonth {
   }
   void frame() {
     frames.frame();
-    (void)frames.renderer().device->poll(qim::gpu::PollType::Wait);
+    // Waits for the frame's work; a lost device shows in the measured frames.
+    qim::ignore_result(frames.renderer().device->poll(qim::gpu::PollType::Wait));
   }
 };
 

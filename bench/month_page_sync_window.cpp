@@ -10,6 +10,7 @@
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace {
 
@@ -37,10 +38,11 @@ std::shared_ptr<month::CalendarContext> loaded_page(int calendars) {
   const auto range = month::month_window_range(context->anchor_date->get(), 2);
   for (int i = 0; i < calendars; ++i) {
     std::vector<std::string> row(23);
-    row[0] = "cal-" + std::to_string(i);
-    row[15] = "owner";
+    row[db::calendar_column::id] = "cal-" + std::to_string(i);
+    row[db::calendar_column::role] = "owner";
     lists.own.push_back(row);
-    windows.push_back({row[0], "tok-" + row[0], "current", context->now(), range.first, range.end});
+    const std::string& id = row[db::calendar_column::id];
+    windows.push_back({id, "tok-" + id, "current", context->now(), range.first, range.end});
   }
   context->store.record_loaded_windows(std::move(windows));
   month::CalendarListCache cache;

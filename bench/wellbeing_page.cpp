@@ -52,7 +52,7 @@ wb::WellbeingControllerState hundred_habits() {
 
 void BM_WellbeingPage(benchmark::State& bench, bool changed) {
   auto state = hundred_habits();
-  const auto language = std::uint8_t(qim_app_shared::local_settings::Language::en);
+  const auto language = qim_app_shared::local_settings::Language::en;
   const std::vector<std::size_t> on_screen = {0, 1, 2, 3, 4};
   pw::ListSyncMemory last;
   pw::wellbeing_list_sync(state, last, language, false, on_screen);

@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_access.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <algorithm>
 #include <map>
@@ -62,7 +63,7 @@ struct FakeCalendarAccess::State {
     if (notice.event == "HAPI_CalendarAccessGranted") {
       FakeTexts row = calendar_row;
       if (row.size() < 16) row.resize(16);
-      row[15] = notice.permission;
+      row[calendar_column::role] = notice.permission;
       rows.push_back(std::move(row));
     }
     service->set_shared_calendars(notice.user, std::move(rows));

@@ -6,6 +6,7 @@
 #include <date/tz.h>
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_services/fake_entropy.h"
 
 namespace tavik::testing {
@@ -92,7 +93,8 @@ struct FakeCalendarImports::State {
 
   bool calendar_known(const std::string& user, const std::string& id) const {
     const auto rows = service->calendars(user);
-    return std::any_of(rows.begin(), rows.end(), [&](const FakeTexts& r) { return !r.empty() && r[0] == id; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const FakeTexts& r) { return !r.empty() && r[calendar_column::id] == id; });
   }
 
   HttpReply begin(const FakeEnvelope& request) {
@@ -113,13 +115,13 @@ struct FakeCalendarImports::State {
       job.calendar_uuid = fresh_uuid();
       // The user's own calendar, listed as the service lists one it created.
       FakeTexts calendar(23);
-      calendar[0] = job.calendar_uuid;
-      calendar[3] = "personal";
-      calendar[4] = request.p1;
-      calendar[5] = request.p3[6];
-      calendar[7] = request.p3[7];
-      calendar[8] = "0";
-      calendar[15] = "owner";
+      calendar[calendar_column::id] = job.calendar_uuid;
+      calendar[calendar_column::kind] = "personal";
+      calendar[calendar_column::owner] = request.p1;
+      calendar[calendar_column::name] = request.p3[6];
+      calendar[calendar_column::colour] = request.p3[7];
+      calendar[calendar_column::primary] = "0";
+      calendar[calendar_column::role] = "owner";
       for (std::size_t column : {18, 19, 20, 21}) calendar[column] = "0";
       if (hold) {
         held.emplace_back(request.p1, calendar);
@@ -175,16 +177,16 @@ struct FakeCalendarImports::State {
   void keep_as_event(const FakeImportJob& job, const json& doc) {
     if (doc.value("status", "") == "cancelled") return;
     FakeTexts row(36);
-    row[0] = fresh_uuid();
-    row[1] = job.calendar_uuid;
-    row[4] = doc.value("status", "confirmed");
-    row[5] = "default";
-    row[6] = doc.value("title", "");
-    row[7] = doc.value("description", "");
-    row[8] = doc.value("location", "");
-    row[9] = instant_text(doc.value("start", json()));
-    row[10] = instant_text(doc.value("end", json()));
-    if (row[9].empty() || row[10].empty()) return;
+    row[event_column::id] = fresh_uuid();
+    row[event_column::calendar_id] = job.calendar_uuid;
+    row[event_column::status] = doc.value("status", "confirmed");
+    row[event_column::kind] = "default";
+    row[event_column::title] = doc.value("title", "");
+    row[event_column::description] = doc.value("description", "");
+    row[event_column::location] = doc.value("location", "");
+    row[event_column::start] = instant_text(doc.value("start", json()));
+    row[event_column::end] = instant_text(doc.value("end", json()));
+    if (row[event_column::start].empty() || row[event_column::end].empty()) return;
     service->add_event(std::move(row));
   }
 

@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_management.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +35,9 @@ FakeRows::iterator find_row(FakeRows& rows, const std::string& id) {
 
 void make_only_primary(FakeRows& rows, const std::string& id) {
   for (auto& row : rows) {
-    if (row.size() > 8) row[8] = row[0] == id ? "1" : "0";
+    if (row.size() > calendar_column::primary) {
+      row[calendar_column::primary] = row[calendar_column::id] == id ? "1" : "0";
+    }
   }
 }
 
@@ -49,20 +52,20 @@ void install_fake_calendar_management(FakeCalendarService& service, std::string 
   service.script("HAPI_CreateCalendar", [&service, next_id](const FakeEnvelope& request) {
     return with_rows(service, request, 11, [&](FakeRows& rows) {
       FakeTexts row(kRowColumns);
-      row[0] = "cal-new-" + std::to_string((*next_id)++);
-      row[1] = request.p3[0];
-      row[3] = request.p3[1];
-      row[4] = request.p3[2];
-      row[5] = request.p3[3];
-      row[6] = request.p3[4];
-      row[7] = request.p3[5];
-      row[8] = request.p3[6];
-      row[13] = request.p3[7];
-      row[15] = "owner";
-      row[18] = request.p3[9];
-      row[19] = request.p3[10];
+      row[calendar_column::id] = "cal-new-" + std::to_string((*next_id)++);
+      row[calendar_column::workspace] = request.p3[0];
+      row[calendar_column::kind] = request.p3[1];
+      row[calendar_column::owner] = request.p3[2];
+      row[calendar_column::name] = request.p3[3];
+      row[calendar_column::second_line] = request.p3[4];
+      row[calendar_column::colour] = request.p3[5];
+      row[calendar_column::primary] = request.p3[6];
+      row[calendar_column::visibility] = request.p3[7];
+      row[calendar_column::role] = "owner";
+      row[calendar_column::flag_a] = request.p3[9];
+      row[calendar_column::flag_b] = request.p3[10];
       rows.push_back(row);
-      if (row[8] == "1") make_only_primary(rows, row[0]);
+      if (row[calendar_column::primary] == "1") make_only_primary(rows, row[calendar_column::id]);
       return reply_of(FakeEnvelope::success(request.req, row));
     });
   });
@@ -87,7 +90,7 @@ void install_fake_calendar_management(FakeCalendarService& service, std::string 
         if (!request.p3[position].empty()) (*found)[column] = request.p3[position];
       }
       const FakeTexts row = *found;
-      if (request.p3[8] == "1") make_only_primary(rows, row[0]);
+      if (request.p3[8] == "1") make_only_primary(rows, row[calendar_column::id]);
       return reply_of(FakeEnvelope::success(request.req, row));
     });
   });

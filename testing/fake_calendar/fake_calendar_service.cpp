@@ -1,5 +1,6 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_event_rows.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_series_writes.h"
 
 #include <date/tz.h>
@@ -135,20 +136,21 @@ std::int64_t read_instant(const std::string& text) {
 // occurrences share and an instance row per occurrence.
 FakeTexts template_of(const FakeTexts& e) {
   FakeTexts t(31);
-  t[0] = "tpl-" + at(e, 0);
-  t[1] = at(e, 0);
-  t[2] = at(e, 19);
+  t[0] = "tpl-" + at(e, event_column::id);
+  t[1] = at(e, event_column::id);
+  t[2] = at(e, event_column::series_id);
   for (std::size_t c = 1; c <= 8; ++c) t[c + 2] = at(e, c);
   for (std::size_t c = 11; c <= 18; ++c) t[c] = at(e, c);
-  t[19] = at(e, 30);
-  t[20] = at(e, 31);
+  t[19] = at(e, event_column::first_date);
+  t[20] = at(e, event_column::end_date);
   for (std::size_t c = 22; c <= 27; ++c) t[c - 1] = at(e, c);
   for (std::size_t c = 32; c <= 35; ++c) t[c - 5] = at(e, c);
   return t;
 }
 
 FakeTexts instance_of(const FakeTexts& e) {
-  return {at(e, 0), "tpl-" + at(e, 0), at(e, 9), at(e, 10), at(e, 20), at(e, 21)};
+  return {at(e, event_column::id),  "tpl-" + at(e, event_column::id),       at(e, event_column::start),
+          at(e, event_column::end), at(e, event_column::occurrence_detail), at(e, event_column::occurrence_key)};
 }
 
 void put_unified(FakeEnvelope& out, const std::vector<FakeTexts>& events, std::size_t from,
@@ -176,9 +178,9 @@ std::vector<FakeTexts> FakeCalendarService::State::events_in(const std::set<std:
                                                             std::int64_t end) const {
   std::vector<FakeTexts> out;
   for (const auto& [id, e] : events) {
-    if (!calendars.count(at(e, 1))) continue;
-    const std::int64_t s = read_instant(at(e, 9));
-    const std::int64_t f = std::max(s, read_instant(at(e, 10)));
+    if (!calendars.count(at(e, event_column::calendar_id))) continue;
+    const std::int64_t s = read_instant(at(e, event_column::start));
+    const std::int64_t f = std::max(s, read_instant(at(e, event_column::end)));
     if (s < end && (f > start || (f == s && s >= start))) out.push_back(e);
   }
   return out;
@@ -318,7 +320,7 @@ HttpReply FakeCalendarService::State::density(const FakeEnvelope& request) {
       const auto on_day = events_in({calendar}, from, to);
       std::pair<std::size_t, int> value{on_day.size(), 0};
       for (const auto& e : on_day) {
-        if (at(e, 11) == "1") value.second = 1;
+        if (at(e, event_column::all_day) == "1") value.second = 1;
       }
       if (role == "freebusy") value = {value.first > 0 ? 1 : 0, 0};
       if (value != run_value) {
@@ -349,10 +351,10 @@ HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
 
 FakeTexts FakeCalendarService::State::new_event_row(const std::string& calendar_id) {
   FakeTexts row(kEventColumns);
-  row[0] = "ev-" + std::to_string(next_id++);
-  row[1] = calendar_id;
-  row[4] = "confirmed";
-  row[5] = "default";
+  row[event_column::id] = "ev-" + std::to_string(next_id++);
+  row[event_column::calendar_id] = calendar_id;
+  row[event_column::status] = "confirmed";
+  row[event_column::kind] = "default";
   return row;
 }
 
@@ -442,11 +444,11 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     FakeTexts row = new_event_row(at(f, 0));
     fill_created_event(row, f);
     raise_event_version(row);
-    events[row[0]] = row;
+    events[row[event_column::id]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_PatchEvent") {
     auto found = events.find(at(f, 0));
-    if (found == events.end() || found->second[1] != at(f, 1)) {
+    if (found == events.end() || found->second[event_column::calendar_id] != at(f, 1)) {
       return envelope_reply(FakeEnvelope::failure(op, "404001"));
     }
     if (auto refused = apply_event_patch(found->second, f)) return envelope_reply(FakeEnvelope::failure(op, *refused));
@@ -455,7 +457,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   } else if (op == "HAPI_DeleteEvent") {
     auto found = events.find(at(f, 0));
     if (found == events.end()) return envelope_reply(FakeEnvelope::failure(op, "404001"));
-    reply.p3 = {found->first, "cancelled", found->second[1]};
+    reply.p3 = {found->first, "cancelled", found->second[event_column::calendar_id]};
     events.erase(found);
   } else if (op == "HAPI_CreateRecurrenceException") {
     FakeTexts* existing = find_exception(events, at(f, 1), at(f, 2));
@@ -463,7 +465,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     FakeTexts row = existing ? *existing : new_event_row(at(f, 0));
     fill_exception(row, f);
     raise_event_version(row);
-    events[row[0]] = row;
+    events[row[event_column::id]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_DeleteRecurrenceException") {
     // An empty p3 confirms the removal.
@@ -533,7 +535,7 @@ void FakeCalendarService::sign_out_everyone() {
 
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {
   std::lock_guard lock(m_state->mutex);
-  m_state->sync_log.record(row.empty() ? std::string() : row[0], "calendar", "calendar_upsert");
+  m_state->sync_log.record(row.empty() ? std::string() : row[calendar_column::id], "calendar", "calendar_upsert");
   m_state->calendars[user_id].push_back(std::move(row));
 }
 
@@ -584,8 +586,8 @@ std::map<std::string, FakeTexts> FakeCalendarService::events() const {
 void FakeCalendarService::add_event(FakeTexts row) {
   row.resize(kEventColumns);
   std::lock_guard lock(m_state->mutex);
-  m_state->touch(row[1]);
-  m_state->events[row[0]] = std::move(row);
+  m_state->touch(row[event_column::calendar_id]);
+  m_state->events[row[event_column::id]] = std::move(row);
 }
 
 void FakeCalendarService::set_calendar_stale(const std::string& calendar_id, bool stale) {

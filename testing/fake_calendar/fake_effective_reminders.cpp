@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_effective_reminders.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ FakeEffectiveReminders::FakeEffectiveReminders(FakeCalendarService& service) : m
     std::lock_guard lock(state->mutex);
     FakeRows window;
     for (const auto& row : state->rows[r.p1]) {
-      const std::int64_t fire = number(row[11], 0);
+      const std::int64_t fire = number(row[effective_reminder_column::fire_at], 0);
       if (fire >= start && fire < end) window.push_back(row);
     }
     std::size_t total = window.size();
@@ -61,17 +62,17 @@ void FakeEffectiveReminders::add_reminders(const std::string& user, std::size_t 
     const std::size_t n = m_state->next_id++;
     const std::int64_t fire = first_fire_ms + static_cast<std::int64_t>(i) * 60'000;
     FakeTexts row(15);
-    row[0] = uuid_of(n, 0x5c4ed);
-    row[1] = "Reminder " + std::to_string(n);
-    row[2] = uuid_of(n, 0xe7e47);
-    row[3] = "cal-1";
-    row[4] = "ev-" + std::to_string(n);
-    row[5] = "notification";
-    row[7] = "1";
-    row[11] = std::to_string(fire);
-    row[12] = std::to_string(fire + 600'000);
-    row[13] = "0";
-    row[14] = "personal";
+    row[effective_reminder_column::schedule_id] = uuid_of(n, 0x5c4ed);
+    row[effective_reminder_column::text_1] = "Reminder " + std::to_string(n);
+    row[effective_reminder_column::subject_id] = uuid_of(n, 0xe7e47);
+    row[effective_reminder_column::calendar_id] = "cal-1";
+    row[effective_reminder_column::event_id] = "ev-" + std::to_string(n);
+    row[effective_reminder_column::delivery] = "notification";
+    row[effective_reminder_column::revision] = "1";
+    row[effective_reminder_column::fire_at] = std::to_string(fire);
+    row[effective_reminder_column::occurrence_start] = std::to_string(fire + 600'000);
+    row[effective_reminder_column::number_13] = "0";
+    row[effective_reminder_column::audience] = "personal";
     m_state->rows[user].push_back(std::move(row));
   }
 }

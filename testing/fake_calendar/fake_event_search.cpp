@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_event_search.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +25,9 @@ void install_fake_event_search(FakeCalendarService& service) {
     FakeRows found;
     for (const auto& [id, row] : service.events()) {
       if (long(found.size()) >= limit) break;
-      if (row.size() > 6 && lower_ascii(row[6]).find(needle) != std::string::npos) found.push_back(row);
+      if (row.size() > event_column::title && lower_ascii(row[event_column::title]).find(needle) != std::string::npos) {
+        found.push_back(row);
+      }
     }
     return HttpReply::json(FakeEnvelope::success(op, {}, std::move(found)).to_json());
   });

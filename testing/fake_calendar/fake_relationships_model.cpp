@@ -1,6 +1,7 @@
 #include "testing/fake_calendar/fake_relationships_model.h"
 
 #include "testing/fake_calendar/fake_person_lookup.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,12 +105,12 @@ const std::vector<FakeRelationship>& FakeRelationshipsModel::relationships(const
 
 FakeTexts FakeRelationshipsModel::profile_row(const std::string& user_id) const {
   FakeTexts row(14);
-  row[0] = user_id;
+  row[profile_column::user_id] = user_id;
   if (const auto* p = person(user_id)) {
-    row[1] = p->name;
-    row[2] = "@" + p->handle;
-    if (!p->picture_path.empty()) row[3] = m_media_base + p->picture_path;
-    row[10] = p->picture_token;
+    row[profile_column::name] = p->name;
+    row[profile_column::handle] = "@" + p->handle;
+    if (!p->picture_path.empty()) row[profile_column::picture_url] = m_media_base + p->picture_path;
+    row[profile_column::picture_token] = p->picture_token;
   }
   return row;
 }
@@ -176,7 +177,9 @@ FakeEnvelope FakeRelationshipsModel::answer(const FakeEnvelope& request,
     for (const auto& r : world) {
       if (r.kind != "user" || r.state != "accepted" || r.block == "blocked") continue;
       FakeTexts row = profile_row(r.value);
-      if (!query.empty() && !contains_folded(row[1], query) && !contains_folded(row[2], query)) continue;
+      if (!query.empty() && !contains_folded(row[profile_column::name], query) &&
+          !contains_folded(row[profile_column::handle], query))
+        continue;
       rows.push_back(std::move(row));
     }
     return page(op, rows, read_number(arg(args, first), 0), read_number(arg(args, first + 1), 50));

@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_series_writes.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 namespace tavik::testing {
 namespace {
@@ -34,16 +35,16 @@ std::optional<std::string> check_exception_revision(const FakeTexts* existing, c
 }
 
 void fill_exception(FakeTexts& row, const FakeTexts& p3) {
-  row[5] = "recurrence_exception";
-  row[19] = text(p3, 1);
-  row[21] = text(p3, 2);
-  row[4] = text(p3, 3) == "1" ? "cancelled" : "confirmed";
-  row[6] = text(p3, 5);
-  row[7] = text(p3, 6);
-  row[8] = text(p3, 7);
-  row[12] = text(p3, 10);
-  row[15] = text(p3, 12);
-  row[16] = text(p3, 13);
+  row[event_column::kind] = "recurrence_exception";
+  row[event_column::series_id] = text(p3, 1);
+  row[event_column::occurrence_key] = text(p3, 2);
+  row[event_column::status] = text(p3, 3) == "1" ? "cancelled" : "confirmed";
+  row[event_column::title] = text(p3, 5);
+  row[event_column::description] = text(p3, 6);
+  row[event_column::location] = text(p3, 7);
+  row[event_column::transparency] = text(p3, 10);
+  row[event_column::local_start] = text(p3, 12);
+  row[event_column::local_end] = text(p3, 13);
 }
 
 void remove_following(FakeEventRows& events, const std::string& series_id, const std::string& key) {

@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_wellbeing_model.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 #include <openssl/evp.h>
 
@@ -59,18 +60,18 @@ FakeTexts FakeRecord::row() const {
 std::optional<FakeRecord> FakeRecord::from_row(const FakeTexts& row) {
   if (row.size() != 8) return std::nullopt;
   FakeRecord r;
-  r.kind = row[0];
-  r.uuid = row[1];
+  r.kind = row[record_column::kind];
+  r.uuid = row[record_column::uuid];
   try {
-    r.version = std::stoll(row[2]);
+    r.version = std::stoll(row[record_column::version]);
   } catch (...) {
     return std::nullopt;
   }
-  r.revision = row[3];
-  r.deleted = row[4] == "1";
-  r.parent_uuid = row[5];
-  r.date = row[6];
-  r.body = row[7];
+  r.revision = row[record_column::revision];
+  r.deleted = row[record_column::deleted] == "1";
+  r.parent_uuid = row[record_column::parent_uuid];
+  r.date = row[record_column::date];
+  r.body = row[record_column::body];
   return r;
 }
 

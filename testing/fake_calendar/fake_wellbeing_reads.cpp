@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_wellbeing_cells.h"
 
 namespace tavik::testing {
@@ -274,11 +275,11 @@ struct FakeWellbeingReads::State {
     std::int64_t version = 0;
     if (auto old = map.find(key); old != map.end()) {
       try {
-        version = std::stoll(old->second[11]);
+        version = std::stoll(old->second[cell_column::version]);
       } catch (...) {
       }
     }
-    row[11] = std::to_string(version + 1);
+    row[cell_column::version] = std::to_string(version + 1);
     return map[std::move(key)] = std::move(row);
   }
 

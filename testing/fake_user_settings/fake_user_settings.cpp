@@ -1,5 +1,6 @@
 #include "testing/fake_user_settings/fake_user_settings.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -8,6 +9,13 @@
 
 namespace tavik::testing {
 namespace {
+
+// A settings row (and a change row of a change request).
+namespace setting_column {
+inline constexpr std::size_t name_space = 0;
+inline constexpr std::size_t key = 1;
+inline constexpr std::size_t value = 2;
+}  // namespace setting_column
 
 FakeRows default_rows() {
   return {{"tavik", "preferred_locale", "en-GB"},
@@ -77,7 +85,10 @@ struct FakeUserSettingsService::State {
       for (const auto& change : request->p4) {
         if (change.size() != 3) return reply_of(FakeEnvelope::failure(op, "400001"));
         for (auto& row : stored) {
-          if (row[0] == change[0] && row[1] == change[1]) row[2] = change[2];
+          if (row[setting_column::name_space] == change[setting_column::name_space] &&
+              row[setting_column::key] == change[setting_column::key]) {
+            row[setting_column::value] = change[setting_column::value];
+          }
         }
       }
     }
@@ -106,7 +117,9 @@ void FakeUserSettingsService::set_value(const std::string& user_id, const std::s
                                         const std::string& key, std::string value) {
   std::lock_guard lock(m_state->mutex);
   for (auto& row : m_state->rows_of(user_id)) {
-    if (row[0] == name_space && row[1] == key) row[2] = value;
+    if (row[setting_column::name_space] == name_space && row[setting_column::key] == key) {
+      row[setting_column::value] = value;
+    }
   }
 }
 

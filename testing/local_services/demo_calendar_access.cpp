@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_row_columns.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -16,15 +18,16 @@ const char* const kKai = "00000000-0000-4000-8000-00000000c0a2";
 FakeTexts team_row(const std::string& id, const std::string& owner, const std::string& owner_name,
                    const std::string& colour) {
   FakeTexts r(23);
-  r[0] = id;
-  r[3] = "personal";
-  r[4] = owner;
-  r[5] = "Team";
-  r[7] = colour;
-  r[8] = "0";
-  r[15] = "owner";
-  r[18] = r[19] = r[20] = r[21] = "0";
-  r[22] = owner_name;
+  r[calendar_column::id] = id;
+  r[calendar_column::kind] = "personal";
+  r[calendar_column::owner] = owner;
+  r[calendar_column::name] = "Team";
+  r[calendar_column::colour] = colour;
+  r[calendar_column::primary] = "0";
+  r[calendar_column::role] = "owner";
+  r[calendar_column::flag_a] = r[calendar_column::flag_b] = "0";
+  r[calendar_column::sharing_flag] = r[calendar_column::sharing_count] = "0";
+  r[calendar_column::owner_name] = owner_name;
   return r;
 }
 

@@ -7,6 +7,8 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "testing/fake_calendar/fake_row_columns.h"
+
 namespace tavik::testing {
 namespace {
 
@@ -49,28 +51,28 @@ class Builder {
     FakeTexts r(kEventColumns);
     char id[32];
     std::snprintf(id, sizeof id, "demo-ev-%04d", ++m_count);
-    r[0] = id;
-    r[1] = calendar;
-    r[4] = "confirmed";
-    r[5] = "default";
-    r[6] = title;
-    r[9] = std::to_string(instant(start));
-    r[10] = std::to_string(instant(end));
-    r[11] = "0";
-    r[12] = "opaque";
-    r[13] = "public";
-    r[14] = kDemoZone;
-    r[15] = local_text(start);
-    r[16] = local_text(end);
-    r[23] = "1";
-    r[24] = m_user;
+    r[event_column::id] = id;
+    r[event_column::calendar_id] = calendar;
+    r[event_column::status] = "confirmed";
+    r[event_column::kind] = "default";
+    r[event_column::title] = title;
+    r[event_column::start] = std::to_string(instant(start));
+    r[event_column::end] = std::to_string(instant(end));
+    r[event_column::all_day] = "0";
+    r[event_column::transparency] = "opaque";
+    r[event_column::visibility] = "public";
+    r[event_column::zone] = kDemoZone;
+    r[event_column::local_start] = local_text(start);
+    r[event_column::local_end] = local_text(end);
+    r[event_column::version] = "1";
+    r[event_column::reminder_owner] = m_user;
     return r;
   }
   void add(FakeTexts r) { m_services.calendar.add_event(std::move(r)); }
   FakeTexts all_day(const std::string& calendar, const std::string& title, date::local_days first, int count) {
     FakeTexts r = row(calendar, title, Local(first), Local(first + days(count)));
-    r[11] = "1";
-    r[12] = "transparent";
+    r[event_column::all_day] = "1";
+    r[event_column::transparency] = "transparent";
     return r;
   }
 
@@ -113,19 +115,19 @@ class Builder {
 FakeTexts calendar_row(const std::string& id, const std::string& name, const std::string& colour, bool primary,
                        const std::string& role, const std::string& owner, const std::string& owner_name) {
   FakeTexts r(23);
-  r[0] = id;
-  r[3] = "personal";
-  r[4] = owner;
-  r[5] = name;
-  r[7] = colour;
-  r[8] = primary ? "1" : "0";
-  r[15] = role;
-  r[16] = role == "owner" ? "" : "shared";
-  r[18] = "0";
-  r[19] = "0";
-  r[20] = role == "owner" ? "0" : "1";
-  r[21] = "0";
-  r[22] = owner_name;
+  r[calendar_column::id] = id;
+  r[calendar_column::kind] = "personal";
+  r[calendar_column::owner] = owner;
+  r[calendar_column::name] = name;
+  r[calendar_column::colour] = colour;
+  r[calendar_column::primary] = primary ? "1" : "0";
+  r[calendar_column::role] = role;
+  r[calendar_column::sharing_label] = role == "owner" ? "" : "shared";
+  r[calendar_column::flag_a] = "0";
+  r[calendar_column::flag_b] = "0";
+  r[calendar_column::sharing_flag] = role == "owner" ? "0" : "1";
+  r[calendar_column::sharing_count] = "0";
+  r[calendar_column::owner_name] = owner_name;
   return r;
 }
 
@@ -227,7 +229,7 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
   const auto events = services.calendar.events();
   int reminders = 0;
   for (const auto& [id, event] : events) {
-    if (event[5] != "recurrence_master" || reminders >= 2) continue;
+    if (event[event_column::kind] != "recurrence_master" || reminders >= 2) continue;
     services.series.set_reminder_definitions(
         id, {{id + "-r1", "", "personal", "notification", "15", "", "", "normal", "", "", "", ""},
              {id + "-r2", "", "personal", "notification", "60", "", "", "normal", "", "", "", ""}});

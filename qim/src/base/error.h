@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <tl/expected.hpp>
@@ -27,8 +28,44 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
+/// A value or the Error that stopped it. A class rather than an alias of
+/// tl::expected so that the type itself is [[nodiscard]]: a dropped failure is
+/// a build error, and code that means to drop one says so with ignore_result.
 template <class T>
-using Result = tl::expected<T, Error>;
+class [[nodiscard]] Result : public tl::expected<T, Error> {
+ public:
+  using Base = tl::expected<T, Error>;
+  using Base::Base;
+
+  Result() = default;
+  /// What map/and_then on a Result give back, and plain tl::expected values.
+  Result(Base base) : Base(std::move(base)) {}
+
+  /// Compares as tl::expected does. Without this the base's `expected == U`
+  /// overload would take a Result on the right as a plain value, and two equal
+  /// errors would compare unequal.
+  friend constexpr bool operator==(const Result& lhs, const Base& rhs) {
+    return static_cast<const Base&>(lhs) == rhs;
+  }
+  template <class U>
+  friend constexpr bool operator==(const Result& lhs, const U& rhs) {
+    if constexpr (requires { typename U::value_type; typename U::error_type; }) {
+      if constexpr (std::is_base_of_v<tl::expected<typename U::value_type, typename U::error_type>, U>) {
+        return static_cast<const Base&>(lhs) ==
+               static_cast<const tl::expected<typename U::value_type, typename U::error_type>&>(rhs);
+      } else {
+        return static_cast<const Base&>(lhs) == rhs;
+      }
+    } else {
+      return static_cast<const Base&>(lhs) == rhs;
+    }
+  }
+};
+
+/// Drops a Result on purpose. Every caller says beside it why the failure
+/// needs no handling there (already reported, best effort, nothing to undo).
+template <class T>
+constexpr void ignore_result(const Result<T>&) {}
 
 /// Shorthand for returning a failure: `return fail("Could not save the file.");`
 inline tl::unexpected<Error> fail(std::string message,
@@ -38,3 +75,8 @@ inline tl::unexpected<Error> fail(std::string message,
 }
 
 }  // namespace qim
+
+// tl::expected's and_then insists that the function returns a tl::expected;
+// a Result is one.
+template <class T>
+struct tl::detail::is_expected_impl<qim::Result<T>> : std::true_type {};

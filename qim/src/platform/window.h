@@ -19,7 +19,7 @@ struct PhysicalSize {
   bool operator==(const PhysicalSize&) const = default;
 };
 
-/// System cursor shapes, in the order of the controller's cursor kinds.
+/// System cursor shapes.
 enum class CursorIcon : std::uint8_t {
   Arrow = 0,
   Hand = 1,

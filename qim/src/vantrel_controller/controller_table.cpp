@@ -152,7 +152,7 @@ void remove_subtrees(VantrelController& c, std::optional<WidgetId> parent, const
   if (c.focused && gone.count(*c.focused)) c.focused.reset();
   if (c.pressed && gone.count(*c.pressed)) {
     c.pressed.reset();
-    c.press_button = 255;
+    c.press_button.reset();
   }
   if (c.hovered && gone.count(*c.hovered)) c.hovered.reset();
   if (c.captured && gone.count(*c.captured)) c.captured.reset();

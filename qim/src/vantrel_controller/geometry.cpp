@@ -107,7 +107,7 @@ void controller_set_visible(VantrelController& c, WidgetId id, bool visible) {
     if (c.hovered && inside.count(*c.hovered)) c.hovered.reset();
     if (c.pressed && inside.count(*c.pressed)) {
       c.pressed.reset();
-      c.press_button = 255;
+      c.press_button.reset();
     }
     // A hidden widget can neither be typed into nor keep a touch capture:
     // input would otherwise go to something the user cannot see.
@@ -185,7 +185,7 @@ std::optional<vantrel_widgets::SelectionInfo> controller_text_selection_info(Van
   return info;
 }
 
-bool controller_text_command(VantrelController& c, WidgetId id, std::uint8_t command) {
+bool controller_text_command(VantrelController& c, WidgetId id, vantrel_widgets::TextCommand command) {
   VantrelWidget* w = controller_widget(c, id);
   if (!w) return false;
   const bool changed = w->text_command(command);

@@ -31,7 +31,7 @@ bool controller_tap_widget(VantrelController& c, WidgetId id, std::array<float, 
 bool controller_clear_focus(VantrelController& c);
 /// A text widget's selection report with every rectangle moved to window coordinates.
 std::optional<vantrel_widgets::SelectionInfo> controller_text_selection_info(VantrelController& c, WidgetId id);
-bool controller_text_command(VantrelController& c, WidgetId id, std::uint8_t command);
+bool controller_text_command(VantrelController& c, WidgetId id, vantrel_widgets::TextCommand command);
 bool controller_move_selection_handle(VantrelController& c, WidgetId id, std::uint8_t handle,
                                       std::array<float, 2> point);
 

@@ -111,11 +111,11 @@ std::optional<WidgetId> controller_topmost_target(VantrelController& c, Point p)
   return std::nullopt;
 }
 
-std::uint8_t controller_pointer_move(VantrelController& c, Point p) {
+CursorKind controller_pointer_move(VantrelController& c, Point p) {
   auto target = controller_topmost_target(c, p);
-  if (!target) return 0;
+  if (!target) return CursorKind::Arrow;
   MountedWidget* e = controller_entry(c, *target);
-  if (!shown(e) || !contains(c, *target, p)) return 0;
+  if (!shown(e) || !contains(c, *target, p)) return CursorKind::Arrow;
   const Local l = local_of(c, *e, p);
   return e->widget->pointer_hover(l.x, l.y, l.rect, c.viewport);
 }
@@ -125,7 +125,7 @@ bool controller_pointer_down(VantrelController& c, Point p, bool middle) {
   controller_ensure_layout_if_dirty(c);
   controller_end_scroll_gesture(c, true);
   if (!middle) controller_arm_scroll_gesture(c, p);
-  const std::uint8_t button = middle ? 1 : 0;
+  const PointerButton button = middle ? PointerButton::Middle : PointerButton::Primary;
   return route(c, p, [&](WidgetId id) {
     MountedWidget* e = controller_entry(c, id);
     if (!e || !contains(c, id, p)) return false;
@@ -147,12 +147,12 @@ bool controller_pointer_drag(VantrelController& c, Point p) {
     MountedWidget* e = controller_entry(c, *c.pressed);
     if (!e) {
       c.pressed.reset();
-      c.press_button = 255;
+      c.press_button.reset();
       return false;
     }
     const WidgetId id = e->id;
     const Local l = local_of(c, *e, p);
-    const std::uint8_t button = c.press_button == 255 ? 0 : c.press_button;
+    const PointerButton button = c.press_button.value_or(PointerButton::Primary);
     bool changed = e->widget->button_dragged(p[0], p[1], l.x, l.y, l.rect, c.viewport, button);
     if (auto target = e->widget->take_drag_target()) {
       changed = controller_move_selection_handle(c, target->target, target->handle, {target->x, target->y}) || changed;
@@ -195,8 +195,8 @@ bool controller_pointer_up(VantrelController& c, Point p, bool middle) {
   if (!c.pressed) return false;
   const WidgetId id = *c.pressed;
   c.pressed.reset();
-  const std::uint8_t button = c.press_button != 255 ? c.press_button : (middle ? 1 : 0);
-  c.press_button = 255;
+  const PointerButton button = c.press_button.value_or(middle ? PointerButton::Middle : PointerButton::Primary);
+  c.press_button.reset();
   MountedWidget* e = controller_entry(c, id);
   if (!e) return false;
   const Local l = local_of(c, *e, p);
@@ -220,7 +220,7 @@ bool controller_clear_press(VantrelController& c) {
   if (!c.pressed) return false;
   const WidgetId id = *c.pressed;
   c.pressed.reset();
-  c.press_button = 255;
+  c.press_button.reset();
   MountedWidget* e = controller_entry(c, id);
   if (!e) return false;
   const bool left = e->widget->pointer_leave();

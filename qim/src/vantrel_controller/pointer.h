@@ -17,8 +17,8 @@ using Point = std::array<float, 2>;
 std::optional<WidgetId> controller_hit_test_root(VantrelController& c, WidgetId root, Point p);
 /// The topmost target under the point over all roots.
 std::optional<WidgetId> controller_topmost_target(VantrelController& c, Point p);
-/// The cursor for the point (CursorKind as a byte); changes nothing.
-std::uint8_t controller_pointer_move(VantrelController& c, Point p);
+/// The cursor for the point; changes nothing.
+CursorKind controller_pointer_move(VantrelController& c, Point p);
 /// A button went down; true when a widget accepted the press.
 bool controller_pointer_down(VantrelController& c, Point p, bool middle);
 /// The pointer moved; true when anything reported a change.

@@ -127,7 +127,7 @@ bool controller_pointer_release_capture(VantrelController& c, std::array<float, 
   if (!c.pressed) return false;
   const WidgetId id = *c.pressed;
   c.pressed.reset();
-  c.press_button = 255;
+  c.press_button.reset();
   MountedWidget* e = controller_entry(c, id);
   if (!e) return false;
   const Rect b = controller_widget_bounds(c, id).value_or(e->arranged_rect);

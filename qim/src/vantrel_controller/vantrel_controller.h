@@ -29,7 +29,9 @@
 
 namespace qim::vantrel_controller {
 
+using vantrel_widgets::CursorKind;
 using vantrel_widgets::Instant;
+using vantrel_widgets::PointerButton;
 using vantrel_widgets::Rect;
 using vantrel_widgets::VantrelWidget;
 using vantrel_widgets::WidgetId;
@@ -135,7 +137,7 @@ class VantrelController {
   std::optional<WidgetId> last_scrolled;
   std::optional<WidgetId> captured;
   std::optional<WidgetId> pressed;
-  std::uint8_t press_button = 255;  // 0 primary, 1 middle, 255 none
+  std::optional<vantrel_widgets::PointerButton> press_button;  // none: no button held
   std::optional<WidgetId> hovered;
   std::deque<TranslationRecord> translation_log;
   std::vector<WidgetId> roots;

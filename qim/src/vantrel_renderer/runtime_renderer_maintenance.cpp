@@ -43,7 +43,8 @@ void renderer_release_retired(Renderer& r) {
   }
   const std::uint64_t polls = settings::render_resource_drain_polls();
   for (std::uint64_t i = 0; i < polls; ++i) {
-    (void)r.device->poll(gpu::PollType::Poll);
+    // A failed poll leaves the resources for the next one; the device reports its own loss.
+    ignore_result(r.device->poll(gpu::PollType::Poll));
     r.bindings_changed = false;
     r.last_poll = std::chrono::steady_clock::now();
     if (settings::metrics_enabled()) {
@@ -98,7 +99,8 @@ std::chrono::steady_clock::duration renderer_cleanup_poll(Renderer& r) {
   const auto now = steady_clock::now();
   const auto since = now > r.last_poll ? now - r.last_poll : steady_clock::duration{};
   if (since < milliseconds(250)) return {};
-  (void)r.device->poll(gpu::PollType::Poll);
+  // A failed poll leaves the resources for the next one; the device reports its own loss.
+  ignore_result(r.device->poll(gpu::PollType::Poll));
   const auto end = steady_clock::now();
   r.bindings_changed = false;
   r.last_poll = end;

@@ -18,7 +18,7 @@ using namespace std::chrono;
 
 constexpr std::size_t kFooterRoom = 64 * 1024;
 
-std::string when_text(const ExportItem& item, const Date& listed, std::uint8_t language) {
+std::string when_text(const ExportItem& item, const Date& listed, languages::Language language) {
   if (item.all_day) {
     const std::string all_day(languages::translate(language, 4, 8));
     if (sys_days{item.local_end.date} <= sys_days{item.local_start.date} + days{1}) return all_day;
@@ -57,7 +57,7 @@ qim::Result<std::vector<ExportPage>> layout_agenda_pages(const ExportOptions& op
     });
   }
 
-  const std::uint8_t language = options.language;
+  const languages::Language language = options.language;
   const float stroke_width = event_box_stroke_width(options.box_style);
   std::vector<ExportPage> pages;
   ExportPage page = begin_agenda_page(options, calendars.size(), fonts);

@@ -16,7 +16,7 @@ void two_digits(std::string& out, unsigned value) {
 
 }  // namespace
 
-std::string format_export_local(const LocalDateTime& local, std::string_view pattern, std::uint8_t language) {
+std::string format_export_local(const LocalDateTime& local, std::string_view pattern, languages::Language language) {
   const auto texts = languages::calendar_texts_load(language);
   const Date& date = local.date;
   const unsigned month = unsigned(date.month());
@@ -47,11 +47,11 @@ std::string format_export_local(const LocalDateTime& local, std::string_view pat
   return out;
 }
 
-std::string format_export_date(const Date& date, std::string_view pattern, std::uint8_t language) {
+std::string format_export_date(const Date& date, std::string_view pattern, languages::Language language) {
   return format_export_local(LocalDateTime{date, 0, 0}, pattern, language);
 }
 
-std::string format_export_date_time(const LocalDateTime& local, std::uint8_t language) {
+std::string format_export_date_time(const LocalDateTime& local, languages::Language language) {
   return format_export_local(local, "%d %b %H:%M", language);
 }
 

@@ -3,7 +3,11 @@
 #include <charconv>
 #include <sstream>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
 namespace qim_app_shared::calendar_export {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 namespace {
 
@@ -100,20 +104,21 @@ LocalDateTime local_day_start(const Date& date, Zone zone) {
 
 qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zone) {
   ExportItem item;
-  if (row.size() >= 32 && !row[30].empty() && !row[31].empty()) {
+  if (row.size() > event_column::end_date && !row[event_column::first_date].empty() &&
+      !row[event_column::end_date].empty()) {
     std::string problem;
-    const auto first = parse_date(row[30], problem);
+    const auto first = parse_date(row[event_column::first_date], problem);
     if (!first) return qim::fail(problem);
-    const auto end = parse_date(row[31], problem);
+    const auto end = parse_date(row[event_column::end_date], problem);
     if (!end) return qim::fail(problem);
     item.local_start = {*first, 0, 0};
     item.local_end = {*end, 0, 0};
     item.all_day = true;
   } else {
     // A start that is not a number is a broken row, not an event of 1970.
-    const auto start = read_integer(column(row, 9));
+    const auto start = read_integer(column(row, event_column::start));
     if (!start) return qim::fail("Invalid event start");
-    const std::int64_t end = read_integer(column(row, 10)).value_or(*start);
+    const std::int64_t end = read_integer(column(row, event_column::end)).value_or(*start);
     const auto local_start = local_date_time(*start, zone);
     if (!local_start) return qim::fail("Invalid event start");
     const auto local_end = local_date_time(end, zone);
@@ -121,12 +126,12 @@ qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zon
     item.instants = ExportInstants{*start, end};
     item.local_start = *local_start;
     item.local_end = *local_end;
-    item.all_day = row.size() >= 12 && row[11] == "1";
+    item.all_day = row.size() > event_column::all_day && row[event_column::all_day] == "1";
   }
-  if (row.size() > 0) item.event_id = std::move(row[0]);
-  if (row.size() > 1) item.calendar_id = std::move(row[1]);
-  if (row.size() > 6) item.title = std::move(row[6]);
-  if (row.size() > 8) item.location = std::move(row[8]);
+  if (row.size() > event_column::id) item.event_id = std::move(row[event_column::id]);
+  if (row.size() > event_column::calendar_id) item.calendar_id = std::move(row[event_column::calendar_id]);
+  if (row.size() > event_column::title) item.title = std::move(row[event_column::title]);
+  if (row.size() > event_column::location) item.location = std::move(row[event_column::location]);
   return item;
 }
 

@@ -100,7 +100,7 @@ void finish_export_page(ExportPage& page, std::uint64_t number, std::uint64_t co
   page.svg += "</svg>";
 }
 
-qim::Result<void> complete_page_for_next(std::vector<ExportPage>& pages, ExportPage& page, std::uint8_t language) {
+qim::Result<void> complete_page_for_next(std::vector<ExportPage>& pages, ExportPage& page, languages::Language language) {
   if (pages.size() + 1 >= kMaxExportPages) return qim::fail(std::string(languages::translate(language, 17, 21)));
   pages.push_back(std::move(page));
   return {};

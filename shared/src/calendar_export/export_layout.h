@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "calendar_export/export_item.h"
 #include "calendar_export/export_page.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -37,7 +38,7 @@ void finish_export_page(ExportPage& page, std::uint64_t number, std::uint64_t co
 
 /// Moves `page` into `pages`, failing with the page-limit text when it is
 /// the 1000th and a further page is about to begin.
-qim::Result<void> complete_page_for_next(std::vector<ExportPage>& pages, ExportPage& page, std::uint8_t language);
+qim::Result<void> complete_page_for_next(std::vector<ExportPage>& pages, ExportPage& page, languages::Language language);
 
 /// Whether an item belongs to [start, end]: starts on or before `end`, ends
 /// after `start` begins.

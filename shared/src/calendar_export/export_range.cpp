@@ -4,7 +4,7 @@
 
 namespace qim_app_shared::calendar_export {
 
-std::optional<std::string> check_export_range(const Date& start, const Date& end, std::uint8_t language) {
+std::optional<std::string> check_export_range(const Date& start, const Date& end, languages::Language language) {
   using namespace std::chrono;
   if (end < start) return std::string(languages::translate(language, 17, 17));
   if (end.year() >= year{2100} || start.year() < year{2000}) return std::string(languages::translate(language, 17, 18));

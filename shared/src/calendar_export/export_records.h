@@ -13,6 +13,7 @@
 #include <date/tz.h>
 
 #include "core/kdCore/signed_in_session.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -54,7 +55,7 @@ struct ExportOptions {
   Zone time_zone = nullptr;
   ExportLayout layout = ExportLayout::Month;
   EventBoxStyle box_style = EventBoxStyle::Colour;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
 };
 
 /// The status text shared by the export task and its dialog.

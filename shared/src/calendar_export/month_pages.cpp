@@ -15,6 +15,8 @@ namespace {
 using namespace std::chrono;
 namespace vc = qim::vantrel_widgets::vantrel_calendar;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
+namespace event_column = db::event_column;
 
 constexpr float kColumn = 786.0f / 7.0f;
 
@@ -35,9 +37,9 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
   std::vector<db::CalendarRow> calendar_rows;
   for (const ExportCalendar& c : calendars) {
     db::CalendarRow row(20);
-    row[0] = c.id;
-    row[5] = c.name;
-    row[15] = "owner";
+    row[calendar_column::id] = c.id;
+    row[calendar_column::name] = c.name;
+    row[calendar_column::role] = "owner";
     calendar_rows.push_back(std::move(row));
   }
   const CalendarIndex index = calendar_index_insert(calendars);
@@ -55,16 +57,16 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
     if (!end) return tl::unexpected(end.error());
     const bool special = item.all_day && !item.instants;
     std::vector<std::string> columns(36);
-    columns[0] = std::to_string(i);
-    columns[1] = item.calendar_id;
-    columns[5] = special ? "special_day" : "default";
-    columns[6] = item.title;
-    columns[9] = std::to_string(*start);
-    columns[10] = std::to_string(*end);
-    columns[11] = item.all_day ? "1" : "0";
+    columns[event_column::id] = std::to_string(i);
+    columns[event_column::calendar_id] = item.calendar_id;
+    columns[event_column::kind] = special ? "special_day" : "default";
+    columns[event_column::title] = item.title;
+    columns[event_column::start] = std::to_string(*start);
+    columns[event_column::end] = std::to_string(*end);
+    columns[event_column::all_day] = item.all_day ? "1" : "0";
     if (special) {
-      columns[30] = format_iso_date(item.local_start.date);
-      columns[31] = format_iso_date(item.local_end.date);
+      columns[event_column::first_date] = format_iso_date(item.local_start.date);
+      columns[event_column::end_date] = format_iso_date(item.local_end.date);
     }
     first = std::min(first, item.local_start.date);
     last = std::max(last, item.local_end.date);
@@ -85,7 +87,7 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
   auto filled = fill_store(options, calendars, items);
   if (!filled) return tl::unexpected(filled.error());
   const db::CalendarHandle& store = *filled;
-  const std::uint8_t language = options.language;
+  const languages::Language language = options.language;
   const float stroke_width = event_box_stroke_width(options.box_style);
 
   std::vector<ExportPage> pages;

@@ -67,7 +67,7 @@ CalendarImportLock& calendar_import_lock() {
 }
 
 std::string import_text(std::uint32_t index) {
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, 18, index));
 }
 

@@ -8,9 +8,12 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 #include "event_onboarding/first_event_progress.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::calendar_import {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace hl = core::horlane;
 using hl::CalendarImportJob;
@@ -68,11 +71,12 @@ class Upload {
     if (!rows) return tl::unexpected(rows.error());
     const hl::CalendarRow* found = nullptr;
     for (const auto& row : *rows) {
-      if (!row.empty() && row[0] == m_ledger.job->calendar_uuid) found = &row;
+      if (!row.empty() && row[calendar_column::id] == m_ledger.job->calendar_uuid) found = &row;
     }
     if (!found) return qim::fail("The import destination is not yet available; retry Resume");
     if (auto ok = guard(); !ok) return ok;
-    const std::string column_11 = found->size() > 11 ? (*found)[11] : std::string();
+    const std::string column_11 =
+        found->size() > calendar_column::patch_key ? (*found)[calendar_column::patch_key] : std::string();
     const std::string policy = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"all"}})";
     auto patched = hl::horlane_call(m_client, "HAPI_PatchCalendar",
                                     {m_ledger.job->calendar_uuid, "", m_ledger.description, "", "", "", column_11,

@@ -28,15 +28,17 @@ qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
     ExternalStoreSlot& slot, const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendars) {
   auto store = ExternalCalendarStore::open(slot);
   if (!store) return tl::unexpected(store.error());
+  namespace column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
   std::vector<ExportCalendarChoice> choices;
   for (const auto& row : calendars.calendar_rows()) {
     // The store's rows include the connected calendars' snapshot; those come from the cache below.
-    if (row.empty() || qim::trim_unicode_space(row[0]).empty() || is_external_id(row[0]) ||
-        !calendars.is_calendar_visible(row[0])) {
+    if (row.empty() || qim::trim_unicode_space(row[column::id]).empty() || is_external_id(row[column::id]) ||
+        !calendars.is_calendar_visible(row[column::id])) {
       continue;
     }
-    choices.push_back({row[0], row.size() > 5 ? row[5] : std::string(),
-                       row.size() > 7 ? colour_text(row[7]) : std::string(kDefaultExportColour)});
+    choices.push_back(
+        {row[column::id], row.size() > column::name ? row[column::name] : std::string(),
+         row.size() > column::colour ? colour_text(row[column::colour]) : std::string(kDefaultExportColour)});
   }
   auto external = store->list_calendars();
   if (!external) return tl::unexpected(external.error());

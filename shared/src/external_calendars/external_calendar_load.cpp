@@ -14,11 +14,13 @@ std::vector<calendar_db::CalendarRow> external_calendar_rows(const std::vector<E
   std::vector<calendar_db::CalendarRow> rows;
   rows.reserve(calendars.size());
   for (const auto& calendar : calendars) {
+    namespace column = calendar_db::calendar_column;
     calendar_db::CalendarRow row(18);
-    row[0] = calendar.id;
-    row[5] = calendar.name;
-    row[7] = calendar.color_hex;
-    row[15] = "owner";
+    row[column::id] = calendar.id;
+    row[column::name] = calendar.name;
+    row[column::colour] = calendar.color_hex;
+    row[column::role] = "owner";
+
     rows.push_back(std::move(row));
   }
   return rows;

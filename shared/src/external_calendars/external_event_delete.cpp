@@ -50,7 +50,8 @@ qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, 
   if (!access) return tl::unexpected(access.error());
   if (auto same = require_same_owner(owner); !same) return same;
   try {
-    [[maybe_unused]] const auto parsed = nlohmann::json::parse(event.source_json);
+    // Parsed only to refuse a malformed source before anything is sent.
+    [[maybe_unused]] const auto source = nlohmann::json::parse(event.source_json);
   } catch (const nlohmann::json::exception& e) {
     return qim::fail(e.what());
   }

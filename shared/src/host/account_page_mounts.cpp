@@ -10,7 +10,7 @@ namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
 
 void add_account_page_mounts(sp::PageViewsInputs& inputs, const pages::account_flow::AccountFlowCells& cells) {
-  const std::uint8_t language = inputs.language;
+  const languages::Language language = inputs.language;
   inputs.mounts[std::uint8_t(uc::PageKind::LinkedDevices)] = [page = cells.devices, language](
                                                                  vc::VantrelController& c, const sp::Rect& area) {
     sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};

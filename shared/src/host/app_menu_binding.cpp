@@ -12,7 +12,7 @@ namespace dr = shell::drawers;
 void fill_app_menu(dr::DrawerContents& contents, const ui_common::ShellState& shell,
                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                    pages::account_flow::AccountFlowCells& account,
-                   std::shared_ptr<pages::notifications::NotificationsPage> notifications, std::uint8_t language) {
+                   std::shared_ptr<pages::notifications::NotificationsPage> notifications, languages::Language language) {
   contents.app_menu_model = [notifications, language] {
     dr::AppMenuInputs in;
     in.language = language;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "languages/language.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/notifications/notifications_state.h"
 #include "shell/drawers/drawer_contents_step.h"
@@ -15,6 +16,6 @@ namespace qim_app_shared::host {
 void fill_app_menu(shell::drawers::DrawerContents& contents, const ui_common::ShellState& shell,
                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                    pages::account_flow::AccountFlowCells& account,
-                   std::shared_ptr<pages::notifications::NotificationsPage> notifications, std::uint8_t language);
+                   std::shared_ptr<pages::notifications::NotificationsPage> notifications, languages::Language language);
 
 }  // namespace qim_app_shared::host

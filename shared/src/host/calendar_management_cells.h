@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/calendar_management/working_zone.h"
+#include "languages/language.h"
 #include "pages/calendar_form/calendar_form.h"
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "shell/drawers/drawer_contents_step.h"
@@ -42,7 +43,7 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
                           pages::calendar_month::CalendarContext* month,
                           pages::calendar_visibility::VisibilitySelection* selection,
                           std::shared_ptr<external_calendars::ExternalStoreSlot> external_stores,
-                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language);
+                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, languages::Language language);
 /// The settings page's mount in the shell.
 void add_settings_page_mount(shell::pages::PageViewsInputs& inputs, const CalendarManagementCells& cells);
 

@@ -82,7 +82,7 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
                           pages::calendar_month::CalendarContext* month,
                           pages::calendar_visibility::VisibilitySelection* selection,
                           std::shared_ptr<external_calendars::ExternalStoreSlot> external_stores,
-                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::uint8_t language) {
+                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, languages::Language language) {
   namespace dr = shell::drawers;
   contents.calendar_model = [month, language, external_stores, cache = std::make_shared<ExternalDrawerCache>()] {
     dr::CalendarDrawerInputs in;

@@ -7,7 +7,7 @@
 namespace qim_app_shared::host {
 
 void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, std::uint8_t language,
+                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, languages::Language language,
                      std::shared_ptr<external_calendars::ExternalStoreSlot> external) {
   namespace ce = calendar_export;
   ce::ExportDialogInputs inputs;

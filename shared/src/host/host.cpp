@@ -60,11 +60,11 @@ Host::Host(rt::WindowFrameMode mode)
     if (auto cell = shell.lock()) {
       ui_common::host_command_push(
           *cell, ui_common::HostCommand{ui_common::HostCommandKind::GoToPage,
-                                     std::uint8_t(ui_common::PageKind::CreateAccount), {}});
+                                     ui_common::PageKind::CreateAccount, {}});
     }
   };
   m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
-    ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, 0, event_id});
+    ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, event_id});
   };
   m_account_bound.resets.push_back([this] {
     m_calendar_pages.reset_for_account();
@@ -239,7 +239,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   m_language = local_settings::load_local_settings().language;
   shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
                                        .frameless = m_mode == rt::WindowFrameMode::Frameless,
-                                       .language = std::uint8_t(m_language)};
+                                       .language = m_language};
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
     bind_feedback_and_survey(*this, inputs, window->handle());
@@ -251,13 +251,13 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   if (inputs.overlay) {
     inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
       fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(),
-                           m_external_calendars.context, overlay, std::uint8_t(m_language));
+                           m_external_calendars.context, overlay, m_language);
       shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
       bind_import_calendars(contents.calendar.actions, &m_calendar_pages.month(), m_external_calendars.context, overlay);
       shell::dialogs::external_event_editor::bind_add_external_event(
           contents.calendar.actions, m_external_dialogs.editor, overlay,
           [store = m_calendar->store] { return qim::vantrel_widgets::vantrel_calendar_db::zone_name(store.time_zone()); });
-      fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, std::uint8_t(m_language));
+      fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, m_language);
     };
   }
   add_account_page_mounts(inputs, m_account_flow);

@@ -187,8 +187,8 @@ class Host : public rt::Host {
   // Host commands (host_commands.cpp).
   void run_host_command(const HostCommand& command, vc::VantrelController& controller,
                         rt::OverlayHandle* overlays, FrameScope& f);
-  void set_theme_command(std::uint8_t theme, FrameScope& f);
-  void set_language_command(std::uint8_t language, FrameScope& f);
+  void set_theme_command(local_settings::ThemeChoice theme, FrameScope& f);
+  void set_language_command(languages::Language language, FrameScope& f);
   void toggle_month_zoom_command();
   void reset_calendar_list();
 

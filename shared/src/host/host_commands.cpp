@@ -18,6 +18,8 @@
 namespace qim_app_shared::host {
 
 using shell::pages::DrawerAnimation;
+using ui_common::DrawerEdge;
+using ui_common::host_argument;
 using ui_common::HostCommandKind;
 using ui_common::PageKind;
 using shell::pages::PageStack;
@@ -26,7 +28,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
                             FrameScope& f) {
   switch (command.kind) {
     case HostCommandKind::OpenDrawer:
-      DrawerAnimation::set_open(*m_shell->lock(), command.argument, 0, m_animate, now());
+      DrawerAnimation::set_open(*m_shell->lock(),
+                                std::uint8_t(host_argument<DrawerEdge>(command).value_or(DrawerEdge::Left)), 0,
+                                m_animate, now());
       return;
     case HostCommandKind::OpenCalendarDrawer:
       DrawerAnimation::set_open(*m_shell->lock(), 1, 1, m_animate, now());
@@ -51,13 +55,15 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       toggle_month_zoom_command();
       return;
     case HostCommandKind::SetTheme:
-      set_theme_command(command.argument, f);
+      if (auto theme = host_argument<local_settings::ThemeChoice>(command)) set_theme_command(*theme, f);
       return;
     case HostCommandKind::SetLanguage:
-      set_language_command(command.argument, f);
+      if (auto language = host_argument<languages::Language>(command)) set_language_command(*language, f);
       return;
     case HostCommandKind::GoToPage: {
-      const auto target = ui_common::page_kind_from_byte(command.argument);
+      const auto page = host_argument<PageKind>(command);
+      if (!page) return;
+      const PageKind target = *page;
       if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
         shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
       }
@@ -90,13 +96,13 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       m_calendar_pages.open_theme_menu();
       return;
     case HostCommandKind::OpenPdfExport:
-      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, std::uint8_t(m_language),
+      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, m_language,
                                                    m_external_calendars.context);
       return;
     case HostCommandKind::OpenAnimationDemo:
       // On the month page the same command marks a day, a feature of its own.
       if (m_views && m_views->overlay && m_shell->lock()->current_page != PageKind::CalendarMonth)
-        shell::dialogs::demo::open_animation_demo(*m_views->overlay, std::uint8_t(m_language));
+        shell::dialogs::demo::open_animation_demo(*m_views->overlay, m_language);
       return;
     case HostCommandKind::RefreshWellbeing:
       core::wellbeing::wellbeing_controller_mark_open(*m_wellbeing.state);
@@ -105,7 +111,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       pages::wellbeing::habit_detail_refresh(*m_detail_page, m_wellbeing);
       return;
     case HostCommandKind::SelectWellbeingSection:
-      pages::wellbeing::select_wellbeing_section(*m_wellbeing.state, command.argument);
+      if (auto section = host_argument<core::wellbeing::WellbeingSection>(command)) {
+        pages::wellbeing::select_wellbeing_section(*m_wellbeing.state, *section);
+      }
       return;
     case HostCommandKind::WellbeingNew:
       if (m_views && m_views->overlay) {
@@ -116,7 +124,9 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (m_views && m_views->overlay) pages::wellbeing_history::open_history_range_dialog(*m_views->overlay, m_wellbeing);
       return;
     case HostCommandKind::SetHistoryRange:
-      core::wellbeing::wellbeing_controller_open(m_wellbeing, command.argument);
+      if (auto view = host_argument<core::wellbeing::WellbeingView>(command)) {
+        core::wellbeing::wellbeing_controller_open(m_wellbeing, *view);
+      }
       return;
     default:
       // The day mark, adding an event, the export and the
@@ -135,8 +145,7 @@ void Host::toggle_month_zoom_command() {
   if (local_settings::update_local_settings([zoom](auto& s) { s.calendar_zoom_enabled = zoom; })) wake();
 }
 
-void Host::set_theme_command(std::uint8_t theme, FrameScope& f) {
-  const auto choice = appthemes::theme_choice_from_byte(theme);
+void Host::set_theme_command(local_settings::ThemeChoice choice, FrameScope& f) {
   if (!local_settings::update_local_settings([choice](auto& s) { s.theme = choice; })) {
     f.settings_failed = true;
     return;
@@ -148,11 +157,9 @@ void Host::set_theme_command(std::uint8_t theme, FrameScope& f) {
   shell::pages::close_drawer(*shell, m_animate, now());
 }
 
-void Host::set_language_command(std::uint8_t language, FrameScope& f) {
-  if (language >= local_settings::kLanguageCount) return;
-  const auto wanted = local_settings::Language(language);
-  if (local_settings::load_local_settings().language == wanted) return;
-  if (!local_settings::update_local_settings([wanted](auto& s) { s.language = wanted; })) {
+void Host::set_language_command(languages::Language language, FrameScope& f) {
+  if (local_settings::load_local_settings().language == language) return;
+  if (!local_settings::update_local_settings([language](auto& s) { s.language = language; })) {
     f.settings_failed = true;
     return;
   }

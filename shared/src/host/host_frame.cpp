@@ -136,8 +136,8 @@ void Host::go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> rout
   if (*route == SignInRoute::Verify) page = PageKind::Verify;
   if (*route == SignInRoute::Onboarding) page = PageKind::Onboarding;
   if (*route == SignInRoute::Login) page = PageKind::Login;
-  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, std::uint8_t(page), {}});
-  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::CloseDrawer, 0, {}});
+  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, page, {}});
+  ui_common::host_command_push(*m_shell, HostCommand{ui_common::HostCommandKind::CloseDrawer, {}, {}});
   m_changed = true;
 }
 void Host::step_calendar_settings_page(rt::OverlayHandle* overlays) {
@@ -165,7 +165,7 @@ void Host::refresh_notifications() {
     if (!session->primary_login_identifier.empty() && !session->session_token.empty()) account = session->user_uuid;
   }
   if (m_realtime.notifications_refresh->exchange(false)) m_notifications->reload_request.store(true);
-  pages::notifications::notifications_host_phase(*m_notifications, account, std::uint8_t(m_language));
+  pages::notifications::notifications_host_phase(*m_notifications, account, m_language);
 }
 // The drawer's profile header follows the session.
 void Host::sync_drawer_header() { pages::account_flow::header_profile_step(m_account_flow); }
@@ -229,7 +229,7 @@ void Host::enter_settings_pages() {
   const auto page = m_shell->lock()->current_page;
   settings_page_entry_step(m_calendar_management, page);
   const bool shown = page == PageKind::Settings || page == PageKind::LinkedDevices;
-  if (pages::account_flow::account_pages_step(m_account_flow, shown, std::uint8_t(m_language))) {
+  if (pages::account_flow::account_pages_step(m_account_flow, shown, m_language)) {
     go_after_sign_in(pages::sign_in_flow::SignInRoute::Login);
   }
 }
@@ -250,7 +250,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.metrics = {input.viewport_width, input.viewport_height, input.scale, {}, input.maximized, input.always_on_top};
   frame.frameless = m_mode == rt::WindowFrameMode::Frameless;
   frame.refresh = work_pending;
-  frame.language = std::uint8_t(m_language);
+  frame.language = m_language;
   frame.animate_drawers = m_animate;
   if (m_detail_page->state) frame.habit_title = m_detail_page->state->title;
   // The wellbeing pages' arm: their controller runs before the page syncs.

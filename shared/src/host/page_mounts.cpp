@@ -43,7 +43,7 @@ void add_page_mounts(sp::PageViewsInputs& inputs, const pages::sign_in_flow::Sig
                 sign_in.onboarding);
 
   const auto overlays = inputs.overlay.value_or(qim::vantrel_overlay::runtime::OverlayHandle{});
-  const std::uint8_t language = inputs.language;
+  const languages::Language language = inputs.language;
   mounts[std::uint8_t(PageKind::Notifications)] = [notifications, overlays, language](vc::VantrelController& c,
                                                                                      const sp::Rect& area) {
     sp::MountedPage page{.parts = uc::empty_page_root(c, area)};

@@ -11,7 +11,7 @@ namespace vc = qim::vantrel_controller;
 namespace pp = pages::profile;
 
 void add_profile_mount(sp::PageViewsInputs& inputs, const pp::ProfileHandles& handles) {
-  const std::uint8_t language = inputs.language;
+  const languages::Language language = inputs.language;
   inputs.mounts[std::uint8_t(uc::PageKind::Profile)] = [handles, language](vc::VantrelController& c,
                                                                            const sp::Rect& area) {
     sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};

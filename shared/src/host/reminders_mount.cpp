@@ -16,7 +16,7 @@ void add_reminders_mount(sp::PageViewsInputs& inputs, std::shared_ptr<pages::rem
                                                                               const sp::Rect& area) {
     sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};
     auto open_event = [shell](const std::string& event_id) {
-      uc::host_command_push(*shell, {uc::HostCommandKind::ShowEventDetail, 0, event_id});
+      uc::host_command_push(*shell, {uc::HostCommandKind::ShowEventDetail, {}, event_id});
     };
     auto views = std::make_shared<pages::reminders::RemindersViews>(
         pages::reminders::reminders_view_build(c, mounted.parts.content, page, store, std::move(open_event)));

@@ -39,13 +39,13 @@ void queue_icon_prewarm() {
 void install_transport_hooks() {
   ks::set_frame_request_hook([] { qim::vantrel_app::runtime_request_frame(); });
   ks::set_response_texts({
-      .current_language = [] { return int(local_settings::load_local_settings().language); },
-      .message = [](std::string_view code, int language) -> std::optional<std::string> {
-        if (auto text = languages::response_code_message(code, std::uint8_t(language))) return std::string(*text);
+      .current_language = [] { return local_settings::load_local_settings().language; },
+      .message = [](std::string_view code, languages::Language language) -> std::optional<std::string> {
+        if (auto text = languages::response_code_message(code, language)) return std::string(*text);
         return std::nullopt;
       },
-      .default_message = [](int language) {
-        return std::string(languages::response_code_generic_failure(std::uint8_t(language)));
+      .default_message = [](languages::Language language) {
+        return std::string(languages::response_code_generic_failure(language));
       },
   });
   core::kd_core::native_auth::install_zun_credential_fetch();

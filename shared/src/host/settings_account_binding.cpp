@@ -25,7 +25,7 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
   section.manage_devices = [weak = std::weak_ptr(shell)] {
     if (auto cell = weak.lock()) {
       uc::host_command_push(*cell, uc::HostCommand{uc::HostCommandKind::GoToPage,
-                                                   std::uint8_t(uc::PageKind::LinkedDevices), {}});
+                                                   uc::PageKind::LinkedDevices, {}});
     }
   };
   section.sign_out = [&account] {
@@ -34,7 +34,7 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
   section.delete_account = [slot = account.devices->account.slot] {
     const auto snapshot = kc::current_session_snapshot();
     if (snapshot.user_uuid.empty() || snapshot.session_token.empty() || snapshot.email.empty()) return;
-    const auto language = std::uint8_t(local_settings::load_local_settings().language);
+    const auto language = local_settings::load_local_settings().language;
     // A refused start (a task already running) is dropped without a message.
     core::account_settings::account_deletion_start(slot, snapshot, std::string(languages::translate(language, 5, 27)));
   };

@@ -34,7 +34,7 @@ std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::We
     return pw::open_habit_detail(*detail, handles, habit, pw::page_language());
   };
   actions->show_habit_detail = [shell] {
-    uc::host_command_push(*shell, {uc::HostCommandKind::GoToPage, std::uint8_t(uc::PageKind::WellbeingHabitDetail), {}});
+    uc::host_command_push(*shell, {uc::HostCommandKind::GoToPage, uc::PageKind::WellbeingHabitDetail, {}});
   };
   if (!overlay) return actions;
   const auto o = *overlay;

@@ -4,7 +4,7 @@
 
 namespace qim_app_shared::languages {
 
-CalendarTextSet calendar_texts_load(std::uint8_t language) {
+CalendarTextSet calendar_texts_load(Language language) {
   auto dates = [language](std::uint32_t id) { return translate(language, 11, id); };
   CalendarTextSet t;
   for (std::uint32_t i = 0; i < 12; ++i) t.month_names[i] = dates(1 + i);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "languages/language.h"
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 
 namespace qim_app_shared::languages {
@@ -10,6 +11,6 @@ namespace qim_app_shared::languages {
 using qim::vantrel_widgets::calendar_localization::CalendarTextSet;
 
 /// Section 11 of the text table (and "New" and "Cancel" of section 1) in `language`.
-CalendarTextSet calendar_texts_load(std::uint8_t language);
+CalendarTextSet calendar_texts_load(Language language);
 
 }  // namespace qim_app_shared::languages

@@ -21,18 +21,16 @@ const CodeRange* find_range(std::uint32_t code) {
   return code <= it->last ? it : nullptr;
 }
 
-std::string_view message_text(const CodeRange& range, std::uint8_t language) {
+std::string_view message_text(const CodeRange& range, Language language) {
   if (range.message < 0) return translate(language, range.section, range.text_id);
   auto index = static_cast<std::size_t>(range.message);
-  if (language < kTableLanguages) {
-    if (const char* own = kMessages[language][index]) return own;
-  }
+  if (const char* own = kMessages[language_index(language)][index]) return own;
   return kMessages[kEnglish][index];
 }
 
 }  // namespace
 
-std::optional<std::string_view> response_code_message(std::string_view code, std::uint8_t language) {
+std::optional<std::string_view> response_code_message(std::string_view code, Language language) {
   if (code.size() != 6 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
@@ -43,7 +41,7 @@ std::optional<std::string_view> response_code_message(std::string_view code, std
   return message_text(*range, language);
 }
 
-std::string_view response_code_generic_failure(std::uint8_t language) {
+std::string_view response_code_generic_failure(Language language) {
   return message_text(*find_range(kGenericFailureCode), language);
 }
 

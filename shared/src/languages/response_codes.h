@@ -6,11 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::languages {
 
 /// Nothing for a code the table does not know, or that is not six ASCII digits.
-std::optional<std::string_view> response_code_message(std::string_view code, std::uint8_t language);
+std::optional<std::string_view> response_code_message(std::string_view code, Language language);
 /// "The request could not be completed. Retry or contact support." in the language.
-std::string_view response_code_generic_failure(std::uint8_t language);
+std::string_view response_code_generic_failure(Language language);
 
 }  // namespace qim_app_shared::languages

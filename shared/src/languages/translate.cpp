@@ -26,9 +26,10 @@ std::string_view find(const LanguageTable& table, std::uint32_t section, std::ui
 
 }  // namespace
 
-std::string_view translate(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
-  if (language < kTableLanguages && language != kEnglish) {
-    if (auto own = find(kLanguageTables[language], section, id); !own.empty()) return own;
+std::string_view translate(Language language, std::uint32_t section, std::uint32_t id) {
+  static_assert(kTableLanguages == kLanguageCount, "one table per language");
+  if (language != Language::en) {
+    if (auto own = find(kLanguageTables[language_index(language)], section, id); !own.empty()) return own;
   }
   if (auto english = find(kLanguageTables[kEnglish], section, id); !english.empty()) return english;
   return kMissingTranslation;

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::languages {
 
 inline constexpr std::string_view kMissingTranslation = "[Missing translation]";
 
-/// `language` is the index of `local_settings::Language` (0 to 23); any
-/// other index reads English. Never allocates; the view lives forever.
-std::string_view translate(std::uint8_t language, std::uint32_t section, std::uint32_t id);
+/// Never allocates; the view lives forever.
+std::string_view translate(Language language, std::uint32_t section, std::uint32_t id);
 
 }  // namespace qim_app_shared::languages

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::local_settings {
 
 /// UI language; the value is the language's index in the UI text table.
-enum class Language : std::uint8_t {
-  hi, bn, pa, fr, es, pt, it, de, cs, hu, bg, sk, hr, tr, ru, el, pl, uk, nl, da, sv, nb, fi, en
-};
-inline constexpr int kLanguageCount = 24;
+using languages::Language;
+using languages::kLanguageCount;
 
 enum class ThemeChoice : std::uint8_t {
   classic_dark, coastal_light, graphite_dark, super_pink, classic_light
@@ -42,6 +42,9 @@ std::string_view language_code(Language language);
 /// Exact, case-sensitive match of one of the 24 codes.
 std::optional<Language> language_from_code(std::string_view code);
 std::string_view theme_key(ThemeChoice theme);
+/// The theme a byte names, for theme bytes kept outside the settings;
+/// nothing past the last theme.
+std::optional<ThemeChoice> theme_from_index(std::uint8_t index);
 std::optional<ThemeChoice> theme_from_key(std::string_view key);
 std::string_view page_key(LastViewedPage page);
 std::optional<LastViewedPage> page_from_key(std::string_view key);

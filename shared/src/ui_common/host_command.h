@@ -4,12 +4,20 @@
 // the queue, in order, during its next frame.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <variant>
+
+#include "core/wellbeing_choice/wellbeing_choice.h"
+#include "languages/language.h"
+#include "local_settings/local_settings.h"
+#include "ui_common/drawer_edge.h"
+#include "ui_common/page_kind.h"
 
 namespace qim_app_shared::ui_common {
 
 enum class HostCommandKind : std::uint8_t {
-  OpenDrawer = 0,          // argument: the panel
+  OpenDrawer = 0,          // argument: the drawer's edge
   OpenCalendarDrawer = 1,
   CloseDrawer = 2,
   ToggleDrawer = 3,
@@ -29,7 +37,7 @@ enum class HostCommandKind : std::uint8_t {
   OpenHistoryRange = 17,
   SelectWellbeingSection = 18,  // argument: the section
   WellbeingNew = 19,
-  SetHistoryRange = 20,    // argument: the range
+  SetHistoryRange = 20,    // argument: the wellbeing view
   ShowEventDetail = 21,    // text: the event id
   OpenSettings = 22,
 
@@ -48,12 +56,24 @@ enum class HostCommandKind : std::uint8_t {
   BackToSettings = OpenSettings,
 };
 
+/// What a command carries besides its kind: the edge of the drawer to open,
+/// the theme, the language, the page, or the wellbeing section or view.
+using HostArgument = std::variant<std::monostate, DrawerEdge, local_settings::ThemeChoice, languages::Language,
+                                  PageKind, core::wellbeing::WellbeingSection, core::wellbeing::WellbeingView>;
+
 struct HostCommand {
   HostCommandKind kind = HostCommandKind::GoBack;
-  std::uint8_t argument = 0;
+  HostArgument argument;
   std::string text;
 
   bool operator==(const HostCommand&) const = default;
 };
+
+/// The command's argument of type T, or none when it carries another.
+template <class T>
+std::optional<T> host_argument(const HostCommand& command) {
+  if (const T* value = std::get_if<T>(&command.argument)) return *value;
+  return std::nullopt;
+}
 
 }  // namespace qim_app_shared::ui_common

@@ -196,7 +196,8 @@ TEST(AtomicFile, KilledWriterLeavesOldOrNewContents) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (;;) (void)write_file_atomic(file, new_bytes);
+      // The child is killed mid-write; nobody reads its results.
+      for (;;) ignore_result(write_file_atomic(file, new_bytes));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 700));
     ::kill(pid, SIGKILL);

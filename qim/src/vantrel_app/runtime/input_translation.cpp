@@ -23,6 +23,21 @@ constexpr auto kFlingLiftWindow = std::chrono::milliseconds(100);
 
 vc::Point as_point(WindowPoint p) { return vc::Point{p.first, p.second}; }
 
+platform::CursorIcon cursor_icon(vantrel_widgets::CursorKind kind) {
+  using vantrel_widgets::CursorKind;
+  switch (kind) {
+    case CursorKind::Arrow: return platform::CursorIcon::Arrow;
+    case CursorKind::Hand: return platform::CursorIcon::Hand;
+    case CursorKind::Text: return platform::CursorIcon::IBeam;
+    case CursorKind::Crosshair: return platform::CursorIcon::Crosshair;
+    case CursorKind::ResizeEastWest: return platform::CursorIcon::ResizeWestEast;
+    case CursorKind::ResizeNorthSouth: return platform::CursorIcon::ResizeNorthSouth;
+    case CursorKind::ResizeNwSe: return platform::CursorIcon::ResizeNorthWestSouthEast;
+    case CursorKind::ResizeNeSw: return platform::CursorIcon::ResizeNorthEastSouthWest;
+  }
+  return platform::CursorIcon::Arrow;
+}
+
 double seconds_between(Instant from, Instant to) {
   return to > from ? std::chrono::duration<double>(to - from).count() : 0.0;
 }
@@ -80,10 +95,7 @@ std::optional<WindowPoint> HostDrivenApplication::pointer_point(PixelPoint p) co
 bool HostDrivenApplication::pointer_moved(PixelPoint p) {
   const auto point = pointer_point(p);
   if (!point) return false;
-  const std::uint8_t cursor = vc::controller_pointer_move(*m_controller, as_point(*point));
-  if (cursor <= static_cast<std::uint8_t>(platform::CursorIcon::ResizeNorthEastSouthWest)) {
-    m_window->set_cursor(static_cast<platform::CursorIcon>(cursor));
-  }
+  m_window->set_cursor(cursor_icon(vc::controller_pointer_move(*m_controller, as_point(*point))));
   const bool handled = vc::controller_pointer_drag(*m_controller, as_point(*point));
   if (handled) input_follow_up();
   return handled;

@@ -16,12 +16,32 @@ const char* text_selection_menu_label(SelectionMenuKind kind) {
   return "";
 }
 
-SelectionMenuPlan plan_text_selection_menu(const std::vector<std::uint8_t>& kinds, bool clipboard_has_text,
-                                           const MeasureLabels& measure, float available_width) {
+std::optional<vantrel_widgets::TextCommand> text_command_of(SelectionMenuKind kind) {
+  using vantrel_widgets::TextCommand;
+  switch (kind) {
+    case SelectionMenuKind::Copy: return TextCommand::Copy;
+    case SelectionMenuKind::Cut: return TextCommand::Cut;
+    case SelectionMenuKind::Paste: return TextCommand::Paste;
+    case SelectionMenuKind::SelectAll: return TextCommand::SelectAll;
+    case SelectionMenuKind::More: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+SelectionMenuPlan plan_text_selection_menu(const std::vector<vantrel_widgets::TextCommand>& commands,
+                                           bool clipboard_has_text, const MeasureLabels& measure,
+                                           float available_width) {
+  using vantrel_widgets::TextCommand;
   std::vector<SelectionMenuItem> items;
-  for (const std::uint8_t raw : kinds) {
-    if (raw > 3) continue;
-    const auto kind = static_cast<SelectionMenuKind>(raw);
+  for (const TextCommand command : commands) {
+    SelectionMenuKind kind;
+    switch (command) {
+      case TextCommand::Copy: kind = SelectionMenuKind::Copy; break;
+      case TextCommand::Cut: kind = SelectionMenuKind::Cut; break;
+      case TextCommand::Paste: kind = SelectionMenuKind::Paste; break;
+      case TextCommand::SelectAll: kind = SelectionMenuKind::SelectAll; break;
+      default: continue;  // clearing the selection has no item
+    }
     if (kind == SelectionMenuKind::Paste && !clipboard_has_text) continue;
     items.push_back({text_selection_menu_label(kind), kind});
   }

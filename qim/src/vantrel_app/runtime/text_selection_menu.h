@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "vantrel_widgets/widget/widget_types.h"
 
 namespace qim::vantrel_app::runtime {
 
@@ -26,13 +29,16 @@ struct SelectionMenuPlan {
 /// Measures labels at the window's scale: one width per label, in order.
 using MeasureLabels = std::function<std::vector<float>(const std::vector<std::string>& labels)>;
 
-/// `kinds` are the widget's item kinds in its own order; kinds other than
-/// 0..3 are skipped and "Paste" is offered only with text on the clipboard.
-/// When the items do not fit `available_width`, at most two are kept
-/// (preferring Copy, Paste, Cut, Select All) and "More" takes the rest.
-SelectionMenuPlan plan_text_selection_menu(const std::vector<std::uint8_t>& kinds, bool clipboard_has_text,
-                                           const MeasureLabels& measure, float available_width);
+/// `commands` are the widget's offered commands in its own order; clearing
+/// the selection has no item, and "Paste" is offered only with text on the
+/// clipboard. When the items do not fit `available_width`, at most two are
+/// kept (preferring Copy, Paste, Cut, Select All) and "More" takes the rest.
+SelectionMenuPlan plan_text_selection_menu(const std::vector<vantrel_widgets::TextCommand>& commands,
+                                           bool clipboard_has_text, const MeasureLabels& measure,
+                                           float available_width);
 
 const char* text_selection_menu_label(SelectionMenuKind kind);
+/// The command an item gives to the text widget; none for "More".
+std::optional<vantrel_widgets::TextCommand> text_command_of(SelectionMenuKind kind);
 
 }  // namespace qim::vantrel_app::runtime

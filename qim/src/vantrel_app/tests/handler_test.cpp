@@ -111,7 +111,7 @@ class Target : public vw::VantrelWidget {
   std::optional<vw::SelectionInfo> selection_info(const vw::Rect&, const vw::LayoutContext&) const override {
     if (!selectable) return std::nullopt;
     vw::SelectionInfo info;
-    info.commands = {0, 1, 2, 3};
+    info.commands = {vw::TextCommand::Copy, vw::TextCommand::Cut, vw::TextCommand::Paste, vw::TextCommand::SelectAll};
     return info;
   }
   vw::TextSelectionSupport text_selection_support() const override { return {.selectable = selectable}; }
@@ -124,8 +124,8 @@ class Target : public vw::VantrelWidget {
     text_received += text;
     return true;
   }
-  std::uint8_t pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
-  std::uint8_t cursor_kind = 0;
+  vw::CursorKind pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
+  vw::CursorKind cursor_kind = vw::CursorKind::Arrow;
   std::optional<vw::Rect> caret;
   bool selectable = false;
   int taps = 0;
@@ -392,10 +392,10 @@ TEST_F(HandlerTest, ClickReachesTheWidgetAsATap) {
 
 TEST_F(HandlerTest, PointerMovesShowTheCursorTheWidgetAsksFor) {
   start();
-  host->target->cursor_kind = 2;  // over text
+  host->target->cursor_kind = vw::CursorKind::Text;
   send(platform::CursorMoved{400, 300, false});
   EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::IBeam);
-  host->target->cursor_kind = 0;
+  host->target->cursor_kind = vw::CursorKind::Arrow;
   send(platform::CursorMoved{401, 300, false});
   EXPECT_EQ(loop.last_window->cursor, platform::CursorIcon::Arrow);
 }

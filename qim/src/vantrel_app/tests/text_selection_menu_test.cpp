@@ -21,10 +21,11 @@ std::vector<K> kinds_of(const SelectionMenuPlan& plan) {
 }
 
 TEST(TextSelectionMenu, Plans) {
-  const std::vector<std::uint8_t> all = {0, 1, 2, 3};
+  using C = vantrel_widgets::TextCommand;
+  const std::vector<C> all = {C::Copy, C::Cut, C::Paste, C::SelectAll};
   struct Case {
     const char* name;
-    std::vector<std::uint8_t> kinds;
+    std::vector<C> kinds;
     bool clipboard;
     float width;
     std::vector<K> shown;
@@ -33,7 +34,8 @@ TEST(TextSelectionMenu, Plans) {
   const std::vector<Case> cases = {
       {"everything fits", all, true, 1000, {K::Copy, K::Cut, K::Paste, K::SelectAll}, {}},
       {"empty clipboard offers no Paste", all, false, 1000, {K::Copy, K::Cut, K::SelectAll}, {}},
-      {"unknown kinds are skipped", {0, 9, 3}, true, 1000, {K::Copy, K::SelectAll}, {}},
+      {"clearing the selection has no item", {C::Copy, C::ClearSelection, C::SelectAll}, true, 1000,
+       {K::Copy, K::SelectAll}, {}},
       // Copy 40 + Paste 50 + More 40 = 130 fits; Cut and Select All overflow.
       {"narrow keeps Copy and Paste", all, true, 130, {K::Copy, K::Paste, K::More}, {K::Cut, K::SelectAll}},
       // Without Paste the second choice is Cut (30): 40 + 30 + 40 = 110.
@@ -47,6 +49,15 @@ TEST(TextSelectionMenu, Plans) {
     EXPECT_EQ(kinds_of(plan), c.shown);
     EXPECT_EQ(plan.overflow, c.overflow);
   }
+}
+
+TEST(TextSelectionMenu, ItemsGiveTheirCommandAndMoreGivesNone) {
+  using C = vantrel_widgets::TextCommand;
+  EXPECT_EQ(text_command_of(K::Copy), C::Copy);
+  EXPECT_EQ(text_command_of(K::Cut), C::Cut);
+  EXPECT_EQ(text_command_of(K::Paste), C::Paste);
+  EXPECT_EQ(text_command_of(K::SelectAll), C::SelectAll);
+  EXPECT_EQ(text_command_of(K::More), std::nullopt);
 }
 
 }  // namespace

@@ -84,14 +84,14 @@ TEST(ControllerTable, RemovingAnAncestorClearsFocusPressAndHoverSilently) {
   const WidgetId a = f.mount(std::nullopt, kFull).id;
   Probe& leaf = f.mount(a, kFull, {}, [](Probe& p) { p.focusable = true; });
   f.c->focused = f.c->pressed = f.c->hovered = leaf.id;
-  f.c->press_button = 0;
+  f.c->press_button = PointerButton::Primary;
   auto journal = f.journal;
   const auto before = journal->size();
   controller_remove_subtree(*f.c, a);
   EXPECT_FALSE(f.c->focused);
   EXPECT_FALSE(f.c->pressed);
   EXPECT_FALSE(f.c->hovered);
-  EXPECT_EQ(f.c->press_button, 255);
+  EXPECT_FALSE(f.c->press_button.has_value());
   EXPECT_EQ(journal->size(), before);  // nobody was told
 }
 

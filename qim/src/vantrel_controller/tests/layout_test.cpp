@@ -251,13 +251,13 @@ TEST(Geometry, HidingEndsPointerStateInsideAndShowingRepaintsTheSubtree) {
   settle(f);
   f.c->hovered = button.id;
   f.c->pressed = button.id;
-  f.c->press_button = 0;
+  f.c->press_button = PointerButton::Primary;
   f.c->captured = box.id;
   f.journal->clear();
   controller_set_visible(*f.c, box.id, false);
   EXPECT_FALSE(f.c->hovered);
   EXPECT_FALSE(f.c->pressed);
-  EXPECT_EQ(f.c->press_button, 255);
+  EXPECT_FALSE(f.c->press_button.has_value());
   EXPECT_FALSE(f.c->captured);
   EXPECT_EQ(button.calls(), (std::vector<std::string>{"cancel", "leave"}));
   EXPECT_EQ(box.calls(), (std::vector<std::string>{"leave", "gesture_cancel"}));

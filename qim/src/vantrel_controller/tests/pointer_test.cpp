@@ -163,8 +163,8 @@ TEST(Pointer, HoverMovesSendLeaveBeforeHover) {
   controller_pointer_drag(*f.c, {0.6f, 0});
   EXPECT_EQ(*f.journal, (std::vector<std::string>{"hover#" + std::to_string(left.id), "leave#1", "cancel#1",
                                                   "hover#" + std::to_string(right.id)}));
-  EXPECT_EQ(controller_pointer_move(*f.c, {0.6f, 0}), 1);
-  EXPECT_EQ(controller_pointer_move(*f.c, {5, 5}), 0);
+  EXPECT_EQ(controller_pointer_move(*f.c, {0.6f, 0}), CursorKind::Hand);
+  EXPECT_EQ(controller_pointer_move(*f.c, {5, 5}), CursorKind::Arrow);
 }
 
 TEST(Pointer, LongPressReachesOneSelectableWidgetOnce) {

@@ -102,23 +102,23 @@ class Probe : public VantrelWidget {
   bool long_press(float, float, const Rect&, const LayoutContext&) override {
     return note("long_press"), handles_long_press;
   }
-  bool button_down(float, float, const Rect&, const LayoutContext&, std::uint8_t b) override {
-    note("down" + std::to_string(b));
+  bool button_down(float, float, const Rect&, const LayoutContext&, PointerButton b) override {
+    note("down" + std::to_string(static_cast<int>(b)));
     return accepts_press;
   }
-  bool button_dragged(float, float, float, float, const Rect&, const LayoutContext&, std::uint8_t) override {
+  bool button_dragged(float, float, float, float, const Rect&, const LayoutContext&, PointerButton) override {
     note("drag");
     return true;
   }
-  bool button_up(float, float, const Rect&, const LayoutContext&, std::uint8_t b) override {
-    note("up" + std::to_string(b));
+  bool button_up(float, float, const Rect&, const LayoutContext&, PointerButton b) override {
+    note("up" + std::to_string(static_cast<int>(b)));
     return consumes_release;
   }
   bool allows_press_cancel(float, float) const override { return allows_cancel; }
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return note("cancel"), true; }
   bool pointer_leave() override { return note("leave"), true; }
   bool hover_moved(float, float, const Rect&, const LayoutContext&) override { return note("hover"), true; }
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override { return 1; }
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override { return CursorKind::Hand; }
   bool key_action(KeyAction a) override {
     note("key" + std::to_string(static_cast<int>(a)));
     return takes_keys;

@@ -149,9 +149,11 @@ void apply(const OverlayHandle& handle, VantrelController& c, OverlayCommand& cm
     case CommandKind::Close: close_and_forget(handle, c, cmd.id); break;
     case CommandKind::Invalidate: vc::controller_repaint(c, cmd.widget); break;
     case CommandKind::FocusedTextCommand:
-      if (c.focused) vc::controller_text_command(c, *c.focused, cmd.argument);
+      if (c.focused && cmd.text_command) vc::controller_text_command(c, *c.focused, *cmd.text_command);
       break;
-    case CommandKind::TextCommand: vc::controller_text_command(c, cmd.widget, cmd.argument); break;
+    case CommandKind::TextCommand:
+      if (cmd.text_command) vc::controller_text_command(c, cmd.widget, *cmd.text_command);
+      break;
     case CommandKind::FocusedHandleMove:
       if (c.focused) vc::controller_move_selection_handle(c, *c.focused, cmd.argument, cmd.point);
       break;

@@ -154,9 +154,9 @@ void ui_queue_invalidate(const OverlayHandle& handle, WidgetId widget) {
   overlay_queue_command(handle, OverlayCommand{.kind = CommandKind::Invalidate, .widget = widget});
 }
 
-void ui_queue_text_command(const OverlayHandle& handle, WidgetId widget, std::uint8_t command) {
+void ui_queue_text_command(const OverlayHandle& handle, WidgetId widget, vantrel_widgets::TextCommand command) {
   overlay_queue_command(handle,
-                        OverlayCommand{.kind = CommandKind::TextCommand, .argument = command, .widget = widget});
+                        OverlayCommand{.kind = CommandKind::TextCommand, .widget = widget, .text_command = command});
 }
 
 void overlay_dismiss_top(const OverlayHandle& handle) {

@@ -88,12 +88,13 @@ enum class CommandKind : std::uint8_t {
 
 struct OverlayCommand {
   CommandKind kind = CommandKind::Close;
-  std::uint8_t argument = 0;
+  std::uint8_t argument = 0;  // the handle of a handle move
   OverlayId id = 0;
   WidgetId widget = 0;
   std::array<float, 2> point{};
   std::optional<OverlaySpec> spec;
   std::unique_ptr<EntryBuilder> builder;
+  std::optional<vantrel_widgets::TextCommand> text_command;  // of a (focused) text command
 };
 
 /// The runtime's record of one open entry (UI thread only).
@@ -169,7 +170,7 @@ void overlay_runtime_release(const OverlayHandle& handle);
 /// Repaints a widget at the next step.
 void ui_queue_invalidate(const OverlayHandle& handle, WidgetId widget);
 /// Gives an editing command to a widget at the next step.
-void ui_queue_text_command(const OverlayHandle& handle, WidgetId widget, std::uint8_t command);
+void ui_queue_text_command(const OverlayHandle& handle, WidgetId widget, vantrel_widgets::TextCommand command);
 /// Closes the topmost dismissible entry at the next step (Escape).
 void overlay_dismiss_top(const OverlayHandle& handle);
 /// Queues any command; the operations above are its named forms.

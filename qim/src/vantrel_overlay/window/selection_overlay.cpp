@@ -25,7 +25,6 @@ using vantrel_app::runtime::SelectionMenuKind;
 using vantrel_widgets::Rect;
 
 constexpr float kHandleSize = 44.0f;
-constexpr std::uint8_t kMoreCode = 5;
 
 struct Session {
   WidgetId widget = 0;
@@ -37,26 +36,27 @@ struct Session {
 
 /// A toolbar or dropdown action: the command reaches the text widget only
 /// while its session is current; the session ends either way.
-void run_text_command(const OverlayHandle& handle, const Session& session, std::uint8_t code) {
-  if (session.current(handle)) runtime::ui_queue_text_command(handle, session.widget, code);
+void run_text_command(const OverlayHandle& handle, const Session& session, vantrel_widgets::TextCommand command) {
+  if (session.current(handle)) runtime::ui_queue_text_command(handle, session.widget, command);
   runtime::text_selection_end(handle, session.widget, session.serial);
 }
 
 float theme_row_height() { return std::max(vantrel_theme::theme().row_height, 1.0f); }
 
 /// Replaces the toolbar by a dropdown of the actions that did not fit.
-void open_overflow(const OverlayHandle& handle, const Session& session, const std::vector<std::uint8_t>& overflow,
+void open_overflow(const OverlayHandle& handle, const Session& session, const std::vector<SelectionMenuKind>& overflow,
                    const runtime::SharedRect& menu_rect, OverlayId toolbar) {
   menu::OverlayMenu dropdown;
   const float row_height = theme_row_height();
-  for (std::uint8_t code : overflow) {
-    if (code > 3) continue;
+  for (SelectionMenuKind kind : overflow) {
+    const auto command = vantrel_app::runtime::text_command_of(kind);
+    if (!command) continue;
     menu::MenuActionItem row;
-    row.label = vantrel_app::runtime::text_selection_menu_label(static_cast<SelectionMenuKind>(code));
+    row.label = vantrel_app::runtime::text_selection_menu_label(kind);
     row.height = row_height;
     row.action = std::make_shared<std::function<void(OverlayHandle&, OverlayId, WidgetId)>>(
-        [session, code](OverlayHandle& h, OverlayId, WidgetId) {
-          if (session.current(h)) run_text_command(h, session, code);
+        [session, command = *command](OverlayHandle& h, OverlayId, WidgetId) {
+          if (session.current(h)) run_text_command(h, session, command);
         });
     dropdown.items.emplace_back(std::move(row));
   }
@@ -101,16 +101,17 @@ class SelectionOverlayBuilder final : public menu::CustomEntryBuilder {
   runtime::EntryFrameHook build(OverlayHandle& handle, vc::VantrelController& c,
                                 menu::EntryBuildContext& ctx) override {
     std::vector<tsm::TextSelectionMenuItem> items;
-    for (const auto& item : m_plan.items) items.push_back({item.label, true, static_cast<std::uint8_t>(item.kind)});
-    std::vector<std::uint8_t> overflow;
-    for (SelectionMenuKind k : m_plan.overflow) overflow.push_back(static_cast<std::uint8_t>(k));
+    for (const auto& item : m_plan.items) {
+      items.push_back({item.label, true, vantrel_app::runtime::text_command_of(item.kind)});
+    }
     auto menu_rect = std::make_shared<LogicalRect>();
-    auto on_select = [handle, session = m_session, overflow, menu_rect, toolbar = ctx.id](std::uint8_t code) {
-      if (code == kMoreCode) {
+    auto on_select = [handle, session = m_session, overflow = m_plan.overflow, menu_rect,
+                      toolbar = ctx.id](std::optional<vantrel_widgets::TextCommand> command) {
+      if (!command) {
         if (!overflow.empty()) open_overflow(handle, session, overflow, menu_rect, toolbar);
         return;
       }
-      run_text_command(handle, session, code);
+      run_text_command(handle, session, *command);
     };
     auto start_side = std::make_shared<tsm::KnobSide>(tsm::KnobSide::Below);
     auto end_side = std::make_shared<tsm::KnobSide>(tsm::KnobSide::Below);

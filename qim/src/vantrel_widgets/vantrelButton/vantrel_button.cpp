@@ -165,8 +165,8 @@ bool VantrelButton::pointer_cancel(const Rect&, const LayoutContext&) {
   return std::exchange(hovered, false);
 }
 
-std::uint8_t VantrelButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
-  return is_active() && local.contains(x, y) ? hover_code : 0;
+CursorKind VantrelButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
+  return is_active() && local.contains(x, y) ? hover_cursor : CursorKind::Arrow;
 }
 
 bool VantrelButton::pointer_leave() {

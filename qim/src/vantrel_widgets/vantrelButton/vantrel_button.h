@@ -66,7 +66,7 @@ class VantrelButton final : public VantrelWidget {
   std::uint8_t label_alignment = 2;  // 2 centres the label
   std::uint8_t icon_position = 0;    // 0 icon first, 1 label first, 2 and 3 stacked
   std::optional<std::uint8_t> label_alignment_override;
-  std::uint8_t hover_code = static_cast<std::uint8_t>(CursorKind::Hand);
+  CursorKind hover_cursor = CursorKind::Hand;
   std::uint8_t feedback = 0;  // 0 idle, 1 pressed, 2 released; see button_set_feedback
   std::optional<Instant> pressed_at, release_until;
   /// The monotonic clock for arming and deadlines; tests install their own.
@@ -90,7 +90,7 @@ class VantrelButton final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) override {
     return pointer_down(x, y, local, ctx);
   }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
@@ -98,16 +98,16 @@ class VantrelButton final : public VantrelWidget {
     return pointer_moved(x, y, local, ctx);
   }
   bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
+                      PointerButton) override {
     return pointer_moved(x, y, local, ctx);
   }
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) override {
     return pointer_up(x, y, local, ctx);
   }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   bool set_focused(bool focus) override;
   bool is_focusable() const override { return is_active(); }

@@ -61,8 +61,8 @@ class VantrelCalSelect final : public VantrelWidget {
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::string_view type_name() const override { return "qim::vantrel_widgets::vantrel_cal_select::VantrelCalSelect"; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext&) override {
-    return local.contains(x, y) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext&) override {
+    return local.contains(x, y) ? CursorKind::Hand : CursorKind::Arrow;
   }
 
  private:

@@ -67,8 +67,8 @@ class VantrelCalendarList final : public VantrelWidget {
   bool scroll_by_drag(float delta, const LayoutContext&) override { return scroll_by(delta); }
   std::optional<OwnShift> take_own_shift() override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override {
-    return row_at(x, y, local, ctx) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+    return row_at(x, y, local, ctx) ? CursorKind::Hand : CursorKind::Arrow;
   }
 };
 

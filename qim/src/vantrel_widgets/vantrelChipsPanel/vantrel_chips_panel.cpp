@@ -164,8 +164,8 @@ bool VantrelChipsPanel::hover_moved(float x, float y, const Rect& local, const L
   return std::exchange(m_hovered, id) != id;
 }
 
-std::uint8_t VantrelChipsPanel::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  return interactive && hit(x, y, local, ctx, nullptr, nullptr) ? 1 : 0;
+CursorKind VantrelChipsPanel::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  return interactive && hit(x, y, local, ctx, nullptr, nullptr) ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 bool VantrelChipsPanel::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {

@@ -77,7 +77,7 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return std::exchange(m_hovered, std::nullopt).has_value(); }
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
 

@@ -20,8 +20,8 @@ bool VantrelClickbox::tap(float x, float y, const Rect& local, const LayoutConte
   return true;
 }
 
-std::uint8_t VantrelClickbox::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
-  return local.contains(x, y) ? 1 : 0;
+CursorKind VantrelClickbox::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
+  return local.contains(x, y) ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 ViewportChange VantrelClickbox::repaint_on_viewport_change() const {

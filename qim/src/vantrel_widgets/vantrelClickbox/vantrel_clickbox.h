@@ -27,7 +27,7 @@ class VantrelClickbox final : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   ViewportChange repaint_on_viewport_change() const override;
 };
 

@@ -92,11 +92,11 @@ bool VantrelColourPicker::pointer_cancel(const Rect&, const LayoutContext&) {
   return was;
 }
 
-std::uint8_t VantrelColourPicker::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+CursorKind VantrelColourPicker::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const Local at = locate(x, y, local, ctx);
   const auto r = toggle_rect(at, local, ctx);
   const bool over = in_hex_box(at) || (r && r->contains(x, y)) || colour_picker_hit_region(at.layout, mode, at.x, at.y);
-  return static_cast<std::uint8_t>(over ? CursorKind::Hand : CursorKind::Arrow);
+  return over ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 bool VantrelColourPicker::pointer_leave() {

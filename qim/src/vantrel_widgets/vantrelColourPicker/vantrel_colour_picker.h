@@ -85,7 +85,7 @@ class VantrelColourPicker final : public AnyButtonAsPointer {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
 
   /// Labelled "Any colour"; its toggled flag mirrors the mode.

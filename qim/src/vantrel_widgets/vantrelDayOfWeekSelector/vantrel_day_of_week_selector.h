@@ -54,8 +54,8 @@ class VantrelDayOfWeekSelector final : public VantrelWidget {
   }
   std::optional<float> intrinsic_width(const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override {
-    return static_cast<std::uint8_t>(CursorKind::Hand);
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override {
+    return CursorKind::Hand;
   }
 };
 

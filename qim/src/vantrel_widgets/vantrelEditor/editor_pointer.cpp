@@ -221,8 +221,8 @@ bool VantrelEditor::double_tap(float x, float y, const Rect& local, const Layout
   return true;
 }
 
-bool VantrelEditor::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) {
-  if (button != 0) return false;
+bool VantrelEditor::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) {
+  if (button != PointerButton::Primary) return false;
   if (!local.contains(x, y)) return false;
   const Instant at = now();
   const bool repeated =
@@ -244,11 +244,11 @@ bool VantrelEditor::button_down(float x, float y, const Rect& local, const Layou
 }
 
 bool VantrelEditor::button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                                   std::uint8_t) {
+                                   PointerButton) {
   return drag(x, y, local, ctx);
 }
 
-bool VantrelEditor::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool VantrelEditor::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return release(x, y, local, ctx);
 }
 
@@ -304,10 +304,10 @@ bool VantrelEditor::hover_moved(float x, float y, const Rect& local, const Layou
   return set_hover_line(*this, gutter_line_at(*this, x, y, local, ctx));
 }
 
-std::uint8_t VantrelEditor::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  if (!local.contains(x, y)) return static_cast<std::uint8_t>(CursorKind::Arrow);
-  if (link_range_at_point(*this, x, y, local, ctx)) return static_cast<std::uint8_t>(CursorKind::Hand);
-  return static_cast<std::uint8_t>(read_only ? CursorKind::Arrow : CursorKind::Text);
+CursorKind VantrelEditor::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (!local.contains(x, y)) return CursorKind::Arrow;
+  if (link_range_at_point(*this, x, y, local, ctx)) return CursorKind::Hand;
+  return read_only ? CursorKind::Arrow : CursorKind::Text;
 }
 
 bool VantrelEditor::pointer_leave() { return set_hover_line(*this, std::nullopt); }

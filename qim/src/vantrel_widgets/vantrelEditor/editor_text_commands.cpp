@@ -70,9 +70,9 @@ bool VantrelEditor::apply_text_edit_state(EditableState state) {
   return true;
 }
 
-bool VantrelEditor::text_command(std::uint8_t command) {
+bool VantrelEditor::text_command(TextCommand command) {
   bool handled = false;
-  switch (static_cast<TextCommand>(command)) {
+  switch (command) {
     case TextCommand::Copy: handled = copy_selection(); break;
     case TextCommand::Cut: handled = !read_only && copy_selection() && delete_selection(); break;
     case TextCommand::Paste: handled = !read_only && paste(); break;
@@ -84,10 +84,7 @@ bool VantrelEditor::text_command(std::uint8_t command) {
     default: return false;
   }
   if (!handled) return false;
-  reveal_caret = command == static_cast<std::uint8_t>(TextCommand::Cut) ||
-                         command == static_cast<std::uint8_t>(TextCommand::Paste)
-                     ? 1
-                     : 0;
+  reveal_caret = command == TextCommand::Cut || command == TextCommand::Paste ? 1 : 0;
   caret_epoch = now();
   return true;
 }

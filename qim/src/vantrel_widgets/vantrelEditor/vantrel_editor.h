@@ -246,15 +246,15 @@ class VantrelEditor : public VantrelWidget {
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
 
   // ---- pointer (editor_pointer.cpp) ----
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+                      PointerButton button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool secondary_tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool long_press(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   /// Handle 0 is drawn at the anchor, 1 at the caret; each moves the selection end it is drawn on.
   bool move_selection_handle(std::uint8_t handle, float x, float y) override;
@@ -273,7 +273,7 @@ class VantrelEditor : public VantrelWidget {
   bool text_input(std::string_view text) override;
   std::optional<EditableState> text_edit_state() const override;
   bool apply_text_edit_state(EditableState state) override;
-  bool text_command(std::uint8_t command) override;
+  bool text_command(TextCommand command) override;
 
   // ---- painting ----
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;

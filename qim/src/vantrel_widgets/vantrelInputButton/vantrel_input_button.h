@@ -118,13 +118,13 @@ class VantrelInputButton final : public VantrelWidget {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+                      PointerButton button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_leave() override;
   bool set_focused(bool value) override;
   bool is_focusable() const override { return enabled; }
@@ -140,7 +140,7 @@ class VantrelInputButton final : public VantrelWidget {
   std::optional<SelectionInfo> selection_info(const Rect& local, const LayoutContext& ctx) const override;
   bool long_press(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool move_selection_handle(std::uint8_t handle, float x, float y) override;
-  bool text_command(std::uint8_t command) override;
+  bool text_command(TextCommand command) override;
   TextSelectionSupport text_selection_support() const override;
   std::optional<Instant> next_deadline() const override;
   std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;

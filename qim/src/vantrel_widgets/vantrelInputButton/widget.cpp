@@ -109,7 +109,7 @@ bool VantrelInputButton::pointer_down(float x, float y, const Rect& local, const
   return true;
 }
 
-bool VantrelInputButton::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t b) {
+bool VantrelInputButton::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton b) {
   if (!enabled || !local.contains(x, y)) return false;
   if (editing()) return editor.button_down(x, y, number_editor_rect(local, ctx), ctx, b);
   hovered = pressed = true;
@@ -132,7 +132,7 @@ bool VantrelInputButton::button_moved(float x, float y, const Rect& local, const
 }
 
 bool VantrelInputButton::button_dragged(float wx, float wy, float x, float y, const Rect& local,
-                                        const LayoutContext& ctx, std::uint8_t b) {
+                                        const LayoutContext& ctx, PointerButton b) {
   if (!enabled) return false;
   if (editing()) return editor.button_dragged(wx, wy, x, y, number_editor_rect(local, ctx), ctx, b);
   return pointer_moved(x, y, local, ctx);
@@ -150,16 +150,15 @@ bool VantrelInputButton::pointer_cancel(const Rect&, const LayoutContext&) {
   return true;
 }
 
-std::uint8_t VantrelInputButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  if (!enabled) return 0;
-  if (!editing()) return 1;
+CursorKind VantrelInputButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (!enabled) return CursorKind::Arrow;
+  if (!editing()) return CursorKind::Hand;
   const Rect er = number_editor_rect(local, ctx);
   if (er.contains(x, y)) {
-    const std::uint8_t code = editor.pointer_hover(x, y, er, ctx);
-    if (code == 1) return 1;
-    if (editor.read_only) return 0;
+    if (editor.pointer_hover(x, y, er, ctx) == CursorKind::Hand) return CursorKind::Hand;
+    if (editor.read_only) return CursorKind::Arrow;
   }
-  return 2;
+  return CursorKind::Text;
 }
 
 bool VantrelInputButton::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {
@@ -173,7 +172,7 @@ bool VantrelInputButton::pointer_up(float x, float y, const Rect& local, const L
   return false;
 }
 
-bool VantrelInputButton::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t b) {
+bool VantrelInputButton::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton b) {
   if (!enabled) return false;
   if (editing()) {
     editor.button_up(x, y, number_editor_rect(local, ctx), ctx, b);
@@ -267,7 +266,7 @@ bool VantrelInputButton::move_selection_handle(std::uint8_t handle, float x, flo
   return editing() && editor.move_selection_handle(handle, x, y);
 }
 
-bool VantrelInputButton::text_command(std::uint8_t command) { return editing() && editor.text_command(command); }
+bool VantrelInputButton::text_command(TextCommand command) { return editing() && editor.text_command(command); }
 
 TextSelectionSupport VantrelInputButton::text_selection_support() const {
   return editing() ? editor.text_selection_support() : TextSelectionSupport{};

@@ -91,8 +91,8 @@ bool VantrelLabel::tap(float x, float y, const Rect& local, const LayoutContext&
   return true;
 }
 
-std::uint8_t VantrelLabel::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
-  return on_tap && local.contains(x, y) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+CursorKind VantrelLabel::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
+  return on_tap && local.contains(x, y) ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_label

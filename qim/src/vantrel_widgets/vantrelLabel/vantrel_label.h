@@ -53,7 +53,7 @@ class VantrelLabel final : public VantrelWidget {
   std::optional<OwnShift> take_own_shift() override;
   std::optional<float> intrinsic_width(const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
 
   /// The text after truncation.
   std::string shown() const { return shown_text(text, truncation, truncation_count, ellipsis); }

@@ -108,7 +108,7 @@ class VantrelListView final : public VantrelWidget {
   bool take_redraw_request() override;
   std::optional<LayoutCallback> take_layout_callback() override;
   bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_step(delta, ctx); }
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override { return 0; }
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override { return CursorKind::Arrow; }
 
   /// The clock the scroll step reads; tests install their own.
   std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };

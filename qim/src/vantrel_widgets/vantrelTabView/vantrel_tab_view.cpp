@@ -90,9 +90,9 @@ bool VantrelTabView::tap(float x, float y, const Rect& local, const LayoutContex
   return true;
 }
 
-std::uint8_t VantrelTabView::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+CursorKind VantrelTabView::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const auto k = tab_at(x, y, local, ctx);
-  return k && tabs[*k].enabled ? 1 : 0;
+  return k && tabs[*k].enabled ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 std::optional<std::vector<ChildPlacement>> VantrelTabView::arrange_children(const Rect& local,

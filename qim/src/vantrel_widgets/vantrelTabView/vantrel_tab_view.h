@@ -74,7 +74,7 @@ class VantrelTabView final : public VantrelWidget {
   std::optional<float> height_from_children(const std::vector<ChildLayout>& children, const LayoutContext& ctx) override;
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
 
  private:
   /// Eased progress of the running switch; none when no switch runs or it is over.

@@ -1,12 +1,10 @@
 #include "vantrel_widgets/vantrelTextInput/selection_report.h"
 
-#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
-
 namespace qim::vantrel_widgets::vantrel_text_input {
 
-std::vector<std::uint8_t> offered_commands(bool has_selection, bool copyable, bool editable, bool has_text) {
-  std::vector<std::uint8_t> out;
-  auto offer = [&](TextCommand c) { out.push_back(static_cast<std::uint8_t>(c)); };
+std::vector<TextCommand> offered_commands(bool has_selection, bool copyable, bool editable, bool has_text) {
+  std::vector<TextCommand> out;
+  auto offer = [&](TextCommand c) { out.push_back(c); };
   if (has_selection && copyable) offer(TextCommand::Copy);
   if (has_selection && copyable && editable) offer(TextCommand::Cut);
   if (editable) offer(TextCommand::Paste);

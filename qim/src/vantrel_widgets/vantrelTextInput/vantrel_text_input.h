@@ -35,8 +35,7 @@ namespace qim::vantrel_widgets::vantrel_text_input {
 
 using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
 
-/// Commands shared with the text selection menu.
-enum class TextCommand : std::uint8_t { Copy = 0, Cut = 1, Paste = 2, SelectAll = 3, ClearSelection = 4 };
+using vantrel_widgets::TextCommand;
 
 enum class IconAction : std::uint8_t { Tap = 0, HoldToReveal = 1, ToggleReveal = 2 };
 
@@ -144,7 +143,7 @@ class VantrelTextInput final : public VantrelWidget {
   std::optional<Instant> next_deadline() const override;
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   TextSelectionSupport text_selection_support() const override { return {true, !read_only, multi_line}; }
-  bool text_command(std::uint8_t command) override;
+  bool text_command(TextCommand command) override;
   bool set_focused(bool value) override;
   bool window_focus_changed(bool value) override;
   bool is_focusable() const override { return true; }
@@ -162,13 +161,13 @@ class VantrelTextInput final : public VantrelWidget {
   bool move_selection_handle(std::uint8_t handle, float x, float y) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+                      PointerButton button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_leave() override;
 
   /// The word (1) or line (2) around `pos`, or the empty range at it (0); none for an empty text.

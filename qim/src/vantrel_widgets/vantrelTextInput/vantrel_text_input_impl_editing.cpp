@@ -248,9 +248,9 @@ bool VantrelTextInput::key_action(KeyAction action) {
   return handled;
 }
 
-bool VantrelTextInput::text_command(std::uint8_t command) {
+bool VantrelTextInput::text_command(TextCommand command) {
   bool done = false;
-  switch (static_cast<TextCommand>(command)) {
+  switch (command) {
     case TextCommand::Copy: done = copy_selection(); break;
     case TextCommand::Cut: done = cut_selection(); break;
     case TextCommand::Paste: done = paste(); break;

@@ -207,22 +207,22 @@ bool VantrelTextInput::pointer_leave() {
   return changed_now;
 }
 
-std::uint8_t VantrelTextInput::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  if (on_icon(x, y, local, ctx)) return 1;
-  return local.contains(x, y) && !read_only ? 2 : 0;
+CursorKind VantrelTextInput::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (on_icon(x, y, local, ctx)) return CursorKind::Hand;
+  return local.contains(x, y) && !read_only ? CursorKind::Text : CursorKind::Arrow;
 }
 
-bool VantrelTextInput::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool VantrelTextInput::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return pointer_down(x, y, local, ctx);
 }
 bool VantrelTextInput::button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) {
   return pointer_moved(x, y, local, ctx);
 }
 bool VantrelTextInput::button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                                      std::uint8_t) {
+                                      PointerButton) {
   return pointer_moved(x, y, local, ctx);
 }
-bool VantrelTextInput::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool VantrelTextInput::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return pointer_up(x, y, local, ctx);
 }
 

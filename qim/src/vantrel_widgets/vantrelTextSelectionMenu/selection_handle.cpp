@@ -49,12 +49,12 @@ bool VantrelTextSelectionHandleWidget::pointer_down(float x, float y, const Rect
 }
 
 bool VantrelTextSelectionHandleWidget::button_down(float x, float y, const Rect& local, const LayoutContext& ctx,
-                                                   std::uint8_t) {
+                                                   PointerButton) {
   return pointer_down(x, y, local, ctx);
 }
 
 bool VantrelTextSelectionHandleWidget::button_dragged(float window_x, float window_y, float, float, const Rect&,
-                                                      const LayoutContext&, std::uint8_t) {
+                                                      const LayoutContext&, PointerButton) {
   if (!dragging) return false;
   const auto index = static_cast<std::uint8_t>(end);
   if (deferred_moves) {
@@ -74,7 +74,7 @@ bool VantrelTextSelectionHandleWidget::release() {
 
 bool VantrelTextSelectionHandleWidget::pointer_up(float, float, const Rect&, const LayoutContext&) { return release(); }
 
-bool VantrelTextSelectionHandleWidget::button_up(float, float, const Rect&, const LayoutContext&, std::uint8_t) {
+bool VantrelTextSelectionHandleWidget::button_up(float, float, const Rect&, const LayoutContext&, PointerButton) {
   return release();
 }
 

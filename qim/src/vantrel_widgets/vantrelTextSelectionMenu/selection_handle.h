@@ -50,12 +50,12 @@ class VantrelTextSelectionHandleWidget final : public VantrelWidget {
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<DragTarget> take_drag_target() override { return std::exchange(pending, std::nullopt); }
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override { return 2; }
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override { return CursorKind::Text; }
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
+                      PointerButton button) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_leave() override;
 
  private:

@@ -18,7 +18,7 @@ constexpr float kDisabledAlpha = 0.45f;
 
 VantrelTextSelectionMenu::VantrelTextSelectionMenu(std::vector<TextSelectionMenuItem> menu_items,
                                                    std::vector<float> widths,
-                                                   std::function<void(std::uint8_t)> select)
+                                                   std::function<void(std::optional<TextCommand>)> select)
     : items(std::move(menu_items)), item_widths(std::move(widths)), on_select(std::move(select)) {
   if (item_widths.size() != items.size()) item_widths.clear();
   const auto t = vantrel_theme::theme();
@@ -85,7 +85,7 @@ bool VantrelTextSelectionMenu::tap(float x, float y, const Rect& local, const La
   if (std::exchange(swallow_next_tap, false)) return true;  // the release already acted
   const auto i = hit(x, y, local);
   if (!i) return false;
-  if (on_select) on_select(items[*i].action);
+  if (on_select) on_select(items[*i].command);
   return true;
 }
 
@@ -96,7 +96,7 @@ bool VantrelTextSelectionMenu::pointer_down(float x, float y, const Rect& local,
 }
 
 bool VantrelTextSelectionMenu::button_down(float x, float y, const Rect& local, const LayoutContext& ctx,
-                                           std::uint8_t) {
+                                           PointerButton) {
   return pointer_down(x, y, local, ctx);
 }
 
@@ -113,7 +113,7 @@ bool VantrelTextSelectionMenu::button_moved(float x, float y, const Rect& local,
 }
 
 bool VantrelTextSelectionMenu::button_dragged(float, float, float x, float y, const Rect& local,
-                                              const LayoutContext& ctx, std::uint8_t) {
+                                              const LayoutContext& ctx, PointerButton) {
   return pointer_moved(x, y, local, ctx);
 }
 
@@ -131,12 +131,12 @@ bool VantrelTextSelectionMenu::pointer_up(float x, float y, const Rect& local, c
   const auto h = hit(x, y, local);
   if (!pressed || h != pressed) return false;
   swallow_next_tap = true;
-  if (on_select) on_select(items[*h].action);
+  if (on_select) on_select(items[*h].command);
   return true;
 }
 
 bool VantrelTextSelectionMenu::button_up(float x, float y, const Rect& local, const LayoutContext& ctx,
-                                         std::uint8_t) {
+                                         PointerButton) {
   return pointer_up(x, y, local, ctx);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The toolbar of the selection overlay: a row of text actions ("Copy", "Cut",
 // "Paste", "Select All", "More") in a rounded bar. Choosing an item calls the
-// select callback with its action code; the toolbar never edits text itself.
+// select callback with its command; the toolbar never edits text itself.
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +17,7 @@ namespace qim::vantrel_widgets::vantrel_text_selection_menu {
 struct TextSelectionMenuItem {
   std::string label;
   bool enabled = true;
-  std::uint8_t action = 0;  // text command code; 5 opens the overflow ("More")
+  std::optional<TextCommand> command;  // none: "More", which opens the overflow
 };
 
 class VantrelTextSelectionMenu final : public VantrelWidget {
@@ -28,12 +28,12 @@ class VantrelTextSelectionMenu final : public VantrelWidget {
 
   /// Styled from the current theme; `widths` (logical px) are dropped unless there is one per item.
   VantrelTextSelectionMenu(std::vector<TextSelectionMenuItem> items, std::vector<float> widths,
-                           std::function<void(std::uint8_t)> on_select);
+                           std::function<void(std::optional<TextCommand>)> on_select);
 
   std::optional<std::size_t> pressed_item, hovered_item;
   std::vector<TextSelectionMenuItem> items;
   std::vector<float> item_widths;
-  std::function<void(std::uint8_t)> on_select;
+  std::function<void(std::optional<TextCommand>)> on_select;
   WidgetDecoration decoration;
   Rgba fill{}, highlight{}, separator{};
   std::uint32_t label_colour = 0;
@@ -51,16 +51,16 @@ class VantrelTextSelectionMenu final : public VantrelWidget {
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
+                      PointerButton button) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override { return 1; }
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override { return CursorKind::Hand; }
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_leave() override;
 };
 

@@ -38,7 +38,7 @@ bool VantrelWindowFrameRegion::pointer_down(float x, float y, const Rect& local,
   return true;
 }
 
-bool VantrelWindowFrameRegion::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool VantrelWindowFrameRegion::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return pointer_down(x, y, local, ctx);
 }
 

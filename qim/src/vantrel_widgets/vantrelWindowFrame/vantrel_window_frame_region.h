@@ -19,7 +19,7 @@ class VantrelWindowFrameRegion final : public VantrelWidget {
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
 
   VantrelWindowFrameRegion(vantrel_app::WindowCommand command, CursorKind hover, std::unique_ptr<VantrelWidget> inner = {})
-      : inner(std::move(inner)), command(command), hover_code(static_cast<std::uint8_t>(hover)) {}
+      : inner(std::move(inner)), command(command), hover_cursor(hover) {}
   /// The caption: drags move the window; `caption` (unmounted) is drawn in its place.
   static std::unique_ptr<VantrelWindowFrameRegion> caption(std::unique_ptr<VantrelWidget> caption);
   /// A border or corner that resizes the window from `edge`, with the matching resize cursor.
@@ -27,7 +27,7 @@ class VantrelWindowFrameRegion final : public VantrelWidget {
 
   std::unique_ptr<VantrelWidget> inner;
   vantrel_app::WindowCommand command;
-  std::uint8_t hover_code = 0;
+  CursorKind hover_cursor = CursorKind::Arrow;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Container; }
@@ -37,8 +37,8 @@ class VantrelWindowFrameRegion final : public VantrelWidget {
     return inner ? inner->repaint_on_viewport_change() : ViewportChange{};
   }
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
-  std::uint8_t pointer_hover(float, float, const Rect&, const LayoutContext&) override { return hover_code; }
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
+  CursorKind pointer_hover(float, float, const Rect&, const LayoutContext&) override { return hover_cursor; }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_window_frame_region

@@ -67,15 +67,15 @@ class VantrelWowLogo final : public VantrelWidget {
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return hover_update(x, y, local, ctx);
   }
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) override {
     return pointer_down(x, y, local, ctx);
   }
-  bool button_up(float, float, const Rect&, const LayoutContext&, std::uint8_t) override { return clear(); }
+  bool button_up(float, float, const Rect&, const LayoutContext&, PointerButton) override { return clear(); }
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return drag(x, y, local, ctx);
   }
   bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
+                      PointerButton) override {
     return drag(x, y, local, ctx);
   }
   bool pointer_leave() override { return leave(); }

@@ -11,17 +11,17 @@ namespace qim::vantrel_widgets {
 /// A widget that treats every mouse button as the primary pointer.
 class AnyButtonAsPointer : public VantrelWidget {
  public:
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) override {
     return pointer_down(x, y, local, ctx);
   }
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return pointer_moved(x, y, local, ctx);
   }
   bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
+                      PointerButton) override {
     return pointer_moved(x, y, local, ctx);
   }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) override {
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) override {
     return pointer_up(x, y, local, ctx);
   }
 };
@@ -39,8 +39,8 @@ class PressableLeaf : public AnyButtonAsPointer {
     return m_press.hover(local.contains(x, y));
   }
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return m_press.cancel(); }
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext&) override {
-    return local.contains(x, y) ? 1 : 0;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext&) override {
+    return local.contains(x, y) ? CursorKind::Hand : CursorKind::Arrow;
   }
   /// Not consumed, so that the controller's tap follows.
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext&) override {

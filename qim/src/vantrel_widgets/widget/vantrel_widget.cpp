@@ -32,14 +32,14 @@ bool VantrelWidget::long_press(float, float, const Rect&, const LayoutContext&) 
 bool VantrelWidget::pointer_down(float, float, const Rect&, const LayoutContext&) { return false; }
 bool VantrelWidget::pointer_moved(float, float, const Rect&, const LayoutContext&) { return false; }
 bool VantrelWidget::hover_moved(float, float, const Rect&, const LayoutContext&) { return false; }
-std::uint8_t VantrelWidget::pointer_hover(float, float, const Rect&, const LayoutContext&) { return 0; }
+CursorKind VantrelWidget::pointer_hover(float, float, const Rect&, const LayoutContext&) { return CursorKind::Arrow; }
 bool VantrelWidget::pointer_up(float, float, const Rect&, const LayoutContext&) { return false; }
-bool VantrelWidget::button_down(float, float, const Rect&, const LayoutContext&, std::uint8_t) { return false; }
+bool VantrelWidget::button_down(float, float, const Rect&, const LayoutContext&, PointerButton) { return false; }
 bool VantrelWidget::button_moved(float, float, const Rect&, const LayoutContext&) { return false; }
-bool VantrelWidget::button_dragged(float, float, float, float, const Rect&, const LayoutContext&, std::uint8_t) {
+bool VantrelWidget::button_dragged(float, float, float, float, const Rect&, const LayoutContext&, PointerButton) {
   return false;
 }
-bool VantrelWidget::button_up(float, float, const Rect&, const LayoutContext&, std::uint8_t) { return false; }
+bool VantrelWidget::button_up(float, float, const Rect&, const LayoutContext&, PointerButton) { return false; }
 bool VantrelWidget::key_event(KeyAction, bool, KeyModifiers) { return false; }
 bool VantrelWidget::ime_preedit(std::string_view, std::optional<std::pair<std::size_t, std::size_t>>) { return false; }
 

@@ -109,7 +109,7 @@ class VantrelWidget {
   virtual TextSelectionSupport text_selection_support() const { return {}; }
   virtual std::optional<SelectionInfo> selection_info(const Rect& local, const LayoutContext& ctx) const;
   virtual bool long_press(float x, float y, const Rect& local, const LayoutContext& ctx);
-  virtual bool text_command(std::uint8_t command) { (void)command; return false; }
+  virtual bool text_command(TextCommand command) { (void)command; return false; }
   virtual bool move_selection_handle(std::uint8_t handle, float x, float y) { (void)handle, (void)x, (void)y; return false; }
   virtual std::optional<DragTarget> take_drag_target() { return std::nullopt; }
   virtual bool press_hint() const { return false; }
@@ -120,14 +120,14 @@ class VantrelWidget {
   virtual bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx);
   virtual bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx);
   virtual bool pointer_cancel(const Rect& local, const LayoutContext& ctx) { (void)local, (void)ctx; return false; }
-  /// The cursor for the point (CursorKind as a byte).
-  virtual std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx);
+  /// The cursor for the point.
+  virtual CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx);
   virtual bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx);
-  virtual bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button);
+  virtual bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button);
   virtual bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx);
   virtual bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local,
-                              const LayoutContext& ctx, std::uint8_t button);
-  virtual bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button);
+                              const LayoutContext& ctx, PointerButton button);
+  virtual bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button);
   virtual bool pointer_leave() { return false; }
 
   // ---- focus and keyboard ----

@@ -100,13 +100,23 @@ struct TextSelectionSupport {
   bool selectable = false, editable = false, multi_line = false;
 };
 
+/// Editing commands of the text selection menu, given to the focused text widget.
+enum class TextCommand : std::uint8_t { Copy = 0, Cut = 1, Paste = 2, SelectAll = 3, ClearSelection = 4 };
+
+/// The command a byte names, for commands that crossed a queue as bytes;
+/// nothing for a byte that names none.
+constexpr std::optional<TextCommand> text_command_from_byte(std::uint8_t byte) {
+  if (byte > static_cast<std::uint8_t>(TextCommand::ClearSelection)) return std::nullopt;
+  return static_cast<TextCommand>(byte);
+}
+
 /// A text widget's report to the selection handles and menu, in local coordinates.
 struct SelectionInfo {
   bool has_selection = false;
   std::uint64_t range_start = 0, range_end = 0;
   std::string selected_text;
   std::vector<Rect> rects;
-  std::vector<std::uint8_t> commands;
+  std::vector<TextCommand> commands;
   std::optional<Rect> caret_box, anchor_box, focus_box, bounds;
 };
 
@@ -129,7 +139,11 @@ struct KeyModifiers {
   bool shift = false, ctrl = false, alt = false, repeat = false;
 };
 
-/// Cursor shapes as one byte.
+/// The mouse button a press, drag or release is made with; a touch counts as
+/// the primary button.
+enum class PointerButton : std::uint8_t { Primary = 0, Middle = 1 };
+
+/// Cursor shapes.
 enum class CursorKind : std::uint8_t {
   Arrow = 0, Hand, Text, Crosshair, ResizeEastWest, ResizeNorthSouth, ResizeNwSe, ResizeNeSw,
 };

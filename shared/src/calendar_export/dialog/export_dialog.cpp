@@ -28,11 +28,17 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;
 constexpr float kFormHeight = 360.0f;
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+// The input buttons take the language as its index in the text table.
+std::uint8_t language_byte(languages::Language language) {
+  return static_cast<std::uint8_t>(languages::language_index(language));
+}
+
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -44,13 +50,13 @@ bool visible_id(const std::string& id, const db::CalendarHandle& store) {
 }
 
 std::string colour_text(const db::CalendarRow& row, const db::CalendarHandle& store) {
-  const std::string& stored = row.size() > 7 ? row[7] : std::string();
+  const std::string& stored = row.size() > calendar_column::colour ? row[calendar_column::colour] : std::string();
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(stored)) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (*rgb)[0], (*rgb)[1], (*rgb)[2]);
     return buffer;
   }
-  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[0]);
+  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[calendar_column::id]);
   if (!linear) return stored;
   auto encode = [](float c) {
     c = std::clamp(c, 0.0f, 1.0f);
@@ -66,7 +72,7 @@ void set_flag(const std::shared_ptr<std::atomic<bool>>& flag, bool value) {
   if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
 }
 
-dlg::DialogContent message_content(std::string title, std::string body, std::uint8_t language) {
+dlg::DialogContent message_content(std::string title, std::string body, languages::Language language) {
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
@@ -81,7 +87,7 @@ dlg::DialogContent message_content(std::string title, std::string body, std::uin
 }
 
 void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> status,
-                        client_task::TaskResult<ExportOutcome> result, std::uint8_t language) {
+                        client_task::TaskResult<ExportOutcome> result, languages::Language language) {
   rt::overlay_post_completion(overlay, [status, result = std::move(result), language](rt::OverlayHandle& handle) {
     if (status) rt::overlay_close(handle, *status);
     if (!result) {
@@ -105,7 +111,7 @@ void close_export_dialogs(const OverlayHandle& overlay, std::optional<OverlayId>
 
 std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportDialogState>& state, bool through,
                                                    const OverlayHandle& overlay) {
-  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(state->language).with_overlay(overlay));
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
   field->date_label = through ? "Through (inclusive)" : "From";
@@ -124,9 +130,9 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
 
 void add_export_select_field(vc::VantrelController& c, WidgetId column, const std::string& caption,
                              std::vector<ib::InputOption> options, const vw::FieldBinding& binding,
-                             const OverlayHandle& overlay, std::uint8_t language) {
+                             const OverlayHandle& overlay, languages::Language language) {
   auto select = std::make_unique<ib::VantrelInputButton>(
-      ib::VantrelInputButton().localize_to(language).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+      ib::VantrelInputButton().localize_to(language_byte(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
   vc::LayoutProps props;
   props.min_height = props.max_height = 56.0f;
   vc::controller_insert_child(c, column, {}, props, std::move(select));
@@ -183,7 +189,7 @@ void export_calendars_sort(std::vector<ExportCalendar>& calendars) {
   });
 }
 
-std::string format_long_date(int y, unsigned m, unsigned d, std::uint8_t language) {
+std::string format_long_date(int y, unsigned m, unsigned d, languages::Language language) {
   const Date date{year{y}, month{m}, day{d}};
   if (!date.ok()) {
     char buffer[32];
@@ -206,8 +212,10 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
                                                     const std::vector<ExportExternalCalendar>& external) {
   std::vector<ExportCalendar> out;
   for (const db::CalendarRow& row : store.calendar_rows()) {
-    if (row.empty() || !visible_id(row[0], store)) continue;
-    out.push_back({row[0], row.size() > 5 ? row[5] : std::string(), colour_text(row, store)});
+    if (row.empty() || !visible_id(row[calendar_column::id], store)) continue;
+    out.push_back({row[calendar_column::id],
+                   row.size() > calendar_column::name ? row[calendar_column::name] : std::string(),
+                   colour_text(row, store)});
   }
   for (const auto& e : external)
     if (visible_id(e.id, store)) out.push_back({e.id, e.name, e.colour});
@@ -215,13 +223,13 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
   return out;
 }
 
-OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, std::uint8_t language) {
+OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, languages::Language language) {
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), message_content(text(language, 17, 1), body, language));
 }
 
 std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
   if (!inputs.session || !inputs.store) return nullptr;
-  const std::uint8_t language = inputs.language;
+  const languages::Language language = inputs.language;
   std::vector<ExportExternalCalendar> all_external;
   if (inputs.external_calendars) {
     auto listed = inputs.external_calendars();

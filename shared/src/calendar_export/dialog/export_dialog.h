@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendar_export/dialog/export_dialog_state.h"
+#include "languages/language.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::calendar_export {
@@ -17,7 +18,7 @@ namespace qim_app_shared::calendar_export {
 /// Stable: by name, then id, both byte by byte.
 void export_calendars_sort(std::vector<ExportCalendar>& calendars);
 /// "Saturday, 1 March 2025" in the UI language; "2025-02-30" style when the date is invalid.
-std::string format_long_date(int year, unsigned month, unsigned day, std::uint8_t language);
+std::string format_long_date(int year, unsigned month, unsigned day, languages::Language language);
 /// The first and last day of `today`'s month.
 std::pair<Date, Date> default_export_range(const Date& today);
 /// The visible calendars of the store and the visible external ones, sorted.
@@ -25,12 +26,12 @@ std::vector<ExportCalendar> export_calendar_choices(const qim::vantrel_widgets::
                                                     const std::vector<ExportExternalCalendar>& external);
 
 /// The export's message dialog: "Export calendars to PDF", `text`, "Close".
-OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& text, std::uint8_t language);
+OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& text, languages::Language language);
 
 /// What opening the dialog reads.
 struct ExportDialogInputs {
   std::optional<core::kd_core::SessionSnapshot> session;  // none: nobody signed in
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
   const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
   /// The account's external calendars (all of them; visibility is tested here).
   std::function<qim::Result<std::vector<ExportExternalCalendar>>()> external_calendars;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar_export/export_task.h"
+#include "languages/language.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 
@@ -25,7 +26,7 @@ struct ExportDialogState {
   Date start;
   Date end;
   Zone time_zone = nullptr;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
   std::shared_ptr<ExportSlot> slot = std::make_shared<ExportSlot>();
   qim::vantrel_widgets::FieldBinding layout;
   qim::vantrel_widgets::FieldBinding box_style;

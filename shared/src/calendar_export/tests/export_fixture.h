@@ -16,7 +16,7 @@ inline ExportOptions options_for(Date start, Date end, ExportLayout layout) {
   o.start = start;
   o.end = end;
   o.layout = layout;
-  o.language = 23;  // English
+  o.language = languages::Language::en;
   return o;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 namespace kc = kd_core;
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -51,12 +51,12 @@ void account_settings_pages_left(AccountCells& cells) {
   cells.settings->attempted_for.clear();
 }
 
-std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language) {
+std::string deletion_message(std::int64_t deadline_ms, languages::Language language) {
   const auto deadline = deadline_text(deadline_ms, language);
   return text(language, 5, 22) + deadline.value_or(text(language, 5, 61)) + text(language, 5, 43);
 }
 
-AccountTaskOutcome apply_account_task_result(AccountCells& cells, std::uint8_t language) {
+AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Language language) {
   auto result = cells.slot->take_result();
   if (!result) return {};
   if (!*result) return {.notice = AccountNotice{text(language, 5, 1), result->error()}};

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/account_settings/account_task.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::core::account_settings {
 
@@ -60,9 +61,9 @@ struct AccountTaskOutcome {
 };
 
 /// Takes the slot's result and applies it; nothing to do without one.
-AccountTaskOutcome apply_account_task_result(AccountCells& cells, std::uint8_t language);
+AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Language language);
 
 /// The "Account Deletion Scheduled" message for the deadline.
-std::string deletion_message(std::int64_t deadline_ms, std::uint8_t language);
+std::string deletion_message(std::int64_t deadline_ms, languages::Language language);
 
 }  // namespace qim_app_shared::core::account_settings

@@ -17,7 +17,7 @@ using namespace std::chrono;
 constexpr std::int64_t kMaxSeconds = 253402300799;    // 9999-12-31 23:59:59
 constexpr std::int64_t kMinSeconds = -62135596800;    // 0001-01-01 00:00:00
 
-std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, std::uint8_t language,
+std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, languages::Language language,
                                   const char* between) {
   // Floor division, so instants before 1970 round towards the past.
   std::int64_t seconds = ms / 1000;
@@ -50,13 +50,13 @@ const date::time_zone* find_zone(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> deadline_text(std::int64_t ms, std::uint8_t language) {
+std::optional<std::string> deadline_text(std::int64_t ms, languages::Language language) {
   auto text = format(ms, 0, language, " \u00b7 ");
   if (!text) return std::nullopt;
   return *text + " UTC";
 }
 
-std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, std::uint8_t language) {
+std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, languages::Language language) {
   if (zone) {
     if (const auto* tz = find_zone(*zone)) {
       std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::core::account_settings {
 
 /// "01 Jan 2026 · 00:00 UTC"; nothing outside the date range.
-std::optional<std::string> deadline_text(std::int64_t ms, std::uint8_t language);
+std::optional<std::string> deadline_text(std::int64_t ms, languages::Language language);
 /// "01 Jan 1970 00:00 (UTC)", or in `zone` when it names a known zone
 /// ("… (Europe/Paris)"); "Unknown" outside the date range.
-std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, std::uint8_t language);
+std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, languages::Language language);
 
 }  // namespace qim_app_shared::core::account_settings

@@ -1,22 +1,27 @@
 #include "core/calendar_management/calendar_row_readers.h"
 
 #include "core/horlane/text.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::calendar_management {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 using horlane::trim;
 
 bool calendar_row_is_primary(const horlane::CalendarRow& row) {
-  if (row.size() < 9) return false;
-  const std::string flag = horlane::ascii_lower(trim(row[8]));
+  if (row.size() <= calendar_column::primary) return false;
+  const std::string flag = horlane::ascii_lower(trim(row[calendar_column::primary]));
   return flag == "true" || flag == "yes" || flag == "1";
 }
 
 std::string calendar_owner_label(const horlane::CalendarRow& row) {
   std::string label(trim(horlane::calendar_row_extra_text(row)));
-  if (label.empty()) label = std::string(trim(calendar_row_column(row, 4)));
+  if (label.empty()) label = std::string(trim(calendar_row_column(row, calendar_column::owner)));
   if (label.empty()) return "Unknown owner";
-  if (horlane::equals_ignore_ascii_case(trim(calendar_row_column(row, 3)), "group")) label += " [Group]";
+  if (horlane::equals_ignore_ascii_case(trim(calendar_row_column(row, calendar_column::kind)), "group")) {
+    label += " [Group]";
+  }
   return label;
 }
 

@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/horlane/text.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 using nlohmann::json;
 
@@ -67,8 +70,8 @@ std::optional<CalendarTextPolicy> text_policy_shortcut(std::string_view name) {
 }
 
 CalendarTextPolicy parse_calendar_text_policy(const horlane::CalendarRow& row) {
-  if (row.size() < 15 || trim(row[14]).empty()) return {};
-  const json parsed = json::parse(row[14], nullptr, false);
+  if (row.size() <= calendar_column::text_policy || trim(row[calendar_column::text_policy]).empty()) return {};
+  const json parsed = json::parse(row[calendar_column::text_policy], nullptr, false);
   if (parsed.is_discarded()) return {};
   const json* value = &parsed;
   if (parsed.is_object()) {

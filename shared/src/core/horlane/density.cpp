@@ -9,6 +9,14 @@ namespace {
 constexpr std::string_view kMismatch = "density response window/version mismatch";
 constexpr std::string_view kBounds = "invalid density run bounds";
 
+// A row of a density reply: one run of equal days.
+namespace run_column {
+inline constexpr std::size_t start = 0;
+inline constexpr std::size_t length = 1;
+inline constexpr std::size_t count = 2;
+inline constexpr std::size_t all_day = 3;
+}  // namespace run_column
+
 bool is_density_role(std::string_view role) {
   return role == "owner" || role == "admin" || role == "writer" || role == "reader" ||
          role == "freebusy";
@@ -41,13 +49,13 @@ qim::Result<std::vector<DensityRun>> read_runs(const Rows& rows, std::int64_t sp
   std::uint32_t cursor = 0;
   for (const auto& row : rows) {
     if (row.size() != 4) return refuse("invalid density run");
-    const RunField start = read_run_field(row[0], UINT16_MAX);
+    const RunField start = read_run_field(row[run_column::start], UINT16_MAX);
     if (start.error) return refuse(*start.error);
-    const RunField length = read_run_field(row[1], UINT16_MAX);
+    const RunField length = read_run_field(row[run_column::length], UINT16_MAX);
     if (length.error) return refuse(*length.error);
-    const RunField count = read_run_field(row[2], UINT32_MAX);
+    const RunField count = read_run_field(row[run_column::count], UINT32_MAX);
     if (count.error) return refuse(*count.error);
-    const RunField flag = read_run_field(row[3], UINT8_MAX);
+    const RunField flag = read_run_field(row[run_column::all_day], UINT8_MAX);
     if (flag.error) return refuse(*flag.error);
 
     if (start.value < cursor || length.value < 1 || count.value < 1) return refuse(kBounds);

@@ -3,11 +3,37 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
 namespace qim_app_shared::core::horlane {
 namespace {
 
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+
+// The narrower layouts the service has sent keep the tail of the 23-column
+// layout elsewhere: 21 columns end with flag, count and name ...
+namespace layout21_column {
+inline constexpr std::size_t sharing_flag = 18;
+inline constexpr std::size_t sharing_count = 19;
+inline constexpr std::size_t owner_name = 20;
+}  // namespace layout21_column
+
+// ... 16 to 20 columns keep them from column 15 (the name from 18 columns on,
+// where column 17 may instead hold a number) ...
+namespace narrow_column {
+inline constexpr std::size_t sharing_flag = 15;
+inline constexpr std::size_t sharing_count = 16;
+inline constexpr std::size_t owner_name = 17;
+}  // namespace narrow_column
+
+// ... and 17 columns end with the two "0"/"1" flags.
+namespace layout17_column {
+inline constexpr std::size_t flag_a = 15;
+inline constexpr std::size_t flag_b = 16;
+}  // namespace layout17_column
+
 std::string_view role_of(const CalendarRow& row) {
-  return row.size() >= 16 ? trim(row[15]) : std::string_view{};
+  return row.size() > calendar_column::role ? trim(row[calendar_column::role]) : std::string_view{};
 }
 
 bool is_signed_integer(std::string_view s) { return read_signed(s).has_value(); }
@@ -24,11 +50,11 @@ OlderLayoutFlags older_layout_flags(const CalendarRow& row) {
   std::string_view a;
   std::string_view b;
   if (row.size() == 20) {
-    a = row[18];
-    b = row[19];
+    a = row[calendar_column::flag_a];
+    b = row[calendar_column::flag_b];
   } else if (row.size() == 17) {
-    a = row[15];
-    b = row[16];
+    a = row[layout17_column::flag_a];
+    b = row[layout17_column::flag_b];
   }
   return {zero_or_one(a), zero_or_one(b)};
 }
@@ -37,13 +63,13 @@ OlderLayoutFlags older_layout_flags(const CalendarRow& row) {
 
 std::string calendar_row_extra_text(const CalendarRow& row) {
   const std::size_t c = row.size();
-  if (c >= 23) return row[22];
-  if (c == 21) return row[20];
+  if (c >= 23) return row[calendar_column::owner_name];
+  if (c == 21) return row[layout21_column::owner_name];
   if (c < 18) return {};
   // Column 17 of these layouts held either the display name or a number the
   // service later moved elsewhere; a number is not a name.
-  if (is_signed_integer(trim(row[17]))) return {};
-  return row[17];
+  if (is_signed_integer(trim(row[narrow_column::owner_name]))) return {};
+  return row[narrow_column::owner_name];
 }
 
 std::uint64_t calendar_row_count(const CalendarRow& row) {
@@ -51,12 +77,12 @@ std::uint64_t calendar_row_count(const CalendarRow& row) {
   std::string_view text;
   if (equals_ignore_ascii_case(role_of(row), "owner")) {
     if (c >= 23) {
-      text = row[21];
+      text = row[calendar_column::sharing_count];
     } else if (c == 21) {
-      text = row[19];
+      text = row[layout21_column::sharing_count];
     }
-  } else if (c >= 17 && c <= 20 && equals_ignore_ascii_case(trim(row[3]), "user")) {
-    text = row[16];
+  } else if (c >= 17 && c <= 20 && equals_ignore_ascii_case(trim(row[calendar_column::kind]), "user")) {
+    text = row[narrow_column::sharing_count];
   }
   return read_unsigned(trim(text)).value_or(0);
 }
@@ -66,12 +92,12 @@ bool calendar_row_bool_flag(const CalendarRow& row) {
   std::string_view text;
   if (equals_ignore_ascii_case(role_of(row), "owner")) {
     if (c >= 23) {
-      text = row[20];
+      text = row[calendar_column::sharing_flag];
     } else if (c == 21) {
-      text = row[18];
+      text = row[layout21_column::sharing_flag];
     }
   } else if (c >= 16 && c <= 20) {
-    text = row[15];
+    text = row[narrow_column::sharing_flag];
   }
   const std::string lowered = ascii_lower(trim(text));
   if (lowered == "true" || lowered == "yes" || lowered == "1") return true;
@@ -86,14 +112,14 @@ CalendarRow normalize_calendar_row(const CalendarRow& row) {
   OlderLayoutFlags flags = older_layout_flags(row);
   CalendarRow out = row;
   out.resize(kCalendarRowColumns);
-  out[15] = "owner";
-  out[16].clear();
-  out[17].clear();
-  out[18] = std::move(flags.a);
-  out[19] = std::move(flags.b);
-  out[20] = flag ? "1" : "0";
-  out[21] = decimal(count);
-  out[22] = std::move(extra);
+  out[calendar_column::role] = "owner";
+  out[calendar_column::sharing_label].clear();
+  out[calendar_column::sync_number].clear();
+  out[calendar_column::flag_a] = std::move(flags.a);
+  out[calendar_column::flag_b] = std::move(flags.b);
+  out[calendar_column::sharing_flag] = flag ? "1" : "0";
+  out[calendar_column::sharing_count] = decimal(count);
+  out[calendar_column::owner_name] = std::move(extra);
   return out;
 }
 
@@ -103,10 +129,10 @@ CalendarRow normalize_shared_calendar_row(const CalendarRow& row) {
   OlderLayoutFlags flags = older_layout_flags(row);
   CalendarRow out = row;
   out.resize(kCalendarRowColumns);
-  out[17].clear();
-  out[18] = std::move(flags.a);
-  out[19] = std::move(flags.b);
-  out[22] = std::move(extra);
+  out[calendar_column::sync_number].clear();
+  out[calendar_column::flag_a] = std::move(flags.a);
+  out[calendar_column::flag_b] = std::move(flags.b);
+  out[calendar_column::owner_name] = std::move(extra);
   return out;
 }
 
@@ -155,7 +181,7 @@ std::vector<CalendarRow> CalendarPager::finish() && {
   std::vector<CalendarRow> kept;
   std::unordered_set<std::string> seen;
   for (auto& row : m_rows) {
-    if (row.empty() || !seen.insert(row[0]).second) continue;
+    if (row.empty() || !seen.insert(row[calendar_column::id]).second) continue;
     kept.push_back(std::move(row));
   }
   return kept;
@@ -169,13 +195,13 @@ std::vector<CalendarRow> merge_calendar_rows(const std::vector<CalendarRow>& own
   bool has_empty_row = false;
   for (const auto& row : own) {
     merged.push_back(normalize_calendar_row(row));
-    ids.insert(merged.back()[0]);
+    ids.insert(merged.back()[calendar_column::id]);
   }
   for (const auto& row : shared) {
     if (row.empty()) {
       if (has_empty_row) continue;
       has_empty_row = true;
-    } else if (!ids.insert(row[0]).second) {
+    } else if (!ids.insert(row[calendar_column::id]).second) {
       continue;
     }
     merged.push_back(row);
@@ -187,7 +213,7 @@ std::vector<std::string> free_busy_calendar_ids(const std::vector<CalendarRow>& 
   std::vector<std::string> ids;
   for (const auto& row : shared) {
     if (!equals_ignore_ascii_case(role_of(row), "freebusy")) continue;
-    std::string_view id = trim(row[0]);
+    std::string_view id = trim(row[calendar_column::id]);
     if (!id.empty()) ids.emplace_back(id);
   }
   return ids;

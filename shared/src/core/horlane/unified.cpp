@@ -2,8 +2,12 @@
 
 #include <unordered_map>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
 namespace qim_app_shared::core::horlane {
 namespace {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 const std::string& instance_or_template(const Texts& instance, std::size_t i,
                                         const Texts& templ, std::size_t t) {
@@ -34,19 +38,19 @@ EventRow join_one(const Texts& inst, const Texts& templ) {
   }
 
   EventRow row(kEventRowColumns);
-  row[0] = occurrence_id;
+  row[event_column::id] = occurrence_id;
   for (std::size_t col = 1; col <= 4; ++col) row[col] = text_at(templ, col + 2);
-  row[5] = std::move(kind);
+  row[event_column::kind] = std::move(kind);
   for (std::size_t col = 6; col <= 8; ++col) row[col] = text_at(templ, col + 2);
-  row[9] = text_at(inst, 2);
-  row[10] = text_at(inst, 3);
+  row[event_column::start] = text_at(inst, 2);
+  row[event_column::end] = text_at(inst, 3);
   for (std::size_t col = 11; col <= 18; ++col) row[col] = text_at(templ, col);
-  row[19] = std::move(series_id);
-  row[20] = text_at(inst, 4);
-  row[21] = text_at(inst, 5);
+  row[event_column::series_id] = std::move(series_id);
+  row[event_column::occurrence_detail] = text_at(inst, 4);
+  row[event_column::occurrence_key] = text_at(inst, 5);
   for (std::size_t col = 22; col <= 27; ++col) row[col] = text_at(templ, col - 1);
-  row[30] = instance_or_template(inst, 6, templ, 19);
-  row[31] = instance_or_template(inst, 7, templ, 20);
+  row[event_column::first_date] = instance_or_template(inst, 6, templ, 19);
+  row[event_column::end_date] = instance_or_template(inst, 7, templ, 20);
   // The instance overrides these whenever it is long enough to carry them,
   // even with an empty text.
   for (std::size_t col = 32; col <= 35; ++col) {
@@ -83,17 +87,17 @@ qim::Result<std::vector<EventRow>> join_unified_event_rows(const kd_sockets::ROb
 }
 
 std::int64_t event_row_start_ms(const EventRow& row) {
-  return read_signed(text_at(row, 9)).value_or(0);
+  return read_signed(text_at(row, event_column::start)).value_or(0);
 }
 
 std::int64_t event_row_end_ms(const EventRow& row) {
-  auto end = read_signed(text_at(row, 10));
+  auto end = read_signed(text_at(row, event_column::end));
   return end ? *end : event_row_start_ms(row);
 }
 
 SeriesOrderKey event_row_series_order(const EventRow& row) {
   SeriesOrderKey key;
-  const std::string kind = ascii_lower(trim(text_at(row, 5)));
+  const std::string kind = ascii_lower(trim(text_at(row, event_column::kind)));
   if (kind == "recurrence_master") {
     key.rank = 0;
   } else if (kind == "recurrence_clone") {
@@ -101,8 +105,8 @@ SeriesOrderKey event_row_series_order(const EventRow& row) {
   } else if (kind == "recurrence_exception") {
     key.rank = 2;
   }
-  const std::string_view series_start = trim(text_at(row, 15));
-  key.off_start = series_start.empty() || series_start != trim(text_at(row, 21));
+  const std::string_view series_start = trim(text_at(row, event_column::local_start));
+  key.off_start = series_start.empty() || series_start != trim(text_at(row, event_column::occurrence_key));
   key.start = event_row_start_ms(row);
   return key;
 }

@@ -3,6 +3,7 @@
 // texts sent as the first row of "p4" with every sign-in and refresh.
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,11 @@ inline constexpr const char* kDeviceOs = "linux";
 /// reports it; the process goes on).
 qim::Result<DeviceDescriptor> device_descriptor(std::string metadata_json);
 kd_sockets::TextTable device_descriptor_rows(const DeviceDescriptor& descriptor);
+
+/// Columns of the descriptor row that the identity service reads by position.
+namespace device_descriptor_column {
+inline constexpr std::size_t app_version = 5;
+}  // namespace device_descriptor_column
 
 /// The install identifier's file: "tavikcal/device_install_id" in the
 /// user's private application-data folder; fails when no such folder is known.

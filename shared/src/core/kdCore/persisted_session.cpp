@@ -64,10 +64,12 @@ void PersistedSession::save(const SignedInSession& s) {
   auto services = ks::runtime_services();
   if (!services || !services->storage) return;
   if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty()) {
-    (void)services->storage->remove(kSessionKey);
+    // A record that stays behind is incomplete, and loading refuses it.
+    qim::ignore_result(services->storage->remove(kSessionKey));
     return;
   }
-  (void)services->storage->write(kSessionKey, persisted_session_to_json(s));
+  // The stored session only spares a sign-in at the next start; the session in memory goes on.
+  qim::ignore_result(services->storage->write(kSessionKey, persisted_session_to_json(s)));
 }
 
 bool PersistedSession::usable() const {
@@ -119,7 +121,8 @@ qim::Result<std::optional<PersistedSession>> persisted_session_read() {
 
 void stored_session_delete() {
   auto services = ks::runtime_services();
-  if (services && services->storage) (void)services->storage->remove(kSessionKey);
+  // Best effort: the storage has already reported why it failed.
+  if (services && services->storage) qim::ignore_result(services->storage->remove(kSessionKey));
 }
 
 }  // namespace qim_app_shared::core::kd_core

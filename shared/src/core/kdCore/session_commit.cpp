@@ -12,7 +12,8 @@ namespace ks = kd_sockets;
 
 void remove_checkpoint_record() {
   auto services = ks::runtime_services();
-  if (services && services->storage) (void)services->storage->remove(kCheckpointKey);
+  // Best effort: a checkpoint left behind belongs to no session once this one is gone.
+  if (services && services->storage) qim::ignore_result(services->storage->remove(kCheckpointKey));
 }
 
 }  // namespace
@@ -98,7 +99,8 @@ void session_rejected(const std::string& user_uuid, const std::string& session_t
   if (s.user_uuid != user_uuid || s.session_token != session_token) return;
   if (s.checkpoint && !s.checkpoint->refresh_token.empty()) {
     s.checkpoint->progress = CheckpointProgress::VerifiedAwaitingServices;
-    (void)s.checkpoint->save();
+    // The checkpoint in memory carries the progress; the stored copy only helps a restart.
+    qim::ignore_result(s.checkpoint->save());
     s.session_token.clear();
     s.notice = "Email verified. Reconnect Calendar to continue.";
     s.session_stage = SessionStage::ServicesReconnect;

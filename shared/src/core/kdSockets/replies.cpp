@@ -9,7 +9,7 @@
 namespace qim_app_shared::core::kd_sockets {
 namespace {
 
-constexpr int kEnglish = 23;
+constexpr languages::Language kEnglish = languages::Language::en;
 constexpr const char* kGenericEnglish =
     "The request could not be completed. Retry or contact support.";
 
@@ -21,7 +21,7 @@ ResponseTexts g_texts;
 
 // The common codes' English texts, enough to explain failures before the
 // application's full table is installed.
-std::optional<std::string> builtin_message(std::string_view code, int language) {
+std::optional<std::string> builtin_message(std::string_view code, languages::Language language) {
   if (language != kEnglish) return std::nullopt;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTexts = {{
       {"200000", "Request completed successfully."},
@@ -46,7 +46,7 @@ ResponseTexts current_texts() {
   ResponseTexts t = g_texts;
   if (!t.current_language) t.current_language = [] { return kEnglish; };
   if (!t.message) t.message = builtin_message;
-  if (!t.default_message) t.default_message = [](int) { return std::string(kGenericEnglish); };
+  if (!t.default_message) t.default_message = [](languages::Language) { return std::string(kGenericEnglish); };
   return t;
 }
 
@@ -102,7 +102,7 @@ std::string robj_failure_text(const RObj& reply, std::string_view fallback) {
   std::string_view code = trim_unicode(reply.p2);
   if (reply.p1 != "Fail" || !six_digits(code)) return std::string(fallback);
   ResponseTexts texts = current_texts();
-  int language = texts.current_language();
+  const languages::Language language = texts.current_language();
   if (auto message = texts.message(code, language)) return *message;
   std::string generic = texts.default_message(language);
   if (language == kEnglish) return generic + " (code " + std::string(code) + ")";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/kdSockets/robj.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -27,9 +28,9 @@ bool robj_is_session_invalid(const RObj& reply);
 /// services install their table and language; until then English texts of the
 /// common codes are used.
 struct ResponseTexts {
-  std::function<int()> current_language;  // 0..23, 23 = English
-  std::function<std::optional<std::string>(std::string_view code, int language)> message;
-  std::function<std::string(int language)> default_message;
+  std::function<languages::Language()> current_language;
+  std::function<std::optional<std::string>(std::string_view code, languages::Language language)> message;
+  std::function<std::string(languages::Language language)> default_message;
 };
 void set_response_texts(ResponseTexts texts);
 

@@ -10,7 +10,7 @@
 namespace qim_app_shared::core::public_identity {
 namespace {
 
-std::string ui_text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string ui_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 12> kReserved = {"api",     "root",     "
 
 }  // namespace
 
-qim::Result<std::string> validate_profile_text(std::string_view text, std::uint8_t language) {
+qim::Result<std::string> validate_profile_text(std::string_view text, languages::Language language) {
   const std::string_view trimmed = trim_white_space(text);
   std::int32_t i = 0;
   const std::int32_t length = std::int32_t(trimmed.size());
@@ -62,7 +62,7 @@ qim::Result<std::string> validate_profile_text(std::string_view text, std::uint8
   return std::string(trimmed);
 }
 
-qim::Result<std::string> validate_public_handle(std::string_view text, std::uint8_t language) {
+qim::Result<std::string> validate_public_handle(std::string_view text, languages::Language language) {
   std::string_view trimmed = trim_white_space(text);
   if (!trimmed.empty() && trimmed.front() == '@') trimmed.remove_prefix(1);
   std::string handle(trimmed);

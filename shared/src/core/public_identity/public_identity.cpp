@@ -81,11 +81,13 @@ void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity
 }
 
 std::optional<ks::MediaRef> media_ref_from_row(const std::vector<std::string>& row) {
-  if (row.empty() || ks::is_blank(row[0])) return std::nullopt;
+  if (row.empty() || ks::is_blank(row[media_column::url])) return std::nullopt;
   ks::MediaRef ref;
-  ref.url = std::string(ks::trim_unicode(row[0]));
-  ref.token = row.size() > 1 ? row[1] : std::string();
-  ref.token_header = row.size() > 2 && !ks::is_blank(row[2]) ? row[2] : ks::kDefaultTokenHeader;
+  ref.url = std::string(ks::trim_unicode(row[media_column::url]));
+  ref.token = row.size() > media_column::token ? row[media_column::token] : std::string();
+  ref.token_header = row.size() > media_column::token_header && !ks::is_blank(row[media_column::token_header])
+                         ? row[media_column::token_header]
+                         : ks::kDefaultTokenHeader;
   return ref;
 }
 

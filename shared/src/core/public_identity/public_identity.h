@@ -2,6 +2,7 @@
 // The public handle and display name other users see, with the version that
 // guards edits; and what the profile page shows of it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,13 @@ struct ProfilePublicView {
 };
 
 void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity& identity);
+
+/// Columns of a picture or banner row of a profile reply.
+namespace media_column {
+inline constexpr std::size_t url = 0;
+inline constexpr std::size_t token = 1;
+inline constexpr std::size_t token_header = 2;
+}  // namespace media_column
 
 /// A picture or banner row of a profile reply: [url, token, header name].
 std::optional<kd_sockets::MediaRef> media_ref_from_row(const std::vector<std::string>& row);

@@ -47,7 +47,7 @@ qim::Result<std::string> operation_for(const PublicIdentity& current, const Publ
 
 }  // namespace
 
-qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t language) {
+qim::Error public_identity_refresh_error(const qim::Error& failure, languages::Language language) {
   std::string text(languages::translate(language, 20, 133));
   for (auto at = text.find("{error}"); at != std::string::npos; at = text.find("{error}", at + failure.message.size())) {
     text.replace(at, 7, failure.message);
@@ -58,7 +58,7 @@ qim::Error public_identity_refresh_error(const qim::Error& failure, std::uint8_t
 qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& snapshot, const PublicIdentity& loaded,
                                                    const std::string& entered_name,
                                                    const std::optional<std::string>& entered_handle,
-                                                   std::uint8_t language) {
+                                                   languages::Language language) {
   auto name = validate_profile_text(entered_name, language);
   if (!name) return tl::unexpected(name.error());
   std::optional<std::string> handle;
@@ -113,7 +113,8 @@ qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& sn
   auto reply = na::with_session_recovery(std::move(request), snapshot, record->api);
   if (!reply) return tl::unexpected(reply.error());
   auto parsed = public_identity_parse(*reply, record->api, snapshot.user_uuid);
-  if (parsed || reply->p1 == "Fail") (void)services->storage->remove(key);
+  // Best effort: a pending record left behind is sent again and answered the same way.
+  if (parsed || reply->p1 == "Fail") qim::ignore_result(services->storage->remove(key));
   if (!parsed) return tl::unexpected(parsed.error());
   if (record->api == kComplete) {
     if (auto finished = public_identity_finish_complete(snapshot); !finished) {

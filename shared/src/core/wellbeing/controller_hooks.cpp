@@ -44,7 +44,8 @@ void run_window_planner(WellbeingControllerState& state) {
   if (state.window_planner) state.window_planner(state);
 }
 
-void wellbeing_controller_open(const WellbeingPageHandles& handles, std::uint8_t view) {
+void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingView chosen) {
+  const auto view = static_cast<std::uint8_t>(chosen);
   bool habits = false;
   {
     std::lock_guard lock(handles.state->mutex);

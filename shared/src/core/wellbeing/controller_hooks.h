@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/wellbeing/controller_state.h"
+#include "core/wellbeing_choice/wellbeing_choice.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -15,7 +16,7 @@ enum class WellbeingPageKind { Other, Wellbeing, HabitDetail };
 
 /// The host shows the wellbeing page in `view`; a new view of the habits
 /// section is a cold start from the cache.
-void wellbeing_controller_open(const WellbeingPageHandles& handles, std::uint8_t view);
+void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingView view);
 /// A page, section or dialog wants fresh data now.
 void wellbeing_controller_mark_open(WellbeingControllerCell& cell);
 /// The service reported a change made elsewhere: an incremental sync is due.

@@ -66,7 +66,8 @@ void store_detail_window(std::string_view account, std::string_view generation, 
   auto trim = db->prepare(
       "DELETE FROM detail_snapshot WHERE rowid NOT IN (SELECT rowid FROM detail_snapshot ORDER BY rowid DESC "
       "LIMIT " + std::to_string(kKeptDetailWindows) + ")");
-  if (trim) (void)trim->step();
+  // Trimming is housekeeping; the next store trims again.
+  if (trim) qim::ignore_result(trim->step());
 }
 
 void detail_snapshot_read_task(std::shared_ptr<HabitDetailSlot> slot, std::uint64_t slot_generation,

@@ -57,7 +57,8 @@ bool retryable(std::string_view code) {
 void set_unreadable_journal_aside(kd_sockets::SecureStorage& storage, const std::string& owner) {
   auto bytes = storage.read(mutation_journal_key(owner));
   if (!bytes || !*bytes) return;
-  if (storage.write(corrupt_journal_key(owner), **bytes)) (void)storage.remove(mutation_journal_key(owner));
+  // The copy is kept; a journal left in place is set aside again at the next load.
+  if (storage.write(corrupt_journal_key(owner), **bytes)) qim::ignore_result(storage.remove(mutation_journal_key(owner)));
 }
 
 tl::expected<std::optional<MutationJournal>, std::string> load_for(kd_sockets::SecureStorage& storage,

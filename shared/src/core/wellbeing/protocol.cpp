@@ -7,6 +7,7 @@
 
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/json_fields.h"
+#include "core/wellbeing/protocol_columns.h"
 #include "core/wellbeing/text_rules.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -44,46 +45,61 @@ bool lower_hex64(std::string_view t) {
 }
 
 qim::Result<Record> decode_record_row(const TextRow& row) {
+  namespace column = record_column;
   if (row.size() != 8) return malformed();
   Record rec;
-  if (!is_canonical_uuid(row[1]) || !optional_uuid(row[5]) || !optional_date(row[6])) return malformed();
-  auto version = parse_integer_text(row[2]);
+  if (!is_canonical_uuid(row[column::uuid]) || !optional_uuid(row[column::parent_uuid]) ||
+      !optional_date(row[column::date])) {
+    return malformed();
+  }
+  auto version = parse_integer_text(row[column::version]);
   if (!version || *version < 0) return malformed();
-  if (*version > 0 ? !lower_hex64(row[3]) : !row[3].empty()) return malformed();
-  auto deleted = flag_text(row[4]);
+  if (*version > 0 ? !lower_hex64(row[column::revision]) : !row[column::revision].empty()) return malformed();
+  auto deleted = flag_text(row[column::deleted]);
   if (!deleted) return malformed();
-  if (json_text_kind(row[7]) != kd_sockets::JsonReader::Kind::Object) return malformed();
-  rec.kind = row[0];
-  rec.uuid = row[1];
+  if (json_text_kind(row[column::body]) != kd_sockets::JsonReader::Kind::Object) return malformed();
+  rec.kind = row[column::kind];
+  rec.uuid = row[column::uuid];
   rec.version = *version;
-  rec.revision = row[3];
+  rec.revision = row[column::revision];
   rec.deleted = *deleted;
-  rec.parent_uuid = row[5];
-  rec.date = row[6];
-  rec.body = *deleted ? "{}" : row[7];
+  rec.parent_uuid = row[column::parent_uuid];
+  rec.date = row[column::date];
+  rec.body = *deleted ? "{}" : row[column::body];
   return rec;
 }
 
 qim::Result<OperationOutcome> decode_outcome_row(const TextRow& row) {
+  namespace column = outcome_column;
   if (row.size() != 6) return malformed();
-  if (!is_canonical_uuid(row[0]) || !one_of(row[1], kStatuses) || !is_response_code(row[2])) return malformed();
-  auto conflicts = decode_conflicts(row[3]);
-  auto objects = decode_object_refs(row[4]);
-  auto number = parse_integer_text(row[5]);
+  if (!is_canonical_uuid(row[column::operation_uuid]) || !one_of(row[column::status], kStatuses) ||
+      !is_response_code(row[column::code])) {
+    return malformed();
+  }
+  auto conflicts = decode_conflicts(row[column::conflicts]);
+  auto objects = decode_object_refs(row[column::objects]);
+  auto number = parse_integer_text(row[column::number]);
   if (!conflicts || !objects || !number) return malformed();
-  return OperationOutcome{row[0], row[1], row[2], std::move(*conflicts), std::move(*objects), *number};
+  return OperationOutcome{row[column::operation_uuid], row[column::status], row[column::code],
+                          std::move(*conflicts),       std::move(*objects), *number};
 }
 
 qim::Result<RangeValue> decode_range_row(const TextRow& row) {
+  namespace column = range_column;
   if (row.size() != 5) return malformed();
-  if (!is_canonical_uuid(row[0]) || !is_canonical_date(row[1]) || !is_canonical_date(row[2])) return malformed();
-  if (!json_text_kind(row[4])) return malformed();
-  return RangeValue{row[0], row[1], row[2], row[3], row[4]};
+  if (!is_canonical_uuid(row[column::uuid]) || !is_canonical_date(row[column::from_date]) ||
+      !is_canonical_date(row[column::to_date])) {
+    return malformed();
+  }
+  if (!json_text_kind(row[column::value])) return malformed();
+  return RangeValue{row[column::uuid], row[column::from_date], row[column::to_date], row[column::text],
+                    row[column::value]};
 }
 
 qim::Result<Invalidation> decode_invalidation_row(const TextRow& row) {
+  namespace column = invalidation_column;
   if (row.size() != 1) return malformed();
-  return decode_invalidation(row[0]);
+  return decode_invalidation(row[column::body]);
 }
 
 template <class T>
@@ -101,40 +117,42 @@ qim::Result<void> decode_rows(const kd_sockets::TextTable& table, qim::Result<T>
 }  // namespace
 
 qim::Result<Cell> decode_cell_row(const TextRow& row) {
+  namespace column = cell_column;
   if (row.size() != 16) return malformed();
-  if (!is_canonical_uuid(row[0]) || !is_canonical_date(row[1]) || !is_canonical_date(row[2]) ||
-      !is_canonical_date(row[3]) || !is_canonical_uuid(row[12]) || !optional_uuid(row[14]) ||
-      !one_of(row[4], kCellStates) || !one_of(row[15], kAnswerKinds)) {
+  if (!is_canonical_uuid(row[column::habit_uuid]) || !is_canonical_date(row[column::date]) ||
+      !is_canonical_date(row[column::period_start]) || !is_canonical_date(row[column::period_end]) ||
+      !is_canonical_uuid(row[column::policy_uuid]) || !optional_uuid(row[column::active_timer_uuid]) ||
+      !one_of(row[column::state], kCellStates) || !one_of(row[column::answer_kind], kAnswerKinds)) {
     return malformed();
   }
-  auto flags = parse_integer_text(row[9]);
+  auto flags = parse_integer_text(row[column::flags]);
   if (!flags || *flags < 0 || *flags > 255) return malformed();
   std::optional<double> progress;
-  if (!row[10].empty()) {
-    progress = parse_decimal_text(row[10]);
+  if (!row[column::progress].empty()) {
+    progress = parse_decimal_text(row[column::progress]);
     if (!progress || !std::isfinite(*progress) || *progress < 0 || *progress > 1) return malformed();
   }
-  if (!json_text_kind(row[6])) return malformed();
-  auto version = parse_integer_text(row[11]);
-  auto boundary = parse_integer_text(row[13]);
+  if (!json_text_kind(row[column::goal])) return malformed();
+  auto version = parse_integer_text(row[column::version]);
+  auto boundary = parse_integer_text(row[column::next_boundary]);
   if (!version || !boundary) return malformed();
   Cell c;
-  c.habit_uuid = row[0];
-  c.date = row[1];
-  c.period_start = row[2];
-  c.period_end = row[3];
-  c.state = row[4];
-  c.value = row[5];
-  c.goal = row[6];
-  c.unit = row[7];
-  c.currency = row[8];
+  c.habit_uuid = row[column::habit_uuid];
+  c.date = row[column::date];
+  c.period_start = row[column::period_start];
+  c.period_end = row[column::period_end];
+  c.state = row[column::state];
+  c.value = row[column::value];
+  c.goal = row[column::goal];
+  c.unit = row[column::unit];
+  c.currency = row[column::currency];
   c.flags = static_cast<std::uint16_t>(*flags);
   c.progress = progress;
   c.version = *version;
-  c.policy_uuid = row[12];
+  c.policy_uuid = row[column::policy_uuid];
   c.next_boundary_ms = *boundary;
-  c.active_timer_uuid = row[14];
-  c.answer_kind = row[15];
+  c.active_timer_uuid = row[column::active_timer_uuid];
+  c.answer_kind = row[column::answer_kind];
   return c;
 }
 

@@ -112,7 +112,8 @@ std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(m_db.g
 bool SqliteConnection::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }
 
 void SqliteConnection::rollback_quietly() {
-  if (in_transaction()) (void)exec("ROLLBACK");
+  // Quietly: the caller is already giving up on the transaction, and SQLite rolls back on close.
+  if (in_transaction()) qim::ignore_result(exec("ROLLBACK"));
 }
 
 }  // namespace qim_app_shared::core::wellbeing

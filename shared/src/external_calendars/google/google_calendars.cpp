@@ -75,7 +75,8 @@ qim::Result<ListEntry> read_entry(std::string_view text) {
     if (!kind) return tl::unexpected(kind.error());
     if (name == "deleted") {
       if (*kind == JsonReader::Kind::Null) {
-        (void)reader.read_null();
+        // peek has just seen the null.
+        qim::ignore_result(reader.read_null());
       } else {
         auto flag = reader.read_bool();
         if (!flag) return qim::fail("invalid type for `deleted`");
@@ -84,7 +85,8 @@ qim::Result<ListEntry> read_entry(std::string_view text) {
       continue;
     }
     if (*kind == JsonReader::Kind::Null && name != "id") {
-      (void)reader.read_null();
+      // peek has just seen the null.
+      qim::ignore_result(reader.read_null());
       continue;
     }
     auto value = reader.read_string();

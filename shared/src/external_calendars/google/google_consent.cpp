@@ -30,7 +30,8 @@ qim::Result<std::string> read_user_info_email(const std::string& body) {
   auto kind = reader.peek();
   if (!kind) return invalid(kind.error().message);
   if (*kind != JsonReader::Kind::Object) return invalid("user info is not an object");
-  (void)reader.begin_object();
+  // peek has just seen the object's opening brace.
+  qim::ignore_result(reader.begin_object());
   std::optional<std::string> email;
   while (true) {
     auto key = reader.next_key();

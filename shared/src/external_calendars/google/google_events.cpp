@@ -43,7 +43,7 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
         auto more = reader.next_element();
         if (!more) return tl::unexpected(more.error());
         if (!*more) break;
-        (void)reader.peek();  // skip white space so the item's text starts at its first byte
+        qim::ignore_result(reader.peek());  // skip white space so the item's text starts at its first byte
         const std::size_t from = reader.position();
         if (auto r = reader.skip_value(); !r) return tl::unexpected(r.error());
         page.items.emplace_back(reader.text().substr(from, reader.position() - from));
@@ -54,7 +54,8 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
       auto kind = reader.peek();
       if (!kind) return tl::unexpected(kind.error());
       if (*kind == JsonReader::Kind::Null) {
-        (void)reader.read_null();
+        // peek has just seen the null.
+        qim::ignore_result(reader.read_null());
       } else {
         auto token = reader.read_string();
         if (!token) return tl::unexpected(token.error());

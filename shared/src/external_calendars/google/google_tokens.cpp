@@ -86,7 +86,8 @@ qim::Result<GoogleTokenResponse> read_google_token_response(const core::kd_socke
   JsonReader reader(response.body);
   auto kind = reader.peek();
   if (!kind || *kind != JsonReader::Kind::Object) return invalid("not an object");
-  (void)reader.begin_object();
+  // peek has just seen the object's opening brace.
+  qim::ignore_result(reader.begin_object());
   std::optional<std::string> access;
   bool refresh_seen = false;
   GoogleTokenResponse token;
@@ -104,7 +105,8 @@ qim::Result<GoogleTokenResponse> read_google_token_response(const core::kd_socke
       if (refresh_seen) return invalid("duplicate field `refresh_token`");
       refresh_seen = true;
       if (*member == JsonReader::Kind::Null) {
-        (void)reader.read_null();
+        // peek has just seen the null.
+        qim::ignore_result(reader.read_null());
       } else if (*member == JsonReader::Kind::String) {
         token.refresh_token = *reader.read_string();
       } else {

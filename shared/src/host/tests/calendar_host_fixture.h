@@ -62,7 +62,7 @@ class CalendarHostTest : public tavik::testing::ClientServicesTest {
   }
   void show(ui_common::PageKind page) {
     ui_common::host_command_push(*host->shell_state(),
-                                    {ui_common::HostCommandKind::GoToPage, std::uint8_t(page), {}});
+                                    {ui_common::HostCommandKind::GoToPage, page, {}});
     settle();
   }
 

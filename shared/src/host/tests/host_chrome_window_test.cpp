@@ -210,7 +210,7 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
         // animates without end.
         for (PageKind page : {PageKind::CalendarMonth, PageKind::CalendarWeek, PageKind::CalendarDay,
                               PageKind::CalendarAgenda, PageKind::CalendarYear, PageKind::Notifications}) {
-          ui_common::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+          ui_common::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, page, {}});
           at::wait_until([&] { return shown_page == int(page); });
           settle(*counting, seen.host_frames);
           const int before = counting->frames + seen.host_frames;

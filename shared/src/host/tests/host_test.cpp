@@ -11,6 +11,7 @@
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/settings_store.h"
+#include "shell/pages/drawer_animation.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_event_search.h"
 #include "testing/fake_notifications/fake_notification_service.h"
@@ -56,7 +57,7 @@ class HostTest : public tavik::testing::ClientServicesTest {
     }
     return out;
   }
-  void push(HostCommandKind kind, std::uint8_t argument = 0) {
+  void push(HostCommandKind kind, ui_common::HostArgument argument = {}) {
     ui_common::host_command_push(*host->shell_state(), {kind, argument, {}});
   }
   PageKind page() { return host->shell_state()->lock()->current_page; }
@@ -79,7 +80,7 @@ TEST_F(HostTest, GoingToPagesAndBackUnwindsTheHistory) {
   update();
   ASSERT_EQ(page(), PageKind::CalendarMonth);
   for (auto p : {PageKind::CalendarMonth, PageKind::CalendarDay, PageKind::CalendarMonth, PageKind::CalendarDay}) {
-    push(HostCommandKind::GoToPage, std::uint8_t(p));
+    push(HostCommandKind::GoToPage, p);
   }
   update();
   EXPECT_EQ(page(), PageKind::CalendarDay);
@@ -94,7 +95,7 @@ TEST_F(HostTest, GoingToPagesAndBackUnwindsTheHistory) {
 TEST_F(HostTest, ALanguageCommandEndsItsFrameWithARebuildAndTheScreenIsRecordedOnce) {
   sign_in();
   update();
-  push(HostCommandKind::SetLanguage, std::uint8_t(local_settings::Language::de));
+  push(HostCommandKind::SetLanguage, local_settings::Language::de);
   update();
   EXPECT_TRUE(last_rebuilt);
   EXPECT_EQ(local_settings::load_local_settings().language, local_settings::Language::de);
@@ -106,7 +107,7 @@ TEST_F(HostTest, ALanguageCommandEndsItsFrameWithARebuildAndTheScreenIsRecordedO
 
 TEST_F(HostTest, SwitchingThemesChangesTheRecordAndTheDarkMark) {
   update();
-  push(HostCommandKind::SetTheme, 3);
+  push(HostCommandKind::SetTheme, local_settings::ThemeChoice::super_pink);
   auto pink = update();
   EXPECT_TRUE(last_rebuilt);
   ASSERT_TRUE(pink.theme);
@@ -114,7 +115,7 @@ TEST_F(HostTest, SwitchingThemesChangesTheRecordAndTheDarkMark) {
   EXPECT_EQ(pink.theme->calendar_decoration, &appthemes::range_decoration_init());
   EXPECT_FALSE(host->prefers_dark());
 
-  push(HostCommandKind::SetTheme, 4);
+  push(HostCommandKind::SetTheme, local_settings::ThemeChoice::classic_light);
   auto light = update();
   EXPECT_TRUE(last_rebuilt);
   EXPECT_FALSE(light.theme->calendar_text_override || light.theme->page_text_override);
@@ -123,7 +124,7 @@ TEST_F(HostTest, SwitchingThemesChangesTheRecordAndTheDarkMark) {
   EXPECT_EQ(update().theme, light.theme);  // unchanged: the same record, no rebuild
   EXPECT_FALSE(last_rebuilt);
 
-  push(HostCommandKind::SetTheme, 2);
+  push(HostCommandKind::SetTheme, local_settings::ThemeChoice::graphite_dark);
   auto dark = update();
   EXPECT_TRUE(dark.dark && host->prefers_dark());
   EXPECT_EQ(local_settings::load_local_settings().theme, local_settings::ThemeChoice::graphite_dark);
@@ -189,8 +190,8 @@ TEST_F(HostTest, GoingBackClosesTheDrawerBeforeLeavingThePage) {
   host->set_animate_drawers(false);
   sign_in();
   update();
-  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarWeek));
-  push(HostCommandKind::OpenDrawer, 0);
+  push(HostCommandKind::GoToPage, PageKind::CalendarWeek);
+  push(HostCommandKind::OpenDrawer, shell::pages::DrawerEdge::Left);
   update();
   EXPECT_TRUE(host->navigate_back());
   EXPECT_EQ(page(), PageKind::CalendarWeek);
@@ -400,7 +401,7 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
   sign_in();
   core::kd_core::client_state_lock()->zun_session_key = "key-1";
   update();
-  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications));
+  push(HostCommandKind::GoToPage, PageKind::Notifications);
   update();
   ASSERT_EQ(page(), PageKind::Notifications);
 
@@ -423,7 +424,7 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
   const auto& list = host->notifications_page()->state.calendar_items;
   EXPECT_EQ(list.size(), 3u);
   // Another page hides it with the notifications page's root.
-  push(HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarMonth));
+  push(HostCommandKind::GoToPage, PageKind::CalendarMonth);
   update();
   EXPECT_FALSE(shown(*controller, *header));
   EXPECT_FALSE(shown(*controller, host->page_views()->page_root(PageKind::Notifications)));

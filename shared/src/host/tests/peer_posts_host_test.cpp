@@ -63,7 +63,7 @@ class PeerPostsHostTest : public tavik::testing::ClientServicesTest {
     return most;
   }
   void show(PageKind page) {
-    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, page, {}});
   }
   std::string status(std::size_t feed) {
     std::lock_guard lock(host->posts().status->mutex);

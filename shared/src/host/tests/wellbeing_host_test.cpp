@@ -107,7 +107,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     return most;
   }
   void show(PageKind page) {
-    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, page, {}});
   }
   std::size_t sent(const std::string& op) const { return service.requests(op).size(); }
   wb::WellbeingControllerState& state() { return host->wellbeing().state->state; }
@@ -212,20 +212,20 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   state().outbox_error.clear();
   ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->wellbeing().state));
   const auto before = overlay.runtime->entries.size();
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 1);
   EXPECT_EQ(count(static_cast<Banner*>(nullptr)), 3u);
 
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Journal, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 2);
 
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 2, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Affirmations, {}});
   run();
   state().outbox_error.clear();
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 3) << "the affirmations over the demo automation";
 
@@ -260,7 +260,7 @@ TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
   EXPECT_GT(widgets_under<Grid>(*controller, host->page_views()->page_root(PageKind::Wellbeing)), 0u);
 
   const std::string habit = state().model.order.front();
-  ASSERT_TRUE(pages::wellbeing::open_habit_detail(*host->detail_page(), host->wellbeing(), habit, std::uint8_t(local_settings::Language::en)));
+  ASSERT_TRUE(pages::wellbeing::open_habit_detail(*host->detail_page(), host->wellbeing(), habit, local_settings::Language::en));
   show(PageKind::WellbeingHabitDetail);
   settle();
   EXPECT_EQ(host->shell_state()->lock()->current_page, PageKind::WellbeingHabitDetail);
@@ -296,14 +296,14 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   show(PageKind::Wellbeing);
   settle();
   const auto revision = state().revision;
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Habits, {}});
   frame();
   EXPECT_EQ(state().revision, revision) << "the shown section again changes nothing";
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, 1, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Journal, {}});
   settle();
   EXPECT_EQ(state().section, 1);
   const auto syncs = sent("HAPI_SyncMyWellbeing");
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, {}, {}});
   settle();
   EXPECT_GT(sent("HAPI_SyncMyWellbeing"), syncs);
 }
@@ -334,11 +334,11 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
   };
   run();
   before = overlay.runtime->entries.size();
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::OpenHistoryRange, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::OpenHistoryRange, {}, {}});
   run();
   EXPECT_EQ(buttons(), (std::vector<std::string>{"Today", "Week", "Month", "Manage habits"}));
 
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, 2, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, core::wellbeing::WellbeingView::Month, {}});
   run();
   EXPECT_EQ(state().view, 2);
 

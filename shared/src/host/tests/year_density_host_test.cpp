@@ -81,8 +81,7 @@ TEST_F(YearDensityHost, TheYearPageShownFirstLoadsTheCalendarsAndTheirBusyDays) 
   calendar.add_event(busy);
   calendar.sign_in("user-1", "token-1");
   sign_in();
-  ui_common::host_command_push(*host->shell_state(),
-                               {HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarYear), {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, PageKind::CalendarYear, {}});
   frame();
   ASSERT_EQ(host->shell_state()->lock()->current_page, PageKind::CalendarYear);
 

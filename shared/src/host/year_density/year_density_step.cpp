@@ -151,7 +151,7 @@ void start_load(YearDensityCells& cells, const db::CalendarHandle& store, const 
                                       store.revision()};
   cells.requested_fingerprint = plan.fingerprint;
   // A load still running refuses the start; the next due frame tries again.
-  (void)loading::density_windows_start_load(cells.slot, std::move(request));
+  qim::ignore_result(loading::density_windows_start_load(cells.slot, std::move(request)));
 }
 
 }  // namespace

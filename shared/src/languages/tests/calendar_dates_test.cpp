@@ -14,7 +14,7 @@ using namespace std::chrono;
 using qim::vantrel_widgets::calendar_localization::format_localized;
 using qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
 
-constexpr std::uint8_t kGerman = 7;
+constexpr Language kGerman = Language::de;
 
 TEST(CalendarDates, DatesReadInTheUserLanguage) {
   const CalendarTextSet german = calendar_texts_load(kGerman);

@@ -10,7 +10,7 @@
 namespace qim_app_shared::languages {
 namespace {
 
-constexpr std::uint8_t kHindi = 0, kFrench = 3, kEnglish = 23;
+constexpr Language kHindi = Language::hi, kFrench = Language::fr, kEnglish = Language::en;
 
 TEST(ResponseCodes, EnglishMessagesByCode) {
   struct Case {
@@ -41,7 +41,7 @@ TEST(ResponseCodes, EnglishMessagesByCode) {
 TEST(ResponseCodes, OtherLanguages) {
   EXPECT_EQ(response_code_message("200003", kFrench),
             "Votre session n’est pas valide ou a expiré. Reconnectez-vous.");
-  for (std::uint8_t language : {kHindi, kFrench, std::uint8_t{14}, kEnglish}) {
+  for (Language language : {kHindi, kFrench, Language::ru, kEnglish}) {
     SCOPED_TRACE(int(language));
     EXPECT_EQ(response_code_message("210280", language), response_code_message("200000", language));
     EXPECT_EQ(response_code_message("200016", language), translate(language, 8, 135));
@@ -51,17 +51,16 @@ TEST(ResponseCodes, OtherLanguages) {
   EXPECT_EQ(response_code_message("210342", kHindi),
             "The event edit request is invalid. Reopen the event and try again.");
   EXPECT_NE(response_code_message("200000", kFrench), response_code_message("200000", kEnglish));
-  EXPECT_EQ(response_code_message("200003", 200), response_code_message("200003", kEnglish))
-      << "a language outside the table reads English";
 }
 
 TEST(ResponseCodes, EveryLanguageShowsItsTranslationsAndEnglishForTheRest) {
   const auto ranges = testing::read_rows("response_codes.tsv");
   ASSERT_EQ(ranges.size(), 200u);
-  for (std::uint8_t language = 0; language < 23; ++language) {
-    SCOPED_TRACE(testing::kLanguageFiles[language]);
+  for (int index = 0; index < 23; ++index) {
+    const Language language = *language_from_index(index);
+    SCOPED_TRACE(testing::kLanguageFiles[index]);
     std::map<std::string, std::string> own;
-    for (const auto& row : testing::read_rows(std::string(testing::kLanguageFiles[language]) + ".tsv")) {
+    for (const auto& row : testing::read_rows(std::string(testing::kLanguageFiles[index]) + ".tsv")) {
       if (row.size() == 3 && row[0] == "=") own[row[1]] = row[2];
     }
     for (const auto& range : ranges) {

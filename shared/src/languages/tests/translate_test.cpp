@@ -25,31 +25,44 @@ Texts read_texts(const std::string& code) {
 }
 
 TEST(Translate, KnownTextsAndTheMissingOnes) {
-  EXPECT_EQ(translate(23, 0, 13), "Language");
-  EXPECT_EQ(translate(23, 1, 15), "Loading…");
-  EXPECT_EQ(translate(23, 11, 42), "+{} more");
+  using L = Language;
+  EXPECT_EQ(translate(L::en, 0, 13), "Language");
+  EXPECT_EQ(translate(L::en, 1, 15), "Loading…");
+  EXPECT_EQ(translate(L::en, 11, 42), "+{} more");
   struct Case {
-    std::uint8_t language;
+    Language language;
     std::uint32_t section, id;
   };
-  const Case missing[] = {{23, 0, 47}, {23, 0, 0}, {3, 0, 47}, {0, 0, 0}, {23, 5, 50},
-                          {7, 5, 50},  {23, 13, 1}, {23, 21, 1}, {23, 4000000000u, 1},
-                          {255, 999, 1}};
+  const Case missing[] = {{L::en, 0, 47}, {L::en, 0, 0},  {L::fr, 0, 47}, {L::hi, 0, 0},
+                          {L::en, 5, 50}, {L::de, 5, 50}, {L::en, 13, 1}, {L::en, 21, 1},
+                          {L::en, 4000000000u, 1},        {L::fi, 999, 1}};
   for (const auto& c : missing) {
-    SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.section) + ":" +
+    SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.section) + ":" +
                  std::to_string(c.id));
     EXPECT_EQ(translate(c.language, c.section, c.id), kMissingTranslation);
   }
-  EXPECT_EQ(translate(24, 0, 13), "Language") << "an index outside the table reads English";
-  EXPECT_EQ(translate(255, 1, 1), "Close");
+}
+
+TEST(Translate, IndexesNameOnlyTheTwentyFourLanguages) {
+  struct Case {
+    int index;
+    std::optional<Language> want;
+  };
+  const Case cases[] = {{0, Language::hi}, {3, Language::fr}, {23, Language::en},
+                        {24, std::nullopt},  {255, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(language_from_index(c.index), c.want);
+  }
 }
 
 TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
   const Texts english = read_texts("en");
   ASSERT_GT(english.size(), 500u);
-  for (std::uint8_t language = 0; language < 24; ++language) {
-    SCOPED_TRACE(kLanguageFiles[language]);
-    const Texts own = read_texts(kLanguageFiles[language]);
+  for (int index = 0; index < kLanguageCount; ++index) {
+    const Language language = *language_from_index(index);
+    SCOPED_TRACE(kLanguageFiles[index]);
+    const Texts own = read_texts(kLanguageFiles[index]);
     std::size_t shown_own = 0;
     for (const auto& [key, text] : english) {
       auto it = own.find(key);
@@ -63,7 +76,7 @@ TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
 }
 
 TEST(CalendarTexts, LoadsTheDateTextsOfALanguage) {
-  auto en = calendar_texts_load(23);
+  auto en = calendar_texts_load(Language::en);
   EXPECT_EQ(en.month_names[0], "January");
   EXPECT_EQ(en.month_names[11], "December");
   EXPECT_EQ(en.short_month_names[4], "May");
@@ -74,9 +87,9 @@ TEST(CalendarTexts, LoadsTheDateTextsOfALanguage) {
   EXPECT_EQ(en.new_label, "New");
   EXPECT_EQ(en.cancel, "Cancel");
   EXPECT_EQ(en.more_events, "+{} more");
-  auto de = calendar_texts_load(7);
-  EXPECT_EQ(de.month_names[2], translate(7, 11, 3));
-  EXPECT_EQ(de.cancel, translate(7, 1, 2));
+  auto de = calendar_texts_load(Language::de);
+  EXPECT_EQ(de.month_names[2], translate(Language::de, 11, 3));
+  EXPECT_EQ(de.cancel, translate(Language::de, 1, 2));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void header_profile_step(AccountFlowCells& cells) {
   }
 }
 
-bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language) {
+bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, languages::Language language) {
   auto& account = cells.devices->account;
   if (account_page_shown) {
     core::account_settings::account_settings_load_if_needed(account, sign_in_dialogs::ui_text(5, 25));
@@ -66,7 +66,7 @@ bool resume_saved_sign_in() {
     }
   }
   // The continuation reports a failure through the session's notice itself.
-  core::kd_sockets::spawn_task([] { (void)kc::native_auth::continue_saved_sign_in(); });
+  core::kd_sockets::spawn_task([] { qim::ignore_result(kc::native_auth::continue_saved_sign_in()); });
   return true;
 }
 

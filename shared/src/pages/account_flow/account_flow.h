@@ -8,6 +8,7 @@
 
 #include "core/kdCore/header_profile/header_profile.h"
 #include "core/kdCore/header_profile/profile_cell.h"
+#include "languages/language.h"
 #include "pages/devices/linked_devices_view.h"
 #include "pages/google_sign_in_task/google_sign_in_task.h"
 #include "pages/password_reset/password_reset.h"
@@ -40,7 +41,7 @@ void header_profile_step(AccountFlowCells& cells);
 /// Starts the account details load while an account page is shown and
 /// applies the account task's results; true when the shell should go to
 /// the sign-in page.
-bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, std::uint8_t language);
+bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, languages::Language language);
 
 /// The window came back: continues a saved sign-in that is neither
 /// finished nor running. True when the continuation was started.

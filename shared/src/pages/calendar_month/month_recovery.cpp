@@ -68,7 +68,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
         for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
         month_sync_request(context);
         // The page has applied the change; the journal may forget it.
-        (void)horlane::try_mark_horlane_mutation_observed(user, record.request_uuid);
+        qim::ignore_result(horlane::try_mark_horlane_mutation_observed(user, record.request_uuid));
         if (result.dialog) {
           if (dialogs.close) dialogs.close(*result.dialog);
           if (result.action != 1 && dialogs.message) dialogs.message(kRecoverySavedMessage);

@@ -15,6 +15,7 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<std::string> event_calendar_ids(const CalendarHandle& store) {
   std::vector<std::string> ids;
   for (const auto& row : store.calendar_rows()) {
     if (row.empty() || calendar_role_is_free_busy(row)) continue;
-    const std::string id(db::trim_text(row[0]));
+    const std::string id(db::trim_text(row[calendar_column::id]));
     if (!id.empty()) ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end());
@@ -122,23 +123,24 @@ bool take_sync_result(CalendarContext& context) {
     auto& lists = *cache.lists;
     if (outcome.working_zone) lists.working_zone = outcome.working_zone;
     for (const auto& id : outcome.removed_calendar_ids) {
-      auto named = [&](const TextRow& row) { return !row.empty() && row[0] == id; };
+      auto named = [&](const TextRow& row) { return !row.empty() && row[calendar_column::id] == id; };
       std::erase_if(lists.own, named);
       std::erase_if(lists.shared, named);
     }
     if (!outcome.calendar_rows.empty()) {
       std::set<std::string> own_ids;
       for (const auto& row : lists.own) {
-        if (!row.empty()) own_ids.insert(std::string(db::trim_text(row[0])));
+        if (!row.empty()) own_ids.insert(std::string(db::trim_text(row[calendar_column::id])));
       }
       std::vector<TextRow> own;
       std::vector<TextRow> shared;
       std::set<std::string> seen;
       for (const auto& row : outcome.calendar_rows) {
-        const std::string id(row.empty() ? std::string() : std::string(db::trim_text(row[0])));
+        const std::string id(row.empty() ? std::string() : std::string(db::trim_text(row[calendar_column::id])));
         if (id.empty() || !seen.insert(id).second) continue;
         const bool mine = own_ids.count(id) > 0 ||
-                          (row.size() > 4 && row[3] == "user" && core::horlane::equals_ignore_ascii_case(row[4], lists.account));
+                          (row.size() > calendar_column::owner && row[calendar_column::kind] == "user" &&
+                           core::horlane::equals_ignore_ascii_case(row[calendar_column::owner], lists.account));
         (mine ? own : shared).push_back(row);
       }
       lists.own = std::move(own);

@@ -17,6 +17,7 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;
 
@@ -39,16 +40,16 @@ struct CalendarIds {
 CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
   CalendarIds ids;
   for (const auto& row : lists.own) {
-    if (row.empty() || row[0].empty()) continue;
-    ids.events.push_back(row[0]);
-    ids.all.push_back(row[0]);
+    if (row.empty() || row[calendar_column::id].empty()) continue;
+    ids.events.push_back(row[calendar_column::id]);
+    ids.all.push_back(row[calendar_column::id]);
   }
   for (const auto& row : lists.shared) {
     const bool free_busy = calendar_role_is_free_busy(row);
     ids.has_free_busy = ids.has_free_busy || free_busy;
-    if (row.empty() || row[0].empty()) continue;
-    if (!free_busy) ids.events.push_back(row[0]);
-    ids.all.push_back(row[0]);
+    if (row.empty() || row[calendar_column::id].empty()) continue;
+    if (!free_busy) ids.events.push_back(row[calendar_column::id]);
+    ids.all.push_back(row[calendar_column::id]);
   }
   sorted_unique(ids.events);
   sorted_unique(ids.all);
@@ -94,7 +95,9 @@ std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLis
   std::vector<horlane::CalendarRow> rows;
   for (const auto& row : lists.own) rows.push_back(horlane::normalize_calendar_row(row));
   for (const auto& row : lists.shared) {
-    const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !row.empty() && r[0] == row[0]; });
+    const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
+      return !row.empty() && r[calendar_column::id] == row[calendar_column::id];
+    });
     if (!own) rows.push_back(row);
   }
   return rows;
@@ -113,7 +116,8 @@ void start_calendar_list_load(CalendarContext& context, const horlane::SessionCr
 }
 
 bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
-  return row.size() >= 16 && core::horlane::equals_ignore_ascii_case(db::trim_text(row[15]), "freebusy");
+  return row.size() > calendar_column::role &&
+         core::horlane::equals_ignore_ascii_case(db::trim_text(row[calendar_column::role]), "freebusy");
 }
 
 bool take_calendar_lists(CalendarContext& context) {

@@ -8,13 +8,13 @@ namespace qim_app_shared::pages::calendar_month {
 
 using namespace std::chrono;
 
-std::string month_title_text(CalendarDate first, std::uint8_t language) {
+std::string month_title_text(CalendarDate first, languages::Language language) {
   const auto texts = languages::calendar_texts_load(language);
   return std::string(texts.month_names[static_cast<unsigned>(first.month()) - 1]) + " " +
          std::to_string(static_cast<int>(first.year()));
 }
 
-bool calendar_view_set_month(CalendarContext& context, CalendarDate date, std::uint8_t language) {
+bool calendar_view_set_month(CalendarContext& context, CalendarDate date, languages::Language language) {
   const CalendarDate first = date.year() / date.month() / 1;
   const std::string title = month_title_text(first, language);
   auto stored = context.month_title->get();
@@ -30,7 +30,7 @@ bool calendar_view_set_month(CalendarContext& context, CalendarDate date, std::u
   return title_changed;
 }
 
-void calendar_page_goto_today(CalendarContext& context, std::uint8_t language) {
+void calendar_page_goto_today(CalendarContext& context, languages::Language language) {
   calendar_view_set_month(context, context.store.today(), language);
   auto commands = context.view_commands->get();
   commands.push_back({0, CalendarDate{}});

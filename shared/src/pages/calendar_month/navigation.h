@@ -5,19 +5,20 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/language.h"
 #include "pages/calendar_month/calendar_context.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
 /// "%B %Y" of `first` with the month named in `language`.
-std::string month_title_text(CalendarDate first, std::uint8_t language);
+std::string month_title_text(CalendarDate first, languages::Language language);
 
 /// Shows the month of `date`: a new title (true when it changed), the anchor
 /// and a reload sliding towards the new month.
-bool calendar_view_set_month(CalendarContext& context, CalendarDate date, std::uint8_t language);
+bool calendar_view_set_month(CalendarContext& context, CalendarDate date, languages::Language language);
 
 /// Jumps to today's month in the store's zone and tells the month widget to
 /// show today.
-void calendar_page_goto_today(CalendarContext& context, std::uint8_t language);
+void calendar_page_goto_today(CalendarContext& context, languages::Language language);
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -15,6 +15,7 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;
 
@@ -39,10 +40,12 @@ std::vector<TextRow> sync_calendar_descriptors(const std::vector<TextRow>& calen
   std::vector<TextRow> out;
   for (const auto& row : calendar_rows) {
     if (row.empty()) continue;
-    const std::string id(db::trim_text(row[0]));
+    const std::string id(db::trim_text(row[calendar_column::id]));
     if (id.empty()) continue;
-    if (row.size() >= 18 && is_decimal_integer(db::trim_text(row[17]))) {
-      out.push_back({id, row[15], row[16], row[11], row[17]});
+    if (row.size() > calendar_column::sync_number &&
+        is_decimal_integer(db::trim_text(row[calendar_column::sync_number]))) {
+      out.push_back({id, row[calendar_column::role], row[calendar_column::sharing_label],
+                     row[calendar_column::patch_key], row[calendar_column::sync_number]});
     } else {
       out.push_back({id});
     }

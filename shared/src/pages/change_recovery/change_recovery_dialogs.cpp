@@ -16,7 +16,7 @@ namespace horlane = core::horlane;
 namespace {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, section, id));
 }
 

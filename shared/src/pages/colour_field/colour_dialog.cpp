@@ -29,7 +29,7 @@ dlg::DialogButton closing_button(std::string label, std::function<void()> action
 }  // namespace
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, section, id));
 }
 

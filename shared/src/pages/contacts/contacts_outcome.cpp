@@ -79,7 +79,8 @@ void contacts_first_load_step(const ContactsHandles& handles) {
     state.load_requested = true;
     state.message = contacts_text(81);
   }
-  (void)contacts_start_load(handles, std::move(*session), contacts_text(82), true);
+  // Refused only while a load runs, whose result brings the lists asked for.
+  qim::ignore_result(contacts_start_load(handles, std::move(*session), contacts_text(82), true));
 }
 
 }  // namespace qim_app_shared::pages::contacts

@@ -45,7 +45,7 @@ void contact_peer_profile_open(const Texts& names, const ContactsPageContext& pa
   }
   if (!shell) return;
   ui_common::host_command_push(
-      *shell, {ui_common::HostCommandKind::GoToPage, std::uint8_t(ui_common::PageKind::PeerProfile), {}});
+      *shell, {ui_common::HostCommandKind::GoToPage, ui_common::PageKind::PeerProfile, {}});
 }
 
 std::optional<PeerProfileRequest> peer_profile_request_take() {

@@ -20,7 +20,7 @@ std::string device_display_name(const DeviceRecord& d) {
   return platform(d);
 }
 
-std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, std::uint8_t language) {
+std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, languages::Language language) {
   std::string state = d.device_state;
   if (state == "active") state = "Active";
   if (state == "revoked") state = "Delinked";

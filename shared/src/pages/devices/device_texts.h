@@ -9,6 +9,7 @@
 
 #include "core/kdCore/account/device_action.h"
 #include "core/kdCore/device_record.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::pages::devices {
 
@@ -18,7 +19,7 @@ using core::kd_core::account::DeviceAction;
 std::string device_display_name(const DeviceRecord& device);
 /// "Platform: …", "App: …", "State: …", "Active sessions: …", "Last seen: …".
 std::string device_details_text(const DeviceRecord& device, const std::optional<std::string>& zone,
-                                std::uint8_t language);
+                                languages::Language language);
 /// "android", "mobile", "desktopmac" or "desktop".
 std::string device_platform_icon_name(const DeviceRecord& device);
 /// [Unblock] for a blocked device, else [Delink, Block].

@@ -18,7 +18,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
 LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId parent,
-                                              const std::shared_ptr<LinkedDevicesPage>& page, std::uint8_t language) {
+                                              const std::shared_ptr<LinkedDevicesPage>& page, languages::Language language) {
   const auto& theme = qim::vantrel_theme::theme();
   const float row = theme.row_height;
   LinkedDevicesViews v;
@@ -62,7 +62,7 @@ float linked_devices_text_width(float page_width) {
 }
 
 void linked_devices_views_sync(VantrelController& c, const LinkedDevicesViews& views, LinkedDevicesPage& page,
-                               const qim::vantrel_widgets::Rect& area, std::uint8_t language) {
+                               const qim::vantrel_widgets::Rect& area, languages::Language language) {
   const float scale = std::max(c.viewport.scale, 1e-6f);
   const float page_width = area.width * 0.5f * c.viewport.width / scale;
   linked_devices_page_sync(page, c, views.column, linked_devices_text_width(page_width), language);

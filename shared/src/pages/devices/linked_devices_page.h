@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "languages/language.h"
 #include "pages/devices/linked_devices_view.h"
 #include "vantrel_widgets/display_list/rect.h"
 
@@ -17,11 +18,11 @@ struct LinkedDevicesViews {
 
 /// Builds the header and the empty card column under `parent`.
 LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId parent,
-                                              const std::shared_ptr<LinkedDevicesPage>& page, std::uint8_t language);
+                                              const std::shared_ptr<LinkedDevicesPage>& page, languages::Language language);
 /// The text width for a page `page_width` logical pixels wide.
 float linked_devices_text_width(float page_width);
 /// One frame of the page shown in `area` (window units, 2 across).
 void linked_devices_views_sync(VantrelController& c, const LinkedDevicesViews& views, LinkedDevicesPage& page,
-                               const qim::vantrel_widgets::Rect& area, std::uint8_t language);
+                               const qim::vantrel_widgets::Rect& area, languages::Language language);
 
 }  // namespace qim_app_shared::pages::devices

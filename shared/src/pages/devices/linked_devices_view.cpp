@@ -154,7 +154,7 @@ void device_action_launch(const core::account_settings::AccountCells& account, c
 }
 
 void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, WidgetId column, float width,
-                              std::uint8_t language) {
+                              languages::Language language) {
   auto devices = core::account_settings::account_devices(*page.account.settings).value_or(
       std::vector<kc::DeviceRecord>{});
   const bool in_flight = page.account.slot->in_flight();

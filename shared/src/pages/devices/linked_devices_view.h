@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/account_settings/account_settings.h"
+#include "languages/language.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim_app_shared::pages::devices {
@@ -43,7 +44,7 @@ struct LinkedDevicesPage {
 
 /// Fills and updates the cards under `column` for the text `width`.
 void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, WidgetId column, float width,
-                              std::uint8_t language);
+                              languages::Language language);
 
 /// A device button's press: starts the action unless the account task runs
 /// or nobody is signed in.

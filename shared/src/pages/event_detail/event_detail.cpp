@@ -53,7 +53,7 @@ std::string all_day_span(const Date& first, Date last, const DetailTexts& texts)
 
 }  // namespace
 
-DetailTexts DetailTexts::load(std::uint8_t language) {
+DetailTexts DetailTexts::load(languages::Language language) {
   DetailTexts t;
   t.calendar = languages::calendar_texts_load(language);
   auto text = [language](std::uint32_t section, std::uint32_t id) {

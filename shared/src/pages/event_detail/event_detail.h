@@ -43,7 +43,7 @@ struct DetailTexts {
   std::string busy = "Busy";
   std::string recurring = "Recurring Event";
   std::string recurring_master = "Recurring Event (Master)";
-  static DetailTexts load(std::uint8_t language);
+  static DetailTexts load(languages::Language language);
 };
 
 /// The date line of an event row shown in `zone`: a span of days and

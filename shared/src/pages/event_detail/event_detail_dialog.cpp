@@ -29,7 +29,7 @@ using WidgetId = dlg::WidgetId;
 constexpr float kHeaderHeight = 92.0f;
 constexpr float kCardWidth = 520.0f;
 
-std::uint8_t ui_language() { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(ui_language(), section, id));

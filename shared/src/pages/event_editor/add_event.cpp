@@ -10,8 +10,11 @@
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
@@ -19,7 +22,7 @@ namespace zi = core::horlane::zone_ids;
 namespace {
 
 bool is_primary(const Texts& row) {
-  const std::string flag = hl::ascii_lower(hl::text_at(row, 8));
+  const std::string flag = hl::ascii_lower(hl::text_at(row, calendar_column::primary));
   return flag == "true" || flag == "yes" || flag == "1";
 }
 
@@ -30,16 +33,16 @@ AddEventCalendars add_event_calendars(const hl::CalendarLists& lists) {
   std::set<std::string> seen;
   std::optional<std::size_t> primary;
   auto offer = [&](const Texts& row) {
-    const std::string& id = hl::text_at(row, 0);
+    const std::string& id = hl::text_at(row, calendar_column::id);
     if (id.empty() || !seen.insert(id).second) return;
-    const std::string& name = hl::text_at(row, 5);
+    const std::string& name = hl::text_at(row, calendar_column::name);
     if (!primary && is_primary(row)) primary = out.choices.size();
     out.choices.push_back({id, name.empty() ? editor_text(8, 24) : name});
   };
   for (const auto& row : lists.own) offer(row);
   for (const auto& row : lists.shared) {
-    if (row.size() < 16) continue;
-    const std::string role = hl::ascii_lower(row[15]);
+    if (row.size() <= calendar_column::role) continue;
+    const std::string role = hl::ascii_lower(row[calendar_column::role]);
     if (role == "writer" || role == "owner" || role == "admin") offer(row);
   }
   out.default_index = primary.value_or(0);

@@ -13,7 +13,7 @@ std::string format_date_time_label(const core::horlane::rrule_text::LocalDateTim
   char buffer[64];
   std::string text;
   if (core::horlane::rrule_text::is_valid_date(t)) {
-    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    const auto language = local_settings::load_local_settings().language;
     const auto texts = languages::calendar_texts_load(language);
     const date::year_month_day ymd(date::year(t.year), date::month(static_cast<unsigned>(t.month)),
                                    date::day(static_cast<unsigned>(t.day)));

@@ -6,19 +6,27 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 namespace hl = core::horlane;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
 bool needs_scope_chooser(const Texts& row) {
-  const std::string kind = row.size() > 5 ? hl::ascii_lower(hl::trim(row[5])) : std::string();
-  const std::string series = row.size() >= 20 ? std::string(hl::trim(row[19])) : std::string();
-  const std::string id = row.empty() ? std::string() : std::string(hl::trim(row[0]));
+  const std::string kind =
+      row.size() > event_column::kind ? hl::ascii_lower(hl::trim(row[event_column::kind])) : std::string();
+  const std::string series =
+      row.size() > event_column::series_id ? std::string(hl::trim(row[event_column::series_id])) : std::string();
+  const std::string id = row.empty() ? std::string() : std::string(hl::trim(row[event_column::id]));
   if (kind == "recurrence_master" && !id.empty()) return true;
-  if (kind == "special_day" && row.size() >= 18 && !row[17].empty() && series.empty() && !id.empty()) return true;
+  if (kind == "special_day" && row.size() > event_column::repeat_rule && !row[event_column::repeat_rule].empty() &&
+      series.empty() && !id.empty()) {
+    return true;
+  }
   return !series.empty() && series != id;
 }
 

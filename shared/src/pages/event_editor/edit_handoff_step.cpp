@@ -13,6 +13,7 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace event_column = db::event_column;
 
 bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overlay) {
   auto result = context.handoff.slot->take_result();
@@ -27,7 +28,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
     return true;
   }
   const EventEditContext& loaded = **result;
-  if (loaded.row.empty() || hl::is_blank(loaded.row[0])) {
+  if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
     show_message_dialog(overlay, title, "This event is no longer available.");
     return true;
   }

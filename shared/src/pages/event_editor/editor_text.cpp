@@ -63,10 +63,10 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
 }  // namespace
 
 std::string editor_text(std::uint32_t section, std::uint32_t id) {
-  return editor_text_in(static_cast<std::uint8_t>(local_settings::load_local_settings().language), section, id);
+  return editor_text_in(local_settings::load_local_settings().language, section, id);
 }
 
-std::string editor_text_in(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id) {
   const std::string_view text = languages::translate(language, section, id);
   if (text == languages::kMissingTranslation) {
     const auto& fallbacks = english_fallbacks();

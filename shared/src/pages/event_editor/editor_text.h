@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::pages::event_editor {
 
 /// The text (section, id) in the current UI language; a text the built-in
@@ -12,7 +14,7 @@ namespace qim_app_shared::pages::event_editor {
 /// short list.
 std::string editor_text(std::uint32_t section, std::uint32_t id);
 /// The same in a given UI language.
-std::string editor_text_in(std::uint8_t language, std::uint32_t section, std::uint32_t id);
+std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id);
 
 /// `text` with every `placeholder` replaced by `value`.
 std::string replace_all(std::string text, std::string_view placeholder, std::string_view value);

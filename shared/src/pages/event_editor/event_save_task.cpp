@@ -9,8 +9,11 @@
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 namespace hl = core::horlane;
 namespace rd = core::horlane::reminder_definitions;
@@ -156,8 +159,11 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
         reply ? rd::decode_reminder_definitions(reply->p4) : tl::unexpected(reply.error());
     if (saved) {
       outcome.saved_reminders = std::move(*saved);
-      if (outcome.saved_row.size() >= 24) outcome.saved_row[23] = next_version_text(outcome.saved_row[23]);
-      if (outcome.saved_row.size() >= 33) outcome.saved_row[32] = "0";
+      Texts& row = outcome.saved_row;
+      if (row.size() > event_column::version) {
+        row[event_column::version] = next_version_text(row[event_column::version]);
+      }
+      if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
     } else {
       outcome.reminders_error = editor_text(8, 123) + saved.error().message + editor_text(8, 124);
     }

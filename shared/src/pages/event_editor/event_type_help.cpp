@@ -13,9 +13,8 @@ hp::HelpRegistryRef event_help_registry() {
   auto& topic = registry->topics[kEventTypeHelpTopic];
   for (int i = 0; i < local_settings::kLanguageCount; ++i) {
     const auto language = static_cast<local_settings::Language>(i);
-    const auto index = static_cast<std::uint8_t>(i);
     topic[std::string(local_settings::language_code(language))] =
-        hp::HelpText{editor_text_in(index, 8, 130), editor_text_in(index, 8, 131)};
+        hp::HelpText{editor_text_in(language, 8, 130), editor_text_in(language, 8, 131)};
   }
   registry->fallback_language = std::string(local_settings::language_code(local_settings::Language::en));
   return registry;

@@ -9,12 +9,15 @@
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
 namespace hl = core::horlane;
 namespace rr = core::horlane::rrule_text;
 namespace zi = core::horlane::zone_ids;
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 namespace {
 
@@ -57,21 +60,21 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   HandoffForm form;
   EventDraft& d = form.draft;
   d = fallback_event_draft();
-  const std::string calendar_id = hl::text_at(row, 1);
+  const std::string calendar_id = hl::text_at(row, event_column::calendar_id);
 
   // Calendar name and the choices offered.
   std::optional<std::string> name;
   for (const auto& candidate : input.candidates)
-    if (!name && hl::text_at(candidate, 0) == calendar_id) name = hl::text_at(candidate, 5);
-  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, 5) : std::string("Calendar");
+    if (!name && hl::text_at(candidate, calendar_column::id) == calendar_id) name = hl::text_at(candidate, calendar_column::name);
+  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name) : std::string("Calendar");
   for (const auto& candidate : input.candidates)
-    form.choices.push_back({hl::text_at(candidate, 0), hl::text_at(candidate, 5)});
+    form.choices.push_back({hl::text_at(candidate, calendar_column::id), hl::text_at(candidate, calendar_column::name)});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
 
   const std::string display_zone = zi::zone_id(input.display_zone) ? input.display_zone : std::string("UTC");
   d.event_zone = zi::zone_id(display_zone).value_or(zi::kUtcZone);
 
-  const std::string& kind = hl::text_at(row, 5);
+  const std::string& kind = hl::text_at(row, event_column::kind);
   const bool special_day = kind == "special_day";
   const bool series = !special_day && kind == "recurrence_master";
 
@@ -90,19 +93,19 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::optional<LocalDateTime> given_start, given_end;
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
-    const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, 14)));
+    const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, event_column::zone)));
     if (!frame_id) return qim::fail(kFrameMessage);
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
-    given_start = read_local_text(hl::text_at(row, 15));
-    given_end = read_local_text(hl::text_at(row, 16));
+    given_start = read_local_text(hl::text_at(row, event_column::local_start));
+    given_end = read_local_text(hl::text_at(row, event_column::local_end));
   } else if (special_day) {
     d.special_day = true;
     d.recurring_series = input.context.occurrence.has_value() &&
                          input.context.occurrence->edit_scope != EditScope::This;
-    given_start = read_date_text(hl::text_at(row, 30));
-    if (auto after_last = read_date_text(hl::text_at(row, 31))) given_end = day_before(*after_last);
-  } else if (hl::text_at(row, 11) == "1") {
+    given_start = read_date_text(hl::text_at(row, event_column::first_date));
+    if (auto after_last = read_date_text(hl::text_at(row, event_column::end_date))) given_end = day_before(*after_last);
+  } else if (hl::text_at(row, event_column::all_day) == "1") {
     fallback_end_ms = end_ms - 1;  // an all-day end is exclusive
   }
   auto start = local_or(given_start, start_ms);
@@ -113,17 +116,17 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   d.end = *end;
 
   d.client_event_uuid = core::kd_sockets::uuid_v7();
-  d.title = hl::text_at(row, 6);
-  d.description = hl::text_at(row, 7);
-  d.location = hl::text_at(row, 8);
-  d.event_id = hl::text_at(row, 0);
-  d.carried_text = hl::text_at(row, 23);
+  d.title = hl::text_at(row, event_column::title);
+  d.description = hl::text_at(row, event_column::description);
+  d.location = hl::text_at(row, event_column::location);
+  d.event_id = hl::text_at(row, event_column::id);
+  d.carried_text = hl::text_at(row, event_column::version);
   d.calendar_id = calendar_id;
   d.calendar_name = *name;
-  d.all_day = special_day || hl::text_at(row, 11) == "1";
-  d.free = hl::text_at(row, 12) == "transparent";
+  d.all_day = special_day || hl::text_at(row, event_column::all_day) == "1";
+  d.free = hl::text_at(row, event_column::transparency) == "transparent";
   d.occurrence = input.context.occurrence;
-  read_repeat_rule(d, series || special_day ? hl::text_at(row, 17) : std::string());
+  read_repeat_rule(d, series || special_day ? hl::text_at(row, event_column::repeat_rule) : std::string());
   return form;
 }
 

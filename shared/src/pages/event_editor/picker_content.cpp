@@ -77,7 +77,7 @@ std::unique_ptr<cs::VantrelCalSelect> calendar_selector(const ib::DateTimeConten
   auto select = initial ? std::make_unique<cs::VantrelCalSelect>(state.initial.year, state.initial.month,
                                                                  state.initial.day, store_picked_date)
                         : std::make_unique<cs::VantrelCalSelect>(0, 1, 0, store_picked_date);
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   select->texts = languages::calendar_texts_load(language);
   if (const auto& link = companion.link) {
     show_range(*select, link->range->get());
@@ -194,7 +194,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   std::optional<WidgetId> time_id;
   if (!date_only) {
     auto picker = std::make_unique<dtp::VantrelDateTimePicker>(dtp::DateTimePickerMode::Time24);
-    const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+    const auto language = local_settings::load_local_settings().language;
     picker->texts = languages::calendar_texts_load(language);
     picker->set_value({state.initial.year, static_cast<std::int32_t>(state.initial.month),
                        static_cast<std::int32_t>(state.initial.day), static_cast<std::int32_t>(state.initial.hour),

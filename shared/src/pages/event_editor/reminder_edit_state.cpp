@@ -1,8 +1,11 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
 #include "pages/event_editor/editor_text.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 namespace rd = core::horlane::reminder_definitions;
 
@@ -73,11 +76,13 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
     return;
   }
   const Texts& row = result->event_row;
-  if (!event_id || core::horlane::text_at(row, 0) != *event_id || core::horlane::text_at(row, 23) != carried_text) {
+  if (!event_id || core::horlane::text_at(row, event_column::id) != *event_id ||
+      core::horlane::text_at(row, event_column::version) != carried_text) {
     s.load_error = editor_text(8, 119);
     return;
   }
-  s.personal_editable = row.size() >= 25 && !signed_in_user.empty() && row[24] == signed_in_user;
+  s.personal_editable = row.size() > event_column::reminder_owner && !signed_in_user.empty() &&
+                        row[event_column::reminder_owner] == signed_in_user;
   s.group_permission = result->group_allowed ? GroupPermission::Yes : GroupPermission::No;
   s.own_reminders = std::move(result->own);
   s.inherited_reminders = std::move(result->inherited);

@@ -12,14 +12,16 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace event_column = db::event_column;
 
 namespace {
 
 std::string column(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
 bool is_plain_row(const Texts& row) {
-  if (row.size() < 6) return true;
-  return row[5] != "recurrence_master" && (row.size() < 18 || row[17].empty());
+  if (row.size() <= event_column::kind) return true;
+  return row[event_column::kind] != "recurrence_master" &&
+         (row.size() <= event_column::repeat_rule || row[event_column::repeat_rule].empty());
 }
 
 void note(const EditorContext& editor, const std::string& key) {
@@ -30,13 +32,13 @@ void note(const EditorContext& editor, const std::string& key) {
 // is not, and the series details the save read back.
 void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
   const Texts& row = outcome.saved_row;
-  d.event_id = column(row, 0);
-  d.carried_text = column(row, 23);
-  const std::string kind = column(row, 5);
-  if (row.size() >= 6) {
+  d.event_id = column(row, event_column::id);
+  d.carried_text = column(row, event_column::version);
+  const std::string kind = column(row, event_column::kind);
+  if (row.size() > event_column::kind) {
     d.recurring_series = kind == "recurrence_master";
-    if (!d.recurring_series && (kind == "special_day" || kind == "default") && column(row, 15).empty() &&
-        column(row, 17).empty()) {
+    if (!d.recurring_series && (kind == "special_day" || kind == "default") &&
+        column(row, event_column::local_start).empty() && column(row, event_column::repeat_rule).empty()) {
       d.occurrence.reset();
       d.original_frame_zone = zi::kNoZone;
     }
@@ -46,23 +48,23 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
   if (d.occurrence) {
     if (outcome.is_split) {
       d.occurrence->edit_scope = EditScope::All;
-      d.occurrence->series_id = column(row, 0);
-      d.occurrence->series_revision = column(row, 23);
+      d.occurrence->series_id = column(row, event_column::id);
+      d.occurrence->series_revision = column(row, event_column::version);
     } else if (d.occurrence->edit_scope == EditScope::This) {
-      d.occurrence->exception_revision = column(row, 23);
+      d.occurrence->exception_revision = column(row, event_column::version);
     } else {
-      d.occurrence->series_revision = column(row, 23);
+      d.occurrence->series_revision = column(row, event_column::version);
     }
   }
-  if (d.recurring_series) d.original_frame_zone = zi::zone_id(column(row, 14)).value_or(d.frame_zone);
+  if (d.recurring_series) d.original_frame_zone = zi::zone_id(column(row, event_column::zone)).value_or(d.frame_zone);
   if (outcome.is_split || kind == "special_day" || kind == "recurrence_master") {
     auto now = build_repeat_rule(d);
     const bool unchanged = (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
     if (d.occurrence && d.occurrence->recurrence.texts.size() > 5) {
-      d.occurrence->recurrence.texts[0] = column(row, 0);
-      d.occurrence->recurrence.texts[5] = column(row, 17);
+      d.occurrence->recurrence.texts[0] = column(row, event_column::id);
+      d.occurrence->recurrence.texts[5] = column(row, event_column::repeat_rule);
     }
-    if (unchanged) read_repeat_rule(d, column(row, 17));
+    if (unchanged) read_repeat_rule(d, column(row, event_column::repeat_rule));
   }
   if (d.occurrence) {
     if (outcome.recurrence_set) {
@@ -77,8 +79,10 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
 }  // namespace
 
 std::string event_series_key(const Texts& row) {
-  if (row.size() >= 20 && !hl::is_blank(row[19])) return std::string(hl::trim(row[19]));
-  return std::string(hl::trim(column(row, 0)));
+  if (row.size() > event_column::series_id && !hl::is_blank(row[event_column::series_id])) {
+    return std::string(hl::trim(row[event_column::series_id]));
+  }
+  return std::string(hl::trim(column(row, event_column::id)));
 }
 
 void apply_save_outcome(const EventDialogContext& context) {

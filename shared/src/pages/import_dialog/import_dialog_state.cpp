@@ -18,7 +18,7 @@ void set_shared_flag(const SharedFlag& flag, bool value) {
 }
 
 std::string import_ui_text(std::uint32_t section, std::uint32_t index) {
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, section, index));
 }
 

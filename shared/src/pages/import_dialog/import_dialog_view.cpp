@@ -18,6 +18,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -27,6 +28,8 @@
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace ci = calendar_import;
 namespace vc = qim::vantrel_controller;
@@ -141,10 +144,10 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   std::vector<dd::DropdownOption> options{{.value = "", .label = ci::import_text(26)}};
   for (const auto& row : state->destinations) {
     dd::DropdownOption option;
-    option.value = row.empty() ? std::string() : row[0];
-    option.label = row.size() > 5 ? row[5] : std::string();
+    option.value = row.empty() ? std::string() : row[calendar_column::id];
+    option.label = row.size() > calendar_column::name ? row[calendar_column::name] : std::string();
     if (row.size() > 7) {
-      if (auto rgb = qim::vantrel_colour::parse_hex_colour(row[7])) {
+      if (auto rgb = qim::vantrel_colour::parse_hex_colour(row[calendar_column::colour])) {
         option.colour = std::uint32_t((*rgb)[0]) | std::uint32_t((*rgb)[1]) << 8 | std::uint32_t((*rgb)[2]) << 16 | 0xFF000000u;
       }
     }

@@ -3,9 +3,12 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace ci = calendar_import;
 
@@ -69,7 +72,7 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   }
   if (state.selected_destination) {
     for (const auto& row : state.destinations) {
-      if (!row.empty() && row[0] == *state.selected_destination) {
+      if (!row.empty() && row[calendar_column::id] == *state.selected_destination) {
         request.target = row;
         break;
       }

@@ -13,9 +13,12 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/local_id.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace hl = core::horlane;
 namespace ci = calendar_import;
@@ -36,24 +39,27 @@ struct PermitRelease {
 }  // namespace
 
 bool calendar_row_grants_write(const CalendarRow& row) {
-  if (row.size() < 16) return false;
-  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(row[15])));
+  if (row.size() <= calendar_column::role) return false;
+  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(row[calendar_column::role])));
   return role == "owner" || role == "admin" || role == "writer";
 }
 
 std::vector<CalendarRow> import_destinations(const std::vector<CalendarRow>& own, const std::vector<CalendarRow>& shared) {
   std::vector<CalendarRow> merged = own;
   for (const auto& row : shared) {
-    const std::string id = row.empty() ? std::string() : row[0];
+    const std::string id = row.empty() ? std::string() : row[calendar_column::id];
     const bool listed = std::any_of(merged.begin(), merged.end(), [&](const CalendarRow& r) {
-      return (r.empty() ? std::string() : r[0]) == id;
+      return (r.empty() ? std::string() : r[calendar_column::id]) == id;
     });
     if (!listed) merged.push_back(row);
   }
   std::vector<CalendarRow> kept;
   for (auto& row : merged) {
-    if (!calendar_row_grants_write(row) || row.size() < 11 || row[10] != "active" || row[3] == "resource") continue;
-    if (row[0].size() >= 9 && row[0].compare(0, 9, "external:") == 0) continue;
+    if (!calendar_row_grants_write(row) || row.size() <= calendar_column::status ||
+        row[calendar_column::status] != "active" || row[calendar_column::kind] == "resource") {
+      continue;
+    }
+    if (row[calendar_column::id].size() >= 9 && row[calendar_column::id].compare(0, 9, "external:") == 0) continue;
     kept.push_back(std::move(row));
   }
   return kept;

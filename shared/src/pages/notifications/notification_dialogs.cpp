@@ -9,7 +9,7 @@
 namespace qim_app_shared::pages::notifications {
 namespace {
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -44,7 +44,7 @@ void replace_all(std::string& s, const std::string& from, const std::string& to)
 
 std::optional<dlg::DialogContent> notification_dialog_content(const std::shared_ptr<NotificationsPage>& page,
                                                               NotificationTab tab, const std::vector<std::uint64_t>& keys,
-                                                              std::uint8_t language) {
+                                                              languages::Language language) {
   if (keys.empty()) return std::nullopt;
   std::string event_id;
   bool is_read = false;
@@ -71,7 +71,7 @@ std::optional<dlg::DialogContent> notification_dialog_content(const std::shared_
 }
 
 dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr<NotificationsPage>& page,
-                                                           NotificationTab tab, std::uint8_t language) {
+                                                           NotificationTab tab, languages::Language language) {
   std::int64_t total = 0;
   {
     std::lock_guard lock(page->mutex);
@@ -91,7 +91,7 @@ dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr
 }
 
 void notification_dialog_open(const dlg::OverlayHandle& overlays, const std::shared_ptr<NotificationsPage>& page,
-                              NotificationTab tab, const std::vector<std::uint64_t>& keys, std::uint8_t language) {
+                              NotificationTab tab, const std::vector<std::uint64_t>& keys, languages::Language language) {
   if (auto content = notification_dialog_content(page, tab, keys, language)) {
     dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(*content));
   }
@@ -99,7 +99,7 @@ void notification_dialog_open(const dlg::OverlayHandle& overlays, const std::sha
 
 void notifications_delete_all_dialog_open(const dlg::OverlayHandle& overlays,
                                           const std::shared_ptr<NotificationsPage>& page, NotificationTab tab,
-                                          std::uint8_t language) {
+                                          languages::Language language) {
   dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
                            notifications_delete_all_dialog_content(page, tab, language));
 }

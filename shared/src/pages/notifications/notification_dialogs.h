@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "languages/language.h"
 #include "pages/notifications/notifications_state.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
@@ -20,18 +21,18 @@ namespace dlg = qim::vantrel_overlay::dialog;
 /// list (the first such item); nothing when no item matches.
 std::optional<dlg::DialogContent> notification_dialog_content(const std::shared_ptr<NotificationsPage>& page,
                                                               NotificationTab tab, const std::vector<std::uint64_t>& keys,
-                                                              std::uint8_t language);
+                                                              languages::Language language);
 /// The confirmation of soft-deleting every notification of `tab`.
 dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr<NotificationsPage>& page,
-                                                           NotificationTab tab, std::uint8_t language);
+                                                           NotificationTab tab, languages::Language language);
 
 /// The list's tap handler: opens the notification dialog.
 void notification_dialog_open(const dlg::OverlayHandle& overlays, const std::shared_ptr<NotificationsPage>& page,
-                              NotificationTab tab, const std::vector<std::uint64_t>& keys, std::uint8_t language);
+                              NotificationTab tab, const std::vector<std::uint64_t>& keys, languages::Language language);
 /// The header's "Delete all": asks before anything is deleted.
 void notifications_delete_all_dialog_open(const dlg::OverlayHandle& overlays,
                                           const std::shared_ptr<NotificationsPage>& page, NotificationTab tab,
-                                          std::uint8_t language);
+                                          languages::Language language);
 /// The header's "Mark all read": a request for the page's next frame.
 void notifications_request_mark_all_read(NotificationsPage& page, NotificationTab tab);
 

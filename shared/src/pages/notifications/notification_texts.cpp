@@ -20,7 +20,7 @@ namespace ks = core::kd_sockets;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 using Json = nlohmann::json;
 
-std::string ui(std::uint8_t language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
+std::string ui(languages::Language language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
 
 // The first of `keys` holding a string that is not blank, trimmed.
 std::optional<std::string> payload_text(const Json& payload, std::initializer_list<const char*> keys) {
@@ -41,7 +41,7 @@ std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view tex
   return std::array<float, 4>{linear((*bytes)[0]), linear((*bytes)[1]), linear((*bytes)[2]), 1.0f};
 }
 
-std::string calendar_title(const std::string& code, const Json& payload, std::uint8_t language) {
+std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
   static const std::pair<const char*, std::uint32_t> kTitles[] = {
       {"HAPI_HorlaneReminderDue", 12},        {"HAPI_CreateEvent", 13},
       {"HAPI_PatchEvent", 14},                {"HAPI_DeleteEvent", 15},
@@ -55,7 +55,7 @@ std::string calendar_title(const std::string& code, const Json& payload, std::ui
   return humanize_code(payload_text(payload, {"notificationType"}).value_or(code), language);
 }
 
-std::string actor_text(const zc::ZunNotificationItem& item, std::uint8_t language) {
+std::string actor_text(const zc::ZunNotificationItem& item, languages::Language language) {
   for (const std::string* candidate : {&item.event.actor.texts[1], &item.event.actor.texts[0], &item.event.actor_user_id}) {
     auto trimmed = ks::trim_unicode(*candidate);
     if (!trimmed.empty()) return std::string(trimmed);
@@ -65,17 +65,17 @@ std::string actor_text(const zc::ZunNotificationItem& item, std::uint8_t languag
 
 }  // namespace
 
-std::string tab_name(zc::NotificationTab tab, std::uint8_t language) {
+std::string tab_name(zc::NotificationTab tab, languages::Language language) {
   return ui(language, tab == zc::NotificationTab::Calendar ? 2 : 3);
 }
 
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
-                                    std::uint8_t language) {
+                                    languages::Language language) {
   return tab_name(tab, language) + " — " + std::to_string(std::max<std::int64_t>(total, 0)) + " " + ui(language, 10) +
          ", " + std::to_string(std::max<std::int64_t>(unread, 0)) + " " + ui(language, 11);
 }
 
-std::string humanize_code(std::string_view code, std::uint8_t language) {
+std::string humanize_code(std::string_view code, languages::Language language) {
   std::string_view text = ks::trim_unicode(code);
   if (text.size() >= 5 && text.substr(0, 5) == "HAPI_") text.remove_prefix(5);
   std::string spaced(text);
@@ -124,7 +124,7 @@ std::uint64_t notification_row_key(std::string_view event_id) {
 }
 
 NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
-                                         const db::CalendarHandle* calendar, std::uint8_t language) {
+                                         const db::CalendarHandle* calendar, languages::Language language) {
   const Json& payload = item.event.payload;
   const db::ZoneRef zone = calendar ? calendar->time_zone() : nullptr;
   NotificationDisplay d;

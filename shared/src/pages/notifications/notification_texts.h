@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/zun/client/notification_records.h"
+#include "languages/language.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
@@ -16,12 +17,12 @@ namespace qim_app_shared::pages::notifications {
 namespace zc = core::zun::client;
 
 /// "Calendar" or "System" in the UI language.
-std::string tab_name(zc::NotificationTab tab, std::uint8_t language);
+std::string tab_name(zc::NotificationTab tab, languages::Language language);
 /// "Calendar — 12 total, 3 unread"; counts below 0 show as 0.
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
-                                    std::uint8_t language);
+                                    languages::Language language);
 /// "HAPI_SyncHorlane" → "Sync Horlane"; an empty result is "System notification".
-std::string humanize_code(std::string_view code, std::uint8_t language);
+std::string humanize_code(std::string_view code, languages::Language language);
 /// FNV-1a 64 of the event id; 0 becomes 1.
 std::uint64_t notification_row_key(std::string_view event_id);
 
@@ -41,6 +42,6 @@ struct NotificationDisplay {
 /// `calendar` gives the display zone and the calendars (none: UTC, no rows).
 NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
                                          const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* calendar,
-                                         std::uint8_t language);
+                                         languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

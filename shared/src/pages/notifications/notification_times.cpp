@@ -53,9 +53,9 @@ std::optional<LocalStamp> local_stamp(std::int64_t utc_ms, ZoneRef zone) {
   return out;
 }
 
-std::string unavailable(std::uint8_t language) { return std::string(languages::translate(language, 7, 24)); }
+std::string unavailable(languages::Language language) { return std::string(languages::translate(language, 7, 24)); }
 
-std::string format(const LocalStamp& stamp, const char* pattern, std::uint8_t language) {
+std::string format(const LocalStamp& stamp, const char* pattern, languages::Language language) {
   const auto texts = languages::calendar_texts_load(language);
   return qim::vantrel_widgets::calendar_localization::format_localized(texts, pattern, stamp.parts);
 }
@@ -105,12 +105,12 @@ std::optional<std::int64_t> payload_i64_by_keys(const Json& payload, std::initia
   return std::nullopt;
 }
 
-std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, std::uint8_t language) {
+std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, languages::Language language) {
   const auto stamp = local_stamp(utc_ms, zone);
   return stamp ? format(*stamp, kFullStamp, language) : unavailable(language);
 }
 
-std::string event_when_text(const Json& payload, ZoneRef zone, std::uint8_t language) {
+std::string event_when_text(const Json& payload, ZoneRef zone, languages::Language language) {
   if (payload.is_object()) {
     if (auto first = payload_text(payload, {"specialDayStartDate", "newSpecialDayStartDate"})) {
       const auto last = payload_text(payload, {"specialDayEndDate", "newSpecialDayEndDate"});

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "languages/language.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim_app_shared::pages::notifications {
@@ -23,11 +24,11 @@ std::optional<std::int64_t> payload_i64_by_keys(const nlohmann::json& payload, s
 
 /// "Mon 3 Mar 2025 14:00 CET" of `utc_ms` in `zone` (none = UTC); "Date and
 /// time unavailable" for an instant the calendar cannot name.
-std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, std::uint8_t language);
+std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, languages::Language language);
 
 /// The event's time from the payload: a special day's dates, a start and end
 /// on one day ("Mon 3 Mar 2025 14:00–15:30 CET"), two full stamps, or the
 /// start alone.
-std::string event_when_text(const nlohmann::json& payload, ZoneRef zone, std::uint8_t language);
+std::string event_when_text(const nlohmann::json& payload, ZoneRef zone, languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

@@ -6,7 +6,7 @@
 namespace qim_app_shared::pages::notifications {
 namespace {
 
-void reset_for_owner(NotificationsPage& page, const std::string& owner, std::uint8_t language) {
+void reset_for_owner(NotificationsPage& page, const std::string& owner, languages::Language language) {
   {
     std::lock_guard lock(page.mutex);
     page.state = NotificationsPageState{};
@@ -46,7 +46,7 @@ void NotificationsPage::complete_refresh() {
   if (done) done->store(true);
 }
 
-void notifications_host_phase(NotificationsPage& page, const std::string& account_key, std::uint8_t language) {
+void notifications_host_phase(NotificationsPage& page, const std::string& account_key, languages::Language language) {
   if (page.owner() != account_key) reset_for_owner(page, account_key, language);
   if (auto result = page.count_slot->take_result()) {
     std::lock_guard lock(page.mutex);
@@ -62,12 +62,12 @@ void notifications_host_phase(NotificationsPage& page, const std::string& accoun
   }
   if (!due) return;
   // A refused start is silent; the next mark or reset asks again.
-  (void)client_task::launch_task(page.count_slot, std::string(languages::translate(language, 7, 31)),
-                                 [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
-                                   auto counts = zc::refresh_notification_counts();
-                                   if (!counts) return tl::unexpected(counts.error());
-                                   return Owned<zc::ZunNotificationCounts>{owner, *counts};
-                                 });
+  qim::ignore_result(client_task::launch_task(page.count_slot, std::string(languages::translate(language, 7, 31)),
+                                              [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
+                                                auto counts = zc::refresh_notification_counts();
+                                                if (!counts) return tl::unexpected(counts.error());
+                                                return Owned<zc::ZunNotificationCounts>{owner, *counts};
+                                              }));
 }
 
 }  // namespace qim_app_shared::pages::notifications

@@ -15,6 +15,7 @@
 #include "client_task/task_slot.h"
 #include "core/zun/client/notification_listing.h"
 #include "core/zun/client/notification_mutations.h"
+#include "languages/language.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
@@ -133,6 +134,6 @@ struct NotificationsPage {
 /// account (`account_key`, empty when signed out), resetting the state and
 /// every task of the page on a change; takes the count result; starts the
 /// count task when it is stale or was never loaded.
-void notifications_host_phase(NotificationsPage& page, const std::string& account_key, std::uint8_t language);
+void notifications_host_phase(NotificationsPage& page, const std::string& account_key, languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

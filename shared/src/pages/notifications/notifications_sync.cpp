@@ -12,7 +12,7 @@ namespace {
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 using client_task::TaskResult;
 
-std::string ui(std::uint8_t language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
+std::string ui(languages::Language language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
 
 std::size_t index_of(NotificationTab tab) { return tab == NotificationTab::Calendar ? 0 : 1; }
 
@@ -41,7 +41,7 @@ std::optional<TaskResult<T>> take_current(NotificationsPage& page, client_task::
   return TaskResult<T>(std::move(result->value().value));
 }
 
-void apply_list_result(NotificationsPage& page, std::uint8_t language) {
+void apply_list_result(NotificationsPage& page, languages::Language language) {
   bool taken = false;
   auto result = take_current(page, *page.list_slot, &taken);
   if (taken) page.complete_refresh();  // whatever the result, a waiting pull has its answer
@@ -73,7 +73,7 @@ void apply_list_result(NotificationsPage& page, std::uint8_t language) {
   page.raise_content_revision();
 }
 
-void apply_read_result(NotificationsPage& page, std::uint8_t language) {
+void apply_read_result(NotificationsPage& page, languages::Language language) {
   auto result = take_current(page, *page.read_slot);
   if (!result) return;
   std::lock_guard lock(page.mutex);
@@ -100,7 +100,7 @@ void apply_read_result(NotificationsPage& page, std::uint8_t language) {
   page.raise_content_revision();
 }
 
-void apply_delete_result(NotificationsPage& page, std::uint8_t language) {
+void apply_delete_result(NotificationsPage& page, languages::Language language) {
   auto result = take_current(page, *page.delete_slot);
   if (!result) return;
   {
@@ -121,7 +121,7 @@ void apply_delete_result(NotificationsPage& page, std::uint8_t language) {
   core::kd_sockets::wake_ui();
 }
 
-void apply_bulk_result(NotificationsPage& page, std::uint8_t language) {
+void apply_bulk_result(NotificationsPage& page, languages::Language language) {
   auto result = take_current(page, *page.bulk_slot);
   if (!result) return;
   {
@@ -142,27 +142,30 @@ void apply_bulk_result(NotificationsPage& page, std::uint8_t language) {
 
 // A request waits in its cell while its slot runs a task; a refused launch
 // drops it silently.
-void launch_requests(NotificationsPage& page, std::uint8_t language) {
+void launch_requests(NotificationsPage& page, languages::Language language) {
   if (!page.read_slot->in_flight()) {
     if (auto r = page.read_request.take()) {
-      (void)launch_for_owner(page, page.read_slot, ui(language, 32),
-                             [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.read_slot, ui(language, 32),
+                                          [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); }));
     }
   }
   if (!page.delete_slot->in_flight()) {
     if (auto id = page.delete_request.take()) {
-      (void)launch_for_owner(page, page.delete_slot, ui(language, 35), [id = *id] { return zc::delete_notification(id); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.delete_slot, ui(language, 35), [id = *id] { return zc::delete_notification(id); }));
     }
   }
   if (!page.bulk_slot->in_flight()) {
     if (auto r = page.delete_all_request.take()) {
-      (void)launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
-                             [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); });
+      // The slot is idle (checked above), so the start is not refused.
+      qim::ignore_result(launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
+                                          [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
     }
   }
 }
 
-void start_missing_loads(NotificationsPage& page, std::uint8_t language) {
+void start_missing_loads(NotificationsPage& page, languages::Language language) {
   if (page.list_slot->in_flight()) return;
   if (page.reload_request.exchange(false)) {
     const NotificationTab tab = page.selected_tab.load() == 1 ? NotificationTab::System : NotificationTab::Calendar;
@@ -186,7 +189,7 @@ void start_missing_loads(NotificationsPage& page, std::uint8_t language) {
   }
 }
 
-void update_titles(NotificationsPage& page, NotificationListViews& views, std::uint8_t language) {
+void update_titles(NotificationsPage& page, NotificationListViews& views, languages::Language language) {
   std::array<std::string, 2> titles;
   {
     std::lock_guard lock(page.mutex);
@@ -228,7 +231,7 @@ void update_lists(NotificationsPage& page, NotificationListViews& views) {
   views.applied_revision = revision;
 }
 
-void load_more(NotificationsPage& page, NotificationListViews& views, std::uint8_t language) {
+void load_more(NotificationsPage& page, NotificationListViews& views, languages::Language language) {
   if (page.list_slot->in_flight()) return;
   for (NotificationTab tab : {NotificationTab::Calendar, NotificationTab::System}) {
     auto& list = views.lists[index_of(tab)];
@@ -242,7 +245,7 @@ void load_more(NotificationsPage& page, NotificationListViews& views, std::uint8
 }  // namespace
 
 std::optional<std::string> notifications_load_start(NotificationsPage& page, NotificationTab tab, bool first_page,
-                                                    std::uint8_t language) {
+                                                    languages::Language language) {
   if (page.list_slot->in_flight()) return std::nullopt;
   std::string cursor;
   {
@@ -260,7 +263,7 @@ std::optional<std::string> notifications_load_start(NotificationsPage& page, Not
   return std::nullopt;
 }
 
-void notifications_page_sync(NotificationsPage& page, NotificationListViews& views, std::uint8_t language) {
+void notifications_page_sync(NotificationsPage& page, NotificationListViews& views, languages::Language language) {
   apply_list_result(page, language);
   apply_read_result(page, language);
   apply_delete_result(page, language);

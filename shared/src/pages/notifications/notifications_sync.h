@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
 #include "pages/notifications/notifications_state.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list.h"
 
@@ -24,10 +25,10 @@ struct NotificationListViews {
   std::optional<std::uint64_t> applied_revision;
 };
 
-void notifications_page_sync(NotificationsPage& page, NotificationListViews& views, std::uint8_t language);
+void notifications_page_sync(NotificationsPage& page, NotificationListViews& views, languages::Language language);
 
 /// Launches the list task for one tab; an error text when refused.
 std::optional<std::string> notifications_load_start(NotificationsPage& page, NotificationTab tab, bool first_page,
-                                                    std::uint8_t language);
+                                                    languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

@@ -37,7 +37,7 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_surface::VantrelSurface> colour_do
 // One notification in a rounded box: title, the calendar's dot and label,
 // the event's time, its subject, and who caused it when; in the primary text
 // colour while unread and the secondary one once read.
-vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, NotificationTab tab, std::uint8_t language) {
+vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, NotificationTab tab, languages::Language language) {
   return [page, tab, language](std::uint64_t index) {
     vl::RowDescription row;
     std::optional<NotificationDisplay> display;
@@ -88,7 +88,7 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
 
 NotificationsViews notifications_view_build(vc::VantrelController& c, vc::WidgetId parent,
                                             const std::shared_ptr<NotificationsPage>& page,
-                                            const dlg::OverlayHandle& overlays, std::uint8_t language) {
+                                            const dlg::OverlayHandle& overlays, languages::Language language) {
   NotificationsViews views;
   auto tabs = std::make_unique<VantrelTabView>(VantrelTabView()
                                                    .with_tab(tab_name(NotificationTab::Calendar, language))
@@ -159,7 +159,7 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
 }
 
 void notifications_view_sync(vc::VantrelController& c, NotificationsViews& views, NotificationsPage& page,
-                             std::uint8_t language) {
+                             languages::Language language) {
   notifications_page_sync(page, views.lists, language);
   for (std::size_t i = 0; i < 2; ++i) {
     if (!std::exchange(views.lists.titles_changed[i], false)) continue;

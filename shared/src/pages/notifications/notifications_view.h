@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "languages/language.h"
 #include "pages/notifications/notification_dialogs.h"
 #include "pages/notifications/notifications_sync.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -27,9 +28,9 @@ struct NotificationsViews {
 /// Mounts the page under `parent`.
 NotificationsViews notifications_view_build(vc::VantrelController& c, vc::WidgetId parent,
                                             const std::shared_ptr<NotificationsPage>& page,
-                                            const dlg::OverlayHandle& overlays, std::uint8_t language);
+                                            const dlg::OverlayHandle& overlays, languages::Language language);
 /// The page's frame: runs the controller and shows its titles and rows.
 void notifications_view_sync(vc::VantrelController& c, NotificationsViews& views, NotificationsPage& page,
-                             std::uint8_t language);
+                             languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

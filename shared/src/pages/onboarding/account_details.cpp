@@ -27,7 +27,7 @@ using analytics::AccountEvent;
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(
-      languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+      languages::translate(local_settings::load_local_settings().language, section, id));
 }
 
 bool name_character(UChar32 c, bool& letter) {

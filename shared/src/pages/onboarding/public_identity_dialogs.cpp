@@ -145,7 +145,7 @@ void public_identity_submit_start(const PublicIdentityCellsRef& cells) {
   set_submit_enabled(*cells, false);
   auto generation = cells->slot->start("");
   if (!generation) return public_identity_failure_dialog(cells, generation.error().message);
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   core::kd_sockets::spawn_task([snapshot = *snapshot, loaded, name, handle, slot = cells->slot,
                                 generation = *generation, language] {
     auto done = pi::public_identity_submit(snapshot, loaded, name, handle, language);

@@ -32,7 +32,7 @@ void load_task(kc::SessionSnapshot snapshot, std::shared_ptr<PublicIdentitySlot>
 }  // namespace
 
 bool public_identity_fields_valid(const PublicIdentityPage& page) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return pi::validate_profile_text(page.display_name, language) && pi::validate_public_handle(page.handle, language);
 }
 

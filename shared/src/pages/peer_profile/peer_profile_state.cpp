@@ -28,7 +28,7 @@ PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
 }
 
 std::string peer_profile_detail_lines(const PeerProfile& p) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   struct Line {
     std::uint32_t section, id;
     const std::string& value;
@@ -64,9 +64,10 @@ void peer_profile_start(PeerProfileHandles& handles) {
     f.status = kLoadingStatus;
     f.bump();
   }
-  (void)client_task::launch_task(handles.slot, kLoadingStatus, [session = *session, request] {
-    return peer_profile_load(session, request);
-  });
+  // Refused only while a load runs, whose result is the same profile.
+  qim::ignore_result(client_task::launch_task(handles.slot, kLoadingStatus, [session = *session, request] {
+                 return peer_profile_load(session, request);
+               }));
 }
 
 bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {

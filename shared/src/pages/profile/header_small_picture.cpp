@@ -59,8 +59,9 @@ void header_start_small_picture_download(ProfileHandles& handles) {
     cells.stale = false;
   }
   session_cache::ProfileImageDownload download{source->url, header_picture_headers(*source), key};
-  (void)client_task::launch_task(cells.slot, "Loading profile image...",
-                                 [download = std::move(download)] { return session_cache::profile_image_download(download); });
+  // Refused only while a download runs; the pending key makes the next frame ask again.
+  qim::ignore_result(client_task::launch_task(cells.slot, "Loading profile image...",
+                                              [download = std::move(download)] { return session_cache::profile_image_download(download); }));
 }
 
 bool header_take_small_picture_result(ProfileHandles& handles) {

@@ -149,7 +149,8 @@ bool profile_apply_result(ProfileHandles& handles) {
   } else if (auto* uploaded = std::get_if<ImageUploaded>(&value)) {
     profile_mark_image_busy(*handles.state, uploaded->kind, sign_in_dialogs::ui_text(20, 23));
     profile_upload_watch_start(handles, uploaded->kind);
-    (void)profile_start_image_download(handles);
+    // Refused while another profile task runs; the upload watch asks again.
+    qim::ignore_result(profile_start_image_download(handles));
   } else if (auto* downloaded = std::get_if<ImageDownloaded>(&value)) {
     profile_apply_image_downloaded(handles, std::move(*downloaded));
   } else if (auto* failed = std::get_if<Failed>(&value)) {

@@ -17,7 +17,7 @@ namespace ks = core::kd_sockets;
 namespace {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+  return std::string(languages::translate(local_settings::load_local_settings().language, section, id));
 }
 
 struct Pick {
@@ -162,7 +162,8 @@ bool profile_dispatch_media_push(ProfileHandles& handles, const ks::RObj& push) 
     return false;
   }
   if (!applied) return false;
-  (void)profile_start_image_download(handles);
+  // Refused while another profile task runs, which the page already shows.
+  qim::ignore_result(profile_start_image_download(handles));
   return true;
 }
 

@@ -11,6 +11,13 @@ namespace ks = core::kd_sockets;
 
 namespace {
 
+// A row of the tokens that come with a picture: the token, then the name of
+// the header that carries it.
+namespace token_column {
+inline constexpr std::size_t token = 0;
+inline constexpr std::size_t header = 1;
+}  // namespace token_column
+
 std::string header_or_default(const Texts& list, std::size_t i) {
   if (i < list.size() && !ks::is_blank(list[i])) return list[i];
   return kDefaultTokenHeader;
@@ -95,8 +102,8 @@ std::optional<ProfileImageSource> picture_source_from_reply(const RObj& reply) {
 std::optional<std::pair<ProfileImageSource, BannerAnchor>> banner_source_from_reply(const RObj& reply) {
   if (reply.p1 != "Success" || reply.p3.size() < 3 || ks::is_blank(reply.p3[2])) return std::nullopt;
   const Texts token_row = reply.p4.empty() ? Texts{} : reply.p4[0];
-  ProfileImageSource source{std::string(ks::trim_unicode(reply.p3[2])), raw_entry(token_row, 0),
-                            header_or_default(token_row, 1)};
+  ProfileImageSource source{std::string(ks::trim_unicode(reply.p3[2])), raw_entry(token_row, token_column::token),
+                            header_or_default(token_row, token_column::header)};
   return std::pair{std::move(source), BannerAnchor{anchor_value(reply.p3, 0), anchor_value(reply.p3, 1)}};
 }
 
@@ -108,11 +115,12 @@ std::optional<ProfileImageSource> image_source_from_push(const RObj& push, Profi
   const Texts none;
   const Texts& row = push.p4.empty() ? none : push.p4[0];
   if (!row.empty()) {
-    source.token = row[0];
+    source.token = row[token_column::token];
   } else if (!fallback.empty()) {
     source.token = fallback[0];
   }
-  source.token_header = row.size() > 1 ? header_or_default(row, 1) : header_or_default(fallback, 1);
+  source.token_header =
+      row.size() > token_column::header ? header_or_default(row, token_column::header) : header_or_default(fallback, 1);
   return source;
 }
 

@@ -9,7 +9,7 @@
 namespace qim_app_shared::pages::profile {
 
 namespace {
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 }  // namespace
 
 std::string& profile_field(ProfileRows& rows, ProfileField field) {

@@ -29,7 +29,7 @@ using vw::vantrel_image_box::api::VantrelImageBox;
 using vw::vantrel_text::VantrelText;
 using vw::vantrel_text_input::VantrelTextInput;
 
-std::string ui_text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string ui_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -135,7 +135,7 @@ void text_input_sync_text(vc::VantrelController& c, WidgetId id, const std::stri
 }
 
 ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, ProfileHandles handles,
-                                 std::uint8_t language) {
+                                 languages::Language language) {
   const auto& theme = qim::vantrel_theme::theme();
   const auto view = profile_page_snapshot(*handles.state);
   ProfileViews views;
@@ -190,7 +190,7 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
 }
 
 bool profile_views_sync(vc::VantrelController& c, const ProfileViews& views, ProfileHandles& handles,
-                        ProfileSyncCache& cache, std::uint8_t language) {
+                        ProfileSyncCache& cache, languages::Language language) {
   const bool in_flight = handles.slot->task_status().in_flight;
   auto view = profile_page_snapshot(*handles.state);
   if (cache.synced && cache.revision == view.revision && cache.language == language && cache.in_flight == in_flight) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "languages/language.h"
 #include "pages/profile/profile_handles.h"
 #include "vantrel_controller/vantrel_controller.h"
 
@@ -26,7 +27,7 @@ struct ProfileViews {
 /// What the widgets were last brought up to date from.
 struct ProfileSyncCache {
   std::uint64_t revision = 0;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
   bool in_flight = false;
   bool synced = false;
 };
@@ -42,10 +43,10 @@ struct ProfileHeaderBoxes {
 ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column);
 
 ProfileViews profile_views_build(qim::vantrel_controller::VantrelController& c, WidgetId parent,
-                                 ProfileHandles handles, std::uint8_t language);
+                                 ProfileHandles handles, languages::Language language);
 /// True when the widgets were updated this frame.
 bool profile_views_sync(qim::vantrel_controller::VantrelController& c, const ProfileViews& views,
-                        ProfileHandles& handles, ProfileSyncCache& cache, std::uint8_t language);
+                        ProfileHandles& handles, ProfileSyncCache& cache, languages::Language language);
 /// Sets an editor's text: an equal text keeps its caret and selection.
 void text_input_sync_text(qim::vantrel_controller::VantrelController& c, WidgetId id, const std::string& text);
 

@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/alert_chime/alert_chime.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::reminder_due {
@@ -17,12 +18,12 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
 // "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
-std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, std::uint8_t language) {
+std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
   const auto day = db::local_date_in_zone(zone, start_ms);
   const auto time = db::local_time_hhmm(zone, start_ms);
   if (!day || !time) return std::nullopt;
@@ -41,7 +42,7 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 }
 
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
-                             std::uint8_t language) {
+                             languages::Language language) {
   std::string message = text(language, 5, 66);
   if (!db::trim_text(title).empty()) message += "\n\n" + title;
   if (start_ms > 0) {
@@ -83,8 +84,8 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
 
   auto row = m_deps.store.event_row(front->occurrence_id);
   if (!row) row = m_deps.store.event_row(front->event_id);
-  const std::string title = row ? (row->columns.size() > 6 ? row->columns[6] : std::string()) : front->title;
-  const auto language = static_cast<std::uint8_t>(settings.language);
+  const std::string title = row ? (row->columns.size() > db::event_column::title ? row->columns[db::event_column::title] : std::string()) : front->title;
+  const auto language = settings.language;
 
   dlg::DialogContent content;
   content.title = text(language, 7, 12);
@@ -98,8 +99,8 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
     dlg::DialogButton open;
     open.label = text(language, 5, 68);
     open.closes = true;
-    open.action = [shell = m_deps.shell, id = row->columns[0]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
-      ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, 0, id});
+    open.action = [shell = m_deps.shell, id = row->columns[db::event_column::id]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+      ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, id});
     };
     content.buttons.push_back(std::move(open));
   }

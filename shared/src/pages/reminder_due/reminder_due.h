@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -44,7 +45,7 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 /// in the store's zone.
 std::string reminder_message(const std::string& title, std::int64_t start_ms,
                              const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
-                             std::uint8_t language);
+                             languages::Language language);
 
 /// What the host needs to show due reminders.
 struct ReminderPresenterDeps {

@@ -53,11 +53,17 @@ bool is_uuid(std::string_view text) {
 
 qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::int64_t window_start,
                                                         std::int64_t window_end, const std::string& audience) {
-  if (row.size() < 15 || (row[5] != "notification" && row[5] != "email")) return qim::fail("Invalid reminder row");
-  if (!is_uuid(row[0]) || !is_uuid(row[2])) return qim::fail("Invalid schedule identity");
+  namespace column = effective_reminder_column;
+  if (row.size() < 15 || (row[column::delivery] != "notification" && row[column::delivery] != "email")) {
+    return qim::fail("Invalid reminder row");
+  }
+  if (!is_uuid(row[column::schedule_id]) || !is_uuid(row[column::subject_id])) {
+    return qim::fail("Invalid schedule identity");
+  }
   EffectiveReminder r;
-  for (auto [index, field] : {std::pair{12u, &r.number_12}, std::pair{7u, &r.revision}, std::pair{11u, &r.fire_at_ms},
-                              std::pair{13u, &r.number_13}}) {
+  for (auto [index, field] :
+       {std::pair{column::occurrence_start, &r.number_12}, std::pair{column::revision, &r.revision},
+        std::pair{column::fire_at, &r.fire_at_ms}, std::pair{column::number_13, &r.number_13}}) {
     auto value = read_signed(row[index]);
     if (!value) return tl::unexpected(value.error());
     *field = *value;
@@ -65,12 +71,12 @@ qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::i
   if (r.revision < 0 || r.fire_at_ms < window_start || r.fire_at_ms >= window_end) {
     return qim::fail("Invalid schedule revision or time");
   }
-  r.schedule_id = row[0];
-  r.text_1 = row[1];
-  r.subject_id = row[2];
-  r.calendar_id = row[3];
-  r.event_id = row[4];
-  r.delivery = row[5];
+  r.schedule_id = row[column::schedule_id];
+  r.text_1 = row[column::text_1];
+  r.subject_id = row[column::subject_id];
+  r.calendar_id = row[column::calendar_id];
+  r.event_id = row[column::event_id];
+  r.delivery = row[column::delivery];
   r.audience = audience;
   return r;
 }
@@ -98,10 +104,11 @@ qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane
   }
   EffectiveRemindersPage page{{}, total, offset};
   for (const Texts& row : reply->p4) {
-    if (row.size() != 15 || (row[14] != "personal" && row[14] != "group")) {
+    const std::size_t audience = effective_reminder_column::audience;
+    if (row.size() != 15 || (row[audience] != "personal" && row[audience] != "group")) {
       return qim::fail("Invalid effective reminder audience");
     }
-    auto parsed = parse_effective_reminder(row, window_start, window_end, row[14]);
+    auto parsed = parse_effective_reminder(row, window_start, window_end, row[audience]);
     if (!parsed) return tl::unexpected(parsed.error());
     page.rows.push_back(std::move(*parsed));
   }

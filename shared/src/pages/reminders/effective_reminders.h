@@ -3,6 +3,7 @@
 // window, as the calendar service computes them, checked strictly: a page
 // whose numbers do not add up, or any bad row, fails the whole page.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@ using core::horlane::Texts;
 inline constexpr std::uint64_t kReminderPageSize = 50;
 /// The window the page lists: 400 days.
 inline constexpr std::int64_t kReminderWindowMs = 34'560'000'000;
+
+/// Columns of a service row of the effective-reminder listing.
+namespace effective_reminder_column {
+inline constexpr std::size_t schedule_id = 0;
+inline constexpr std::size_t text_1 = 1;
+inline constexpr std::size_t subject_id = 2;
+inline constexpr std::size_t calendar_id = 3;
+inline constexpr std::size_t event_id = 4;
+inline constexpr std::size_t delivery = 5;  // "notification" or "email"
+inline constexpr std::size_t revision = 7;
+inline constexpr std::size_t fire_at = 11;           // ms since the epoch
+inline constexpr std::size_t occurrence_start = 12;  // ms since the epoch
+inline constexpr std::size_t number_13 = 13;
+inline constexpr std::size_t audience = 14;  // "personal" or "group"
+}  // namespace effective_reminder_column
 
 struct EffectiveReminder {
   std::string schedule_id;

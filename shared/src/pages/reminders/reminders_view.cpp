@@ -8,6 +8,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -59,7 +60,8 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
   auto row = store.event_row(r.event_id);
   if (!row) row = store.event_row(r.subject_id);
   if (row) {
-    texts.title = row->columns.size() > 6 ? row->columns[6] : std::string();
+    namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+    texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
   } else {
     texts.title = "Calendar reminder";
   }

@@ -16,7 +16,7 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace ec = external_calendars;
 
-std::uint8_t ui_language() { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(ui_language(), section, id));
 }

@@ -50,7 +50,7 @@ std::optional<std::pair<LocalDateTime, bool>> boundary_wall(const json& boundary
 }  // namespace
 
 SeriesReviewTexts series_review_texts(const external_calendars::google_series::Operation& op, bool conflict,
-                                      const std::string& calendar_name, std::uint8_t language) {
+                                      const std::string& calendar_name, languages::Language language) {
   const auto text = [language](std::uint32_t section, std::uint32_t id) {
     return std::string(languages::translate(language, section, id));
   };

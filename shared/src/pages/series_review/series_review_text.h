@@ -6,6 +6,7 @@
 #include <string>
 
 #include "external_calendars/google_series/split_checkpoint.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::pages::series_review {
 
@@ -24,6 +25,6 @@ struct SeriesReviewTexts {
 /// `conflict`: the change stopped because someone edited the series on
 /// Google meanwhile. `calendar_name` is the cached calendar's name, or empty.
 SeriesReviewTexts series_review_texts(const external_calendars::google_series::Operation& operation, bool conflict,
-                                      const std::string& calendar_name, std::uint8_t language);
+                                      const std::string& calendar_name, languages::Language language);
 
 }  // namespace qim_app_shared::pages::series_review

@@ -6,7 +6,7 @@
 namespace qim_app_shared::pages::settings_calendar {
 
 std::string settings_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, section, id));
 }
 

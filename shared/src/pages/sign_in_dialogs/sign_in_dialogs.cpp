@@ -14,7 +14,7 @@ namespace progress = qim::vantrel_widgets::vantrel_progress;
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(
-      languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+      languages::translate(local_settings::load_local_settings().language, section, id));
 }
 
 void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text) {

@@ -130,7 +130,8 @@ void posts_auto_load(PostsPageState& page, PostsFeed feed) {
   }
   if (!empty) return;
   posts_set_feed_status(*page.status, feed, "Loading posts...");
-  (void)posts_start_load(page, feed, 0);
+  // A refusal is written to the feed's status by the load itself.
+  qim::ignore_result(posts_start_load(page, feed, 0));
 }
 
 void posts_load_more(PostsPageState& page, PostsFeed feed) {
@@ -151,7 +152,8 @@ void posts_load_more(PostsPageState& page, PostsFeed feed) {
     hold.reset();
   }
   posts_set_feed_status(*page.status, feed, fill("Loading more posts... {}/{} loaded.", n, t));
-  (void)posts_start_load(page, feed, n);
+  // A refusal is written to the feed's status by the load itself.
+  qim::ignore_result(posts_start_load(page, feed, n));
 }
 
 void posts_reset(PostsPageState& page, std::string owner) {

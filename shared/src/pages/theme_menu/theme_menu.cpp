@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kNamesSection = 0;
 
-std::string theme_name(std::uint8_t language, std::uint32_t text) {
+std::string theme_name(languages::Language language, std::uint32_t text) {
   return std::string(languages::translate(language, kNamesSection, text));
 }
 
@@ -27,7 +27,7 @@ std::size_t characters(const std::string& text) {
 
 }  // namespace
 
-std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::uint8_t language) {
+std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, languages::Language language) {
   std::vector<ThemeMenuEntry> out;
   for (const ThemeOption& t : kThemeOptions) {
     const std::string name = theme_name(language, t.label_id);
@@ -36,7 +36,7 @@ std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::
   return out;
 }
 
-std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height) {
+std::array<float, 2> theme_menu_size(languages::Language language, float row_height) {
   std::size_t longest = 0;
   for (const ThemeOption& t : kThemeOptions) longest = std::max(longest, characters(theme_name(language, t.label_id)));
   const float width = std::clamp(static_cast<float>(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
@@ -46,7 +46,7 @@ std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height) {
 void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState shell,
                        std::optional<std::array<float, 2>> point, std::optional<rt::LogicalRect> anchor) {
   const std::uint8_t current = shell->lock()->theme;
-  const auto language = static_cast<std::uint8_t>(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
   const auto size = theme_menu_size(language, row);
 
@@ -70,7 +70,9 @@ void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState 
     item.toggled = entry.marked;
     item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
         [shell, theme = entry.theme](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
-          ui_common::host_command_push(*shell, {ui_common::HostCommandKind::SetTheme, theme, {}});
+          if (auto choice = local_settings::theme_from_index(theme)) {
+            ui_common::host_command_push(*shell, {ui_common::HostCommandKind::SetTheme, *choice, {}});
+          }
         });
     items.items.emplace_back(std::move(item));
   }

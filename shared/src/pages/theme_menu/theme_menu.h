@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/language.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
@@ -31,10 +32,10 @@ struct ThemeMenuEntry {
 };
 
 /// The entries in menu order, named in `language`.
-std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, std::uint8_t language);
+std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, languages::Language language);
 /// Width from the longest name (8.5 per character plus 52, within 172..260)
 /// and height of five rows plus 48.
-std::array<float, 2> theme_menu_size(std::uint8_t language, float row_height);
+std::array<float, 2> theme_menu_size(languages::Language language, float row_height);
 
 /// Opens the menu at `point` when given, else at `anchor`, else at the top
 /// left corner.

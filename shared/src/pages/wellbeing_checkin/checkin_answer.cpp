@@ -121,7 +121,7 @@ std::optional<AnswerDraft> build_checkin_entry(EntryContext context, const std::
   return AnswerDraft{std::move(context), std::move(*entry), std::move(value_text)};
 }
 
-std::string format_checkin_date(const std::string& date, std::uint8_t language) {
+std::string format_checkin_date(const std::string& date, languages::Language language) {
   auto ymd = qim::parse_ymd(date);
   if (!ymd) return date;
   const auto texts = languages::calendar_texts_load(language);

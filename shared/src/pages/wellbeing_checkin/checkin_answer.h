@@ -11,6 +11,7 @@
 #include "core/wellbeing/entry.h"
 #include "core/wellbeing/entry_context.h"
 #include "core/wellbeing/request.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 
@@ -45,7 +46,7 @@ std::string default_answer_key(const EntryContext& context);
 std::optional<AnswerDraft> build_checkin_entry(EntryContext context, const std::string& key);
 
 /// "%a, %-d %b %Y" in `language`; a text that is no date comes back as is.
-std::string format_checkin_date(const std::string& date, std::uint8_t language);
+std::string format_checkin_date(const std::string& date, languages::Language language);
 
 /// Milliseconds as a whole decimal text of seconds typed with at most three
 /// decimals and not negative; none otherwise.

@@ -78,9 +78,10 @@ void open_reflection_view_dialog(const OverlayHandle& overlay, const cw::Wellbei
 void open_history_range_dialog(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles) {
   std::vector<dlg::DialogButton> buttons;
   for (std::uint8_t range = 0; range < 3; ++range) {
+    const auto view = static_cast<cw::WellbeingView>(range);
     buttons.push_back(dlg::dialog_button(
         ww::word(kRanges[range]),
-        [handles, range](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { cw::wellbeing_controller_open(handles, range); },
+        [handles, view](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { cw::wellbeing_controller_open(handles, view); },
         true));
   }
   std::uint8_t section = 0;

@@ -5,7 +5,7 @@
 
 namespace qim_app_shared::pages::wellbeing_words {
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 std::string word(const Word& w) {
   if (w.section == kUntranslated) return w.english;

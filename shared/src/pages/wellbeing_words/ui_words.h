@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::pages::wellbeing_words {
 
 /// The section of a text the table does not hold yet: shown in English.
@@ -16,7 +18,7 @@ struct Word {
   const char* english;
 };
 
-std::uint8_t ui_language();
+languages::Language ui_language();
 std::string word(const Word& w);
 /// "<sentence> (<detail>)".
 std::string with_detail(const std::string& sentence, const std::string& detail);

@@ -22,12 +22,12 @@ using vw::vantrel_dropdown::VantrelDropdown;
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 constexpr std::uint32_t kUnreadDot = qim::vantrel_theme::pack_rgba(0xDC, 0x26, 0x26);
 
-std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
-void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = argument});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
+  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = std::move(argument)});
 }
 
 const qim::vantrel_icon::IconSource* chooser_icon(std::string_view name, std::string_view message) {
@@ -60,14 +60,14 @@ float app_menu_row_height(AppMenuAction action) {
   }
 }
 
-float theme_menu_width(std::uint8_t language) {
+float theme_menu_width(languages::Language language) {
   return ::qim_app_shared::pages::theme_menu::theme_menu_size(language, 1.0f)[0];
 }
 
 void app_menu_perform(AppMenuAction action, ui_common::PageKind page, const AppMenuEntryContext& ctx) {
   switch (action) {
     case AppMenuAction::OpenPage:
-      push(ctx.shell, HostCommandKind::GoToPage, std::uint8_t(page));
+      push(ctx.shell, HostCommandKind::GoToPage, page);
       push(ctx.shell, HostCommandKind::CloseDrawer);
       return;
     case AppMenuAction::Terms:
@@ -83,7 +83,7 @@ void app_menu_perform(AppMenuAction action, ui_common::PageKind page, const AppM
 
 std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& entry, const std::string& label,
                                                          const AppMenuEntryContext& ctx) {
-  const std::uint8_t lang = ctx.language;
+  const languages::Language lang = ctx.language;
   switch (entry.action) {
     case AppMenuAction::Terms:
     case AppMenuAction::Privacy:
@@ -95,9 +95,12 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     }
     case AppMenuAction::Theme: {
       std::vector<DropdownOption> options;
-      for (const auto& o : kThemeOptions) options.push_back({.value = tr(23, 0, o.label_id), .label = tr(lang, 0, o.label_id)});
+      for (const auto& o : kThemeOptions) options.push_back({.value = tr(languages::Language::en, 0, o.label_id), .label = tr(lang, 0, o.label_id)});
       VantrelDropdown d = chooser(std::move(options), theme_option_index(ctx.theme), ctx, [shell = ctx.shell](std::size_t i) {
-        if (i < kThemeOptions.size()) push(shell, HostCommandKind::SetTheme, kThemeOptions[i].theme);
+        if (i >= kThemeOptions.size()) return;
+        if (auto theme = local_settings::theme_from_index(kThemeOptions[i].theme)) {
+          push(shell, HostCommandKind::SetTheme, *theme);
+        }
       });
       d.label = label;
       d.icon = chooser_icon("palette", "palette icon must be registered");
@@ -107,8 +110,8 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     }
     case AppMenuAction::Language: {
       std::vector<DropdownOption> options;
-      for (std::uint8_t l : kLanguageOptions) {
-        options.push_back({.value = std::string(local_settings::language_code(local_settings::Language(l))),
+      for (languages::Language l : kLanguageOptions) {
+        options.push_back({.value = std::string(local_settings::language_code(l)),
                            .label = tr(l, 0, language_name_id(l))});
       }
       VantrelDropdown d = chooser(std::move(options), language_option_index(lang), ctx, [shell = ctx.shell](std::size_t i) {

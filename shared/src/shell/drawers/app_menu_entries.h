@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "languages/language.h"
 #include "shell/drawers/app_menu_model.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -26,7 +27,7 @@ struct AppMenuEntryContext {
   ui_common::ShellState shell;
   std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
   AppMenuHooks hooks;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
   std::uint8_t theme = 4;
 };
 
@@ -47,6 +48,6 @@ std::unique_ptr<qim::vantrel_widgets::VantrelWidget> app_menu_profile_button(
 float app_menu_row_height(AppMenuAction action);
 
 /// Width of the theme chooser's option list for the longest theme name.
-float theme_menu_width(std::uint8_t language);
+float theme_menu_width(languages::Language language);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -86,16 +86,18 @@ std::size_t theme_option_index(std::uint8_t theme) {
   return 0;
 }
 
-std::size_t language_option_index(std::uint8_t language) {
+std::size_t language_option_index(languages::Language language) {
   for (std::size_t i = 0; i < kLanguageOptions.size(); ++i) {
     if (kLanguageOptions[i] == language) return i;
   }
   return 0;
 }
 
-std::uint32_t language_name_id(std::uint8_t language) { return language < 24 ? kLanguageNameIds[language] : 14; }
+std::uint32_t language_name_id(languages::Language language) {
+  return kLanguageNameIds[languages::language_index(language)];
+}
 
-std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, std::uint8_t language) {
+std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, languages::Language language) {
   switch (entry.action) {
     case AppMenuAction::Theme:
       return std::string(languages::translate(language, 0, kThemeOptions[theme_option_index(theme)].label_id));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/language.h"
 #include "pages/theme_menu/theme_menu.h"
 #include "ui_common/page_kind.h"
 
@@ -43,7 +44,7 @@ struct AppMenuEntry {
 struct AppMenuInputs {
   bool signed_in = false;
   bool unread_notifications = false;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
 };
 
 std::vector<AppMenuEntry> build_app_menu_model(const AppMenuInputs& in);
@@ -54,17 +55,21 @@ bool is_profile_link(const AppMenuEntry& entry);
 std::uint64_t app_menu_row_count(const std::vector<AppMenuEntry>& entries);
 
 /// The text an entry shows: the current theme's or language's name for those choosers.
-std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, std::uint8_t language);
+std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, languages::Language language);
 
 /// The theme chooser's options are the theme menu's; the option showing `theme`.
 using ::qim_app_shared::pages::theme_menu::kThemeOptions;
 std::size_t theme_option_index(std::uint8_t theme);
 
-/// The language chooser's languages in order, by language index.
-inline constexpr std::array<std::uint8_t, 24> kLanguageOptions{23, 1, 10, 15, 0,  2,  14, 17, 8,  19, 7,  4,
-                                                               3,  12, 6, 9,  18, 21, 16, 5,  11, 22, 20, 13};
-std::size_t language_option_index(std::uint8_t language);
+/// The language chooser's languages in order.
+inline constexpr std::array<languages::Language, 24> kLanguageOptions = [] {
+  using L = languages::Language;
+  return std::array{
+      L::en, L::bn, L::bg, L::el, L::hi, L::pa, L::ru, L::uk, L::cs, L::da, L::de, L::es, L::fr, L::hr, L::it, L::hu,
+      L::nl, L::nb, L::pl, L::pt, L::sk, L::fi, L::sv, L::tr};
+}();
+std::size_t language_option_index(languages::Language language);
 /// The id of a language's own name in the UI text table (section 0).
-std::uint32_t language_name_id(std::uint8_t language);
+std::uint32_t language_name_id(languages::Language language);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -17,7 +17,7 @@ const std::string& col(const CalendarRow& row, std::size_t i) {
 
 std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
 
-std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -43,7 +43,7 @@ CalendarDrawerRow heading(Kind kind, std::string title, bool own) {
   return r;
 }
 
-std::string localise_word(std::string_view lower, std::string_view as_given, std::uint8_t language) {
+std::string localise_word(std::string_view lower, std::string_view as_given, languages::Language language) {
   struct Word {
     std::string_view word;
     std::uint32_t section, id;
@@ -59,7 +59,7 @@ std::string localise_word(std::string_view lower, std::string_view as_given, std
 
 }  // namespace
 
-std::string localise_drawer_label(std::string_view label, std::uint8_t language) {
+std::string localise_drawer_label(std::string_view label, languages::Language language) {
   std::string out;
   std::size_t part_start = 0;
   bool first_part = true;
@@ -94,7 +94,7 @@ std::string default_calendar_id(const std::vector<CalendarRow>& own) {
 }
 
 CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
-                                                    bool from_own_list, bool is_default, std::uint8_t language) {
+                                                    bool from_own_list, bool is_default, languages::Language language) {
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
   r.title = trimmed(col(row, 5)).empty() ? tr(language, 9, 17) : col(row, 5);
@@ -131,7 +131,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
 
 void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
                                     const tl::expected<std::vector<ExternalCalendarInfo>, std::string>& external,
-                                    std::uint8_t language) {
+                                    languages::Language language) {
   rows.push_back(heading(Kind::OtherCalendarsHeader, tr(language, 15, 15), false));
   if (!external) {
     rows.push_back(message(tr(language, 15, 8), external.error()));
@@ -152,7 +152,7 @@ void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
 
 std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerInputs& in) {
   std::vector<CalendarDrawerRow> rows;
-  const std::uint8_t lang = in.language;
+  const languages::Language lang = in.language;
   if (!in.lists) {
     if (in.list_task.in_flight) {
       rows.push_back(message(in.list_task.text, tr(lang, 15, 5)));

@@ -14,6 +14,7 @@
 
 #include "client_task/task_slot.h"
 #include "core/horlane/listing.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::shell::drawers {
 
@@ -55,7 +56,7 @@ struct ExternalCalendarInfo {
 
 /// What the model is computed from, gathered by the caller from the shell's cells.
 struct CalendarDrawerInputs {
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
   client_task::TaskStatus list_task;
   /// The loaded lists; none while nothing is loaded.
   std::optional<core::horlane::CalendarLists> lists;
@@ -70,15 +71,15 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
 
 /// A `Calendar` row for one calendar of the service.
 CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
-                                                    bool from_own_list, bool is_default, std::uint8_t language);
+                                                    bool from_own_list, bool is_default, languages::Language language);
 
 /// Appends the "Other calendars" heading and the external calendars (or the store's failure).
 void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
                                     const tl::expected<std::vector<ExternalCalendarInfo>, std::string>& external,
-                                    std::uint8_t language);
+                                    languages::Language language);
 
 /// Translates the access words of a label such as "Shared | free-busy,reader".
-std::string localise_drawer_label(std::string_view label, std::uint8_t language);
+std::string localise_drawer_label(std::string_view label, languages::Language language);
 
 /// The id of the default own calendar: the first flagged primary, else the first.
 std::string default_calendar_id(const std::vector<CalendarRow>& own);

@@ -35,7 +35,7 @@ using vw::vantrel_label::VantrelLabel;
 
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 
-std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -152,7 +152,7 @@ std::array<float, 4> calendar_swatch_colour(const CalendarDrawerRow& row) {
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, std::uint8_t language) {
+std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, languages::Language language) {
   if (row.kind != Kind::Calendar || !row.columns) return {};
   const std::string_view role = row.columns->size() > 15 ? qim::trim_unicode_space((*row.columns)[15]) : "";
   if (!row.in_own_section && !qim::ascii_iequals(role, "admin")) return {};
@@ -167,7 +167,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
   for (const WidgetId child : ctl::controller_children_of(c, container)) ctl::controller_remove_subtree(c, child);
   const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
   const CalendarDrawerActions& actions = ctx.actions;
-  const std::uint8_t lang = ctx.language;
+  const languages::Language lang = ctx.language;
 
   switch (row.kind) {
     case Kind::SectionHeader:

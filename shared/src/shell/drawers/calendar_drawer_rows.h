@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
 #include "shell/drawers/calendar_drawer_model.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/widget/widget_types.h"
@@ -43,7 +44,7 @@ struct CalendarRowContext {
   CalendarDrawerActions actions;
   /// The account has no calendars yet: the add button asks for attention.
   bool no_calendars_hint = false;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
 };
 
 /// The row's height in logical pixels.
@@ -56,7 +57,7 @@ float calendar_drawer_row_width(float logical_width, float inset_left, float ins
 std::array<float, 4> calendar_swatch_colour(const CalendarDrawerRow& row);
 
 /// The more-menu options as (key, label) for a calendar row; empty when it has none.
-std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, std::uint8_t language);
+std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, languages::Language language);
 
 /// Replaces the children of `container` with the widgets of `row`; writes the
 /// "Your calendars" add button's id to `add_button`.

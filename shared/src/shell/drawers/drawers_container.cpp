@@ -30,7 +30,7 @@ constexpr qim::vantrel_theme::Rgba kBackdropColour{0.03f, 0.05f, 0.1f, 0.28f};
 constexpr float kFeedbackHeight = 28.0f;
 constexpr float kFeedbackBottomGap = 24.0f;
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -63,7 +63,7 @@ LogicalRect side_list_rect(const DrawerArea& area) { return {0, 0, side_drawer_w
 
 }  // namespace
 
-std::string search_empty_text(const ui_common::EventSearch& search, std::uint8_t language) {
+std::string search_empty_text(const ui_common::EventSearch& search, languages::Language language) {
   auto status = search.state->lock()->status_text;
   if (status && !status->empty()) return *status;
   return text(language, 1, 19);

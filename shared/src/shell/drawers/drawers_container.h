@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
 #include "shell/drawers/drawer_layout.h"
 #include "shell/drawers/drawer_state.h"
 #include "ui_common/event_search_state.h"
@@ -56,7 +57,7 @@ struct DrawersBuild {
   ui_common::ShellState shell;
   LayoutContext viewport;
   ContentInsets insets;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
   /// Opens the feedback dialog (after the drawer was asked to close).
   std::function<void()> open_feedback;
   ResultsListMount mount_results_list;
@@ -74,7 +75,7 @@ struct DrawersFrame {
   bool frameless = false;
   /// Someone is signed in: the Feedback entry is offered.
   bool signed_in = false;
-  std::uint8_t language = 23;
+  languages::Language language = languages::Language::en;
   /// Entries the results list holds now.
   std::size_t result_entries = 0;
 };
@@ -84,6 +85,6 @@ void drawers_container_sync(qim::vantrel_controller::VantrelController& c, const
                             const DrawersFrame& in);
 
 /// The text under an empty result: the failed search's error, else "No results".
-std::string search_empty_text(const ui_common::EventSearch& search, std::uint8_t language);
+std::string search_empty_text(const ui_common::EventSearch& search, languages::Language language);
 
 }  // namespace qim_app_shared::shell::drawers

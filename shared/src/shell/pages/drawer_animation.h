@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui_common/drawer_edge.h"
 #include "ui_common/shell_shared_state.h"
 
 namespace qim_app_shared::shell::pages {
@@ -19,8 +20,7 @@ inline constexpr double kPanelSlideSeconds = 0.24;
 /// Log target of the drawer transition lines.
 inline constexpr std::string_view kDrawerLogTarget = "qim_app_shared::shell::drawer";
 
-/// The window edge a drawer is attached to (`ShellSharedState::drawer_panel`).
-enum class DrawerEdge : std::uint8_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+using ui_common::DrawerEdge;
 /// What the drawer shows (`ShellSharedState::drawer_mode`).
 enum class DrawerContent : std::uint8_t { AppMenu = 0, Calendars = 1, EventSearch = 2 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "languages/language.h"
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/shell_geometry.h"
@@ -28,7 +29,7 @@ struct DrawerAreasFrame {
   bool frameless = false;
   bool refresh = false;  // the dispatcher's refresh: the drawer content re-reads its models
   bool animate = true;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
 };
 
 class DrawerAreas {
@@ -48,7 +49,7 @@ struct DrawerAreasInputs {
   /// The app bar whose search field feeds the event search.
   const app_bar::AppBarWidgets* search_bar = nullptr;
   bool frameless = false;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
   /// Fills the drawer's calendar rows and their actions once, when given.
   std::function<void(drawers::DrawerContents&)> fill_drawer_contents;
   /// Opens the feedback dialog from the drawer's Feedback entry.

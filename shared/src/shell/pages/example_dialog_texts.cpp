@@ -4,7 +4,7 @@
 
 namespace qim_app_shared::shell::pages {
 
-ExampleDialogTexts example_dialog_texts(std::uint8_t language) {
+ExampleDialogTexts example_dialog_texts(languages::Language language) {
   const auto text = [language](std::uint32_t section, std::uint32_t id) {
     return std::string(languages::translate(language, section, id));
   };

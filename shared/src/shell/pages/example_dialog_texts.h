@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::shell::pages {
 
 struct ExampleDialogTexts {
@@ -18,6 +20,6 @@ struct ExampleDialogTexts {
   std::string body;
 };
 
-ExampleDialogTexts example_dialog_texts(std::uint8_t language);
+ExampleDialogTexts example_dialog_texts(languages::Language language);
 
 }  // namespace qim_app_shared::shell::pages

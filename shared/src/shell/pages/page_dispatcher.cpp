@@ -49,14 +49,14 @@ ShellSharedState snapshot_of(ShellStateCell& cell) {
 
 void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedState& snap, const DispatchFrame& f) {
   const bool no_calendars = event_onboarding::no_calendars_hint();
-  const auto calendar_list = app_bar::app_bar_anchor_lookup(views.top_app_bar, 1);
+  const auto calendar_list = app_bar::app_bar_anchor_lookup(views.top_app_bar, app_bar::AppBarCode::OpenCalendars);
   if (views.overlay) {
     const SafeInsets in = f.metrics.insets;
     const std::array<float, 4> insets{in.left, in.right, in.top, in.bottom};
     const bool free = drawer_free(snap);
     hint_bubble_sync(views.no_calendars_hint, *views.overlay, calendar_list, f.bars_shown && no_calendars && free,
                      insets, std::string(languages::translate(f.language, 9, 25)));
-    hint_bubble_sync(views.first_event_hint, *views.overlay, app_bar::app_bar_anchor_lookup(views.bottom_app_bar, 3),
+    hint_bubble_sync(views.first_event_hint, *views.overlay, app_bar::app_bar_anchor_lookup(views.bottom_app_bar, app_bar::AppBarCode::AddEvent),
                      first_event_hint_wanted(snap.current_page, f.bars_shown, free), insets,
                      std::string(languages::translate(f.language, 9, 28)));
   }

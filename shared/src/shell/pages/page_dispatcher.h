@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "languages/language.h"
 #include "shell/pages/app_bar/app_bar_model.h"
 #include <string>
 
@@ -19,7 +20,7 @@ struct DispatchFrame {
   FrameMetrics metrics;
   bool frameless = false;
   bool refresh = false;  // the pages re-read their stores
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
   app_bar::IconSetInputs icons;
   // The shell's switches: the app bars shown, the menu button shown, drawers sliding.
   bool bars_shown = true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "languages/language.h"
 #include "shell/pages/app_bar/app_bar.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/drawer_areas.h"
@@ -61,7 +62,7 @@ struct PageViewsInputs {
   std::shared_ptr<CalendarPageContexts> calendar;
   app_bar::Overlay overlay;
   bool frameless = false;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
   /// The pages built by their features, by page kind code; a page without
   /// one keeps an empty root.
   std::array<PageMount, ui_common::kPageKindCount> mounts;

@@ -112,7 +112,7 @@ void build_window_title_bar(vc::VantrelController& c, WindowChromeViews& v) {
   icon->icon_only = true;
   icon->icon_size = {20.0f, 20.0f};
   icon->enabled = true;
-  icon->hover_code = std::uint8_t(vw::CursorKind::Arrow);
+  icon->hover_cursor = vw::CursorKind::Arrow;
   icon->style.fill_alpha = 0.0f;
   icon->style.icon_colour = theme.text_colour;
   LayoutProps icon_props = fixed(kWindowButton, kWindowButton);

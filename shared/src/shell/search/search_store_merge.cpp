@@ -17,8 +17,9 @@ std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const 
   std::vector<db::EventRow> fresh;
   std::unordered_set<std::string> taken;
   for (const SearchRow& row : rows) {
-    if (row.empty() || row[0].empty()) continue;
-    const std::string& id = row[0];
+    if (row.empty() || row[db::event_column::id].empty()) continue;
+    const std::string& id = row[db::event_column::id];
+
     const bool held = s.tables->id_slots.find(id) || s.base->tables->event_index.find(id) ||
                       s.unsettled_event_ids.contains(id);
     if (held || !taken.insert(id).second) continue;

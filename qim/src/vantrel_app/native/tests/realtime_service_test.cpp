@@ -145,7 +145,8 @@ TEST_F(RealtimeServiceTest, ThePeersCloseWinsOverTextsStillBeingSent) {
     std::weak_ptr<RealtimeConnection> weak = connection;
     m_handler->on_message_hook = [weak](const std::string&) {
       if (auto c = weak.lock()) {
-        for (int i = 0; i < 200; ++i) (void)c->send_text(std::string(4096, 'a'));
+        // Sends fail once the peer has closed; the test counts what arrives.
+        for (int i = 0; i < 200; ++i) ignore_result(c->send_text(std::string(4096, 'a')));
       }
     };
     m_fake.ws_push_text("bye");

@@ -25,7 +25,7 @@ class SelectedText final : public vantrel_widgets::VantrelWidget {
  public:
   static constexpr std::string_view kTypeName = "qim::vantrel_overlay::window::SelectedText";
   static constexpr vantrel_widgets::WidgetTypeId kTypeId = vantrel_widgets::widget_type_id(kTypeName);
-  std::vector<std::uint8_t> commands;
+  std::vector<vantrel_widgets::TextCommand> commands;
   vantrel_widgets::WidgetTypeId type_id() const override { return kTypeId; }
   vantrel_widgets::WidgetClass widget_class() const override { return vantrel_widgets::WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
@@ -41,7 +41,7 @@ class SelectedText final : public vantrel_widgets::VantrelWidget {
     info.focus_box = Rect{local.max_x(), local.y, 0.002f, local.height};
     return info;
   }
-  bool text_command(std::uint8_t command) override {
+  bool text_command(vantrel_widgets::TextCommand command) override {
     commands.push_back(command);
     return true;
   }
@@ -131,7 +131,7 @@ TEST(SelectionMenu, AnItemRunsItsCommandAndEndsTheSelection) {
   f.overlays.build_frame(*f.controller);
   EXPECT_TRUE(f.entries().empty());
   auto* text = vc::controller_widget_as<SelectedText>(*f.controller, f.text);
-  EXPECT_EQ(text->commands, std::vector<std::uint8_t>{static_cast<std::uint8_t>(SelectionMenuKind::Copy)});
+  EXPECT_EQ(text->commands, std::vector{vantrel_widgets::TextCommand::Copy});
 }
 
 TEST(SelectionMenu, MovingFocusAwayClosesTheMenuAtTheNextStep) {
@@ -186,7 +186,7 @@ TEST(SelectionMenu, MoreSwapsTheToolbarForADropdownWhoseRowRunsItsCommand) {
   f.overlays.build_frame(*f.controller);
   EXPECT_TRUE(f.entries().empty());
   auto* text = vc::controller_widget_as<SelectedText>(*f.controller, f.text);
-  EXPECT_EQ(text->commands, std::vector<std::uint8_t>{static_cast<std::uint8_t>(SelectionMenuKind::Cut)});
+  EXPECT_EQ(text->commands, std::vector{vantrel_widgets::TextCommand::Cut});
 }
 
 TEST(SelectionMenu, TheTapThatFollowsReleasingMoreKeepsItsDropdownOpen) {

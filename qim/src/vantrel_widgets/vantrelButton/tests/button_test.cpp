@@ -84,7 +84,7 @@ TEST(Button, PressHoverAndReleaseFollowThePointer) {
   EXPECT_TRUE(b.pointer_down(0.2f, 0.05f, kLocal, kCtx));  // the edge counts as inside
   EXPECT_TRUE(b.pressed && b.hovered);
   EXPECT_TRUE(b.take_redraw_request());
-  EXPECT_TRUE(b.button_dragged(0.9f, 0.9f, 0.5f, 0.5f, kLocal, kCtx, 0));
+  EXPECT_TRUE(b.button_dragged(0.9f, 0.9f, 0.5f, 0.5f, kLocal, kCtx, PointerButton::Primary));
   EXPECT_FALSE(b.pressed || b.hovered);
   EXPECT_FALSE(b.pointer_moved(0.5f, 0.5f, kLocal, kCtx));
   b.pointer_moved(0, 0, kLocal, kCtx);
@@ -93,8 +93,8 @@ TEST(Button, PressHoverAndReleaseFollowThePointer) {
   EXPECT_FALSE(b.pressed);
   EXPECT_TRUE(b.pointer_cancel(kLocal, kCtx));
   EXPECT_FALSE(b.pointer_cancel(kLocal, kCtx));
-  EXPECT_EQ(b.pointer_hover(0, 0, kLocal, kCtx), static_cast<std::uint8_t>(CursorKind::Hand));
-  EXPECT_EQ(b.pointer_hover(1, 0, kLocal, kCtx), 0);
+  EXPECT_EQ(b.pointer_hover(0, 0, kLocal, kCtx), CursorKind::Hand);
+  EXPECT_EQ(b.pointer_hover(1, 0, kLocal, kCtx), CursorKind::Arrow);
   b.hover_moved(0, 0, kLocal, kCtx);
   EXPECT_TRUE(b.pointer_leave());
   EXPECT_FALSE(b.pointer_leave());
@@ -111,7 +111,7 @@ TEST(Button, DisabledButtonIgnoresEveryPointerOperation) {
   EXPECT_FALSE(b.pointer_up(0, 0, kLocal, kCtx));
   EXPECT_FALSE(b.tap(0, 0, kLocal, kCtx));
   EXPECT_FALSE(b.set_focused(true));
-  EXPECT_EQ(b.pointer_hover(0, 0, kLocal, kCtx), 0);
+  EXPECT_EQ(b.pointer_hover(0, 0, kLocal, kCtx), CursorKind::Arrow);
   EXPECT_FALSE(b.hovered || b.pressed || b.focused);
   EXPECT_FALSE(b.take_redraw_request());
   EXPECT_EQ(taps, 0);

@@ -81,10 +81,10 @@ bool time_grid_buttons_clear(TimeGridState& state) {
   return a || b;
 }
 
-std::uint8_t time_grid_buttons_cursor(TimeGridState& state, float x, float y, const Rect& local,
-                                      const LayoutContext& viewport) {
+CursorKind time_grid_buttons_cursor(TimeGridState& state, float x, float y, const Rect& local,
+                                    const LayoutContext& viewport) {
   const TimeGridButtonRects r = time_grid_button_rects(local, viewport);
-  if (auto c = state.prev_button.pointer_hover(x, y, r.prev, viewport)) return c;
+  if (auto c = state.prev_button.pointer_hover(x, y, r.prev, viewport); c != CursorKind::Arrow) return c;
   return state.next_button.pointer_hover(x, y, r.next, viewport);
 }
 

@@ -33,9 +33,9 @@ bool time_grid_buttons_release(TimeGridState& state, float x, float y, const Rec
 bool time_grid_buttons_cancel(TimeGridState& state);
 /// Clears pressed and hover; true when one was set.
 bool time_grid_buttons_clear(TimeGridState& state);
-/// The cursor of an active button under the point, or 0.
-std::uint8_t time_grid_buttons_cursor(TimeGridState& state, float x, float y, const Rect& local,
-                                      const LayoutContext& viewport);
+/// The cursor of an active button under the point, else the arrow.
+CursorKind time_grid_buttons_cursor(TimeGridState& state, float x, float y, const Rect& local,
+                                    const LayoutContext& viewport);
 /// -1 or +1 when a tap fired the previous or next button, else 0.
 int time_grid_buttons_tap(TimeGridState& state, float x, float y, const Rect& local, const LayoutContext& viewport);
 

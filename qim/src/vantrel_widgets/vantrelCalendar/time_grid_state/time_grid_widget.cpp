@@ -36,24 +36,24 @@ bool TimeGridWidget::pointer_moved(float x, float y, const Rect& local, const La
   return time_grid_buttons_track(state, x, y, local, ctx);
 }
 bool TimeGridWidget::pointer_cancel(const Rect&, const LayoutContext&) { return time_grid_buttons_cancel(state); }
-std::uint8_t TimeGridWidget::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  if (const std::uint8_t c = time_grid_buttons_cursor(state, x, y, local, ctx)) return c;
-  return event_under(x, y, local, ctx) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+CursorKind TimeGridWidget::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (const CursorKind c = time_grid_buttons_cursor(state, x, y, local, ctx); c != CursorKind::Arrow) return c;
+  return event_under(x, y, local, ctx) ? CursorKind::Hand : CursorKind::Arrow;
 }
 bool TimeGridWidget::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {
   return time_grid_buttons_release(state, x, y, local, ctx);
 }
-bool TimeGridWidget::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool TimeGridWidget::button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return time_grid_buttons_press(state, x, y, local, ctx);
 }
 bool TimeGridWidget::button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) {
   return time_grid_buttons_track(state, x, y, local, ctx);
 }
 bool TimeGridWidget::button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                                    std::uint8_t) {
+                                    PointerButton) {
   return time_grid_buttons_track(state, x, y, local, ctx);
 }
-bool TimeGridWidget::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t) {
+bool TimeGridWidget::button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton) {
   return time_grid_buttons_release(state, x, y, local, ctx);
 }
 bool TimeGridWidget::pointer_leave() { return time_grid_buttons_clear(state); }

@@ -31,13 +31,13 @@ class TimeGridWidget : public VantrelWidget {
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool button_dragged(float window_x, float window_y, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t button) override;
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override;
+                      PointerButton button) override;
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override;
   bool pointer_leave() override;
 
  protected:

@@ -192,8 +192,8 @@ bool VantrelCalendarAgenda::pointer_moved(float x, float y, const Rect& local, c
   return m_options.view.pointer_move({x, y}, day_at(p.first, p.second, local, v), v);
 }
 
-std::uint8_t VantrelCalendarAgenda::pointer_hover(float x, float y, const Rect& local, const LayoutContext& v) {
-  return event_at(x, y, local, v) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+CursorKind VantrelCalendarAgenda::pointer_hover(float x, float y, const Rect& local, const LayoutContext& v) {
+  return event_at(x, y, local, v) ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_agenda

@@ -98,23 +98,23 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   bool allows_press_cancel(float, float) const override { return m_options.view.is_idle(); }
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect&, const LayoutContext&) override {
     return m_options.view.pointer_release({x, y});
   }
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return m_options.view.cancel_pointer(); }
   /// Presses of other buttons are left to what lies beneath.
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override {
-    return button == 0 && pointer_down(x, y, local, ctx);
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override {
+    return button == PointerButton::Primary && pointer_down(x, y, local, ctx);
   }
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return pointer_moved(x, y, local, ctx);
   }
   bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
+                      PointerButton) override {
     return pointer_moved(x, y, local, ctx);
   }
-  bool button_up(float x, float y, const Rect&, const LayoutContext&, std::uint8_t) override {
+  bool button_up(float x, float y, const Rect&, const LayoutContext&, PointerButton) override {
     return m_options.view.pointer_release({x, y});
   }
 

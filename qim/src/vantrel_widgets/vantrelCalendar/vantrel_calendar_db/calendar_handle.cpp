@@ -112,7 +112,7 @@ std::unordered_map<std::string, LinearRgb> CalendarHandle::calendar_colours() co
   auto add = [&](const std::vector<CalendarRow>& rows) {
     for (const CalendarRow& row : rows) {
       if (row.empty()) continue;
-      if (auto colour = row_colour(row)) colours[row[0]] = *colour;
+      if (auto colour = row_colour(row)) colours[row[calendar_column::id]] = *colour;
     }
   };
   add(m_store->state.calendars);
@@ -146,7 +146,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   bool removed = std::erase_if(s.calendars, [&](const CalendarRow& r) {
-                   return !r.empty() && r[0] == id;
+                   return !r.empty() && r[calendar_column::id] == id;
                  }) > 0;
   removed |= remove_calendar_rows(s, id);
   removed |= std::erase_if(s.free_busy_intervals,

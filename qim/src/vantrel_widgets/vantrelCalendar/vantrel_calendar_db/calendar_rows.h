@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
 namespace date {
 class time_zone;
 }
@@ -27,32 +29,6 @@ using DayNumber = std::int32_t;
 
 /// One calendar as the listing delivers it (column 0 id, 7 colour, 15 role).
 using CalendarRow = std::vector<std::string>;
-
-/// Columns of an event row that the store and its readers look at.
-namespace event_column {
-inline constexpr std::size_t id = 0;
-inline constexpr std::size_t calendar_id = 1;
-inline constexpr std::size_t status = 4;
-inline constexpr std::size_t kind = 5;
-inline constexpr std::size_t title = 6;
-inline constexpr std::size_t description = 7;
-inline constexpr std::size_t location = 8;
-inline constexpr std::size_t start = 9;
-inline constexpr std::size_t end = 10;
-inline constexpr std::size_t all_day = 11;
-inline constexpr std::size_t transparency = 12;
-inline constexpr std::size_t visibility = 13;
-inline constexpr std::size_t repeat_rule = 17;
-inline constexpr std::size_t series_id = 19;
-inline constexpr std::size_t first_date = 30;
-inline constexpr std::size_t end_date = 31;
-}  // namespace event_column
-
-namespace calendar_column {
-inline constexpr std::size_t id = 0;
-inline constexpr std::size_t colour = 7;
-inline constexpr std::size_t role = 15;
-}  // namespace calendar_column
 
 /// Every stored event row has exactly this many columns.
 inline constexpr std::size_t kEventColumns = 32;

@@ -45,7 +45,7 @@ void rebuild_calendar_index(StoreState& state) {
   state.calendar_index.clear();
   for (std::size_t p = 0; p < state.calendars.size(); ++p) {
     const CalendarRow& row = state.calendars[p];
-    if (!row.empty() && !row[0].empty()) state.calendar_index[row[0]] = p;
+    if (!row.empty() && !row[calendar_column::id].empty()) state.calendar_index[row[calendar_column::id]] = p;
   }
 }
 

@@ -19,10 +19,12 @@ PreparedSnapshot CalendarHandle::prepare_external_snapshot(std::vector<CalendarR
 
   auto candidate = std::make_shared<CalendarDbSnapshot>();
   for (CalendarRow& row : calendars) {
-    if (!row.empty() && row[0].starts_with("external:")) candidate->calendars.push_back(std::move(row));
+    if (!row.empty() && row[calendar_column::id].starts_with("external:")) {
+      candidate->calendars.push_back(std::move(row));
+    }
   }
   for (std::size_t p = 0; p < candidate->calendars.size(); ++p) {
-    candidate->calendar_index[candidate->calendars[p][0]] = p;
+    candidate->calendar_index[candidate->calendars[p][calendar_column::id]] = p;
   }
   for (EventRow& row : events) {
     fit_event_columns(row.columns);

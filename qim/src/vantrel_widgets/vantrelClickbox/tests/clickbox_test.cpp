@@ -38,7 +38,7 @@ TEST(Clickbox, TapsInsideFlipSelectionAndCallBack) {
   int expected_calls = 0;
   for (const auto& k : cases) {
     EXPECT_EQ(box.tap(k.x, k.y, kBox, kCtx), k.handled);
-    EXPECT_EQ(box.pointer_hover(k.x, k.y, kBox, kCtx), k.handled ? 1 : 0);
+    EXPECT_EQ(box.pointer_hover(k.x, k.y, kBox, kCtx), k.handled ? CursorKind::Hand : CursorKind::Arrow);
     if (k.handled) expected = !expected, ++expected_calls;
     EXPECT_EQ(box.selected, expected);
   }

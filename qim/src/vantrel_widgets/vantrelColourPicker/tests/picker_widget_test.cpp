@@ -117,7 +117,7 @@ TEST(ColourPickerWidget, HexCodeTapsOnlyWithItsCallback) {
   EXPECT_TRUE(h.tap(x, y));
   EXPECT_EQ(tapped, std::vector<std::string>{"#1F7A8C"});
   const auto p = h.at(x, y);
-  EXPECT_EQ(h.picker.pointer_hover(p[0], p[1], h.local, h.ctx), static_cast<std::uint8_t>(CursorKind::Hand));
+  EXPECT_EQ(h.picker.pointer_hover(p[0], p[1], h.local, h.ctx), CursorKind::Hand);
 }
 
 TEST(ColourPickerWidget, PaletteTapSelectsOnceAndDrawsTheRing) {

@@ -31,7 +31,7 @@ class DrawerDismissButton final : public VantrelWidget {
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return button.pointer_down(x, y, local, ctx);
   }
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t b) override {
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton b) override {
     return button.button_down(x, y, local, ctx, b);
   }
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
@@ -41,7 +41,7 @@ class DrawerDismissButton final : public VantrelWidget {
     return button.button_moved(x, y, local, ctx);
   }
   bool button_dragged(float wx, float wy, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t b) override {
+                      PointerButton b) override {
     return button.button_dragged(wx, wy, x, y, local, ctx, b);
   }
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
@@ -50,11 +50,11 @@ class DrawerDismissButton final : public VantrelWidget {
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return button.pointer_up(x, y, local, ctx);
   }
-  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t b) override {
+  bool button_up(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton b) override {
     return button.button_up(x, y, local, ctx, b);
   }
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override { return button.pointer_cancel(local, ctx); }
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override {
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return button.pointer_hover(x, y, local, ctx);
   }
   bool pointer_leave() override { return button.pointer_leave(); }

@@ -76,7 +76,7 @@ TEST(EditorLinks, PlainTextClicksOpenWebAddressesOnlyAndShowAHand) {
     const auto p = m.cell(k.x, 0);
     EXPECT_EQ(link_target_at_point(*m.editor, p[0], p[1], m.local, m.ctx), k.target) << k.text;
     EXPECT_EQ(vantrel_controller::controller_pointer_move(*m.c, p),
-              static_cast<std::uint8_t>(k.target ? CursorKind::Hand : CursorKind::Text))
+              k.target ? CursorKind::Hand : CursorKind::Text)
         << k.text;
     m.click(p);
     EXPECT_EQ(m.opener->opened, k.opened) << k.text;
@@ -112,7 +112,7 @@ TEST(EditorLinks, DocumentLinksKeepTheirCaseAndOnlyWebAndMailTargetsCount) {
     const auto p = m.at(g.x + 4, g.y + g.height / 2);
     EXPECT_EQ(link_target_at_point(*m.editor, p[0], p[1], m.local, m.ctx), k.target) << k.href;
     EXPECT_EQ(vantrel_controller::controller_pointer_move(*m.c, p),
-              static_cast<std::uint8_t>(k.target ? CursorKind::Hand : CursorKind::Arrow))
+              k.target ? CursorKind::Hand : CursorKind::Arrow)
         << "a read-only document shows an arrow off links: " << k.href;
     m.click(p);
     EXPECT_EQ(m.opener->opened, k.opened) << k.href;

@@ -197,7 +197,7 @@ TEST(EditorPointer, LongPressKeepsASelectionForTheMenuOrSelectsTheWord) {
   EXPECT_EQ(m.selection(), (std::pair<std::uint64_t, std::uint64_t>{5, 10}));
   const auto info = vantrel_controller::controller_text_selection_info(*m.c, m.id);
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->commands.front(), 0) << "the menu leads with Copy";
+  EXPECT_EQ(info->commands.front(), TextCommand::Copy) << "the menu leads with Copy";
   EXPECT_TRUE(vantrel_controller::controller_text_command(*m.c, m.id, info->commands.front()));
   EXPECT_EQ(m.clipboard->text, "these");
   EXPECT_TRUE(vantrel_controller::controller_dispatch_long_press(*m.c, m.cell(13 * 8 + 2, 0)));

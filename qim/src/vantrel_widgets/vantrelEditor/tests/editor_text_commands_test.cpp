@@ -8,9 +8,7 @@ namespace qim::vantrel_widgets::vantrel_editor {
 namespace {
 
 using vantrel_text_input::TextCommand;
-using Commands = std::vector<std::uint8_t>;
-
-std::uint8_t code(TextCommand c) { return static_cast<std::uint8_t>(c); }
+using Commands = std::vector<TextCommand>;
 
 SelectionInfo info_of(MountedEditor& m) {
   auto info = vantrel_controller::controller_text_selection_info(*m.c, m.id);
@@ -23,20 +21,20 @@ TEST(EditorTextCommands, ReadOnlyRefusesEditsButCopiesAndSelects) {
   set_selection_range(*m.editor, 0, 4);
   m.clipboard->text = "pasted";
   EXPECT_FALSE(m.editor->text_input("x"));
-  EXPECT_FALSE(m.editor->text_command(code(TextCommand::Paste)));
-  EXPECT_FALSE(m.editor->text_command(code(TextCommand::Cut)));
+  EXPECT_FALSE(m.editor->text_command(TextCommand::Paste));
+  EXPECT_FALSE(m.editor->text_command(TextCommand::Cut));
   EXPECT_FALSE(m.editor->apply_text_edit_state(EditableState{std::nullopt, "other", 0, 0}));
   EXPECT_EQ(m.editor->text_edit_state(), std::nullopt);
   EXPECT_EQ(m.text(), "read me");
   EXPECT_EQ(m.selection(), (std::pair<std::uint64_t, std::uint64_t>{0, 4}));
   EXPECT_EQ(info_of(m).commands,
-            (Commands{code(TextCommand::Copy), code(TextCommand::SelectAll), code(TextCommand::ClearSelection)}));
-  EXPECT_TRUE(m.editor->text_command(code(TextCommand::Copy)));
+            (Commands{TextCommand::Copy, TextCommand::SelectAll, TextCommand::ClearSelection}));
+  EXPECT_TRUE(m.editor->text_command(TextCommand::Copy));
   EXPECT_EQ(m.clipboard->text, "read");
-  EXPECT_TRUE(m.editor->text_command(code(TextCommand::SelectAll)));
-  EXPECT_FALSE(m.editor->text_command(code(TextCommand::SelectAll)));
-  EXPECT_TRUE(m.editor->text_command(code(TextCommand::ClearSelection)));
-  EXPECT_FALSE(m.editor->text_command(code(TextCommand::ClearSelection)));
+  EXPECT_TRUE(m.editor->text_command(TextCommand::SelectAll));
+  EXPECT_FALSE(m.editor->text_command(TextCommand::SelectAll));
+  EXPECT_TRUE(m.editor->text_command(TextCommand::ClearSelection));
+  EXPECT_FALSE(m.editor->text_command(TextCommand::ClearSelection));
   EXPECT_EQ(m.editor->cursor, 7u);
   EXPECT_TRUE(m.changes.empty());
 }
@@ -47,8 +45,8 @@ TEST(EditorTextCommands, OfferedCommandsFollowTheSelection) {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> select;
     Commands commands;
   };
-  const auto C = code(TextCommand::Copy), X = code(TextCommand::Cut), P = code(TextCommand::Paste),
-             A = code(TextCommand::SelectAll), Z = code(TextCommand::ClearSelection);
+  const auto C = TextCommand::Copy, X = TextCommand::Cut, P = TextCommand::Paste,
+             A = TextCommand::SelectAll, Z = TextCommand::ClearSelection;
   const std::vector<Case> cases = {
       {"", std::nullopt, {P}},
       {"abc", std::nullopt, {P, A}},
@@ -146,13 +144,14 @@ TEST(EditorTextCommands, AppliedStatesMoveTheSelectionWithoutTouchingTheText) {
 TEST(EditorTextCommands, CutAndPasteEditAndReport) {
   MountedEditor m("hello world");
   set_selection_range(*m.editor, 5, 11);
-  EXPECT_TRUE(m.editor->text_command(code(TextCommand::Cut)));
+  EXPECT_TRUE(m.editor->text_command(TextCommand::Cut));
   EXPECT_EQ(m.text(), "hello");
   EXPECT_EQ(m.clipboard->text, " world");
-  EXPECT_TRUE(m.editor->text_command(code(TextCommand::Paste)));
+  EXPECT_TRUE(m.editor->text_command(TextCommand::Paste));
   EXPECT_EQ(m.text(), "hello world");
   EXPECT_EQ(m.changes, (std::vector<std::string>{"hello", "hello world"}));
-  EXPECT_FALSE(m.editor->text_command(9));
+  // A byte that names no command never reaches the editor.
+  EXPECT_EQ(text_command_from_byte(9), std::nullopt);
 }
 
 }  // namespace

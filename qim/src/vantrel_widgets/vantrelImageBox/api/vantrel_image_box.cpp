@@ -304,11 +304,11 @@ bool VantrelImageBox::hover_moved(float x, float y, const Rect& local, const Lay
 
 bool VantrelImageBox::pointer_leave() { return std::exchange(hover, std::nullopt).has_value(); }
 
-std::uint8_t VantrelImageBox::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+CursorKind VantrelImageBox::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const Instant now = clock();
   const bool interactive = hit_control(x, y, local, ctx).has_value() ||
                            (opens_full_view && image && loading_opacity(now) == 0 && fade_complete(now));
-  return std::uint8_t(interactive ? CursorKind::Hand : CursorKind::Arrow);
+  return interactive ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 bool VantrelImageBox::pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) {

@@ -103,7 +103,7 @@ class VantrelImageBox final : public AnyButtonAsPointer {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return clear_pointer_state(); }
   bool clear_pointer_state();

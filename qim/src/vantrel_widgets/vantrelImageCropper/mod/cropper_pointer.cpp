@@ -393,9 +393,9 @@ bool VantrelImageCropper::pointer_leave() {
   return std::exchange(s->hovered_control, std::nullopt).has_value();
 }
 
-std::uint8_t VantrelImageCropper::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+CursorKind VantrelImageCropper::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
   return at_point(m_handle, x, y, local, ctx,
-                  [](ImageCropperState& s, CropPoint p) { return std::uint8_t(image_cropper_cursor(s, p)); });
+                  [](ImageCropperState& s, CropPoint p) { return image_cropper_cursor(s, p); });
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_image_cropper

@@ -51,7 +51,7 @@ class VantrelImageCropper : public AnyButtonAsPointer {
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
 
   /// The answers to the controller's "clear pointer state": whether a drag
   /// or a pressed control was active.

@@ -66,7 +66,7 @@ TEST_F(CropperTest, FillPicksTheFilteredColourUnderTheCrosshair) {
   }
   for (const CropPoint p : {CropPoint{1, 1}, CropPoint{360, 196}, CropPoint{700, 630}}) {
     const auto [x, y] = at(p);
-    EXPECT_EQ(widget->pointer_hover(x, y, local(), ctx), std::uint8_t(CursorKind::Crosshair));
+    EXPECT_EQ(widget->pointer_hover(x, y, local(), ctx), CursorKind::Crosshair);
   }
   EXPECT_TRUE(press({360, 196}));
   auto s = handle->borrow();

@@ -231,7 +231,7 @@ TEST(InputButtonTap, DisabledButtonTakesNoInput) {
   EXPECT_FALSE(b.pointer_down(0, 0, kBox, kCtx));
   EXPECT_FALSE(b.pointer_moved(0, 0, kBox, kCtx));
   EXPECT_FALSE(b.pointer_up(0, 0, kBox, kCtx));
-  EXPECT_EQ(b.pointer_hover(0, 0, kBox, kCtx), 0);
+  EXPECT_EQ(b.pointer_hover(0, 0, kBox, kCtx), CursorKind::Arrow);
   b.enabled = true;
   EXPECT_TRUE(b.pointer_down(0, 0, kBox, kCtx));
   EXPECT_TRUE(b.pressed);

@@ -97,13 +97,13 @@ TEST(Label, TapCallsItsCallbackOnlyInside) {
   VantrelLabel l("Open");
   const Rect r{0, 0, 0.4f, 0.1f};
   EXPECT_FALSE(l.tap(0, 0, r, kCtx));  // no callback: the tap goes on to the widgets below
-  EXPECT_EQ(l.pointer_hover(0, 0, r, kCtx), 0);
+  EXPECT_EQ(l.pointer_hover(0, 0, r, kCtx), CursorKind::Arrow);
   int taps = 0;
   l.on_tap = [&] { ++taps; };
   EXPECT_TRUE(l.tap(0.2f, 0.05f, r, kCtx));  // the edge counts
   EXPECT_FALSE(l.tap(0.3f, 0, r, kCtx));
   EXPECT_EQ(taps, 1);
-  EXPECT_EQ(l.pointer_hover(0, 0, r, kCtx), static_cast<std::uint8_t>(CursorKind::Hand));
+  EXPECT_EQ(l.pointer_hover(0, 0, r, kCtx), CursorKind::Hand);
 }
 
 TEST(Label, CallbackMayTouchItsOwnLabel) {

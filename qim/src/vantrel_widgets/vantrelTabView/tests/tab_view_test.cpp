@@ -65,8 +65,8 @@ TEST(TabView, DisabledTabsAreSkipped) {
   EXPECT_EQ(f.view.normalised(0), 1u);
   EXPECT_EQ(f.view.normalised(9), 2u);
   EXPECT_FALSE(f.view.tap(tab_x(0, 3), kStripY, kBox, kCtx));
-  EXPECT_EQ(f.view.pointer_hover(tab_x(0, 3), kStripY, kBox, kCtx), 0);
-  EXPECT_EQ(f.view.pointer_hover(tab_x(1, 3), kStripY, kBox, kCtx), 1);
+  EXPECT_EQ(f.view.pointer_hover(tab_x(0, 3), kStripY, kBox, kCtx), CursorKind::Arrow);
+  EXPECT_EQ(f.view.pointer_hover(tab_x(1, 3), kStripY, kBox, kCtx), CursorKind::Hand);
   const auto p = f.arrange();
   EXPECT_FALSE(p[0].shown);
   EXPECT_NEAR(p[1].rect.x, 0.0f, 1e-6);

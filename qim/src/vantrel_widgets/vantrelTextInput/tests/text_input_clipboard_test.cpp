@@ -33,7 +33,7 @@ TEST_F(TextInputClipboard, CopyCutPasteAndRefusals) {
     SCOPED_TRACE("cut");
     RecordingInput r("hello world");
     r.select(5, 11);
-    EXPECT_TRUE(r.input.text_command(static_cast<std::uint8_t>(TextCommand::Cut)));
+    EXPECT_TRUE(r.input.text_command(TextCommand::Cut));
     EXPECT_EQ(r.input.text, "hello");
     EXPECT_EQ(clipboard_get_text(), " world");
   }

@@ -114,9 +114,9 @@ TEST(TextInputEditing, SelectionKeys) {
 
 TEST(TextInputEditing, ClearSelectionCommand) {
   RecordingInput r("abc");
-  EXPECT_FALSE(r.input.text_command(4));
+  EXPECT_FALSE(r.input.text_command(TextCommand::ClearSelection));
   r.select(0, 2);
-  EXPECT_TRUE(r.input.text_command(4));
+  EXPECT_TRUE(r.input.text_command(TextCommand::ClearSelection));
   EXPECT_FALSE(r.input.has_selection());
 }
 

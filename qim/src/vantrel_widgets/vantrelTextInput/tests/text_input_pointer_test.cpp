@@ -131,7 +131,7 @@ TEST(TextInputPointer, IconHoldAndToggleReveal) {
     int taps = 0;
     r.input.on_icon_tap = [&] { ++taps; };
     const float x = kBox.max_x() - 0.05f;
-    EXPECT_EQ(r.input.pointer_hover(x, 0.0f, kBox, kCtx), 1);
+    EXPECT_EQ(r.input.pointer_hover(x, 0.0f, kBox, kCtx), CursorKind::Hand);
     EXPECT_TRUE(r.input.pointer_down(x, 0.0f, kBox, kCtx));
     EXPECT_EQ(r.input.revealed, action == IconAction::HoldToReveal);
     EXPECT_TRUE(r.input.pointer_up(x, 0.0f, kBox, kCtx));
@@ -159,13 +159,13 @@ TEST(TextInputPointer, SelectionReportOfAnObscuredInput) {
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->has_selection);
   EXPECT_EQ(info->selected_text, "");
-  EXPECT_EQ(info->commands, (std::vector<std::uint8_t>{2, 3, 4}));
+  EXPECT_EQ(info->commands, (std::vector<TextCommand>{TextCommand::Paste, TextCommand::SelectAll, TextCommand::ClearSelection}));
   EXPECT_FALSE(info->rects.empty());
   EXPECT_TRUE(info->bounds);
 
   r.input.obscured = false;
   r.input.read_only = true;
-  EXPECT_EQ(r.input.selection_info(kBox, kCtx)->commands, (std::vector<std::uint8_t>{0, 3, 4}));
+  EXPECT_EQ(r.input.selection_info(kBox, kCtx)->commands, (std::vector<TextCommand>{TextCommand::Copy, TextCommand::SelectAll, TextCommand::ClearSelection}));
   EXPECT_EQ(r.input.selection_info(kBox, kCtx)->selected_text, "sec");
 }
 

@@ -47,10 +47,10 @@ TEST(SelectionHandle, FlippingTheSideMovesTheKnob) {
 
 TEST(SelectionHandle, OnlyTheLastDragMoveIsPending) {
   VantrelTextSelectionHandleWidget h(7, HandleEnd::Start, nullptr);
-  EXPECT_FALSE(h.button_dragged(0.1f, 0.1f, 0, 0, kLocal, kCtx, 0));  // no press yet
+  EXPECT_FALSE(h.button_dragged(0.1f, 0.1f, 0, 0, kLocal, kCtx, PointerButton::Primary));  // no press yet
   ASSERT_TRUE(h.pointer_down(px(-10), px(-10), kLocal, kCtx));
-  EXPECT_TRUE(h.button_dragged(0.1f, 0.2f, 0, 0, kLocal, kCtx, 0));
-  EXPECT_TRUE(h.button_dragged(0.3f, 0.4f, 0, 0, kLocal, kCtx, 0));
+  EXPECT_TRUE(h.button_dragged(0.1f, 0.2f, 0, 0, kLocal, kCtx, PointerButton::Primary));
+  EXPECT_TRUE(h.button_dragged(0.3f, 0.4f, 0, 0, kLocal, kCtx, PointerButton::Primary));
   const auto t = h.take_drag_target();
   ASSERT_TRUE(t);
   EXPECT_EQ(t->target, 7u);
@@ -67,7 +67,7 @@ TEST(SelectionHandle, ReleaseWithoutPressCallsNothing) {
   EXPECT_FALSE(h.pointer_up(0, 0, kLocal, kCtx));
   EXPECT_EQ(ends, 0);
   ASSERT_TRUE(h.pointer_down(px(10), px(-10), kLocal, kCtx));
-  EXPECT_TRUE(h.button_up(0, 0, kLocal, kCtx, 0));
+  EXPECT_TRUE(h.button_up(0, 0, kLocal, kCtx, PointerButton::Primary));
   EXPECT_EQ(ends, 1);
 }
 

@@ -11,11 +11,11 @@ const LayoutContext kCtx{800.0f, 600.0f, 1.0f};
 const Rect kLocal{0.0f, 0.0f, 1.0f, 0.16f};  // 400 × 48 px
 
 struct Menu {
-  std::vector<std::uint8_t> chosen;
+  std::vector<std::optional<TextCommand>> chosen;
   VantrelTextSelectionMenu menu;
   Menu()
-      : menu({{"Copy", true, 0}, {"Paste", false, 2}, {"More", true, 5}}, {100.0f, 100.0f, 200.0f},
-             [this](std::uint8_t code) { chosen.push_back(code); }) {}
+      : menu({{"Copy", true, TextCommand::Copy}, {"Paste", false, TextCommand::Paste}, {"More", true, std::nullopt}},
+             {100.0f, 100.0f, 200.0f}, [this](std::optional<TextCommand> command) { chosen.push_back(command); }) {}
 };
 
 TEST(SelectionMenu, SlotsFollowTheItemWidths) {
@@ -25,7 +25,7 @@ TEST(SelectionMenu, SlotsFollowTheItemWidths) {
   EXPECT_EQ(m.menu.hit(-0.4f, 0.0f, kLocal), 0u);
   EXPECT_FALSE(m.menu.hit(-0.1f, 0.0f, kLocal));  // the disabled item
   EXPECT_FALSE(m.menu.hit(0.2f, 0.1f, kLocal));   // outside the bar
-  VantrelTextSelectionMenu mismatched({{"Copy", true, 0}, {"Cut", true, 1}}, {10.0f}, {});
+  VantrelTextSelectionMenu mismatched({{"Copy", true, TextCommand::Copy}, {"Cut", true, TextCommand::Cut}}, {10.0f}, {});
   EXPECT_TRUE(mismatched.item_widths.empty());
   EXPECT_EQ(mismatched.slot(0, kLocal), (std::pair{-0.5f, 0.0f}));
 }
@@ -35,9 +35,9 @@ TEST(SelectionMenu, ClickActivatesOnceAndSwallowsTheTap) {
   ASSERT_TRUE(m.menu.pointer_down(-0.4f, 0.0f, kLocal, kCtx));
   EXPECT_TRUE(m.menu.pointer_up(-0.4f, 0.0f, kLocal, kCtx));
   EXPECT_TRUE(m.menu.tap(-0.4f, 0.0f, kLocal, kCtx));
-  EXPECT_EQ(m.chosen, std::vector<std::uint8_t>{0});
+  EXPECT_EQ(m.chosen, std::vector<std::optional<TextCommand>>{TextCommand::Copy});
   EXPECT_TRUE(m.menu.tap(0.3f, 0.0f, kLocal, kCtx));  // a plain tap acts
-  EXPECT_EQ(m.chosen, (std::vector<std::uint8_t>{0, 5}));
+  EXPECT_EQ(m.chosen, (std::vector<std::optional<TextCommand>>{TextCommand::Copy, std::nullopt}));
 }
 
 TEST(SelectionMenu, ReleaseOverAnotherItemActivatesNothing) {

@@ -77,8 +77,8 @@ TEST_F(RegionTest, PressInsideSendsItsCommandOnce) {
                           vantrel_window_frame_region::VantrelWindowFrameRegion::resize_border(vantrel_app::ResizeEdge::Right));
   controller_ensure_layout(*c);
 
-  EXPECT_EQ(controller_pointer_move(*c, {0.99f, 0.0f}), static_cast<std::uint8_t>(CursorKind::ResizeEastWest));
-  EXPECT_EQ(controller_pointer_move(*c, {0.0f, 0.9f}), static_cast<std::uint8_t>(CursorKind::Arrow));
+  EXPECT_EQ(controller_pointer_move(*c, {0.99f, 0.0f}), CursorKind::ResizeEastWest);
+  EXPECT_EQ(controller_pointer_move(*c, {0.0f, 0.9f}), CursorKind::Arrow);
   EXPECT_TRUE(controller_pointer_down(*c, {0.0f, 0.9f}, false));
   EXPECT_EQ(c->pressed, caption);  // the region holds the press while the system moves the window
   controller_pointer_up(*c, {0.0f, 0.9f}, false);
@@ -95,8 +95,8 @@ TEST_F(RegionTest, PressInsideSendsItsCommandOnce) {
 TEST_F(RegionTest, PressOutsideItsRectSendsNothing) {
   auto region = vantrel_window_frame_region::VantrelWindowFrameRegion::caption(nullptr);
   const LayoutContext ctx{1000, 1000, 1};
-  EXPECT_FALSE(region->button_down(0.6f, 0, Rect{0, 0, 1, 0.2f}, ctx, 0));
-  EXPECT_TRUE(region->button_down(0.5f, 0.1f, Rect{0, 0, 1, 0.2f}, ctx, 0));  // the edge counts
+  EXPECT_FALSE(region->button_down(0.6f, 0, Rect{0, 0, 1, 0.2f}, ctx, PointerButton::Primary));
+  EXPECT_TRUE(region->button_down(0.5f, 0.1f, Rect{0, 0, 1, 0.2f}, ctx, PointerButton::Primary));  // the edge counts
   EXPECT_EQ(commands().size(), 1u);
   DisplayList list;
   region->render(list, Rect{0, 0, 1, 0.2f}, ctx);

@@ -179,8 +179,8 @@ bool VantrelWellbeingMonthScroller::pointer_cancel(const Rect&, const LayoutCont
   return was;
 }
 
-std::uint8_t VantrelWellbeingMonthScroller::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  return hit_test(x, y, local, ctx).target != ScrollerTarget::None ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+CursorKind VantrelWellbeingMonthScroller::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  return hit_test(x, y, local, ctx).target != ScrollerTarget::None ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 bool VantrelWellbeingMonthScroller::pointer_leave() {

@@ -65,7 +65,7 @@ class VantrelWellbeingMonthScroller final : public AnyButtonAsPointer {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool hover_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   bool allows_press_cancel(float dx, float dy) const override;

@@ -37,8 +37,8 @@ bool VantrelWellbeingPromoButton::key_action(KeyAction action) {
   return (action == KeyAction::Enter || action == KeyAction::Space) && activate();
 }
 
-std::uint8_t VantrelWellbeingPromoButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
-  return local.contains(x, y) ? static_cast<std::uint8_t>(CursorKind::Hand) : 0;
+CursorKind VantrelWellbeingPromoButton::pointer_hover(float x, float y, const Rect& local, const LayoutContext&) {
+  return local.contains(x, y) ? CursorKind::Hand : CursorKind::Arrow;
 }
 
 }  // namespace qim::vantrel_widgets::wellbeing::promo_button

@@ -34,7 +34,7 @@ class VantrelWellbeingPromoButton final : public VantrelWidget {
   std::optional<float> preferred_height() const override { return 100.0f; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool key_action(KeyAction action) override;
-  std::uint8_t pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool press_hint() const override { return true; }
   bool cancel_press_on_drag() const override { return true; }
   bool allows_press_cancel(float, float) const override { return true; }

@@ -123,8 +123,8 @@ TEST(PromoButton, ActivatesOnTapsInsideAndOnEnterOrSpace) {
   EXPECT_TRUE(b.key_action(KeyAction::Space));
   EXPECT_FALSE(b.key_action(KeyAction::Escape));
   EXPECT_EQ(calls, 3);
-  EXPECT_NE(b.pointer_hover(0, 0, r, kCtx), 0);
-  EXPECT_EQ(b.pointer_hover(r.max_x() + u(1), 0, r, kCtx), 0);
+  EXPECT_NE(b.pointer_hover(0, 0, r, kCtx), CursorKind::Arrow);
+  EXPECT_EQ(b.pointer_hover(r.max_x() + u(1), 0, r, kCtx), CursorKind::Arrow);
 }
 
 TEST(PromoButton, CaptionPlacementReachesTheTextStyle) {

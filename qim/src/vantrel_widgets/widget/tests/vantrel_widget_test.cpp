@@ -22,11 +22,26 @@ TEST(VantrelWidget, DefaultsAnswerNothingAndRepaintOnAnyViewportChange) {
   EXPECT_FALSE(w.arrange_children(local, {}, ctx));
   EXPECT_FALSE(w.tap(0, 0, local, ctx));
   EXPECT_FALSE(w.is_focusable());
-  EXPECT_EQ(w.pointer_hover(0, 0, local, ctx), 0);
+  EXPECT_EQ(w.pointer_hover(0, 0, local, ctx), CursorKind::Arrow);
   EXPECT_EQ(w.repaint_on_viewport_change(), ViewportChange::all());
   EXPECT_FALSE(w.relayout_on_viewport_change().any());
   EXPECT_EQ(w.reserved_tristate(), 2);
   EXPECT_TRUE(w.passes_scene_input());
+}
+
+TEST(WidgetTypes, TextCommandFromByteNamesOnlyTheFiveCommands) {
+  struct Case {
+    std::uint8_t byte;
+    std::optional<TextCommand> want;
+  };
+  const Case cases[] = {{0, TextCommand::Copy},      {1, TextCommand::Cut},
+                        {2, TextCommand::Paste},     {3, TextCommand::SelectAll},
+                        {4, TextCommand::ClearSelection}, {5, std::nullopt},
+                        {255, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(text_command_from_byte(c.byte), c.want);
+  }
 }
 
 TEST(VantrelWidget, TypeIdsDifferByPath) {

@@ -43,12 +43,12 @@ db::CalendarRow calendar(std::string id, std::string name) {
 }
 
 TEST(ExportDialogTexts, LongDatesAndDefaultRange) {
-  EXPECT_EQ(format_long_date(2025, 3, 1, 23), "Saturday, 1 March 2025");
-  EXPECT_EQ(format_long_date(2025, 2, 30, 23), "2025-02-30");
+  EXPECT_EQ(format_long_date(2025, 3, 1, languages::Language::en), "Saturday, 1 March 2025");
+  EXPECT_EQ(format_long_date(2025, 2, 30, languages::Language::en), "2025-02-30");
   const auto [first, last] = default_export_range(ymd(2024, 2, 15));
-  EXPECT_EQ(format_long_date(int(first.year()), unsigned(first.month()), unsigned(first.day()), 23),
+  EXPECT_EQ(format_long_date(int(first.year()), unsigned(first.month()), unsigned(first.day()), languages::Language::en),
             "Thursday, 1 February 2024");
-  EXPECT_EQ(format_long_date(int(last.year()), unsigned(last.month()), unsigned(last.day()), 23),
+  EXPECT_EQ(format_long_date(int(last.year()), unsigned(last.month()), unsigned(last.day()), languages::Language::en),
             "Thursday, 29 February 2024");
   EXPECT_EQ(export_file_name(first, last), "Tavik-2024-02-01-2024-02-29.pdf");
 }
@@ -76,7 +76,7 @@ class ExportDialogFlow : public ::testing::Test {
     store.set_calendar_rows({calendar("c1", "Work")});
     inputs.session = core::kd_core::SessionSnapshot{};
     inputs.session->user_uuid = "u1";
-    inputs.language = 23;
+    inputs.language = languages::Language::en;
     inputs.store = &store;
     inputs.today = ymd(2024, 2, 15);
     inputs.signed_in_account = [this] { return account; };

@@ -13,7 +13,7 @@ namespace {
 
 namespace kc = kd_core;
 using namespace std::chrono_literals;
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = languages::Language::en;
 
 class AccountTasks : public tavik::testing::ClientServicesTest {
  protected:

@@ -6,8 +6,12 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
 namespace qim_app_shared::core::horlane::edit_context {
 namespace {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 constexpr std::size_t kRowWidth = 36;
 
@@ -33,8 +37,11 @@ Texts edit_context_request(const std::string& event_id, const std::optional<Text
   std::string id = event_id;
   std::string key;
   if (store_row) {
-    if (store_row->size() >= 20 && !is_blank((*store_row)[19])) id = std::string(trim((*store_row)[19]));
-    if (store_row->size() >= 22) key = (*store_row)[21];
+    const Texts& row = *store_row;
+    if (row.size() > event_column::series_id && !is_blank(row[event_column::series_id])) {
+      id = std::string(trim(row[event_column::series_id]));
+    }
+    if (row.size() > event_column::occurrence_key) key = row[event_column::occurrence_key];
   }
   return {id, key, scope == EditScope::All ? "all" : "occurrence"};
 }
@@ -42,33 +49,38 @@ Texts edit_context_request(const std::string& event_id, const std::optional<Text
 qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const Rows& p4,
                                                         const Tables& p5, EditScope requested,
                                                         bool occurrence_key_sent) {
-  if (p3.size() != kRowWidth || p3[0].empty() || p3[1].empty())
+  if (p3.size() != kRowWidth || p3[event_column::id].empty() || p3[event_column::calendar_id].empty()) {
     return qim::fail("Invalid event edit response");
+  }
   if (p4.size() > 1 || p5.size() > 1) return qim::fail("Invalid recurrence edit response");
   const Texts& master = p3;
   const Texts* occurrence_row = p4.empty() ? nullptr : &p4[0];
-  if (occurrence_row && (occurrence_row->size() != kRowWidth || (*occurrence_row)[1] != master[1] ||
-                         (*occurrence_row)[19] != master[0] || (*occurrence_row)[21].empty()))
+  if (occurrence_row && (occurrence_row->size() != kRowWidth ||
+                         (*occurrence_row)[event_column::calendar_id] != master[event_column::calendar_id] ||
+                         (*occurrence_row)[event_column::series_id] != master[event_column::id] ||
+                         (*occurrence_row)[event_column::occurrence_key].empty())) {
     return qim::fail("Occurrence belongs to another series");
+  }
   std::optional<RecurrenceSet> recurrence;
   if (!p5.empty()) {
     if (p5[0].size() != 1) return qim::fail("Invalid recurrence details");
     auto parsed = parse_recurrence_set(p5[0][0]);
     if (!parsed) return tl::unexpected(parsed.error());
-    if (parsed->series_id() != master[0])
+    if (parsed->series_id() != master[event_column::id]) {
       return qim::fail("Recurrence details belong to another series");
+    }
     recurrence = std::move(*parsed);
   }
   if (occurrence_row && !recurrence) return qim::fail("Missing recurrence details");
   if (!recurrence) return EventEditContext{master, std::nullopt};
 
-  const bool special_day = master[5] == "special_day";
-  const std::string series_start = special_day ? master[30] : recurrence->series_start();
+  const bool special_day = master[event_column::kind] == "special_day";
+  const std::string series_start = special_day ? master[event_column::first_date] : recurrence->series_start();
   // A named occurrence that the reply lacks is gone; reading it as the first
   // occurrence would turn "this and following" into the whole series.
   if (!occurrence_row && occurrence_key_sent && requested != EditScope::All)
     return qim::fail("The selected occurrence is no longer available");
-  const std::string occurrence_start = occurrence_row ? (*occurrence_row)[21] : series_start;
+  const std::string occurrence_start = occurrence_row ? (*occurrence_row)[event_column::occurrence_key] : series_start;
   EditScope scope = requested;
   if (requested == EditScope::Following &&
       strip_midnight_suffix(occurrence_start) == strip_midnight_suffix(series_start))
@@ -80,15 +92,17 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
     context.row = master;
   } else {
     if (!occurrence_row) return qim::fail("The selected occurrence is no longer available");
-    if ((*occurrence_row)[5] == "recurrence_exception") exception_revision = (*occurrence_row)[23];
+    if ((*occurrence_row)[event_column::kind] == "recurrence_exception") {
+      exception_revision = (*occurrence_row)[event_column::version];
+    }
     context.row = *occurrence_row;
     if (scope == EditScope::Following) {
       Texts& row = context.row;
-      row[5] = special_day ? "special_day" : "recurrence_master";
-      row[0] = master[0];
-      row[23] = master[23];
-      row[17] = master[17];
-      row[14] = recurrence->zone_name();
+      row[event_column::kind] = special_day ? "special_day" : "recurrence_master";
+      row[event_column::id] = master[event_column::id];
+      row[event_column::version] = master[event_column::version];
+      row[event_column::repeat_rule] = master[event_column::repeat_rule];
+      row[event_column::zone] = recurrence->zone_name();
       if (!special_day) {
         const date::time_zone* zone = nullptr;
         try {
@@ -96,19 +110,23 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
         } catch (const std::exception& e) {
           return qim::fail(e.what());
         }
-        const std::int64_t start = read_signed((*occurrence_row)[9]).value_or(0);
-        const std::int64_t end = read_signed((*occurrence_row)[10]).value_or(start);
+        const std::int64_t start = read_signed((*occurrence_row)[event_column::start]).value_or(0);
+        const std::int64_t end = read_signed((*occurrence_row)[event_column::end]).value_or(start);
         auto start_text = local_text(start, zone);
         if (!start_text) return qim::fail("Invalid occurrence start");
         auto end_text = local_text(end, zone);
         if (!end_text) return qim::fail("Invalid occurrence end");
-        row[15] = *start_text;
-        row[16] = *end_text;
+        row[event_column::local_start] = *start_text;
+        row[event_column::local_end] = *end_text;
       }
     }
   }
-  context.occurrence = OccurrenceContext{master[0],        master[23],  occurrence_start,
-                                         exception_revision, *recurrence, false,
+  context.occurrence = OccurrenceContext{master[event_column::id],
+                                         master[event_column::version],
+                                         occurrence_start,
+                                         exception_revision,
+                                         *recurrence,
+                                         false,
                                          scope};
   return context;
 }

@@ -2,16 +2,23 @@
 
 #include "core/horlane/origin_client.h"
 #include "core/kdSockets/uuid.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 bool is_external_id(std::string_view id) { return id.size() > 8 && id.starts_with("external:"); }
 
 std::string deleted_series_id(const CalendarHandle& store, std::string_view event_id) {
   if (auto row = store.event_row(event_id)) {
     const auto& columns = row->columns;
-    if (columns.size() > 19 && !is_blank(columns[19])) return std::string(trim(columns[19]));
-    if (!columns.empty() && !is_blank(columns[0])) return std::string(trim(columns[0]));
+    if (columns.size() > event_column::series_id && !is_blank(columns[event_column::series_id])) {
+      return std::string(trim(columns[event_column::series_id]));
+    }
+    if (columns.size() > event_column::id && !is_blank(columns[event_column::id])) {
+      return std::string(trim(columns[event_column::id]));
+    }
   }
   return std::string(trim(event_id));
 }

@@ -9,7 +9,7 @@
 namespace qim_app_shared::core::horlane::feedback {
 namespace {
 
-std::string message(std::uint8_t language, std::uint32_t id) {
+std::string message(languages::Language language, std::uint32_t id) {
   return std::string(languages::translate(language, 12, id));
 }
 
@@ -58,7 +58,7 @@ FeedbackRequest FeedbackRequest::make() {
   return request;
 }
 
-std::optional<std::string> FeedbackRequest::validate(std::uint8_t language) const {
+std::optional<std::string> FeedbackRequest::validate(languages::Language language) const {
   if (kind != "bug" && kind != "feature") return message(language, 20);
   if (qim::trim_unicode_space(title).empty() || title.size() > kTitleLimit) return message(language, 12);
   if (qim::trim_unicode_space(description).empty() || description.size() > kDescriptionLimit) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::core::horlane::feedback {
 
 inline constexpr std::string_view kClientVersion = "2.4.4";
@@ -28,7 +30,7 @@ struct FeedbackRequest {
   static FeedbackRequest make();
   /// Nothing when every rule holds; else the message of the first broken
   /// rule, in `language`.
-  std::optional<std::string> validate(std::uint8_t language) const;
+  std::optional<std::string> validate(languages::Language language) const;
 
   bool operator==(const FeedbackRequest&) const = default;
 };

@@ -34,7 +34,7 @@ FeedbackOutcome classify_feedback_reply(const qim::Result<RObj>& reply) {
   return Unconfirmed{};
 }
 
-FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, std::uint8_t language) {
+FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, languages::Language language) {
   if (auto broken = request.validate(language)) return Failed{*broken};
   return classify_feedback_reply(horlane_call(client, kSubmitFeedbackOperation, feedback_p3(request), {}, {}));
 }

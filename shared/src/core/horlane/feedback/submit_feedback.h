@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "core/horlane/client.h"
 #include "core/horlane/feedback/feedback_request.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::core::horlane::feedback {
 
@@ -33,6 +34,6 @@ Texts feedback_p3(const FeedbackRequest& request);
 FeedbackOutcome classify_feedback_reply(const qim::Result<RObj>& reply);
 /// Validates, sends and classifies; blocks its thread (call from a task).
 /// A refusal before sending is in `language`.
-FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, std::uint8_t language);
+FeedbackOutcome submit_feedback(const HorlaneClient& client, const FeedbackRequest& request, languages::Language language);
 
 }  // namespace qim_app_shared::core::horlane::feedback

@@ -21,17 +21,23 @@ qim::Result<CalendarImportJob> call(const HorlaneClient& client, const char* ope
 }  // namespace
 
 qim::Result<CalendarImportJob> parse_import_checkpoint_row(const std::vector<std::string>& row) {
+  namespace column = checkpoint_column;
   if (row.size() != 8) return qim::fail("Invalid import checkpoint row");
-  if (row[2] != "open" && row[2] != "complete" && row[2] != "cancelled") {
+  const std::string& status = row[column::status];
+  if (status != "open" && status != "complete" && status != "cancelled") {
     return qim::fail("Invalid import checkpoint status");
   }
-  if (auto ok = check_uuid(row[0], "Invalid import job ID"); !ok) return tl::unexpected(ok.error());
-  if (auto ok = check_uuid(row[1], "Invalid import target ID"); !ok) return tl::unexpected(ok.error());
-  auto next = civil_time::parse_unsigned_decimal(row[3]);
+  if (auto ok = check_uuid(row[column::import_uuid], "Invalid import job ID"); !ok) return tl::unexpected(ok.error());
+  if (auto ok = check_uuid(row[column::calendar_uuid], "Invalid import target ID"); !ok) {
+    return tl::unexpected(ok.error());
+  }
+  auto next = civil_time::parse_unsigned_decimal(row[column::next_batch_index]);
   if (!next) return tl::unexpected(next.error());
-  auto count = civil_time::parse_unsigned_decimal(row[4]);
+  auto count = civil_time::parse_unsigned_decimal(row[column::imported_count]);
   if (!count) return tl::unexpected(count.error());
-  return CalendarImportJob{row[0], row[1], row[2], *next, *count, row[5], row[6], row[7]};
+  return CalendarImportJob{
+      row[column::import_uuid], row[column::calendar_uuid], status, *next, *count, row[column::working_time_zone],
+      row[column::source_kind], row[column::target_mode]};
 }
 
 qim::Result<CalendarImportJob> horlane_begin_calendar_import(const HorlaneClient& client,

@@ -3,6 +3,7 @@
 // uuid where a retry must be recognised, and every one answers with the
 // job's checkpoint row. Blocking: run on a worker.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ struct ImportBatchRequest {
 };
 ImportBatchRequest import_batch_request(const std::string& import_uuid, const CalendarImportBatch& batch);
 qim::Result<CalendarImportJob> horlane_import_calendar_batch(const HorlaneClient& client, ImportBatchRequest request);
+
+/// Columns of an import checkpoint row.
+namespace checkpoint_column {
+inline constexpr std::size_t import_uuid = 0;
+inline constexpr std::size_t calendar_uuid = 1;
+inline constexpr std::size_t status = 2;
+inline constexpr std::size_t next_batch_index = 3;
+inline constexpr std::size_t imported_count = 4;
+inline constexpr std::size_t working_time_zone = 5;
+inline constexpr std::size_t source_kind = 6;
+inline constexpr std::size_t target_mode = 7;
+}  // namespace checkpoint_column
 
 /// The eight-text checkpoint row of a reply; texts are kept as sent.
 qim::Result<CalendarImportJob> parse_import_checkpoint_row(const std::vector<std::string>& row);

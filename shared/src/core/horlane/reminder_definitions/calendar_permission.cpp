@@ -1,9 +1,12 @@
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 
 #include "core/horlane/text.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
 namespace {
+
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 const char* const kInvalidPagination = "Horlane returned invalid calendar pagination.";
 
@@ -19,9 +22,10 @@ qim::Result<bool> calendar_can_manage(const HorlaneClient& client, const std::st
                                 {decimal(offset), decimal(std::uint64_t{kPermissionPageSize})}, {}, {});
       if (!reply) return tl::unexpected(reply.error());
       for (const auto& row : reply->p4) {
-        if (row.empty() || row[0] != calendar_id) continue;
+        if (row.empty() || row[calendar_column::id] != calendar_id) continue;
         if (!shared) return true;
-        return row.size() >= 16 && (row[15] == "owner" || row[15] == "admin");
+        return row.size() > calendar_column::role &&
+               (row[calendar_column::role] == "owner" || row[calendar_column::role] == "admin");
       }
       if (reply->p3.empty()) return qim::fail(kInvalidPagination);
       const auto total = read_unsigned(reply->p3[0]);

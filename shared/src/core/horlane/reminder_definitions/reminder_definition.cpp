@@ -63,16 +63,19 @@ std::vector<std::string> ReminderDefinition::to_service_row() const {
 
 qim::Result<ReminderDefinition> ReminderDefinition::from_service_row(
     const std::vector<std::string>& row) {
+  namespace column = stored_reminder_column;
   if (row.size() < 12) return qim::fail("Horlane returned an incomplete reminder definition.");
   ReminderDefinition d;
-  if (!read_timing(row[4], d.offset_ms) || !read_timing(row[5], d.special_day_offset) ||
-      !read_timing(row[6], d.special_day_minute))
+  if (!read_timing(row[column::offset], d.offset_ms) ||
+      !read_timing(row[column::special_day_offset], d.special_day_offset) ||
+      !read_timing(row[column::special_day_minute], d.special_day_minute)) {
     return qim::fail("Horlane returned invalid reminder timing.");
-  d.definition_uuid = row[0];
-  d.audience = row[2];
-  d.delivery = row[3];
-  d.importance = row[7];
-  if (auto valid = d.validate(row[4].empty()); !valid) return tl::unexpected(valid.error());
+  }
+  d.definition_uuid = row[column::definition_uuid];
+  d.audience = row[column::audience];
+  d.delivery = row[column::delivery];
+  d.importance = row[column::importance];
+  if (auto valid = d.validate(row[column::offset].empty()); !valid) return tl::unexpected(valid.error());
   return d;
 }
 

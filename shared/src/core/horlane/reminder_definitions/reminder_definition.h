@@ -3,6 +3,7 @@
 // texts sent when an event's reminders are set, and the rows of twelve or more
 // texts in which the service returns stored definitions.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,18 @@
 #include "base/error.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
+
+/// Columns of a stored definition row as the service returns it.
+namespace stored_reminder_column {
+inline constexpr std::size_t definition_uuid = 0;
+inline constexpr std::size_t event_id = 1;
+inline constexpr std::size_t audience = 2;
+inline constexpr std::size_t delivery = 3;
+inline constexpr std::size_t offset = 4;
+inline constexpr std::size_t special_day_offset = 5;
+inline constexpr std::size_t special_day_minute = 6;
+inline constexpr std::size_t importance = 7;
+}  // namespace stored_reminder_column
 
 /// Most reminders an event carries.
 inline constexpr std::size_t kMaxReminders = 5;

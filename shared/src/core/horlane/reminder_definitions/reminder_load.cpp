@@ -1,8 +1,11 @@
 #include "core/horlane/reminder_definitions/reminder_load.h"
 
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
+
+namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
 qim::Result<std::vector<ReminderDefinition>> list_event_reminder_definitions(
     const HorlaneClient& client, const std::string& id) {
@@ -13,11 +16,11 @@ qim::Result<std::vector<ReminderDefinition>> list_event_reminder_definitions(
 
 ReminderLoadPlan plan_reminder_load(const Texts& row) {
   ReminderLoadPlan plan;
-  plan.event_id = text_at(row, 0);
-  plan.calendar_id = text_at(row, 1);
-  plan.series_id = row.size() >= 20 ? row[19] : std::string();
+  plan.event_id = text_at(row, event_column::id);
+  plan.calendar_id = text_at(row, event_column::calendar_id);
+  plan.series_id = row.size() > event_column::series_id ? row[event_column::series_id] : std::string();
   const bool other_series = !plan.series_id.empty() && plan.series_id != plan.event_id;
-  const std::string& kind = text_at(row, 5);
+  const std::string& kind = text_at(row, event_column::kind);
   if (row.size() >= 6 && kind == "recurrence_clone") plan.load_own = false;
   if (kind == "special_day" && row.size() >= 20 && other_series) plan.load_own = false;
   plan.load_inherited = other_series;

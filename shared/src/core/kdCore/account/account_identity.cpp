@@ -9,6 +9,11 @@ namespace {
 
 namespace ks = kd_sockets;
 
+// A row of the device listing: the device's record as one JSON text.
+namespace device_column {
+inline constexpr std::size_t record = 0;
+}  // namespace device_column
+
 std::string entry(const std::vector<std::string>& p3, std::size_t i) {
   return i < p3.size() ? p3[i] : std::string();
 }
@@ -68,7 +73,7 @@ qim::Result<AccountSettingsLoad> account_identity_fetch(SessionSnapshot snapshot
   }
   for (const auto& row : devices->p4) {
     if (row.empty()) continue;
-    auto device = decode_device(row[0]);
+    auto device = decode_device(row[device_column::record]);
     if (!device) return tl::unexpected(device.error());
     load.devices.push_back(std::move(*device));
   }

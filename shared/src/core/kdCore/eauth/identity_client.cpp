@@ -79,8 +79,8 @@ qim::Result<RObj> identity_call(RObj request, const std::string& operation,
       request.p4 = device_descriptor_rows(*descriptor);
     }
     auto& row = request.p4[0];
-    if (row.size() < 6) row.resize(6);
-    row[5] = kClientVersion;
+    if (row.size() <= device_descriptor_column::app_version) row.resize(device_descriptor_column::app_version + 1);
+    row[device_descriptor_column::app_version] = kClientVersion;
   }
   auto base = ks::parse_url(ks::service_addresses().identity);
   if (!base) return tl::unexpected(base.error());
@@ -123,18 +123,19 @@ qim::Result<std::string> find_service_credential(const ks::TextTable& rows,
                                                  std::string_view scope) {
   const ks::TextRow* match = nullptr;
   for (const auto& row : rows) {
-    if (row.size() >= 2 && row[0] == scope && row[1] == scope) {
+    if (row.size() > credential_column::audience && row[credential_column::scope] == scope &&
+        row[credential_column::audience] == scope) {
       if (match) return qim::fail("Identity returned an invalid service credential response");
       match = &row;
     }
   }
   if (!match) return qim::fail("Identity did not return the requested service credential");
   const auto& row = *match;
-  auto lifetime = row.size() >= 5 ? ks::parse_unsigned_decimal(row[3]) : std::nullopt;
-  if (row.size() < 5 || row[2].empty() || !lifetime || *lifetime == 0) {
+  auto lifetime = row.size() >= 5 ? ks::parse_unsigned_decimal(row[credential_column::lifetime]) : std::nullopt;
+  if (row.size() < 5 || row[credential_column::token].empty() || !lifetime || *lifetime == 0) {
     return qim::fail("Identity returned an invalid service credential response");
   }
-  return row[2];
+  return row[credential_column::token];
 }
 
 std::optional<std::int64_t> parse_rfc2822(std::string_view text) {

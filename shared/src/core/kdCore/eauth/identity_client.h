@@ -4,6 +4,7 @@
 // Blocking: run on a worker thread.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ bool is_device_row_operation(std::string_view operation);
 
 /// The user's sentence for a reply that is not "Success".
 std::string identity_failure_error(const kd_sockets::RObj& reply, std::string_view fallback);
+
+/// Columns of a credential row; a usable row has at least five.
+namespace credential_column {
+inline constexpr std::size_t scope = 0;
+inline constexpr std::size_t audience = 1;  // the scope again
+inline constexpr std::size_t token = 2;
+inline constexpr std::size_t lifetime = 3;  // seconds
+}  // namespace credential_column
 
 /// The credential for `scope` from a reply's credential rows.
 qim::Result<std::string> find_service_credential(const kd_sockets::TextTable& rows,

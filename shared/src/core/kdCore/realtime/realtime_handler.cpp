@@ -117,7 +117,8 @@ void RealtimeHandler::on_message(const std::string& text) {
   if (auto event = decode_realtime_event(*frame)) {
     if (!event->event_id.empty()) {
       if (auto connection = realtime_connection_for(m_generation)) {
-        if (auto ack = ks::robj_encode(realtime_ack_frame(event->event_id))) (void)connection->send_text(*ack);
+        // An acknowledgement lost with the connection leaves the event unacknowledged, and the service sends it again.
+        if (auto ack = ks::robj_encode(realtime_ack_frame(event->event_id))) qim::ignore_result(connection->send_text(*ack));
       }
     }
     if (auto transition = sign_out_transition(*event, own_session_identifier())) {

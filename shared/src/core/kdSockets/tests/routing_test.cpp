@@ -97,9 +97,9 @@ TEST(FailureText, UsesCodeMessagesOnlyForSixDigitFailures) {
   EXPECT_EQ(robj_failure_text(fail_reply("200003", {}, "Success"), "fb"), "fb");
   EXPECT_EQ(robj_failure_text(fail_reply("299999"), "fb"),
             "The request could not be completed. Retry or contact support. (code 299999)");
-  set_response_texts({.current_language = [] { return 5; },
-                      .message = [](std::string_view, int) { return std::nullopt; },
-                      .default_message = [](int) { return std::string("La demande a échoué."); }});
+  set_response_texts({.current_language = [] { return languages::Language::pt; },
+                      .message = [](std::string_view, languages::Language) { return std::nullopt; },
+                      .default_message = [](languages::Language) { return std::string("La demande a échoué."); }});
   EXPECT_EQ(robj_failure_text(fail_reply("299999"), "fb"), "La demande a échoué. (299999)");
   set_response_texts({});
 }

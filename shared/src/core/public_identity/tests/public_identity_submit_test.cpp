@@ -14,7 +14,7 @@ namespace kc = kd_core;
 using tavik::testing::FakeIdentity;
 using tavik::testing::FakeIdentityScript;
 
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 constexpr const char* kHandleRule = "Handle must be 3–30 letters, digits or underscores and start with a letter.";
 constexpr const char* kUnavailable = "That username is unavailable. Please choose another.";
 constexpr const char* kNameRule =

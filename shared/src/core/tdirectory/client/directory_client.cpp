@@ -9,6 +9,13 @@ namespace qim_app_shared::core::tdirectory::client {
 
 namespace ks = kd_sockets;
 
+namespace {
+// A row of the user's workspace listing.
+namespace workspace_column {
+inline constexpr std::size_t uuid = 0;
+}  // namespace workspace_column
+}  // namespace
+
 qim::Result<ks::RObj> directory_call(const kd_core::SessionSnapshot& snapshot, ks::RObj request,
                                      const std::string& operation) {
   auto reply = ks::kd_request(snapshot, std::move(request), operation);
@@ -35,8 +42,8 @@ qim::Result<WorkspaceContext> directory_ensure_workspace(const kd_core::SessionS
   if (!listed) return tl::unexpected(listed.error());
   std::string chosen;
   for (const auto& row : listed->p4) {
-    if (!row.empty() && !ks::is_blank(row[0])) {
-      chosen = row[0];
+    if (!row.empty() && !ks::is_blank(row[workspace_column::uuid])) {
+      chosen = row[workspace_column::uuid];
       break;
     }
   }

@@ -109,13 +109,15 @@ qim::Result<UserSettingsSnapshot> user_settings_parse_snapshot(RObj reply,
   snapshot.owner = reply.p3[0];
   for (std::size_t i = 0; i < kRows.size(); ++i) {
     auto& row = reply.p4[i];
-    if (row.size() != 3 || row[0] != kRows[i].name_space || row[1] != kRows[i].key) {
+    if (row.size() != 3 || row[setting_column::name_space] != kRows[i].name_space ||
+        row[setting_column::key] != kRows[i].key) {
       return qim::fail("User settings response has an invalid row at index " + std::to_string(i));
     }
-    if (!kRows[i].accepts(row[2])) {
+    if (!kRows[i].accepts(row[setting_column::value])) {
       return qim::fail("User settings response has an invalid value at index " + std::to_string(i));
     }
-    snapshot.rows[i] = {std::move(row[0]), std::move(row[1]), std::move(row[2])};
+    snapshot.rows[i] = {std::move(row[setting_column::name_space]), std::move(row[setting_column::key]),
+                        std::move(row[setting_column::value])};
   }
   return snapshot;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,13 @@ struct UserSettingsClient {
   /// The pause before a batch set is sent again after it got no answer.
   std::function<void(std::chrono::milliseconds)> wait_before_retry = sleep_for;
 };
+
+/// Columns of a settings row as the service sends it.
+namespace setting_column {
+inline constexpr std::size_t name_space = 0;
+inline constexpr std::size_t key = 1;
+inline constexpr std::size_t value = 2;
+}  // namespace setting_column
 
 struct UserSettingRow {
   std::string name_space;

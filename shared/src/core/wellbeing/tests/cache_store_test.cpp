@@ -25,7 +25,7 @@ class WellbeingCacheStore : public ::testing::Test {
   std::string rows_text() {
     auto db = snapshot_store_open(path());
     auto stmt = db->prepare("SELECT group_concat(view || '=' || generation || '=' || payload, '|') FROM (SELECT * FROM snapshot ORDER BY view)");
-    stmt->step();
+    EXPECT_TRUE(stmt->step().value_or(false)) << "an aggregate always gives one row";
     return stmt->column_text(0);
   }
   void exec(const std::string& sql) {

@@ -19,10 +19,10 @@ class WellbeingControllerHooks : public ::testing::Test {
 };
 
 TEST_F(WellbeingControllerHooks, OpeningTheSameViewAgainDoesNothing) {
-  wellbeing_controller_open(handles, 1);
+  wellbeing_controller_open(handles, WellbeingView::Week);
   const auto revision = state().revision;
   state().model = testing::sample_model();
-  wellbeing_controller_open(handles, 1);
+  wellbeing_controller_open(handles, WellbeingView::Week);
   EXPECT_EQ(state().revision, revision);
   EXPECT_EQ(state().model, testing::sample_model());
 }
@@ -32,7 +32,7 @@ TEST_F(WellbeingControllerHooks, AnotherViewOfTheHabitsSectionStartsFromTheCache
   state().cache_loaded = true;
   state().load_queue.push_back(load::Sync{"c7"});
   auto generation = handles.request->start("");
-  wellbeing_controller_open(handles, 2);
+  wellbeing_controller_open(handles, WellbeingView::Month);
   EXPECT_EQ(state().model, wellbeing_model_new());
   EXPECT_FALSE(state().cache_loaded);
   EXPECT_FALSE(state().cache_usable);

@@ -47,7 +47,7 @@ PendingMutation entry(int n) {
 
 tl::expected<std::optional<MutationJournal>, JournalError> load_text(const std::string& text) {
   MemoryStorage storage;
-  (void)storage.write(mutation_journal_key(kOwner), text);
+  EXPECT_TRUE(storage.write(mutation_journal_key(kOwner), text));
   return load_mutation_journal(storage, kOwner);
 }
 

@@ -34,7 +34,8 @@ void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlo
                    std::uint64_t slot_generation) {
   const auto sign_in_generation = snapshot.sign_in_generation;
   if (auto key = zun_session_credentials()) {
-    (void)zun_call("ZUNAPI_UnregisterPush", {}, *key);
+    // Signing out goes on whether or not the device could be unregistered from pushes.
+    qim::ignore_result(zun_call("ZUNAPI_UnregisterPush", {}, *key));
   }
   ks::RObj request;
   request.p3 = {ks::uuid_v7()};

@@ -159,7 +159,7 @@ TEST_F(MonthWindowPage, FailedLoadsReArmByTheirTextAndShowTheFailure) {
     context->failure_count->set(c.before);
     context->window_in_flight->set("key");
     dialogs.clear();
-    context->window_slot->start("Loading Horlane...");
+    ASSERT_TRUE(context->window_slot->start("Loading Horlane..."));
     context->window_slot->finish(context->window_slot->generation(), tl::unexpected(std::string(c.text)));
     take_month_window_result(*context, [this](const std::string& title, const std::string&) {
       dialogs.push_back(title);
@@ -184,7 +184,7 @@ TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
     MonthWindowResult result;
     result.status = c.status;
     result.refresh_generation = context->refresh_generation->get();
-    context->window_slot->start("Loading Horlane...");
+    ASSERT_TRUE(context->window_slot->start("Loading Horlane..."));
     context->window_slot->finish(context->window_slot->generation(), result);
     EXPECT_TRUE(take_month_window_result(*context, {}));
     EXPECT_EQ(context->reload_requested->get(), c.retry.has_value()) << c.status;
@@ -197,7 +197,7 @@ TEST_F(MonthWindowPage, AResultOfAnOlderRefreshAsksForAReloadAtOnce) {
   context->failure_count->set(3);
   MonthWindowResult result;
   result.refresh_generation = 4;
-  context->window_slot->start("Loading Horlane...");
+  ASSERT_TRUE(context->window_slot->start("Loading Horlane..."));
   context->window_slot->finish(context->window_slot->generation(), result);
   take_month_window_result(*context, {});
   EXPECT_TRUE(context->reload_requested->get());

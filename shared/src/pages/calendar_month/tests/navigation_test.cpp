@@ -8,7 +8,7 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 using namespace std::chrono;
-const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+const auto kEnglish = local_settings::Language::en;
 
 TEST(Navigation, AMonthChangeRetitlesAndReloadsTowardsTheNewMonth) {
   auto context = CalendarContext::create();

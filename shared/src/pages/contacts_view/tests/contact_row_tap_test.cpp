@@ -24,7 +24,7 @@ TEST_F(ContactsPageTest, TappingAContactsNameOrPictureOpensTheirPeerProfile) {
     const vc::Point point{left + rect.width * across, rect.y + rect.height * 0.25f};
     vc::controller_dispatch_tap(c(), point);
     EXPECT_EQ(ui_common::host_command_take_all(*shell),
-              (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, 12, {}}}));
+              (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, ui_common::PageKind::PeerProfile, {}}}));
     EXPECT_EQ(peer_profile_request_take().value_or(PeerProfileRequest{}).at(0), "bo");
   }
 }

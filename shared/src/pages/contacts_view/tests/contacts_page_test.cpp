@@ -269,7 +269,7 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   ASSERT_EQ(clickboxes.size(), 1u);
   vc::controller_widget_as<vw::vantrel_clickbox::VantrelClickbox>(c(), clickboxes[0])->on_tap({}, {});
   EXPECT_EQ(ui_common::host_command_take_all(*shell),
-            (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, 12, {}}}));
+            (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, ui_common::PageKind::PeerProfile, {}}}));
   EXPECT_EQ(peer_profile_request_take().value_or(PeerProfileRequest{}).at(0), "bo");
 
   with_state([](ContactsPageState& s) { s.lists->accepted[0].names[0] = "  "; });

@@ -21,7 +21,7 @@ using core::kd_core::DeviceRecord;
 class LinkedDevicesScreenshot : public tavik::testing::ClientServicesTest {};
 
 TEST_F(LinkedDevicesScreenshot, TheCardsAreDrawn) {
-  qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog());
+  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
   tavik::testing::PageScreenshot shot(640, 600);
   ASSERT_TRUE(shot.context) << shot.context.error().message;
   auto page = std::make_shared<LinkedDevicesPage>();
@@ -38,8 +38,8 @@ TEST_F(LinkedDevicesScreenshot, TheCardsAreDrawn) {
   auto layout = qim::vantrel_widgets::vantrel_flex::FlexLayout::page_column();
   const WidgetId root = vc::controller_insert_widget(*shot.controller, std::nullopt, {0, 0, 2, 2}, {},
                                                      std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(layout));
-  const auto views = linked_devices_views_build(*shot.controller, root, page, 23);
-  linked_devices_views_sync(*shot.controller, views, *page, {0, 0, 2, 2}, 23);
+  const auto views = linked_devices_views_build(*shot.controller, root, page, languages::Language::en);
+  linked_devices_views_sync(*shot.controller, views, *page, {0, 0, 2, 2}, languages::Language::en);
   shot.frame();
   shot.frame();
   ASSERT_FALSE(shot.health->lost_reason());

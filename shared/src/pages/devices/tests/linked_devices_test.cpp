@@ -14,7 +14,7 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 
 DeviceRecord device(std::string id, std::string state, std::string label = "Laptop") {
   DeviceRecord d;
@@ -70,7 +70,7 @@ struct Page {
   LinkedDevicesPage page;
   WidgetId column = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},
                                                  std::make_unique<vw::vantrel_flex::VantrelColumn>());
-  Page() { qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()); }
+  Page() { EXPECT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog())); }
   void show(std::vector<DeviceRecord> devices, float width = 592) {
     {
       std::lock_guard lock(page.account.settings->mutex);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+const auto kEnglish = local_settings::Language::en;
 
 std::string ms(int y, unsigned m, unsigned d, int h = 0, int min = 0) {
   const auto t = sys_days(year{y} / month{m} / day{d}) + hours(h) + minutes(min);

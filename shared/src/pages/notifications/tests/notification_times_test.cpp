@@ -13,7 +13,7 @@ namespace {
 
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 using Json = nlohmann::json;
-constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+constexpr auto kEnglish = local_settings::Language::en;
 
 TEST(NotificationTimes, IntegersAreReadFromNumbersAndPlainDigitStrings) {
   struct Case {

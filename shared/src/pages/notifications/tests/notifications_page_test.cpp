@@ -32,7 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
-constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+constexpr auto kEnglish = local_settings::Language::en;
 
 class NotificationsPageTest : public tavik::testing::ClientServicesTest {
  protected:

@@ -89,7 +89,7 @@ TEST_F(AccountSetup, ANewAccountGoesFromCreationToSignedInWithOneBackgroundRefre
   const auto snapshot = core::kd_core::current_session_snapshot();
   auto loaded = pi::public_identity_get(snapshot);
   ASSERT_TRUE(loaded) << loaded.error().message;
-  auto submitted = pi::public_identity_submit(snapshot, *loaded, "Anne Marie", std::string("@Alice_1"), 23);
+  auto submitted = pi::public_identity_submit(snapshot, *loaded, "Anne Marie", std::string("@Alice_1"), qim_app_shared::languages::Language::en);
   ASSERT_TRUE(submitted) << submitted.error().message;
   EXPECT_EQ(identity->requests("EAAPI_CompletePublicIdentity").at(0).p3[0], "alice_1");
   {

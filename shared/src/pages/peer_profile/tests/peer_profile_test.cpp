@@ -48,7 +48,7 @@ TEST(PeerRecord, AbsentTextsFallBackToWhatTheContactShowed) {
 }
 
 std::string label(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), section, id));
+  return std::string(languages::translate(local_settings::load_local_settings().language, section, id));
 }
 
 TEST(PeerDetailLines, KeepOnlyNonBlankDetailsTrimmed) {

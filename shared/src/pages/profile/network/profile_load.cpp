@@ -96,7 +96,7 @@ ProfileTaskResult profile_load(const kc::SessionSnapshot& session) {
 
 qim::Result<void> profile_start_load(const std::shared_ptr<ProfileTaskSlot>& slot,
                                      const kc::SessionSnapshot& session) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return client_task::launch_task(slot, std::string(languages::translate(language, 16, 4)),
                                   [session]() -> client_task::TaskResult<ProfileTaskResult> {
                                     return profile_load(session);

@@ -61,7 +61,7 @@ class HandleChooserBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 bool handle_chooser_confirm(HandleChooser& chooser) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   auto handle = core::public_identity::validate_public_handle(chooser.handle_text, language);
   if (!handle) {
     if (chooser.handles.overlay.runtime) {

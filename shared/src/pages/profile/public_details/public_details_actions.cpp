@@ -40,7 +40,7 @@ void profile_save_click(ProfileHandles& handles) {
     public_details_save_start(handles, session, std::move(rows));
     return;
   }
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   if (auto valid = core::public_identity::validate_profile_text(rows.display_name, language); !valid) {
     profile_show_message_dialog(handles, valid.error().message);
     return;

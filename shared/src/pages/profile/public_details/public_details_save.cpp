@@ -45,7 +45,7 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                 const LoadedProfile& loaded) {
   if (!edited.public_identity) return qim::fail("Reload Profile before saving public details.");
   const auto& identity = *edited.public_identity;
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
   if (name_changed) {
     auto valid = pi::validate_profile_text(edited.display_name, language);

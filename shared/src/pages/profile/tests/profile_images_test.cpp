@@ -79,7 +79,7 @@ TEST_F(ProfileImages, BannerPushAnchorsAndDeletionsClearOneKind) {
 }
 
 TEST_F(ProfileImages, AResultForAnotherAccountIsDroppedWithItsDialog) {
-  handles.slot->start("x");
+  ASSERT_TRUE(handles.slot->start("x"));
   handles.slot->finish(handles.slot->generation(), ProfileTaskResult{"someone-else", Failed{"boom"}});
   EXPECT_TRUE(profile_apply_result(handles));
   EXPECT_EQ(profile_page_snapshot(*handles.state).status, "");
@@ -88,7 +88,7 @@ TEST_F(ProfileImages, AResultForAnotherAccountIsDroppedWithItsDialog) {
 
 TEST_F(ProfileImages, AnAccountChangeEmptiesThePageAndDropsDecodedPictures) {
   load();
-  handles.slot->start("running");
+  ASSERT_TRUE(handles.slot->start("running"));
   profile_reset_for_account(handles);
   EXPECT_FALSE(handles.slot->in_flight());
   const auto view = profile_page_snapshot(*handles.state);

@@ -15,7 +15,7 @@ namespace {
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+const auto kEnglish = local_settings::Language::en;
 
 struct Reminders : ::testing::Test {
   void SetUp() override {

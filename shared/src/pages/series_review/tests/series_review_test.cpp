@@ -22,7 +22,7 @@ using external_calendars::google_series::PendingSeriesChange;
 using nlohmann::json;
 namespace rt = qim::vantrel_overlay::runtime;
 
-constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+constexpr auto kEnglish = local_settings::Language::en;
 
 Operation pending(bool edit) {
   Operation op;

@@ -69,7 +69,7 @@ TEST_F(SignOutConfirm, OnlyASignedInUserIsAskedAndOnlyConfirmingSignsOut) {
   ASSERT_TRUE(sign_out_confirm_dialog_show(account, overlay));
   press("Sign Out");
   EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
-  EXPECT_TRUE(core::account_settings::apply_account_task_result(account, 23).leave);
+  EXPECT_TRUE(core::account_settings::apply_account_task_result(account, languages::Language::en).leave);
   EXPECT_FALSE(kc::current_session_snapshot().signed_in());
   EXPECT_EQ(identity->count("EAAPI_SignOut") + server().request_count("HOAPI_Auth_SignOut"), 1u);
 }

@@ -13,7 +13,7 @@ namespace {
 
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
-const auto kEnglish = static_cast<std::uint8_t>(local_settings::Language::en);
+const auto kEnglish = local_settings::Language::en;
 
 TEST(ThemeMenu, OnlyTheCurrentThemeIsMarked) {
   const auto entries = theme_menu_entries(1, kEnglish);
@@ -26,7 +26,8 @@ TEST(ThemeMenu, OnlyTheCurrentThemeIsMarked) {
 TEST(ThemeMenu, WidthStaysWithinItsBoundsInEveryLanguage) {
   EXPECT_EQ(theme_menu_size(kEnglish, 44.0f), (std::array<float, 2>{172.0f, 268.0f}));
   EXPECT_EQ(theme_menu_size(kEnglish, 0.0f)[1], 53.0f);
-  for (std::uint8_t language = 0; language < 24; ++language) {
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language language = *languages::language_from_index(index);
     const float width = theme_menu_size(language, 44.0f)[0];
     EXPECT_GE(width, 172.0f);
     EXPECT_LE(width, 260.0f);
@@ -45,7 +46,7 @@ TEST(ThemeMenu, ChoosingTheCurrentThemeStillSendsTheCommand) {
   const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].kind, ui_common::HostCommandKind::SetTheme);
-  EXPECT_EQ(commands[0].argument, 4);
+  EXPECT_EQ(commands[0].argument, ui_common::HostArgument(local_settings::ThemeChoice::classic_light));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr std::size_t kOptionChars = 60;
 constexpr float kButtonHeight = 36.0f;
 constexpr float kTextHeight = 104.0f;
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string text(T t) { return dialog_text(ui_language(), t); }
 
 bool locked(const AffirmationDialogModel& m) { return m.saving || m.submitted_request.has_value(); }
@@ -161,7 +161,7 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
     add_checkbox(c, body, text(T::Enabled), r.enabled,
                  edit(model, false, [config, i](bool on) { if (i < config->reminders.size()) config->reminders[i].enabled = on; }));
     add_caption_text(c, body, text(T::DaysOfWeek));
-    const std::uint8_t language = ui_language();
+    const languages::Language language = ui_language();
     for (int day = 1; day <= 7; ++day) {
       const bool on = std::find(r.weekdays.begin(), r.weekdays.end(), day) != r.weekdays.end();
       add_checkbox(c, body, weekday_name(language, day, true), on,

@@ -24,7 +24,7 @@ namespace {
 namespace cw = core::wellbeing;
 namespace wc = wellbeing_controller;
 
-std::string text(DialogText t) { return dialog_text(std::uint8_t(local_settings::load_local_settings().language), t); }
+std::string text(DialogText t) { return dialog_text(local_settings::load_local_settings().language, t); }
 
 // Every enabled delivery must name a day, whatever the general rules allow.
 bool usable(const cw::AffirmationConfig& config) {

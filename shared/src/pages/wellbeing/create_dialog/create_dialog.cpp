@@ -37,7 +37,7 @@ using T = DialogText;
 constexpr float kChecklistHeight = 104.0f;
 constexpr float kFieldHeight = 48.0f;
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string text(T t) { return dialog_text(ui_language(), t); }
 
 bool locked(const NewHabitDialogState& s) { return s.submitted || s.retained_request.has_value(); }
@@ -141,7 +141,7 @@ void build_form(NewHabitDialog& dialog, VantrelController& c) {
     namespace dw = vw::vantrel_day_of_week_selector;
     auto days = std::make_unique<dw::VantrelDayOfWeekSelector>(
         dw::VantrelDayOfWeekSelector().with_selected_days(s.draft.selected_weekdays));
-    const std::uint8_t language = ui_language();
+    const languages::Language language = ui_language();
     for (int d = 1; d <= 7; ++d) {
       days->full_labels[d - 1] = weekday_name(language, d, true);
       days->short_labels[d - 1] = weekday_name(language, d, false).substr(0, 1);

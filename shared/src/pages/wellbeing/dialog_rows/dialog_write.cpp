@@ -9,7 +9,7 @@ namespace {
 namespace wc = wellbeing_controller;
 
 std::string could_not_save(const std::string& code) {
-  const auto language = std::uint8_t(local_settings::load_local_settings().language);
+  const auto language = local_settings::load_local_settings().language;
   return with_code(dialog_text(language, DialogText::CouldNotSave), code);
 }
 

@@ -107,13 +107,13 @@ Entry entry(DialogText text) {
 
 }  // namespace
 
-std::string dialog_text(std::uint8_t language, DialogText text) {
+std::string dialog_text(languages::Language language, DialogText text) {
   const Entry e = entry(text);
   if (e.section == kNotInTable) return e.english;
   return std::string(languages::translate(language, e.section, e.id));
 }
 
-std::string weekday_name(std::uint8_t language, int day, bool full) {
+std::string weekday_name(languages::Language language, int day, bool full) {
   // Section 11 holds Monday ... Sunday at 25 to 31 and Mon ... Sun at 32 to 38.
   const std::uint32_t id = (full ? 24u : 31u) + static_cast<std::uint32_t>(std::clamp(day, 1, 7));
   return std::string(languages::translate(language, 11, id));

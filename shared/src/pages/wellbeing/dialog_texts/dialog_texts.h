@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::pages::wellbeing {
 
 enum class DialogText : std::uint8_t {
@@ -92,10 +94,10 @@ enum class DialogText : std::uint8_t {
 };
 
 /// The full (Monday ...) or short (Mon ...) name of weekday `day`, 1 to 7.
-std::string weekday_name(std::uint8_t language, int day, bool full);
+std::string weekday_name(languages::Language language, int day, bool full);
 
 /// The text in `language` (an index of the local settings' languages).
-std::string dialog_text(std::uint8_t language, DialogText text);
+std::string dialog_text(languages::Language language, DialogText text);
 /// "<sentence> (<code>)": a translated sentence followed by an untranslated code.
 std::string with_code(const std::string& sentence, const std::string& code);
 

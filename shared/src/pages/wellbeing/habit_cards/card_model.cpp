@@ -65,7 +65,7 @@ std::uint64_t weekday_of(const std::string& date) {
 }
 
 std::string period_text(const wb::WellbeingControllerState& state, const std::string& habit,
-                        const std::optional<wb::Policy>& policy, const std::string& today, std::uint8_t language) {
+                        const std::optional<wb::Policy>& policy, const std::string& today, languages::Language language) {
   if (!policy || policy->schedule.mode != "quota") return "";
   const std::string& period = policy->schedule.period;
   const std::string word = page_text(language, 19, period == "year" ? 142 : period == "month" ? 141 : 140);
@@ -119,7 +119,7 @@ void add_bars(ActivityCardModel& card, const wb::WellbeingControllerState& state
 }  // namespace
 
 ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, const std::string& habit_uuid,
-                                    bool with_history, std::uint8_t language) {
+                                    bool with_history, languages::Language language) {
   ActivityCardModel card;
   const auto& model = state.model;
   std::string start_date, colour2, colour3;

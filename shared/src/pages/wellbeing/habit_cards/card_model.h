@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/wellbeing/controller_state.h"
+#include "languages/language.h"
 #include "pages/wellbeing/habit_cards/day_bar.h"
 #include "pages/wellbeing/habit_cards/day_state.h"
 #include "vantrel_colour/contrast.h"
@@ -52,7 +53,7 @@ inline constexpr std::size_t kYearDays = 365;
 /// The card of `habit_uuid`, texts in `language`; with `with_history` its
 /// bars and year of days too. Never fails: missing data gives empty parts.
 ActivityCardModel build_habit_cards(const core::wellbeing::WellbeingControllerState& state,
-                                    const std::string& habit_uuid, bool with_history, std::uint8_t language);
+                                    const std::string& habit_uuid, bool with_history, languages::Language language);
 
 /// What sizes a card's row, found without building the card.
 struct CardSize {

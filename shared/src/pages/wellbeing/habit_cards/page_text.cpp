@@ -5,11 +5,11 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-std::string page_text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string page_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
-std::uint8_t page_language() { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); }
+languages::Language page_language() { return local_settings::load_local_settings().language; }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "languages/language.h"
+
 namespace qim_app_shared::pages::wellbeing {
 
 /// The table text `section`:`id` in `language`.
-std::string page_text(std::uint8_t language, std::uint32_t section, std::uint32_t id);
+std::string page_text(languages::Language language, std::uint32_t section, std::uint32_t id);
 /// The language of the local settings.
-std::uint8_t page_language();
+languages::Language page_language();
 /// `pattern` with each "{}" replaced by the next argument, in order.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 

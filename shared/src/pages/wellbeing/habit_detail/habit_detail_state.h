@@ -12,6 +12,7 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/detail_snapshot.h"
+#include "languages/language.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
 #include "vantrel_colour/contrast.h"
 #include "vantrel_widgets/widget/widget_types.h"
@@ -43,7 +44,7 @@ struct HabitDetailState {
   qim::vantrel_colour::WellbeingColours palette{};
   std::uint64_t seen_epoch = 0;
   bool dirty = true;
-  std::uint8_t built_language = 0;
+  languages::Language built_language = languages::Language::en;
 };
 
 /// The page's handle: the open page, if any, and the pending refresh token.

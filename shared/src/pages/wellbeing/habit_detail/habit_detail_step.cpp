@@ -65,7 +65,7 @@ void apply_load_result(HabitDetailState& state, wb::Instant now,
 }  // namespace
 
 bool open_habit_detail(HabitDetailPage& page, const wb::WellbeingPageHandles& handles, const std::string& habit_uuid,
-                       std::uint8_t language) {
+                       languages::Language language) {
   auto state = std::make_shared<HabitDetailState>();
   {
     std::lock_guard lock(handles.state->mutex);
@@ -105,7 +105,7 @@ void habit_detail_close(HabitDetailPage& page) {
   }
 }
 
-DetailFrame habit_detail_frame(HabitDetailPage& page, const wb::WellbeingPageHandles& handles, std::uint8_t language) {
+DetailFrame habit_detail_frame(HabitDetailPage& page, const wb::WellbeingPageHandles& handles, languages::Language language) {
   if (!page.state) return DetailFrame::Closed;
   if (!wellbeing_controller::mutation_scope_matches(*handles.state, page.state->scope)) {
     habit_detail_close(page);
@@ -168,7 +168,7 @@ DetailFrame habit_detail_frame(HabitDetailPage& page, const wb::WellbeingPageHan
   return state.dirty || language != state.built_language ? DetailFrame::Rebuild : DetailFrame::Unchanged;
 }
 
-void habit_detail_built(HabitDetailState& state, std::uint8_t language) {
+void habit_detail_built(HabitDetailState& state, languages::Language language) {
   state.dirty = false;
   state.built_language = language;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "languages/language.h"
 #include "pages/wellbeing/habit_detail/habit_detail_state.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -17,7 +18,7 @@ namespace qim_app_shared::pages::wellbeing {
 /// for a habit that is missing or unreadable, without a policy in force or
 /// without a known service time.
 bool open_habit_detail(HabitDetailPage& page, const core::wellbeing::WellbeingPageHandles& handles,
-                       const std::string& habit_uuid, std::uint8_t language);
+                       const std::string& habit_uuid, languages::Language language);
 /// Closes the open page: its loads are dropped, a waiting refresh ends.
 void habit_detail_close(HabitDetailPage& page);
 
@@ -25,9 +26,9 @@ enum class DetailFrame : std::uint8_t { Closed, Unchanged, Rebuild };
 /// One frame of the page: closes it when its account or data changed,
 /// applies results and reloads when due; Rebuild when the grid must be built.
 DetailFrame habit_detail_frame(HabitDetailPage& page, const core::wellbeing::WellbeingPageHandles& handles,
-                               std::uint8_t language);
+                               languages::Language language);
 /// The grid has been rebuilt in `language`.
-void habit_detail_built(HabitDetailState& state, std::uint8_t language);
+void habit_detail_built(HabitDetailState& state, languages::Language language);
 
 /// Asks the service again unless a load runs, its result waits or a retry
 /// is still pending; `token` is kept until the load slot is idle again.

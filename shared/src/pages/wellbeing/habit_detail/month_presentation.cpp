@@ -18,14 +18,14 @@ using namespace std::chrono;
 
 }  // namespace
 
-std::vector<std::string> month_weekday_labels(std::uint8_t language) {
+std::vector<std::string> month_weekday_labels(languages::Language language) {
   std::vector<std::string> labels;
   for (std::uint32_t id = 32; id <= 38; ++id) labels.push_back(page_text(language, 11, id));
   return labels;
 }
 
 std::optional<ms::MonthPage> month_presentation(const MonthSource& source, const wb::WellbeingCache& model,
-                                                std::uint8_t language) {
+                                                languages::Language language) {
   const auto from = qim::parse_ymd(source.window_from);
   if (!from) return std::nullopt;
   const year_month_day first{from->year() / from->month() / 1};

@@ -10,6 +10,7 @@
 
 #include "core/wellbeing/cell.h"
 #include "core/wellbeing/wellbeing_cache.h"
+#include "languages/language.h"
 #include "vantrel_widgets/wellbeing/month_scroller/month_page.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -26,9 +27,9 @@ struct MonthSource {
 
 /// The month of `source.window_from`; none when that is no date.
 std::optional<qim::vantrel_widgets::wellbeing::month_scroller::MonthPage> month_presentation(
-    const MonthSource& source, const core::wellbeing::WellbeingCache& model, std::uint8_t language);
+    const MonthSource& source, const core::wellbeing::WellbeingCache& model, languages::Language language);
 
 /// The grid's weekday labels, Monday first.
-std::vector<std::string> month_weekday_labels(std::uint8_t language);
+std::vector<std::string> month_weekday_labels(languages::Language language);
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -12,14 +12,14 @@ namespace {
 
 namespace wb = core::wellbeing;
 
-std::string entry_label(const wb::PendingMutation& entry, std::uint8_t language) {
+std::string entry_label(const wb::PendingMutation& entry, languages::Language language) {
   if (auto created = decode_create_habit_text(entry.request.payload_json)) return created->habit.title;
   return page_text(language, 19, 42);
 }
 
 }  // namespace
 
-std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingControllerState& s, std::uint8_t language) {
+std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingControllerState& s, languages::Language language) {
   if (!s.outbox_journal || s.outbox_journal->pending.empty()) return std::nullopt;
   const auto& pending = s.outbox_journal->pending;
   PendingChangesView view;
@@ -39,7 +39,7 @@ std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingContro
   return view;
 }
 
-WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std::int64_t row_id, std::uint8_t language) {
+WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std::int64_t row_id, languages::Language language) {
   if (row_id == kStatusRowId) {
     if (auto view = pending_changes_view(s, language)) return std::move(*view);
     return {};
@@ -65,7 +65,7 @@ WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std:
 
 void dispatch_wellbeing_action(const wb::WellbeingPageHandles& handles, const WellbeingPageActions& actions,
                                std::int64_t row_id) {
-  const std::uint8_t language = page_language();
+  const languages::Language language = page_language();
   WellbeingAction action;
   {
     std::lock_guard lock(handles.state->mutex);

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "core/wellbeing/controller_state.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
@@ -43,11 +44,11 @@ inline constexpr std::size_t kListedPendingChanges = 100;
 
 /// The view of the queued changes; none when nothing is queued.
 std::optional<PendingChangesView> pending_changes_view(const core::wellbeing::WellbeingControllerState& state,
-                                                       std::uint8_t language);
+                                                       languages::Language language);
 
 /// What a tap on the row `row_id` does in the section shown (state locked).
 WellbeingAction wellbeing_row_action(const core::wellbeing::WellbeingControllerState& state, std::int64_t row_id,
-                                     std::uint8_t language);
+                                     languages::Language language);
 
 /// The dialogs a tap or a card button opens; the page is given them, so
 /// the list works with whichever dialogs the host has.

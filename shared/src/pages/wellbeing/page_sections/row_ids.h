@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/wellbeing_choice/wellbeing_choice.h"
+
 namespace qim_app_shared::pages::wellbeing {
 
 inline constexpr std::int64_t kStatusRowId = 0;
@@ -17,7 +19,7 @@ inline constexpr std::int64_t kAutomationRowId = (std::int64_t{1} << 62) + 1;
 /// A row past the lists: no action takes it.
 inline constexpr std::int64_t kNoRowId = -1;
 
-enum class WellbeingSection : std::uint8_t { Habits = 0, Journal = 1, Affirmations = 2 };
+using core::wellbeing::WellbeingSection;
 
 /// The journal row of a "%Y-%m-%d" date: the top bit and the date's day
 /// number (0001-01-01 is day 1); 0 for a text that is not a date.

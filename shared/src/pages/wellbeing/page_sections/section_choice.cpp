@@ -6,8 +6,8 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-bool select_wellbeing_section(core::wellbeing::WellbeingControllerCell& cell, std::uint8_t section) {
-  if (section > 2) return false;
+bool select_wellbeing_section(core::wellbeing::WellbeingControllerCell& cell, core::wellbeing::WellbeingSection chosen) {
+  const auto section = static_cast<std::uint8_t>(chosen);
   {
     std::lock_guard lock(cell.mutex);
     auto& s = cell.state;

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "core/wellbeing/controller_state.h"
+#include "core/wellbeing_choice/wellbeing_choice.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 /// True when the section changed (the page is then redrawn).
-bool select_wellbeing_section(core::wellbeing::WellbeingControllerCell& cell, std::uint8_t section);
+bool select_wellbeing_section(core::wellbeing::WellbeingControllerCell& cell, core::wellbeing::WellbeingSection chosen);
 
 }  // namespace qim_app_shared::pages::wellbeing

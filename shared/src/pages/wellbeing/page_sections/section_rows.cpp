@@ -35,7 +35,7 @@ std::string first_characters(const std::string& text, std::size_t count) {
   return text.substr(0, at);
 }
 
-std::string pending_line(const wb::WellbeingControllerState& s, std::uint8_t language) {
+std::string pending_line(const wb::WellbeingControllerState& s, languages::Language language) {
   const std::size_t n = pending_count(s);
   return n ? fill("{}: {}", {page_text(language, 19, 42), std::to_string(n)}) : std::string();
 }
@@ -229,7 +229,7 @@ std::vector<float> habit_row_heights(const wb::WellbeingControllerState& s) {
   return heights;
 }
 
-std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControllerState& s, std::uint8_t language) {
+std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControllerState& s, languages::Language language) {
   using std::chrono::days;
   using std::chrono::sys_days;
   if (!s.journal.query.search.empty()) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/wellbeing/controller_state.h"
+#include "languages/language.h"
 #include "pages/wellbeing/habit_cards/card_model.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -53,7 +54,7 @@ inline constexpr float kJournalCardHeight = 158.0f;
 /// What the rows read besides the state: whether a page task runs, and the language.
 struct RowContext {
   bool busy = false;
-  std::uint8_t language = 0;
+  languages::Language language = languages::Language::en;
 };
 
 /// The count of queued changes in the outbox's journal.
@@ -82,6 +83,6 @@ std::vector<float> habit_row_heights(const core::wellbeing::WellbeingControllerS
 /// The journal's activity card: one cell per day of the history range (at
 /// most 42); none while searching or when the range's start is no date.
 std::optional<ActivityCardModel> build_journal_card(const core::wellbeing::WellbeingControllerState& state,
-                                                    std::uint8_t language);
+                                                    languages::Language language);
 
 }  // namespace qim_app_shared::pages::wellbeing

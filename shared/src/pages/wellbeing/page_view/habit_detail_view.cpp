@@ -29,7 +29,7 @@ void clear_body(vc::VantrelController& c, vw::WidgetId body) {
 
 std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailPage>& page,
                                        const std::shared_ptr<HabitDetailState>& state, const wb::WellbeingPageHandles& handles,
-                                       const std::shared_ptr<const WellbeingPageActions>& actions, std::uint8_t language) {
+                                       const std::shared_ptr<const WellbeingPageActions>& actions, languages::Language language) {
   auto s = std::make_unique<Scroller>();
   s->weekday_labels = month_weekday_labels(language);
   std::weak_ptr<HabitDetailState> weak = state;
@@ -64,7 +64,7 @@ float month_grid_height(float width_px) {
 
 void show_habit_detail_page(const std::shared_ptr<HabitDetailPage>& page, vc::VantrelController& c, vw::WidgetId body,
                             float width_px, const wb::WellbeingPageHandles& handles,
-                            std::shared_ptr<const WellbeingPageActions> actions, std::uint8_t language) {
+                            std::shared_ptr<const WellbeingPageActions> actions, languages::Language language) {
   const DetailFrame frame = habit_detail_frame(*page, handles, language);
   if (frame == DetailFrame::Closed) {
     clear_body(c, body);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "languages/language.h"
 #include "pages/wellbeing/habit_detail/habit_detail_state.h"
 #include "pages/wellbeing/page_sections/page_actions.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -15,7 +16,7 @@ namespace qim_app_shared::pages::wellbeing {
 void show_habit_detail_page(const std::shared_ptr<HabitDetailPage>& page, qim::vantrel_controller::VantrelController& c,
                             qim::vantrel_widgets::WidgetId body, float width_px,
                             const core::wellbeing::WellbeingPageHandles& handles,
-                            std::shared_ptr<const WellbeingPageActions> actions, std::uint8_t language);
+                            std::shared_ptr<const WellbeingPageActions> actions, languages::Language language);
 
 /// The grid's height for a page `width_px` wide: 80 and six rows of 46 to 76.
 float month_grid_height(float width_px);

@@ -19,12 +19,12 @@ bool cards_only(const wb::WellbeingControllerState& s) {
 
 }  // namespace
 
-ListFingerprint list_fingerprint(const wb::WellbeingControllerState& s, std::uint8_t language, bool busy) {
+ListFingerprint list_fingerprint(const wb::WellbeingControllerState& s, languages::Language language, bool busy) {
   return {s.revision, pending_count(s), s.section, s.view, language, busy};
 }
 
 std::optional<ListUpdate> wellbeing_list_sync(const wb::WellbeingControllerState& s, ListSyncMemory& memory,
-                                              std::uint8_t language, bool busy,
+                                              languages::Language language, bool busy,
                                               const std::vector<std::size_t>& visible) {
   const ListFingerprint now = list_fingerprint(s, language, busy);
   if (memory.fingerprint == now) return std::nullopt;

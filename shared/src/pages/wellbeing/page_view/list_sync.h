@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "core/wellbeing/controller_state.h"
+#include "languages/language.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 struct ListFingerprint {
   std::uint64_t revision = 0;
   std::size_t pending = 0;
-  std::uint8_t section = 0, view = 0, language = 0;
+  std::uint8_t section = 0, view = 0;
+  languages::Language language = languages::Language::en;
   bool busy = false;
   bool operator==(const ListFingerprint&) const = default;
 };
@@ -45,13 +47,13 @@ struct ListUpdate {
 };
 
 /// The page's fingerprint (state locked).
-ListFingerprint list_fingerprint(const core::wellbeing::WellbeingControllerState& state, std::uint8_t language,
+ListFingerprint list_fingerprint(const core::wellbeing::WellbeingControllerState& state, languages::Language language,
                                  bool busy);
 
 /// None when `memory` still matches; otherwise how to update and the habit
 /// rows among `visible` (row indices), and `memory` moves on (state locked).
 std::optional<ListUpdate> wellbeing_list_sync(const core::wellbeing::WellbeingControllerState& state,
-                                              ListSyncMemory& memory, std::uint8_t language, bool busy,
+                                              ListSyncMemory& memory, languages::Language language, bool busy,
                                               const std::vector<std::size_t>& visible);
 
 /// Whether the section shown can load more rows now: it has loaded, no

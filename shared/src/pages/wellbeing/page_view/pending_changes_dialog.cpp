@@ -35,7 +35,7 @@ bool discard_blocked_entry(const wb::WellbeingPageHandles& handles, const std::s
 
 void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::WellbeingPageHandles& handles,
                                  const PendingChangesView& view) {
-  const std::uint8_t language = page_language();
+  const languages::Language language = page_language();
   std::vector<dlg::DialogButton> buttons;
   buttons.push_back(dlg::dialog_button(page_text(language, 1, 1), nullptr, true));
   buttons.push_back(dlg::dialog_button(
@@ -66,7 +66,7 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
 }
 
 void open_scheduled_selection_dialog(const dlg::OverlayHandle& overlay, const std::string& body) {
-  const std::uint8_t language = page_language();
+  const languages::Language language = page_language();
   std::vector<dlg::DialogButton> buttons;
   buttons.push_back(dlg::dialog_button(page_text(language, 1, 1), nullptr, true));
   open_message(overlay, page_text(language, 19, 93), body, std::move(buttons));

@@ -146,7 +146,7 @@ std::optional<vc::WidgetId> mounted_row(const vl::VirtualList& list, std::size_t
 }  // namespace
 
 void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& views,
-                              const wb::WellbeingPageHandles& handles, std::uint8_t language) {
+                              const wb::WellbeingPageHandles& handles, languages::Language language) {
   auto& list = *views.list;
   forget_unmounted_cards(*views.cards, list.mounted_rows);
   const bool busy = pages::wellbeing_controller::wellbeing_any_task_busy(handles);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/wellbeing/controller_state.h"
+#include "languages/language.h"
 #include "pages/wellbeing/page_sections/page_actions.h"
 #include "pages/wellbeing/page_view/list_sync.h"
 #include "pages/wellbeing/page_view/row_widgets.h"
@@ -49,6 +50,6 @@ WellbeingPageViews wellbeing_page_view_build(qim::vantrel_controller::VantrelCon
 /// page; a finished reload ends the pull that asked for it; scrolling near
 /// the end asks for the next page.
 void wellbeing_page_view_sync(qim::vantrel_controller::VantrelController& c, WellbeingPageViews& views,
-                              const core::wellbeing::WellbeingPageHandles& handles, std::uint8_t language);
+                              const core::wellbeing::WellbeingPageHandles& handles, languages::Language language);
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -23,7 +23,7 @@ constexpr float kBodyHeight = 390.0f;
 constexpr float kPresetSpacing = 12.0f;
 constexpr float kCustomButtonHeight = 40.0f;
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 PromoImage picture_of(PromoPicture picture) {
   switch (picture) {
@@ -47,7 +47,7 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
     layout.spacing = kPresetSpacing;
     layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
-    const std::uint8_t language = ui_language();
+    const languages::Language language = ui_language();
     for (std::size_t i = 0; i < kHabitPresetCount; ++i) {
       const HabitPreset preset = habit_preset(i, language);
       auto button = std::make_unique<vw::wellbeing::promo_button::VantrelWellbeingPromoButton>();
@@ -96,7 +96,7 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
   state->opener_zone = std::move(opener_zone);
   state->open_custom = std::move(open_custom);
 
-  const std::uint8_t language = ui_language();
+  const languages::Language language = ui_language();
   dlg::DialogContent content;
   content.title = dialog_text(language, DialogText::NewHabit);
   content.has_title = true;
@@ -156,7 +156,7 @@ void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
 }
 
 void open_preset_error_dialog(const OverlayHandle& overlay, const std::string& text) {
-  const std::uint8_t language = ui_language();
+  const languages::Language language = ui_language();
   dlg::DialogContent content;
   content.title = dialog_text(language, DialogText::CouldNotSave);
   content.has_title = true;

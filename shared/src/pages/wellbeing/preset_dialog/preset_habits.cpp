@@ -14,7 +14,7 @@ namespace qim_app_shared::pages::wellbeing {
 
 namespace cw = core::wellbeing;
 
-HabitPreset habit_preset(std::size_t index, std::uint8_t language) {
+HabitPreset habit_preset(std::size_t index, languages::Language language) {
   using T = DialogText;
   switch (index) {
     case 0:

@@ -10,6 +10,7 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
+#include "languages/language.h"
 #include "pages/wellbeing/promo_art/promo_art.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -25,7 +26,7 @@ struct HabitPreset {
 inline constexpr std::size_t kHabitPresetCount = 3;
 
 /// The preset at `index` (0 to 2) with its texts in `language`.
-HabitPreset habit_preset(std::size_t index, std::uint8_t language);
+HabitPreset habit_preset(std::size_t index, languages::Language language);
 
 /// The creation request of `preset` under `generation`. Errors: "settings"
 /// (none usable), "timezone" (the settings' zone, or the opener zone standing

@@ -30,7 +30,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string text(DialogText t) { return dialog_text(ui_language(), t); }
 
 bool editing_locked(const ReflectionForm& form) { return form.saving || form.pending_request.has_value(); }

@@ -176,8 +176,8 @@ TEST(CheckinRules, DurationsConvertBetweenSecondsAndMilliseconds) {
 }
 
 TEST(CheckinRules, LongDates) {
-  EXPECT_EQ(format_checkin_date("2026-01-05", 23), "Mon, 5 Jan 2026");
-  EXPECT_EQ(format_checkin_date("2026-13-01", 23), "2026-13-01");
+  EXPECT_EQ(format_checkin_date("2026-01-05", languages::Language::en), "Mon, 5 Jan 2026");
+  EXPECT_EQ(format_checkin_date("2026-13-01", languages::Language::en), "2026-13-01");
 }
 
 }  // namespace

@@ -13,11 +13,12 @@ TEST(WellbeingTaskSlotStatus, AnySlotInFlightMakesTheControllerBusy) {
     void (*start)(const wb::WellbeingPageHandles&);
     bool busy;
   };
+  // Each slot is fresh, so its start is never refused.
   const Case cases[] = {
       {"idle", [](const wb::WellbeingPageHandles&) {}, false},
-      {"request", [](const wb::WellbeingPageHandles& h) { (void)h.request->start(""); }, true},
-      {"outbox", [](const wb::WellbeingPageHandles& h) { (void)h.outbox->start(""); }, true},
-      {"cache save alone", [](const wb::WellbeingPageHandles& h) { (void)h.cache->start(""); }, true},
+      {"request", [](const wb::WellbeingPageHandles& h) { qim::ignore_result(h.request->start("")); }, true},
+      {"outbox", [](const wb::WellbeingPageHandles& h) { qim::ignore_result(h.outbox->start("")); }, true},
+      {"cache save alone", [](const wb::WellbeingPageHandles& h) { qim::ignore_result(h.cache->start("")); }, true},
       {"a result waiting is not a task running",
        [](const wb::WellbeingPageHandles& h) {
          auto g = h.cache->start("");

@@ -15,8 +15,8 @@ namespace dlg = qim::vantrel_overlay::dialog;
 constexpr float kDocumentWidth = 520.0f;
 constexpr std::string_view kTitleJoin = " \u00b7 ";
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
-std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
+std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -33,8 +33,8 @@ md_dialog::DocumentButton button(std::string label, std::function<void(const Ove
 
 }  // namespace
 
-void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, std::uint8_t language) {
-  const std::uint8_t ui = ui_language();
+void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, languages::Language language) {
+  const languages::Language ui = ui_language();
   std::string title = tr(ui, 0, kind == DocumentKind::Terms ? 20 : 21);
   if (language == kEnglish && ui != kEnglish) title += std::string(kTitleJoin) + tr(ui, 20, 119);
   md_dialog::DocumentDialogSpec spec;
@@ -51,7 +51,7 @@ void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, std::uin
 }
 
 void about_dialog_open(const OverlayHandle& overlay) {
-  const std::uint8_t ui = ui_language();
+  const languages::Language ui = ui_language();
   md_dialog::DocumentDialogSpec spec;
   spec.title = about_apply_version(tr(ui, 0, 22));
   spec.text = about_apply_version(about_document(DocumentKind::About, ui));

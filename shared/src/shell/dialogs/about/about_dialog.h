@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "languages/language.h"
 #include "shell/dialogs/about/about_documents.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
@@ -14,7 +15,7 @@ namespace qim_app_shared::shell::dialogs::about {
 using qim::vantrel_overlay::runtime::OverlayHandle;
 
 /// Opens the terms (`DocumentKind::Terms`) or privacy dialog with the document in `language`.
-void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, std::uint8_t language);
+void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, languages::Language language);
 /// Opens the about dialog; its buttons are chosen now and kept while it is open.
 void about_dialog_open(const OverlayHandle& overlay);
 

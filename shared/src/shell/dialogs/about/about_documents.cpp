@@ -97,8 +97,8 @@ constexpr std::string_view kPlaceholder = "${appversion}";
 
 }  // namespace
 
-std::string_view about_document(DocumentKind kind, std::uint8_t language) {
-  return kDocuments[static_cast<std::size_t>(kind)][language < 24 ? language : kEnglish];
+std::string_view about_document(DocumentKind kind, languages::Language language) {
+  return kDocuments[static_cast<std::size_t>(kind)][languages::language_index(language)];
 }
 
 std::string about_apply_version(std::string_view text) {

@@ -25,10 +25,10 @@ constexpr float kLanguageMenuWidth = 248.0f;
 constexpr std::array<std::uint32_t, 24> kLanguageNameIds{15, 23, 24, 25, 26, 27, 28, 29, 38, 39, 40, 41,
                                                          42, 43, 44, 37, 30, 31, 32, 33, 34, 35, 36, 14};
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
-void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = argument});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
+  if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = std::move(argument)});
 }
 
 void two_choices(const AppMenuAction& action) {
@@ -58,8 +58,8 @@ void two_choices(const AppMenuAction& action) {
 
 void language_menu(const AppMenuAction& action) {
   menu::OverlayMenu items;
-  for (std::uint8_t language : kLanguageMenuOrder) {
-    const std::string name(languages::translate(language, 0, kLanguageNameIds[language]));
+  for (languages::Language language : kLanguageMenuOrder) {
+    const std::string name(languages::translate(language, 0, kLanguageNameIds[languages::language_index(language)]));
     menu::MenuActionItem item;
     item.label = "( ) " + name;
     item.toggled_label = "(o) " + name;
@@ -86,10 +86,12 @@ void app_menu_action(const AppMenuAction& action) {
   const auto& shell = action.app.shell;
   switch (action.kind) {
     case AppMenuKind::GoToPage:
-      push(shell, HostCommandKind::GoToPage, action.value);
+      push(shell, HostCommandKind::GoToPage, ui_common::page_kind_from_byte(action.value));
       push(shell, HostCommandKind::CloseDrawer);
       return;
-    case AppMenuKind::DrawerCommand: push(shell, HostCommandKind::OpenDrawer, action.value); return;
+    case AppMenuKind::DrawerCommand:
+      if (auto edge = ui_common::drawer_edge_from_byte(action.value)) push(shell, HostCommandKind::OpenDrawer, *edge);
+      return;
     case AppMenuKind::TwoChoices: return two_choices(action);
     case AppMenuKind::Terms:
     case AppMenuKind::Privacy:

@@ -50,11 +50,18 @@ struct AppMenuAction {
 /// Performs `action` (UI thread).
 void app_menu_action(const AppMenuAction& action);
 
-/// The language menu's languages in order, by language index.
-inline constexpr std::array<std::uint8_t, 24> kLanguageMenuOrder{23, 1, 10, 15, 0,  2,  14, 17, 8,  19, 7,  4,
-                                                                 3,  12, 6, 9,  18, 21, 16, 5,  11, 22, 20, 13};
+/// The language menu's languages in order.
+inline constexpr std::array<languages::Language, 24> kLanguageMenuOrder = [] {
+  using L = languages::Language;
+  return std::array{
+      L::en, L::bn, L::bg, L::el, L::hi, L::pa, L::ru, L::uk, L::cs, L::da, L::de, L::es, L::fr, L::hr, L::it, L::hu,
+      L::nl, L::nb, L::pl, L::pt, L::sk, L::fi, L::sv, L::tr};
+}();
 /// The stored theme at each position of the theme chooser.
-inline constexpr std::array<std::uint8_t, 5> kThemeChooserOrder{4, 0, 1, 2, 3};
+inline constexpr std::array<local_settings::ThemeChoice, 5> kThemeChooserOrder{
+    local_settings::ThemeChoice::classic_light, local_settings::ThemeChoice::classic_dark,
+    local_settings::ThemeChoice::coastal_light, local_settings::ThemeChoice::graphite_dark,
+    local_settings::ThemeChoice::super_pink};
 
 /// A choice in the drawer's language chooser; a position past the list does nothing.
 void language_chooser_select(const ui_common::ShellState& shell, std::size_t position);

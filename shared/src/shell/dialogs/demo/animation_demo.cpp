@@ -33,7 +33,7 @@ std::unique_ptr<VantrelText> text(std::string_view s, float size, float line) {
 
 class AnimationDemoBody final : public dlg::DialogBodyBuilder {
  public:
-  explicit AnimationDemoBody(std::uint8_t language) : m_language(language) {}
+  explicit AnimationDemoBody(languages::Language language) : m_language(language) {}
 
   dlg::DialogBodyHook build(dlg::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const WidgetId host = ctx.content_host;
@@ -58,7 +58,7 @@ class AnimationDemoBody final : public dlg::DialogBodyBuilder {
   }
 
  private:
-  std::uint8_t m_language;
+  languages::Language m_language;
 };
 
 }  // namespace
@@ -72,12 +72,12 @@ std::array<Rect, 3> animation_demo_layout(float body_width, const LayoutContext&
           Rect{0, -(t_h + a_h + 2 * g_h) / 2, text_w, d_h}};
 }
 
-std::shared_ptr<dlg::DialogBodyBuilder> animation_demo_content(std::uint8_t language) {
+std::shared_ptr<dlg::DialogBodyBuilder> animation_demo_content(languages::Language language) {
   return std::make_shared<AnimationDemoBody>(language);
 }
 
 qim::vantrel_overlay::runtime::OverlayId open_animation_demo(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                                                             std::uint8_t language) {
+                                                             languages::Language language) {
   dlg::DialogContent content;
   content.body = animation_demo_content(language);
   content.message_min_height = kTitle + kAnimation + kDescription + 2 * kGap;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "languages/language.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::shell::dialogs::demo {
@@ -24,10 +25,10 @@ std::array<Rect, 3> animation_demo_layout(float body_width, const LayoutContext&
 
 /// The body: mounts the three widgets under the dialog's content host and
 /// places them at every layout.
-std::shared_ptr<qim::vantrel_overlay::dialog::DialogBodyBuilder> animation_demo_content(std::uint8_t language);
+std::shared_ptr<qim::vantrel_overlay::dialog::DialogBodyBuilder> animation_demo_content(languages::Language language);
 
 /// Opens the dialog; answers its id.
 qim::vantrel_overlay::runtime::OverlayId open_animation_demo(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                                                             std::uint8_t language);
+                                                             languages::Language language);
 
 }  // namespace qim_app_shared::shell::dialogs::demo

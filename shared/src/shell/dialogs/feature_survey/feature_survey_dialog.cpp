@@ -28,7 +28,7 @@ namespace vw = qim::vantrel_widgets;
 
 constexpr const char* kSurveyTitle = "Next version feature preferences";
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string tr(std::uint32_t section, std::uint32_t id) { return about::feedback::feedback_ui_text(section, id); }
 void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 

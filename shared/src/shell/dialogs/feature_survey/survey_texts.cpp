@@ -35,8 +35,9 @@ const std::array<pages::feature_survey::FeatureSurveyTexts, 24> kTexts = {{
 
 }  // namespace
 
-pages::feature_survey::FeatureSurveyTexts feature_survey_texts(std::uint8_t language) {
-  return kTexts[language < kTexts.size() ? language : kTexts.size() - 1];
+pages::feature_survey::FeatureSurveyTexts feature_survey_texts(languages::Language language) {
+  const std::size_t index = languages::language_index(language);
+  return kTexts[index < kTexts.size() ? index : kTexts.size() - 1];
 }
 
 }  // namespace qim_app_shared::shell::dialogs::feature_survey

@@ -24,7 +24,7 @@ class AppMenuSyncTest : public ::testing::Test {
                                          std::make_unique<qim::vantrel_widgets::vantrel_list_view::VantrelListView>());
     ctx.shell = shell;
   }
-  void sync(bool signed_in, std::uint8_t language = 23) {
+  void sync(bool signed_in, languages::Language language = languages::Language::en) {
     ctx.language = language;
     sync_app_menu_drawer(*c, build_app_menu_model({.signed_in = signed_in, .language = language}), {}, ctx, state, caches,
                          list, {});
@@ -68,7 +68,7 @@ TEST_F(AppMenuSyncTest, UnchangedModelKeepsEveryWidgetAndALanguageChangeReplaces
   sync(true);
   EXPECT_EQ(widgets(), first);
 
-  sync(true, 3);  // French
+  sync(true, languages::Language::fr);
   const auto french = widgets();
   EXPECT_EQ(french[0], first[0]);  // the header shows no translated text
   EXPECT_NE(french[1], first[1]);  // "Calendrier"
@@ -83,7 +83,7 @@ TEST_F(AppMenuSyncTest, ChoosingAPageQueuesTheGoThenTheClose) {
   const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::GoToPage,
-                                             .argument = std::uint8_t(ui_common::PageKind::Reminders)}));
+                                             .argument = ui_common::PageKind::Reminders}));
   EXPECT_EQ(commands[1].kind, HostCommandKind::CloseDrawer);
 }
 
@@ -95,10 +95,11 @@ TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
   theme->on_change->callback({.option = theme->options[0], .index = 0});
   const auto commands = ui_common::host_command_take_all(*shell);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::SetTheme, .argument = 4}));
+  EXPECT_EQ(commands[0], (ui_common::HostCommand{.kind = HostCommandKind::SetTheme,
+                                             .argument = local_settings::ThemeChoice::classic_light}));
 }
 
-TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(23), 172.0f); }
+TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(languages::Language::en), 172.0f); }
 
 }  // namespace
 }  // namespace qim_app_shared::shell::drawers

@@ -9,7 +9,7 @@ namespace qim_app_shared::shell::drawers {
 namespace {
 
 using Kind = CalendarDrawerRowKind;
-constexpr std::uint8_t kEn = 23;
+constexpr auto kEn = languages::Language::en;
 
 CalendarRow calendar(std::string id, std::string kind, std::string owner, std::string name,
                      std::string primary = "", std::string role = "", std::string access = "",

@@ -50,8 +50,8 @@ TEST(CalendarDrawerRows, MoreMenuOptions) {
     std::size_t options;
   } cases[] = {{calendar_row("ADMIN", false, false), 3}, {calendar_row("writer", false, false), 0},
                {calendar_row("", true, true), 3},        {calendar_row("", true, false), 4}};
-  for (const auto& c : cases) EXPECT_EQ(calendar_more_options(c.row, 23).size(), c.options);
-  EXPECT_EQ(calendar_more_options(calendar_row("", true, false), 23).back().first, "make_primary");
+  for (const auto& c : cases) EXPECT_EQ(calendar_more_options(c.row, languages::Language::en).size(), c.options);
+  EXPECT_EQ(calendar_more_options(calendar_row("", true, false), languages::Language::en).back().first, "make_primary");
 }
 
 TEST(CalendarDrawerRows, SwatchColours) {

@@ -60,8 +60,8 @@ LayoutProps sized(float width, float height) {
   return p;
 }
 
-void push(const ui_common::ShellState& shell, HostCommandKind kind, std::uint8_t argument = 0) {
-  ui_common::host_command_push(*shell, HostCommand{kind, argument, {}});
+void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
+  ui_common::host_command_push(*shell, HostCommand{kind, std::move(argument), {}});
 }
 
 std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) {
@@ -74,7 +74,7 @@ std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) 
   return text;
 }
 
-std::vector<vw::vantrel_dropdown::DropdownOption> view_options(std::uint8_t language) {
+std::vector<vw::vantrel_dropdown::DropdownOption> view_options(languages::Language language) {
   std::vector<vw::vantrel_dropdown::DropdownOption> out;
   for (std::uint32_t id : {4u, 1u, 3u, 5u}) {
     std::string name(languages::translate(language, 4, id));
@@ -83,10 +83,10 @@ std::vector<vw::vantrel_dropdown::DropdownOption> view_options(std::uint8_t lang
   return out;
 }
 
-void style_for(VantrelButton& button, std::uint8_t code) {
+void style_for(VantrelButton& button, AppBarCode code) {
   const auto theme = qim::vantrel_theme::theme();
   button.style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
-  if (code == 3) {
+  if (code == AppBarCode::AddEvent) {
     const auto& a = theme.accent;
     button.style.fill = {a[0], a[1], a[2]};
     button.style.decoration = vw::WidgetDecoration::uniform(a, 2.0f, theme.corner_radius);
@@ -109,7 +109,7 @@ std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, con
       const auto page = view_picker_page(chosen.index);
       if (!page) return;
       pages::DrawerAnimation::close(shell->lock()->search_panel, animate, std::chrono::steady_clock::now());
-      push(shell, HostCommandKind::GoToPage, std::uint8_t(*page));
+      push(shell, HostCommandKind::GoToPage, *page);
     };
     return dropdown;
   }
@@ -214,23 +214,25 @@ std::optional<PageKind> view_picker_page(std::int64_t index) {
   }
 }
 
-void app_bar_action_on_click(const ui_common::ShellState& shell, std::uint8_t code, std::uint8_t argument, bool) {
+void app_bar_action_on_click(const ui_common::ShellState& shell, AppBarCode code, const ui_common::HostArgument& argument,
+                             bool) {
   switch (code) {
-    case 0: push(shell, HostCommandKind::GoToToday); return;
-    case 1: push(shell, HostCommandKind::OpenCalendarDrawer); return;
-    case 2: push(shell, HostCommandKind::ToggleMonthZoomLock); return;
-    case 3: push(shell, HostCommandKind::AddEvent); return;
-    case 4: push(shell, HostCommandKind::OpenPdfExport); return;
-    case 5: push(shell, HostCommandKind::GoBack); return;
-    case 6: push(shell, HostCommandKind::BackToSettings); return;
-    case 7: push(shell, HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications)); return;
-    case 8: push(shell, HostCommandKind::RefreshWellbeing); return;
-    case 9: push(shell, HostCommandKind::RefreshHabitDetail); return;
-    case 10: push(shell, HostCommandKind::OpenWellbeingHistory); return;
-    case 11: push(shell, HostCommandKind::SelectWellbeingSection, argument); return;
-    case 12: push(shell, HostCommandKind::WellbeingAdd); return;
-    case 13: push(shell, HostCommandKind::SetWellbeingView, argument); return;
-    default: push(shell, HostCommandKind::ReloadCalendarList); return;
+    case AppBarCode::GoToToday: push(shell, HostCommandKind::GoToToday); return;
+    case AppBarCode::OpenCalendars: push(shell, HostCommandKind::OpenCalendarDrawer); return;
+    case AppBarCode::ToggleZoomLock: push(shell, HostCommandKind::ToggleMonthZoomLock); return;
+    case AppBarCode::AddEvent: push(shell, HostCommandKind::AddEvent); return;
+    case AppBarCode::ExportPdf: push(shell, HostCommandKind::OpenPdfExport); return;
+    case AppBarCode::Back: push(shell, HostCommandKind::GoBack); return;
+    case AppBarCode::BackToSettings: push(shell, HostCommandKind::BackToSettings); return;
+    case AppBarCode::Notifications: push(shell, HostCommandKind::GoToPage, PageKind::Notifications); return;
+    case AppBarCode::RefreshWellbeing: push(shell, HostCommandKind::RefreshWellbeing); return;
+    case AppBarCode::RefreshHabitDetail: push(shell, HostCommandKind::RefreshHabitDetail); return;
+    case AppBarCode::HistoryRange: push(shell, HostCommandKind::OpenWellbeingHistory); return;
+    case AppBarCode::SelectSection: push(shell, HostCommandKind::SelectWellbeingSection, argument); return;
+    case AppBarCode::NewHabit: push(shell, HostCommandKind::WellbeingAdd); return;
+    case AppBarCode::SetWellbeingView: push(shell, HostCommandKind::SetWellbeingView, argument); return;
+    case AppBarCode::ReloadCalendars:
+    case AppBarCode::ViewPicker: push(shell, HostCommandKind::ReloadCalendarList); return;
   }
 }
 
@@ -386,7 +388,7 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   vw::vantrel_button_input::button_input_sync(bar.search, c);
 }
 
-std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, std::uint8_t code) {
+std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, AppBarCode code) {
   std::lock_guard lock(bar.state->lock);
   for (const auto& [c, id] : bar.state->anchors) {
     if (c == code) return id;

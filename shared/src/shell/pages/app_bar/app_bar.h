@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/language.h"
 #include "shell/pages/app_bar/app_bar_model.h"
 #include "shell/pages/shell_geometry.h"
 #include "ui_common/shell_shared_state.h"
@@ -42,7 +43,7 @@ struct AppBarState {
   std::vector<MountedAppBarAction> left, right;
   std::optional<AppBarModel> last_model;
   /// The right actions' buttons by action code, for the hints that point at them.
-  std::vector<std::pair<std::uint8_t, WidgetId>> anchors;
+  std::vector<std::pair<AppBarCode, WidgetId>> anchors;
 };
 
 struct AppBarWidgets {
@@ -66,7 +67,7 @@ struct AppBarFrame {
   bool frameless = false;
   bool calendar_page = false;
   bool animate = true;
-  std::uint8_t language = 0;  // of the view chooser's options
+  languages::Language language = languages::Language::en;  // of the view chooser's options
 };
 
 /// Builds a bar as a root widget; the menu button opens the app menu drawer.
@@ -82,10 +83,10 @@ void app_bar_sync(qim::vantrel_controller::VantrelController& controller, AppBar
                   const AppBarFrame& frame);
 
 /// The first anchor registered for `code`; none when the bar shows no such action.
-std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, std::uint8_t code);
+std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, AppBarCode code);
 
 /// What tapping an action asks of the host.
-void app_bar_action_on_click(const ui_common::ShellState& shell, std::uint8_t code, std::uint8_t argument,
+void app_bar_action_on_click(const ui_common::ShellState& shell, AppBarCode code, const ui_common::HostArgument& argument,
                              bool animate);
 
 /// The page kind of the view chooser's option; none for an index out of range.

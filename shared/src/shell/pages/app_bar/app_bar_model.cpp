@@ -4,38 +4,46 @@
 
 namespace qim_app_shared::shell::app_bar {
 
+using core::wellbeing::WellbeingSection;
+
 namespace {
 
 constexpr float kGap = 12.0f;
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
-constexpr std::uint8_t kNewHabitCode = 12;
-constexpr std::uint8_t kSelectSectionCode = 11;
-constexpr std::uint8_t kHistoryRangeCode = 10;
+// Keys of a bar's actions: the reload button, the view chooser, and every
+// other action by its code.
+enum class KeyClass : std::uint8_t { Reload, ViewPicker, ByCode };
 
-std::uint8_t key_class(std::uint8_t code) { return code < 14 ? 2 : std::uint8_t(code - 14); }
-bool carries_argument(std::uint8_t code) { return code == 11 || code == 13; }
+KeyClass key_class(AppBarCode code) {
+  if (code == AppBarCode::ReloadCalendars) return KeyClass::Reload;
+  if (code == AppBarCode::ViewPicker) return KeyClass::ViewPicker;
+  return KeyClass::ByCode;
+}
+bool carries_argument(AppBarCode code) {
+  return code == AppBarCode::SelectSection || code == AppBarCode::SetWellbeingView;
+}
 
-std::string text(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
 }  // namespace
 
 AppBarAction AppBarAction::view_picker(std::string view_name) {
-  return {ActionVariant::ViewPicker, std::move(view_name), kViewPickerCode};
+  return {ActionVariant::ViewPicker, std::move(view_name), AppBarCode::ViewPicker};
 }
-AppBarAction AppBarAction::icon(std::string name, std::uint8_t code, bool toggled) {
-  return {ActionVariant::IconAction, std::move(name), code, 0, false, toggled};
+AppBarAction AppBarAction::icon(std::string name, AppBarCode code, bool toggled) {
+  return {ActionVariant::IconAction, std::move(name), code, {}, false, toggled};
 }
-AppBarAction AppBarAction::label(std::string label, std::uint8_t code) {
+AppBarAction AppBarAction::label(std::string label, AppBarCode code) {
   return {ActionVariant::TextAction, std::move(label), code};
 }
 
 bool same_key(const AppBarAction& a, const AppBarAction& b) {
-  const std::uint8_t ka = key_class(a.code), kb = key_class(b.code);
+  const KeyClass ka = key_class(a.code), kb = key_class(b.code);
   if (ka != kb) return false;
-  if (ka != 2) return true;
+  if (ka != KeyClass::ByCode) return true;
   if (a.code != b.code) return false;
   return !carries_argument(a.code) || a.argument == b.argument;
 }
@@ -45,7 +53,8 @@ float action_width(const AppBarAction& action, float control_height, float label
     case ActionVariant::IconAction: return control_height;
     case ActionVariant::ViewPicker: return kPickerWidth;
     case ActionVariant::TextAction:
-      return action.code == kNewHabitCode || action.code == kHistoryRangeCode || action.code == kSelectSectionCode
+      return action.code == AppBarCode::NewHabit || action.code == AppBarCode::HistoryRange ||
+                     action.code == AppBarCode::SelectSection
                  ? std::max(label_width, kTextWidth)
                  : kTextWidth;
   }
@@ -65,18 +74,20 @@ float group_width(const std::vector<AppBarAction>& actions, float control_height
 namespace {
 
 // One entry of the wellbeing section picker: its name, sending the section.
-AppBarAction section_choice(std::uint8_t language, std::uint8_t section, std::uint32_t name_id) {
-  AppBarAction a = AppBarAction::label(text(language, 19, name_id), kSelectSectionCode);
+AppBarAction section_choice(languages::Language language, core::wellbeing::WellbeingSection section,
+                            std::uint32_t name_id) {
+  AppBarAction a = AppBarAction::label(text(language, 19, name_id), AppBarCode::SelectSection);
   a.argument = section;
   return a;
 }
 
 }  // namespace
 
-AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::string& habit_name) {
+AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {
   AppBarModel m;
   auto calendar = [&](std::uint32_t view_text) {
-    m.right = {AppBarAction::view_picker(text(language, 4, view_text)), AppBarAction::icon("calplural", 1)};
+    m.right = {AppBarAction::view_picker(text(language, 4, view_text)),
+               AppBarAction::icon("calplural", AppBarCode::OpenCalendars)};
   };
   switch (page) {
     case PageKind::CalendarAgenda: calendar(5); break;
@@ -85,17 +96,19 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
     case PageKind::CalendarWeek: calendar(2); break;
     case PageKind::CalendarYear: calendar(4); break;
     case PageKind::CreateAccount:
-    case PageKind::PeerProfile: m.right = {AppBarAction::icon("arrowleft", 5)}; break;
-    case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", 6)}; break;
+    case PageKind::PeerProfile: m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)}; break;
+    case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", AppBarCode::BackToSettings)}; break;
     case PageKind::Wellbeing:
       m.title = text(language, 0, 46);
-      m.right = {AppBarAction::label(text(language, 19, 68), kHistoryRangeCode),
-                 AppBarAction::label(text(language, 19, 16), kNewHabitCode)};
-      m.left = {section_choice(language, 0, 59), section_choice(language, 1, 61), section_choice(language, 2, 72)};
+      m.right = {AppBarAction::label(text(language, 19, 68), AppBarCode::HistoryRange),
+                 AppBarAction::label(text(language, 19, 16), AppBarCode::NewHabit)};
+      m.left = {section_choice(language, WellbeingSection::Habits, 59),
+                section_choice(language, WellbeingSection::Journal, 61),
+                section_choice(language, WellbeingSection::Affirmations, 72)};
       break;
     case PageKind::WellbeingHabitDetail:
       m.title = habit_name.empty() ? text(language, 19, 59) : habit_name;
-      m.right = {AppBarAction::icon("arrowleft", 5)};
+      m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)};
       break;
     default: break;
   }
@@ -105,15 +118,17 @@ AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::
 std::optional<AppBarModel> page_icon_set(PageKind page, const IconSetInputs& in) {
   if (!ui_common::is_calendar_page(page)) return std::nullopt;
   AppBarModel m;
-  AppBarAction notifications = AppBarAction::icon("notifyread", 7);
+  AppBarAction notifications = AppBarAction::icon("notifyread", AppBarCode::Notifications);
   notifications.badge = in.unread_notifications;
   if (page == PageKind::CalendarMonth) {
     m.title = in.month_title;
-    m.left = {notifications, AppBarAction::icon("zoomlock", 2, in.zoom_locked), AppBarAction::icon("caltoday", 0)};
+    m.left = {notifications, AppBarAction::icon("zoomlock", AppBarCode::ToggleZoomLock, in.zoom_locked),
+              AppBarAction::icon("caltoday", AppBarCode::GoToToday)};
   } else {
-    m.left = {notifications, AppBarAction::icon("caltoday", 0)};
+    m.left = {notifications, AppBarAction::icon("caltoday", AppBarCode::GoToToday)};
   }
-  m.right = {AppBarAction::icon("calendarexportpdf", 4), AppBarAction::icon("eventadd", 3)};
+  m.right = {AppBarAction::icon("calendarexportpdf", AppBarCode::ExportPdf),
+             AppBarAction::icon("eventadd", AppBarCode::AddEvent)};
   return m;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "languages/language.h"
+#include "ui_common/host_command.h"
 #include "ui_common/page_kind.h"
 
 namespace qim_app_shared::shell::app_bar {
@@ -16,20 +18,38 @@ using ui_common::PageKind;
 
 enum class ActionVariant : std::uint8_t { ViewPicker = 0, IconAction = 1, TextAction = 2 };
 
-/// The view chooser's action code.
-inline constexpr std::uint8_t kViewPickerCode = 15;
+/// What tapping an action asks of the host; also the action's identity
+/// from frame to frame.
+enum class AppBarCode : std::uint8_t {
+  GoToToday = 0,
+  OpenCalendars = 1,
+  ToggleZoomLock = 2,
+  AddEvent = 3,
+  ExportPdf = 4,
+  Back = 5,
+  BackToSettings = 6,
+  Notifications = 7,
+  RefreshWellbeing = 8,
+  RefreshHabitDetail = 9,
+  HistoryRange = 10,
+  SelectSection = 11,  // argument: the section
+  NewHabit = 12,
+  SetWellbeingView = 13,  // argument: the view
+  ReloadCalendars = 14,
+  ViewPicker = 15,
+};
 
 struct AppBarAction {
   ActionVariant variant = ActionVariant::IconAction;
   std::string text;  // the chooser's view name, a text action's label, an icon action's icon name
-  std::uint8_t code = 0;
-  std::uint8_t argument = 0;
+  AppBarCode code = AppBarCode::GoToToday;
+  ui_common::HostArgument argument;
   bool badge = false;
   bool toggled = false;
 
   static AppBarAction view_picker(std::string view_name);
-  static AppBarAction icon(std::string name, std::uint8_t code, bool toggled = false);
-  static AppBarAction label(std::string text, std::uint8_t code);
+  static AppBarAction icon(std::string name, AppBarCode code, bool toggled = false);
+  static AppBarAction label(std::string text, AppBarCode code);
 
   bool operator==(const AppBarAction&) const = default;
 };
@@ -42,7 +62,7 @@ struct AppBarModel {
 
 /// Two entries are the same widget's when their keys match: the view
 /// chooser is one key; other actions by code, and by argument for the codes
-/// that carry one (11 and 13).
+/// that carry one (the section and view choices).
 bool same_key(const AppBarAction& a, const AppBarAction& b);
 
 /// The width of an action (logical units): icons the control height, the
@@ -53,7 +73,7 @@ float group_width(const std::vector<AppBarAction>& actions, float control_height
                   float (*measure)(const std::string&) = nullptr);
 
 /// The top bar of a page in `language`; `habit_name` titles the habit page.
-AppBarModel page_app_bar_model(PageKind page, std::uint8_t language, const std::string& habit_name = {});
+AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name = {});
 
 /// What the bottom bar of the calendar pages reads besides the page.
 struct IconSetInputs {

@@ -9,24 +9,28 @@ using ui_common::HostCommand;
 using ui_common::HostCommandKind;
 
 TEST(AppBarActions, EachActionCodeAsksTheHostForItsCommand) {
+  using C = AppBarCode;
+  using core::wellbeing::WellbeingSection;
+  using core::wellbeing::WellbeingView;
   struct Case {
-    std::uint8_t code, argument;
+    AppBarCode code;
+    ui_common::HostArgument argument;
     HostCommand command;
   };
   const std::vector<Case> cases{
-      {0, 0, {HostCommandKind::GoToToday, 0, {}}},
-      {1, 0, {HostCommandKind::OpenCalendarDrawer, 0, {}}},
-      {2, 0, {HostCommandKind::ToggleMonthZoomLock, 0, {}}},
-      {3, 0, {HostCommandKind::AddEvent, 0, {}}},
-      {4, 0, {HostCommandKind::OpenPdfExport, 0, {}}},
-      {5, 0, {HostCommandKind::GoBack, 0, {}}},
-      {6, 0, {HostCommandKind::BackToSettings, 0, {}}},
-      {7, 0, {HostCommandKind::GoToPage, std::uint8_t(PageKind::Notifications), {}}},
-      {11, 2, {HostCommandKind::SelectWellbeingSection, 2, {}}},
-      {12, 0, {HostCommandKind::WellbeingAdd, 0, {}}},
-      {13, 1, {HostCommandKind::SetWellbeingView, 1, {}}},
-      {14, 0, {HostCommandKind::ReloadCalendarList, 0, {}}},
-      {200, 0, {HostCommandKind::ReloadCalendarList, 0, {}}},
+      {C::GoToToday, {}, {HostCommandKind::GoToToday, {}, {}}},
+      {C::OpenCalendars, {}, {HostCommandKind::OpenCalendarDrawer, {}, {}}},
+      {C::ToggleZoomLock, {}, {HostCommandKind::ToggleMonthZoomLock, {}, {}}},
+      {C::AddEvent, {}, {HostCommandKind::AddEvent, {}, {}}},
+      {C::ExportPdf, {}, {HostCommandKind::OpenPdfExport, {}, {}}},
+      {C::Back, {}, {HostCommandKind::GoBack, {}, {}}},
+      {C::BackToSettings, {}, {HostCommandKind::BackToSettings, {}, {}}},
+      {C::Notifications, {}, {HostCommandKind::GoToPage, PageKind::Notifications, {}}},
+      {C::SelectSection, WellbeingSection::Affirmations,
+       {HostCommandKind::SelectWellbeingSection, WellbeingSection::Affirmations, {}}},
+      {C::NewHabit, {}, {HostCommandKind::WellbeingAdd, {}, {}}},
+      {C::SetWellbeingView, WellbeingView::Week, {HostCommandKind::SetWellbeingView, WellbeingView::Week, {}}},
+      {C::ReloadCalendars, {}, {HostCommandKind::ReloadCalendarList, {}, {}}},
   };
   for (const Case& k : cases) {
     auto shell = std::make_shared<ui_common::ShellStateCell>();

@@ -17,8 +17,9 @@ namespace vc = qim::vantrel_controller;
 
 TEST(AppBarLayout, TheWellbeingBarsTextButtonsAreWideEnoughForTheirLabelsInEveryLanguage) {
   bool some_label_is_long = false;
-  for (std::uint8_t language = 0; language < 24; ++language) {
-    SCOPED_TRACE(int(language));
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language language = *languages::language_from_index(index);
+    SCOPED_TRACE(index);
     auto c = vc::controller_new({1000, 800, 1});
     auto shell = std::make_shared<ui_common::ShellStateCell>();
     auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);

@@ -7,7 +7,7 @@
 namespace qim_app_shared::shell::app_bar {
 namespace {
 
-constexpr auto kEnglish = std::uint8_t(local_settings::Language::en);
+constexpr auto kEnglish = local_settings::Language::en;
 
 std::vector<std::string> names(const std::vector<AppBarAction>& actions) {
   std::vector<std::string> out;
@@ -58,40 +58,50 @@ TEST(AppBarModel, TopBarsByPage) {
   EXPECT_EQ(page_app_bar_model(PageKind::WellbeingHabitDetail, kEnglish, "Walk").title, "Walk");
   const auto sections = page_app_bar_model(PageKind::Wellbeing, kEnglish).left;
   ASSERT_EQ(sections.size(), 3u);
-  for (std::uint8_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(sections[i].code, 11);
-    EXPECT_EQ(sections[i].argument, i);
+  using core::wellbeing::WellbeingSection;
+  const WellbeingSection order[] = {WellbeingSection::Habits, WellbeingSection::Journal, WellbeingSection::Affirmations};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sections[i].code, AppBarCode::SelectSection);
+    EXPECT_EQ(sections[i].argument, ui_common::HostArgument(order[i]));
   }
   EXPECT_EQ(names(sections), (std::vector<std::string>{"Habits", "Three Good Things", "Affirmations"}));
-  EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].code, 6);
+  EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].code, AppBarCode::BackToSettings);
 }
 
 TEST(AppBarModel, KeysSeparateCodesAndTheArgumentsOfTheCodesThatCarryOne) {
-  auto with_arg = [](std::uint8_t code, std::uint8_t arg) {
+  using core::wellbeing::WellbeingSection;
+  using core::wellbeing::WellbeingView;
+  auto with_arg = [](AppBarCode code, ui_common::HostArgument arg) {
     AppBarAction a = AppBarAction::icon("x", code);
     a.argument = arg;
     return a;
   };
+  using C = AppBarCode;
   struct Case {
     AppBarAction a, b;
     bool same;
   };
-  for (const Case& k : {Case{AppBarAction::icon("a", 3), AppBarAction::icon("b", 3), true},
-                        Case{AppBarAction::icon("a", 3), AppBarAction::icon("a", 4), false},
-                        Case{with_arg(11, 0), with_arg(11, 1), false},
-                        Case{with_arg(13, 2), with_arg(13, 2), true},
-                        Case{with_arg(7, 0), with_arg(7, 1), true},
-                        Case{AppBarAction::view_picker("Day"), AppBarAction::view_picker("Week"), true},
-                        Case{AppBarAction::view_picker("Day"), AppBarAction::icon("a", 1), false}}) {
-    EXPECT_EQ(same_key(k.a, k.b), k.same) << k.a.code << " " << k.b.code;
+  for (const Case& k :
+       {Case{AppBarAction::icon("a", C::AddEvent), AppBarAction::icon("b", C::AddEvent), true},
+        Case{AppBarAction::icon("a", C::AddEvent), AppBarAction::icon("a", C::ExportPdf), false},
+        Case{with_arg(C::SelectSection, WellbeingSection::Habits), with_arg(C::SelectSection, WellbeingSection::Journal),
+             false},
+        Case{with_arg(C::SetWellbeingView, WellbeingView::Month), with_arg(C::SetWellbeingView, WellbeingView::Month),
+             true},
+        Case{with_arg(C::Notifications, WellbeingView::Today), with_arg(C::Notifications, WellbeingView::Week), true},
+        Case{AppBarAction::view_picker("Day"), AppBarAction::view_picker("Week"), true},
+        Case{AppBarAction::view_picker("Day"), AppBarAction::icon("a", C::OpenCalendars), false}}) {
+    EXPECT_EQ(same_key(k.a, k.b), k.same) << int(k.a.code) << " " << int(k.b.code);
   }
 }
 
 TEST(AppBarModel, GroupWidthsAddTwelveBetweenNeighbours) {
   EXPECT_EQ(group_width({}, 44), 0);
-  EXPECT_EQ(group_width({AppBarAction::icon("a", 1)}, 44), 44);
-  EXPECT_EQ(group_width({AppBarAction::view_picker("Month"), AppBarAction::icon("a", 1)}, 44), 112 + 12 + 44);
-  EXPECT_EQ(group_width({AppBarAction::label("Go", 5), AppBarAction::label("Go", 12)}, 44), 76 + 12 + 76);
+  EXPECT_EQ(group_width({AppBarAction::icon("a", AppBarCode::OpenCalendars)}, 44), 44);
+  EXPECT_EQ(group_width({AppBarAction::view_picker("Month"), AppBarAction::icon("a", AppBarCode::OpenCalendars)}, 44),
+            112 + 12 + 44);
+  EXPECT_EQ(group_width({AppBarAction::label("Go", AppBarCode::Back), AppBarAction::label("Go", AppBarCode::NewHabit)}, 44),
+            76 + 12 + 76);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace qim_app_shared::shell::app_bar {
 namespace {
 
 namespace vc = qim::vantrel_controller;
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = languages::Language::en;
 
 TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
   struct Case {

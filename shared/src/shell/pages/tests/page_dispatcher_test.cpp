@@ -156,15 +156,15 @@ TEST_F(ShellViews, ResizeRegionsStayClearOfTheWindowButtons) {
 TEST_F(ShellViews, TheBarsAnchorTheHintedButtonsOnCalendarPagesOnly) {
   build(true);
   show(PageKind::CalendarMonth);
-  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->top_app_bar, 1));
-  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, 3));
+  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->top_app_bar, app_bar::AppBarCode::OpenCalendars));
+  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, app_bar::AppBarCode::AddEvent));
   EXPECT_TRUE(shown(views->bottom_app_bar.root));
   const Edges top = edges_of(views->top_app_bar.root);
   EXPECT_NEAR(top.top, 34, 0.01);
   EXPECT_NEAR(top.bottom, 94, 0.01);
   show(PageKind::Settings);
-  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->top_app_bar, 1));
-  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, 3));
+  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->top_app_bar, app_bar::AppBarCode::OpenCalendars));
+  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, app_bar::AppBarCode::AddEvent));
   EXPECT_FALSE(shown(views->bottom_app_bar.root));
 }
 
@@ -232,10 +232,10 @@ TEST_F(ShellViews, TheExampleDialogIsWordedInTheLanguageTheViewsWereBuiltIn) {
   for (auto [language, close] : {std::pair{local_settings::Language::en, "Close"},
                                  std::pair{local_settings::Language::de, "Schließen"}}) {
     controller = vc::controller_new({kW, kH, 1});
-    views = build_page_views(*controller, {.shell = shell, .calendar = calendar, .language = std::uint8_t(language)});
+    views = build_page_views(*controller, {.shell = shell, .calendar = calendar, .language = language});
     EXPECT_EQ(views->example_dialog_texts.close_label, close);
   }
-  const auto english = example_dialog_texts(std::uint8_t(local_settings::Language::en));
+  const auto english = example_dialog_texts(local_settings::Language::en);
   EXPECT_EQ(english.label, "Test");
   EXPECT_EQ(english.title, "Example dialog");
   EXPECT_EQ(english.body, "This is a sample dialog.");

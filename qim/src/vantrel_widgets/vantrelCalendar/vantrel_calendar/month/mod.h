@@ -94,17 +94,17 @@ class VantrelCalendar final : public VantrelWidget {
   }
   bool pointer_cancel(const Rect&, const LayoutContext&) override { return state.view_handle.cancel_pointer(); }
   /// Presses of the middle button are left to what lies beneath.
-  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, std::uint8_t button) override {
-    return button == 0 && press(x, y, local, ctx);
+  bool button_down(float x, float y, const Rect& local, const LayoutContext& ctx, PointerButton button) override {
+    return button == PointerButton::Primary && press(x, y, local, ctx);
   }
   bool button_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override {
     return drag_move(x, y, local, ctx);
   }
   bool button_dragged(float, float, float x, float y, const Rect& local, const LayoutContext& ctx,
-                      std::uint8_t) override {
+                      PointerButton) override {
     return drag_move(x, y, local, ctx);
   }
-  bool button_up(float x, float y, const Rect&, const LayoutContext&, std::uint8_t) override {
+  bool button_up(float x, float y, const Rect&, const LayoutContext&, PointerButton) override {
     return state.view_handle.pointer_release({x, y});
   }
 

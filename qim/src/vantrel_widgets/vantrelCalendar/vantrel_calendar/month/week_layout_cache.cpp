@@ -21,7 +21,7 @@ void write_text(SipHasher& h, std::string_view text) {
 void write_calendar(SipHasher& h, const db::CalendarRow& row, const db::StoreState& s) {
   h.write_u64_le(row.size());
   for (const auto& col : row) write_text(h, col);
-  const std::string id = row.empty() ? std::string{} : row[0];
+  const std::string id = row.empty() ? std::string{} : row[db::calendar_column::id];
   h.write_u8(s.hidden_calendars.contains(id) ? 1 : 0);
 }
 

@@ -122,7 +122,7 @@ TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   EXPECT_TRUE(f.view.tap(x, y, f.local, f.viewport));
   EXPECT_FALSE(f.view.tap(x, g.hour_y(12.0f), f.local, f.viewport));
   EXPECT_EQ(tapped, (std::vector<EventKey>{EventKey{EventKey::Event{"early"}}}));
-  EXPECT_EQ(f.view.pointer_hover(x, y, f.local, f.viewport), static_cast<std::uint8_t>(CursorKind::Hand));
+  EXPECT_EQ(f.view.pointer_hover(x, y, f.local, f.viewport), CursorKind::Hand);
 
   EXPECT_TRUE(f.view.tap(buttons.prev.x, buttons.prev.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 8));

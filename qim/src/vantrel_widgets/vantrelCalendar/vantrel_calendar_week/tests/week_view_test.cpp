@@ -97,7 +97,7 @@ TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 15)) << "the weekday is kept";
   const Rect title = f.geometry().title;
-  EXPECT_EQ(f.view.pointer_hover(title.min_x() + 0.001f, title.y, f.local, f.viewport), 0);
+  EXPECT_EQ(f.view.pointer_hover(title.min_x() + 0.001f, title.y, f.local, f.viewport), CursorKind::Arrow);
   EXPECT_TRUE(f.view.tap(title.max_x() - 0.001f, title.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 19));
   EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 13.0f) << "scrolled to that day's first event";

@@ -7,7 +7,7 @@
 namespace qim_app_shared::core::horlane::feedback {
 namespace {
 
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 constexpr const char* kChooseKind = "Choose Bug report or Feature request.";
 constexpr const char* kTitleRule = "Enter a title of 1–240 UTF-8 bytes.";
 constexpr const char* kDescriptionRule = "Enter a description of 1–12000 UTF-8 bytes.";

@@ -10,7 +10,7 @@ namespace {
 using tavik::testing::FakeFeedback;
 using tavik::testing::FeedbackAnswer;
 
-constexpr std::uint8_t kEnglish = 23;
+constexpr auto kEnglish = qim_app_shared::languages::Language::en;
 
 class SubmitFeedback : public testing::ClientFixture {
  protected:

@@ -181,13 +181,15 @@ qim::Result<void> zun_credential_fetch() {
 
 void install_zun_credential_fetch() {
   set_credential_fetch_task([] {
-    (void)zun_credential_fetch();
+    // A failed fetch keeps the old credential; the next refresh asks again.
+    qim::ignore_result(zun_credential_fetch());
     transport_lock()->credential_fetch_in_flight = false;
   });
 }
 
 void zun_credential_refresh_task(std::uint64_t generation) {
-  if (realtime_is_current(generation)) (void)zun_credential_fetch();
+  // A failed fetch keeps the old credential; the next refresh asks again.
+  if (realtime_is_current(generation)) qim::ignore_result(zun_credential_fetch());
   transport_lock()->credential_fetch_in_flight = false;
 }
 

@@ -17,10 +17,16 @@ namespace ks = kd_sockets;
 
 constexpr const char* kExchange = "HOAPI_Auth_ExchangeIdentitySession";
 
+// A row of the exchange's restoration table: a key and its value.
+namespace restoration_column {
+inline constexpr std::size_t key = 0;
+inline constexpr std::size_t value = 1;
+}  // namespace restoration_column
+
 const std::string* restoration_value(const ks::TextTable& rows, std::string_view key) {
   for (const auto& row : rows) {
-    if (row.empty() || row[0] != key) continue;
-    return row.size() >= 2 ? &row[1] : nullptr;
+    if (row.empty() || row[restoration_column::key] != key) continue;
+    return row.size() > restoration_column::value ? &row[restoration_column::value] : nullptr;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@ void background_session_refresh(SessionSnapshot snapshot) {
   if (!identity_refresh_session(*op, "tavik-zun")) return;
   auto record = session_snapshot_for_operation(*op);
   if (!record || record->account_state == "pending_public_identity" || record->account_state == "active") return;
-  (void)auth_require_sign_in(*op, kAccountStatusChanged);
+  // A background refresh has no one to tell; the sign-in notice is the outcome.
+  qim::ignore_result(auth_require_sign_in(*op, kAccountStatusChanged));
 }
 
 bool start_requested_session_refresh() {

@@ -76,7 +76,8 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
     cp.user_uuid = stored->user_uuid;
     cp.session_uuid = stored->identity_session_uuid;
     cp.refresh_token = stored->identity_refresh_token;
-    (void)session_apply_account_state(cp, "active", "active", "");
+    // Both states are "active", which the record always accepts.
+    qim::ignore_result(session_apply_account_state(cp, "active", "active", ""));
     cp.progress = CheckpointProgress::Ready;
   } else {
     return Restored::Nothing;

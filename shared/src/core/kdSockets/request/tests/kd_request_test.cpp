@@ -177,7 +177,8 @@ TEST_F(KdRequest, UpdateRequiredIsNotedWhateverTheStatus) {
     server().route_operation("API_X", [&](const auto&) {
       return HttpReply::json(envelope("Fail", "200014", {"2.9.0"}), status);
     });
-    (void)kd_request(snap(), RObj{}, "API_X");
+    // The reply is a failure by design; only the notice it leaves is checked.
+    qim::ignore_result(kd_request(snap(), RObj{}, "API_X"));
     EXPECT_EQ(take_update_required_notice(), "APP_UPDATE_REQUIRED:2.9.0");
   }
 }

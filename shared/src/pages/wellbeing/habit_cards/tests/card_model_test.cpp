@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 namespace wb = core::wellbeing;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 const std::string kHabit = habit_id(1);
 const std::string kPolicy = "p0000000-0000-4000-8000-000000000001";
 

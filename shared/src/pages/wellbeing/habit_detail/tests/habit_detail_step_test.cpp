@@ -17,7 +17,7 @@ using namespace testing;
 namespace wb = core::wellbeing;
 namespace kc = core::kd_core;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 const std::string kHabit = habit_id(1);
 
 class HabitDetailPageTest : public ::testing::Test {
@@ -204,7 +204,7 @@ TEST_F(HabitDetailPageTest, LanguageChangeRebuildsWithoutLoading) {
   habit_detail_frame(page, handles, kEn);
   habit_detail_built(detail(), kEn);
   EXPECT_EQ(habit_detail_frame(page, handles, kEn), DetailFrame::Unchanged);
-  EXPECT_EQ(habit_detail_frame(page, handles, 7), DetailFrame::Rebuild);
+  EXPECT_EQ(habit_detail_frame(page, handles, local_settings::Language::de), DetailFrame::Rebuild);
   EXPECT_FALSE(detail().load_slot->in_flight());
 }
 

@@ -12,7 +12,7 @@ using namespace testing;
 namespace wb = core::wellbeing;
 namespace ms = qim::vantrel_widgets::wellbeing::month_scroller;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 
 TEST(HabitMonth, WindowsEndWithTodayOrTheMonth) {
   struct Case {

@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 namespace wb = core::wellbeing;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 
 const std::string kCreateBody =
     R"({"habit":{"uuid":"h","title":"Morning run","question":"","description":"","colour":"#EAF2FE","icon":"",)"
@@ -173,14 +173,13 @@ TEST(WellbeingActions, YearViewIsRememberedPerHabit) {
 TEST(WellbeingActions, ChoosingTheShownSectionChangesNothing) {
   wb::WellbeingControllerCell cell;
   cell.state.revision = 5;
-  EXPECT_FALSE(select_wellbeing_section(cell, 0));
+  EXPECT_FALSE(select_wellbeing_section(cell, wb::WellbeingSection::Habits));
   EXPECT_EQ(cell.state.revision, 5u);
-  EXPECT_TRUE(select_wellbeing_section(cell, 1));
+  EXPECT_TRUE(select_wellbeing_section(cell, wb::WellbeingSection::Journal));
   EXPECT_EQ(cell.state.section, 1);
   EXPECT_TRUE(cell.state.journal.dirty);
   EXPECT_EQ(cell.state.revision, 6u);
-  EXPECT_FALSE(select_wellbeing_section(cell, 1));
-  EXPECT_FALSE(select_wellbeing_section(cell, 7));
+  EXPECT_FALSE(select_wellbeing_section(cell, wb::WellbeingSection::Journal));
   EXPECT_EQ(cell.state.revision, 6u);
 }
 

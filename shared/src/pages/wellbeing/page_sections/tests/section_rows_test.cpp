@@ -13,7 +13,7 @@ namespace {
 using namespace testing;
 namespace wb = core::wellbeing;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 const RowContext kIdle{false, kEn};
 // 2026-03-08 is a Sunday: the 28 days shown start on a Monday.
 constexpr std::int64_t kSundayNoon = kMarch5Noon + 3 * 86'400'000LL;

@@ -41,7 +41,7 @@ TEST(HabitCardSettings, TheButtonDrawsTheSettingsIconInTheHeadersTextColour) {
   const auto root = vc::controller_insert_widget(c, std::nullopt, {0, 0, 2, 2}, {}, std::make_unique<flex::VantrelColumn>(stretch));
   auto views = wellbeing_page_view_build(c, root, handles, std::make_shared<WellbeingPageActions>());
   for (int i = 0; i < 3; ++i) {
-    wellbeing_page_view_sync(c, views, handles, std::uint8_t(local_settings::Language::en));
+    wellbeing_page_view_sync(c, views, handles, local_settings::Language::en);
     shot.frame();
   }
   ASSERT_TRUE(shot.save("wellbeing_card_settings", TAVIK_BINARY_DIR));

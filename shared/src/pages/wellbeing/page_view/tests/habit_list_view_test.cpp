@@ -31,8 +31,8 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace flex = vw::vantrel_flex;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
-const std::uint8_t kDe = std::uint8_t(local_settings::Language::de);
+const auto kEn = local_settings::Language::en;
+const auto kDe = local_settings::Language::de;
 
 // The list's insets: 16 px on either side of the cards.
 constexpr float kInsets = 32.0f;
@@ -57,7 +57,7 @@ struct HabitList {
     views = wellbeing_page_view_build(*c, root, handles, std::make_shared<WellbeingPageActions>());
   }
   wb::WellbeingControllerState& state() { return handles.state->state; }
-  void frame(std::uint8_t language = kEn) {
+  void frame(languages::Language language = kEn) {
     for (int i = 0; i < 2; ++i) {
       wellbeing_page_view_sync(*c, views, handles, language);
       vc::controller_ensure_layout(*c);

@@ -10,7 +10,8 @@ namespace {
 
 using namespace testing;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
+const auto kDe = local_settings::Language::de;
 
 TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
   auto s = synced_state();
@@ -30,22 +31,22 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
   struct Change {
     const char* what;
     std::function<void(core::wellbeing::WellbeingControllerState&)> apply;
-    std::uint8_t language;
+    languages::Language language;
     bool busy;
     bool patch;  // the cards on screen change in place
   } changes[] = {
       {"nothing", [](auto&) {}, kEn, false, false},
       {"data", [](auto& st) { ++st.revision; }, kEn, false, true},
-      {"language", [](auto&) {}, 7, false, false},
-      {"loading", [](auto&) {}, 7, true, true},
-      {"view", [](auto& st) { st.view = 1; }, 7, true, false},
-      {"data in the new view", [](auto& st) { ++st.revision; }, 7, true, true},
-      {"queued change", [](auto& st) { st.outbox_journal.emplace().pending.resize(1); }, 7, true, false},
-      {"queued change sent", [](auto& st) { st.outbox_journal.reset(); }, 7, true, false},
-      {"data again", [](auto& st) { ++st.revision; }, 7, true, true},
-      {"new habit", [](auto& st) { add_habit(st, {.uuid = habit_id(9)}); ++st.revision; }, 7, true, false},
-      {"habits reordered", [](auto& st) { std::swap(st.model.order[0], st.model.order[1]); ++st.revision; }, 7, true, false},
-      {"load error", [](auto& st) { st.error_text = "219907"; ++st.revision; }, 7, true, false},
+      {"language", [](auto&) {}, kDe, false, false},
+      {"loading", [](auto&) {}, kDe, true, true},
+      {"view", [](auto& st) { st.view = 1; }, kDe, true, false},
+      {"data in the new view", [](auto& st) { ++st.revision; }, kDe, true, true},
+      {"queued change", [](auto& st) { st.outbox_journal.emplace().pending.resize(1); }, kDe, true, false},
+      {"queued change sent", [](auto& st) { st.outbox_journal.reset(); }, kDe, true, false},
+      {"data again", [](auto& st) { ++st.revision; }, kDe, true, true},
+      {"new habit", [](auto& st) { add_habit(st, {.uuid = habit_id(9)}); ++st.revision; }, kDe, true, false},
+      {"habits reordered", [](auto& st) { std::swap(st.model.order[0], st.model.order[1]); ++st.revision; }, kDe, true, false},
+      {"load error", [](auto& st) { st.error_text = "219907"; ++st.revision; }, kDe, true, false},
   };
   for (const auto& c : changes) {
     c.apply(s);
@@ -58,7 +59,7 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
     EXPECT_FALSE(wellbeing_list_sync(s, last, c.language, c.busy, on_screen)) << c.what << " twice";
   }
   s.section = 1;
-  const auto journal = wellbeing_list_sync(s, last, 7, true, on_screen);
+  const auto journal = wellbeing_list_sync(s, last, kDe, true, on_screen);
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->heights, (std::vector<float>{20 + 3 * 18 + 16}));  // the status row's title and three lines
   EXPECT_TRUE(journal->card_rows.empty());

@@ -28,7 +28,7 @@ namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 
 // Every action the page can take, written down as "what:argument".
 struct Recorder {

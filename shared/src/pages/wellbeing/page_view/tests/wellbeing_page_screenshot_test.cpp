@@ -24,7 +24,7 @@ using namespace testing;
 namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
 
-const std::uint8_t kEn = std::uint8_t(local_settings::Language::en);
+const auto kEn = local_settings::Language::en;
 
 core::wellbeing::WellbeingPageHandles demo_page() {
   core::wellbeing::WellbeingPageHandles handles;

@@ -32,7 +32,7 @@ TEST_F(PresetDelivery, TheServiceReceivesTheWeeklyHabitInKeyOrder) {
       R"({"time_zone":"UTC","week_start":1,"categories":null,"habit_order":null,)"
       R"("quiet_hours":{"start":"22:00","end":"07:00","enabled":false},"view":"today",)"
       R"("notification_privacy":"full","version":3})"};
-  auto request = preset_habit_request(cell, kGeneration, std::nullopt, habit_preset(1, 0));
+  auto request = preset_habit_request(cell, kGeneration, std::nullopt, habit_preset(1, languages::Language::hi));
   ASSERT_TRUE(request);
   auto sent = send(session, *request);
   ASSERT_TRUE(sent);

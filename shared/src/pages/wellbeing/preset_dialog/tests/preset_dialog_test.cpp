@@ -99,7 +99,7 @@ TEST_F(PresetHabits, TodayIsTheServiceDayInTheHabitZone) {
     SCOPED_TRACE(c.name);
     hold(c.zone, c.version);
     state().model.server_now_ms = c.server_ms;
-    auto request = preset_habit_request(*handles.state, "gen-1", c.opener, habit_preset(0, 0));
+    auto request = preset_habit_request(*handles.state, "gen-1", c.opener, habit_preset(0, languages::Language::hi));
     if (!request) {
       EXPECT_EQ(request.error(), c.want);
       continue;
@@ -113,7 +113,7 @@ TEST_F(PresetHabits, TodayIsTheServiceDayInTheHabitZone) {
   }
   hold();
   state().model.settings_uuid.reset();
-  EXPECT_EQ(preset_habit_request(*handles.state, "gen-1", std::nullopt, habit_preset(0, 0)).error(), "settings");
+  EXPECT_EQ(preset_habit_request(*handles.state, "gen-1", std::nullopt, habit_preset(0, languages::Language::hi)).error(), "settings");
 }
 
 TEST_F(PresetHabits, ExerciseClickedTwiceQueuesOneWeeklyHabit) {
@@ -143,7 +143,7 @@ TEST_F(PresetHabits, ExerciseClickedTwiceQueuesOneWeeklyHabit) {
 
 TEST_F(PresetHabits, ExercisePresetIsAWeeklyQuotaOfThreeDays) {
   hold();
-  auto request = preset_habit_request(*handles.state, "gen-1", std::nullopt, habit_preset(1, 0));
+  auto request = preset_habit_request(*handles.state, "gen-1", std::nullopt, habit_preset(1, languages::Language::hi));
   ASSERT_TRUE(request);
   EXPECT_EQ(request->api, "HAPI_CreateWellbeingHabit");
   auto body = decode_create_habit_text(request->payload_json);

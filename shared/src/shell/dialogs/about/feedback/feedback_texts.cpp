@@ -17,7 +17,7 @@ std::string filled(std::string templ, const std::string& error) {
 
 }  // namespace
 
-std::uint8_t feedback_language() { return std::uint8_t(local_settings::load_local_settings().language); }
+languages::Language feedback_language() { return local_settings::load_local_settings().language; }
 
 std::string feedback_ui_text(std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(feedback_language(), section, id));

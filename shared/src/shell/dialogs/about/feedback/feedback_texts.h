@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/language.h"
 #include "shell/dialogs/about/feedback/feedback_task.h"
 #include "vantrel_overlay/runtime/overlay_options.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
 
 /// The language of the local settings, looked up now.
-std::uint8_t feedback_language();
+languages::Language feedback_language();
 /// A UI text in the language of the local settings, looked up now.
 std::string feedback_ui_text(std::uint32_t section, std::uint32_t id);
 /// Sets the dialog's buttons-enabled flag, asking for a frame when it changed.

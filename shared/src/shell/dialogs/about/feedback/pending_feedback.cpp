@@ -21,7 +21,7 @@ std::array<std::string*, 6> fields(FeedbackRequest& r) {
 }
 
 std::string storage_message() {
-  return std::string(languages::translate(std::uint8_t(local_settings::load_local_settings().language), 12, 15));
+  return std::string(languages::translate(local_settings::load_local_settings().language, 12, 15));
 }
 
 std::string key_of(const std::string& user_uuid) { return std::string(kPendingFeedbackKeyPrefix) + user_uuid; }

@@ -25,8 +25,8 @@ namespace ld = qim::vantrel_templates::list_dialog;
 constexpr std::string_view kVersionPlaceholder = "${appversion}";
 constexpr std::string_view kVersion = "2.4.4";
 
-std::uint8_t ui_language() { return std::uint8_t(local_settings::load_local_settings().language); }
-std::string tr(std::uint8_t language, std::uint32_t section, std::uint32_t id) {
+languages::Language ui_language() { return local_settings::load_local_settings().language; }
+std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
   return std::string(languages::translate(language, section, id));
 }
 
@@ -44,7 +44,7 @@ const Component& component_at(std::size_t index) {
   return all[index];
 }
 
-dlg::DialogButton close_button(std::uint8_t language) {
+dlg::DialogButton close_button(languages::Language language) {
   dlg::DialogButton close;
   close.label = tr(language, 1, 1);
   close.closes = true;
@@ -54,7 +54,7 @@ dlg::DialogButton close_button(std::uint8_t language) {
 // The search field above the rows, and "No results" in place of an empty list.
 class LicencesListBody final : public dlg::DialogBodyBuilder {
  public:
-  LicencesListBody(OverlayHandle overlay, std::uint8_t language) : m_overlay(std::move(overlay)), m_language(language) {}
+  LicencesListBody(OverlayHandle overlay, languages::Language language) : m_overlay(std::move(overlay)), m_language(language) {}
 
   dlg::DialogBodyHook build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const auto& all = licence_index();
@@ -94,14 +94,14 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
 
  private:
   OverlayHandle m_overlay;
-  std::uint8_t m_language;
+  languages::Language m_language;
 };
 
 }  // namespace
 
 void licences_list_show(const OverlayHandle& overlay) {
   licence_index();
-  const std::uint8_t language = ui_language();
+  const languages::Language language = ui_language();
   dlg::DialogContent content;
   content.title = tr(language, 1, 18);
   content.has_title = true;
@@ -114,7 +114,7 @@ void licences_list_show(const OverlayHandle& overlay) {
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
 }
 
-std::string licence_component_text(std::size_t index, std::uint8_t language) {
+std::string licence_component_text(std::size_t index, languages::Language language) {
   const Component& component = component_at(index);
   const std::string_view notices = carried_licence_notices();
   std::string text = component.name + "\n" + component.licence + "\n\n" + tr(language, 20, 118) + "\n" +
@@ -127,7 +127,7 @@ std::string licence_component_text(std::size_t index, std::uint8_t language) {
 }
 
 void licences_dialog_show(const OverlayHandle& overlay, std::size_t index) {
-  const std::uint8_t language = ui_language();
+  const languages::Language language = ui_language();
   md_dialog::DocumentDialogSpec spec;
   spec.editor.set_html_mode_in_place(false);
   spec.title = with_version(component_at(index).name);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "languages/language.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::shell::dialogs::about::licences {
@@ -16,6 +17,6 @@ void licences_list_show(const OverlayHandle& overlay);
 /// Opens the licence of component `index` (an index past the list is a fatal error).
 void licences_dialog_show(const OverlayHandle& overlay, std::size_t index);
 /// The licence dialog's text: name, licence, source, then each notice.
-std::string licence_component_text(std::size_t index, std::uint8_t language);
+std::string licence_component_text(std::size_t index, languages::Language language);
 
 }  // namespace qim_app_shared::shell::dialogs::about::licences

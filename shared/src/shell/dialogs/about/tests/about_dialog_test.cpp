@@ -24,8 +24,8 @@ TEST_F(AboutDialogs, PrivacyClosesAtOnce) {
 }
 
 TEST_F(AboutDialogs, AFrenchPolicyLeadsToTheEnglishOneTitledInFrench) {
-  set_language(3);
-  about_show_policy(overlay, DocumentKind::Terms, 3);
+  set_language(languages::Language::fr);
+  about_show_policy(overlay, DocumentKind::Terms, languages::Language::fr);
   frame();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Version anglaise", "Fermer"}));
   EXPECT_TRUE(button("Version anglaise")->enabled);

@@ -36,8 +36,9 @@ TEST(AboutDocuments, EveryLanguageCarriesAllThreeInTheSharedForm) {
   const std::regex style("<style>([^<]*)</style>");
   for (int k = 0; k < 3; ++k) {
     std::string first_style;
-    for (std::uint8_t language = 0; language < 24; ++language) {
-      const auto code = local_settings::language_code(local_settings::Language(language));
+    for (int index = 0; index < languages::kLanguageCount; ++index) {
+      const languages::Language language = *languages::language_from_index(index);
+      const auto code = local_settings::language_code(language);
       SCOPED_TRACE(std::string(kKindNames[k]) + "/" + std::string(code));
       const std::string_view doc = about_document(kKinds[k], language);
       EXPECT_EQ(doc, file(kKindNames[k], code));
@@ -48,7 +49,7 @@ TEST(AboutDocuments, EveryLanguageCarriesAllThreeInTheSharedForm) {
       EXPECT_EQ(count(doc, "<style>"), 1u);
       std::cmatch found;
       ASSERT_TRUE(std::regex_search(doc.begin(), doc.end(), found, style));
-      if (language == 0) first_style = found[1].str();
+      if (index == 0) first_style = found[1].str();
       EXPECT_EQ(found[1].str(), first_style);
 
       auto parsed = qim::vantrel_widgets::vantrel_editor::editorhtml::parse_html_document(std::string(doc));

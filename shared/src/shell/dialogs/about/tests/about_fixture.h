@@ -7,6 +7,7 @@
 
 #include "analytics/ledger_store.h"
 #include "core/horlane/tests/client_fixture.h"
+#include "languages/language.h"
 #include "local_settings/settings_store.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -29,9 +30,9 @@ class AboutFixture : public core::horlane::testing::ClientFixture {
     local_settings::forget_cached_local_settings();
     ClientFixture::TearDown();
   }
-  void set_language(std::uint8_t language) {
+  void set_language(languages::Language language) {
     ASSERT_TRUE(local_settings::update_local_settings(
-        [language](local_settings::LocalSettings& s) { s.language = local_settings::Language(language); }));
+        [language](local_settings::LocalSettings& s) { s.language = language; }));
   }
   void sign_out() {
     auto guard = core::kd_core::client_state_lock();

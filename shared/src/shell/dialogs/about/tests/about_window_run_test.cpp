@@ -83,7 +83,7 @@ class AboutHost : public qim::vantrel_app::testing::PlainHost {
     const bool waited_long = std::chrono::steady_clock::now() - m_seen.phase_started > std::chrono::seconds(15);
     switch (m_seen.phase) {
       case Phase::Open:
-        about_show_policy(overlay, DocumentKind::Terms, 3);
+        about_show_policy(overlay, DocumentKind::Terms, languages::Language::fr);
         next(Phase::Read);
         break;
       case Phase::Read: {

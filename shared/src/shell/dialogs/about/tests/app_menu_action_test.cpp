@@ -27,7 +27,7 @@ class AppMenu : public testing::AboutFixture {
 
 TEST_F(AppMenu, APageEntryGoesThereThenClosesTheDrawer) {
   app_menu_action(action(AppMenuKind::GoToPage, 2));
-  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::GoToPage, .argument = 2},
+  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::GoToPage, .argument = ui_common::PageKind::CalendarMonth},
                                                    {.kind = HostCommandKind::CloseDrawer}}));
 }
 
@@ -53,7 +53,7 @@ TEST_F(AppMenu, DocumentEntriesRecordTheirScreenCloseTheDrawerAndOpenTheirDialog
 }
 
 TEST_F(AppMenu, TheLanguageMenuListsEveryLanguageUnderItsOwnNameMarkingTheCurrentOne) {
-  set_language(7);  // German
+  set_language(languages::Language::de);
   app_menu_action(action(AppMenuKind::LanguageMenu));
   frame();
   const auto shown = labels();
@@ -64,7 +64,7 @@ TEST_F(AppMenu, TheLanguageMenuListsEveryLanguageUnderItsOwnNameMarkingTheCurren
   EXPECT_EQ(marked, 1);
   EXPECT_TRUE(commands().empty());  // the drawer stays open
   press("( ) Français");
-  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::SetLanguage, .argument = 3}}));
+  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::SetLanguage, .argument = languages::Language::fr}}));
 }
 
 TEST_F(AppMenu, ATwoWayQuestionRunsTheChosenActionAndAnEmptyChoiceNothing) {
@@ -84,7 +84,7 @@ TEST_F(AppMenu, ATwoWayQuestionRunsTheChosenActionAndAnEmptyChoiceNothing) {
   frame();
   commands();
   press("Go");
-  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::GoToPage, .argument = 2},
+  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::GoToPage, .argument = ui_common::PageKind::CalendarMonth},
                                                    {.kind = HostCommandKind::CloseDrawer}}));
 }
 
@@ -94,8 +94,9 @@ TEST_F(AppMenu, ChooserPositionsPastTheirListsChangeNothing) {
   EXPECT_TRUE(commands().empty());
   language_chooser_select(shell, 0);
   theme_chooser_select(shell, 4);
-  EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::SetLanguage, .argument = 23},
-                                                   {.kind = HostCommandKind::SetTheme, .argument = 3}}));
+  EXPECT_EQ(commands(),
+            (std::vector<HostCommand>{{.kind = HostCommandKind::SetLanguage, .argument = languages::Language::en},
+                                      {.kind = HostCommandKind::SetTheme, .argument = local_settings::ThemeChoice::super_pink}}));
 }
 
 }  // namespace

@@ -26,12 +26,14 @@
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
 namespace cm = core::calendar_management;
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;
@@ -154,7 +156,8 @@ class SharingFrame {
     }
     if (pickup.reload) {
       if (auto session = hl::snapshot_signed_in_session()) {
-        (void)sharing_start_load(m_context.load_slot, std::move(*session), sharing_calendar_id(m_context));
+        // Refused only while a load runs, whose result brings the same lists.
+        qim::ignore_result(sharing_start_load(m_context.load_slot, std::move(*session), sharing_calendar_id(m_context)));
       }
     }
     bool rows_changed = false;
@@ -300,21 +303,21 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 
 SharingHeader sharing_header(const hl::CalendarRow& row) {
   SharingHeader h;
-  const std::string name(hl::trim(hl::text_at(row, 5)));
+  const std::string name(hl::trim(hl::text_at(row, calendar_column::name)));
   h.name = name.empty() ? sharing_text(28) : name;
   h.owner_line = sharing_text(3) + ": " + cm::calendar_owner_label(row);
   h.swatch = {1, 1, 1, 1};
-  if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, 7))) {
+  if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, calendar_column::colour))) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
   }
-  const bool owner = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, 15)), "owner");
+  const bool owner = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, calendar_column::role)), "owner");
   h.group_icon = !(owner && !hl::calendar_row_bool_flag(row));
   return h;
 }
 
 std::string sharing_header_key(const hl::CalendarRow& row) {
-  return hl::text_at(row, 5) + "|" + hl::text_at(row, 7) + "|" + cm::calendar_owner_label(row) + "|" +
-         hl::text_at(row, 15) + "|" + (hl::calendar_row_bool_flag(row) ? "true" : "false");
+  return hl::text_at(row, calendar_column::name) + "|" + hl::text_at(row, calendar_column::colour) + "|" + cm::calendar_owner_label(row) + "|" +
+         hl::text_at(row, calendar_column::role) + "|" + (hl::calendar_row_bool_flag(row) ? "true" : "false");
 }
 
 std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
@@ -331,7 +334,7 @@ hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
   if (!cache.lists) return context.calendar_row;
   for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
     for (const auto& row : *rows) {
-      if (hl::trim(hl::text_at(row, 0)) == id) return row;
+      if (hl::trim(hl::text_at(row, calendar_column::id)) == id) return row;
     }
   }
   return context.calendar_row;
@@ -349,7 +352,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
   context.overlay = overlay;
   context.lists = std::move(lists);
   // A new slot never refuses.
-  (void)sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context));
+  qim::ignore_result(sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context)));
   dlg::DialogContent content;
   content.title = sharing_text(27);
   content.has_title = true;

@@ -40,7 +40,7 @@ TEST(AnimationDemo, BodyMountsTheStarPlayingFrames8To92) {
   ctx.content_host = host;
   ctx.cells = std::make_shared<dlg::DialogBodyCells>();
   auto overlay = qim::vantrel_overlay::runtime::overlay_runtime_new();
-  const auto hook = animation_demo_content(0)->build(overlay, *c, ctx);
+  const auto hook = animation_demo_content(languages::Language::hi)->build(overlay, *c, ctx);
   const auto children = vc::controller_children_of(*c, host);
   ASSERT_EQ(children.size(), 3u);
   auto* star = vc::controller_widget_as<qim::vantrel_widgets::vantrel_lottie::VantrelLottie>(*c, children[1]);

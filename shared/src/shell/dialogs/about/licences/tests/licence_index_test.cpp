@@ -68,7 +68,7 @@ TEST(LicenceIndex, TheCarriedIndexParsesAndNamesEveryComponentTheBuildUses) {
 TEST(LicenceIndex, TheComponentTextHoldsItsNoticesInOrder) {
   const auto& index = licence_index();
   ASSERT_FALSE(index.empty());
-  const std::string text = licence_component_text(0, 23);
+  const std::string text = licence_component_text(0, languages::Language::en);
   const auto& c = index[0];
   const std::string head = c.name + "\n" + c.licence + "\n\nSource / licence information:\n" + c.source + "\n\n";
   ASSERT_EQ(text.rfind(head, 0), 0u);
