@@ -62,7 +62,7 @@ bool has_right_to_left(std::string_view text) {
     }
     const auto dir = u_charDirection(static_cast<UChar32>(*cp));
     if (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC || dir == U_RIGHT_TO_LEFT_EMBEDDING ||
-        dir == U_RIGHT_TO_LEFT_OVERRIDE || dir == U_RIGHT_TO_LEFT_ISOLATE)
+        dir == U_RIGHT_TO_LEFT_OVERRIDE || dir == U_RIGHT_TO_LEFT_ISOLATE || dir == U_ARABIC_NUMBER)
       return true;
   }
   return false;

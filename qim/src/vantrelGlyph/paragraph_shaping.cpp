@@ -167,6 +167,10 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   FaceFile& file = engine.impl().face(font, weight);
   const WeightedFont hb(file, weight);
   hb_buffer_t* buf = hb_buffer_create();
+  // Each character keeps its own cluster unless a ligature or reordering
+  // joins them: the layout cuts lines between clusters and a break may fall
+  // between a base and a mark (a mark after a space or a control stands alone).
+  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   hb_buffer_add_utf8(buf, run.data(), int(run.size()), 0, int(run.size()));
   // A fixed language keeps shaping independent of the process locale.
   hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include "base/fatal.h"
 #include "base/utf8.h"
@@ -303,6 +304,9 @@ void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view tex
   FaceFile& face = e.face(run.font, run.attrs.weight);
   const WeightedFont font(face, run.attrs.weight);
   hb_buffer_clear_contents(buf);
+  // Characters keep their own clusters (see shape_run_single_face): line
+  // breaks may fall between a base and its marks.
+  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -372,6 +376,23 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
   }
 }
 
+/// Whether HarfBuzz keeps the character at `at` with the one before it when it
+/// reverses the clusters of a right-to-left run in a left-to-right script
+/// (spaces, symbols, controls set right to left): a mark, a joiner, an emoji
+/// modifier or a tag. Such a pair becomes one cluster there, whatever the
+/// character cluster level asks.
+bool joins_previous_when_reversed(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return false;
+  std::size_t p = at;
+  const auto cp = utf8::decode(text, p);
+  if (!cp) return false;
+  const char32_t c = *cp;
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK ||
+         c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+         c == 0xFF9E || c == 0xFF9F;
+}
+
 bool is_space_cp(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return lead == ' ' || lead == '\t';
@@ -415,8 +436,18 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
     if (a >= b) continue;
     std::size_t i = a;
     while (i < b) {
+      const bool rtl = (levels[i - start] & 1) != 0;
+      // A right-to-left item also ends where a line may end or a cluster
+      // starts before a character the shaper would join to its neighbour
+      // when reversing (a mark after a space or a control), so that the
+      // break stays between two clusters.
+      auto split_here = [&](std::size_t at) {
+        return rtl && joins_previous_when_reversed(text, at) &&
+               (scratch.kinds[at] == BreakKind::Allowed ||
+                std::binary_search(boundaries.begin(), boundaries.end(), at - start));
+      };
       std::size_t j = i + 1;
-      while (j < b && levels[j - start] == levels[i - start]) ++j;
+      while (j < b && levels[j - start] == levels[i - start] && !split_here(j)) ++j;
       const std::string_view piece = text.substr(i, j - i);
       // The paragraph's cluster boundaries inside the piece; its edges too.
       piece_bounds.assign(1, 0);

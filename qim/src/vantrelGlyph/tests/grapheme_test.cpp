@@ -66,7 +66,7 @@ TEST(Grapheme, ListAgreesWithSteppingWhereAsciiMeetsOtherText) {
   const std::string texts[] = {
       "ab" + kAcute + "cd",        "x " + kKshi + " y" + kKshi,  "go" + kFlag + kFlag + "!" + kFlag,
       "hi" + kFamily + "z" + kThumbTone, "a\r\n" + kAcute + "\r\r\n",  "e\xCC\x81\xCC\x81 ok \xCC\x81",
-      "12:30 \xD8\xA7\xD9\x84\xD8\xA3 ab",  "\xFF\xFEab\xC3",
+      "12:30 \xD8\xA7\xD9\x84\xD8\xA3 ab",  "\xFF\xFE" "ab\xC3",
   };
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
