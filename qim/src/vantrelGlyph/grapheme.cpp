@@ -1,5 +1,7 @@
 #include "vantrelGlyph/grapheme.h"
 
+#include <optional>
+
 #include <unicode/uchar.h>
 
 #include "base/utf8.h"
@@ -74,12 +76,11 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
 void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
   out.assign(1, 0);
   if (text.empty()) return;
-  IcuBreakPass pass(IcuBreakKind::Character, text);
-  icu::BreakIterator& it = pass.iterator();
+  std::optional<IcuBreakPass> pass;  // set up when a rule could join two characters
   auto ascii = [&](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
   std::size_t at = 0;
   std::size_t base = 0;  // where the iterator's text starts
-  std::size_t known_class_at = SIZE_MAX;
+  std::size_t known_at = SIZE_MAX, known_end = 0;  // a character decoded ahead
   int known_class = 0;
   while (at < text.size()) {
     // An ASCII character followed by another one always ends its cluster,
@@ -90,17 +91,24 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
       out.push_back(++at);
       continue;
     }
+    // The character at `at` is often known from the step before.
     std::size_t next = at;
-    if (const auto left = utf8::decode(text, next)) {
-      // The class of the character at `at` is often known from the step before.
-      const int left_class = known_class_at == at ? known_class : cluster_class(*left);
+    int left_class = -1;
+    if (known_at == at) {
+      next = known_end;
+      left_class = known_class;
+    } else if (const auto left = utf8::decode(text, next)) {
+      left_class = cluster_class(*left);
+    }
+    if (left_class >= 0) {
       if (next == text.size()) {
         out.push_back(at = next);
         continue;
       }
       std::size_t after = next;
       if (const auto right = utf8::decode(text, after)) {
-        known_class_at = next;
+        known_at = next;
+        known_end = after;
         known_class = cluster_class(*right);
         if (cluster_ends_between(left_class, known_class)) {
           out.push_back(at = next);
@@ -108,6 +116,11 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
         }
       }
     }
+    if (!pass) {
+      pass.emplace(IcuBreakKind::Character, text.substr(at));
+      base = at;
+    }
+    icu::BreakIterator& it = pass->iterator();
     if (std::size_t(it.current()) + base != at) {
       // Restart the iterator here instead of seeking, which is far dearer.
       // No cluster rule looks back past a boundary the lines above found

@@ -319,14 +319,14 @@ void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view tex
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
   const float scale = run.attrs.font_size / float(face.upem);
   run.glyph_begin = std::uint32_t(glyphs.size());
+  glyphs.resize(glyphs.size() + n);
+  RichGlyph* out = glyphs.data() + run.glyph_begin;
   for (unsigned i = 0; i < n; ++i) {
-    RichGlyph g;
-    g.glyph_id = info[i].codepoint;
-    g.cluster = info[i].cluster;
-    g.advance = float(pos[i].x_advance) * scale;
-    g.offset_x = float(pos[i].x_offset) * scale;
-    g.offset_y = float(pos[i].y_offset) * scale;
-    glyphs.push_back(g);
+    out[i].glyph_id = info[i].codepoint;
+    out[i].cluster = info[i].cluster;
+    out[i].advance = float(pos[i].x_advance) * scale;
+    out[i].offset_x = float(pos[i].x_offset) * scale;
+    out[i].offset_y = float(pos[i].y_offset) * scale;
   }
   run.glyph_end = std::uint32_t(glyphs.size());
   face_extents(extents, face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
@@ -462,9 +462,9 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
   std::vector<std::uint8_t>& levels = scratch.levels;
   levels.assign(para.size(), 0);
   base_level = 0;
-  if (!has_right_to_left(para)) return;
   // Most mixed text is a left-to-right paragraph with a few right-to-left
-  // words: only the stretches around them go through the bidi algorithm.
+  // words: only the stretches around them go through the bidi algorithm
+  // (none for text without any).
   if (left_to_right_islands(para, scratch.islands)) {
     for (std::size_t i = 0; i + 1 < scratch.islands.size(); i += 2) {
       const std::size_t a = scratch.islands[i], b = scratch.islands[i + 1];
@@ -472,6 +472,7 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
     }
     return;
   }
+  if (!has_right_to_left(para)) return;
   base_level = resolve_levels(para, UBIDI_DEFAULT_LTR, levels.data(), scratch);
 }
 
@@ -481,7 +482,8 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
 /// modifier or a tag. Such a pair becomes one cluster there, whatever the
 /// character cluster level asks.
 bool joins_previous_when_reversed(std::string_view text, std::size_t at) {
-  if (static_cast<unsigned char>(text[at]) < 0x80) return false;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0xC0) return false;  // ASCII, or inside a character
   std::size_t p = at;
   const auto cp = utf8::decode(text, p);
   if (!cp) return false;
