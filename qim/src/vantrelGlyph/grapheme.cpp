@@ -91,31 +91,55 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
       out.push_back(++at);
       continue;
     }
+    // Otherwise follow the cluster from `at` while the rules decide it from
+    // the characters alone: a mark, joiner or spacing mark joins what comes
+    // before it (unless that is a control), and a cluster ends where
+    // cluster_ends_between says so, or after marks before anything that does
+    // not extend it, unless a virama among them could join the next letter.
     // The character at `at` is often known from the step before.
-    std::size_t next = at;
+    std::size_t scan = at;
     int left_class = -1;
     if (known_at == at) {
-      next = known_end;
+      scan = known_end;
       left_class = known_class;
-    } else if (const auto left = utf8::decode(text, next)) {
-      left_class = cluster_class(*left);
+    } else {
+      std::size_t p = at;
+      if (const auto left = utf8::decode(text, p)) {
+        scan = p;
+        left_class = cluster_class(*left);
+      }
     }
-    if (left_class >= 0) {
-      if (next == text.size()) {
-        out.push_back(at = next);
+    bool saw_virama = false;
+    bool decided = false;
+    while (left_class >= 0) {
+      if (scan == text.size()) {
+        out.push_back(at = scan);
+        decided = true;
+        break;
+      }
+      std::size_t after = scan;
+      const auto right = utf8::decode(text, after);
+      if (!right) break;
+      const int right_class = cluster_class(*right);
+      const bool extends = right_class == U_GCB_EXTEND || right_class == U_GCB_ZWJ || right_class == U_GCB_SPACING_MARK;
+      if (extends && left_class != U_GCB_CONTROL && left_class != U_GCB_CR && left_class != U_GCB_LF) {
+        if (u_getCombiningClass(static_cast<UChar32>(*right)) == 9) saw_virama = true;
+        left_class = right_class;
+        scan = after;
         continue;
       }
-      std::size_t after = next;
-      if (const auto right = utf8::decode(text, after)) {
-        known_at = next;
-        known_end = after;
-        known_class = cluster_class(*right);
-        if (cluster_ends_between(left_class, known_class)) {
-          out.push_back(at = next);
-          continue;
-        }
-      }
+      const bool ends = left_class == U_GCB_EXTEND || left_class == U_GCB_SPACING_MARK
+                            ? !extends && !saw_virama
+                            : cluster_ends_between(left_class, right_class);
+      if (!ends) break;
+      known_at = scan;
+      known_end = after;
+      known_class = right_class;
+      out.push_back(at = scan);
+      decided = true;
+      break;
     }
+    if (decided) continue;
     if (!pass) {
       pass.emplace(IcuBreakKind::Character, text.substr(at));
       base = at;

@@ -166,9 +166,11 @@ void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFo
     return faces;
   }();
   std::array<std::uint8_t, 128>& ascii_faces = known_ascii_faces[std::size_t(primary)];
+  std::size_t run_start = 0;
+  BuiltinFont run_font = primary;
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     const std::size_t start = bounds[i], end = bounds[i + 1];
-    const std::string_view cluster = text.substr(start, end - start);
+    const std::string_view cluster(text.data() + start, end - start);
     BuiltinFont face;
     if (const auto c = static_cast<unsigned char>(cluster[0]); cluster.size() == 1 && c < 0x80) {
       if (ascii_faces[c] == kUnknown) ascii_faces[c] = static_cast<std::uint8_t>(choose_face(engine.impl(), cluster, primary));
@@ -176,12 +178,15 @@ void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFo
     } else {
       face = cluster_face(engine.impl(), cluster, primary);
     }
-    if (!runs.empty() && runs.back().font == face && runs.back().end == start) {
-      runs.back().end = end;
-    } else {
-      runs.push_back({start, end, face});
+    if (i == 0) {
+      run_font = face;
+    } else if (face != run_font) {
+      runs.push_back({run_start, start, run_font});
+      run_start = start;
+      run_font = face;
     }
   }
+  if (bounds.size() > 1) runs.push_back({run_start, bounds.back(), run_font});
 }
 
 std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont font, FontWeight weight,
