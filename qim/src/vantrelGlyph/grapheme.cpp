@@ -4,7 +4,7 @@
 
 #include <unicode/uchar.h>
 
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/icu_breaks.h"
 
 namespace qim::vantrel_glyph {
@@ -104,7 +104,7 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
       left_class = known_class;
     } else {
       std::size_t p = at;
-      if (const auto left = utf8::decode(text, p)) {
+      if (const auto left = decode_code_point(text, p)) {
         scan = p;
         left_class = cluster_class(*left);
       }
@@ -118,7 +118,7 @@ void grapheme_boundaries(std::string_view text, std::vector<std::size_t>& out) {
         break;
       }
       std::size_t after = scan;
-      const auto right = utf8::decode(text, after);
+      const auto right = decode_code_point(text, after);
       if (!right) break;
       const int right_class = cluster_class(*right);
       const bool extends = right_class == U_GCB_EXTEND || right_class == U_GCB_ZWJ || right_class == U_GCB_SPACING_MARK;

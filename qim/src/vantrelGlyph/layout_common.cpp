@@ -5,7 +5,7 @@
 
 #include <unicode/uchar.h>
 
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 
 namespace qim::vantrel_glyph {
 
@@ -55,7 +55,7 @@ bool has_right_to_left(std::string_view text) {
       ++pos;
       continue;
     }
-    auto cp = utf8::decode(text, pos);
+    auto cp = decode_code_point(text, pos);
     if (!cp) {
       ++pos;
       continue;

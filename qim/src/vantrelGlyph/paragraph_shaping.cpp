@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/weighted_font.h"
@@ -39,7 +39,7 @@ bool in_emoji_symbol_set(char32_t c) {
 }
 
 char32_t next_cp(std::string_view s, std::size_t& pos) {
-  if (auto cp = utf8::decode(s, pos)) return *cp;
+  if (auto cp = decode_code_point(s, pos)) return *cp;
   ++pos;  // a malformed byte stands alone
   return 0xFFFD;
 }
@@ -217,7 +217,7 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     if (g.glyph_id == 0) {
       // Ask the same file's character map: static weights may number glyphs differently.
       std::size_t p = info[i].cluster;
-      if (auto cp = utf8::decode(run, p)) {
+      if (auto cp = decode_code_point(run, p)) {
         hb_codepoint_t gid = 0;
         if (hb_font_get_nominal_glyph(file.hb_font, *cp, &gid) ||
             (*cp < 256 && hb_font_get_nominal_glyph(file.hb_font, 0xF000 + *cp, &gid)))

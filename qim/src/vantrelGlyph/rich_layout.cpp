@@ -22,7 +22,7 @@
 #include <unicode/uchar.h>
 
 #include "base/fatal.h"
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/layout_common.h"
@@ -349,7 +349,7 @@ std::uint8_t resolve_levels(std::string_view part, UBiDiLevel para_level, std::u
       ++pos;
       continue;
     }
-    auto cp = utf8::decode(part, pos);
+    auto cp = decode_code_point(part, pos);
     char32_t c = cp ? *cp : 0xFFFD;
     if (!cp) pos = at + 1;
     if (c >= 0x10000) {
@@ -407,7 +407,7 @@ bool left_to_right_islands(std::string_view para, std::vector<std::size_t>& isla
         continue;  // digits, punctuation, spaces and controls: weak or neutral
       }
     } else {
-      const auto cp = utf8::decode(para, pos);
+      const auto cp = decode_code_point(para, pos);
       if (!cp) {
         pos = at + 1;
         continue;  // shaped and resolved as U+FFFD, a neutral
@@ -485,7 +485,7 @@ bool joins_previous_when_reversed(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0xC0) return false;  // ASCII, or inside a character
   std::size_t p = at;
-  const auto cp = utf8::decode(text, p);
+  const auto cp = decode_code_point(text, p);
   if (!cp) return false;
   const char32_t c = *cp;
   const auto type = u_charType(static_cast<UChar32>(c));
@@ -498,7 +498,7 @@ bool is_space_cp(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return lead == ' ' || lead == '\t';
   std::size_t p = at;
-  auto cp = utf8::decode(text, p);
+  auto cp = decode_code_point(text, p);
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
 }
 
