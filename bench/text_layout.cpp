@@ -68,7 +68,10 @@ BENCHMARK(BM_LayoutCold)->Unit(benchmark::kMillisecond);
 
 // The floor BM_LayoutCold is measured against: the same paragraph cut into
 // the same face runs (chosen untimed), each shaped by HarfBuzz with the same
-// fonts, then broken greedily at spaces by advances.
+// fonts, then broken greedily at spaces by advances. As a program doing only
+// this would, it keeps one HarfBuzz buffer and resets it for each run, and
+// looks the language up once, so the floor holds no work the layout could
+// avoid too.
 void BM_RawHarfBuzz(benchmark::State& state) {
   const std::string text = multilingual_paragraph();
   const auto req = request(text);
@@ -77,6 +80,8 @@ void BM_RawHarfBuzz(benchmark::State& state) {
     auto engine = font_registry_load_builtin();
     runs = split_face_runs(*engine, text, BuiltinFont::SansRegular);
   }
+  hb_buffer_t* buf = hb_buffer_create();
+  const hb_language_t language = hb_language_from_string("en-US", -1);
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = font_registry_load_builtin();
@@ -85,9 +90,9 @@ void BM_RawHarfBuzz(benchmark::State& state) {
     float width = 0, since_space = 0;
     for (const FaceRun& run : runs) {
       FaceFile& face = engine->impl().face(run.font, FontWeight::Normal);
-      hb_buffer_t* buf = hb_buffer_create();
+      hb_buffer_reset(buf);
       hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
-      hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
+      hb_buffer_set_language(buf, language);
       hb_buffer_guess_segment_properties(buf);
       hb_shape(face.hb_font, buf, nullptr, 0);
       unsigned n = 0;
@@ -105,10 +110,10 @@ void BM_RawHarfBuzz(benchmark::State& state) {
         width += advance;
         since_space += advance;
       }
-      hb_buffer_destroy(buf);
     }
     benchmark::DoNotOptimize(lines);
   }
+  hb_buffer_destroy(buf);
 }
 BENCHMARK(BM_RawHarfBuzz)->Unit(benchmark::kMillisecond);
 

@@ -88,6 +88,9 @@ inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
+/// The language both layout paths shape every run with.
+hb_language_t shaping_language();
+
 /// The carried emoji font file, for recognising it in the SVG path.
 std::span<const std::uint8_t> carried_emoji_font();
 

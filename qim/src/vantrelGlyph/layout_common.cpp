@@ -5,7 +5,7 @@
 
 #include <unicode/uchar.h>
 
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 
 namespace qim::vantrel_glyph {
 
@@ -55,14 +55,14 @@ bool has_right_to_left(std::string_view text) {
       ++pos;
       continue;
     }
-    auto cp = utf8::decode(text, pos);
+    auto cp = decode_code_point(text, pos);
     if (!cp) {
       ++pos;
       continue;
     }
     const auto dir = u_charDirection(static_cast<UChar32>(*cp));
     if (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC || dir == U_RIGHT_TO_LEFT_EMBEDDING ||
-        dir == U_RIGHT_TO_LEFT_OVERRIDE || dir == U_RIGHT_TO_LEFT_ISOLATE)
+        dir == U_RIGHT_TO_LEFT_OVERRIDE || dir == U_RIGHT_TO_LEFT_ISOLATE || dir == U_ARABIC_NUMBER)
       return true;
   }
   return false;

@@ -19,7 +19,8 @@ float align_offset(TextAlign align, float max_width, float line_width);
 /// height used when no line exists.
 void finish_layout_size(TextLayout& out, const TextLayoutRequest& request);
 /// True when the text holds a strong right-to-left character (Hebrew, Arabic
-/// and the other RTL scripts), which needs bidi reordering.
+/// and the other RTL scripts) or an Arabic number, which need bidi reordering:
+/// the shaper would set either right to left in text order.
 bool has_right_to_left(std::string_view text);
 
 }  // namespace qim::vantrel_glyph

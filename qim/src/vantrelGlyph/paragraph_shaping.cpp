@@ -1,8 +1,9 @@
 #include "vantrelGlyph/paragraph_shaping.h"
 
+#include <array>
 #include <memory>
 
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/weighted_font.h"
@@ -38,7 +39,7 @@ bool in_emoji_symbol_set(char32_t c) {
 }
 
 char32_t next_cp(std::string_view s, std::size_t& pos) {
-  if (auto cp = utf8::decode(s, pos)) return *cp;
+  if (auto cp = decode_code_point(s, pos)) return *cp;
   ++pos;  // a malformed byte stands alone
   return 0xFFFD;
 }
@@ -101,6 +102,13 @@ bool is_ascii(std::string_view s) {
 
 }  // namespace
 
+hb_language_t shaping_language() {
+  // A fixed language keeps shaping independent of the process locale; it is
+  // looked up once, as HarfBuzz interns it under a lock.
+  static const hb_language_t language = hb_language_from_string("en-US", -1);
+  return language;
+}
+
 std::optional<BuiltinFont> script_face_for(char32_t c) {
   struct R { char32_t lo, hi; BuiltinFont face; };
   static constexpr R table[] = {
@@ -149,15 +157,36 @@ void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFo
     runs.push_back(FaceRun{0, text.size(), primary});
     return;
   }
+  // Most clusters of most texts are one ASCII character. Like cluster_face,
+  // this thread keeps their faces across calls and engines.
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  thread_local std::array<std::array<std::uint8_t, 128>, kBuiltinFontCount> known_ascii_faces = [] {
+    std::array<std::array<std::uint8_t, 128>, kBuiltinFontCount> faces;
+    for (auto& f : faces) f.fill(kUnknown);
+    return faces;
+  }();
+  std::array<std::uint8_t, 128>& ascii_faces = known_ascii_faces[std::size_t(primary)];
+  std::size_t run_start = 0;
+  BuiltinFont run_font = primary;
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     const std::size_t start = bounds[i], end = bounds[i + 1];
-    const BuiltinFont face = cluster_face(engine.impl(), text.substr(start, end - start), primary);
-    if (!runs.empty() && runs.back().font == face && runs.back().end == start) {
-      runs.back().end = end;
+    const std::string_view cluster(text.data() + start, end - start);
+    BuiltinFont face;
+    if (const auto c = static_cast<unsigned char>(cluster[0]); cluster.size() == 1 && c < 0x80) {
+      if (ascii_faces[c] == kUnknown) ascii_faces[c] = static_cast<std::uint8_t>(choose_face(engine.impl(), cluster, primary));
+      face = static_cast<BuiltinFont>(ascii_faces[c]);
     } else {
-      runs.push_back({start, end, face});
+      face = cluster_face(engine.impl(), cluster, primary);
+    }
+    if (i == 0) {
+      run_font = face;
+    } else if (face != run_font) {
+      runs.push_back({run_start, start, run_font});
+      run_start = start;
+      run_font = face;
     }
   }
+  if (bounds.size() > 1) runs.push_back({run_start, bounds.back(), run_font});
 }
 
 std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont font, FontWeight weight,
@@ -167,9 +196,12 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   FaceFile& file = engine.impl().face(font, weight);
   const WeightedFont hb(file, weight);
   hb_buffer_t* buf = hb_buffer_create();
+  // Each character keeps its own cluster unless a ligature or reordering
+  // joins them: the layout cuts lines between clusters and a break may fall
+  // between a base and a mark (a mark after a space or a control stands alone).
+  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   hb_buffer_add_utf8(buf, run.data(), int(run.size()), 0, int(run.size()));
-  // A fixed language keeps shaping independent of the process locale.
-  hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
+  hb_buffer_set_language(buf, shaping_language());
   hb_buffer_guess_segment_properties(buf);
   const bool rtl = hb_buffer_get_direction(buf) == HB_DIRECTION_RTL;
   hb_shape(hb.get(), buf, nullptr, 0);
@@ -185,7 +217,7 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     if (g.glyph_id == 0) {
       // Ask the same file's character map: static weights may number glyphs differently.
       std::size_t p = info[i].cluster;
-      if (auto cp = utf8::decode(run, p)) {
+      if (auto cp = decode_code_point(run, p)) {
         hb_codepoint_t gid = 0;
         if (hb_font_get_nominal_glyph(file.hb_font, *cp, &gid) ||
             (*cp < 256 && hb_font_get_nominal_glyph(file.hb_font, 0xF000 + *cp, &gid)))

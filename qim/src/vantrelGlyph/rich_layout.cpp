@@ -19,9 +19,10 @@
 #include <vector>
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include "base/fatal.h"
-#include "base/utf8.h"
+#include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/layout_common.h"
@@ -155,6 +156,7 @@ struct RichScratch {
   std::vector<std::uint8_t> levels;
   std::u16string utf16;
   std::vector<std::uint32_t> utf16_bytes;  // UTF-16 index to byte offset
+  std::vector<std::size_t> islands;        // start and end of each stretch bidi resolves
   std::vector<RichRun> runs;
   std::vector<RichGlyph> glyphs;
   std::vector<Unit> units;
@@ -166,7 +168,7 @@ struct RichScratch {
 
   std::size_t bytes() const {
     return segments.capacity() * sizeof(Segment) + kinds.capacity() + paragraphs.capacity() * sizeof(ParagraphRange) +
-           (boundaries.capacity() + piece_bounds.capacity()) * sizeof(std::size_t) +
+           (boundaries.capacity() + piece_bounds.capacity() + islands.capacity()) * sizeof(std::size_t) +
            face_runs.capacity() * sizeof(FaceRun) + levels.capacity() + utf16.capacity() * 2 +
            utf16_bytes.capacity() * 4 + runs.capacity() * sizeof(RichRun) + glyphs.capacity() * sizeof(RichGlyph) +
            units.capacity() * sizeof(Unit) + lines.capacity() * sizeof(LineRange) + pieces.capacity() * sizeof(Piece) +
@@ -303,11 +305,13 @@ void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view tex
   FaceFile& face = e.face(run.font, run.attrs.weight);
   const WeightedFont font(face, run.attrs.weight);
   hb_buffer_clear_contents(buf);
+  // Characters keep their own clusters (see shape_run_single_face): line
+  // breaks may fall between a base and its marks.
+  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
   // The whole text is context so that joining scripts join across item edges.
   hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(run.start), int(run.end - run.start));
   hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  // A fixed language keeps shaping independent of the process locale.
-  hb_buffer_set_language(buf, hb_language_from_string("en-US", -1));
+  hb_buffer_set_language(buf, shaping_language());
   hb_buffer_guess_segment_properties(buf);
   hb_shape(font.get(), buf, nullptr, 0);
   unsigned n = 0;
@@ -315,33 +319,37 @@ void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view tex
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
   const float scale = run.attrs.font_size / float(face.upem);
   run.glyph_begin = std::uint32_t(glyphs.size());
+  glyphs.resize(glyphs.size() + n);
+  RichGlyph* out = glyphs.data() + run.glyph_begin;
   for (unsigned i = 0; i < n; ++i) {
-    RichGlyph g;
-    g.glyph_id = info[i].codepoint;
-    g.cluster = info[i].cluster;
-    g.advance = float(pos[i].x_advance) * scale;
-    g.offset_x = float(pos[i].x_offset) * scale;
-    g.offset_y = float(pos[i].y_offset) * scale;
-    glyphs.push_back(g);
+    out[i].glyph_id = info[i].codepoint;
+    out[i].cluster = info[i].cluster;
+    out[i].advance = float(pos[i].x_advance) * scale;
+    out[i].offset_x = float(pos[i].x_offset) * scale;
+    out[i].offset_y = float(pos[i].y_offset) * scale;
   }
   run.glyph_end = std::uint32_t(glyphs.size());
   face_extents(extents, face, run.attrs.weight, run.attrs.font_size, run.ascent, run.descent);
 }
 
-/// Bidi level of every byte of the paragraph, into the scratch's levels.
-void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& scratch) {
-  std::vector<std::uint8_t>& levels = scratch.levels;
-  levels.assign(para.size(), 0);
-  base_level = 0;
-  if (!has_right_to_left(para)) return;
+/// Resolves the bidi levels of `part` into `levels` (one per byte), at
+/// paragraph level `para_level` (or the level its first strong character
+/// gives, for UBIDI_DEFAULT_LTR); returns the paragraph level.
+std::uint8_t resolve_levels(std::string_view part, UBiDiLevel para_level, std::uint8_t* levels, RichScratch& scratch) {
   std::u16string& u16 = scratch.utf16;
   std::vector<std::uint32_t>& byte_of = scratch.utf16_bytes;
   u16.clear();
   byte_of.clear();
   std::size_t pos = 0;
-  while (pos < para.size()) {
+  while (pos < part.size()) {
     const std::size_t at = pos;
-    auto cp = utf8::decode(para, pos);
+    if (static_cast<unsigned char>(part[at]) < 0x80) {
+      u16.push_back(char16_t(part[at]));
+      byte_of.push_back(std::uint32_t(at));
+      ++pos;
+      continue;
+    }
+    auto cp = decode_code_point(part, pos);
     char32_t c = cp ? *cp : 0xFFFD;
     if (!cp) pos = at + 1;
     if (c >= 0x10000) {
@@ -357,26 +365,140 @@ void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& s
   }
   UErrorCode status = U_ZERO_ERROR;
   UBiDi* bidi = scratch.bidi.get();
-  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(u16.data()), int32_t(u16.size()), UBIDI_DEFAULT_LTR, nullptr,
-                &status);
-  if (U_SUCCESS(status)) {
-    const UBiDiLevel* lv = ubidi_getLevels(bidi, &status);
-    if (U_SUCCESS(status)) {
-      for (std::size_t i = 0; i < u16.size(); ++i) {
-        const std::size_t b = byte_of[i];
-        const std::size_t e = i + 1 < byte_of.size() ? byte_of[i + 1] : para.size();
-        for (std::size_t k = b; k < std::max(e, b + 1) && k < para.size(); ++k) levels[k] = lv[i];
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(u16.data()), int32_t(u16.size()), para_level, nullptr, &status);
+  if (U_FAILURE(status)) return 0;
+  const UBiDiLevel* lv = ubidi_getLevels(bidi, &status);
+  if (U_FAILURE(status)) return 0;
+  for (std::size_t i = 0; i < u16.size(); ++i) {
+    const std::size_t b = byte_of[i];
+    const std::size_t e = i + 1 < byte_of.size() ? byte_of[i + 1] : part.size();
+    for (std::size_t k = b; k < std::max(e, b + 1) && k < part.size(); ++k) levels[k] = lv[i];
+  }
+  return ubidi_getParaLevel(bidi);
+}
+
+/// The stretches of a left-to-right paragraph whose levels need resolving:
+/// each runs from the last left-to-right letter before a right-to-left
+/// character or Arabic number through the next left-to-right letter. Without
+/// explicit embeddings, isolates, paragraph separators or paired brackets a
+/// letter of the paragraph's direction cuts every dependency between what
+/// lies before and after it (the weak and neutral rules look only as far as
+/// the nearest strong character), and everything outside the stretches is
+/// at level 0. False when the paragraph is right to left or holds any of
+/// those characters: then it is resolved whole.
+bool left_to_right_islands(std::string_view para, std::vector<std::size_t>& islands) {
+  islands.clear();
+  std::size_t last_letter = 0;  // where the last left-to-right letter starts
+  bool seen_letter = false;
+  bool in_island = false;
+  std::size_t pos = 0;
+  while (pos < para.size()) {
+    const std::size_t at = pos;
+    const auto lead = static_cast<unsigned char>(para[at]);
+    UCharDirection dir;
+    if (lead < 0x80) {
+      ++pos;
+      if ((lead | 0x20) >= 'a' && (lead | 0x20) <= 'z') {
+        dir = U_LEFT_TO_RIGHT;
+      } else if (lead == '(' || lead == ')' || lead == '[' || lead == ']' || lead == '{' || lead == '}' ||
+                 (lead >= 0x1C && lead <= 0x1E)) {
+        return false;
+      } else {
+        continue;  // digits, punctuation, spaces and controls: weak or neutral
       }
-      base_level = ubidi_getParaLevel(bidi);
+    } else {
+      const auto cp = decode_code_point(para, pos);
+      if (!cp) {
+        pos = at + 1;
+        continue;  // shaped and resolved as U+FFFD, a neutral
+      }
+      dir = u_charDirection(static_cast<UChar32>(*cp));
+      if (dir == U_OTHER_NEUTRAL &&
+          u_getIntPropertyValue(static_cast<UChar32>(*cp), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE)
+        return false;
+    }
+    switch (dir) {
+      case U_LEFT_TO_RIGHT:
+        if (in_island) {
+          // The stretch takes the letter too, so nothing the rules treat
+          // specially at a paragraph's end (trailing white space, formatting
+          // characters) lies at its end.
+          islands.push_back(pos);
+          in_island = false;
+        }
+        last_letter = at;
+        seen_letter = true;
+        break;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (!seen_letter) return false;  // the paragraph is right to left
+        [[fallthrough]];
+      case U_ARABIC_NUMBER:
+        if (!in_island) {
+          islands.push_back(seen_letter ? last_letter : 0);
+          in_island = true;
+        }
+        break;
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_POP_DIRECTIONAL_FORMAT:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+      case U_POP_DIRECTIONAL_ISOLATE:
+      case U_BLOCK_SEPARATOR:
+        return false;
+      default: break;
     }
   }
+  if (in_island) islands.push_back(para.size());
+  return true;
+}
+
+/// Bidi level of every byte of the paragraph, into the scratch's levels.
+void bidi_levels(std::string_view para, std::uint8_t& base_level, RichScratch& scratch) {
+  std::vector<std::uint8_t>& levels = scratch.levels;
+  levels.assign(para.size(), 0);
+  base_level = 0;
+  // Most mixed text is a left-to-right paragraph with a few right-to-left
+  // words: only the stretches around them go through the bidi algorithm
+  // (none for text without any).
+  if (left_to_right_islands(para, scratch.islands)) {
+    for (std::size_t i = 0; i + 1 < scratch.islands.size(); i += 2) {
+      const std::size_t a = scratch.islands[i], b = scratch.islands[i + 1];
+      resolve_levels(para.substr(a, b - a), 0, levels.data() + a, scratch);
+    }
+    return;
+  }
+  if (!has_right_to_left(para)) return;
+  base_level = resolve_levels(para, UBIDI_DEFAULT_LTR, levels.data(), scratch);
+}
+
+/// Whether HarfBuzz keeps the character at `at` with the one before it when it
+/// reverses the clusters of a right-to-left run in a left-to-right script
+/// (spaces, symbols, controls set right to left): a mark, a joiner, an emoji
+/// modifier or a tag. Such a pair becomes one cluster there, whatever the
+/// character cluster level asks.
+bool joins_previous_when_reversed(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0xC0) return false;  // ASCII, or inside a character
+  std::size_t p = at;
+  const auto cp = decode_code_point(text, p);
+  if (!cp) return false;
+  const char32_t c = *cp;
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK ||
+         c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+         c == 0xFF9E || c == 0xFF9F;
 }
 
 bool is_space_cp(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return lead == ' ' || lead == '\t';
   std::size_t p = at;
-  auto cp = utf8::decode(text, p);
+  auto cp = decode_code_point(text, p);
   return cp && (*cp == ' ' || *cp == '\t' || *cp == 0x3000 || *cp == 0xA0 || (*cp >= 0x2000 && *cp <= 0x200A));
 }
 
@@ -415,8 +537,18 @@ RichParagraph shape_paragraph_rich(GlyphEngine& engine, ExtentsTable& extents, s
     if (a >= b) continue;
     std::size_t i = a;
     while (i < b) {
+      const bool rtl = (levels[i - start] & 1) != 0;
+      // A right-to-left item also ends where a line may end or a cluster
+      // starts before a character the shaper would join to its neighbour
+      // when reversing (a mark after a space or a control), so that the
+      // break stays between two clusters.
+      auto split_here = [&](std::size_t at) {
+        return rtl && joins_previous_when_reversed(text, at) &&
+               (scratch.kinds[at] == BreakKind::Allowed ||
+                std::binary_search(boundaries.begin(), boundaries.end(), at - start));
+      };
       std::size_t j = i + 1;
-      while (j < b && levels[j - start] == levels[i - start]) ++j;
+      while (j < b && levels[j - start] == levels[i - start] && !split_here(j)) ++j;
       const std::string_view piece = text.substr(i, j - i);
       // The paragraph's cluster boundaries inside the piece; its edges too.
       piece_bounds.assign(1, 0);
@@ -698,6 +830,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
       const bool rtl = (run.level & 1) != 0;
       auto in_piece_or_after = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.end : g.cluster >= pc.start; };
       auto past_piece = [&](const RichGlyph& g) { return rtl ? g.cluster < pc.start : g.cluster >= pc.end; };
+      const std::uint16_t size_q = quarter_px(run.attrs.font_size);
       const auto glyphs = p.run_glyphs(run);
       const auto first = std::partition_point(glyphs.begin(), glyphs.end(),
                                               [&](const RichGlyph& g) { return !in_piece_or_after(g); });
@@ -710,9 +843,17 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
         // found usually is the one.
         std::uint64_t cend = pc.end;
         if (found_unit == nullptr || found_unit->start != g.cluster) {
-          auto unit = std::lower_bound(line_units.begin(), line_units.end(), g.cluster,
-                                       [](const Unit& u, std::uint64_t c) { return u.start < c; });
-          found_unit = unit != line_units.end() && unit->start == g.cluster ? &*unit : nullptr;
+          // Clusters step through a run one unit at a time, up or down.
+          const std::size_t at = found_unit ? std::size_t(found_unit - line_units.data()) : line_units.size();
+          if (at + 1 < line_units.size() && line_units[at + 1].start == g.cluster) {
+            found_unit = &line_units[at + 1];
+          } else if (at > 0 && at < line_units.size() && line_units[at - 1].start == g.cluster) {
+            found_unit = &line_units[at - 1];
+          } else {
+            auto unit = std::lower_bound(line_units.begin(), line_units.end(), g.cluster,
+                                         [](const Unit& u, std::uint64_t c) { return u.start < c; });
+            found_unit = unit != line_units.end() && unit->start == g.cluster ? &*unit : nullptr;
+          }
         }
         if (found_unit) cend = found_unit->end;
         // Filled in place: its packed fields are not copied while still being written.
@@ -724,7 +865,7 @@ bool emit_paragraph(TextLayout& out, const RichParagraph& p, const TextLayoutReq
         gp.draw_y = baseline - g.offset_y;
         gp.advance = std::max(g.advance, 0.0f);
         gp.glyph_id = g.glyph_id;
-        gp.size_quarter_px = quarter_px(run.attrs.font_size);
+        gp.size_quarter_px = size_q;
         gp.font = run.font;
         gp.weight = from_span ? spans[run.attrs.metadata - 1].weight : req.weight;
         gp.style = from_span ? spans[run.attrs.metadata - 1].style : req.style;

@@ -61,12 +61,22 @@ TEST(Grapheme, ConjunctsKeepTheirSignsWithTheirLetters) {
 }
 
 TEST(Grapheme, ListAgreesWithSteppingWhereAsciiMeetsOtherText) {
-  // The list skips between ASCII pairs and picks ICU up again after them;
-  // stepping asks ICU at every offset.
+  // The list decides most boundaries from the characters alone and picks ICU
+  // up wherever a rule could join them; stepping asks ICU at every offset.
   const std::string texts[] = {
       "ab" + kAcute + "cd",        "x " + kKshi + " y" + kKshi,  "go" + kFlag + kFlag + "!" + kFlag,
       "hi" + kFamily + "z" + kThumbTone, "a\r\n" + kAcute + "\r\r\n",  "e\xCC\x81\xCC\x81 ok \xCC\x81",
-      "12:30 \xD8\xA7\xD9\x84\xD8\xA3 ab",  "\xFF\xFEab\xC3",
+      "12:30 \xD8\xA7\xD9\x84\xD8\xA3 ab",  "\xFF\xFE" "ab\xC3",
+      // Devanagari with vowel signs, a virama and a nukta; Bengali with a spacing vowel sign.
+      "\xE0\xA4\xAC\xE0\xA5\x88\xE0\xA4\xA0\xE0\xA4\x95 \xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x80"
+      "\xE0\xA4\xAB\xE0\xA4\xBC \xE0\xA6\x95\xE0\xA6\xBE",
+      // Hangul syllables, then leading, vowel and trailing jamo in and out of order.
+      "\xED\x9A\x8C\xEC\x9D\x98 \xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8\xE1\x86\xA8\xE1\x85\xA1\xEA\xB0\x80"
+      "\xE1\x86\xA8\xE1\x84\x80\xEA\xB0\x81\xE1\x85\xA1",
+      // Hebrew with points, Arabic with vowel marks, a mark after a control and after a space.
+      "\xD7\xA9\xD6\xB8\xD7\x9C\xD7\x95\xD6\xB9\xD7\x9D \xD8\xA8\xD9\x8E\xD8\xA7 \x01\xCC\x88 \xCC\x88\xE2\x80\x8B\xCC\x88",
+      // A keycap, an emoji with a variation selector, a prepended sign and a joiner after a letter.
+      "1\xEF\xB8\x8F\xE2\x83\xA3 \xE2\x9D\xA4\xEF\xB8\x8F \xD8\x80\xD9\xA1 a\xE2\x80\x8D\xF0\x9F\x98\x80",
   };
   for (const auto& text : texts) {
     SCOPED_TRACE(text);

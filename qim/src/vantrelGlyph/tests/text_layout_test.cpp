@@ -1,5 +1,7 @@
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,35 @@ TEST(TextLayout, HebrewInsideLatinKeepsLatinOrder) {
     if (g.text_start == 9) last_x = g.x;
   }
   EXPECT_GT(first_x, last_x);
+}
+
+TEST(TextLayout, MixedParagraphsOrderAsIfResolvedWhole) {
+  // A left-to-right paragraph resolves bidi levels only around its
+  // right-to-left words; brackets make it resolve the whole paragraph. A
+  // trailing "z()" cannot change the levels before the letter z, so both
+  // must place every glyph of the text the same way.
+  const std::string texts[] = {
+      "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123 def",
+      "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D, 12.5% \xD7\x90\xD7\x91 x",
+      "x \xD9\xA1\xD9\xA2\xD9\xA3 y",
+      "a \xD8\xA7\xD9\x84\xD8\xA3 \xD7\xA9\xD7\x91 12:30 b",
+      "a \xD7\xA9\xE2\x80\x8D b",
+      "go \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\t\xD7\xA9 7 end",
+      "\xD9\xA1\xD9\xA2 abc \xD7\x90 1",
+      "abc \xD7\x90\xD6\xB0 \xCC\x81 def - \xD7\x91 -",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const auto resolved_in_parts = layout(plain(text + " z"));
+    const auto resolved_whole = layout(plain(text + " z()"));
+    auto placed = [&](const TextLayout& out) {
+      std::vector<std::tuple<std::uint64_t, float, bool>> glyphs;
+      for (const auto& g : out.glyphs)
+        if (g.text_start < text.size()) glyphs.emplace_back(g.text_start, g.x, g.right_to_left);
+      return glyphs;
+    };
+    EXPECT_EQ(placed(resolved_in_parts), placed(resolved_whole));
+  }
 }
 
 TEST(TextLayout, MixedSizesInOneLine) {
