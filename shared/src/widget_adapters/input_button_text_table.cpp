@@ -9,8 +9,10 @@ namespace qim_app_shared::widget_adapters {
 
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 
-ib::InputButtonTexts input_button_texts(std::uint8_t language) {
+ib::InputButtonTexts input_button_texts(std::uint8_t index) {
   using languages::translate;
+  // An index past the last language reads English, as the text table does.
+  const auto language = languages::language_from_index(index).value_or(languages::Language::en);
   ib::InputButtonTexts t;
   t.calendar = languages::calendar_texts_load(language);
   t.cancel = translate(language, 1, 2);

@@ -135,7 +135,7 @@ class ControlCensus : public LocalServicesHost {
       }
       close_overlays();
       if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
-      push(HostCommandKind::GoToPage, std::uint8_t(to));
+      push(HostCommandKind::GoToPage, to);
       settle();
       vc::controller_clear_focus(*controller);
       if (page() == to) return;
@@ -232,7 +232,7 @@ class ControlCensus : public LocalServicesHost {
       if (std::abs(centre[0]) >= 0.99f || std::abs(centre[1]) >= 0.99f) continue;
       const auto target = vc::controller_topmost_target(*controller, centre);
       if (!target || !seen.insert(*target).second) continue;
-      if (vc::controller_pointer_move(*controller, centre) != std::uint8_t(vw::CursorKind::Hand)) continue;
+      if (vc::controller_pointer_move(*controller, centre) != vw::CursorKind::Hand) continue;
       out.push_back(centre);
     }
     vc::controller_clear_hover(*controller);

@@ -149,7 +149,7 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
       settle();
     }
   }
-  void push(HostCommandKind kind, std::uint8_t argument = 0) {
+  void push(HostCommandKind kind, ui_common::HostArgument argument = {}) {
     ui_common::host_command_push(*host->shell_state(), {kind, argument, {}});
   }
 

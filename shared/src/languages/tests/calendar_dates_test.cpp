@@ -31,7 +31,7 @@ TEST(CalendarDates, DatesReadInTheUserLanguage) {
 // Date widgets built without the user's language show the framework's own
 // English; it must read as the table's English does.
 TEST(CalendarDates, TheFrameworksEnglishIsTheTables) {
-  const CalendarTextSet table = calendar_texts_load(23);
+  const CalendarTextSet table = calendar_texts_load(Language::en);
   const CalendarTextSet& framework = kEnglishCalendarTexts;
   EXPECT_EQ(table.month_names, framework.month_names);
   EXPECT_EQ(table.short_month_names, framework.short_month_names);

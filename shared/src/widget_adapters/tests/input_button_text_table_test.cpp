@@ -52,19 +52,19 @@ TEST_F(InputButtonTextTableTest, ButtonsFollowTheLanguageOfTheSettings) {
     SCOPED_TRACE(int(index));
     set_language(language);
     const ib::VantrelInputButton button = ib::VantrelInputButton().localize();
-    EXPECT_EQ(button.texts.cancel, languages::translate(index, 1, 2));
-    EXPECT_EQ(button.texts.telephone_number, languages::translate(index, 6, 49));
-    EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(index, 11, 3));
-    EXPECT_EQ(ib::InputButtonTexts::for_ui_language().set, languages::translate(index, 1, 11))
+    EXPECT_EQ(button.texts.cancel, languages::translate(language, 1, 2));
+    EXPECT_EQ(button.texts.telephone_number, languages::translate(language, 6, 49));
+    EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(language, 11, 3));
+    EXPECT_EQ(ib::InputButtonTexts::for_ui_language().set, languages::translate(language, 1, 11))
         << "the date dialog's buttons";
   }
-  EXPECT_NE(languages::translate(std::uint8_t(Language::de), 1, 2), "Cancel") << "the table has a German Cancel";
+  EXPECT_NE(languages::translate(Language::de, 1, 2), "Cancel") << "the table has a German Cancel";
 }
 
 TEST_F(InputButtonTextTableTest, AGivenLanguageWinsOverTheSettings) {
   set_language(Language::de);
-  const auto french = std::uint8_t(Language::fr);
-  const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(french);
+  const auto french = Language::fr;
+  const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(std::uint8_t(french));
   EXPECT_EQ(button.texts.search, languages::translate(french, 1, 9));
   EXPECT_EQ(button.texts.colour, languages::translate(french, 17, 10));
 }

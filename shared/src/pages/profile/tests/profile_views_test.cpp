@@ -38,7 +38,7 @@ TEST(ProfileViews, EachCardCarriesItsOwnEditAndDeleteIcons) {
   auto c = vc::controller_new({800, 600, 1});
   const qim::vantrel_widgets::Rect area{0, 0, 1, 1};
   const auto root = ui_common::empty_page_root(*c, area);
-  const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, 23);
+  const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, languages::Language::en);
   qim::vantrel_templates::template_arrange(root, *c, area);
   vc::controller_ensure_layout(*c);
   const auto bounds = [&](WidgetId id) {
