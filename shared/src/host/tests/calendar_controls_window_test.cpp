@@ -239,7 +239,7 @@ class CalendarControlsWindowRun : public at::WindowProgramTest {
   }
   void wheel(Pixel at, bool later) {
     at::run_command("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                    " click " + (later ? "5" : "4") + " 2>/dev/null");
+                    " click --repeat 3 --delay 30 " + (later ? "5" : "4") + " 2>/dev/null");
   }
   void go_to(PageKind page) {
     ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
@@ -290,7 +290,7 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
   std::optional<CalendarDate> year_tapped, day_opened;
 
   const at::DisplayTurn turn;
-  std::thread driver([&] {
+  const auto walk = [&] {
     if (!at::wait_until([&] { return frames > 0 && host; })) return;
     window = at::run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
                              " --name 'tavik.cal' 2>/dev/null | head -n 1");
@@ -315,15 +315,15 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
       const auto on_target = [&](const Probe& p) {
         return p.visible_month && year_month{p.visible_month->year(), p.visible_month->month()} == target;
       };
-      for (int notch = 0; notch < 40 && !on_target(seen()); ++notch) {
+      // A month is four or five wheel notches; each burst ends when the
+      // view reports another month (a host frame follows the change).
+      for (int burst = 0; burst < 12 && !on_target(seen()); ++burst) {
         const auto p = seen();
         if (!p.view_centre) break;
+        const auto month_before = p.visible_month;
         const bool later = !p.visible_month || year_month{p.visible_month->year(), p.visible_month->month()} < target;
-        // The wheel scrolls without a host frame until the month changes;
-        // the drawn frames show that it was taken.
-        const int before = renderer->frames;
         wheel(*p.view_centre, later);
-        at::wait_until([&] { return renderer->frames > before; }, seconds(10));
+        until([&](const Probe& q) { return q.visible_month != month_before; }, seconds(5));
       }
       const bool shown = until([&](const Probe& p) {
         return on_target(p) && std::find(p.stored_ids.begin(), p.stored_ids.end(), id) != p.stored_ids.end();
@@ -365,8 +365,11 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
         day_opened = seen().view_day;
       }
     }
+  };
+  std::thread driver([&] {
+    walk();
+    qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});
   });
-
   const int status = rt::program_entry([&](rt::WindowFrameMode mode) {
     return run_desktop_app(mode, renderer, [&](rt::WindowFrameMode m) {
       auto made = std::make_unique<ProbeHost>(m, frames, mutex, probe);
@@ -395,4 +398,5 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
 
 }  // namespace
 }  // namespace qim_app_shared::host
+
 
