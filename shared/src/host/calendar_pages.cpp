@@ -184,6 +184,17 @@ void CalendarPages::take_add_event_gestures(shell::pages::CalendarPageContexts& 
   for (const auto& request : asked) ee::add_event_dialog_open(m_editor, *overlays, request.first, request.last);
 }
 
+void CalendarPages::open_add_event(std::optional<shell::pages::CalendarDate> day) {
+  const auto* overlays = shared_overlays(m_overlays);
+  if (!overlays) return;
+  std::optional<pages::event_editor::LocalDateTime> first;
+  if (day && day->ok()) {
+    first = pages::event_editor::LocalDateTime{static_cast<int>(day->year()), static_cast<int>(unsigned(day->month())),
+                                               static_cast<int>(unsigned(day->day())), 0, 0};
+  }
+  pages::event_editor::add_event_dialog_open(m_editor, *overlays, first, std::nullopt);
+}
+
 void CalendarPages::open_theme_menu() {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     pages::theme_menu::page_dialog_build(*overlays, m_shell, std::nullopt, std::nullopt);

@@ -60,6 +60,8 @@ class CalendarPages {
   /// Opens "Add Event" for each finished long press or double tap of the
   /// month or agenda view (`page` is the page shown).
   void take_add_event_gestures(shell::pages::CalendarPageContexts& views, ui_common::PageKind page);
+  /// Opens "Add Event" on `day` (none: today), as the add button asks.
+  void open_add_event(std::optional<shell::pages::CalendarDate> day);
   /// The theme menu at the top left corner.
   void open_theme_menu();
   /// Everything the old account left is dropped.

@@ -66,7 +66,12 @@ Host::Host(rt::WindowFrameMode mode)
   m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
     ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, event_id});
   };
+  m_calendar->on_year_date_tapped = [this](const shell::pages::CalendarDate& day) {
+    m_year_tapped_day = day;
+    wake();
+  };
   m_account_bound.resets.push_back([this] {
+    m_year_tapped_day.reset();
     m_calendar_pages.reset_for_account();
     m_calendar->reset_for_account();
     m_reminder_page->refresh();  // the new account's reminders load afresh
@@ -104,6 +109,19 @@ Host::Host(rt::WindowFrameMode mode)
     return false;
   });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
+  // A month or agenda view scrolled into another month takes the loaded
+  // window with it on the next frame (take_date_requests).
+  m_demand.add([this] {
+    const auto page = m_shell->lock()->current_page;
+    auto* handle = page == PageKind::CalendarMonth    ? &m_calendar->month_view
+                   : page == PageKind::CalendarAgenda ? &m_calendar->agenda_view
+                                                      : nullptr;
+    if (!handle) return false;
+    const auto visible = handle->lock()->visible_range.month;
+    if (!visible) return false;
+    const shell::pages::CalendarDate shown{*visible}, anchor = m_calendar_pages.month().anchor_date->get();
+    return shown.year() != anchor.year() || shown.month() != anchor.month();
+  });
   // A window load or sync whose pause is over starts in the frame it asks for.
   m_demand.add([this] {
     if (!shows_month_loading_page(m_shell->lock()->current_page)) return false;
@@ -217,6 +235,9 @@ bool Host::navigate_back() {
       DrawerAnimation::close(shell->search_panel, m_animate, now());
     } else if (shell->drawer.open_target || shell->drawer.progress > 0.0f) {
       shell::pages::close_drawer(*shell, m_animate, now());
+    } else if (shell->current_page == PageKind::LinkedDevices) {
+      // As the page's back arrow: to the settings page, not down the history.
+      PageStack::open(*shell, PageKind::Settings);
     } else if (!PageStack::go_back(*shell)) {
       return false;
     }

@@ -145,10 +145,9 @@ class Host : public rt::Host {
   void restore_saved_session();
   void follow_analytics_account();
   void apply_realtime_inbox(FrameScope& f);
-  void take_date_requests();
+  void take_date_requests(vc::VantrelController& controller);
   void take_command_queue(FrameScope& f);
   void fold_change_signals();
-  void take_month_jump(FrameScope& f);
   void show_update_notice();
   void take_google_sign_in_result();
   void take_password_reset_result();
@@ -191,6 +190,7 @@ class Host : public rt::Host {
   void set_language_command(languages::Language language, FrameScope& f);
   void toggle_month_zoom_command();
   void reset_calendar_list();
+  void add_event_command(vc::VantrelController& controller);
 
   // Helpers shared by operations and phases.
   void apply_settings(const local_settings::LocalSettings& settings);
@@ -202,6 +202,7 @@ class Host : public rt::Host {
   std::function<rt::Instant()> m_now = [] { return std::chrono::steady_clock::now(); };
   ShellState m_shell;
   std::shared_ptr<shell::pages::CalendarPageContexts> m_calendar;
+  std::optional<shell::pages::CalendarDate> m_year_tapped_day;  // taken by the next frame
   std::unique_ptr<shell::pages::PageViews> m_views;
   std::shared_ptr<const qim::vantrel_theme::Theme> m_theme;       // latest record handed out
   std::shared_ptr<const qim::vantrel_theme::Theme> m_views_theme;  // the one the views were built with

@@ -1,11 +1,14 @@
-// The host commands of a frame, executed in queue order. Commands whose
-// work belongs to a feature not present yet are dropped.
+// The host commands of a frame, executed in queue order. Every kind has its
+// arm: a kind added without one fails the build instead of being dropped.
+#pragma GCC diagnostic error "-Wswitch"
 
 #include "appthemes/app_theme.h"
 #include "base/log.h"
 #include "host/export_command.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
+#include "pages/calendar_month/month_window.h"
+#include "pages/calendar_month/navigation.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
@@ -84,6 +87,10 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
         DrawerAnimation::close(shell->search_panel, m_animate, now());
         page = shell->current_page;
       }
+      if (page == PageKind::CalendarMonth) {
+        pages::calendar_month::calendar_page_goto_today(m_calendar_pages.month(), std::uint8_t(m_language));
+        m_calendar_pages.load_month_window(page);
+      }
       m_calendar->request_today(page);
       m_changed = true;
       wake();
@@ -99,10 +106,15 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, m_language,
                                                    m_external_calendars.context);
       return;
-    case HostCommandKind::OpenAnimationDemo:
-      // On the month page the same command marks a day, a feature of its own.
-      if (m_views && m_views->overlay && m_shell->lock()->current_page != PageKind::CalendarMonth)
+    case HostCommandKind::MarkDayOrDemo:
+      if (m_shell->lock()->current_page == PageKind::CalendarMonth) {
+        if (m_views && shell::pages::month_view_mark_day(controller, m_views->calendar_views)) wake();
+      } else if (m_views && m_views->overlay) {
         shell::dialogs::demo::open_animation_demo(*m_views->overlay, m_language);
+      }
+      return;
+    case HostCommandKind::AddEvent:
+      add_event_command(controller);
       return;
     case HostCommandKind::RefreshWellbeing:
       core::wellbeing::wellbeing_controller_mark_open(*m_wellbeing.state);
@@ -128,15 +140,29 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
         core::wellbeing::wellbeing_controller_open(m_wellbeing, *view);
       }
       return;
-    default:
-      // The day mark, adding an event, the export and the
-      // wellbeing and settings commands run with their features.
+    case HostCommandKind::OpenSettings:
+      if (!PageStack::open(*m_shell->lock(), PageKind::Settings)) return;
+      m_changed = true;
+      wake();
       return;
   }
 }
 
 // Drops the loaded calendar lists so their loader fetches them again.
-void Host::reset_calendar_list() {}
+void Host::reset_calendar_list() {
+  pages::calendar_month::forget_calendar_lists(m_calendar_pages.month());
+  wake();
+}
+
+// "Add Event" on the day the shown calendar page stands on; other pages have
+// no add button, so a stray command there is dropped.
+void Host::add_event_command(vc::VantrelController& controller) {
+  const PageKind page = m_shell->lock()->current_page;
+  if (!ui_common::is_calendar_page(page)) return;
+  std::optional<shell::pages::CalendarDate> day;
+  if (m_views) day = shell::pages::calendar_view_day(controller, *m_calendar, page, m_views->calendar_views);
+  m_calendar_pages.open_add_event(day);
+}
 
 void Host::toggle_month_zoom_command() {
   if (m_shell->lock()->current_page != PageKind::CalendarMonth) return;

@@ -18,6 +18,7 @@
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "core/horlane/client_state.h"
 #include "pages/calendar_month/month_window.h"
+#include "pages/calendar_month/navigation.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
@@ -40,10 +41,9 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   restore_saved_session();
   follow_analytics_account();
   apply_realtime_inbox(f);
-  take_date_requests();
+  take_date_requests(controller);
   take_command_queue(f);
   fold_change_signals();
-  take_month_jump(f);
   show_update_notice();
   take_google_sign_in_result();
   take_password_reset_result();
@@ -104,8 +104,29 @@ void Host::apply_realtime_inbox(FrameScope&) {
   }
 }
 
-// The calendar widgets' date requests move the calendar view to their month.
-void Host::take_date_requests() {}
+// A day tapped in the year view opens the day page on it (the go-to-page
+// is queued ahead of the queue this frame takes). The loaded window follows
+// the month the shown calendar view stands on, so scrolling the month view,
+// paging the day or week view or opening a tapped day shows its events.
+void Host::take_date_requests(vc::VantrelController& controller) {
+  const auto language = std::uint8_t(m_language);
+  auto& month = m_calendar_pages.month();
+  if (const auto day = std::exchange(m_year_tapped_day, std::nullopt)) {
+    m_calendar->show_day(*day);
+    if (pages::calendar_month::calendar_view_set_month(month, *day, language)) m_changed = true;
+    ui_common::host_command_push(
+        *m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarDay), {}});
+    return;
+  }
+  if (!m_views) return;
+  const PageKind page = m_shell->lock()->current_page;
+  if (!shows_month_loading_page(page)) return;
+  const auto shown = shell::pages::calendar_view_month(controller, *m_calendar, page, m_views->calendar_views);
+  if (!shown) return;
+  const auto anchor = month.anchor_date->get();
+  if (shown->year() == anchor.year() && shown->month() == anchor.month()) return;
+  if (pages::calendar_month::calendar_view_set_month(month, *shown, language)) m_changed = true;
+}
 
 void Host::take_command_queue(FrameScope& f) { f.commands = ui_common::host_command_take_all(*m_shell); }
 
@@ -115,9 +136,6 @@ void Host::fold_change_signals() {
   const bool hint_changed = event_onboarding::take_onboarding_hint_changed();
   if (event_onboarding::take_first_event_progress_saved() || hint_changed) m_changed = true;
 }
-
-// A month jump raised by a calendar widget becomes a go-to-month command.
-void Host::take_month_jump(FrameScope&) {}
 
 void Host::show_update_notice() { pages::sign_in_flow::show_update_notice(m_sign_in.login->overlay); }
 void Host::take_google_sign_in_result() { pages::account_flow::google_sign_in_step(m_account_flow, m_sign_in); }

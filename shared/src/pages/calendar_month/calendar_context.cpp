@@ -40,7 +40,6 @@ void reset_month_loading_state(CalendarContext& c) {
   c.update_result->set(std::nullopt);
   c.event_delete_slot->reset();
   c.detail_request->set(std::nullopt);
-  c.view_commands->set({});
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

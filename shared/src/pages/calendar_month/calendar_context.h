@@ -37,12 +37,6 @@ Cell<T> make_cell(T value = {}) {
 
 using MonthWindowSlot = client_task::TaskSlot<MonthWindowResult>;
 
-/// A command for the month widget: show today (0), show `date` (1), or take
-/// the widget's focused date back into the page (any other kind).
-struct MonthViewCommand {
-  std::int32_t kind = 0;
-  CalendarDate date;
-};
 using SyncSlot = client_task::TaskSlot<SyncOutcome>;
 
 inline constexpr std::uint64_t kDefaultDebounceMs = 200;
@@ -91,7 +85,6 @@ struct CalendarContext {
   std::shared_ptr<EventDeleteSlot> event_delete_slot = std::make_shared<EventDeleteSlot>();
   std::shared_ptr<MonthRecoverySlot> recovery_slot = std::make_shared<MonthRecoverySlot>();
   /// Commands for the month widget, oldest first (see navigation.h).
-  Cell<std::deque<MonthViewCommand>> view_commands = make_cell<std::deque<MonthViewCommand>>();
   /// The localised title of the shown month, and whether the app bar has yet to take it.
   Cell<std::pair<std::string, bool>> month_title = make_cell<std::pair<std::string, bool>>();
   /// A tapped event waiting to be shown.

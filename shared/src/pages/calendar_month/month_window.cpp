@@ -120,6 +120,8 @@ bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
          core::horlane::equals_ignore_ascii_case(db::trim_text(row[calendar_column::role]), "freebusy");
 }
 
+void forget_calendar_lists(CalendarContext& context) { context.calendar_lists->set({}); }
+
 bool take_calendar_lists(CalendarContext& context) {
   auto result = context.calendar_list_slot->take_result();
   if (!result) return false;

@@ -46,6 +46,10 @@ std::vector<core::horlane::CalendarRow> store_calendar_rows(const core::horlane:
 void start_calendar_list_load(CalendarContext& context, const core::horlane::SessionCredentials& session,
                               const std::string& account);
 
+/// Drops the cached calendar lists and the time of their last load, so the
+/// next call of `start_calendar_list_load` loads them again at once.
+void forget_calendar_lists(CalendarContext& context);
+
 /// Moves a finished calendar-list load (its lists, or why it failed) into
 /// the page's cache; true when one was taken.
 bool take_calendar_lists(CalendarContext& context);

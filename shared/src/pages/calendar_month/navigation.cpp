@@ -32,9 +32,6 @@ bool calendar_view_set_month(CalendarContext& context, CalendarDate date, langua
 
 void calendar_page_goto_today(CalendarContext& context, languages::Language language) {
   calendar_view_set_month(context, context.store.today(), language);
-  auto commands = context.view_commands->get();
-  commands.push_back({0, CalendarDate{}});
-  context.view_commands->set(std::move(commands));
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -17,8 +17,8 @@ std::string month_title_text(CalendarDate first, languages::Language language);
 /// and a reload sliding towards the new month.
 bool calendar_view_set_month(CalendarContext& context, CalendarDate date, languages::Language language);
 
-/// Jumps to today's month in the store's zone and tells the month widget to
-/// show today.
+/// Moves the page to today's month in the store's zone (the month view
+/// itself follows the calendar pages' go-to-today request).
 void calendar_page_goto_today(CalendarContext& context, languages::Language language);
 
 }  // namespace qim_app_shared::pages::calendar_month

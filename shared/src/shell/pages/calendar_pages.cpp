@@ -10,7 +10,9 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -21,6 +23,8 @@ namespace vc = qim::vantrel_controller;
 namespace cal = qim::vantrel_widgets::vantrel_calendar;
 using qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay;
 using qim::vantrel_widgets::vantrel_calendar_week::VantrelCalendarWeek;
+using qim::vantrel_widgets::vantrel_calendar_agenda::VantrelCalendarAgenda;
+using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
 using qim::vantrel_templates::InsetTemplate;
 using qim::vantrel_templates::MountedTemplate;
 
@@ -32,6 +36,11 @@ void CalendarPageContexts::request_today(PageKind page) {
   if (!is_calendar_page(page)) return;
   if (page == PageKind::CalendarDay) day_date = today();
   cells(page).go_to_today = true;
+}
+
+void CalendarPageContexts::show_day(const CalendarDate& day) {
+  day_date = day;
+  cells(PageKind::CalendarDay).show_date = true;
 }
 
 namespace {
@@ -85,15 +94,31 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
 }
 
 template <class View>
-std::unique_ptr<View> time_grid_view(const CalendarStore& store, const CalendarDate& shown) {
+std::unique_ptr<View> time_grid_view(const CalendarPageContexts& ctx, const CalendarDate& shown) {
   auto view = std::make_unique<View>();
-  view->state.grid.store = store;
+  view->state.grid.store = ctx.store;
+  view->state.on_event = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
+    if (tap && key.event_id()) tap(*key.event_id());
+  };
   view->show_date(shown);
   return view;
 }
 
 /// Takes the page's go-to-today request.
 bool take_today(CalendarPageCells& cells) { return std::exchange(cells.go_to_today, false); }
+/// Takes the page's request to show the date set from outside.
+bool take_show_date(CalendarPageCells& cells) { return std::exchange(cells.show_date, false); }
+
+template <class W>
+W* view_as(vc::VantrelController& c, const CalendarViews& views, PageKind page) {
+  const auto id = views[code(page)];
+  return id ? dynamic_cast<W*>(vc::controller_widget(c, *id)) : nullptr;
+}
+
+std::optional<CalendarDate> date_of(const cal::MaybeDay& day) {
+  if (!day) return std::nullopt;
+  return CalendarDate{*day};
+}
 
 /// Stores a new store revision; true when it moved on.
 bool take_revision(CalendarPageCells& cells, const CalendarStore& store) {
@@ -118,14 +143,14 @@ void build_calendar_pages(vc::VantrelController& c, CalendarPageContexts& ctx, c
         view = mount_agenda_view(c, ctx, mounted.content, area);
         break;
       case PageKind::CalendarDay:
-        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarDay>(ctx.store, ctx.day_date));
+        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarDay>(ctx, ctx.day_date));
         break;
       case PageKind::CalendarMonth:
         view = insert_view(c, mounted.content, area,
                            month_view(ctx, area, area.height * 0.5f * viewport.height, viewport.scale));
         break;
       case PageKind::CalendarWeek:
-        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarWeek>(ctx.store, ctx.today()));
+        view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarWeek>(ctx, ctx.today()));
         break;
       default:
         view = mount_year_view(c, ctx, mounted.content, area);
@@ -152,6 +177,63 @@ void day_page_take_month_selection(vc::VantrelController& c, CalendarPageContext
   }
 }
 
+std::optional<CalendarDate> calendar_view_day(vc::VantrelController& c, const CalendarPageContexts& ctx, PageKind page,
+                                              const CalendarViews& views) {
+  switch (page) {
+    case PageKind::CalendarAgenda:
+      if (auto* agenda = view_as<VantrelCalendarAgenda>(c, views, page)) return date_of(agenda->selected_date);
+      return std::nullopt;
+    case PageKind::CalendarDay:
+      if (auto* day = view_as<VantrelCalendarDay>(c, views, page)) return day->state.date();
+      return ctx.day_date;
+    case PageKind::CalendarMonth:
+      if (auto* month = view_as<cal::VantrelCalendar>(c, views, page)) {
+        return date_of(month->state.focused_date ? month->state.focused_date : month->state.selected_date);
+      }
+      return std::nullopt;
+    case PageKind::CalendarWeek:
+      if (auto* week = view_as<VantrelCalendarWeek>(c, views, page)) return week->state.date();
+      return std::nullopt;
+    case PageKind::CalendarYear:
+      if (auto* year = view_as<VantrelCalendarYear>(c, views, page)) return year->selected_date;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<CalendarDate> calendar_view_month(vc::VantrelController& c, const CalendarPageContexts& ctx,
+                                                PageKind page, const CalendarViews& views) {
+  switch (page) {
+    case PageKind::CalendarAgenda:
+      if (!view_as<VantrelCalendarAgenda>(c, views, page)) return std::nullopt;
+      return date_of(ctx.agenda_view.lock()->visible_range.month);
+    case PageKind::CalendarMonth:
+      if (!view_as<cal::VantrelCalendar>(c, views, page)) return std::nullopt;
+      return date_of(ctx.month_view.lock()->visible_range.month);
+    case PageKind::CalendarDay:
+    case PageKind::CalendarWeek:
+      return calendar_view_day(c, ctx, page, views);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {
+  auto* month = view_as<cal::VantrelCalendar>(c, views, PageKind::CalendarMonth);
+  if (!month) return false;
+  const auto id = *views[code(PageKind::CalendarMonth)];
+  vc::controller_invalidate(c, id);
+  const cal::MaybeDay day = month->state.focused_date ? month->state.focused_date : month->state.selected_date;
+  if (!day) return false;
+  if (month->state.celebration.date != day) {
+    month->state.celebration.date = day;
+    month->state.celebration.start = month->state.now();
+  }
+  vc::controller_repaint(c, id);
+  return true;
+}
+
 void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, PageKind page,
                         const MountedTemplate& mounted, std::optional<WidgetId> view, const Rect& page_rect,
                         bool refresh, bool dark, float area_height_px, float scale) {
@@ -168,7 +250,10 @@ void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, Pag
       vc::controller_repaint(c, *view);
     }
   }
-  if (!take_today(cells)) return;
+  // Both are taken: a date set from outside and a go-to-today request in
+  // one frame are one move of the day page to its date.
+  const bool show_date = take_show_date(cells);
+  if (!take_today(cells) && !show_date) return;
   const CalendarDate today = ctx.today();
   if (page == PageKind::CalendarDay) {
     if (auto* day = dynamic_cast<VantrelCalendarDay*>(vc::controller_widget(c, *view))) {

@@ -31,6 +31,7 @@ using CalendarDate = qim::vantrel_widgets::vantrel_calendar_db::Date;
 struct CalendarPageCells {
   std::uint64_t seen_revision = 0;  // the store revision last painted
   bool go_to_today = false;         // raised by the go-to-today command, taken by the arm
+  bool show_date = false;           // the page's date was set from outside; the arm shows it
 };
 
 /// The calendar pages' shared state, kept by the host.
@@ -47,12 +48,16 @@ struct CalendarPageContexts {
   std::function<void(const std::string& event_id)> on_event_tap;
   /// The years the year view shows (first, last), reported as it scrolls.
   std::function<void(int first, int last)> on_visible_years;
+  /// A day tapped in the year view.
+  std::function<void(const CalendarDate& day)> on_year_date_tapped;
 
   CalendarPageCells& cells(ui_common::PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.
   CalendarDate today() const;
   /// Raises the page's go-to-today request; the day page also moves its date to today.
   void request_today(ui_common::PageKind page);
+  /// Moves the day page to `day`; its view follows on the next refresh.
+  void show_day(const CalendarDate& day);
   /// Another account signed in or none is: the views drop their gestures,
   /// selections and requests, and every page repaints on its next refresh.
   void reset_for_account();
@@ -72,6 +77,26 @@ void build_calendar_pages(qim::vantrel_controller::VantrelController& controller
 /// month view's selected day, when one is selected.
 void day_page_take_month_selection(qim::vantrel_controller::VantrelController& controller,
                                    CalendarPageContexts& contexts, const CalendarViews& views);
+
+/// The day a calendar page's view stands on, for a new event: the agenda's,
+/// month's and year's selected day, the day view's day (the day page's date
+/// when its view is not mounted), the week view's day. None when the view has
+/// no selected day or is not the expected widget.
+std::optional<CalendarDate> calendar_view_day(qim::vantrel_controller::VantrelController& controller,
+                                              const CalendarPageContexts& contexts, ui_common::PageKind page,
+                                              const CalendarViews& views);
+
+/// A day of the month whose events a calendar page's view shows: the month
+/// and agenda views' visible month, the day and week views' day. None for the
+/// year page and for a view not mounted.
+std::optional<CalendarDate> calendar_view_month(qim::vantrel_controller::VantrelController& controller,
+                                                const CalendarPageContexts& contexts, ui_common::PageKind page,
+                                                const CalendarViews& views);
+
+/// Marks the month view's focused day (its selected day when none is
+/// focused) with the celebration star, started now. False when the view is
+/// not mounted or stands on no day.
+bool month_view_mark_day(qim::vantrel_controller::VantrelController& controller, const CalendarViews& views);
 
 /// The shown calendar page's frame. `page_rect` fills the page root; `dark`
 /// is the shell's dark flag and `area_height_px` the page area's height.

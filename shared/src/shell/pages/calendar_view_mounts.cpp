@@ -22,6 +22,9 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
   o.on_visible_years = ctx.on_visible_years;
+  o.on_date_tapped = [tapped = ctx.on_year_date_tapped](const CalendarDate& day) {
+    if (tapped) tapped(day);
+  };
   return vc::controller_insert_widget(c, content, fill_parent(area), {},
                                       std::make_unique<VantrelCalendarYear>(std::move(o)));
 }

@@ -32,15 +32,12 @@ TEST(Navigation, AMonthChangeRetitlesAndReloadsTowardsTheNewMonth) {
   }
 }
 
-TEST(Navigation, TodayShowsTodaysMonthAndTellsTheWidget) {
+TEST(Navigation, TodayShowsTodaysMonth) {
   auto context = CalendarContext::create();
   context->anchor_date->set(year{2001} / 1 / 1);
   calendar_page_goto_today(*context, kEnglish);
   const CalendarDate today = context->store.today();
   EXPECT_EQ(context->anchor_date->get(), today.year() / today.month() / 1);
-  const auto commands = context->view_commands->get();
-  ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0].kind, 0);
 }
 
 }  // namespace
