@@ -88,7 +88,7 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
         page = shell->current_page;
       }
       if (page == PageKind::CalendarMonth) {
-        pages::calendar_month::calendar_page_goto_today(m_calendar_pages.month(), std::uint8_t(m_language));
+        pages::calendar_month::calendar_page_goto_today(m_calendar_pages.month(), m_language);
         m_calendar_pages.load_month_window(page);
       }
       m_calendar->request_today(page);

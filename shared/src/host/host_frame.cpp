@@ -109,13 +109,13 @@ void Host::apply_realtime_inbox(FrameScope&) {
 // the month the shown calendar view stands on, so scrolling the month view,
 // paging the day or week view or opening a tapped day shows its events.
 void Host::take_date_requests(vc::VantrelController& controller) {
-  const auto language = std::uint8_t(m_language);
+  const auto language = m_language;
   auto& month = m_calendar_pages.month();
   if (const auto day = std::exchange(m_year_tapped_day, std::nullopt)) {
     m_calendar->show_day(*day);
     if (pages::calendar_month::calendar_view_set_month(month, *day, language)) m_changed = true;
     ui_common::host_command_push(
-        *m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, std::uint8_t(PageKind::CalendarDay), {}});
+        *m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, PageKind::CalendarDay, {}});
     return;
   }
   if (!m_views) return;

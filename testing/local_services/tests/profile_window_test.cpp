@@ -57,9 +57,9 @@ TEST_F(ProfileWindowRun, AnUploadedPictureReplacesTheSeededOneAndAContactsPageSh
   EXPECT_EQ(profile_idle.host, 0) << "an idle profile page runs no frames";
   EXPECT_EQ(profile_idle.drawn, 0) << "an idle profile page draws nothing";
 
-  // The picture's edit icon opens the file dialog; the chosen file opens
+  // The edit icon on the picture's lower edge opens the file dialog; the chosen file opens
   // the editor, whose "Upload" sends the crop.
-  click(22, 257);
+  click(41, 193);
   const std::string picker = file_dialog();
   ASSERT_FALSE(picker.empty()) << "no file dialog";
   run_command("xdotool windowfocus --sync " + picker);

@@ -27,7 +27,7 @@ class CalendarCommandsHost : public testing::CalendarHostTest {
     sign_in();
   }
   void push(HostCommandKind kind) {
-    ui_common::host_command_push(*host->shell_state(), {kind, 0, {}});
+    ui_common::host_command_push(*host->shell_state(), {kind, {}, {}});
     settle();
   }
   cal::VantrelCalendar& month_view() {
@@ -78,11 +78,11 @@ TEST_F(CalendarCommandsHost, BackFromTheDevicesPageShowsSettingsAndPushesTheDevi
   expect_settings();
 
   on_devices();
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, {}, {}});
   host->frame(*controller, window(), {.viewport_width = 1000, .viewport_height = 800});
   expect_settings();
   // On the settings page already, the command changes nothing.
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, 0, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, {}, {}});
   host->frame(*controller, window(), {.viewport_width = 1000, .viewport_height = 800});
   expect_settings();
 }

@@ -44,7 +44,7 @@ using ui_common::PageKind;
 namespace cal = qim::vantrel_widgets::vantrel_calendar;
 
 constexpr int kWidth = 900, kHeight = 760;
-constexpr std::uint8_t kAddCode = 3;
+constexpr auto kAddCode = shell::app_bar::AppBarCode::AddEvent;
 
 /// A point of the window in pixels from its top-left corner.
 struct Pixel {
@@ -61,7 +61,7 @@ struct Probe {
   CalendarDate day_page_date;
   std::vector<std::string> texts;  // of the open dialogs
   std::vector<std::string> buttons;  // labels of the open dialogs' buttons
-  std::map<std::uint8_t, Pixel> bar_buttons;
+  std::map<shell::app_bar::AppBarCode, Pixel> bar_buttons;
   std::optional<Pixel> view_centre;
   std::optional<Pixel> event_spot;  // over an event of the day or week view
   std::vector<std::string> stored_ids;  // events the store holds for the visible month
@@ -242,12 +242,12 @@ class CalendarControlsWindowRun : public at::WindowProgramTest {
                     " click --repeat 3 --delay 30 " + (later ? "5" : "4") + " 2>/dev/null");
   }
   void go_to(PageKind page) {
-    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, std::uint8_t(page), {}});
+    ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, page, {}});
     until([&](const Probe& p) { return p.page == page && p.view_centre.has_value() == ui_common::is_calendar_page(page); });
   }
   /// Clicks the button of `code` and waits until `shown` holds; a click that
   /// a busy frame swallowed is repeated.
-  bool press_until(std::uint8_t code, const std::function<bool(const Probe&)>& shown) {
+  bool press_until(shell::app_bar::AppBarCode code, const std::function<bool(const Probe&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const auto p = seen();
       if (shown(p)) return true;

@@ -16,24 +16,14 @@ struct QuietControl {
 };
 
 inline constexpr QuietControl kQuietControls[] = {
-    {"month", "VantrelButton icon eventadd", "the app bar's add: wired on the controls branch"},
-    {"week", "VantrelButton icon eventadd", "the app bar's add: wired on the controls branch"},
-    {"day", "VantrelButton icon eventadd", "the app bar's add: wired on the controls branch"},
-    {"year", "VantrelButton icon eventadd", "the app bar's add: wired on the controls branch"},
-    {"agenda", "VantrelButton icon eventadd", "the app bar's add: wired on the controls branch"},
     {"month", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
     {"week", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
     {"day", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
     {"agenda", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
-    {"linked devices", "VantrelButton icon arrowleft", "the back arrow: wired on the controls branch"},
     {"profile", "VantrelButton 'Profile Picture' > qim::vantrel_widgets::vantrel_image_cropper::VantrelImageCropper",
      "the cropper moves its crop by dragging: a tap in place changes nothing"},
     {"profile", "VantrelButton 'Banner Picture' > qim::vantrel_widgets::vantrel_image_cropper::VantrelImageCropper",
      "the cropper moves its crop by dragging: a tap in place changes nothing"},
-    {"week", "qim::vantrel_widgets::vantrel_calendar_week::VantrelCalendarWeek",
-     "an event tap on the week grid: wired on the controls branch"},
-    {"day", "qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay",
-     "an event tap on the day grid: wired on the controls branch"},
     {"notifications", "VantrelButton 'Mark all read'",
      "the headless session has no notification-service key (a real sign-in brings one), so the request fails "
      "before it is sent, and the failure is not shown"},
