@@ -50,13 +50,17 @@ TEST_F(CalendarCommandsHost, TheDayMarkStarsTheMonthsSelectedDayAndElsewhereOpen
   show(PageKind::CalendarMonth);
   const cal::Day day = cal::Day{shell::pages::CalendarDate{std::chrono::year{2031}, std::chrono::March, std::chrono::day{9}}};
   month_view().state.selected_date = day;
+  // Counted against what is open already: the page may show a hint of its own.
+  const auto open = [&] { return overlays.handle().runtime->entries.size(); };
+  const auto before_mark = open();
   push(HostCommandKind::MarkDayOrDemo);
   EXPECT_EQ(month_view().state.celebration.date, day);
-  EXPECT_TRUE(overlays.handle().runtime->entries.empty());
+  EXPECT_EQ(open(), before_mark) << "the mark opens no dialog on the month page";
 
   show(PageKind::CalendarWeek);
+  const auto before_demo = open();
   push(HostCommandKind::MarkDayOrDemo);
-  EXPECT_EQ(overlays.handle().runtime->entries.size(), 1u);
+  EXPECT_EQ(open(), before_demo + 1) << "elsewhere the same command opens the demo";
 }
 
 // Only the shell record is checked: a frame on the settings pages would
