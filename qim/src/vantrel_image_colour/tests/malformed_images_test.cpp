@@ -53,28 +53,36 @@ Bytes jpeg_claiming(std::uint32_t w, std::uint32_t h, bool progressive = false) 
   return b;
 }
 
-/// A PNG header claiming `w` x `h` RGBA with a few bytes of image data.
-Bytes png_claiming(std::uint32_t w, std::uint32_t h) {
+/// A PNG chunk: length, type, data and the CRC of type and data.
+void append_png_chunk(Bytes& b, const char* type, const Bytes& data) {
+  append_be32(b, std::uint32_t(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  b.insert(b.end(), body.begin(), body.end());
+  append_be32(b, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+/// A PNG signature and IHDR for `w` x `h` at `depth` bits of colour type `colour`.
+Bytes png_header(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t colour) {
   Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto chunk = [&](const char* type, const Bytes& data) {
-    append_be32(b, std::uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    b.insert(b.end(), body.begin(), body.end());
-    append_be32(b, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
-  };
   Bytes ihdr;
   append_be32(ihdr, w);
   append_be32(ihdr, h);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-  chunk("IHDR", ihdr);
+  ihdr.insert(ihdr.end(), {depth, colour, 0, 0, 0});
+  append_png_chunk(b, "IHDR", ihdr);
+  return b;
+}
+
+/// A PNG header claiming `w` x `h` RGBA with a few bytes of image data.
+Bytes png_claiming(std::uint32_t w, std::uint32_t h) {
+  Bytes b = png_header(w, h, 8, 6);
   // Whole rows of zeros for a small picture, a token 4 KiB for a forged one.
   Bytes zero_rows(std::size_t(std::min<std::uint64_t>(std::uint64_t(h) * (1 + 4ull * w), 4096)), 0), packed(8192);
   uLongf packed_size = uLongf(packed.size());
   compress(packed.data(), &packed_size, zero_rows.data(), uLong(zero_rows.size()));
   packed.resize(packed_size);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
+  append_png_chunk(b, "IDAT", packed);
+  append_png_chunk(b, "IEND", {});
   return b;
 }
 
@@ -219,19 +227,7 @@ Bytes gif_on_screen(std::uint32_t sw, std::uint32_t sh, std::uint32_t fw, std::u
 
 /// A 1-bit grey PNG of `w` x `h`, all white, its data deflated as an encoder would.
 Bytes white_bilevel_png(std::uint32_t w, std::uint32_t h) {
-  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto chunk = [&](const char* type, const Bytes& data) {
-    append_be32(b, std::uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    b.insert(b.end(), body.begin(), body.end());
-    append_be32(b, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
-  };
-  Bytes ihdr;
-  append_be32(ihdr, w);
-  append_be32(ihdr, h);
-  ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});
-  chunk("IHDR", ihdr);
+  Bytes b = png_header(w, h, 1, 0);
   const std::size_t stride = 1 + (w + 7) / 8;
   Bytes rows(stride * h, 0xFF);
   for (std::size_t y = 0; y < h; ++y) rows[y * stride] = 0;  // filter: none
@@ -239,8 +235,8 @@ Bytes white_bilevel_png(std::uint32_t w, std::uint32_t h) {
   uLongf packed_size = uLongf(packed.size());
   compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), 9);
   packed.resize(packed_size);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
+  append_png_chunk(b, "IDAT", packed);
+  append_png_chunk(b, "IEND", {});
   return b;
 }
 
