@@ -135,18 +135,14 @@ void realtime_apply_session(const RealtimeSnapshot& snap) {
 }
 
 void realtime_shut_down() {
-  std::shared_ptr<qim::vantrel_app::native::RealtimeConnection> released;
-  {
-    auto t = transport_lock();
-    raise_generation(t.context());
-    released = std::exchange(t->connection, nullptr);
-    t->connection_wanted = false;
-    t->connection_configured = false;
-    t->connection_status = ConnectionStatus::Disconnected;
-    t->reconnect_mode = ReconnectMode::None;
-  }
-  // Closed outside the lock: the socket's end reports through the handler, which takes it.
-  if (released) released->close();
+  auto t = transport_lock();
+  TransportContext& c = t.context();
+  raise_generation(c);
+  close_connection(c);
+  c.connection_wanted = false;
+  c.connection_configured = false;
+  c.connection_status = ConnectionStatus::Disconnected;
+  c.reconnect_mode = ReconnectMode::None;
 }
 
 void set_app_active(SignedInSession& session, bool inactive) {
