@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kdCore/signed_in_session.h"
 #include "host/tests/calendar_host_fixture.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_controller/controller_table.h"
@@ -63,8 +64,8 @@ TEST_F(CalendarCommandsHost, TheDayMarkStarsTheMonthsSelectedDayAndElsewhereOpen
   EXPECT_EQ(open(), before_demo + 1) << "elsewhere the same command opens the demo";
 }
 
-// Only the shell record is checked: a frame on the settings pages would
-// start their account loads, which this made-up session cannot serve.
+// Only the shell record is checked: a frame on the settings pages starts
+// their account load, which this made-up session cannot serve.
 TEST_F(CalendarCommandsHost, BackFromTheDevicesPageShowsSettingsAndPushesTheDevicesPage) {
   const auto on_devices = [&] {
     auto shell = host->shell_state()->lock();
@@ -85,6 +86,12 @@ TEST_F(CalendarCommandsHost, BackFromTheDevicesPageShowsSettingsAndPushesTheDevi
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, {}, {}});
   host->frame(*controller, window(), {.viewport_width = 1000, .viewport_height = 800});
   expect_settings();
+  // The service refuses that load and the session ends, asking for a new
+  // sign-in; sign back in so the next frame stays on the settings page for
+  // the reason under test.
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(20)));
+  core::kd_core::client_state_lock().session().checkpoint.reset();
+  sign_in();
   // On the settings page already, the command changes nothing.
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::BackToSettings, {}, {}});
   host->frame(*controller, window(), {.viewport_width = 1000, .viewport_height = 800});
