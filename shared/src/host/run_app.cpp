@@ -9,6 +9,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "host/frame_count_file.h"
 #include "host/host.h"
+#include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
 #include "local_settings/settings_store.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -67,6 +68,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // analytics ledger records them.
   core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
   widget_adapters::install_input_button_texts();
+  pages::colour_field::set_colour_dialog_account(pages::colour_picker::colour_field_account());
 
   count_frames_when_asked(renderer, make_host);
   rt::DesktopApp app;

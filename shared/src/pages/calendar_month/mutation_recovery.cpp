@@ -4,8 +4,6 @@
 
 #include "core/horlane/journal_lock.h"
 
-#include "core/kdSockets/runtime_services.h"
-
 namespace qim_app_shared::pages::calendar_month {
 
 namespace horlane = core::horlane;
@@ -65,23 +63,6 @@ void recover_mutation(RecoveryRequest request, std::function<void(client_task::T
         permit.release();
         done(std::move(result));
       });
-}
-
-void mutation_recovery_task(std::shared_ptr<RecoverySlot> slot, std::uint64_t generation,
-                            RecoveryRequest request) {
-  recover_mutation(std::move(request), [slot, generation](client_task::TaskResult<RecoveryValue> result) {
-    slot->finish(generation, std::move(result));
-  });
-}
-
-qim::Result<void> start_mutation_recovery(std::shared_ptr<RecoverySlot> slot,
-                                          RecoveryRequest request) {
-  auto generation = slot->start("");
-  if (!generation) return tl::unexpected(generation.error());
-  core::kd_sockets::spawn_task([slot, g = *generation, request = std::move(request)]() mutable {
-    mutation_recovery_task(std::move(slot), g, std::move(request));
-  });
-  return {};
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -23,7 +23,6 @@ enum class RecoveryMode { Finish, Close };
 
 /// Nothing (no change to finish), or the record as it now stands.
 using RecoveryValue = std::optional<HorlaneMutationRecord>;
-using RecoverySlot = client_task::TaskSlot<RecoveryValue>;
 
 struct RecoveryRequest {
   RecoveryMode mode = RecoveryMode::Finish;
@@ -39,14 +38,5 @@ struct RecoveryRequest {
 /// thread, when the lock is free).
 void recover_mutation(RecoveryRequest request,
                       std::function<void(client_task::TaskResult<RecoveryValue>)> done);
-
-/// Runs the body and delivers its result to `slot` for `generation`, then
-/// wakes the UI.
-void mutation_recovery_task(std::shared_ptr<RecoverySlot> slot, std::uint64_t generation,
-                            RecoveryRequest request);
-
-/// Starts a recovery run on a worker; "task already in progress" when one runs.
-qim::Result<void> start_mutation_recovery(std::shared_ptr<RecoverySlot> slot,
-                                          RecoveryRequest request);
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -36,42 +36,87 @@ dlg::DialogButton button(std::string label, std::function<void()> action) {
   return b;
 }
 
+// The preset palette, the recent colours and the hex-code entry, at `initial`.
+std::unique_ptr<picker::VantrelColourPicker> preset_picker(const OverlayHandle& overlay,
+                                                           const qim::vantrel_colour::RgbBytes& initial,
+                                                           std::vector<qim::vantrel_colour::RgbBytes> recent,
+                                                           std::shared_ptr<std::optional<std::string>> pending_hex) {
+  auto p = std::make_unique<picker::VantrelColourPicker>();
+  p->set_initial_colour(initial);
+  // The presets take the place of the picker's own palette.
+  p->palette.clear();
+  for (const char* preset : kPresetColours) p->palette.push_back(*parse_hex_colour(preset));
+  p->set_recent(std::move(recent));
+  p->show_toggle = true;
+  p->on_hex_tap = [overlay, pending = std::move(pending_hex)](const std::string& current) {
+    open_hex_code_dialog(overlay, current, pending);
+  };
+  return p;
+}
+
+// Each frame: a hex code confirmed in its own dialog moves the picker there.
+dlg::DialogBodyHook take_pending_hex(std::shared_ptr<std::optional<std::string>> pending, WidgetId id) {
+  return [pending = std::move(pending), id](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
+    auto hex = std::exchange(*pending, std::nullopt);
+    if (!hex) return;
+    auto* p = vc::controller_widget_as<picker::VantrelColourPicker>(c, id);
+    const auto rgb = parse_hex_colour(*hex);
+    if (!p || !rgb) return;
+    if (p->set_colour(*rgb)) vc::controller_invalidate(c, id);
+  };
+}
+
+std::vector<qim::vantrel_colour::RgbBytes> parsed(const std::vector<std::string>& texts) {
+  std::vector<qim::vantrel_colour::RgbBytes> out;
+  for (const auto& text : texts) {
+    if (auto rgb = parse_hex_colour(text)) out.push_back(*rgb);
+  }
+  return out;
+}
+
 class PickerSection final : public dlg::DialogBodyBuilder {
  public:
   explicit PickerSection(ColourPickerState state) : m_state(std::move(state)) {}
 
   dlg::DialogBodyHook build(OverlayHandle& handle, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
-    auto p = std::make_unique<picker::VantrelColourPicker>();
-    if (auto rgb = parse_hex_colour(*m_state.colour)) p->set_initial_colour(*rgb);
-    for (const char* preset : kPresetColours) p->palette.push_back(*parse_hex_colour(preset));
-    std::vector<qim::vantrel_colour::RgbBytes> recent;
-    for (const auto& text : m_state.recent) {
-      if (auto rgb = parse_hex_colour(text)) recent.push_back(*rgb);
-    }
-    p->set_recent(recent);
-    p->show_toggle = true;
+    const auto initial = parse_hex_colour(*m_state.colour).value_or(*parse_hex_colour(kPickerDefaultColour));
+    auto p = preset_picker(handle, initial, parsed(m_state.recent), m_state.pending_hex);
     p->on_change = [colour = m_state.colour](const std::string& hex, const qim::vantrel_colour::RgbBytes&) {
       *colour = um::normalise_colour_hex(hex).value_or(*colour);
-    };
-    p->on_hex_tap = [overlay = handle, pending = m_state.pending_hex](const std::string& current) {
-      open_hex_code_dialog(overlay, current, pending);
     };
     *m_state.colour = um::normalise_colour_hex(picker::hex_text(p->colour())).value_or(kPickerDefaultColour);
     const WidgetId id = vc::controller_insert_child(c, ctx.content_host, {}, {}, std::move(p));
     *m_state.picker = id;
     *ctx.main_widget = id;
-    return [pending = m_state.pending_hex, id](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
-      auto hex = std::exchange(*pending, std::nullopt);
-      if (!hex) return;
-      auto* p = vc::controller_widget_as<picker::VantrelColourPicker>(c, id);
-      const auto rgb = parse_hex_colour(*hex);
-      if (!p || !rgb) return;
-      if (p->set_colour(*rgb)) vc::controller_invalidate(c, id);
-    };
+    return take_pending_hex(m_state.pending_hex, id);
   }
 
  private:
   ColourPickerState m_state;
+};
+
+// The same picker in a colour field's dialog, where the field follows every
+// change while the dialog is open.
+class FieldPickerSection final : public dlg::DialogBodyBuilder {
+ public:
+  explicit FieldPickerSection(colour_field::ColourDialogState state) : m_state(std::move(state)) {}
+
+  dlg::DialogBodyHook build(OverlayHandle& handle, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    auto p = preset_picker(handle, m_state.picked->rgb, m_state.history, m_pending_hex);
+    p->on_change = [picked = m_state.picked, on_change = m_state.on_change](const std::string& hex,
+                                                                            const qim::vantrel_colour::RgbBytes& rgb) {
+      *picked = colour_field::PickedColour{hex, rgb};
+      if (on_change) on_change(hex, rgb);
+    };
+    const WidgetId id = vc::controller_insert_child(c, ctx.content_host, {}, {}, std::move(p));
+    *m_state.picker_slot = id;
+    *ctx.main_widget = id;
+    return take_pending_hex(m_pending_hex, id);
+  }
+
+ private:
+  colour_field::ColourDialogState m_state;
+  std::shared_ptr<std::optional<std::string>> m_pending_hex = std::make_shared<std::optional<std::string>>();
 };
 
 class HexCodeSection final : public dlg::DialogBodyBuilder {
@@ -146,6 +191,21 @@ void open_colour_picker_dialog(const OverlayHandle& overlay, const std::string& 
   content.min_size = std::array<float, 2>{220, 250};
   content.max_size = std::array<float, 2>{620, 570};
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+colour_field::ColourDialogAccount colour_field_account() {
+  colour_field::ColourDialogAccount account;
+  account.current_user = [] { return um::current_user_uuid(); };
+  account.load_history = [](const std::string& user) { return parsed(um::load_colour_history(user)); };
+  account.on_select = [](const std::optional<std::string>& user, const colour_field::PickedColour& picked,
+                         const colour_field::ColourChange& on_change) {
+    um::record_colour(user, picked.hex);
+    if (on_change) on_change(picked.hex, picked.rgb);
+  };
+  account.make_body = [](const colour_field::ColourDialogState& state) -> std::shared_ptr<dlg::DialogBodyBuilder> {
+    return std::make_shared<FieldPickerSection>(state);
+  };
+  return account;
 }
 
 void colour_picker_select(const ColourPickerState& state, const ColourSelected& on_select) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "pages/colour_field/colour_dialog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::colour_picker {
@@ -34,6 +35,11 @@ using ColourSelected = std::function<void(const std::string&)>;
 
 /// Opens the dialog over `overlay` at the colour `field_text` holds.
 void open_colour_picker_dialog(const OverlayHandle& overlay, const std::string& field_text, ColourSelected on_select);
+/// What every colour field's dialog takes from the signed-in account: the
+/// user, their recent colours, "Select" recording the colour in their
+/// history, and this dialog's picker with the presets and hex-code entry.
+/// Installed once at start (`colour_field::set_colour_dialog_account`).
+colour_field::ColourDialogAccount colour_field_account();
 /// The "Select" action: records the colour, then hands it to `on_select`.
 void colour_picker_select(const ColourPickerState& state, const ColourSelected& on_select);
 

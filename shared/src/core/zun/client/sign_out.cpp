@@ -23,13 +23,6 @@ void sign_out_here(std::uint64_t sign_in_generation) {
 
 }  // namespace
 
-bool sign_out_request(const kd_core::SessionSnapshot& snapshot, std::shared_ptr<SignOutSlot> slot) {
-  auto generation = slot->start("Signing out…");
-  if (!generation) return false;
-  ks::spawn_task([snapshot, slot, g = *generation] { sign_out_task(snapshot, slot, g); });
-  return true;
-}
-
 void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlot> slot,
                    std::uint64_t slot_generation) {
   const auto sign_in_generation = snapshot.sign_in_generation;

@@ -24,8 +24,6 @@ inline constexpr const char* kServerUnreachableNote =
     "Signed out on this device. The server could not be reached, so the session may still be "
     "open there.";
 
-/// Starts the sign-out task unless one is running; true when it started.
-bool sign_out_request(const kd_core::SessionSnapshot& snapshot, std::shared_ptr<SignOutSlot> slot);
 /// The task body (blocking).
 void sign_out_task(kd_core::SessionSnapshot snapshot, std::shared_ptr<SignOutSlot> slot,
                    std::uint64_t slot_generation);

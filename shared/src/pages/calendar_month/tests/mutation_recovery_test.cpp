@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "core/horlane/tests/client_fixture.h"
 
@@ -144,37 +143,6 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
   EXPECT_FALSE(*finish) << "a closed change is never sent again";
   EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                           create_fields("Dinner"), {}, {}));
-}
-
-TEST_F(Recovery, SlotTakesOnlyTheCurrentGenerationsResult) {
-  auto slot = std::make_shared<RecoverySlot>();
-  // A recovery with nothing to finish ends at once, so the refusal is shown
-  // against a slot held busy rather than against a race with that task.
-  ASSERT_TRUE(slot->start(""));
-  auto refused = start_mutation_recovery(slot, request(RecoveryMode::Finish));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message, "task already in progress");
-  slot->abandon();
-  ASSERT_TRUE(start_mutation_recovery(slot, request(RecoveryMode::Finish)));
-  std::optional<client_task::TaskResult<RecoveryValue>> result;
-  const auto result_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!result && std::chrono::steady_clock::now() < result_end) {
-    result = slot->take_result();
-    if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(result);
-  EXPECT_TRUE(*result);
-  // The finishing wake follows the stored result, so it may land just after.
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (wakes() < 2 && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GE(wakes(), 2);
-
-  // A result for a generation the page has left is dropped.
-  auto generation = slot->start("");
-  ASSERT_TRUE(generation);
-  slot->abandon();
-  mutation_recovery_task(slot, *generation, request(RecoveryMode::Finish));
-  EXPECT_FALSE(slot->take_result());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/user_metadata/colour_history.h"
 #include "pages/colour_field/colour_dialog.h"
+#include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
@@ -79,6 +80,37 @@ TEST_F(ColourPickerDialog, AHexCodeIsConfirmedOnlyWhenItParsesAndReachesThePicke
             "#00FF00");
   ASSERT_TRUE(ui.press(ui_text(1, 10)));
   EXPECT_EQ(selected, (std::vector<std::string>{"#00FF00"}));
+}
+
+// A colour field (the habit dialogs' own) opens the same picker once the
+// account side is installed: presets, the user's history, and "Select"
+// recording the colour.
+TEST_F(ColourPickerDialog, AColourFieldWithTheAccountInstalledOffersAndRecordsTheHistory) {
+  core::user_metadata::record_colour("user-1", "#102030");
+  const auto before = core::user_metadata::load_colour_history("user-1");
+  colour_field::set_colour_dialog_account(colour_field_account());
+  vw::FieldBinding field;
+  field.text->replace("#1F7A8C");
+  auto form = std::make_shared<colour_field::FormColourState>();
+  auto button = colour_field::colour_input_button_new(field.text, field.revision, ui.overlays, form);
+  ASSERT_TRUE(button.tap(0, 0, {0, 0, 0.8f, 0.13f}, {800, 600, 1}));
+  ui.step();
+  auto* picker = find<vw::vantrel_colour_picker::VantrelColourPicker>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->palette.size(), kPresetColours.size()) << "the presets, not added to another palette";
+  EXPECT_EQ(picker->palette.front(), (qim::vantrel_colour::RgbBytes{0xBE, 0xDC, 0xF5}));
+  ASSERT_EQ(picker->recent().size(), before.size());
+  EXPECT_EQ(picker->recent().front(), (qim::vantrel_colour::RgbBytes{0x10, 0x20, 0x30}));
+  ASSERT_TRUE(picker->set_hsv(240.0f, 1.0f, 1.0f));
+  EXPECT_EQ(field.text->get(), "#0000FF") << "the field follows the picker";
+  ASSERT_TRUE(ui.press(ui_text(1, 10)));
+  colour_field::set_colour_dialog_account({});
+  const auto after = core::user_metadata::load_colour_history("user-1");
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after[0], "#0000FF");
+  EXPECT_EQ(after[1], "#102030");
+  std::lock_guard lock(form->mutex);
+  EXPECT_EQ(form->colour, "#0000FF");
 }
 
 }  // namespace

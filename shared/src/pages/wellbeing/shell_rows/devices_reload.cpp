@@ -1,8 +1,5 @@
 #include "pages/wellbeing/shell_rows/devices_reload.h"
 
-#include <memory>
-#include <optional>
-
 #include "core/account_settings/account_task.h"
 #include "core/kdCore/signed_in_session.h"
 
@@ -20,18 +17,6 @@ void start_account_devices_load(const as::AccountCells& account) {
 
 std::function<void()> account_devices_reload(as::AccountCells account) {
   return [account = std::move(account)] { start_account_devices_load(account); };
-}
-
-std::function<void()> account_devices_reload_once(as::AccountCells account) {
-  // std::function must be copyable, so the one-shot copy sits in a shared
-  // box that the first call empties.
-  auto held = std::make_shared<std::optional<as::AccountCells>>(std::move(account));
-  return [held] {
-    if (!*held) return;
-    const as::AccountCells account = std::move(**held);
-    held->reset();
-    start_account_devices_load(account);
-  };
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -17,8 +17,4 @@ void start_account_devices_load(const core::account_settings::AccountCells& acco
 /// every call, until the action itself is dropped.
 std::function<void()> account_devices_reload(core::account_settings::AccountCells account);
 
-/// The reload as an action that runs once and then releases its copy of the
-/// account cells; later calls do nothing.
-std::function<void()> account_devices_reload_once(core::account_settings::AccountCells account);
-
 }  // namespace qim_app_shared::pages::wellbeing

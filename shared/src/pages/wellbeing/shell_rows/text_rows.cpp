@@ -10,16 +10,6 @@ namespace qim_app_shared::pages::wellbeing {
 namespace vc = qim::vantrel_controller;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
-vc::WidgetId mount_text_row(vc::VantrelController& c, vc::WidgetId parent, std::string_view text) {
-  auto t = std::make_unique<VantrelText>(std::string(text));
-  t->font_size = 12.0f;
-  t->line_height = 14.4f;
-  t->colour = qim::vantrel_theme::theme().text_secondary_colour;
-  vc::LayoutProps one_line;
-  one_line.min_height = one_line.max_height = t->line_height;
-  return vc::controller_insert_child(c, parent, {}, one_line, std::move(t));
-}
-
 std::string multiline_text(std::string_view text) {
   std::string out;
   while (true) {

@@ -1,7 +1,6 @@
 #pragma once
-// The two text rows the settings and list pages mount under a parent: a
-// small secondary line, and a body text made of the non-empty lines of a
-// text. Each is the last child of its parent.
+// The body text row the settings and list pages mount under a parent: the
+// non-empty lines of a text, as the parent's last child.
 
 #include <string>
 #include <string_view>
@@ -9,10 +8,6 @@
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim_app_shared::pages::wellbeing {
-
-/// A one-line secondary text (size 12, line height 14.4) under `parent`.
-qim::vantrel_controller::WidgetId mount_text_row(qim::vantrel_controller::VantrelController& c,
-                                                 qim::vantrel_controller::WidgetId parent, std::string_view text);
 
 /// A body text (size 14, line height 20, the theme's text colour) of the
 /// non-empty trimmed lines of `text`; an empty text mounts an empty widget.

@@ -4,6 +4,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "shell/dialogs/about/about_dialog.h"
+#include "shell/drawers/app_menu_model.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
@@ -58,7 +59,7 @@ void two_choices(const AppMenuAction& action) {
 
 void language_menu(const AppMenuAction& action) {
   menu::OverlayMenu items;
-  for (languages::Language language : kLanguageMenuOrder) {
+  for (languages::Language language : drawers::kLanguageOptions) {
     const std::string name(languages::translate(language, 0, kLanguageNameIds[languages::language_index(language)]));
     menu::MenuActionItem item;
     item.label = "( ) " + name;
@@ -75,7 +76,7 @@ void language_menu(const AppMenuAction& action) {
   spec.dismissible = true;
   rt::Anchored placement;
   const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
-  placement.preferred_size = {kLanguageMenuWidth, float(kLanguageMenuOrder.size()) * row + 48.0f};
+  placement.preferred_size = {kLanguageMenuWidth, float(drawers::kLanguageOptions.size()) * row + 48.0f};
   spec.placement = placement;
   menu::overlay_open_menu(action.overlay, std::move(spec), std::move(items));
 }
@@ -113,14 +114,6 @@ void app_menu_action(const AppMenuAction& action) {
       return;
     case AppMenuKind::Nothing: return;
   }
-}
-
-void language_chooser_select(const ui_common::ShellState& shell, std::size_t position) {
-  if (position < kLanguageMenuOrder.size()) push(shell, HostCommandKind::SetLanguage, kLanguageMenuOrder[position]);
-}
-
-void theme_chooser_select(const ui_common::ShellState& shell, std::size_t position) {
-  if (position < kThemeChooserOrder.size()) push(shell, HostCommandKind::SetTheme, kThemeChooserOrder[position]);
 }
 
 }  // namespace qim_app_shared::shell::dialogs::about

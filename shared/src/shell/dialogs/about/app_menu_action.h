@@ -50,22 +50,4 @@ struct AppMenuAction {
 /// Performs `action` (UI thread).
 void app_menu_action(const AppMenuAction& action);
 
-/// The language menu's languages in order.
-inline constexpr std::array<languages::Language, 24> kLanguageMenuOrder = [] {
-  using L = languages::Language;
-  return std::array{
-      L::en, L::bn, L::bg, L::el, L::hi, L::pa, L::ru, L::uk, L::cs, L::da, L::de, L::es, L::fr, L::hr, L::it, L::hu,
-      L::nl, L::nb, L::pl, L::pt, L::sk, L::fi, L::sv, L::tr};
-}();
-/// The stored theme at each position of the theme chooser.
-inline constexpr std::array<local_settings::ThemeChoice, 5> kThemeChooserOrder{
-    local_settings::ThemeChoice::classic_light, local_settings::ThemeChoice::classic_dark,
-    local_settings::ThemeChoice::coastal_light, local_settings::ThemeChoice::graphite_dark,
-    local_settings::ThemeChoice::super_pink};
-
-/// A choice in the drawer's language chooser; a position past the list does nothing.
-void language_chooser_select(const ui_common::ShellState& shell, std::size_t position);
-/// A choice in the drawer's theme chooser; a position past the list does nothing.
-void theme_chooser_select(const ui_common::ShellState& shell, std::size_t position);
-
 }  // namespace qim_app_shared::shell::dialogs::about

@@ -196,16 +196,5 @@ TEST_F(SignOut, ANewerSignInIsKept) {
   EXPECT_EQ(kd_core::client_state_lock()->session_token, "tok-2");
 }
 
-TEST_F(SignOut, ASecondTriggerWhileRunningStartsNothing) {
-  answer_sign_out(reply("HOAPI_Auth_SignOut", "Success"));
-  server().set_behaviour("HOAPI_Auth_SignOut", {.delay = std::chrono::milliseconds(300)});
-  EXPECT_TRUE(sign_out_request(snap(), slot));
-  EXPECT_FALSE(sign_out_request(snap(), slot));
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (slot->in_flight() && std::chrono::steady_clock::now() < wait_end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(slot->in_flight());
-  EXPECT_EQ(server().request_count("HOAPI_Auth_SignOut"), 1u);
-}
-
 }  // namespace
 }  // namespace qim_app_shared::core::zun::client

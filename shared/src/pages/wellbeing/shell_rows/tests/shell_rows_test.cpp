@@ -53,28 +53,15 @@ TEST(PageTextRows, MultilineTextKeepsOnlyTheTrimmedNonEmptyLines) {
   }
 }
 
-TEST(PageTextRows, RowsAreTheLastChildInTheirLookAndTheSmallRowIsOneLineHigh) {
+TEST(PageTextRows, TheBodyRowIsTheLastChildInThePrimaryTextLook) {
   Column col;
-  const auto first = mount_multiline_text(*col.c, col.root, "Body\nText");
-  const auto small = mount_text_row(*col.c, col.root, "Signed in 2 days ago");
-  EXPECT_EQ(vc::controller_entry(*col.c, col.root)->children, (std::vector<vc::WidgetId>{first, small}));
-
-  const auto& theme = qim::vantrel_theme::theme();
-  const VantrelText& body = col.text(first);
-  EXPECT_EQ(body.font_size, 14.0f);
-  EXPECT_EQ(body.line_height, 20.0f);
-  EXPECT_EQ(body.colour, theme.text_colour);
-  const VantrelText& row = col.text(small);
-  EXPECT_EQ(row.text, "Signed in 2 days ago");
-  EXPECT_EQ(row.font_size, 12.0f);
-  EXPECT_FLOAT_EQ(row.line_height, 14.4f);
-  EXPECT_EQ(row.colour, theme.text_secondary_colour);
-
-  vc::controller_ensure_layout(*col.c);
-  // Device units: 2 across 300 logical pixels of height.
-  const auto bounds = vc::controller_widget_bounds(*col.c, small);
-  ASSERT_TRUE(bounds);
-  EXPECT_NEAR(bounds->height * 150.0f, 14.4f, 0.05f) << "one line high";
+  const auto before = mount_multiline_text(*col.c, col.root, "Before");
+  const auto body = mount_multiline_text(*col.c, col.root, "Body\nText");
+  EXPECT_EQ(vc::controller_entry(*col.c, col.root)->children, (std::vector<vc::WidgetId>{before, body}));
+  const VantrelText& text = col.text(body);
+  EXPECT_EQ(text.font_size, 14.0f);
+  EXPECT_EQ(text.line_height, 20.0f);
+  EXPECT_EQ(text.colour, qim::vantrel_theme::theme().text_colour);
 }
 
 class DevicesReload : public tavik::testing::ClientServicesTest {
@@ -131,7 +118,7 @@ TEST_F(DevicesReload, StartsTheLoadOnlyWithALoginIdentifierATokenAndAUser) {
   }
 }
 
-TEST_F(DevicesReload, TheKeptFormReloadsEveryTimeAndTheOnceFormReleasesItsCells) {
+TEST_F(DevicesReload, TheActionReloadsEveryTimeAndReleasesItsCellsWhenDropped) {
   ASSERT_TRUE(kc::native_auth::password_sign_in("a@b.c", "pw", false));
   auto kept = account_devices_reload(cells);
   for (int i = 0; i < 2; ++i) {
@@ -140,15 +127,9 @@ TEST_F(DevicesReload, TheKeptFormReloadsEveryTimeAndTheOnceFormReleasesItsCells)
   }
 
   std::weak_ptr<as::AccountTaskSlot> slot = cells.slot;
-  auto once = account_devices_reload_once(cells);
-  once();
-  EXPECT_TRUE(loaded());
-  once();
-  EXPECT_FALSE(loaded()) << "a second call starts nothing";
-
   kept = nullptr;
   cells = as::AccountCells{};
-  EXPECT_TRUE(slot.expired()) << "neither action keeps the cells once called or dropped";
+  EXPECT_TRUE(slot.expired()) << "a dropped action keeps no cells";
 }
 
 }  // namespace

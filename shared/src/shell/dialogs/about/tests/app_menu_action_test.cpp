@@ -88,16 +88,5 @@ TEST_F(AppMenu, ATwoWayQuestionRunsTheChosenActionAndAnEmptyChoiceNothing) {
                                                    {.kind = HostCommandKind::CloseDrawer}}));
 }
 
-TEST_F(AppMenu, ChooserPositionsPastTheirListsChangeNothing) {
-  language_chooser_select(shell, 24);
-  theme_chooser_select(shell, 5);
-  EXPECT_TRUE(commands().empty());
-  language_chooser_select(shell, 0);
-  theme_chooser_select(shell, 4);
-  EXPECT_EQ(commands(),
-            (std::vector<HostCommand>{{.kind = HostCommandKind::SetLanguage, .argument = languages::Language::en},
-                                      {.kind = HostCommandKind::SetTheme, .argument = local_settings::ThemeChoice::super_pink}}));
-}
-
 }  // namespace
 }  // namespace qim_app_shared::shell::dialogs::about
