@@ -60,10 +60,7 @@ client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad l
   }
   if (overtaken()) return superseded_outcome(load);
 
-  const auto request = horlane::load_windows_request(load.sync_owner_id, load.requests);
-  auto raw = horlane::horlane_call(client, "HAPI_LoadHorlaneEventWindows", request.fields, request.rows, {});
-  if (!raw) return error(raw.error());
-  auto reply = horlane::read_window_reply(*raw);
+  auto reply = horlane::horlane_load_event_windows(client, load.sync_owner_id, load.requests);
   if (!reply) return error(reply.error());
 
   if (overtaken()) return superseded_outcome(load);

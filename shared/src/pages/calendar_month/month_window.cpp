@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/sync_client.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
@@ -249,7 +250,7 @@ void month_page_sync_window(CalendarContext& context) {
   load.sync_owner_id = account;
   load.client_id = client_id(context);
   load.sync_cursor = current_sync_token(context);
-  load.registration_key = account + ":" + load.client_id;
+  load.registration_key = horlane::sync_registration_key(account, load.client_id);
   load.requests = std::move(selectors);
   load.own_calendars = lists->own;
   load.shared_calendars = lists->shared;
