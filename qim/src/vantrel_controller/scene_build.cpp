@@ -46,7 +46,8 @@ WidgetClip widget_clip(VantrelController& c, const MountedWidget& e) {
 
 void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
   MountedWidget* e = controller_entry(c, id);
-  if (!e) return;
+  // A clean subtree keeps its scene; nothing of it is read or copied.
+  if (!e || !e->subtree_scene_dirty) return;
   const WidgetClip own_clip = widget_clip(c, *e);
   const bool clips_children = e->widget->clips_children();
   const std::vector<WidgetId> children = e->children;
@@ -54,7 +55,6 @@ void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
   const bool translates = e->widget->translates_children();
   const std::array<float, 2> content_offset = e->content_offset;
   const std::optional<WidgetId> pinned = e->widget->pinned_child();
-  if (!e->subtree_scene_dirty) return;
   if (c.metrics && !children.empty()) c.activity.traversal.add(children.size() * 8);
 
   if (!e->visible || !e->layout_visible) {
