@@ -88,9 +88,9 @@ TEST_F(MonthWindowPage, ASyncAskedForBeforeTheFirstWindowDoesNotHoldTheLoad) {
   EXPECT_EQ(loads(), 1u);
 }
 
-// A wanted sync stays wanted after it succeeds; the reload a saved series
-// asks for meanwhile still runs, right after the next sync, and shows the
-// series without a restart.
+// The reload a saved series asks for while a sync is wanted runs right
+// after that sync and shows the series without a restart; the sync, once
+// answered, is not repeated unasked.
 TEST_F(MonthWindowPage, AReloadAskedForWhileSyncsAreWantedRunsAfterTheNextSync) {
   reload_and_settle();
   ASSERT_EQ(loads(), 1u);
@@ -116,7 +116,14 @@ TEST_F(MonthWindowPage, AReloadAskedForWhileSyncsAreWantedRunsAfterTheNextSync) 
   EXPECT_EQ(loads(), 2u);
   EXPECT_TRUE(context->store.event_row("series-1"));
   EXPECT_FALSE(context->reload_requested->get());
-  // With the reload done, the wanted sync runs again.
+  EXPECT_FALSE(context->sync_requested->get());
+  EXPECT_FALSE(month_loading_next_deadline(*context));
+  clock->advance(seconds(2));
+  month_page_sync_window(*context);
+  wait_idle(*context->sync_slot);
+  EXPECT_EQ(syncs(), 1u);
+  // A change asked for later is synced again.
+  month_sync_request(*context);
   clock->advance(seconds(2));
   month_page_sync_window(*context);
   wait_idle(*context->sync_slot);
