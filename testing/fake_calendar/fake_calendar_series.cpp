@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 
 #include <algorithm>
 
@@ -20,6 +21,20 @@ HttpReply reply(const FakeEnvelope& e, int status = 200) { return HttpReply::jso
 
 }  // namespace
 
+// The recurrence details given with the series, else those of its master's
+// rule as it stands; empty when the id names no series.
+FakeTexts FakeCalendarSeries::details_of(const State& state, const std::map<std::string, FakeTexts>& events,
+                                         const std::string& series_id) {
+  {
+    std::lock_guard lock(state.mutex);
+    auto found = state.recurrence.find(series_id);
+    if (found != state.recurrence.end()) return found->second;
+  }
+  auto master = events.find(series_id);
+  if (master == events.end() || !is_series_master(master->second)) return {};
+  return recurrence_set_of(master->second);
+}
+
 FakeCalendarSeries::FakeCalendarSeries(FakeCalendarService& service)
     : m_service(service), m_state(std::make_shared<State>()) {
   FakeCalendarService* svc = &m_service;
@@ -35,20 +50,21 @@ FakeCalendarSeries::FakeCalendarSeries(FakeCalendarService& service)
       return reply(FakeEnvelope::failure(op, "404001"), 404);
     FakeRows occurrence;
     std::vector<FakeRows> details;
-    {
-      std::lock_guard lock(state->mutex);
-      auto found = state->recurrence.find(id);
-      if (found != state->recurrence.end()) details.push_back({found->second});
-    }
+    if (FakeTexts set = details_of(*state, events, id); !set.empty()) details.push_back({std::move(set)});
     if (!details.empty() && !key.empty()) {
+      // The slot's exception or clone; the master only for its own slot.
       for (const auto& [event_id, row] : events) {
-        if (text(row, 19) == id && text(row, 21) == key) {
-          occurrence.push_back(row);
-          break;
-        }
+        if (text(row, 19) == id && text(row, 21) == key && (occurrence.empty() || event_id != id)) occurrence = {row};
       }
     }
     return reply(FakeEnvelope::success(op, master->second, std::move(occurrence), std::move(details)));
+  });
+  m_service.script("HAPI_GetEventRecurrenceSet", [svc, state = m_state](const FakeEnvelope& r) {
+    const std::string op = "HAPI_GetEventRecurrenceSet";
+    if (!svc->accepts(r.p1, r.p2)) return reply(FakeEnvelope::failure(op, "200003"), 401);
+    FakeTexts set = details_of(*state, svc->events(), text(r.p3, 0));
+    if (set.empty()) return reply(FakeEnvelope::failure(op, "404001"));
+    return reply(FakeEnvelope::success(op, std::move(set)));
   });
   m_service.script("HAPI_ListEventReminderDefinitions", [svc, state = m_state](const FakeEnvelope& r) {
     const std::string op = "HAPI_ListEventReminderDefinitions";

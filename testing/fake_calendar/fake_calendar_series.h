@@ -5,9 +5,11 @@
 // eleven-text recurrence details, the edit-context request that reads them,
 // and the listing of an event's stored reminder definitions.
 //
-// Attach one to a FakeCalendarService; it answers HAPI_GetEventEditContext
-// and HAPI_ListEventReminderDefinitions for signed-in credentials. Queued
-// replies of the service still win over it.
+// Attach one to a FakeCalendarService; it answers HAPI_GetEventEditContext,
+// HAPI_GetEventRecurrenceSet and HAPI_ListEventReminderDefinitions for
+// signed-in credentials. A series the client created (a master with a rule)
+// has the recurrence details of its rule. Queued replies of the service
+// still win over it.
 
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ class FakeCalendarSeries {
   void set_reminder_definitions(const std::string& event_id, FakeRows rows);
   /// The stored reminder definitions of an event or series.
   FakeRows reminder_definitions(const std::string& event_id) const;
-  /// The recurrence details of a series; empty when it has none.
+  /// The recurrence details given with `add_series`; empty when none were.
   FakeTexts recurrence(const std::string& series_id) const;
 
  private:
@@ -42,6 +44,8 @@ class FakeCalendarSeries {
     std::map<std::string, FakeTexts> recurrence;
     std::map<std::string, FakeRows> reminders;
   };
+  static FakeTexts details_of(const State& state, const std::map<std::string, FakeTexts>& events,
+                              const std::string& series_id);
   FakeCalendarService& m_service;
   std::shared_ptr<State> m_state;
 };

@@ -1,6 +1,7 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_calendar/fake_event_rows.h"
 #include "testing/fake_calendar/fake_row_columns.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 #include "testing/fake_calendar/fake_series_writes.h"
 
 #include <date/tz.h>
@@ -93,6 +94,8 @@ struct FakeCalendarService::State {
   HttpReply model(const std::string& op, const FakeEnvelope& request);
   HttpReply mutate(const std::string& op, const FakeEnvelope& request);
   FakeTexts new_event_row(const std::string& calendar_id);
+  /// The series a split starts at its occurrence; its id.
+  std::string split_successor(const std::string& series_id, const FakeTexts& split_request);
   void touch(const std::string& calendar_id) {
     ++calendar_revisions[calendar_id];
     sync_log.record(calendar_id, "event", "event_upsert");
@@ -176,9 +179,17 @@ std::string FakeCalendarService::State::token_for(const std::string& calendar_id
 std::vector<FakeTexts> FakeCalendarService::State::events_in(const std::set<std::string>& calendars,
                                                             std::int64_t start,
                                                             std::int64_t end) const {
+  // A master whose own slot an exception took shows as that exception.
+  std::set<std::pair<std::string, std::string>> taken;
+  for (const auto& [id, e] : events) {
+    if (at(e, event_column::kind) == "recurrence_exception") {
+      taken.emplace(at(e, event_column::series_id), at(e, event_column::occurrence_key));
+    }
+  }
   std::vector<FakeTexts> out;
   for (const auto& [id, e] : events) {
     if (!calendars.count(at(e, event_column::calendar_id))) continue;
+    if (at(e, event_column::kind) == "recurrence_master" && taken.count({id, at(e, event_column::occurrence_key)})) continue;
     const std::int64_t s = read_instant(at(e, event_column::start));
     const std::int64_t f = std::max(s, read_instant(at(e, event_column::end)));
     if (s < end && (f > start || (f == s && s >= start))) out.push_back(e);
@@ -349,6 +360,33 @@ HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   return envelope_reply(reply);
 }
 
+std::string FakeCalendarService::State::split_successor(const std::string& series_id, const FakeTexts& f) {
+  FakeTexts successor = new_event_row(at(f, 0));
+  const FakeTexts& old = events[series_id];
+  successor[event_column::title] = at(f, 5);
+  successor[event_column::description] = at(f, 6);
+  successor[event_column::location] = at(f, 7);
+  successor[event_column::all_day] = at(f, 8);
+  successor[event_column::transparency] = at(f, 10);
+  successor[event_column::visibility] = at(old, event_column::visibility);
+  successor[event_column::reminder_owner] = at(old, event_column::reminder_owner);
+  successor[event_column::zone] = at(f, 16).empty() ? at(old, event_column::zone) : at(f, 16);
+  successor[event_column::local_start] = at(f, 14);
+  successor[event_column::local_end] = at(f, 15);
+  const std::string& zone = successor[event_column::zone];
+  if (auto ms = local_to_instant(at(f, 14), zone)) successor[event_column::start] = std::to_string(*ms);
+  if (auto ms = local_to_instant(at(f, 15), zone)) successor[event_column::end] = std::to_string(*ms);
+  // "stop" ends the repetition at the split: what follows is one event.
+  const bool repeats = at(f, 19) != "stop" && !at(f, 11).empty();
+  successor[event_column::kind] = repeats ? "recurrence_master" : "default";
+  successor[event_column::repeat_rule] = repeats ? at(f, 11) : "";
+  raise_event_version(successor);
+  const std::string id = successor[event_column::id];
+  events[id] = std::move(successor);
+  project_series(events, id);
+  return id;
+}
+
 FakeTexts FakeCalendarService::State::new_event_row(const std::string& calendar_id) {
   FakeTexts row(kEventColumns);
   row[event_column::id] = "ev-" + std::to_string(next_id++);
@@ -444,8 +482,10 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     FakeTexts row = new_event_row(at(f, 0));
     fill_created_event(row, f);
     raise_event_version(row);
-    events[row[event_column::id]] = row;
-    reply.p3 = row;
+    const std::string id = row[event_column::id];
+    events[id] = row;
+    project_series(events, id);
+    reply.p3 = events[id];
   } else if (op == "HAPI_PatchEvent") {
     auto found = events.find(at(f, 0));
     if (found == events.end() || found->second[event_column::calendar_id] != at(f, 1)) {
@@ -453,16 +493,30 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     }
     if (auto refused = apply_event_patch(found->second, f)) return envelope_reply(FakeEnvelope::failure(op, *refused));
     raise_event_version(found->second);
-    reply.p3 = found->second;
+    const std::string id = found->first;
+    if (found->second[event_column::kind] == "recurrence_master" && !is_series_master(found->second)) {
+      // A series told to stop repeating is a single event from now on.
+      found->second[event_column::kind] = "default";
+      found->second[event_column::series_id].clear();
+      found->second[event_column::occurrence_key].clear();
+      std::erase_if(events, [&](const auto& e) { return e.first != id && at(e.second, event_column::series_id) == id; });
+    }
+    project_series(events, id);
+    reply.p3 = events[id];
   } else if (op == "HAPI_DeleteEvent") {
     auto found = events.find(at(f, 0));
     if (found == events.end()) return envelope_reply(FakeEnvelope::failure(op, "404001"));
-    reply.p3 = {found->first, "cancelled", found->second[event_column::calendar_id]};
-    events.erase(found);
+    const std::string id = found->first;
+    reply.p3 = {id, "cancelled", found->second[event_column::calendar_id]};
+    // Deleting a series deletes all of it.
+    std::erase_if(events, [&](const auto& e) { return e.first == id || at(e.second, event_column::series_id) == id; });
   } else if (op == "HAPI_CreateRecurrenceException") {
     FakeTexts* existing = find_exception(events, at(f, 1), at(f, 2));
     if (auto refused = check_exception_revision(existing, f)) return envelope_reply(FakeEnvelope::failure(op, *refused));
-    FakeTexts row = existing ? *existing : new_event_row(at(f, 0));
+    FakeTexts row = existing ? *existing : exception_base(events, at(f, 1), at(f, 2));
+    if (row.empty()) row = new_event_row(at(f, 0));
+    if (row[event_column::id].empty()) row[event_column::id] = new_event_row(at(f, 0))[event_column::id];
+    if (!existing) row[event_column::version].clear();  // a new exception starts its own versions
     fill_exception(row, f);
     raise_event_version(row);
     events[row[event_column::id]] = row;
@@ -477,16 +531,13 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     }
     FakeTexts& series = events[at(f, 1)];
     raise_event_version(series);
+    end_series_before(series, at(f, 2));
     remove_following(events, at(f, 1), at(f, 2));
-    reply.p3 = series;
+    project_series(events, at(f, 1));
+    reply.p3 = events[at(f, 1)];
     if (op == "HAPI_SplitRecurringSeries") {
-      FakeTexts successor = new_event_row(at(f, 0));
-      successor[5] = "recurrence_master";
-      successor[6] = at(f, 5);
-      successor[17] = at(f, 11);
-      raise_event_version(successor);
-      events[successor[0]] = successor;
-      reply.p4 = {successor};
+      const std::string successor_id = split_successor(at(f, 1), f);
+      reply.p4 = {events[successor_id]};
     }
   }
   ++applied;
@@ -587,7 +638,18 @@ void FakeCalendarService::add_event(FakeTexts row) {
   row.resize(kEventColumns);
   std::lock_guard lock(m_state->mutex);
   m_state->touch(row[event_column::calendar_id]);
-  m_state->events[row[event_column::id]] = std::move(row);
+  const std::string id = row[event_column::id];
+  const std::string series = row[event_column::series_id];
+  if (row[event_column::kind] == "recurrence_exception") {
+    // The exception takes its occurrence's slot from the projected clone.
+    const std::string key = row[event_column::occurrence_key];
+    std::erase_if(m_state->events, [&](const auto& e) {
+      return at(e.second, event_column::series_id) == series && at(e.second, event_column::occurrence_key) == key &&
+             at(e.second, event_column::kind) == "recurrence_clone";
+    });
+  }
+  m_state->events[id] = std::move(row);
+  if (is_series_master(m_state->events[id])) project_series(m_state->events, id);
 }
 
 void FakeCalendarService::set_calendar_stale(const std::string& calendar_id, bool stale) {

@@ -65,7 +65,9 @@ class FakeCalendarService {
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.
   std::map<std::string, FakeTexts> events() const;
-  /// Adds an event row (36 columns; column 1 its calendar, 9 and 10 its instants).
+  /// Adds an event row (36 columns; column 1 its calendar, 9 and 10 its
+  /// instants). A series master with a rule brings its occurrences; an
+  /// exception takes its occurrence's place.
   void add_event(FakeTexts row);
   /// Windows of this calendar are answered "stale" (they need a projection).
   void set_calendar_stale(const std::string& calendar_id, bool stale);

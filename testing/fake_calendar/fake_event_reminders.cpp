@@ -58,13 +58,6 @@ FakeEventReminders::FakeEventReminders(FakeCalendarService& service, FakeCalenda
     svc->add_event(std::move(row));
     return reply(FakeEnvelope::success(op, {std::to_string(saved.size())}, std::move(saved)));
   });
-  service.script("HAPI_GetEventRecurrenceSet", [svc, model](const FakeEnvelope& r) {
-    const std::string op = "HAPI_GetEventRecurrenceSet";
-    if (!svc->accepts(r.p1, r.p2)) return reply(FakeEnvelope::failure(op, "200003"), 401);
-    FakeTexts details = model->recurrence(text(r.p3, 0));
-    if (details.empty()) return reply(FakeEnvelope::failure(op, "404001"));
-    return reply(FakeEnvelope::success(op, std::move(details)));
-  });
 }
 
 void FakeEventReminders::deny_group_reminders(const std::string& user_id) {

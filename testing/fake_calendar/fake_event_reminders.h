@@ -1,10 +1,8 @@
 #pragma once
-// Setting an event's reminders and reading a series' recurrence details back,
-// for the loopback calendar service: HAPI_SetEventReminders replaces the
-// caller's own personal definitions, and the group ones only when the caller
-// may manage the calendar's group reminders; the event's version rises and
-// the write enters the sync log. HAPI_GetEventRecurrenceSet answers the
-// series details the series model holds.
+// Setting an event's reminders for the loopback calendar service:
+// HAPI_SetEventReminders replaces the caller's own personal definitions, and
+// the group ones only when the caller may manage the calendar's group
+// reminders; the event's version rises and the write enters the sync log.
 
 #include <memory>
 #include <mutex>

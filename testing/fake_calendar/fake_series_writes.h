@@ -28,7 +28,13 @@ FakeTexts* find_exception(FakeEventRows& events, const std::string& series_id, c
 /// existing exception's version, and empty when the occurrence has none.
 std::optional<std::string> check_exception_revision(const FakeTexts* existing, const FakeTexts& p3);
 
-/// Writes the texts of an exception request into its row.
+/// The row an exception of occurrence `key` starts from: the clone that
+/// holds the slot (its id kept), or a copy of the master without id when
+/// the slot is the master's own; empty when the series has no such slot.
+FakeTexts exception_base(const FakeEventRows& events, const std::string& series_id, const std::string& key);
+
+/// Writes the texts of an exception request into its row; a cancellation
+/// only marks it.
 void fill_exception(FakeTexts& row, const FakeTexts& p3);
 
 /// Removes the occurrences and exceptions of a series from `key` on.

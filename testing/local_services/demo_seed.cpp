@@ -8,6 +8,7 @@
 #include <date/tz.h>
 
 #include "testing/fake_calendar/fake_row_columns.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 
 namespace tavik::testing {
 namespace {
@@ -34,7 +35,6 @@ struct DayRandom {
 };
 
 std::string local_text(Local t) { return date::format("%Y-%m-%dT%H:%M:%S", t); }
-std::string date_text(date::local_days d) { return date::format("%Y-%m-%d", d); }
 
 class Builder {
  public:
@@ -76,31 +76,25 @@ class Builder {
     return r;
   }
 
-  // A series: its master row and one row per occurrence in [from, to); the
-  // occurrence at `exception_index` is moved by two hours and retitled.
+  // A series: its master row, whose occurrences the service projects from
+  // the rule, and the occurrence at `exception_index` moved by two hours
+  // and retitled.
   void series(const std::string& calendar, const std::string& title, const std::string& rule, Local first,
-              minutes length, date::local_days to, const std::function<Local(Local, int)>& step,
-              int exception_index) {
+              minutes length, const std::function<Local(Local, int)>& step, int exception_index) {
     FakeTexts master = row(calendar, title, first, first + length);
     const std::string series_id = master[0];
     master[5] = "recurrence_master";
     master[17] = rule;
     master[19] = series_id;
     master[21] = local_text(first);
-    m_services.series.add_series(master,
-                                 {series_id, rule, kDemoZone, local_text(first), "", "", "[]", "[]", "[]", "", ""});
-    int index = 1;
-    for (Local at = step(first, 1); at < Local(to); at = step(first, ++index)) {
-      const bool exception = index == exception_index;
-      const Local start = exception ? at + std::chrono::hours(2) : at;
-      FakeTexts occurrence = row(calendar, exception ? title + " (moved)" : title, start, start + length);
-      occurrence[5] = exception ? "recurrence_exception" : "recurrence_clone";
-      occurrence[19] = series_id;
-      occurrence[21] = local_text(at);
-      occurrence[30] = date_text(date::floor<days>(start));
-      occurrence[31] = date_text(date::floor<days>(start) + days(1));
-      m_services.series.add_occurrence(occurrence);
-    }
+    m_services.series.add_series(master, recurrence_set_of(master));
+    const Local at = step(first, exception_index);
+    const Local start = at + std::chrono::hours(2);
+    FakeTexts exception = row(calendar, title + " (moved)", start, start + length);
+    exception[5] = "recurrence_exception";
+    exception[19] = series_id;
+    exception[21] = local_text(at);
+    m_services.series.add_occurrence(exception);
   }
 
   const date::time_zone* zone() const { return m_zone; }
@@ -192,10 +186,10 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
 
   // Repeating series, each with one moved occurrence.
   const Local weekly_first = Local(from + days((date::Tuesday - date::weekday{from}).count())) + std::chrono::hours(9);
-  b.series(kWork, "Weekly team meeting", "FREQ=WEEKLY;BYDAY=TU", weekly_first, minutes(60), to,
+  b.series(kWork, "Weekly team meeting", "FREQ=WEEKLY;BYDAY=TU", weekly_first, minutes(60),
            [](Local first, int n) { return first + days(7 * n); }, 3);
   const Local monthly_first = Local(from + days(2)) + std::chrono::hours(17);
-  b.series(kPersonal, "Book club", "FREQ=MONTHLY;BYMONTHDAY=3", monthly_first, minutes(90), to,
+  b.series(kPersonal, "Book club", "FREQ=MONTHLY;BYMONTHDAY=3", monthly_first, minutes(90),
            [](Local first, int n) {
              const auto dp = date::floor<days>(first);
              const date::year_month_day start{dp};

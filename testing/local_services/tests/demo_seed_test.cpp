@@ -74,8 +74,11 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
     EXPECT_GE(first->demo->sharer_password.size(), 12u);
     EXPECT_NE(first->demo->sharer_password, second->demo->sharer_password);
 
-    EXPECT_GE(events.size(), 250u);
-    EXPECT_LE(events.size(), 350u);
+    // The occurrences the service projects from the series' rules aside.
+    const auto projected = std::count_if(events.begin(), events.end(),
+                                         [](const auto& e) { return e.second[5] == "recurrence_clone"; });
+    EXPECT_GE(events.size() - projected, 250u);
+    EXPECT_LE(events.size() - projected, 350u);
     const auto from = zone->to_sys(date::local_days{d.year() / d.month() / 1 - date::months(1)});
     const auto to = zone->to_sys(date::local_days{d.year() / d.month() / 1 + date::months(2)});
     const auto instant = [](std::int64_t v) { return date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(v)); };
@@ -90,9 +93,10 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
       calendars.insert(row[1]);
       const auto start = instant(ms(row, 9)), end = instant(ms(row, 10));
       EXPECT_LT(start, end) << id;
-      // Only the events around the next clock change may lie further out.
+      // Only the events around the next clock change, and the occurrences
+      // the service projects from an unended rule, may lie further out.
       const bool near_change = start > change - date::days(2) && end < change + date::days(2);
-      EXPECT_TRUE(near_change || (start >= from && end <= to)) << id;
+      EXPECT_TRUE(near_change || row[5] == "recurrence_clone" || (start >= from && end <= to)) << id;
       ++kinds[row[5]];
       if (row[11] == "1") ++all_day;
       if (end - start > std::chrono::hours(24)) ++multi_day;

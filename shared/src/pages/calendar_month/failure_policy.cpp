@@ -98,7 +98,14 @@ void handle_sync_failure(CalendarContext& context, std::string_view text) {
 }
 
 void month_sync_request(CalendarContext& context) {
-  if (context.sync_requested->get()) return;
+  if (context.sync_requested->get()) {
+    // A sync already running may have read the service before this change:
+    // one more follows it.
+    if (!context.sync_requested_at->get() && context.last_sync_start->get()) {
+      context.sync_requested_at->set(context.now());
+    }
+    return;
+  }
   context.sync_requested->set(true);
   if (context.sync_failure_count->get() > kMaxRetries - 1) {
     context.sync_failure_count->set(0);

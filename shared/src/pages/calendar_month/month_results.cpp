@@ -107,6 +107,10 @@ bool take_sync_result(CalendarContext& context) {
   }
   context.sync_failure_count->set(0);
   context.sync_not_before->set(std::nullopt);
+  // The sync answered the request, unless another came while it ran. A
+  // request left standing would keep the next sync due for ever, and a
+  // reload asked for meanwhile would wait behind it.
+  if (!context.sync_requested_at->get()) context.sync_requested->set(false);
 
   CalendarHandle& store = context.store;
   const bool refresh = outcome.resync_required || outcome.reload_needed || !outcome.calendar_rows.empty() ||

@@ -180,6 +180,18 @@ namespace {
 // A sync updates windows the store holds; the page's first load is a load.
 bool sync_goes_first(const CalendarContext& context) { return !context.store.loaded_windows().empty(); }
 
+// A wanted sync stays wanted after it succeeds, so a sync is always due;
+// a reload asked for meanwhile (a saved series, an import's end, a sync
+// that reported changes) must still get its turn once a sync has run since
+// it was asked for, or the page would never show what changed.
+bool reload_waits_for_sync(const CalendarContext& context) {
+  if (!context.sync_requested->get() || !sync_goes_first(context)) return false;
+  if (!context.reload_requested->get()) return true;
+  const auto asked = context.reload_stamp->get();
+  const auto synced = context.last_sync_start->get();
+  return !(asked && synced && *synced >= *asked);
+}
+
 }  // namespace
 
 void month_page_sync_window(CalendarContext& context) {
@@ -197,7 +209,7 @@ void month_page_sync_window(CalendarContext& context) {
   // 4, 5. A wanted sync goes first; without a reload the sync path runs.
   // Before the first window there is nothing for a sync to bring up to date,
   // and a sync that keeps failing must not hold the page empty.
-  if ((context.sync_requested->get() && sync_goes_first(context)) || !context.reload_requested->get()) {
+  if (reload_waits_for_sync(context) || !context.reload_requested->get()) {
     start_sync(context, *session);
     return;
   }
@@ -288,7 +300,7 @@ std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& contex
   if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return std::nullopt;
   if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return std::nullopt;
   const bool reload = context.reload_requested->get();
-  const bool sync = context.sync_requested->get() && (!reload || sync_goes_first(context));
+  const bool sync = context.sync_requested->get() && (!reload || reload_waits_for_sync(context));
   if (!sync && !reload) return std::nullopt;
   auto session = horlane::snapshot_signed_in_session();
   if (!session || session->email.empty() || session->user_uuid.empty()) return std::nullopt;

@@ -88,6 +88,49 @@ TEST_F(MonthWindowPage, ASyncAskedForBeforeTheFirstWindowDoesNotHoldTheLoad) {
   EXPECT_EQ(loads(), 1u);
 }
 
+// The reload a saved series asks for while a sync is wanted runs right
+// after that sync and shows the series without a restart; the sync, once
+// answered, is not repeated unasked.
+TEST_F(MonthWindowPage, AReloadAskedForWhileSyncsAreWantedRunsAfterTheNextSync) {
+  reload_and_settle();
+  ASSERT_EQ(loads(), 1u);
+  month_sync_request(*context);
+  FakeTexts event(36);
+  event[0] = "series-1";
+  event[1] = "cal-a";
+  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
+  event[10] = event[9];
+  service.add_event(event);
+  record_changed_event_id(*context, "series-1");
+  calendar_view_request_reload(*context, 0);
+  const auto syncs = [&] { return service.requests("HAPI_SyncHorlane").size(); };
+  for (int turn = 0; turn < 2; ++turn) {
+    clock->advance(seconds(2));
+    month_page_sync_window(*context);
+    wait_idle(*context->sync_slot);
+    wait_idle(*context->window_slot);
+    take_sync_result(*context);
+    take_month_window_result(*context, {});
+  }
+  EXPECT_EQ(syncs(), 1u);
+  EXPECT_EQ(loads(), 2u);
+  EXPECT_TRUE(context->store.event_row("series-1"));
+  EXPECT_FALSE(context->reload_requested->get());
+  EXPECT_FALSE(context->sync_requested->get());
+  EXPECT_FALSE(month_loading_next_deadline(*context));
+  clock->advance(seconds(2));
+  month_page_sync_window(*context);
+  wait_idle(*context->sync_slot);
+  EXPECT_EQ(syncs(), 1u);
+  // A change asked for later is synced again.
+  month_sync_request(*context);
+  clock->advance(seconds(2));
+  month_page_sync_window(*context);
+  wait_idle(*context->sync_slot);
+  EXPECT_EQ(syncs(), 2u);
+  EXPECT_EQ(loads(), 2u);
+}
+
 TEST_F(MonthWindowPage, QuickMonthChangesFoldIntoOneLoadOfTheLastAnchor) {
   for (unsigned m : {3u, 4u, 5u}) {
     context->anchor_date->set(ymd(2025, m, 1));

@@ -2,6 +2,7 @@
 
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_results.h"
+#include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
 
@@ -109,7 +110,8 @@ TEST_F(SyncPage, ARepeatedTokenEndsTheSyncAsAFailure) {
 TEST_F(SyncPage, ASuccessfulSyncIsNotRepeatedUnasked) {
   sync_once();
   take_sync_result(*context);
-  context->sync_requested->set(false);  // what answering the request leaves
+  EXPECT_FALSE(context->sync_requested->get());
+  EXPECT_FALSE(month_loading_next_deadline(*context));
   for (int frame = 0; frame < 3; ++frame) {
     clock->advance(seconds(2));
     start_sync(*context, client().credentials);
@@ -117,6 +119,21 @@ TEST_F(SyncPage, ASuccessfulSyncIsNotRepeatedUnasked) {
     take_sync_result(*context);
   }
   EXPECT_EQ(syncs().size(), 1u);
+}
+
+// A change saved while a sync runs may have missed it: one more sync follows.
+TEST_F(SyncPage, AChangeAskedForWhileASyncRunsGetsOneMoreSync) {
+  sync_once();
+  month_sync_request(*context);  // the sync has started; its result is not taken yet
+  take_sync_result(*context);
+  EXPECT_TRUE(context->sync_requested->get());
+  ASSERT_TRUE(month_loading_next_deadline(*context));
+  clock->advance(seconds(2));
+  start_sync(*context, client().credentials);
+  wait_idle(*context->sync_slot);
+  take_sync_result(*context);
+  EXPECT_EQ(syncs().size(), 2u);
+  EXPECT_FALSE(context->sync_requested->get());
 }
 
 TEST_F(SyncPage, ThrottlesHoldASyncBack) {

@@ -1,0 +1,240 @@
+#include "testing/fake_calendar/fake_series_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/fake_calendar/fake_calendar_series.h"
+#include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_services/tests/curl_post.h"
+
+namespace tavik::testing {
+namespace {
+
+TEST(FakeSeriesExpansion, RulesGiveTheirOccurrences) {
+  struct Case {
+    const char* rule;
+    const char* first;
+    std::size_t count;  // occurrences in all
+    std::vector<std::string> starts;  // the first ones
+  };
+  const Case cases[] = {
+      {"FREQ=WEEKLY;INTERVAL=1", "2027-01-04T09:00:00", 105,
+       {"2027-01-04T09:00:00", "2027-01-11T09:00:00", "2027-01-18T09:00:00", "2027-01-25T09:00:00"}},
+      {"FREQ=WEEKLY;BYDAY=MO;COUNT=20", "2027-01-04T09:00:00", 20, {"2027-01-04T09:00:00", "2027-01-11T09:00:00"}},
+      // Days before the start in its first week are not occurrences.
+      {"FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4", "2027-01-06T08:30:00", 4,
+       {"2027-01-06T08:30:00", "2027-01-11T08:30:00", "2027-01-13T08:30:00", "2027-01-18T08:30:00"}},
+      {"FREQ=WEEKLY;INTERVAL=2;COUNT=3", "2027-01-04T09:00:00", 3,
+       {"2027-01-04T09:00:00", "2027-01-18T09:00:00", "2027-02-01T09:00:00"}},
+      // Months without the day have no occurrence.
+      {"FREQ=MONTHLY;BYMONTHDAY=31;COUNT=3", "2027-01-31T18:00:00", 3,
+       {"2027-01-31T18:00:00", "2027-03-31T18:00:00", "2027-05-31T18:00:00"}},
+      {"FREQ=YEARLY;COUNT=2", "2028-02-29T00:00:00", 2, {"2028-02-29T00:00:00", "2032-02-29T00:00:00"}},
+      // UNTIL is an instant: 09:00 in London in January is 09:00 UTC.
+      {"FREQ=DAILY;UNTIL=20270103T090000Z", "2027-01-01T09:00:00", 3, {"2027-01-01T09:00:00"}},
+      {"FREQ=DAILY;UNTIL=20270103T085959Z", "2027-01-01T09:00:00", 2, {"2027-01-01T09:00:00"}},
+      {"RRULE:FREQ=DAILY;INTERVAL=2;COUNT=3", "2027-01-01T07:00:00", 3,
+       {"2027-01-01T07:00:00", "2027-01-03T07:00:00", "2027-01-05T07:00:00"}},
+      {"FREQ=HOURLY;COUNT=3", "2027-01-01T07:00:00", 0, {}},
+      {"FREQ=DAILY", "not a time", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " from " + c.first);
+    const auto starts = occurrence_starts(c.rule, c.first, "Europe/London");
+    EXPECT_EQ(starts.size(), c.count);
+    for (std::size_t i = 0; i < c.starts.size() && i < starts.size(); ++i) EXPECT_EQ(starts[i], c.starts[i]) << i;
+  }
+}
+
+TEST(FakeSeriesExpansion, AnOccurrenceKeepsItsWallClockTimeAcrossAClockChange) {
+  FakeEventRows events;
+  FakeTexts master(36);
+  master[0] = "s";
+  master[5] = "recurrence_master";
+  master[9] = std::to_string(*local_to_instant("2027-03-22T09:00:00", "Europe/London"));
+  master[10] = std::to_string(*local_to_instant("2027-03-22T10:00:00", "Europe/London"));
+  master[11] = "0";
+  master[14] = "Europe/London";
+  master[15] = "2027-03-22T09:00:00";
+  master[16] = "2027-03-22T10:00:00";
+  master[17] = "FREQ=WEEKLY;COUNT=2";
+  events["s"] = master;
+  project_series(events, "s");
+  ASSERT_EQ(events.size(), 2u);
+  const FakeTexts& clone = events.at("s_20270329T090000");
+  EXPECT_EQ(clone[5], "recurrence_clone");
+  EXPECT_EQ(clone[19], "s");
+  EXPECT_EQ(clone[21], "2027-03-29T09:00:00");
+  EXPECT_EQ(clone[16], "2027-03-29T10:00:00");
+  EXPECT_TRUE(clone[17].empty());
+  // Summer time: 09:00 in London is 08:00 UTC.
+  EXPECT_EQ(clone[9], "1806307200000");
+  EXPECT_EQ(std::stoll(clone[10]) - std::stoll(clone[9]), 3600000);
+  // A timed occurrence is placed by its instants, not by dates.
+  EXPECT_TRUE(clone[30].empty() && clone[31].empty());
+}
+
+// The service as the client meets it: a weekly series made by a create
+// answers every occurrence in a window, and each series write changes what
+// the next window holds.
+class FakeSeriesService : public ::testing::Test {
+ protected:
+  void SetUp() override { service.sign_in("u1", "tok"); }
+
+  FakeEnvelope call(const std::string& op, FakeTexts p3) {
+    FakeEnvelope e;
+    e.req = op;
+    e.p1 = "u1";
+    e.p2 = "tok";
+    e.p3 = std::move(p3);
+    const auto posted = tavik::testing::post(service.base_url() + "/api/horlane/" + op, e.to_json(), 10000);
+    auto reply = FakeEnvelope::from_json(posted.body);
+    EXPECT_TRUE(reply) << posted.body;
+    return reply.value_or(FakeEnvelope{});
+  }
+
+  // Starts (local texts) and titles of the January 2027 window's shown
+  // occurrences, in time order.
+  std::vector<std::pair<std::string, std::string>> january() {
+    FakeEnvelope windows;
+    windows.req = "HAPI_LoadHorlaneEventWindows";
+    windows.p1 = "u1";
+    windows.p2 = "tok";
+    windows.p3 = {"u1", "500", "12"};
+    const std::string from = std::to_string(*local_to_instant("2027-01-01T00:00:00", "UTC"));
+    const std::string to = std::to_string(*local_to_instant("2027-02-01T00:00:00", "UTC"));
+    windows.p4 = {{"cal", from, to, ""}};
+    const auto posted = tavik::testing::post(service.base_url() + "/api/horlane/HAPI_LoadHorlaneEventWindows", windows.to_json(), 10000);
+    const auto reply = FakeEnvelope::from_json(posted.body);
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!reply || reply->p6.empty() || reply->p6[0].p5.empty()) return out;
+    std::map<std::string, FakeTexts> templates;
+    for (const auto& t : reply->p6[0].p5[0]) templates[t.at(0)] = t;
+    for (const auto& instance : reply->p6[0].p4) {
+      const FakeTexts& t = templates.at(instance.at(1));
+      if (t.at(6) == "cancelled") continue;
+      out.emplace_back(instance.at(0), t.at(8));
+    }
+    const auto events = service.events();
+    for (auto& [id, title] : out) id = events.at(id)[15];  // the occurrence's local start
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::string create_weekly() {
+    FakeTexts p3(24);
+    p3[0] = "cal";
+    p3[1] = "Swim";
+    p3[4] = std::to_string(*local_to_instant("2027-01-04T09:00:00", "Europe/London"));
+    p3[5] = std::to_string(*local_to_instant("2027-01-04T10:00:00", "Europe/London"));
+    p3[6] = "0";
+    p3[8] = "opaque";
+    p3[9] = "FREQ=WEEKLY;INTERVAL=1";
+    p3[14] = "create-1";
+    p3[15] = "recurrence_master";
+    p3[16] = "2027-01-04T09:00:00";
+    p3[17] = "2027-01-04T10:00:00";
+    p3[20] = "Europe/London";
+    return call("HAPI_CreateEvent", p3).p3.at(0);
+  }
+
+  FakeCalendarService service;
+  FakeCalendarSeries series{service};
+};
+
+TEST_F(FakeSeriesService, ACreatedWeeklySeriesShowsEveryOccurrenceAndAnswersItsRecurrenceSet) {
+  const std::string id = create_weekly();
+  using Shown = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(january(), (Shown{{"2027-01-04T09:00:00", "Swim"},
+                              {"2027-01-11T09:00:00", "Swim"},
+                              {"2027-01-18T09:00:00", "Swim"},
+                              {"2027-01-25T09:00:00", "Swim"}}));
+  const FakeEnvelope set = call("HAPI_GetEventRecurrenceSet", {id});
+  ASSERT_EQ(set.p1, "Success");
+  ASSERT_EQ(set.p3.size(), 11u);
+  EXPECT_EQ(set.p3[0], id);
+  EXPECT_EQ(set.p3[2], "Europe/London");
+  EXPECT_EQ(set.p3[3], "2027-01-04T09:00:00");
+  EXPECT_EQ(call("HAPI_GetEventRecurrenceSet", {"no-such-series"}).p2, "404001");
+
+  // The edit context of an occurrence names its slot and the series' details.
+  const FakeEnvelope context = call("HAPI_GetEventEditContext", {id, "2027-01-18T09:00:00", "occurrence"});
+  ASSERT_EQ(context.p4.size(), 1u);
+  EXPECT_EQ(context.p4[0].at(21), "2027-01-18T09:00:00");
+  ASSERT_EQ(context.p5.size(), 1u);
+  EXPECT_EQ(context.p5[0].at(0).at(0), id);
+}
+
+TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChangeTheNextWindow) {
+  const std::string id = create_weekly();
+  auto version = [&] { return service.events().at(id)[23]; };
+  using Shown = std::vector<std::pair<std::string, std::string>>;
+
+  // This occurrence: moved to 11:00 and retitled, at the instant its local
+  // time names.
+  FakeTexts exception(17);
+  exception[0] = "cal";
+  exception[1] = id;
+  exception[2] = "2027-01-11T09:00:00";
+  exception[3] = "0";
+  exception[4] = "exception-1";
+  exception[5] = "Swim later";
+  exception[12] = "2027-01-11T11:00:00";
+  exception[13] = "2027-01-11T12:00:00";
+  const FakeEnvelope edited = call("HAPI_CreateRecurrenceException", exception);
+  ASSERT_EQ(edited.p1, "Success");
+  EXPECT_EQ(edited.p3.at(9), std::to_string(*local_to_instant("2027-01-11T11:00:00", "Europe/London")));
+  EXPECT_EQ(january(), (Shown{{"2027-01-04T09:00:00", "Swim"},
+                              {"2027-01-11T11:00:00", "Swim later"},
+                              {"2027-01-18T09:00:00", "Swim"},
+                              {"2027-01-25T09:00:00", "Swim"}}));
+
+  // This and following from the 18th: a new series from there on.
+  FakeTexts split(20);
+  split[0] = "cal";
+  split[1] = id;
+  split[2] = "2027-01-18T09:00:00";
+  split[3] = version();
+  split[4] = "split-1";
+  split[5] = "Swim club";
+  split[8] = "0";
+  split[10] = "opaque";
+  split[11] = "FREQ=WEEKLY;INTERVAL=1";
+  split[14] = "2027-01-18T08:00:00";
+  split[15] = "2027-01-18T09:00:00";
+  split[16] = "Europe/London";
+  const FakeEnvelope cut = call("HAPI_SplitRecurringSeries", split);
+  ASSERT_EQ(cut.p1, "Success");
+  ASSERT_EQ(cut.p4.size(), 1u);
+  const std::string successor = cut.p4[0].at(0);
+  EXPECT_EQ(cut.p4[0].at(5), "recurrence_master");
+  EXPECT_EQ(call("HAPI_GetEventRecurrenceSet", {successor}).p3.at(3), "2027-01-18T08:00:00");
+  EXPECT_EQ(january(), (Shown{{"2027-01-04T09:00:00", "Swim"},
+                              {"2027-01-11T11:00:00", "Swim later"},
+                              {"2027-01-18T08:00:00", "Swim club"},
+                              {"2027-01-25T08:00:00", "Swim club"}}));
+
+  // This event, cancelled: the first occurrence (the master's own slot).
+  FakeTexts cancel(17);
+  cancel[0] = "cal";
+  cancel[1] = id;
+  cancel[2] = "2027-01-04T09:00:00";
+  cancel[3] = "1";
+  cancel[4] = "exception-2";
+  ASSERT_EQ(call("HAPI_CreateRecurrenceException", cancel).p1, "Success");
+  EXPECT_EQ(january(), (Shown{{"2027-01-11T11:00:00", "Swim later"},
+                              {"2027-01-18T08:00:00", "Swim club"},
+                              {"2027-01-25T08:00:00", "Swim club"}}));
+
+  // This and following deleted from the 25th, then all of the first series.
+  ASSERT_EQ(call("HAPI_DeleteRecurringFollowing",
+                 {"cal", successor, "2027-01-25T08:00:00", service.events().at(successor)[23], "following-1"})
+                .p1,
+            "Success");
+  EXPECT_EQ(january().size(), 2u);
+  ASSERT_EQ(call("HAPI_DeleteEvent", {id, "cal", "delete-1"}).p1, "Success");
+  EXPECT_EQ(january(), (Shown{{"2027-01-18T08:00:00", "Swim club"}}));
+  for (const auto& [event_id, row] : service.events()) EXPECT_NE(row[19], id) << event_id;
+}
+
+}  // namespace
+}  // namespace tavik::testing
