@@ -56,21 +56,45 @@ struct FakeCalendarAccess::State {
            });
   }
 
-  // The grantee's shared list follows its grant; called without the lock.
+  // A calendar of the service's that the list has not met yet joins it with
+  // its owner; called without the lock.
+  void learn(const std::string& calendar_id) {
+    {
+      std::lock_guard lock(mutex);
+      auto known = calendars.find(calendar_id);
+      if (known != calendars.end() && !known->second.owner.empty()) return;
+    }
+    auto owner = service->calendar_owner(calendar_id);
+    if (!owner) return;
+    std::lock_guard lock(mutex);
+    auto& calendar = calendars[calendar_id];
+    if (!calendar.owner.empty()) return;
+    calendar.owner = owner->first;
+    calendar.row = std::move(owner->second);
+  }
+
+  // The grantee's shared list and sync follow its grant; called without the lock.
   void reflect(const std::string& calendar_id, const FakeTexts& calendar_row, const FakeAccessNotice& notice) {
     FakeRows rows = service->shared_calendars(notice.user);
     std::erase_if(rows, [&](const FakeTexts& r) { return at(r, 0) == calendar_id; });
-    if (notice.event == "HAPI_CalendarAccessGranted") {
+    const bool granted = notice.event == "HAPI_CalendarAccessGranted";
+    if (granted) {
       FakeTexts row = calendar_row;
-      if (row.size() < 16) row.resize(16);
+      if (row.size() <= calendar_column::owner_name) row.resize(calendar_column::owner_name + 1);
+      // The grantee's row: their permission, marked shared, never their primary.
       row[calendar_column::role] = notice.permission;
+      row[calendar_column::primary] = "0";
+      row[calendar_column::sharing_label] = "shared";
+      row[calendar_column::sharing_flag] = "1";
       rows.push_back(std::move(row));
     }
     service->set_shared_calendars(notice.user, std::move(rows));
+    service->sync_log().record(calendar_id, "calendar", granted ? "calendar_upsert" : "calendar_delete", notice.user);
   }
 
   HttpReply list(const FakeEnvelope& request) {
     const std::string op = "HAPI_ListCalendarAccess";
+    learn(at(request.p3, 0));
     std::lock_guard lock(mutex);
     auto found = calendars.find(at(request.p3, 0));
     if (found == calendars.end() || !may_read(found->second, request.p1)) {
@@ -98,6 +122,7 @@ struct FakeCalendarAccess::State {
     FakeTexts calendar_row;
     HttpReply reply;
     std::function<void(const FakeAccessNotice&)> notify;
+    learn(calendar_id);
     {
       std::lock_guard lock(mutex);
       const std::string change_id = at(request.p3, 1);
@@ -178,6 +203,19 @@ std::vector<FakeAccessGrant> FakeCalendarAccess::grants(const std::string& calen
   std::lock_guard lock(m_state->mutex);
   auto found = m_state->calendars.find(calendar_id);
   return found == m_state->calendars.end() ? std::vector<FakeAccessGrant>{} : found->second.grants;
+}
+
+std::vector<std::string> FakeCalendarAccess::readers(const std::string& calendar_id) const {
+  m_state->learn(calendar_id);
+  std::lock_guard lock(m_state->mutex);
+  std::vector<std::string> out;
+  auto found = m_state->calendars.find(calendar_id);
+  if (found == m_state->calendars.end()) return out;
+  if (!found->second.owner.empty()) out.push_back(found->second.owner);
+  for (const auto& g : found->second.grants) {
+    if (g.kind == "user" && std::find(out.begin(), out.end(), g.subject) == out.end()) out.push_back(g.subject);
+  }
+  return out;
 }
 
 void FakeCalendarAccess::set_profiles(std::function<FakeTexts(const std::string&)> lookup) {

@@ -4,8 +4,10 @@
 // subject, source). `HAPI_ListCalendarAccess` pages the grants with their
 // subjects' profiles; `HAPI_BatchApplyCalendarAccess` applies revokes and
 // grants in order, only for the owner or an admin, once per change id (a
-// repeat gets the first reply). Each grant or revoke of a person updates
-// that person's shared calendars and is handed to the notice hook.
+// repeat gets the first reply). A calendar the access list was not told of
+// is looked up among the service's own calendars, so any calendar can be
+// shared by its owner. Each grant or revoke of a person updates that
+// person's shared calendars and their sync, and is handed to the notice hook.
 // Installed as scripts, so queued replies still win for faults.
 #include <cstddef>
 #include <functional>
@@ -37,6 +39,8 @@ class FakeCalendarAccess {
   /// Adds a grant without any notice (seeding).
   void add_grant(const std::string& calendar_id, FakeAccessGrant grant);
   std::vector<FakeAccessGrant> grants(const std::string& calendar_id) const;
+  /// Everyone who sees the calendar: its owner, then each person granted it.
+  std::vector<std::string> readers(const std::string& calendar_id) const;
   /// The fourteen profile texts of a subject (default: its id, then blanks).
   void set_profiles(std::function<FakeTexts(const std::string& subject)> lookup);
   /// Called (outside the lock) for each grant or revoke of a person.

@@ -33,6 +33,15 @@ const std::map<std::string, std::size_t>& request_id_positions() {
   return positions;
 }
 
+// Position of the client's own id in p3 of the mutations that carry one;
+// past the end for the others.
+std::size_t origin_client_position(const std::string& op) {
+  if (op == "HAPI_CreateEvent") return 21;
+  if (op == "HAPI_PatchEvent") return 19;
+  if (op == "HAPI_DeleteEvent") return 3;
+  return std::size_t(-1);
+}
+
 const char* const kKnownOperations[] = {
     "HAPI_ListCalendars",          "HAPI_ListSharedCalendars",      "HAPI_GetWorkingTimeZone",
     "HAPI_SetWorkingTimeZone",     "HAPI_RegisterHorlaneSyncClient", "HAPI_AckHorlaneSyncClient",
@@ -89,6 +98,8 @@ struct FakeCalendarService::State {
   std::set<std::string> drop_next;
   std::vector<std::pair<std::string, FakeEnvelope>> log;
   FakeSyncLog sync_log;
+  std::function<void(const FakeCalendarChange&)> change_hook;
+  std::vector<FakeCalendarChange> outbox;  // applied under the lock, announced after it
 
   HttpReply handle(const std::string& op, const HttpRequestRecord& record);
   HttpReply model(const std::string& op, const FakeEnvelope& request);
@@ -108,6 +119,7 @@ struct FakeCalendarService::State {
   HttpReply project(const FakeEnvelope& request);
   HttpReply free_busy(const FakeEnvelope& request);
   HttpReply density(const FakeEnvelope& request);
+  HttpReply sync(const FakeEnvelope& request);
 };
 
 namespace {
@@ -133,6 +145,13 @@ std::int64_t read_instant(const std::string& text) {
   } catch (...) {
     return 0;
   }
+}
+
+// A window token without the sync position it starts with.
+std::string window_part(const std::string& token) {
+  if (token.rfind("v4:", 0) != 0) return token;
+  const auto colon = token.find(':', 3);
+  return colon == std::string::npos ? std::string() : token.substr(colon + 1);
 }
 
 // The compact form the service sends events in: a template row of what all
@@ -168,11 +187,14 @@ void put_unified(FakeEnvelope& out, const std::vector<FakeTexts>& events, std::s
 
 }  // namespace
 
+// A window's token is also a sync position: it starts with the change log's
+// head when the window was answered ("v4:n:"), so that a sync from it reports
+// only later changes; the rest names the window and its calendar's revision.
 std::string FakeCalendarService::State::token_for(const std::string& calendar_id, std::int64_t start,
                                                   std::int64_t end) const {
   auto found = calendar_revisions.find(calendar_id);
   const std::uint64_t revision = found == calendar_revisions.end() ? 0 : found->second;
-  return "s:" + calendar_id + ":" + std::to_string(start) + ":" + std::to_string(end) + ":" +
+  return sync_log.head_token() + ":" + calendar_id + ":" + std::to_string(start) + ":" + std::to_string(end) + ":" +
          std::to_string(revision);
 }
 
@@ -207,8 +229,9 @@ HttpReply FakeCalendarService::State::load_windows(const FakeEnvelope& request) 
     const std::int64_t start = read_instant(at(r, 1));
     const std::int64_t end = read_instant(at(r, 2));
     const std::string token = token_for(calendar, start, end);
-    if (!at(r, 3).empty() && at(r, 3) == token) {
-      reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", "reuse", "", token, "", "1"});
+    // Unchanged since the client's copy: it keeps its token, position and all.
+    if (!at(r, 3).empty() && window_part(at(r, 3)) == window_part(token)) {
+      reply.p4.push_back({std::to_string(i), calendar, at(r, 1), at(r, 2), "", "reuse", "", at(r, 3), "", "1"});
       continue;
     }
     // A token names one calendar's window; sent for another it is refused.
@@ -346,6 +369,28 @@ HttpReply FakeCalendarService::State::density(const FakeEnvelope& request) {
   return envelope_reply(reply);
 }
 
+// A user's sync covers the calendars they see, their own and those shared
+// with them, and answers both kinds of rows: the client keeps only the
+// calendars a sync lists. Changes of another account's calendars are not
+// theirs to see (a calendar no account lists is everyone's).
+HttpReply FakeCalendarService::State::sync(const FakeEnvelope& request) {
+  const std::string& user = request.p1;
+  FakeRows rows = calendars[user];
+  const FakeRows& shared_rows = shared[user];
+  rows.insert(rows.end(), shared_rows.begin(), shared_rows.end());
+  std::set<std::string> seen, listed;
+  for (const auto& row : rows) seen.insert(at(row, calendar_column::id));
+  for (const auto* lists : {&calendars, &shared}) {
+    for (const auto& [owner, owned] : *lists) {
+      for (const auto& row : owned) listed.insert(at(row, calendar_column::id));
+    }
+  }
+  return envelope_reply(sync_log.answer(request, rows, [&](const FakeSyncChange& change) {
+    if (!change.user.empty()) return change.user == user;
+    return change.calendar_id.empty() || seen.count(change.calendar_id) > 0 || listed.count(change.calendar_id) == 0;
+  }));
+}
+
 HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   std::set<std::string> calendars;
   for (const auto& row : request.p4) calendars.insert(at(row, 1));
@@ -415,11 +460,18 @@ HttpReply FakeCalendarService::State::handle(const std::string& op,
   }
   // Scripts run outside the lock so that they may inspect the service.
   if (script) return (*script)(*request);
-  std::lock_guard lock(mutex);
+  std::unique_lock lock(mutex);
   if (!sessions.count({request->p1, request->p2})) {
     return envelope_reply(FakeEnvelope::failure(op, "200003"), 401);
   }
-  return model(op, *request);
+  HttpReply reply = model(op, *request);
+  std::vector<FakeCalendarChange> changes = std::exchange(outbox, {});
+  auto hook = change_hook;
+  lock.unlock();
+  if (hook) {
+    for (const auto& change : changes) hook(change);
+  }
+  return reply;
 }
 
 HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnvelope& request) {
@@ -448,7 +500,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
   }
   if (op == "HAPI_SetWorkingTimeZone") {
     zones[user] = request.p3;
-    sync_log.record("", "working_timezone", "working_timezone_update");
+    sync_log.record("", "working_timezone", "working_timezone_update", user);
     return envelope_reply(FakeEnvelope::success(op, request.p3));
   }
   if (op == "HAPI_RegisterHorlaneSyncClient") {
@@ -464,7 +516,7 @@ HttpReply FakeCalendarService::State::model(const std::string& op, const FakeEnv
   if (op == "HAPI_ProjectEventsUnified") return project(request);
   if (op == "HAPI_FreeBusyQuery") return free_busy(request);
   if (op == "HAPI_LoadHorlaneDensityWindows") return density(request);
-  if (op == "HAPI_SyncHorlane") return envelope_reply(sync_log.answer(request, calendars[user]));
+  if (op == "HAPI_SyncHorlane") return sync(request);
   if (request_id_positions().count(op)) return mutate(op, request);
   return envelope_reply(FakeEnvelope::failure(op, "unscripted"), 500);
 }
@@ -541,11 +593,11 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     }
   }
   ++applied;
-  if (op == "HAPI_DeleteEvent") {
-    touch(reply.p3[2]);
-  } else {
-    touch(at(f, op == "HAPI_PatchEvent" ? 1 : 0));
-  }
+  const std::string calendar_id = op == "HAPI_DeleteEvent" ? reply.p3[2] : at(f, op == "HAPI_PatchEvent" ? 1 : 0);
+  touch(calendar_id);
+  outbox.push_back({op, request.p1, calendar_id,
+                    op == "HAPI_DeleteEvent" ? reply.p3[0] : at(reply.p3, event_column::id),
+                    at(f, origin_client_position(op)), sync_log.head_token()});
   HttpReply http = envelope_reply(reply);
   if (!request_id.empty()) by_request_id[key] = http;
   return http;
@@ -617,10 +669,26 @@ void FakeCalendarService::set_shared_calendars(const std::string& user_id, FakeR
   m_state->shared[user_id] = std::move(rows);
 }
 
+std::optional<std::pair<std::string, FakeTexts>> FakeCalendarService::calendar_owner(
+    const std::string& calendar_id) const {
+  std::lock_guard lock(m_state->mutex);
+  for (const auto& [user, rows] : m_state->calendars) {
+    for (const auto& row : rows) {
+      if (at(row, calendar_column::id) == calendar_id) return std::pair{user, row};
+    }
+  }
+  return std::nullopt;
+}
+
+void FakeCalendarService::on_change(std::function<void(const FakeCalendarChange&)> hook) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->change_hook = std::move(hook);
+}
+
 void FakeCalendarService::set_working_zone(const std::string& user_id, FakeTexts zone) {
   std::lock_guard lock(m_state->mutex);
   m_state->zones[user_id] = std::move(zone);
-  m_state->sync_log.record("", "working_timezone", "working_timezone_update");
+  m_state->sync_log.record("", "working_timezone", "working_timezone_update", user_id);
 }
 
 FakeTexts FakeCalendarService::working_zone(const std::string& user_id) const {

@@ -18,7 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fake_calendar/fake_calendar_sync.h"
@@ -26,6 +28,19 @@
 #include "testing/fake_services/fake_server.h"
 
 namespace tavik::testing {
+
+/// One applied event mutation, as the service announces it to everyone
+/// who sees the calendar.
+struct FakeCalendarChange {
+  std::string operation;  // "HAPI_CreateEvent", "HAPI_PatchEvent", ...
+  std::string actor;      // the user who made it
+  std::string calendar_id;
+  std::string event_id;
+  /// The client that made it, as its request named itself (may be empty).
+  std::string origin_client;
+  /// The sync position just after the change.
+  std::string sync_token;
+};
 
 class FakeCalendarService {
  public:
@@ -61,6 +76,11 @@ class FakeCalendarService {
   /// The calendars shared with the user, in listing order.
   FakeRows shared_calendars(const std::string& user_id) const;
   void set_shared_calendars(const std::string& user_id, FakeRows rows);
+  /// The user who owns the calendar and its row as they list it, or nothing.
+  std::optional<std::pair<std::string, FakeTexts>> calendar_owner(const std::string& calendar_id) const;
+  /// Called, outside the service's lock, after each applied event mutation
+  /// (a repeated request id is not applied again).
+  void on_change(std::function<void(const FakeCalendarChange&)> hook);
   void set_working_zone(const std::string& user_id, FakeTexts zone);
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.

@@ -6,10 +6,11 @@ namespace tavik::testing {
 
 namespace {
 
+// "v4:n", or a window token "v4:n:..." that starts at position n.
 std::uint64_t read_position(const std::string& token) {
   if (token.rfind("v4:", 0) != 0) return 0;
   try {
-    return std::stoull(token.substr(3));
+    return std::stoull(token.substr(3, token.find(':', 3) - 3));
   } catch (...) {
     return 0;
   }
@@ -19,10 +20,10 @@ std::string token_at(std::uint64_t position) { return "v4:" + std::to_string(pos
 
 }  // namespace
 
-void FakeSyncLog::record(std::string calendar_id, std::string entity, std::string change) {
+void FakeSyncLog::record(std::string calendar_id, std::string entity, std::string change, std::string user) {
   std::lock_guard lock(m_mutex);
   const std::uint64_t position = m_changes.size() + 1;
-  m_changes.push_back({position, std::move(calendar_id), std::move(entity), std::move(change)});
+  m_changes.push_back({position, std::move(calendar_id), std::move(entity), std::move(change), std::move(user)});
 }
 
 void FakeSyncLog::queue_status(std::string word) {
@@ -46,6 +47,11 @@ std::string FakeSyncLog::head_token() const {
 }
 
 FakeEnvelope FakeSyncLog::answer(const FakeEnvelope& request, const FakeRows& calendar_rows) {
+  return answer(request, calendar_rows, [](const FakeSyncChange&) { return true; });
+}
+
+FakeEnvelope FakeSyncLog::answer(const FakeEnvelope& request, const FakeRows& calendar_rows,
+                                 const std::function<bool(const FakeSyncChange&)>& visible) {
   std::lock_guard lock(m_mutex);
   const std::string sent = request.p3.empty() ? std::string() : request.p3[0];
   std::size_t page_size = 300;
@@ -63,11 +69,12 @@ FakeEnvelope FakeSyncLog::answer(const FakeEnvelope& request, const FakeRows& ca
     return FakeEnvelope::success("HAPI_SyncHorlane", {status, sent, "", "", "1"});
   }
   const std::uint64_t from = std::min<std::uint64_t>(read_position(sent), m_changes.size());
-  const std::uint64_t to = std::min<std::uint64_t>(from + page_size, m_changes.size());
+  std::uint64_t to = from;
   FakeRows rows;
   bool calendar_changed = false;
-  for (std::uint64_t i = from; i < to; ++i) {
-    const FakeSyncChange& c = m_changes[i];
+  for (; to < m_changes.size() && rows.size() < page_size; ++to) {
+    const FakeSyncChange& c = m_changes[to];
+    if (!visible(c)) continue;
     rows.push_back({std::to_string(c.position), "", c.calendar_id, c.entity, c.change});
     calendar_changed = calendar_changed || c.entity == "calendar";
   }

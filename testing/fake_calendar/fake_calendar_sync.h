@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,11 +22,14 @@ struct FakeSyncChange {
   std::string calendar_id;
   std::string entity;  // "event", "calendar", "working_timezone"
   std::string change;  // "event_upsert", "calendar_upsert", "calendar_delete", ...
+  /// The one account the change concerns (a working zone, a grant or revoke
+  /// of a shared calendar); empty: whoever sees the calendar.
+  std::string user;
 };
 
 class FakeSyncLog {
  public:
-  void record(std::string calendar_id, std::string entity, std::string change);
+  void record(std::string calendar_id, std::string entity, std::string change, std::string user = {});
   /// Status words of the next answers, first in first out ("ok" otherwise).
   void queue_status(std::string word);
   /// The next answer repeats the token it was sent, with has-more set.
@@ -38,6 +42,10 @@ class FakeSyncLog {
   /// p4 change rows [position, "", calendar, entity, change], and, when the
   /// page holds a calendar change, p5 [[], `calendar_rows`].
   FakeEnvelope answer(const FakeEnvelope& request, const FakeRows& calendar_rows);
+  /// The same, for one account: changes it may not see are passed over (the
+  /// token still moves past them) and count nothing towards the page.
+  FakeEnvelope answer(const FakeEnvelope& request, const FakeRows& calendar_rows,
+                      const std::function<bool(const FakeSyncChange&)>& visible);
 
  private:
   mutable std::mutex m_mutex;

@@ -16,6 +16,7 @@
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/calendar_change_pushes.h"
 #include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
 
@@ -196,11 +197,13 @@ void install_profile_media(LocalServices& services, const LocalServicesOptions&)
   services.posts = std::make_unique<FakePosts>(services.calendar->server());
 }
 
-// Calendar access: subjects' profiles from the relationships' people.
+// Calendar access: subjects' profiles from the relationships' people. Grants
+// and event changes reach the people who see the calendar as pushed events.
 void install_calendar_access(LocalServices& services, const LocalServicesOptions&) {
   services.calendar_access = std::make_unique<FakeCalendarAccess>(*services.calendar);
   use_relationship_profiles(*services.calendar_access, *services.relationships, services.calendar->base_url());
   push_access_changes(*services.calendar_access, *services.notifications);
+  push_calendar_changes(*services.calendar, *services.calendar_access, *services.notifications);
 }
 
 // Google's state is the demo account alone; it is rebuilt on every start.
@@ -219,6 +222,8 @@ void install_calendar_imports(LocalServices& services, const LocalServicesOption
 }  // namespace
 
 LocalServices::~LocalServices() {
+  // No change is announced through services already gone.
+  if (calendar) calendar->on_change({});
   // Servers stop before the recorder that wraps their requests.
   wellbeing_detail.reset();
   profile_edits.reset();

@@ -17,6 +17,7 @@
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "core/horlane/client_state.h"
+#include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
 #include "vantrel_overlay/window/window_overlays.h"
@@ -97,6 +98,14 @@ void Host::follow_analytics_account() {
 
 void Host::apply_realtime_inbox(FrameScope&) {
   apply_pushed_events(m_realtime);
+  // A calendar changed elsewhere: the month page syncs and reloads what the
+  // sync reports, and the year page's density may load again at once.
+  if (std::exchange(m_realtime.calendar_sync_requests, 0) > 0) {
+    pages::calendar_month::month_sync_request(m_calendar_pages.month());
+    m_year_density->deadline.set(std::nullopt);
+    m_changed = true;
+    wake();
+  }
   // Every pushed wellbeing change, this client's own included, asks for a sync.
   if (std::exchange(m_realtime.wellbeing_dirty, false)) core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);
   if (!m_realtime.contact_event_types.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/horlane/client.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
@@ -94,8 +95,10 @@ void queue_due_reminder(RealtimeHostCells& cells, const kc::RealtimeEvent& event
   state.queue->alerts.push_back(ReminderAlert{user, *key, std::move(*reminder)});
 }
 
+// The one process-wide counter the calendar client also raises after its
+// own mutations; the reminders page and the page dispatcher watch it.
 void count_calendar_change() {
-  calendar_change_counter().fetch_add(1);
+  core::horlane::raise_calendar_change_counter();
   ks::wake_ui();
 }
 
@@ -151,11 +154,6 @@ ContactRefreshKind contact_refresh_kind(const std::string& event_type) {
   }
   if (lower == "identity.relationship.contact_accepted") return ContactRefreshKind::Accepted;
   return ContactRefreshKind::Everything;
-}
-
-std::atomic<std::uint64_t>& calendar_change_counter() {
-  static std::atomic<std::uint64_t> counter{0};
-  return counter;
 }
 
 bool is_calendar_change_event(const std::string& api_code) {

@@ -52,7 +52,8 @@ struct RealtimeHostCells {
   /// mark; both shared with the page.
   std::shared_ptr<std::atomic<bool>> notifications_refresh = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> counts_stale = std::make_shared<std::atomic<bool>>(false);
-  /// Raised once per batch that asks the calendar pages to sync.
+  /// Raised once per batch that asks the calendar pages to sync; the host
+  /// takes it and asks the month page for a sync.
   std::uint64_t calendar_sync_requests = 0;
   bool wellbeing_dirty = false;
   std::optional<ContactRefreshKind> pending_contact_refresh;
@@ -62,10 +63,6 @@ struct RealtimeHostCells {
   std::vector<core::kd_sockets::RObj> profile_media_answers;
   std::uint64_t profile_header_syncs = 0;
 };
-
-/// Process-wide count of calendar changes made elsewhere; pages that show
-/// calendar data reload when it moves.
-std::atomic<std::uint64_t>& calendar_change_counter();
 
 bool is_calendar_change_event(const std::string& api_code);
 bool is_profile_media_op(const std::string& name);

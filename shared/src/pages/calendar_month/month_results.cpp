@@ -161,6 +161,9 @@ bool take_sync_result(CalendarContext& context) {
     for (const auto& row : outcome.calendar_rows) rows.push_back(core::horlane::normalize_calendar_row(row));
     store.set_calendar_rows(std::move(rows));
   }
+  // The reload that follows fetches these again: a window loaded a minute
+  // ago would otherwise keep the page on the old events for ten minutes.
+  for (const auto& id : outcome.changed_calendar_ids) store.mark_calendar_stale(id);
   if (!outcome.resync_required) month_sync_cursor_store(context, outcome.next_token);
   if (refresh) refresh_external_calendars_locked(context);
   return refresh || outcome.working_zone.has_value();

@@ -19,6 +19,9 @@ struct SyncOutcome {
   std::vector<TextRow> calendar_rows;
   /// Sorted, unique.
   std::vector<std::string> removed_calendar_ids;
+  /// Calendars whose events changed (sorted, unique): the windows held of
+  /// them are out of date, however recently they were loaded.
+  std::vector<std::string> changed_calendar_ids;
   std::optional<std::pair<std::string, std::string>> working_zone;
   bool server_behind = false;
   bool resync_required = false;

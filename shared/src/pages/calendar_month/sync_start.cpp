@@ -65,6 +65,9 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   if (auto started = context.last_sync_start->get(); started && now - *started < seconds(1)) return;
   context.last_sync_start->set(now);
   SyncRequest request{session, token, sync_calendar_descriptors(context.store.calendar_rows())};
+  // The start answers the request: a wanted sync goes before a reload, so a
+  // request left standing would hold every reload of the page back.
+  context.sync_requested->set(false);
   context.sync_requested_at->set(std::nullopt);
   if (auto started = start_sync_task(context.sync_slot, "Syncing Horlane…", std::move(request)); !started) {
     handle_sync_failure(context, started.error().message);
@@ -78,6 +81,7 @@ client_task::TaskResult<SyncOutcome> sync_task(const SyncRequest& request) {
   std::string token = request.token;
   std::set<std::string> tokens_sent;
   std::set<std::string> removed;
+  std::set<std::string> event_calendars;
   bool calendars_changed = false;
   bool zone_changed = false;
   for (std::size_t page = 0;; ++page) {
@@ -118,6 +122,10 @@ client_task::TaskResult<SyncOutcome> sync_task(const SyncRequest& request) {
       if (entity == "calendar" && (change == "calendar_upsert" || change == "calendar_delete")) {
         calendars_changed = true;
       }
+      if (entity.find("event") != std::string::npos) {
+        const std::string id(db::trim_text(column(row, 2)));
+        if (!id.empty()) event_calendars.insert(id);
+      }
       out.reload_needed = true;
     }
     if (!has_more || out.resync_required) break;
@@ -126,6 +134,7 @@ client_task::TaskResult<SyncOutcome> sync_task(const SyncRequest& request) {
     }
   }
   out.removed_calendar_ids.assign(removed.begin(), removed.end());
+  out.changed_calendar_ids.assign(event_calendars.begin(), event_calendars.end());
   if (!out.resync_required && !calendars_changed) out.calendar_rows.clear();
   if (zone_changed && !out.server_behind) {
     auto zone = horlane::horlane_get_working_time_zone(client);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/horlane/client.h"
 #include "core/kdCore/signed_in_session.h"
 #include "host/realtime_events/realtime_batch.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -129,25 +130,25 @@ class RealtimeBatch : public tavik::testing::ClientServicesTest {
 
 TEST_F(RealtimeBatch, ACalendarChangeDeliveredTwiceAsksOneSync) {
   const Json change = {{"apiCode", "hapi_createevent"}, {"eventId", "z1"}, {"payload", {{"changes", {{{"changeUuid", "c1"}}}}}}};
-  const auto before = calendar_change_counter().load();
+  const auto before = core::horlane::calendar_change_counter();
   apply({change, change});
   apply({change});
   EXPECT_EQ(cells.calendar_sync_requests, 1u);
-  EXPECT_EQ(calendar_change_counter().load(), before + 1);
+  EXPECT_EQ(core::horlane::calendar_change_counter(), before + 1);
   EXPECT_TRUE(cells.counts_stale->load());
 }
 
 TEST_F(RealtimeBatch, AnOwnEchoOnlyRefreshesNotifications) {
-  const auto before = calendar_change_counter().load();
+  const auto before = core::horlane::calendar_change_counter();
   apply({{{"apiCode", "HAPI_PatchEvent"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
   EXPECT_EQ(cells.calendar_sync_requests, 0u);
-  EXPECT_EQ(calendar_change_counter().load(), before);
+  EXPECT_EQ(core::horlane::calendar_change_counter(), before);
   EXPECT_TRUE(cells.notifications_refresh->load());
   EXPECT_TRUE(cells.counts_stale->load());
   // Access revoked by this client still reloads the calendars, uncounted.
   apply({{{"apiCode", "HAPI_CalendarAccessRevoked"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
   EXPECT_EQ(cells.calendar_sync_requests, 1u);
-  EXPECT_EQ(calendar_change_counter().load(), before);
+  EXPECT_EQ(core::horlane::calendar_change_counter(), before);
 }
 
 TEST_F(RealtimeBatch, DueRemindersQueueOncePerRevisionForThisUser) {

@@ -54,6 +54,23 @@ TEST_F(SyncPage, WithoutATokenTheSyncStartsFromTheBeginningAndStoresWhereItGot) 
   EXPECT_TRUE(context->reload_requested->get());
 }
 
+// A change made elsewhere reaches the page: the sync answers the request,
+// so the reload it asks for is not held back by it, and the changed
+// calendar's window no longer counts as loaded, however recent it is.
+TEST_F(SyncPage, AnEventChangedElsewhereSendsItsCalendarsWindowBackToTheService) {
+  const db::Date first = year{2025} / March / 1, end = year{2025} / April / 1;
+  context->store.record_loaded_window("cal-a", "v4:0", context->now(), first, end);
+  context->store.record_loaded_window("cal-b", "v4:0", context->now(), first, end);
+  service.add_event({"e1", "cal-a"});
+  sync_once();
+  EXPECT_FALSE(context->sync_requested->get());
+  EXPECT_TRUE(take_sync_result(*context));
+  EXPECT_TRUE(context->reload_requested->get());
+  const std::vector<std::string> changed{"cal-a"}, unchanged{"cal-b"};
+  EXPECT_FALSE(context->store.windows_cover(changed, first, end));
+  EXPECT_TRUE(context->store.windows_cover(unchanged, first, end));
+}
+
 TEST_F(SyncPage, ASecondPageCarriesTheFirstPagesToken) {
   for (const char* next : {"", "T3"}) {
     context->sync_cursor->set("T1");

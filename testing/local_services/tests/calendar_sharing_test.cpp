@@ -1,0 +1,234 @@
+// Sharing between the two demo accounts through the local services: a
+// calendar the owner shares is listed, synced and served to the grantee, the
+// owner's own shared list survives its syncs, and event changes reach the
+// sockets of everyone who sees the calendar.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/fake_calendar/fake_row_columns.h"
+#include "testing/local_services/calendar_change_pushes.h"
+#include "testing/local_services/local_services.h"
+#include "testing/local_services/tests/envelope_post.h"
+#include "testing/local_services/tests/test_folder.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using Json = nlohmann::json;
+
+const char* const kFamily = "demo-family";
+const char* const kWork = "demo-work";
+const char* const kRobinsTeam = "demo-team";
+
+/// One account's realtime socket, opened with the key the service issues
+/// for the account, as a reconnecting window does.
+class RealtimeSocket {
+ public:
+  RealtimeSocket(const std::string& notifications_url, const std::string& user) : m_socket(m_io) {
+    const auto colon = notifications_url.rfind(':');
+    asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"),
+                               static_cast<unsigned short>(std::stoi(notifications_url.substr(colon + 1))));
+    m_socket.next_layer().connect(at);
+    // A generous bound so that a missing frame fails the test instead of hanging it.
+    timeval limit{20, 0};
+    ::setsockopt(m_socket.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    m_socket.handshake("127.0.0.1", "/ws");
+    const Json open = {{"req", "ZUNAPI_OpenWebSocket"}, {"p1", ""}, {"p2", ""},
+                       {"p3", {"session_key", "issued-key-" + user}}};
+    m_socket.write(asio::buffer(open.dump()));
+  }
+
+  /// The next frame's envelope, or nothing when none came.
+  std::optional<Json> next() {
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    m_socket.read(buffer, ec);
+    if (ec) return std::nullopt;
+    return Json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+  }
+
+  /// The next pushed event (the handshake's answer is passed over).
+  std::optional<Json> next_event() {
+    while (auto frame = next()) {
+      if (frame->value("req", "") == "ZUNAPI_Event") return Json::parse((*frame)["p3"][0].get<std::string>());
+    }
+    return std::nullopt;
+  }
+
+ private:
+  asio::io_context m_io;
+  beast::websocket::stream<asio::ip::tcp::socket> m_socket;
+};
+
+class CalendarSharingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LocalServicesOptions options;
+    options.database = (folder.path / "state.sqlite").string();
+    options.seed = true;
+    options.prepare = [](LocalServices& s) {
+      s.calendar->sign_in(s.demo->user_uuid, "dana-token");
+      s.calendar->sign_in(s.demo->sharer_uuid, "robin-token");
+    };
+    std::string error;
+    services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
+    dana = services->demo->user_uuid;
+    robin = services->demo->sharer_uuid;
+  }
+
+  EnvelopeReply call(const std::string& user, const std::string& op, FakeTexts p3, FakeRows p4 = {}) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = user;
+    request.p2 = user == dana ? "dana-token" : "robin-token";
+    request.p3 = std::move(p3);
+    request.p4 = std::move(p4);
+    return post_envelope(services->base_url() + "/api/horlane/" + op, request);
+  }
+
+  EnvelopeReply share(const std::string& calendar, const std::string& with, const std::string& change_id) {
+    return call(dana, "HAPI_BatchApplyCalendarAccess", {calendar, change_id}, {{"grant", "user", with, "", "reader"}});
+  }
+
+  EnvelopeReply create_event(const std::string& user, const std::string& calendar, const std::string& title,
+                             const std::string& request_id, const std::string& origin) {
+    FakeTexts p3(24);
+    p3[0] = calendar;
+    p3[1] = title;
+    p3[4] = "1767250800000";
+    p3[5] = "1767254400000";
+    p3[6] = "0";
+    p3[14] = request_id;
+    p3[21] = origin;
+    return call(user, "HAPI_CreateEvent", p3);
+  }
+
+  static std::set<std::string> ids(const FakeRows& rows) {
+    std::set<std::string> out;
+    for (const auto& r : rows) out.insert(r.at(calendar_column::id));
+    return out;
+  }
+
+  TestFolder folder{"calendar-sharing"};
+  std::unique_ptr<LocalServices> services;
+  std::string dana, robin;
+};
+
+TEST_F(CalendarSharingTest, AnOwnCalendarSharedWithTheOtherAccountIsListedSyncedAndServedToIt) {
+  const EnvelopeReply shared = share(kFamily, robin, "change-1");
+  ASSERT_EQ(shared.envelope.p1, "Success") << shared.envelope.to_json();
+
+  const EnvelopeReply listed = call(robin, "HAPI_ListSharedCalendars", {"0", "200"});
+  ASSERT_EQ(ids(listed.envelope.p4), (std::set<std::string>{kFamily}));
+  const FakeTexts& row = listed.envelope.p4.front();
+  EXPECT_EQ(row.at(calendar_column::role), "reader");
+  EXPECT_EQ(row.at(calendar_column::owner), dana);
+  EXPECT_EQ(row.at(calendar_column::primary), "0");
+  EXPECT_EQ(row.at(calendar_column::sharing_flag), "1");
+
+  // Robin's sync lists his own and the shared calendar, never Dana's others.
+  const EnvelopeReply synced = call(robin, "HAPI_SyncHorlane", {"v4:0", "300", "1"}, {{kRobinsTeam}});
+  ASSERT_EQ(synced.envelope.p5.size(), 2u) << synced.envelope.to_json();
+  EXPECT_EQ(ids(synced.envelope.p5[1]), (std::set<std::string>{kRobinsTeam, kFamily}));
+  for (const auto& change : synced.envelope.p4) {
+    EXPECT_TRUE(change.at(2).empty() || change.at(2) == kFamily || change.at(2) == kRobinsTeam) << change.at(2);
+  }
+
+  // The family's events come to Robin's window loads.
+  const auto& family_events = services->calendar->events();
+  const auto first = std::find_if(family_events.begin(), family_events.end(),
+                                  [](const auto& e) { return e.second.at(event_column::calendar_id) == kFamily; });
+  ASSERT_NE(first, family_events.end());
+  const std::string start = first->second.at(event_column::start);
+  const EnvelopeReply window =
+      call(robin, "HAPI_LoadHorlaneEventWindows", {"", "120"}, {{kFamily, start, std::to_string(std::stoll(start) + 1)}});
+  ASSERT_EQ(window.envelope.p6.size(), 1u) << window.envelope.to_json();
+  EXPECT_FALSE(window.envelope.p6[0].p4.empty());
+
+  // Taken back: gone from his list, and his next sync says so.
+  ASSERT_EQ(call(dana, "HAPI_BatchApplyCalendarAccess", {kFamily, "change-2"}, {{"revoke", "user", robin, ""}})
+                .envelope.p1,
+            "Success");
+  EXPECT_TRUE(call(robin, "HAPI_ListSharedCalendars", {"0", "200"}).envelope.p4.empty());
+  const EnvelopeReply after = call(robin, "HAPI_SyncHorlane", {synced.envelope.p3.at(1), "300", "1"}, {{kRobinsTeam}});
+  ASSERT_FALSE(after.envelope.p4.empty());
+  EXPECT_EQ(after.envelope.p4.back().at(2), kFamily);
+  EXPECT_EQ(after.envelope.p4.back().at(4), "calendar_delete");
+}
+
+TEST_F(CalendarSharingTest, TheCalendarSharedWithTheDemoStaysInEverySyncOfItsCalendars) {
+  const EnvelopeReply synced = call(dana, "HAPI_SyncHorlane", {"v4:0", "300", "1"});
+  ASSERT_EQ(synced.envelope.p5.size(), 2u) << synced.envelope.to_json();
+  const auto listed = ids(synced.envelope.p5[1]);
+  EXPECT_TRUE(listed.count(kRobinsTeam));
+  EXPECT_TRUE(listed.count(kFamily));
+  // Both accounts set a working zone; Dana's sync tells only of hers.
+  EXPECT_EQ(std::count_if(synced.envelope.p4.begin(), synced.envelope.p4.end(),
+                          [](const FakeTexts& change) { return change.at(3) == "working_timezone"; }),
+            1);
+}
+
+TEST_F(CalendarSharingTest, AnEventChangeReachesTheSocketsOfEveryoneWhoSeesItsCalendar) {
+  ASSERT_EQ(share(kFamily, robin, "change-1").envelope.p1, "Success");
+  RealtimeSocket dana_socket(services->notification_url(), dana);
+  RealtimeSocket robin_socket(services->notification_url(), robin);
+  ASSERT_TRUE(services->notifications->wait_for_opens(2, std::chrono::seconds(20)));
+  // Each socket has its answer before the changes: the handshake frames come first.
+  ASSERT_TRUE(dana_socket.next());
+  ASSERT_TRUE(robin_socket.next());
+
+  // Dana's work calendar is hers alone; the family one reaches Robin too.
+  ASSERT_EQ(create_event(dana, kWork, "Budget", "req-1", "dana-window").envelope.p1, "Success");
+  const EnvelopeReply made = create_event(dana, kFamily, "Picnic", "req-2", "dana-window");
+  ASSERT_EQ(made.envelope.p1, "Success");
+  // A repeated request applies nothing and announces nothing.
+  ASSERT_EQ(create_event(dana, kFamily, "Picnic", "req-2", "dana-window").envelope.p1, "Success");
+  ASSERT_EQ(create_event(robin, kRobinsTeam, "Retro", "req-3", "").envelope.p1, "Success");
+
+  const auto robin_first = robin_socket.next_event();
+  ASSERT_TRUE(robin_first);
+  EXPECT_EQ((*robin_first)["apiCode"], "HAPI_CreateEvent");
+  EXPECT_EQ((*robin_first)["actorUserId"], dana);
+  const Json& payload = (*robin_first)["payload"];
+  EXPECT_EQ(payload["calendarId"], kFamily);
+  EXPECT_EQ(payload["eventId"], made.envelope.p3.at(event_column::id));
+  EXPECT_EQ(payload["originClientUuid"], "dana-window");
+  ASSERT_EQ(payload["changes"].size(), 1u);
+  EXPECT_FALSE(payload["changes"][0]["changeUuid"].get<std::string>().empty());
+  const auto robin_second = robin_socket.next_event();
+  ASSERT_TRUE(robin_second);
+  EXPECT_EQ((*robin_second)["payload"]["calendarId"], kRobinsTeam);
+  EXPECT_FALSE((*robin_second)["payload"].contains("originClientUuid"));
+
+  // Dana sees her own changes (her other windows need them) and Robin's on
+  // the team calendar he shares with her, one each.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    const auto event = dana_socket.next_event();
+    ASSERT_TRUE(event) << i;
+    seen.push_back((*event)["payload"]["calendarId"]);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{kWork, kFamily, kRobinsTeam}));
+  EXPECT_NE((*robin_first)["eventId"], (*robin_second)["eventId"]);
+}
+
+}  // namespace
+}  // namespace tavik::testing
