@@ -190,11 +190,9 @@ TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEve
   EXPECT_FALSE(cached_google_ids(dir, "Window lunch").front().empty()) << "no id from Google";
 }
 
-// FIXME: hiding the calendar unticks its swatch and marks it hidden in the
-// calendar store, but the month keeps drawing its events (seen under Xvfb;
-// the headless drawer test checks only the store). Enable once the month
-// follows the visibility of connected calendars.
-TEST_F(GoogleDrawerWindowRun, DISABLED_HidingAConnectedGoogleCalendarTakesItsEventsOffTheMonth) {
+// Unticking the calendar's swatch takes its events off the month at once,
+// with nothing else for the window to do.
+TEST_F(GoogleDrawerWindowRun, HidingAConnectedGoogleCalendarTakesItsEventsOffTheMonth) {
   connect_google();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(wait_until([&] { return swatch_ticked(); }, 30s)) << "no Google calendar in the drawer";

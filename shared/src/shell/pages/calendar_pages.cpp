@@ -240,9 +240,12 @@ void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, Pag
   qim::vantrel_templates::template_arrange(mounted, c, page_rect);
   if (!view) return;
   vc::controller_place_widget(c, *view, page_rect);
-  if (!refresh) return;
   CalendarPageCells& cells = ctx.cells(page);
+  // Looked at on every pass, not only when the host has work pending: hiding
+  // a calendar changes the store from the drawer and wants no other work,
+  // and the view must not wait for the next page change to drop its events.
   if (take_revision(cells, ctx.store)) vc::controller_repaint(c, *view);
+  if (!refresh) return;
   if (page == PageKind::CalendarMonth) {
     const std::uint8_t dark_byte = dark ? 1 : 0;
     if (ctx.month_painted_dark != dark_byte) {

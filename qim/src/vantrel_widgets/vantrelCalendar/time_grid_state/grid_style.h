@@ -11,6 +11,7 @@ namespace qim::vantrel_widgets::vantrel_calendar::grid_style {
 
 inline const Rgb& today_fill(const MonthColourSet& s) { return s.cells[3]; }
 inline const Rgb& grid_line_colour(const MonthColourSet& s) { return s.cells[4]; }
+inline Rgb& grid_line_colour(MonthColourSet& s) { return s.cells[4]; }
 inline const Rgb& background_colour(const MonthColourSet& s) { return s.background; }
 inline const Rgb& band_colour(const MonthColourSet& s) { return s.spare_a; }
 inline const Rgb& header_colour(const MonthColourSet& s) { return s.header_background; }

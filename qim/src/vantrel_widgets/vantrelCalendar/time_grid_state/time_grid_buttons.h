@@ -16,9 +16,14 @@ struct TimeGridButtonRects {
   Rect prev, next;  // widget-local window units
 };
 
-/// The buttons' rectangles in a widget's local rectangle, given the theme's row height (px).
-TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContext& viewport, float row_height_px);
-TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContext& viewport);
+/// The buttons' rectangles in a widget's local rectangle, given the theme's row
+/// height and the width their labels need (px). A button is a row high and at
+/// least a row wide, wide enough for its label while the title keeps a third
+/// of the header, and never wider than the widget.
+TimeGridButtonRects time_grid_button_rects(const Rect& local, const LayoutContext& viewport, float row_height_px,
+                                           float label_width_px = 0.0f);
+/// The same for the state's own buttons with the theme's row height.
+TimeGridButtonRects time_grid_button_rects(TimeGridState& state, const Rect& local, const LayoutContext& viewport);
 
 /// The title's place in `header`: between the buttons with 8 px to spare, or the whole header when none is left.
 Rect time_grid_title_rect(const Rect& header, const TimeGridButtonRects& buttons, const LayoutContext& viewport);

@@ -4,6 +4,7 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_rects.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -79,7 +80,15 @@ std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& i
 }
 
 MonthColourSet time_grid_style(const TimeGridState& state) {
-  return month_colours_for_theme(*state.style, vantrel_theme::theme());
+  const vantrel_theme::Theme theme = vantrel_theme::theme();
+  MonthColourSet style = month_colours_for_theme(*state.style, theme);
+  // The month's line colour is a shade off white, enough beside its cell
+  // fills; hour lines on a plain background need the theme's border colour.
+  if (!month_palette_set(*state.style, theme)) {
+    const auto& border = theme.control_border;
+    grid_style::grid_line_colour(style) = {border[0], border[1], border[2]};
+  }
+  return style;
 }
 
 std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, const Rect& local,

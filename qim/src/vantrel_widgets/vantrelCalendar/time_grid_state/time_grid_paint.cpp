@@ -23,11 +23,18 @@ void push_child(DisplayList& out, DisplayList content, const Rect& rect, const L
               clip);
 }
 
+void paint_grid_lines(DisplayList& out, const std::vector<Rect>& lines, const Rect& rect, const Rgba& colour,
+                      const LayoutContext& v) {
+  DisplayList content;
+  for (const Rect& line : lines) push_quad(content, line, colour);
+  push_child(out, std::move(content), rect, v);
+}
+
 void paint_time_grid_chrome(DisplayList& out, TimeGridState& state, const Rect& local, const Rect& header,
                             const MonthColourSet& style, const LayoutContext& v) {
   paint_plain_box(out, local, grid_style::opaque(grid_style::background_colour(style)));
   paint_plain_box(out, header, grid_style::opaque(grid_style::header_colour(style)));
-  const TimeGridButtonRects buttons = time_grid_button_rects(local, v);
+  const TimeGridButtonRects buttons = time_grid_button_rects(state, local, v);
   paint_inner_widget(&state.prev_button, out, buttons.prev, v);
   paint_inner_widget(&state.next_button, out, buttons.next, v);
 }

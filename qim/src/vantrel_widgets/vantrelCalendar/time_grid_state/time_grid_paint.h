@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_widgets/display_list/display_list.h"
@@ -22,6 +23,12 @@ std::uint32_t packed_colour(const std::array<float, 4>& colour);
 /// Appends `content`, drawn in the same coordinates as `out`, as a child list placed at `rect`.
 void push_child(DisplayList& out, DisplayList content, const Rect& rect, const LayoutContext& viewport,
                 std::optional<std::uint64_t> part = {}, bool clip = false);
+/// Appends one-pixel grid lines (window units, the list's coordinates) as
+/// quads in a child list placed at `rect`, so they draw over the fills. A
+/// quad lights whole pixels at any sub-pixel offset, where a one-pixel box
+/// would spread over two rows at half strength and all but vanish.
+void paint_grid_lines(DisplayList& out, const std::vector<Rect>& lines, const Rect& rect, const Rgba& colour,
+                      const LayoutContext& viewport);
 /// The widget's background, the header band and the navigation buttons.
 void paint_time_grid_chrome(DisplayList& out, TimeGridState& state, const Rect& local, const Rect& header,
                             const MonthColourSet& style, const LayoutContext& viewport);

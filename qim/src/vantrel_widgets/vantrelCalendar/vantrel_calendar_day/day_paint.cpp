@@ -78,7 +78,8 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   const float pixel_x = 2.0f / std::max(v.width, 1.0f), pixel_y = 2.0f / std::max(v.height, 1.0f);
 
   paint_time_grid_chrome(out, state, local, g.header, style, v);
-  const Rect title = time_grid_title_rect(g.header, time_grid_button_rects(local, v), v);
+  const Rect title = line_band(time_grid_title_rect(g.header, time_grid_button_rects(state, local, v), v),
+                               v.px_to_units_y(sizes.large.line_height));
   draw_text_in_rect(out, title, day_title(state.texts, state.date()), sizes.large.font_size, sizes.large.line_height,
                     title_argb(style), {kAlignCentre, kSingleLine, kWeightBold}, v);
   if (g.band) paint_band(out, state, items, g, sizes, style, v);
@@ -87,9 +88,10 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   const Rect right_of_gutter = rect_from_edges(g.gutter.max_x(), local.max_x(), g.body.max_y(), g.body.min_y());
   paint_plain_box(out, right_of_gutter, opaque(background_colour(style)));
   const Rgba line = opaque(grid_line_colour(style));
-  for (float x : {g.gutter.max_x(), local.max_x() - pixel_x * 0.5f}) {
-    paint_plain_box(out, Rect{x, g.body.y, pixel_x, g.body.height}, line);
-  }
+  paint_grid_lines(out,
+                   {Rect{g.gutter.max_x(), g.body.y, pixel_x, g.body.height},
+                    Rect{local.max_x() - pixel_x * 0.5f, g.body.y, pixel_x, g.body.height}},
+                   g.body, line, v);
   state.hour_height = std::max(g.body.height / kVisibleHours, pixel_y);
   state.grid.scroll_min = kScrollLowest;
   state.grid.scroll_max = kScrollHighest;
@@ -101,12 +103,14 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
 
   DisplayList layer;
   for (int h = 0; h <= 24; ++h) {
-    paint_plain_box(layer, Rect{right_of_gutter.x, g.hour_y(static_cast<float>(h)), right_of_gutter.width, pixel_y},
-                    line);
+    push_quad(layer, Rect{right_of_gutter.x, g.hour_y(static_cast<float>(h)), right_of_gutter.width, pixel_y}, line);
   }
   const vantrel_icon::IconSource* icon = vantrel_icon::icon_catalog_find("caltime");
   const Date today = time_grid_today(state);
-  const NowMarkerLayout marker_layout{g.hour_height, false};
+  // A label one line high centred on its hairline: text sits at the top of
+  // its rectangle, so an hour-high one would put 08:00 beside 07:30.
+  const float label_height = std::min(v.px_to_units_y(sizes.small.line_height), g.hour_height);
+  const NowMarkerLayout marker_layout{label_height, false};
   const auto now = today == state.date()
                        ? time_grid_now_marker(state, today, g, local, v, sizes, icon, marker_layout)
                        : std::nullopt;
@@ -114,14 +118,16 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
     if (now && now->hidden_hour == h) continue;
     char text[8];
     std::snprintf(text, sizeof text, "%02d:00", h);
-    draw_text_in_rect(layer, hour_label_rect(g, h, v, g.hour_height), text, sizes.small.font_size, sizes.small.line_height,
+    draw_text_in_rect(layer, hour_label_rect(g, h, v, label_height), text, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignEnd, kSingleLine, kWeightRegular}, v);
   }
   const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
   for (std::size_t i = 0; i < items.timed.size(); ++i) {
-    if (const auto box = timed_box_rect(g, items.timed[i], lanes[i], v, state.metrics.line_min)) {
-      paint_timed_box(layer, items.timed[i], *box, 3.0f, state.metrics, v);
-    }
+    // The whole day goes into the layer: a scroll moves the layer without a
+    // paint, so a box left out for lying below the hours shown would stay
+    // missing when scrolled to.
+    const auto box = timed_box_rect(g, items.timed[i], lanes[i], v, state.metrics.line_min, false);
+    if (box && box->width > 0 && box->height > 0) paint_timed_box(layer, items.timed[i], *box, 3.0f, state.metrics, v);
   }
   if (now) paint_now_marker(layer, *now, icon, v);
   push_child(out, std::move(layer), g.body, v, kDayScrollKind, true);

@@ -78,11 +78,11 @@ TimeGridGeometry WeekGeometry::column_grid(std::size_t i, const LayoutContext& v
   return g;
 }
 
-WeekGeometry week_geometry(const TimeGridState& state, const Rect& local, const LayoutContext& v,
+WeekGeometry week_geometry(TimeGridState& state, const Rect& local, const LayoutContext& v,
                            std::size_t most_all_day) {
   WeekGeometry w;
   w.grid = time_grid_geometry(local, v, most_all_day, state.grid.scroll_hours, state.metrics.text_scale, kDayHeaderPx);
-  w.title = time_grid_title_rect(w.grid.header, time_grid_button_rects(local, v), v);
+  w.title = time_grid_title_rect(w.grid.header, time_grid_button_rects(state, local, v), v);
   const float header_bottom = w.grid.header.min_y();
   w.day_header = rect_from_edges(local.min_x(), local.max_x(), header_bottom,
                                  std::max(header_bottom - v.px_to_units_y(kDayHeaderPx), local.min_y()));

@@ -49,7 +49,7 @@ struct WeekGeometry {
   TimeGridGeometry column_grid(std::size_t i, const LayoutContext& viewport) const;
 };
 
-WeekGeometry week_geometry(const TimeGridState& state, const Rect& local, const LayoutContext& viewport,
+WeekGeometry week_geometry(TimeGridState& state, const Rect& local, const LayoutContext& viewport,
                            std::size_t most_all_day);
 /// The key of the event under a point of the week, if any.
 std::optional<EventKey> week_event_at_point(TimeGridState& state, float x, float y, const Rect& local,

@@ -109,8 +109,8 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
 
   paint_time_grid_chrome(out, state, local, g.header, style, v);
   if (!items.dates.empty()) {
-    draw_text_in_rect(out, w.title, week_title(state.texts, items.dates.front(), items.dates.back()),
-                      sizes.large.font_size, sizes.large.line_height, title_argb(style),
+    draw_text_in_rect(out, line_band(w.title, v.px_to_units_y(sizes.large.line_height)),
+                      week_title(state.texts, items.dates.front(), items.dates.back()), sizes.large.font_size, sizes.large.line_height, title_argb(style),
                       {kAlignCentre, kSingleLine, kWeightBold}, v);
   }
 
@@ -159,14 +159,14 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
   const Rgba line = opaque(grid_line_colour(style));
   DisplayList layer;
   for (int h = 0; h <= 24; ++h) {
-    paint_plain_box(layer, Rect{area.x, g.hour_y(static_cast<float>(h)), area.width, pixel_y}, line);
+    push_quad(layer, Rect{area.x, g.hour_y(static_cast<float>(h)), area.width, pixel_y}, line);
   }
-  paint_plain_box(out, Rect{w.columns_left, g.body.y, pixel_x, g.body.height}, line);
-  paint_plain_box(out, Rect{local.max_x() - pixel_x * 0.5f, g.body.y, pixel_x, g.body.height}, line);
+  std::vector<Rect> columns{Rect{w.columns_left, g.body.y, pixel_x, g.body.height},
+                            Rect{local.max_x() - pixel_x * 0.5f, g.body.y, pixel_x, g.body.height}};
   for (int i = 1; i <= 6; ++i) {
-    paint_plain_box(out, Rect{w.columns_left + static_cast<float>(i) * w.column_width, g.body.y, pixel_x, g.body.height},
-                    line);
+    columns.push_back(Rect{w.columns_left + static_cast<float>(i) * w.column_width, g.body.y, pixel_x, g.body.height});
   }
+  paint_grid_lines(out, columns, g.body, line, v);
 
   const vantrel_icon::IconSource* icon = vantrel_icon::icon_catalog_find("caltime");
   const float label_height = std::min(v.px_to_units_y(kHourLabelPx), g.hour_height);

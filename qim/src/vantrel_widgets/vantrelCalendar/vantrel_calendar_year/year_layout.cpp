@@ -26,7 +26,9 @@ YearLayout year_layout(float width, const LayoutContext& v, float text_scale) {
   const float cell = month_width / 7.0f;
   const float f = std::max(0.9f, text_scale * std::max(v.width / v.scale, 1.0f) / 760.0f);
   const float text_size = std::clamp(std::min(f, 1.2f) * 20.0f, 16.0f, 24.0f);
-  const float month_height = 6.0f * cell + text_size;
+  // Without weekday names a mini-month reads as a bare block of numbers.
+  const float weekday_height = std::clamp(0.7f * text_size, 12.0f, 16.0f);
+  const float month_height = 6.0f * cell + text_size + weekday_height;
 
   l.side_padding = snap_px(side, v.scale);
   l.top_padding = snap_px(12.0f, v.scale);
@@ -37,6 +39,7 @@ YearLayout year_layout(float width, const LayoutContext& v, float text_scale) {
   l.month_height = std::max(snap_px(month_height, v.scale), 8);
   l.cell = snap_px(cell, v.scale);
   l.text_size = snap_px(text_size, v.scale);
+  l.weekday_height = snap_px(weekday_height, v.scale);
   l.text_size_logical = text_size;
   l.cell_logical = cell;
   const int rows = l.rows();
@@ -53,7 +56,8 @@ MonthGrid month_grid(const YearLayout& l, int m) {
   g.month.top = l.top_padding + l.header_height + l.row_gap + row * (l.month_height + l.row_gap);
   g.month.right = g.month.left + l.month_width;
   g.month.bottom = g.month.top + l.month_height;
-  g.grid_top = g.month.top + std::min(l.text_size, l.month_height - 1);
+  g.weekday_top = g.month.top + std::min(l.text_size, l.month_height - 1);
+  g.grid_top = std::min(g.weekday_top + l.weekday_height, g.month.bottom - 1);
   const int width = std::max(l.month_width, 8);
   const int grid_height = std::max(g.month.bottom - g.grid_top, 6);
   for (int k = 0; k <= 7; ++k) g.column_edges[k] = g.month.left + (width * k + 3) / 7;

@@ -25,6 +25,7 @@ struct YearLayout {
   // Device pixels.
   int side_padding = 0, top_padding = 0, header_height = 0, column_gap = 0, row_gap = 0;
   int month_width = 0, month_height = 0, cell = 0, text_size = 0;
+  int weekday_height = 0;  // the row of weekday names between a month's title and its grid
   float text_size_logical = 16.0f;
   float cell_logical = 0.0f;
   float year_height = 0.0f;  // window units
@@ -35,9 +36,11 @@ struct YearLayout {
 /// The layout for a widget `width` window units wide.
 YearLayout year_layout(float width, const LayoutContext& viewport, float text_scale);
 
-/// A month's cells: the month box, the grid's top, and its column and row boundaries.
+/// A month's cells: the month box, the top of its weekday row, the grid's
+/// top, and its column and row boundaries.
 struct MonthGrid {
   PixelBox month;
+  int weekday_top = 0;
   int grid_top = 0;
   std::array<int, 8> column_edges{};
   std::array<int, 7> row_edges{};

@@ -82,7 +82,8 @@ std::uint64_t common_key(const LayoutContext& v, const MonthColourSet& style, fl
                          const vantrel_calendar::DayLabelSizing& m) {
   SipHasher h;
   for (float f : {v.width, v.height, v.scale}) h.write_u32_le(std::bit_cast<std::uint32_t>(f));
-  for (std::uint32_t c : {gs::year_number_argb(style), gs::title_argb(style), gs::day_number_argb(style)}) {
+  for (std::uint32_t c : {gs::year_number_argb(style), gs::title_argb(style), gs::day_number_argb(style),
+                          gs::secondary_text_argb(style)}) {
     h.write_u32_le(c);
   }
   for (float f : {width, year_height}) h.write_u32_le(std::bit_cast<std::uint32_t>(f));
@@ -153,6 +154,31 @@ void push_grid_lines(DisplayList& list, const MonthGrid& g, unsigned first_weekd
   }
 }
 
+/// The short weekday names over the grid's columns, Monday first; their
+/// first letters when the widest name does not fit a column.
+void push_weekday_names(DisplayList& list, const MonthGrid& g, const BlockPixels& px,
+                        const calendar_localization::CalendarTextSet& texts, float size, float line,
+                        std::uint32_t colour) {
+  if (g.grid_top <= g.weekday_top) return;
+  float widest = 0.0f;
+  for (std::string_view name : texts.short_weekday_names) {
+    widest = std::max(widest, vantrel_calendar::text_advance_width(name, size));
+  }
+  const bool initials = widest + 2.0f > static_cast<float>(g.column_edges[1] - g.column_edges[0]);
+  for (int c = 0; c < 7; ++c) {
+    std::string name(texts.short_weekday_names[c]);
+    if (initials && !name.empty()) {
+      std::size_t end = 1;  // the whole first character of a UTF-8 name
+      while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+      name.resize(end);
+    }
+    vantrel_calendar::push_label(list,
+                                 px.rect(static_cast<float>(g.column_edges[c]), static_cast<float>(g.weekday_top),
+                                         static_cast<float>(g.column_edges[c + 1]), static_cast<float>(g.grid_top)),
+                                 std::move(name), size, line, colour, {2, 2, vantrel_calendar::kWeightMedium});
+  }
+}
+
 std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const YearLayout& layout,
                                                    const MonthColourSet& style,
                                                    const calendar_localization::CalendarTextSet& texts,
@@ -185,8 +211,10 @@ std::shared_ptr<const DisplayList> build_year_list(const PreparedYear& p, const 
     const float name_size = std::min({a, std::max(8.0f, 0.38f * layout.cell_logical),
                                       std::max(8.0f, layout.text_size_logical / 1.25f), std::max(8.0f, fit)});
     const float name_line = std::min(layout.text_size_logical, std::max(8.0f, 1.25f * name_size));
-    vantrel_calendar::push_label(list, px.rect(g.month.left, g.month.top, g.month.right, g.grid_top), std::string(name),
-                                 text_px(name_size, s), text_px(name_line, s), gs::title_argb(style), {2, 2, vantrel_calendar::kWeightBold});
+    vantrel_calendar::push_label(list, px.rect(g.month.left, g.month.top, g.month.right, g.weekday_top),
+                                 std::string(name), text_px(name_size, s), text_px(name_line, s), gs::title_argb(style),
+                                 {2, 2, vantrel_calendar::kWeightBold});
+    push_weekday_names(list, g, px, texts, number_size, number_line, gs::secondary_text_argb(style));
     push_grid_lines(list, g, w, n, px, gs::grid_line_colour(style));
     for (unsigned d = 1; d <= n; ++d) {
       const PixelBox c = day_cell(g, w, d);

@@ -191,6 +191,25 @@ TEST_F(ShellViews, ARepeatedFrameWithNothingNewTouchesNoWidget) {
   }
 }
 
+TEST_F(ShellViews, AStoreChangeRepaintsTheShownCalendarViewOnAFrameWithNothingElsePending) {
+  // Hiding a calendar in the drawer changes only the store: no work is
+  // pending, yet the view must drop the calendar's events at once.
+  build(true);
+  for (PageKind page : {PageKind::CalendarMonth, PageKind::CalendarDay, PageKind::CalendarAgenda}) {
+    SCOPED_TRACE(int(page));
+    frame.refresh = true;
+    show(page);
+    vc::controller_build_scene(*controller);
+    const WidgetId id = *views->calendar_views[std::uint8_t(page)];
+    ASSERT_FALSE(vc::controller_entry(*controller, id)->widget_scene_dirty);
+    calendar->store.set_calendar_visible("c" + std::to_string(int(page)),
+                                         qim::vantrel_widgets::vantrel_calendar_db::CalendarVisibility::Hidden);
+    frame.refresh = false;
+    show(page);
+    EXPECT_TRUE(vc::controller_entry(*controller, id)->widget_scene_dirty);
+  }
+}
+
 TEST_F(ShellViews, GoToTodayWaitsForARefreshFrameAndBringsTheDayPageToToday) {
   build(true);
   show(PageKind::CalendarDay);

@@ -144,7 +144,7 @@ TEST(TimeGridButtons, SitInTheHeaderAndClipToNarrowWidgets) {
 TEST(TimeGridButtons, PressTrackAndReleaseLeaveTheFiringToTheTap) {
   GridFixture f;
   const Rect local{0, 0, 2, 2};
-  const auto r = time_grid_button_rects(local, kViewport);
+  const auto r = time_grid_button_rects(f.state, local, kViewport);
   EXPECT_FALSE(time_grid_buttons_press(f.state, 0, 0, local, kViewport));
   EXPECT_TRUE(time_grid_buttons_press(f.state, r.next.x, r.next.y, local, kViewport));
   EXPECT_TRUE(f.state.next_button.pressed);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/siphash.h"
+#include "vantrel_theme/wellbeing/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
@@ -15,6 +16,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/day_labels.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/retained_identity.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
@@ -114,16 +116,43 @@ void draw_grid_lines(DisplayList& list, const Placement& p, const Rgb& colour, c
   for (float e : p.shown) push_hairline(list, e - p.row.x, -hh, e - p.row.x, hh, colour, v);
 }
 
+float readable_chip_font(const DayLabelSizing& l, float lane_height_px) {
+  constexpr float kReadablePx = 12.0f;
+  constexpr float kLineFactor = 1.25f;
+  return std::max(l.font_min, std::min({kReadablePx, l.font_max, lane_height_px / kLineFactor}));
+}
+
+// "+N more" in each day's column, in the slot of the first lane not drawn.
+void draw_overflow_counts(DisplayList& lanes, const Placement& p, const LaneMetrics& m, const LaneOverflow& overflow,
+                          const MonthGridInput& in, const LayoutContext& v) {
+  const DayLabelSizing& l = in.colours->day_label_sizing;
+  const float top = m.lane_top(overflow.drawn);
+  const float inset = v.px_to_units_x(4);
+  for (std::size_t d = 0; d < 7; ++d) {
+    if (overflow.hidden[d] == 0) continue;
+    const float left = p.shown[d] - p.row.x + inset, right = p.shown[d + 1] - p.row.x - inset;
+    if (!(right > left)) continue;
+    const Rect box{(left + right) * 0.5f, top - m.lane_height * 0.5f, right - left, m.lane_height};
+    const std::string text =
+        vantrel_theme::wellbeing::fill_count_template(in.texts->more_events, static_cast<std::int64_t>(overflow.hidden[d]));
+    const LabelSize size = fit_label_size(v.units_to_px_x(box.width), m.lane_height_px, text, l.font_max,
+                                          readable_chip_font(l, m.lane_height_px), l.font_max, l.line_min, l.line_max);
+    draw_text_in_rect(lanes, box, text, size.font_size, size.line_height, in.colours->spare_packed[0],
+                      LabelLayout{0, 2, kWeightMedium}, v);
+  }
+}
+
 void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout& layout, const MonthGridInput& in,
                 const LayoutContext& v) {
   const float top = p.row.height * 0.5f;
   const LaneMetrics row_m = lane_metrics(top, p.row.height, v.units_to_px_y(p.row.height), v);
   const LaneMetrics band_m = lane_metrics(top, p.band_height, v.units_to_px_y(p.band_height), v);
   LaneMetrics m = band_m.shown >= 1 ? band_m : row_m;
-  const std::size_t shown = std::min(row_m.shown, layout.size());
+  const LaneOverflow overflow = lane_overflow(layout, row_m.shown);
   DisplayList lanes;
   const float px = v.px_to_units_x(1);
-  for (std::size_t k = 0; k < shown; ++k) {
+  const DayLabelSizing& l = in.colours->day_label_sizing;
+  for (std::size_t k = 0; k < overflow.drawn; ++k) {
     const float lane_top = m.lane_top(k);
     for (const EventSegment& seg : layout[k]) {
       if (seg.first > 6 || seg.last > 6) continue;
@@ -135,8 +164,8 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
       const Rect box{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height};
       const Rect inner = rasterise_event_box(lanes, box, seg.continues_before, seg.continues_after, m.lane_height_px,
                                              v, {seg.colour.r, seg.colour.g, seg.colour.b});
-      const Rect label{inner.x, inner.y, inner.width - v.px_to_units_x(6), inner.height};
-      if (!(label.width > 0)) continue;
+      const float label_width = inner.width - v.px_to_units_x(6);
+      if (!(label_width > 0)) continue;
       // The text is fitted to the span on the settled columns, so it keeps its
       // size while the columns morph.
       const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
@@ -145,13 +174,19 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
                                    0.4f * v.units_to_px_x(s1 - s0) * v.scale);
       if (seg.continues_before) text_w -= notch;
       if (seg.continues_after) text_w -= notch;
-      const DayLabelSizing& l = in.colours->day_label_sizing;
+      // A long title keeps a readable size and is cut at its box rather
+      // than shrunk to the smallest size the limits allow.
       const LabelSize size = fit_label_size(std::max(text_w, 0.0f) / v.scale, m.lane_height_px, seg.label, l.font_max,
-                                            l.font_min, l.font_max, l.line_min, l.line_max);
+                                            readable_chip_font(l, m.lane_height_px), l.font_max, l.line_min,
+                                            l.line_max);
+      // One line high: a title too long for the box is cut at its end
+      // instead of wrapping a second line into view.
+      const Rect label{inner.x, inner.y, label_width, std::min(inner.height, v.px_to_units_y(size.line_height))};
       draw_text_in_rect(lanes, label, seg.label, size.font_size, size.line_height, packed_from_argb(seg.text_colour),
                         LabelLayout{0, 2, kWeightRegular}, v);
     }
   }
+  if (overflow.any() && overflow.drawn < row_m.shown) draw_overflow_counts(lanes, p, m, overflow, in, v);
   if (display_list_has_content(lanes)) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
 }
 

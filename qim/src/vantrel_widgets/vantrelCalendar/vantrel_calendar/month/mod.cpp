@@ -6,6 +6,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/animation.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -214,7 +215,9 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
   const ColumnEdges& e = hit->edges;
   const Rect& row = hit->row;
   const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
-  for (std::size_t i = 0; i < layout->size() && i < m.shown; ++i) {
+  // The slot of a day count is not an event: a tap there opens the day.
+  const std::size_t drawn = lane_overflow(*layout, m.shown).drawn;
+  for (std::size_t i = 0; i < drawn; ++i) {
     const float top = m.lane_top(i), bottom = top - m.lane_height;
     if (!(top > m.area_bottom && bottom < m.area_top && bottom <= y && y <= top)) continue;
     for (const auto& seg : (*layout)[i]) {

@@ -1,7 +1,8 @@
 #pragma once
 // The texts the month view draws: short month names on the first of each
-// month, short weekday names in the header, and the labels of the range
-// selection's confirm and cancel buttons. Copied from the language's calendar
+// month, short weekday names in the header, the count of a day's events left
+// out of a full row, and the labels of the range selection's confirm and
+// cancel buttons. Copied from the language's calendar
 // text set when the view is built; English until then.
 
 #include <array>
@@ -17,6 +18,7 @@ struct MonthTexts {
   std::array<std::string, 7> short_weekday_names{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   std::string confirm_label = "New";
   std::string cancel_label = "Cancel";
+  std::string more_events = "+{} more";  // "{}" takes the count
 };
 
 inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet& set) {
@@ -25,6 +27,7 @@ inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet&
   for (std::size_t i = 0; i < 7; ++i) t.short_weekday_names[i] = std::string(set.short_weekday_names[i]);
   t.confirm_label = std::string(set.new_label);
   t.cancel_label = std::string(set.cancel);
+  t.more_events = std::string(set.more_events);
   return t;
 }
 

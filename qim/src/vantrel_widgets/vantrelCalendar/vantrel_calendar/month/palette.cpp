@@ -23,10 +23,14 @@ MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& t) {
   return s;
 }
 
-MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme) {
+const std::optional<MonthColourSet>& month_palette_set(const MonthPalette& palette, const vantrel_theme::Theme& theme) {
   const auto& surface = theme.surface_fill;
   const bool light = 0.2126f * surface[0] + 0.7152f * surface[1] + 0.0722f * surface[2] >= 0.5f;
-  const auto& chosen = light ? palette.light : palette.dark;
+  return light ? palette.light : palette.dark;
+}
+
+MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme) {
+  const auto& chosen = month_palette_set(palette, theme);
   return chosen ? *chosen : month_colours_from_theme(theme);
 }
 

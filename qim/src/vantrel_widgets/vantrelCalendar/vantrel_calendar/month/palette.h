@@ -39,6 +39,8 @@ struct MonthPalette {
 
 /// A set built from the theme's month colours and text colours.
 MonthColourSet month_colours_from_theme(const vantrel_theme::Theme& theme);
+/// The palette's own set for the theme's brightness; none when it has none.
+const std::optional<MonthColourSet>& month_palette_set(const MonthPalette& palette, const vantrel_theme::Theme& theme);
 /// The palette's set for the theme's brightness, or one from the theme.
 MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme);
 /// The palette's set for the theme's brightness (or one from the theme), with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
@@ -81,14 +82,111 @@ TEST(DayView, EmptyDayShowsTheHourGridAndNoEvents) {
   ASSERT_TRUE(layer);
   EXPECT_TRUE(layer->clip);
   // One hairline per hour, 00:00 to 24:00, each one physical pixel high.
-  const auto lines = std::count_if(layer->list.boxes.begin(), layer->list.boxes.end(), [&](const BoxPrimitive& b) {
-    return std::fabs(b.rect.height - 2.0f / f.viewport.height) < 1e-6f;
-  });
-  EXPECT_EQ(lines, 25);
+  const auto& v = layer->list.vertices;
+  ASSERT_EQ(v.size(), 4u * 25);
+  for (std::size_t i = 0; i < v.size(); i += 4) {
+    float lo = v[i].y, hi = lo;
+    for (std::size_t k = 1; k < 4; ++k) lo = std::min(lo, v[i + k].y), hi = std::max(hi, v[i + k].y);
+    EXPECT_NEAR(hi - lo, 2.0f / f.viewport.height, 1e-6f);
+  }
   for (const char* hour : {"00:00", "09:00", "24:00"}) EXPECT_TRUE(has_text(layer->list, hour)) << hour;
   EXPECT_TRUE(has_text(out, "No events"));
   EXPECT_TRUE(has_text(out, "Wed 8 January 2025"));
   EXPECT_FALSE(f.view.next_deadline()) << "another day than today needs no minute ticks";
+}
+
+// The child list holding exactly the text `text`, searched through `list`.
+const LayerPrimitive* label_layer(const DisplayList& list, std::string_view text) {
+  for (const LayerPrimitive& layer : list.layers) {
+    if (layer.list.texts.size() == 1 && layer.list.texts[0].text == text) return &layer;
+    if (const LayerPrimitive* inner = label_layer(layer.list, text)) return inner;
+  }
+  return nullptr;
+}
+
+// The y of hairline `hour` in the scroll layer (its quads run 00:00 to 24:00).
+float hairline_y(const LayerPrimitive& layer, int hour) {
+  const auto& v = layer.list.vertices;
+  float sum = 0;
+  for (std::size_t k = 0; k < 4; ++k) sum += v[4 * static_cast<std::size_t>(hour) + k].y;
+  return sum / 4;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.min_x() < b.max_x() && b.min_x() < a.max_x() && a.min_y() < b.max_y() && b.min_y() < a.max_y();
+}
+
+TEST(DayView, HourLabelsSitOnTheirLines) {
+  DayFixture f;
+  const DisplayList out = f.paint();
+  const LayerPrimitive* layer = scroll_layer(out);
+  ASSERT_TRUE(layer);
+  const float px = 2.0f / f.viewport.height;
+  for (int hour : {0, 8, 9, 13, 23, 24}) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:00", hour);
+    SCOPED_TRACE(text);
+    const LayerPrimitive* label = label_layer(layer->list, text);
+    ASSERT_TRUE(label);
+    EXPECT_NEAR(label->rect.y, hairline_y(*layer, hour), px) << "the label's line is centred on its hairline";
+    EXPECT_LT(label->rect.height, 30 * px) << "one text line, not an hour, high";
+  }
+}
+
+TEST(DayView, EventsBelowTheFirstHoursShownAreInTheScrolledLayer) {
+  DayFixture f;
+  f.store.upsert_event_row(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"));
+  f.store.upsert_event_row(timed_event("e", "c1", f.at(2025, 1, 8, 21), f.at(2025, 1, 8, 22), "Evening"));
+  const DisplayList out = f.paint();
+  const LayerPrimitive* layer = scroll_layer(out);
+  ASSERT_TRUE(layer);
+  // Scrolled to 9:00, the evening lies below the eight hours shown; a scroll
+  // moves this layer without a paint, so it must already be there.
+  const LayerPrimitive* evening = nullptr;
+  for (const LayerPrimitive& child : layer->list.layers)
+    if (has_text(child.list, "21:00\u201322:00 - Evening")) evening = &child;
+  ASSERT_TRUE(evening) << "the evening box is not in the layer";
+  EXPECT_NEAR(evening->rect.max_y(), hairline_y(*layer, 21), 2.0f / f.viewport.height);
+  EXPECT_NEAR(evening->rect.min_y(), hairline_y(*layer, 22), 2.0f / f.viewport.height);
+}
+
+TEST(DayView, NavigationButtonsAreWideEnoughForTheirLabels) {
+  DayFixture f;
+  const auto r = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
+  const float prev = f.view.state.prev_button.intrinsic_width(f.viewport).value_or(0);
+  const float next = f.view.state.next_button.intrinsic_width(f.viewport).value_or(0);
+  EXPECT_GE(f.viewport.units_to_px_x(r.prev.width) + 0.5f, prev) << "\"Previous day\" is cut";
+  EXPECT_GE(f.viewport.units_to_px_x(r.next.width) + 0.5f, next) << "\"Next day\" is cut";
+  EXPECT_LT(r.prev.max_x(), r.next.min_x());
+}
+
+TEST(DayView, TheCurrentTimeLabelNeverCoversAnHourLabel) {
+  for (int minute : {0, 5, 30, 40, 50, 55, 59}) {
+    DayFixture f;
+    f.set_time(2025, 1, 8, 22, minute);
+    f.view.state.grid.scroll_hours = vantrel_calendar::kScrollHighest;  // the evening in view
+    const DisplayList out = f.paint();
+    const LayerPrimitive* layer = scroll_layer(out);
+    ASSERT_TRUE(layer);
+    char now_text[8];
+    std::snprintf(now_text, sizeof now_text, "22:%02d", minute);
+    SCOPED_TRACE(now_text);
+    const LayerPrimitive* now = label_layer(layer->list, now_text);
+    ASSERT_TRUE(now);
+    // The now label's rectangle in the scroll layer's coordinates.
+    const LayerPrimitive* marker = nullptr;
+    for (const LayerPrimitive& child : layer->list.layers)
+      if (label_layer(child.list, now_text)) marker = &child;
+    ASSERT_TRUE(marker);
+    const Rect label{marker->rect.x + now->rect.x, marker->rect.y + now->rect.y, now->rect.width, now->rect.height};
+    for (int hour : {21, 22, 23}) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%02d:00", hour);
+      if (const LayerPrimitive* h = label_layer(layer->list, text)) {
+        EXPECT_FALSE(overlaps(label, h->rect)) << text << " is drawn under the current time";
+      }
+    }
+  }
 }
 
 TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
@@ -108,7 +206,7 @@ TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   f.store.upsert_event_row(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"));
   f.store.upsert_event_row(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"));
   f.paint();
-  const auto buttons = vantrel_calendar::time_grid_button_rects(f.local, f.viewport);
+  const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 9));
   f.paint();

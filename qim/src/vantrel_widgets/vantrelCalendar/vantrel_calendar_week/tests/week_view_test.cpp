@@ -47,7 +47,7 @@ struct WeekFixture {
     view.render(out, local, viewport);
     return out;
   }
-  WeekGeometry geometry(std::size_t most_all_day = 0) const {
+  WeekGeometry geometry(std::size_t most_all_day = 0) {
     return week_geometry(view.state, local, viewport, most_all_day);
   }
 };
@@ -85,7 +85,7 @@ TEST(WeekView, EmptyWeekShowsTitleDaysGridAndNoEvents) {
     return l.layer_id == vantrel_calendar::kWeekScrollKind;
   });
   ASSERT_NE(layer, out.layers.end());
-  EXPECT_EQ(layer->list.boxes.size(), 25u) << "one line per hour";
+  EXPECT_EQ(layer->list.vertices.size(), 4u * 25) << "one line per hour";
   EXPECT_TRUE(has_text(layer->list, "24:00"));
 }
 
@@ -93,7 +93,7 @@ TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
   WeekFixture f;
   f.store.upsert_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"));
   f.paint();
-  const auto buttons = vantrel_calendar::time_grid_button_rects(f.local, f.viewport);
+  const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 15)) << "the weekday is kept";
   const Rect title = f.geometry().title;
@@ -126,8 +126,25 @@ TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
   // One triangle on each side the event continues: Tuesday's right, Wednesday's left.
   std::vector<QuadVertex> vertices;
   std::size_t indices = 0;
+  // Grid lines are quads one pixel thin; the chips' ends are triangles.
+  const auto only_lines = [&](const DisplayList& l) {
+    if (l.vertices.empty() || l.vertices.size() % 4 != 0) return false;
+    for (std::size_t i = 0; i < l.vertices.size(); i += 4) {
+      float x0 = l.vertices[i].x, x1 = x0, y0 = l.vertices[i].y, y1 = y0;
+      for (std::size_t k = 1; k < 4; ++k) {
+        x0 = std::min(x0, l.vertices[i + k].x), x1 = std::max(x1, l.vertices[i + k].x);
+        y0 = std::min(y0, l.vertices[i + k].y), y1 = std::max(y1, l.vertices[i + k].y);
+      }
+      if (x1 - x0 > 2.5f / f.viewport.width && y1 - y0 > 2.5f / f.viewport.height) return false;
+    }
+    return true;
+  };
   // A child layer's content is placed relative to its rectangle's centre.
   std::function<void(const DisplayList&, float)> walk = [&](const DisplayList& l, float dx) {
+    if (only_lines(l)) {
+      for (const LayerPrimitive& layer : l.layers) walk(layer.list, dx + layer.rect.x);
+      return;
+    }
     for (QuadVertex v : l.vertices) {
       v.x += dx;
       vertices.push_back(v);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/tests/year_fixture.h"
 
@@ -135,6 +136,39 @@ TEST(YearView, ADarkSwatchTurnsItsDayNumberWhiteAndRebuildsOnlyThatYear) {
     }
   }
   EXPECT_EQ(white, 1);
+}
+
+TEST(YearView, EveryMiniMonthHasWeekdayNamesBetweenItsTitleAndItsGrid) {
+  for (float width : {1100.0f, 420.0f}) {
+    SCOPED_TRACE(width);
+    YearFixture f;
+    VantrelCalendarYear view = f.view(DensityUse::On);
+    const Rect rect = widget_rect(width);
+    DisplayList out;
+    view.render(out, rect, kViewport);
+    const RetainedYears years = view.retained_years();
+    ASSERT_FALSE(years.years.empty());
+    const YearLayout l = year_layout(rect.width, kViewport, 1.0f);
+    const MonthGrid march = month_grid(l, 2);
+    EXPECT_LT(march.weekday_top, march.grid_top);
+    EXPECT_GT(march.weekday_top, march.month.top);
+    // Seven names a month, Monday first: whole short names where they fit,
+    // else their first letters.
+    std::map<std::string, int> seen;
+    for (const TextPrimitive* t : texts_in(*years.years.front().list)) ++seen[t->text];
+    const bool whole = seen["Mon"] == 12;
+    for (const char* name : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) {
+      if (whole) {
+        EXPECT_EQ(seen[name], 12) << name;
+      }
+    }
+    if (!whole) {
+      EXPECT_EQ(seen["M"], 12);
+      EXPECT_EQ(seen["T"], 24);
+      EXPECT_EQ(seen["S"], 24);
+    }
+    EXPECT_EQ(width >= 1100.0f, whole) << "names fit wide months and are cut to letters in narrow ones";
+  }
 }
 
 TEST(YearView, ATapSelectsTheDayUnderItAndNotTheCellsAroundTheMonth) {

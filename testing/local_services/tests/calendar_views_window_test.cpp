@@ -1,0 +1,109 @@
+// The calendar pages of `./scripts/run --local` in a real window: each page
+// left alone draws nothing, the day page scrolled to its evening shows the
+// evening's events without being chosen again, and a month too short for a
+// day's events says that more are there.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+class CalendarViewsWindowRun : public LocalServicesWindowRun {
+ protected:
+  // The view chooser at the app bar's right and its four entries.
+  static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;
+  static constexpr int kYearY = 112, kMonthY = 151, kDayY = 190, kAgendaY = 229;
+
+  // The chooser's list drops down over the page; each click waits for the
+  // frame that handled it and the animation that follows to settle.
+  bool choose_view(int entry_y) {
+    click(kChooserX, kChooserY);
+    if (!driven->wait_idle()) return false;
+    click(kEntryX, entry_y);
+    return driven->wait_idle();
+  }
+
+  // Saturated pixels in the column at `x` between `top` and `bottom`: the
+  // event boxes' fills (the lines, texts and grounds are greys).
+  int event_pixels(int x, int top, int bottom) const {
+    int n = 0;
+    for (int dy = top; dy < bottom; ++dy) {
+      const Rgb p = pixel(x, dy);
+      n += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
+    }
+    return n;
+  }
+
+  void scroll_down(int notches) {
+    run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
+    for (int i = 0; i < notches; ++i) run_command("xdotool click 5");
+    driven->wait_idle();
+  }
+};
+
+TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoViewAndFullCellsCountTheRest) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+  const FrameCounts month = idle_frames(app, 10s);
+  EXPECT_EQ(month.host, 0) << "the idle month runs frames";
+  EXPECT_EQ(month.drawn, 0) << "the idle month draws";
+
+  // The day page, scrolled to its end (16:35 to midnight), against the same
+  // hours after the page was chosen again: a scroll moves what the first
+  // paint put there, so nothing may be missing from it.
+  ASSERT_TRUE(choose_view(kDayY)) << "no day page";
+  scroll_down(40);
+  screenshot("day-evening");
+  const int column = width / 2, body_top = 170, body_bottom = height - 70;
+  const int scrolled = event_pixels(column, body_top, body_bottom);
+  const FrameCounts day = idle_frames(app, 10s);
+  EXPECT_EQ(day.host, 0) << "the idle day page runs frames";
+  EXPECT_EQ(day.drawn, 0) << "the idle day page draws";
+  ASSERT_TRUE(choose_view(kMonthY));
+  ASSERT_TRUE(choose_view(kDayY));
+  scroll_down(40);
+  EXPECT_NEAR(scrolled, event_pixels(column, body_top, body_bottom), 4)
+      << "the evening's events showed only after the day page was chosen again (see screenshots/day-evening.png)";
+
+  for (const auto& [entry, name] : {std::pair{kYearY, "year"}, std::pair{kAgendaY, "agenda"}}) {
+    ASSERT_TRUE(choose_view(entry)) << "no " << name << " page";
+    const FrameCounts idle = idle_frames(app, 10s);
+    EXPECT_EQ(idle.host, 0) << "the idle " << name << " page runs frames";
+    EXPECT_EQ(idle.drawn, 0) << "the idle " << name << " page draws";
+  }
+
+  // A month a third shorter: its rows hold two or three lanes, fewer than a
+  // working day's events, so cells count what they leave out in the
+  // secondary text colour below their bars.
+  ASSERT_TRUE(choose_view(kMonthY));
+  constexpr int kShort = 620, kGridTop = 121, kBottomBar = 61;
+  run_command("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(kShort));
+  const Rgb more{0x70, 0x7A, 0x85};
+  const auto counted_cells = [&] {
+    int cells = 0;
+    const int row_height = (kShort - kBottomBar - kGridTop) / 6;
+    for (int row = 0; row < 6; ++row) {
+      const int top = kGridTop + row * row_height, bottom = top + row_height;
+      for (int c = 0; c < 7; ++c) {
+        bool found = false;
+        for (int dy = top + 26; dy < bottom && !found; ++dy) {
+          for (int dx = width * c / 7 + 4; dx < width * c / 7 + 40 && !found; ++dx) found = pixel(dx, dy).near(more, 14);
+        }
+        cells += found;
+      }
+    }
+    return cells;
+  };
+  const bool counted = wait_until([&] { return counted_cells() > 0; }, 20s);
+  screenshot("month-more");
+  EXPECT_TRUE(counted) << "no cell says that more events are there (see screenshots/month-more.png)";
+}
+
+}  // namespace
+}  // namespace tavik::testing
