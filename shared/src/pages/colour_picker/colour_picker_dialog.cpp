@@ -50,6 +50,9 @@ class PickerSection final : public dlg::DialogBodyBuilder {
     }
     p->set_recent(recent);
     p->show_toggle = true;
+    // The picker asks for the height its swatch grid needs; without that the
+    // dialog gave it what was left and the grid ran under the buttons.
+    p->self_sizing = true;
     p->on_change = [colour = m_state.colour](const std::string& hex, const qim::vantrel_colour::RgbBytes&) {
       *colour = um::normalise_colour_hex(hex).value_or(*colour);
     };
