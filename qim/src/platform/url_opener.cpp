@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace qim::platform {
 
-Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args, ProgramEnded ended) {
   std::vector<std::string> owned;
   owned.reserve(args.size() + 1);
   owned.push_back(program);
@@ -24,14 +24,19 @@ Result<void> spawn_detached(const std::string& program, const std::vector<std::s
   if (rc != 0) return fail("Could not start " + program + ": " + std::strerror(rc));
   // The handler usually hands the URL on and exits at once; reaping it keeps
   // no zombie behind.
-  std::thread([pid] {
+  std::thread([pid, ended = std::move(ended)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = 0;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    const bool failed = reaped != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (ended) ended(failed);
   }).detach();
   return {};
 }
 
-Result<void> open_url(const std::string& url) { return spawn_detached("xdg-open", {url}); }
+Result<void> open_url(const std::string& url, ProgramEnded ended, const std::string& handler) {
+  return spawn_detached(handler, {url}, std::move(ended));
+}
 
 }  // namespace qim::platform

@@ -7,6 +7,7 @@
 
 #include "analytics/ledger_append.h"
 #include "analytics/ledger_store.h"
+#include "core/kdCore/device_identity.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/transport.h"
@@ -113,7 +114,7 @@ void set_analytics_upload_timeout(std::chrono::milliseconds timeout) {
 ks::RObj analytics_request(const PendingEvent& event, const std::string& client_id) {
   ks::RObj request;
   request.req = kOperation;
-  request.p3 = {"windows", event.name, client_id, event.id, event.screen,
+  request.p3 = {core::kd_core::kDeviceOs, event.name, client_id, event.id, event.screen,
                 std::to_string(event.timestamp_micros)};
   if (event.session_id != 0) {
     request.p3.push_back(std::to_string(event.session_id));

@@ -75,11 +75,26 @@ float event_box_stroke_width(EventBoxStyle style) {
   return style == EventBoxStyle::ColourOutline || style == EventBoxStyle::GreyOutline ? 1.2f : 0.6f;
 }
 
-ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts) {
+std::vector<std::pair<Date, Date>> export_month_pieces(const Date& start, const Date& end) {
+  using namespace std::chrono;
+  std::vector<std::pair<Date, Date>> pieces;
+  Date first = start;
+  while (first <= end) {
+    const Date last_of_month{year_month_day_last{first.year(), month_day_last{first.month()}}};
+    const Date last = std::min(last_of_month, end);
+    pieces.emplace_back(first, last);
+    first = Date{sys_days{last} + days{1}};
+  }
+  if (pieces.empty()) pieces.emplace_back(start, end);
+  return pieces;
+}
+
+ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts,
+                            const Date& first, const Date& last) {
   ExportPage page = begin_page(842, 595, fonts);
-  const bool one_month = options.start.year() == options.end.year() && options.start.month() == options.end.month();
+  const bool one_month = first.year() == last.year() && first.month() == last.month();
   draw_head(page, options, calendar_count,
-            one_month ? format_export_date(options.start, "%B %Y", options.language)
+            one_month ? format_export_date(first, "%B %Y", options.language)
                       : std::string(languages::translate(options.language, 4, 6)));
   const auto texts = languages::calendar_texts_load(options.language);
   for (int i = 0; i < 7; ++i)

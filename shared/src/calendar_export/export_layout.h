@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -31,7 +32,13 @@ EventBoxColours event_box_colours(const std::string& colour, EventBoxStyle style
 /// 1.2 for the outline styles, 0.6 for the filled ones.
 float event_box_stroke_width(EventBoxStyle style);
 
-ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts);
+/// The months of [start, end], each cut to the range: (first, last) day pairs
+/// in order; one pair for a range within a month.
+std::vector<std::pair<Date, Date>> export_month_pieces(const Date& start, const Date& end);
+/// A month page showing `first`..`last` of the range: titled "%B %Y" when
+/// they share a month, else "Calendar"; the range line names the whole export.
+ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts,
+                            const Date& first, const Date& last);
 ExportPage begin_agenda_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts);
 /// Draws the footer with "n / count" and closes the SVG.
 void finish_export_page(ExportPage& page, std::uint64_t number, std::uint64_t count);

@@ -112,8 +112,12 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
 }
 
 std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view text) {
+  return wrap_export_text(fonts, text, 10.0f, kAgendaWidth);
+}
+
+std::vector<std::string> wrap_export_text(ExportFontSet& fonts, std::string_view text, float size, float max_width) {
   std::vector<std::string> lines;
-  auto width = [&](std::string_view t) { return export_text_width(fonts, t, 10.0f); };
+  auto width = [&](std::string_view t) { return export_text_width(fonts, t, size); };
   std::vector<std::size_t> bounds;
   std::size_t from = 0;
   while (from < text.size()) {
@@ -124,7 +128,7 @@ std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view
     std::string line;
     for (const std::string_view word : words_of(segment)) {
       std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (width(candidate) <= kAgendaWidth) {
+      if (width(candidate) <= max_width) {
         line = std::move(candidate);
         continue;
       }
@@ -132,7 +136,7 @@ std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view
       vg::grapheme_boundaries(word, bounds);
       for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
         const std::string_view cluster = word.substr(bounds[k], bounds[k + 1] - bounds[k]);
-        if (!line.empty() && width(line + std::string(cluster)) > kAgendaWidth) lines.push_back(std::exchange(line, {}));
+        if (!line.empty() && width(line + std::string(cluster)) > max_width) lines.push_back(std::exchange(line, {}));
         line += cluster;
       }
     }
@@ -142,6 +146,20 @@ std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view
   }
   if (lines.empty()) lines.emplace_back();
   return lines;
+}
+
+std::string fit_export_text(ExportFontSet& fonts, std::string_view text, float size, float max_width) {
+  if (export_text_width(fonts, text, size) <= max_width) return std::string(text);
+  std::vector<std::size_t> bounds;
+  vg::grapheme_boundaries(text, bounds);
+  // Drop whole clusters from the end until the rest and the ellipsis fit.
+  for (std::size_t k = bounds.size(); k-- > 1;) {
+    std::string cut(text.substr(0, bounds[k - 1]));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    cut += "\xE2\x80\xA6";
+    if (export_text_width(fonts, cut, size) <= max_width || k == 1) return cut;
+  }
+  return "\xE2\x80\xA6";
 }
 
 }  // namespace qim_app_shared::calendar_export

@@ -25,5 +25,10 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
 /// Breaks an agenda text into lines of at most 515 points at size 10: at line
 /// feeds, between words, and between grapheme clusters of an overlong word.
 std::vector<std::string> wrap_agenda_text(ExportFontSet& fonts, std::string_view text);
+/// The same breaking for lines of at most `max_width` points at `size`.
+std::vector<std::string> wrap_export_text(ExportFontSet& fonts, std::string_view text, float size, float max_width);
+/// `text` cut at a grapheme boundary so that it and a trailing "…" fit
+/// `max_width` at `size`; unchanged when it fits whole.
+std::string fit_export_text(ExportFontSet& fonts, std::string_view text, float size, float max_width);
 
 }  // namespace qim_app_shared::calendar_export

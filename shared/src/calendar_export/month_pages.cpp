@@ -30,6 +30,48 @@ qim::Result<std::int64_t> item_instant(const ExportItem& item, bool start, Zone 
 
 void append_number(std::string& svg, float v) { append_export_number(svg, v); }
 
+// One line of a bar's title; an all-day bar's title is underlined.
+void draw_title_line(ExportPage& page, const std::string& line, float x, float baseline, float size, float avail,
+                     const std::string& colour, bool underline) {
+  draw_export_text(page, x, baseline, size, line, colour);
+  if (!underline) return;
+  const float width = export_text_width(*page.fonts, line, size);
+  page.svg += "<path d=\"M";
+  append_number(page.svg, x);
+  page.svg += ' ';
+  append_number(page.svg, baseline + 1);
+  page.svg += " h";
+  append_number(page.svg, std::min(width, avail));
+  page.svg += "\" stroke=\"" + colour + "\" stroke-width=\"0.6\"/>";
+}
+
+// A title that fits one line at the smallest size is drawn as large as its
+// bar allows (8 to 14). A longer one takes two lines at a smaller size, the
+// second ending in "…" when even that falls short: clipping it mid-word hid
+// what the event was.
+void draw_bar_title(ExportPage& page, const std::string& title, float x, float top, float avail,
+                    const std::string& colour, bool underline) {
+  constexpr float kSmallest = 8.0f, kLargest = 14.0f, kTwoLineSize = 7.0f, kTwoLinePitch = 8.0f;
+  const float w1 = export_text_width(*page.fonts, title, 1.0f);
+  if (w1 * kSmallest <= avail || avail <= 0.0f) {
+    const float size = std::clamp(avail / std::max(w1, 1.0f), kSmallest, kLargest);
+    draw_title_line(page, title, x, top + (18 - size) * 0.5f + size * 0.8f, size, avail, colour, underline);
+    return;
+  }
+  std::vector<std::string> lines = wrap_export_text(*page.fonts, title, kTwoLineSize, avail);
+  if (lines.size() == 1) {
+    draw_title_line(page, fit_export_text(*page.fonts, lines[0], kTwoLineSize, avail), x,
+                    top + (18 - kTwoLineSize) * 0.5f + kTwoLineSize * 0.8f, kTwoLineSize, avail, colour, underline);
+    return;
+  }
+  std::string rest = lines[1];
+  for (std::size_t i = 2; i < lines.size(); ++i) rest += " " + lines[i];
+  const float first = top + (18 - kTwoLineSize - kTwoLinePitch) * 0.5f + kTwoLineSize * 0.8f;
+  draw_title_line(page, lines[0], x, first, kTwoLineSize, avail, colour, underline);
+  draw_title_line(page, fit_export_text(*page.fonts, rest, kTwoLineSize, avail), x, first + kTwoLinePitch,
+                  kTwoLineSize, avail, colour, underline);
+}
+
 // Fills a private store with the calendars and the items in range; column 0
 // of each row is the item's position in `items`.
 qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const std::vector<ExportCalendar>& calendars,
@@ -90,133 +132,129 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
   const languages::Language language = options.language;
   const float stroke_width = event_box_stroke_width(options.box_style);
 
+  // Each month of the range gets pages of its own, titled with the month, as
+  // a printed calendar has; a range of one month is one such piece.
+  const std::vector<std::pair<Date, Date>> pieces = export_month_pieces(options.start, options.end);
   std::vector<ExportPage> pages;
-  ExportPage page = begin_month_page(options, calendars.size(), fonts);
+  ExportPage page = begin_month_page(options, calendars.size(), fonts, pieces.front().first, pieces.front().second);
+  std::size_t piece = 0;
   auto next_page = [&]() -> qim::Result<void> {
     if (auto done = complete_page_for_next(pages, page, language); !done) return done;
-    page = begin_month_page(options, calendars.size(), fonts);
+    page = begin_month_page(options, calendars.size(), fonts, pieces[piece].first, pieces[piece].second);
     return {};
   };
 
-  const sys_days start_day{options.start};
-  const sys_days end_day{options.end};
-  sys_days monday = start_day - days{(weekday{start_day}.iso_encoding() - 1)};
-  vc::LaneContinuationHint memory;
-  float y = 86;
-  for (; monday <= end_day; monday += days{7}) {
-    const sys_days last_day = std::min(monday + days{6}, end_day);
-    const vc::EventLaneLayout lanes = vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory);
-    memory = vc::lane_continuation_hint(lanes);
-    const std::size_t lane_count = lanes.size();
-    std::size_t drawn = 0;
-    float h = 76;
-    const int c0 = int(std::clamp<std::int64_t>((start_day - monday).count(), 0, 6));
-    const int c1 = int(std::clamp<std::int64_t>((end_day - monday).count(), 0, 6));
-    while (true) {
-      const std::size_t remaining = lane_count - drawn;
-      if (y > 86 && y + std::max(76.0f, float(remaining) * 20.0f + 30.0f) > 558) {
-        if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
-        y = 86;
-      }
-      const std::size_t fit = std::size_t(std::max(0.0f, std::floor((558.0f - y - 26.0f - 4.0f) / 20.0f)));
-      const std::size_t n = std::min(fit, remaining);
-      h = std::max(76.0f, float(n) * 20.0f + 30.0f);
-      for (int i = 0; i < 7; ++i) {
-        const sys_days day = monday + days{i};
-        const bool in_range = day >= start_day && day <= end_day;
-        const float x = 28.0f + float(i) * kColumn;
-        page.svg += "<rect x=\"";
-        append_number(page.svg, x);
-        page.svg += "\" y=\"";
-        append_number(page.svg, y);
-        page.svg += "\" width=\"112.28571\" height=\"";
-        append_number(page.svg, h);
-        page.svg += in_range ? "\" rx=\"2\" fill=\"#ffffff\"" : "\" rx=\"2\" fill=\"#f1f3f5\"";
-        page.svg += " stroke=\"#ccd2d8\" stroke-width=\"0.6\"/>";
-        std::string label = format_export_date(Date{day}, "%d %b", language);
-        if (drawn > 0) label += " \xE2\x80\xA6";
-        draw_export_text(page, x + 5, y + 15, 9, label, in_range ? "#172638" : "#858f99");
-      }
-      for (std::size_t k = 0; k < n; ++k) {
-        const float top = y + 26.0f + 20.0f * float(k);
-        for (const vc::EventSegment& segment : lanes[drawn + k]) {
-          const std::string* id = segment.key.event_id();
-          if (!id) continue;
-          const std::size_t position = std::strtoull(id->c_str(), nullptr, 10);
-          if (position >= items.size()) continue;
-          const ExportItem& item = items[position];
-          const auto found = index.find(item.calendar_id);
-          if (found == index.end()) return qim::fail("Export calendar missing");
-          const EventBoxColours colours = event_box_colours(found->second.colour, options.box_style);
-          const int first = int(segment.first);
-          const int last = int(segment.last);
-          if (last < c0 || first > c1) continue;
-          const bool left_cut = first < c0 || segment.continues_before;
-          const bool right_cut = last > c1 || segment.continues_after;
-          const float left = (float(std::max(first, c0)) + (left_cut ? 0.0f : segment.start_fraction)) * kColumn + 28.0f + 1.0f;
-          const float right = (float(std::min(last, c1)) + (right_cut ? 1.0f : segment.end_fraction)) * kColumn + 28.0f - 1.0f;
-          const float notch = std::min((right - left) * 0.4f, 9.0f);
-          const float ln = left_cut ? notch : 0.0f;
-          const float rn = right_cut ? notch : 0.0f;
-          const std::string paint = "fill=\"" + colours.fill + "\" stroke=\"" + colours.stroke + "\" stroke-width=\"" +
-                                    format_export_number(stroke_width) + "\"/>";
-          if (!left_cut && !right_cut) {
-            page.svg += "<rect x=\"";
-            append_number(page.svg, left);
+  for (; piece < pieces.size(); ++piece) {
+    if (piece > 0) {
+      if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
+    }
+    const sys_days start_day{pieces[piece].first};
+    const sys_days end_day{pieces[piece].second};
+    sys_days monday = start_day - days{(weekday{start_day}.iso_encoding() - 1)};
+    vc::LaneContinuationHint memory;
+    float y = 86;
+    for (; monday <= end_day; monday += days{7}) {
+      const sys_days last_day = std::min(monday + days{6}, end_day);
+      const vc::EventLaneLayout lanes = vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory);
+      memory = vc::lane_continuation_hint(lanes);
+      const std::size_t lane_count = lanes.size();
+      std::size_t drawn = 0;
+      float h = 76;
+      const int c0 = int(std::clamp<std::int64_t>((start_day - monday).count(), 0, 6));
+      const int c1 = int(std::clamp<std::int64_t>((end_day - monday).count(), 0, 6));
+      while (true) {
+        const std::size_t remaining = lane_count - drawn;
+        if (y > 86 && y + std::max(76.0f, float(remaining) * 20.0f + 30.0f) > 558) {
+          if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
+          y = 86;
+        }
+        const std::size_t fit = std::size_t(std::max(0.0f, std::floor((558.0f - y - 26.0f - 4.0f) / 20.0f)));
+        const std::size_t n = std::min(fit, remaining);
+        h = std::max(76.0f, float(n) * 20.0f + 30.0f);
+        for (int i = 0; i < 7; ++i) {
+          const sys_days day = monday + days{i};
+          const bool in_range = day >= start_day && day <= end_day;
+          const float x = 28.0f + float(i) * kColumn;
+          page.svg += "<rect x=\"";
+          append_number(page.svg, x);
+          page.svg += "\" y=\"";
+          append_number(page.svg, y);
+          page.svg += "\" width=\"112.28571\" height=\"";
+          append_number(page.svg, h);
+          page.svg += in_range ? "\" rx=\"2\" fill=\"#ffffff\"" : "\" rx=\"2\" fill=\"#f1f3f5\"";
+          page.svg += " stroke=\"#ccd2d8\" stroke-width=\"0.6\"/>";
+          std::string label = format_export_date(Date{day}, "%d %b", language);
+          if (drawn > 0) label += " \xE2\x80\xA6";
+          draw_export_text(page, x + 5, y + 15, 9, label, in_range ? "#172638" : "#858f99");
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+          const float top = y + 26.0f + 20.0f * float(k);
+          for (const vc::EventSegment& segment : lanes[drawn + k]) {
+            const std::string* id = segment.key.event_id();
+            if (!id) continue;
+            const std::size_t position = std::strtoull(id->c_str(), nullptr, 10);
+            if (position >= items.size()) continue;
+            const ExportItem& item = items[position];
+            const auto found = index.find(item.calendar_id);
+            if (found == index.end()) return qim::fail("Export calendar missing");
+            const EventBoxColours colours = event_box_colours(found->second.colour, options.box_style);
+            const int first = int(segment.first);
+            const int last = int(segment.last);
+            if (last < c0 || first > c1) continue;
+            const bool left_cut = first < c0 || segment.continues_before;
+            const bool right_cut = last > c1 || segment.continues_after;
+            const float left = (float(std::max(first, c0)) + (left_cut ? 0.0f : segment.start_fraction)) * kColumn + 28.0f + 1.0f;
+            const float right = (float(std::min(last, c1)) + (right_cut ? 1.0f : segment.end_fraction)) * kColumn + 28.0f - 1.0f;
+            const float notch = std::min((right - left) * 0.4f, 9.0f);
+            const float ln = left_cut ? notch : 0.0f;
+            const float rn = right_cut ? notch : 0.0f;
+            const std::string paint = "fill=\"" + colours.fill + "\" stroke=\"" + colours.stroke + "\" stroke-width=\"" +
+                                      format_export_number(stroke_width) + "\"/>";
+            if (!left_cut && !right_cut) {
+              page.svg += "<rect x=\"";
+              append_number(page.svg, left);
+              page.svg += "\" y=\"";
+              append_number(page.svg, top);
+              page.svg += "\" width=\"";
+              append_number(page.svg, right - left);
+              page.svg += "\" height=\"18\" rx=\"2\" " + paint;
+            } else {
+              auto point = [&](const char* op, float px, float py) {
+                page.svg += op;
+                append_number(page.svg, px);
+                page.svg += ' ';
+                append_number(page.svg, py);
+              };
+              page.svg += "<path data-continuation=\"true\" d=\"";
+              point("M", left + ln, top);
+              point(" L", right - rn, top);
+              point(" L", right, top + 9);
+              point(" L", right - rn, top + 18);
+              point(" L", left + ln, top + 18);
+              point(" L", left, top + 9);
+              page.svg += " Z\" " + paint;
+            }
+            const float tx = left + ln + 3;
+            const float avail = std::max(0.0f, right - rn - 3 - tx);
+            const std::string clip = "event-" + std::to_string(page.svg.size());
+            page.svg += "<defs><clipPath id=\"" + clip + "\"><rect x=\"";
+            append_number(page.svg, tx);
             page.svg += "\" y=\"";
             append_number(page.svg, top);
             page.svg += "\" width=\"";
-            append_number(page.svg, right - left);
-            page.svg += "\" height=\"18\" rx=\"2\" " + paint;
-          } else {
-            auto point = [&](const char* op, float px, float py) {
-              page.svg += op;
-              append_number(page.svg, px);
-              page.svg += ' ';
-              append_number(page.svg, py);
-            };
-            page.svg += "<path data-continuation=\"true\" d=\"";
-            point("M", left + ln, top);
-            point(" L", right - rn, top);
-            point(" L", right, top + 9);
-            point(" L", right - rn, top + 18);
-            point(" L", left + ln, top + 18);
-            point(" L", left, top + 9);
-            page.svg += " Z\" " + paint;
+            append_number(page.svg, avail);
+            page.svg += "\" height=\"18\"/></clipPath></defs><g clip-path=\"url(#" + clip + ")\">";
+            draw_bar_title(page, item.title, tx, top, avail, colours.text, segment.all_day);
+            page.svg += "</g>";
           }
-          const float tx = left + ln + 3;
-          const float avail = std::max(0.0f, right - rn - 3 - tx);
-          const float w1 = export_text_width(fonts, item.title, 1.0f);
-          const float size = std::clamp(avail / std::max(w1, 1.0f), 8.0f, 14.0f);
-          const float baseline = top + (18 - size) * 0.5f + size * 0.8f;
-          const std::string clip = "event-" + std::to_string(page.svg.size());
-          page.svg += "<defs><clipPath id=\"" + clip + "\"><rect x=\"";
-          append_number(page.svg, tx);
-          page.svg += "\" y=\"";
-          append_number(page.svg, top);
-          page.svg += "\" width=\"";
-          append_number(page.svg, avail);
-          page.svg += "\" height=\"18\"/></clipPath></defs><g clip-path=\"url(#" + clip + ")\">";
-          draw_export_text(page, tx, baseline, size, item.title, colours.text);
-          if (segment.all_day) {
-            const float width = export_text_width(fonts, item.title, size);
-            page.svg += "<path d=\"M";
-            append_number(page.svg, tx);
-            page.svg += ' ';
-            append_number(page.svg, baseline + 1);
-            page.svg += " h";
-            append_number(page.svg, std::min(width, avail));
-            page.svg += "\" stroke=\"" + colours.text + "\" stroke-width=\"0.6\"/>";
-          }
-          page.svg += "</g>";
         }
+        drawn += n;
+        if (drawn >= lane_count) break;
+        if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
+        y = 86;
       }
-      drawn += n;
-      if (drawn >= lane_count) break;
-      if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
-      y = 86;
+      y += h;
     }
-    y += h;
   }
   pages.push_back(std::move(page));
   return pages;

@@ -1,5 +1,7 @@
 #include "file_dialog/file_dialog.h"
 
+#include "file_dialog/documents_folder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>
@@ -16,7 +18,11 @@ FileFilter save_filter_for(const std::string& content_type) {
   return {"All Files", {"*"}};
 }
 
-ZenityFileDialogs::ZenityFileDialogs(std::string program) : m_program(std::move(program)) {}
+ZenityFileDialogs::ZenityFileDialogs(std::string program)
+    : ZenityFileDialogs(std::move(program), documents_folder()) {}
+
+ZenityFileDialogs::ZenityFileDialogs(std::string program, std::optional<std::filesystem::path> save_folder)
+    : m_program(std::move(program)), m_save_folder(std::move(save_folder)) {}
 
 namespace {
 
@@ -36,15 +42,22 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_open
   return run_dialog(open_arguments(filter), "open");
 }
 
-std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter) {
+std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter,
+                                                          const std::optional<std::filesystem::path>& folder) {
   std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite", filter_argument(filter)};
-  if (!suggested_name.empty()) args.push_back("--filename=" + suggested_name);
+  // zenity opens a bare name in its working folder; a path opens its folder.
+  const std::filesystem::path name(suggested_name);
+  if (folder && !name.has_parent_path()) {
+    args.push_back("--filename=" + (*folder / name).string());
+  } else if (!suggested_name.empty()) {
+    args.push_back("--filename=" + suggested_name);
+  }
   return args;
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& suggested_name,
                                                                                     const FileFilter& filter) {
-  return run_dialog(save_arguments(suggested_name, filter), "save");
+  return run_dialog(save_arguments(suggested_name, filter, m_save_folder), "save");
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args,

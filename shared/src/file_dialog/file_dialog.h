@@ -36,14 +36,18 @@ class FileDialogs {
   virtual qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) = 0;
 };
 
-/// The dialogs of zenity, started as `program` (looked up on PATH).
+/// The dialogs of zenity, started as `program` (looked up on PATH). A save
+/// dialog starts in `save_folder` (the user's documents folder unless given).
 class ZenityFileDialogs : public FileDialogs {
  public:
   explicit ZenityFileDialogs(std::string program = "zenity");
+  ZenityFileDialogs(std::string program, std::optional<std::filesystem::path> save_folder);
   qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
                                                                      const FileFilter& filter) override;
-  /// The arguments after the program name.
-  static std::vector<std::string> save_arguments(const std::string& suggested_name, const FileFilter& filter);
+  /// The arguments after the program name; a bare suggested name is put in
+  /// `folder` when there is one.
+  static std::vector<std::string> save_arguments(const std::string& suggested_name, const FileFilter& filter,
+                                                 const std::optional<std::filesystem::path>& folder);
   qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) override;
   static std::vector<std::string> open_arguments(const FileFilter& filter);
 
@@ -51,6 +55,7 @@ class ZenityFileDialogs : public FileDialogs {
   qim::Result<std::optional<std::filesystem::path>> run_dialog(const std::vector<std::string>& args,
                                                                std::string_view purpose);
   std::string m_program;
+  std::optional<std::filesystem::path> m_save_folder;
 };
 
 }  // namespace qim_app_shared::file_dialog

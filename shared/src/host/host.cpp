@@ -228,6 +228,23 @@ void Host::on_suspending() {
   kc::set_app_active(session.session(), true);
 }
 
+bool Host::escape_pressed() {
+  {
+    // Only the sliding panels: Escape never leaves the page itself.
+    auto shell = m_shell->lock();
+    if (shell->search_panel.open_target) {
+      DrawerAnimation::close(shell->search_panel, m_animate, now());
+    } else if (shell->drawer.open_target) {
+      shell::pages::close_drawer(*shell, m_animate, now());
+    } else {
+      return false;
+    }
+  }
+  m_changed = true;
+  wake();
+  return true;
+}
+
 bool Host::navigate_back() {
   {
     auto shell = m_shell->lock();

@@ -86,6 +86,8 @@ class Host : public rt::Host {
                     const rt::HostFrameInput& input) override;
   vc::ScrollOutcome route_input(vc::VantrelController& controller, float amount,
                                 std::optional<rt::WindowPoint> point) override;
+  /// Closes an open search panel or drawer; false when none is open.
+  bool escape_pressed() override;
 
   // What features and the shell reach.
   const ShellState& shell_state() const { return m_shell; }

@@ -20,6 +20,7 @@
 #include "vantrel_overlay/window/window_overlays.h"
 #include "vantrel_theme/theme.h"
 #include "widget_adapters/input_button_text_table.h"
+#include "widget_adapters/options_list_dialog.h"
 
 namespace qim_app_shared::host {
 
@@ -69,6 +70,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
   widget_adapters::install_input_button_texts();
   pages::colour_field::set_colour_dialog_account(pages::colour_picker::colour_field_account());
+  widget_adapters::install_options_list_dialog();
 
   count_frames_when_asked(renderer, make_host);
   rt::DesktopApp app;

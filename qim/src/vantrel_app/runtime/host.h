@@ -78,6 +78,10 @@ class Host {
   /// True when it changed the shell's widgets.
   virtual bool sync_widgets(vantrel_controller::VantrelController& controller, OverlayHandle* overlays,
                             const HostFrameInput& input) = 0;
+  /// Escape that neither the focused widget nor an open overlay took: the
+  /// host closes what the page has open (a drawer, a panel); true when it
+  /// closed something.
+  virtual bool escape_pressed() { return false; }
   /// Routes a scroll amount (window units) to the widget under `point`, or to
   /// the current page's own scroll view.
   virtual vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController& controller,

@@ -358,7 +358,10 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
   trap.default_action = default_button;
   trap.scopes = l.buttons;
   trap.order_provider = body_ctx.order_provider;
-  if (!trap.items.empty() || trap.order_provider->has_value()) built.key_handler = runtime::dialog_key_handler(std::move(trap));
+  // A body that lists no stops still has fields; without this Tab skipped
+  // them and went straight to the buttons.
+  if (body_ctx.navigation.empty() && l.body) trap.body = l.body;
+  if (!trap.items.empty() || trap.body || trap.order_provider->has_value()) built.key_handler = runtime::dialog_key_handler(std::move(trap));
   built.frame_hook = [layout](VantrelController& c, const runtime::EntryFrameContext& ctx) {
     run_layout_hook(c, *layout, ctx);
   };

@@ -94,10 +94,20 @@ EntryKeyHandler custom_entry_key_handler(FocusTrap trap) {
 
 EntryKeyHandler dialog_key_handler(FocusTrap trap) {
   return [trap = std::move(trap)](VantrelController& c, OverlayKey key) mutable {
-    if (trap.order_provider && trap.order_provider->has_value()) {
-      std::vector<WidgetId> order = (**trap.order_provider)(c);
+    const bool provided = trap.order_provider && trap.order_provider->has_value();
+    if (provided || trap.body) {
+      std::vector<WidgetId> order;
+      if (provided) {
+        order = (**trap.order_provider)(c);
+      } else {
+        // Fields come and go as the body rebuilds, so the walk is redone per key.
+        vc::controller_ensure_layout_if_dirty(c);
+        vc::controller_collect_focusable(c, *trap.body, order);
+      }
       for (WidgetId scope : trap.scopes) vc::controller_collect_focusable(c, scope, order);
-      trap.items = std::move(order);
+      trap.items.clear();
+      for (WidgetId id : order)
+        if (std::find(trap.items.begin(), trap.items.end(), id) == trap.items.end()) trap.items.push_back(id);
       trap.current.reset();
       if (c.focused) {
         const auto at = std::find(trap.items.begin(), trap.items.end(), *c.focused);

@@ -22,6 +22,9 @@ struct FocusTrap {
   std::optional<WidgetId> default_action;  // Enter's target with nothing current or in a text field
   std::vector<WidgetId> items;             // navigation order
   std::vector<WidgetId> scopes;            // their focusable descendants follow the provider's list
+  /// Dialogs whose body names no stops of its own: the body, whose focusable
+  /// descendants lead the order in tree order, so Tab walks the fields first.
+  std::optional<WidgetId> body;
   FocusOrderCell order_provider = std::make_shared<std::optional<FocusOrderProvider>>();
 };
 
@@ -32,8 +35,9 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& controller, Overl
 EntryKeyHandler menu_key_handler(FocusTrap trap);
 /// Left and right pass to the entries below; the rest go to the trap.
 EntryKeyHandler custom_entry_key_handler(FocusTrap trap);
-/// With a provider installed, rebuilds the order from it and the scopes and
-/// re-syncs `current` with the controller's focus before every key.
+/// With a provider installed (or a body to walk), rebuilds the order from it
+/// and the scopes and re-syncs `current` with the controller's focus before
+/// every key.
 EntryKeyHandler dialog_key_handler(FocusTrap trap);
 
 /// Offers a key to the open entries' handlers, topmost first, with no lock held

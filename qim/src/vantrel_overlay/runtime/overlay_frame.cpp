@@ -92,8 +92,12 @@ std::unique_ptr<vantrel_widgets::VantrelWidget> make_root(const OverlaySpec& spe
   return std::make_unique<vantrel_container::VantrelContainer>();
 }
 
-std::function<void()> close_action(const OverlayHandle& handle, OverlayId id) {
-  return [handle, id] { overlay_close(handle, id); };
+// A barrier tap: closes the entry, or first asks its owner when it has a say.
+std::function<void()> close_action(const OverlayHandle& handle, OverlayId id, const DismissCheck& check) {
+  return [handle, id, check] {
+    OverlayHandle own = handle;
+    if (!check || check(own)) overlay_close(handle, id);
+  };
 }
 
 void close_and_forget(const OverlayHandle& handle, VantrelController& c, OverlayId id) {
@@ -129,7 +133,8 @@ void replace_entry(const OverlayHandle& handle, VantrelController& c, OverlayCom
       const Rgba& s = cmd.spec->scrim_colour;
       b->colour = {s[0], s[1], s[2]};
       b->alpha = s[3];
-      b->tap_action = cmd.spec->dismiss_on_barrier_tap ? close_action(handle, cmd.id) : nullptr;
+      b->tap_action =
+          cmd.spec->dismiss_on_barrier_tap ? close_action(handle, cmd.id, cmd.spec->dismiss_check) : nullptr;
       vc::controller_invalidate(c, *old.barrier);
     }
   }
@@ -164,6 +169,13 @@ void apply(const OverlayHandle& handle, VantrelController& c, OverlayCommand& cm
     case CommandKind::DismissTop:
       for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->spec.gate_open() || it->spec.dismissible) {
+          if (it->spec.gate_open() && it->spec.dismiss_check) {
+            // The owner is asked after this step, when it may open dialogs of its own.
+            overlay_post_completion(handle, [check = it->spec.dismiss_check, id = it->id](OverlayHandle& own) {
+              if (check(own)) overlay_close(own, id);
+            });
+            break;
+          }
           close_and_forget(handle, c, it->id);  // a closed gate refuses, so nothing closes
           break;
         }
@@ -218,7 +230,7 @@ EntryChrome entry_build_chrome(const OverlayHandle& handle, VantrelController& c
   chrome.id = id;
   if (spec.wants_barrier()) {
     auto barrier = std::make_unique<VantrelOverlayBarrier>(spec.scrim_colour, now_of(c));
-    if (spec.dismiss_on_barrier_tap) barrier->tap_action = close_action(handle, id);
+    if (spec.dismiss_on_barrier_tap) barrier->tap_action = close_action(handle, id, spec.dismiss_check);
     chrome.barrier = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, barrier_props(spec, 0),
                                                   std::move(barrier));
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "vantrel_overlay/runtime/overlay_placement.h"
@@ -13,8 +14,15 @@ namespace qim::vantrel_overlay::runtime {
 
 using vantrel_theme::Rgba;
 
+struct OverlayHandle;
+
 /// A flag any thread may flip; while false the entry refuses to close or be replaced.
 using CloseGate = std::shared_ptr<std::atomic<bool>>;
+
+/// Asked on the UI thread, outside the runtime's lock, before Escape or a
+/// barrier tap closes an entry; false keeps it open, and the owner may then ask
+/// the user (say, whether to discard what was typed). Buttons are not asked.
+using DismissCheck = std::function<bool(OverlayHandle&)>;
 
 /// The widget built as the entry's root.
 enum class SurfaceKind : std::uint8_t { Container = 0, Surface = 1, Dialog = 2, ContextMenu = 3, DropdownMenu = 4 };
@@ -33,6 +41,7 @@ struct OverlaySpec {
   bool dismiss_on_barrier_tap = false;
   bool dismissible = false;  // a target of overlay_dismiss_top (Escape)
   bool avoid_bottom_inset = false;
+  DismissCheck dismiss_check;  // none: Escape and barrier taps close at once
 
   /// Whether the gate (if any) lets the entry close or be replaced now.
   bool gate_open() const { return !close_gate || close_gate->load(); }

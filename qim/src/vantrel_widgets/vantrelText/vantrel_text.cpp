@@ -1,6 +1,7 @@
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -39,7 +40,11 @@ std::optional<float> VantrelText::height_for_width(float width, const LayoutCont
 
 std::optional<float> VantrelText::intrinsic_width(const LayoutContext& ctx) {
   const float font = text_px(font_size, ctx.scale), line = text_px(line_height, ctx.scale);
-  return text_line_width(text, font, line, request_style()) / ctx.scale + 2 * std::max(padding_x, 0.0f);
+  // A whole pixel more than the line: a box of exactly this width, measured in
+  // quarter pixels and drawn from window units, must not wrap its last word
+  // onto a line nobody measured (a dialog would cut it off).
+  const float width_px = std::ceil(text_line_width(text, font, line, request_style())) + 1.0f;
+  return width_px / ctx.scale + 2 * std::max(padding_x, 0.0f);
 }
 
 std::string VantrelText::shown_text(const Rect& local, const LayoutContext& ctx) const {

@@ -74,7 +74,7 @@ TEST_F(AnalyticsUploadTest, SendsEveryPendingEventOldestFirst) {
   EXPECT_EQ(requests[1].p3.at(4), "month");
   EXPECT_EQ(requests[2].p3.at(1), "calendar_created");
   for (const auto& r : requests) {
-    EXPECT_EQ(r.p3.at(0), "windows");
+    EXPECT_EQ(r.p3.at(0), "linux") << "the system name matches the device descriptor's";
     EXPECT_EQ(r.p3.at(2), ledger.client_id);
     EXPECT_FALSE(r.token || r.user_id || r.email) << "the request is anonymous";
     EXPECT_TRUE(r.p1.empty() && r.p2.empty());

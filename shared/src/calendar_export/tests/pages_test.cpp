@@ -120,9 +120,54 @@ TEST(ExportAgenda, PageLimit) {
   EXPECT_EQ(pages.error().message, "PDF exceeds 1000 pages; choose a shorter date range.");
 }
 
-TEST(ExportMonth, YearFromMondayIsNinePages) {
+TEST(ExportMonth, AYearHasAPageForEachMonthTitledWithIt) {
   const auto pages = month(options_for(ymd(2024, 1, 1), ymd(2024, 12, 30), ExportLayout::Month), {});
-  EXPECT_EQ(pages.size(), 9u);
+  ASSERT_EQ(pages.size(), 12u);
+  const char* titles[] = {"January 2024", "February 2024", "March 2024",     "April 2024",
+                          "May 2024",     "June 2024",     "July 2024",      "August 2024",
+                          "September 2024", "October 2024", "November 2024", "December 2024"};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(titles[i]);
+    EXPECT_NE(pages[i].svg.find(std::string("aria-label=\"") + titles[i] + "\""), std::string::npos)
+        << svg_labels(pages[i].svg);
+    EXPECT_EQ(count_of(pages[i].svg, "aria-label=\"Calendar\""), 0u);
+  }
+  // A month page shows the month's own days in white and the days of the
+  // neighbouring months that share its weeks in grey: September 2024 runs
+  // from a Sunday to a Monday, six week rows with 6 days before and 6 after.
+  EXPECT_EQ(count_of(pages[8].svg, "fill=\"#ffffff\" stroke=\"#ccd2d8\""), 30u);
+  EXPECT_EQ(count_of(pages[8].svg, "fill=\"#f1f3f5\""), 12u);
+}
+
+TEST(ExportMonth, LongTitlesWrapInsteadOfBeingCut) {
+  const std::string title = "Clocks changed: late breakfast with the whole family";
+  const std::vector<ExportItem> items{
+      timed("long", ymd(2025, 3, 5), 0, ymd(2025, 3, 5), 86399, title),
+      timed("short", ymd(2025, 3, 6), 0, ymd(2025, 3, 6), 86399, "Gym"),
+  };
+  const auto pages = month(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month), items);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& svg = pages[0].svg;
+  EXPECT_EQ(count_of(svg, "aria-label=\"" + title + "\""), 0u) << "too long for one line of its bar";
+  EXPECT_EQ(count_of(svg, "aria-label=\"Gym\""), 1u);
+  // Two lines, the first breaking between words, the second the rest or its
+  // beginning and an ellipsis; never a word cut without a sign.
+  const auto first = svg.find("aria-label=\"Clocks");
+  ASSERT_NE(first, std::string::npos) << svg_labels(svg);
+  const std::string line1 = svg.substr(first + 12, svg.find('"', first + 12) - first - 12);
+  ASSERT_LT(line1.size(), title.size());
+  EXPECT_EQ(title.compare(0, line1.size(), line1), 0);
+  EXPECT_EQ(title[line1.size()], ' ') << line1;
+  const auto second = svg.find("aria-label=\"", first + 12);
+  ASSERT_NE(second, std::string::npos);
+  const std::string line2 = svg.substr(second + 12, svg.find('"', second + 12) - second - 12);
+  const std::string rest = title.substr(line1.size() + 1);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  if (line2 != rest) {
+    ASSERT_GT(line2.size(), ellipsis.size()) << line2;
+    EXPECT_EQ(line2.substr(line2.size() - ellipsis.size()), ellipsis) << line2;
+    EXPECT_EQ(rest.compare(0, line2.size() - ellipsis.size(), line2, 0, line2.size() - ellipsis.size()), 0) << line2;
+  }
 }
 
 TEST(ExportMonth, CellsTitleAndContinuationArrows) {
@@ -131,8 +176,11 @@ TEST(ExportMonth, CellsTitleAndContinuationArrows) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(count_of(pages[0].svg, "fill=\"#f1f3f5\""), 6u);
   EXPECT_NE(pages[0].svg.find("aria-label=\"March 2025\""), std::string::npos);
+  // A range over two months: a page for each, titled with its month.
   pages = month(options_for(ymd(2025, 1, 30), ymd(2025, 2, 2), ExportLayout::Month), {});
-  EXPECT_NE(pages[0].svg.find("aria-label=\"Calendar\""), std::string::npos);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].svg.find("aria-label=\"January 2025\""), std::string::npos);
+  EXPECT_NE(pages[1].svg.find("aria-label=\"February 2025\""), std::string::npos);
 
   // Friday 7 March to Tuesday 11 March 2025: two bars with arrow points.
   const std::vector<ExportItem> items{

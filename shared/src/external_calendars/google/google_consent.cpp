@@ -1,5 +1,8 @@
 #include "external_calendars/google/google_consent.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
 #include "external_calendars/google/google_http.h"
@@ -97,6 +100,32 @@ qim::Result<void> keep_refresh_token(const std::string& owner, const std::string
   return {};
 }
 
+// The URL handler hands the address on and exits; when it exits failing no
+// browser ever opened, and the wait for the browser's return must end then
+// rather than at the deadline. Shared with the handler's reaping thread, which
+// may outlive the flow.
+class BrowserLaunch {
+ public:
+  void handler_ended(bool failed) {
+    if (!failed) return;
+    m_failed.store(true);
+    std::lock_guard lock(m_mutex);
+    if (m_interrupt) m_interrupt();
+  }
+  bool failed() const { return m_failed.load(); }
+  void set_interrupt(std::function<void()> interrupt) {
+    std::lock_guard lock(m_mutex);
+    m_interrupt = std::move(interrupt);
+  }
+
+ private:
+  std::atomic<bool> m_failed{false};
+  std::mutex m_mutex;
+  std::function<void()> m_interrupt;
+};
+
+constexpr const char* kBrowserFailed = "Could not open a browser for Google Calendar";
+
 }  // namespace
 
 std::string google_consent_url(const std::string& endpoint, const std::string& client_id,
@@ -156,17 +185,29 @@ qim::Result<GoogleAccess> connect_google_account(const GoogleConsentSettings& se
   const std::string address =
       google_consent_url(endpoints->authorization, client->id, redirect_uri, pkce->challenge, *state);
 
-  const bool opened =
-      settings.open_browser ? settings.open_browser(address) : bool(qim::platform::open_url(address));
-  if (!opened) return qim::fail("Could not open a browser for Google Calendar");
+  auto launch = std::make_shared<BrowserLaunch>();
+  const auto interrupt = [acceptor = listener->acceptor.get()] { acceptor->interrupt(); };
+  launch->set_interrupt(interrupt);
+  const bool opened = settings.open_browser
+                          ? settings.open_browser(address)
+                          : bool(qim::platform::open_url(
+                                address, [launch](bool failed) { launch->handler_ended(failed); },
+                                settings.url_handler));
+  if (!opened) {
+    launch->set_interrupt({});
+    return qim::fail(kBrowserFailed);
+  }
   const auto deadline = Clock::now() + settings.deadline;
 
-  if (settings.cancel) {
-    settings.cancel->set_interrupt([acceptor = listener->acceptor.get()] { acceptor->interrupt(); });
-  }
-  auto code = await_oauth_callback(*listener, *state, deadline, settings.read_timeout, cancelled);
+  if (settings.cancel) settings.cancel->set_interrupt(interrupt);
+  auto code = await_oauth_callback(*listener, *state, deadline, settings.read_timeout,
+                                   [&] { return cancelled() || launch->failed(); });
   if (settings.cancel) settings.cancel->set_interrupt({});
-  if (!code) return tl::unexpected(code.error());
+  launch->set_interrupt({});
+  if (!code) {
+    if (launch->failed() && !cancelled()) return qim::fail(kBrowserFailed);
+    return tl::unexpected(code.error());
+  }
   if (cancelled()) return qim::fail(kCalendarAuthorizationCancelled);
   auto token = exchange_code(endpoints->token, *client, *code, pkce->verifier, redirect_uri);
   // The redirect has served its purpose once the code is spent.

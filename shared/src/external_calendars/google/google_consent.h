@@ -40,8 +40,11 @@ class ConsentCancel {
 };
 
 struct GoogleConsentSettings {
-  /// Empty: the desktop's default URL handler.
+  /// Empty: `url_handler` opens the address.
   ConsentBrowser open_browser;
+  /// The desktop's URL handler; when it exits with a failure (no browser to
+  /// hand the address to) the flow ends at once with the browser error.
+  std::string url_handler = "xdg-open";
   /// How long the browser has to come back once it was opened.
   std::chrono::milliseconds deadline{600'000};
   /// Each read of a returning request waits at most this long.

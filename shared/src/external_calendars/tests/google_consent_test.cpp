@@ -127,5 +127,22 @@ TEST_F(GoogleConsent, AnAccountChangeOrABlankAddressWhileTheBrowserWasOpenStores
   EXPECT_EQ(stored(kNewAccount), std::nullopt);
 }
 
+TEST_F(GoogleConsent, AHandlerThatFindsNoBrowserEndsTheWaitWithTheBrowserError) {
+  google.set_consent(kNewAccount);
+  // "false" starts and exits failing, as xdg-open does without a browser; the
+  // other never starts. Both must end long before the deadline of ten minutes.
+  for (const char* handler : {"false", "tavik-no-such-url-handler"}) {
+    SCOPED_TRACE(handler);
+    GoogleConsentSettings settings;
+    settings.url_handler = handler;
+    settings.deadline = std::chrono::seconds(20);
+    auto access = connect_google_account(settings);
+    ASSERT_FALSE(access);
+    EXPECT_EQ(access.error().message, "Could not open a browser for Google Calendar");
+  }
+  EXPECT_EQ(google.code_grant_count(), 0u);
+  EXPECT_EQ(stored(kNewAccount), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qim_app_shared::external_calendars::google

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "file_dialog/tests/dialog_script_fixture.h"
+#include "file_dialog/documents_folder.h"
 #include "file_dialog/save_file.h"
 
 namespace qim_app_shared::file_dialog {
@@ -29,14 +30,16 @@ TEST(SaveFilters, ByExactContentType) {
 
 TEST_F(SaveFileTest, WritesWhereChosenAndCancelsSilently) {
   const fs::path target = m_dir / "chosen.pdf";
-  ZenityFileDialogs chosen(script("echo '" + target.string() + "'"));
+  const fs::path documents = m_dir / "Documents";
+  ZenityFileDialogs chosen(script("echo '" + target.string() + "'"), documents);
   const auto written = save_file_with_dialog(chosen, "Tavik-2024-02-01-2024-02-29.pdf", "application/pdf", "%PDF");
   ASSERT_EQ(written.kind, SaveOutcome::Kind::Written) << written.error;
   EXPECT_EQ(written.path, target);
   EXPECT_EQ(read_all(target), "%PDF");
+  // The dialog opens in the documents folder, not in the program's working folder.
   const std::string args = read_all(m_dir / "args");
   EXPECT_NE(args.find("--save\n--confirm-overwrite\n--file-filter=PDF Documents | *.pdf\n"
-                      "--filename=Tavik-2024-02-01-2024-02-29.pdf\n"),
+                      "--filename=" + (documents / "Tavik-2024-02-01-2024-02-29.pdf").string() + "\n"),
             std::string::npos)
       << args;
 
@@ -44,6 +47,32 @@ TEST_F(SaveFileTest, WritesWhereChosenAndCancelsSilently) {
   const auto none = save_file_with_dialog(cancelled, "x.pdf", "application/pdf", "%PDF");
   EXPECT_EQ(none.kind, SaveOutcome::Kind::Cancelled);
   EXPECT_FALSE(fs::exists(m_dir / "x.pdf"));
+}
+
+TEST_F(SaveFileTest, DocumentsFolderFollowsTheUserDirsFile) {
+  const fs::path home = m_dir / "home";
+  const fs::path config = home / ".config";
+  fs::create_directories(home / "Dokumente");
+  fs::create_directories(config);
+  const struct {
+    const char* what;
+    const char* line;  // nullptr: no user-dirs file
+    fs::path want;
+  } cases[] = {
+      {"no file", nullptr, home},
+      {"relative to home", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", home / "Dokumente"},
+      {"named folder missing", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"", home},
+      {"unquoted", "XDG_DOCUMENTS_DIR=$HOME/Dokumente", home},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(config / "user-dirs.dirs");
+    if (c.line) std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n" << c.line << "\n";
+    EXPECT_EQ(documents_folder_in(home, config), c.want);
+  }
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (home / "Dokumente").string() << "\"\n";
+  EXPECT_EQ(documents_folder_in(home, config), home / "Dokumente");
+  EXPECT_EQ(documents_folder_in("", config), std::nullopt);
 }
 
 TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {

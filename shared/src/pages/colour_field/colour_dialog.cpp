@@ -41,6 +41,9 @@ dlg::DialogBodyHook ColourPickerBody::build(OverlayHandle&, dlg::VantrelControll
   auto p = std::make_unique<picker::VantrelColourPicker>();
   p->set_initial_colour(m_state.picked->rgb);
   p->set_recent(m_state.history);
+  // The picker asks for the height its swatch grid needs; without that the
+  // dialog gave it what was left and the grid ran under the buttons.
+  p->self_sizing = true;
   p->on_change = [picked = m_state.picked, on_change = m_state.on_change](const std::string& hex, const RgbBytes& rgb) {
     *picked = PickedColour{hex, rgb};
     if (on_change) on_change(hex, rgb);

@@ -48,6 +48,9 @@ std::unique_ptr<picker::VantrelColourPicker> preset_picker(const OverlayHandle& 
   for (const char* preset : kPresetColours) p->palette.push_back(*parse_hex_colour(preset));
   p->set_recent(std::move(recent));
   p->show_toggle = true;
+  // The picker asks for the height its swatch grid needs; without that the
+  // dialog gave it what was left and the grid ran under the buttons.
+  p->self_sizing = true;
   p->on_hex_tap = [overlay, pending = std::move(pending_hex)](const std::string& current) {
     open_hex_code_dialog(overlay, current, pending);
   };

@@ -47,6 +47,8 @@ dlg::DialogBodyHook EventDialogContent::build(OverlayHandle&, dlg::VantrelContro
   m_parts.tab_view = tabs.tab_view;
   m_parts.pages = tabs.pages;
   rebuild_event_dialog_tabs(c, m_parts.pages, m_context);
+  // The pages sit side by side, so only the shown one's fields take Tab.
+  set_focus_order_provider(body.order_provider, tabs);
   return [context = m_context, pages = m_parts.pages](dlg::VantrelController& controller, const dlg::DialogBodyFrame&) {
     event_dialog_update(controller, pages, context);
   };

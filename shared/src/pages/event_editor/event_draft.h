@@ -57,6 +57,8 @@ struct EventDraft {
   bool recurring_series = false;
   bool special_day = false;
   Frequency frequency = 0;
+
+  friend bool operator==(const EventDraft&, const EventDraft&) = default;
 };
 
 /// What a form shows when nothing better is known: empty texts, 2026-06-20

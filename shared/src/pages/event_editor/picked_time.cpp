@@ -1,5 +1,7 @@
 #include "pages/event_editor/picked_time.h"
 
+#include <date/date.h>
+
 #include "base/unicode_space.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -23,6 +25,30 @@ void set_date(LocalDateTime& t, const LocalDateTime& date) {
 }
 
 LocalDateTime date_of(const LocalDateTime& t) { return {t.year, t.month, t.day, 0, 0}; }
+
+using Minutes = date::sys_time<std::chrono::minutes>;
+
+Minutes minutes_of(const LocalDateTime& t) {
+  const date::sys_days day{date::year(t.year) / date::month(static_cast<unsigned>(t.month)) /
+                           date::day(static_cast<unsigned>(t.day))};
+  return day + std::chrono::hours(t.hour) + std::chrono::minutes(t.minute);
+}
+
+LocalDateTime local_of(Minutes m) {
+  const auto day = date::floor<date::days>(m);
+  const date::year_month_day ymd{day};
+  const date::hh_mm_ss<std::chrono::minutes> time{m - day};
+  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count())};
+}
+
+/// How long the event lasts as the form holds it; none when either end is not
+/// a real date-time or the end comes first.
+std::optional<std::chrono::minutes> duration_of(const LocalDateTime& start, const LocalDateTime& end) {
+  if (!rr::is_valid(start) || !rr::is_valid(end) || end < start) return std::nullopt;
+  return minutes_of(end) - minutes_of(start);
+}
 
 }  // namespace
 
@@ -79,8 +105,19 @@ std::optional<LocalDateTime> reported_end_date(TimeRole role, bool move_end_tick
 void apply_picked_event_time(EventDraft& d, const LocalDateTime& picked, const std::optional<LocalDateTime>& end_date,
                              TimeRole role, bool fixed_times) {
   if (role == TimeRole::Start) {
+    const auto duration = fixed_times ? std::nullopt : duration_of(d.start, d.end);
     d.start = picked;
     if (fixed_times) d.start.hour = d.start.minute = 0;
+    // Moving the start of a timed event moves the whole event: the end keeps
+    // its distance unless the user chose an end that still follows the start.
+    if (duration && rr::is_valid(d.start)) {
+      const LocalDateTime kept = local_of(minutes_of(d.start) + *duration);
+      const LocalDateTime chosen = end_date ? LocalDateTime{end_date->year, end_date->month, end_date->day,
+                                                            d.end.hour, d.end.minute}
+                                            : d.end;
+      d.end = d.end_date_chosen && rr::is_valid(chosen) && !(chosen < d.start) ? chosen : kept;
+      return;
+    }
     LocalDateTime new_end_date = date_of(d.start);
     if (d.end_date_chosen) {
       const LocalDateTime in_force = end_date ? *end_date : date_of(d.end);

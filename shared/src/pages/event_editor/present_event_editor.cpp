@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/horlane/client_state.h"
+#include "pages/event_editor/discard_confirmation.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/editor_delete.h"
 #include "pages/event_editor/message_dialog.h"
@@ -65,12 +66,14 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   dialog.buttons.push_back(std::move(save));
   dialog.has_buttons = true;
 
+  auto spec = dlg::application_dialog_spec();
+  spec.dismiss_check = editor_dismiss_check(context);
   PresentedEditor presented{0, content};
   if (replace) {
-    dlg::overlay_update_dialog(overlay, *replace, dlg::application_dialog_spec(), std::move(dialog));
+    dlg::overlay_update_dialog(overlay, *replace, std::move(spec), std::move(dialog));
     presented.dialog = *replace;
   } else {
-    presented.dialog = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(dialog));
+    presented.dialog = dlg::overlay_open_dialog(overlay, std::move(spec), std::move(dialog));
   }
   *context.dialog = presented.dialog;
   return presented;

@@ -73,6 +73,8 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
   vw::vantrel_flex::FlexLayout row_layout;
   row_layout.vertical = false;
   row_layout.spacing = 8.0f;
+  // The buttons are mounted without a height of their own: they take the row's.
+  row_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   const WidgetId buttons = mount_row(c, page, std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout), h);
   auto add_button = [&](std::unique_ptr<vw::vantrel_button::VantrelButton> b) {
     qim::vantrel_controller::LayoutProps props;

@@ -146,5 +146,81 @@ TEST(DialogEntry, AMessageShowsEveryLineAndWrapsAtTheDialogsWidth) {
   EXPECT_GT(runtime::from_normalised(*bounds, kWindow).height, 4 * 1.45f * 14);
 }
 
+// A body that mounts two fields without naming them as keyboard stops, as
+// most forms do.
+struct FieldsBody final : DialogBodyBuilder {
+  explicit FieldsBody(std::vector<WidgetId>* fields) : fields(fields) {}
+  DialogBodyHook build(OverlayHandle&, VantrelController& c, DialogBodyContext& ctx) override {
+    for (const char* label : {"Title", "Location"}) {
+      vc::LayoutProps row;
+      row.min_height = row.max_height = 40;
+      fields->push_back(vc::controller_insert_child(c, ctx.content_host, {}, row, std::make_unique<VantrelButton>(label)));
+    }
+    return {};
+  }
+  std::vector<WidgetId>* fields;
+};
+
+TEST(DialogEntry, TabWalksTheBodysFieldsBeforeTheButtons) {
+  DialogFixture f;
+  std::vector<std::string> pressed;
+  std::vector<WidgetId> fields;
+  DialogContent content = three_buttons(&pressed);
+  content.body = std::shared_ptr<DialogBodyBuilder>(std::make_shared<FieldsBody>(&fields));
+  overlay_open_dialog(f.overlays, application_dialog_spec(), content);
+  f.step();
+  ASSERT_EQ(fields.size(), 2u);
+  const std::vector<WidgetId> parts = f.parts();  // title, body, Cancel, Keep, Delete
+  const auto key = [&](runtime::OverlayKey k) -> WidgetId {
+    EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, k));
+    return f.controller->focused.value_or(0);
+  };
+  // A click put the caret in the first field; Tab goes on to the second, not
+  // to Cancel, where a typed space would have pressed it.
+  vc::controller_focus_widget(*f.controller, fields[0]);
+  EXPECT_EQ(key(runtime::OverlayKey::Next), fields[1]);
+  EXPECT_EQ(key(runtime::OverlayKey::Next), parts[2]);
+  EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[1]);
+  EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[0]);
+  EXPECT_EQ(key(runtime::OverlayKey::Previous), parts[4]);  // wraps to the last button
+  EXPECT_TRUE(pressed.empty());
+}
+
+TEST(DialogEntry, EscapeAndABarrierTapAskTheOwnerButButtonsDoNot) {
+  DialogFixture f;
+  std::vector<std::string> pressed;
+  int asked = 0;
+  bool allow = false;
+  runtime::OverlaySpec spec = application_dialog_spec();
+  spec.dismiss_check = [&](OverlayHandle&) {
+    ++asked;
+    return allow;
+  };
+  OverlayId id = overlay_open_dialog(f.overlays, spec, three_buttons(&pressed));
+  f.step();
+  runtime::overlay_dismiss_top(f.overlays);
+  f.step();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(runtime::overlay_is_open(f.overlays, id));
+  ASSERT_TRUE(f.entry().barrier);
+  EXPECT_TRUE(vc::controller_tap_widget(*f.controller, *f.entry().barrier, {-0.95f, 0.95f}));  // beside the dialog
+  f.step();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(runtime::overlay_is_open(f.overlays, id));
+
+  allow = true;
+  runtime::overlay_dismiss_top(f.overlays);
+  f.step();
+  f.step();
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(runtime::overlay_is_open(f.overlays, id));
+
+  id = overlay_open_dialog(f.overlays, spec, three_buttons(&pressed));
+  f.step();
+  EXPECT_TRUE(f.press("Cancel"));
+  EXPECT_FALSE(runtime::overlay_is_open(f.overlays, id));
+  EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_overlay::dialog

@@ -125,6 +125,35 @@ TEST_F(ExportDialogFlow, RangeErrorsOnlyOnExportAndOneExportAtATime) {
   EXPECT_EQ(run_completions(overlay), 1u);
 }
 
+TEST_F(ExportDialogFlow, ThroughFollowsFrom) {
+  // The dialog opens on February 2024, a whole month.
+  const struct {
+    const char* what;
+    Date from, through, picked, want;
+  } cases[] = {
+      {"a month stays a month", ymd(2024, 2, 1), ymd(2024, 2, 29), ymd(2027, 1, 1), ymd(2027, 1, 31)},
+      {"a year stays a year", ymd(2024, 1, 1), ymd(2024, 12, 31), ymd(2027, 1, 1), ymd(2027, 12, 31)},
+      {"into a shorter month", ymd(2024, 1, 1), ymd(2024, 1, 31), ymd(2025, 2, 1), ymd(2025, 2, 28)},
+      {"mid-month keeps its days", ymd(2024, 2, 1), ymd(2024, 2, 29), ymd(2024, 3, 10), ymd(2024, 4, 7)},
+      {"a week keeps its days", ymd(2024, 2, 5), ymd(2024, 2, 11), ymd(2024, 12, 30), ymd(2025, 1, 5)},
+      {"an inverted range starts over", ymd(2024, 2, 20), ymd(2024, 2, 10), ymd(2024, 3, 1), ymd(2024, 3, 1)},
+  };
+  auto state = show_export_dialog(inputs, overlay);
+  ASSERT_NE(state, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    state->start = c.from;
+    state->end = c.through;
+    on_export_date_picked(*state, false, int(c.picked.year()), unsigned(c.picked.month()), unsigned(c.picked.day()));
+    EXPECT_EQ(state->start, c.picked);
+    EXPECT_EQ(state->end, c.want);
+  }
+  // Picking Through leaves From alone.
+  on_export_date_picked(*state, true, 2024, 3, 5);
+  EXPECT_EQ(state->start, ymd(2024, 3, 1));
+  EXPECT_EQ(state->end, ymd(2024, 3, 5));
+}
+
 TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {
   auto controller = qim::vantrel_controller::controller_new({800, 600, 1});
   auto state = show_export_dialog(inputs, overlay);

@@ -53,6 +53,28 @@ TEST_F(EditorDialog, NewEventPages) {
   EXPECT_EQ(page(*content, 2), (std::vector<std::string>{"text No reminders", "buttons Add Edit Remove Save(off)"}));
 }
 
+TEST_F(EditorDialog, TheRemindersPageShowsAnAddButtonThatOpensTheRowEditor) {
+  auto content = open(new_event());
+  auto& c = *ui.controller;
+  vc::controller_ensure_layout(c);
+  const WidgetId row = vc::controller_children_of(c, content->parts().pages[2]).back();
+  const WidgetId add = vc::controller_children_of(c, row).at(0);
+  const WidgetId page = content->parts().pages[2];
+  const auto add_box = qim::vantrel_overlay::runtime::from_normalised(*vc::controller_widget_bounds(c, add),
+                                                                     ui.kWindow);
+  const auto page_box = qim::vantrel_overlay::runtime::from_normalised(*vc::controller_widget_bounds(c, page),
+                                                                      ui.kWindow);
+  // Drawn at a usable size inside its page (it was mounted 0 px high).
+  EXPECT_GE(add_box.height, 30.0f);
+  EXPECT_GE(add_box.width, 60.0f);
+  EXPECT_GE(add_box.y - add_box.height / 2, page_box.y - page_box.height / 2);
+  EXPECT_LE(add_box.y + add_box.height / 2, page_box.y + page_box.height / 2);
+  // A tap on it opens "Add" with the new reminder's fields.
+  EXPECT_TRUE(vc::controller_tap_widget(c, add, {vc::controller_widget_bounds(c, add)->x, vc::controller_widget_bounds(c, add)->y}));
+  ui.step();
+  EXPECT_EQ(top_texts().at(0), "Add");
+}
+
 TEST_F(EditorDialog, TheEventTypeHelpSaysWhatTheTypesMean) {
   auto content = open(new_event());
   WidgetId help = 0;

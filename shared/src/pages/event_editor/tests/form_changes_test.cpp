@@ -136,6 +136,40 @@ TEST(PickedTime, TheEndNeverPrecedesTheStart) {
   EXPECT_EQ(day.end, (LocalDateTime{2026, 5, 13, 23, 59}));
 }
 
+TEST(PickedTime, MovingTheStartKeepsTheDuration) {
+  struct Case {
+    const char* what;
+    LocalDateTime start, end;
+    bool end_chosen;
+    LocalDateTime picked;
+    std::optional<LocalDateTime> reported_end;
+    LocalDateTime want_end;
+  };
+  const Case cases[] = {
+      {"later the same morning", {2026, 1, 5, 9, 0}, {2026, 1, 5, 10, 0}, false, {2026, 1, 5, 10, 30}, {},
+       {2026, 1, 5, 11, 30}},
+      {"earlier", {2026, 1, 5, 9, 0}, {2026, 1, 5, 10, 15}, false, {2026, 1, 5, 7, 45}, {}, {2026, 1, 5, 9, 0}},
+      {"across midnight and a month end", {2026, 1, 31, 9, 0}, {2026, 1, 31, 11, 0}, false, {2026, 1, 31, 23, 0}, {},
+       {2026, 2, 1, 1, 0}},
+      {"a chosen end past the new start stays", {2026, 1, 5, 9, 0}, {2026, 1, 7, 10, 0}, true, {2026, 1, 6, 9, 0},
+       LocalDateTime{2026, 1, 7, 0, 0}, {2026, 1, 7, 10, 0}},
+      {"a chosen end the start passed keeps the length", {2026, 1, 5, 9, 0}, {2026, 1, 5, 10, 0}, true,
+       {2026, 1, 5, 10, 30}, LocalDateTime{2026, 1, 5, 0, 0}, {2026, 1, 5, 11, 30}},
+      {"zero length stays zero", {2026, 1, 5, 9, 0}, {2026, 1, 5, 9, 0}, false, {2026, 1, 5, 14, 0}, {},
+       {2026, 1, 5, 14, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventDraft d = fallback_event_draft();
+    d.start = c.start;
+    d.end = c.end;
+    d.end_date_chosen = c.end_chosen;
+    apply_picked_event_time(d, c.picked, c.reported_end, TimeRole::Start, false);
+    EXPECT_EQ(d.start, c.picked);
+    EXPECT_EQ(d.end, c.want_end);
+  }
+}
+
 TEST(PickedTime, PickersOpenOnTheFieldWithFixedTimes) {
   EventDraft d = timed_draft();
   EXPECT_EQ(picker_initial(d, TimeRole::End, true), (LocalDateTime{2026, 3, 6, 23, 59}));

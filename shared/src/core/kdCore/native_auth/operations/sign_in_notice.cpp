@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdCore/device_identity.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/text_util.h"
@@ -39,7 +40,9 @@ std::string device_metadata_json() {
   j["app_version"] = kClientVersion;
   j["device_model"] = "QIM Client";
   j["device_type"] = "desktop";
-  j["os"] = "windows";
+  // The same system name the device descriptor carries, so the service never
+  // sees one sign-in claim two operating systems.
+  j["os"] = kDeviceOs;
   j["timezone"] = utc_offset_text(local.tm_gmtoff);
   return j.dump();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdCore/native_auth/operations/service_connection.h"
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
@@ -45,6 +47,11 @@ TEST_F(SignInFlow, AccountCreationSendsTheTrimmedAddressAndATimeOrderedRequestId
   EXPECT_EQ(sent[0].p3[1], "pass word");
   ASSERT_EQ(sent[0].p3[2].size(), 36u);
   EXPECT_EQ(sent[0].p3[2][14], '7');
+  // The device row and the metadata inside it name the same operating system.
+  ASSERT_EQ(sent[0].p4.size(), 1u);
+  ASSERT_EQ(sent[0].p4[0].size(), 8u);
+  EXPECT_EQ(sent[0].p4[0][4], "linux");
+  EXPECT_EQ(nlohmann::json::parse(sent[0].p4[0][0]).at("os"), sent[0].p4[0][4]);
   auto view = signed_in_session_view();
   ASSERT_TRUE(view.account);
   EXPECT_EQ(view.account->account_state, "pending_account_identity");

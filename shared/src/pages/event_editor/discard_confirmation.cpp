@@ -1,0 +1,43 @@
+#include "pages/event_editor/discard_confirmation.h"
+
+#include "pages/event_editor/editor_text.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+
+namespace {
+
+void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
+  dlg::DialogContent content;
+  content.title = editor_text(8, 136);
+  content.has_title = true;
+  content.body = editor_text(8, 137);
+  content.padding = rt::Insets{12, 12, 12, 12};
+  dlg::DialogButton keep;
+  keep.label = editor_text(8, 138);
+  keep.closes = true;
+  keep.is_default = true;
+  dlg::DialogButton discard;
+  discard.label = editor_text(18, 36);
+  discard.closes = true;
+  discard.action = [editor](dlg::OverlayHandle& h, dlg::OverlayId, dlg::WidgetId) { rt::overlay_close(h, editor); };
+  content.buttons = {std::move(keep), std::move(discard)};
+  content.has_buttons = true;
+  dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace
+
+rt::DismissCheck editor_dismiss_check(const EventDialogContext& context) {
+  return [context, opened = context.draft->copy()](rt::OverlayHandle& handle) {
+    if (*context.save_in_flight) return false;
+    if (context.draft->copy() == opened && !context.reminders->changed) return true;
+    ask_to_discard(handle, *context.dialog);
+    return false;
+  };
+}
+
+}  // namespace qim_app_shared::pages::event_editor

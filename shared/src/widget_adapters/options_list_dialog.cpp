@@ -1,0 +1,89 @@
+#include "widget_adapters/options_list_dialog.h"
+
+#include <algorithm>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_templates/templates/dialogs/list_dialog/list_dialog_content.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/vantrelInputButton/picker_seams.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+
+namespace qim_app_shared::widget_adapters {
+namespace {
+
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace rt = qim::vantrel_overlay::runtime;
+namespace ib = qim::vantrel_widgets::vantrel_input_button;
+namespace ld = qim::vantrel_templates::list_dialog;
+namespace lv = qim::vantrel_widgets::vantrel_list_view;
+namespace vc = qim::vantrel_controller;
+
+// Tall enough for about seven rows under the search field; the list scrolls
+// within it.
+constexpr float kBodyHeight = 400.0f;
+
+class OptionsListBody final : public dlg::DialogBodyBuilder {
+ public:
+  explicit OptionsListBody(ib::ListDialogRequest request) : m_request(std::move(request)) {}
+
+  dlg::DialogBodyHook build(rt::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
+    auto labels = std::make_shared<std::vector<std::string>>();
+    for (const auto& o : *m_request.options) labels->push_back(o.label);
+    ld::ListDialogOptions options;
+    options.options = labels;
+    options.searchable = m_request.searchable;
+    options.search_placeholder = m_request.search_placeholder;
+    options.selection_mode = m_request.selection_mode == 2 ? ld::ListSelectionCode::Multiple
+                                                           : ld::ListSelectionCode::Single;
+    if (m_request.initial) options.initial_selection = *m_request.initial;
+    const auto on_row = std::make_shared<decltype(m_request.on_row)>(std::move(m_request.on_row));
+    const rt::OverlayId dialog = ctx.overlay_id;
+    const qim::vantrel_theme::Theme t = qim::vantrel_theme::theme();
+    options.row_builder = [labels, on_row, dialog, t](std::uint64_t item) {
+      auto tile = std::make_unique<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>();
+      tile->title = item < labels->size() ? (*labels)[item] : std::string();
+      tile->row_height = std::max(t.row_height, 1.0f);
+      tile->on_tap = std::make_shared<std::function<void()>>([on_row, item, dialog] {
+        if (*on_row) (*on_row)(static_cast<std::size_t>(item), dialog);
+      });
+      lv::RowDescription row;
+      row.row = std::move(tile);
+      row.key = item;
+      return row;
+    };
+    const ld::ListDialogList list = ld::build_list_dialog_content(c, ctx.content_host, options);
+    // A fixed body: the list scrolls inside it instead of growing the dialog
+    // past the window or under the buttons.
+    ctx.cells->body_height = kBodyHeight;
+    ctx.cells->height_exact = true;
+    if (list.search_field) ctx.navigation.push_back(*list.search_field);
+    ctx.navigation.push_back(list.list_view);
+    *ctx.main_widget = list.list_view;
+    return {};
+  }
+
+ private:
+  ib::ListDialogRequest m_request;
+};
+
+}  // namespace
+
+rt::OverlayId open_options_list_dialog(ib::ListDialogRequest request) {
+  dlg::DialogContent content;
+  content.title = request.title;
+  content.has_title = !request.title.empty();
+  content.buttons = std::move(request.buttons);
+  content.has_buttons = !content.buttons.empty();
+  content.min_size = std::array<float, 2>{request.min_width, 0};
+  content.max_size = std::array<float, 2>{request.max_width, 0};
+  const rt::OverlayHandle overlay = request.overlay;
+  content.body = std::make_shared<OptionsListBody>(std::move(request));
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+void install_options_list_dialog() {
+  ib::set_list_dialog_opener([](ib::ListDialogRequest request) { open_options_list_dialog(std::move(request)); });
+}
+
+}  // namespace qim_app_shared::widget_adapters
