@@ -35,7 +35,8 @@ struct FakeWellbeingReads::State {
   struct Request {
     FakeEnvelope envelope;
     json payload;
-    FakeWellbeingModel model{""};
+    FakeWellbeingModel model{""};     // what the requesting account sees
+    std::set<std::string> foreign;     // uuids of other accounts' records
   };
 
   // The request when it may be answered, else the refusal to send.
@@ -43,7 +44,11 @@ struct FakeWellbeingReads::State {
     const std::string& op = r.req;
     if (!service->accepts(r.p1, r.p2)) return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
     if (r.p3.size() != 5 || r.p3[0] != "1") return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    Request out{r, json::parse(r.p3[4], nullptr, false), wellbeing->model_for(r.p1)};
+    const FakeWellbeingModel all = wellbeing->model();
+    Request out{r, json::parse(r.p3[4], nullptr, false), all.seen_by(r.p1), {}};
+    for (const auto& rec : all.records()) {
+      if (!rec.owner.empty() && rec.owner != r.p1) out.foreign.insert(rec.uuid);
+    }
     if (!out.payload.is_object()) return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
     if (r.p3[1] != out.model.generation() && !(may_lack_generation && r.p3[1].empty())) {
       FakeEnvelope reply = envelope(out, false, "219903");
@@ -141,8 +146,9 @@ struct FakeWellbeingReads::State {
     return out;
   }
 
-  // Whether the account of `r` sees the record (a habit for its cells).
-  static bool sees(const Request& r, const std::string& uuid) { return r.model.find(uuid).has_value(); }
+  // Whether the account of `r` may see the record (a habit for its cells):
+  // anything but another account's.
+  static bool sees(const Request& r, const std::string& uuid) { return !r.foreign.contains(uuid); }
 
   // An account's first Bootstrap finds the settings every account starts
   // with, when the service is told to give them.
