@@ -40,6 +40,23 @@ std::string day_invalidation(const std::string& habit, const std::string& day) {
   return out.dump();
 }
 
+std::string utc_day_of(std::int64_t ms) {
+  return date::format("%F", date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms))));
+}
+
+// The days from `first` to `last`, both included, at most the last 366.
+std::vector<std::string> days_up_to(const std::string& first, const std::string& last) {
+  date::sys_days from, to;
+  std::istringstream a(first), b(last);
+  a >> date::parse("%F", from);
+  b >> date::parse("%F", to);
+  if (a.fail() || b.fail() || from > to) return {};
+  from = std::max(from, to - date::days(365));
+  std::vector<std::string> out;
+  for (auto d = from; d <= to; d += date::days(1)) out.push_back(date::format("%F", d));
+  return out;
+}
+
 std::int64_t system_now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -117,6 +134,8 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
 
   FakeRows outcomes;
   std::vector<FakeRecord> changed;
+  // The writer's own view: another account's records are not there to touch.
+  FakeWellbeingModel own = model.seen_by(request.p1);
   bool any_acknowledged = false;
   std::string refusal_code;
   auto apply = [&](const std::string& uuid, const std::string& payload) {
@@ -124,12 +143,12 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
     FakeOutcome outcome{uuid, "replayed"};
     if (!seen->contains(uuid)) {
       if (is_wellbeing_habit_write(request.req)) {
-        outcome = apply_wellbeing_habit_write(model, request.req, uuid, payload,
+        outcome = apply_wellbeing_habit_write(own, request.req, uuid, payload,
                                               system_clock ? system_now_ms() : server_now_ms, changed);
       } else if (is_wellbeing_dialog_write(request.req)) {
-        outcome = apply_wellbeing_dialog_write(model, request.p1, request.req, uuid, payload, changed);
+        outcome = apply_wellbeing_dialog_write(own, request.p1, request.req, uuid, payload, changed);
       } else {
-        outcome = model.apply_habit_log(request.p1, request.req, uuid, payload, changed);
+        outcome = own.apply_habit_log(request.p1, request.req, uuid, payload, changed);
       }
       if (outcome.acknowledged()) {
         seen->add(uuid);
@@ -143,6 +162,10 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   if (request.p4.empty()) apply(request.p3[2], request.p3[4]);
   for (const auto& item : request.p4) {
     if (item.size() == 2) apply(item[0], item[1]);
+  }
+  for (auto& r : changed) {
+    if (r.owner.empty()) r.owner = request.p1;
+    model.put(r);
   }
   model.next_receipt();
   FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
@@ -160,6 +183,19 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   for (const auto& e : entries) {
     if (e.date.empty() || !named.insert({e.parent_uuid, e.date}).second) continue;
     reply.p5[4].push_back({day_invalidation(e.parent_uuid, e.date)});
+  }
+  // A new habit's days from its start up to today are worked out at once,
+  // so its progress shows before its first answer does.
+  const std::string today = utc_day_of(system_clock ? system_now_ms() : server_now_ms);
+  for (const auto& r : changed) {
+    if (request.req != "HAPI_CreateWellbeingHabit" || r.kind != "habit" || r.deleted) continue;
+    for (const auto& day : days_up_to(r.date, today)) {
+      FakeRecord touched;
+      touched.kind = "entry";
+      touched.parent_uuid = r.uuid;
+      touched.date = day;
+      entries.push_back(std::move(touched));
+    }
   }
   const CellRecompute recompute = recompute_cells;
   lock.unlock();
@@ -181,8 +217,9 @@ HttpReply FakeWellbeing::State::read_habit(const FakeEnvelope& request) {
   }
   FakeEnvelope reply = reply_for(request.req, true, "000000");
   reply.p3[8] = kSections;
-  reply.p4 = model.habit_read(named);
-  for (auto& row : fake_timer_rows(model, named)) reply.p4.push_back(std::move(row));
+  const FakeWellbeingModel own = model.seen_by(request.p1);
+  reply.p4 = own.habit_read(named);
+  for (auto& row : fake_timer_rows(own, named)) reply.p4.push_back(std::move(row));
   return finish(std::move(reply), fault);
 }
 
@@ -204,6 +241,11 @@ void FakeWellbeing::edit(const std::function<void(FakeWellbeingModel&)>& change)
 FakeWellbeingModel FakeWellbeing::model() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->model;
+}
+
+FakeWellbeingModel FakeWellbeing::model_for(const std::string& owner) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->model.seen_by(owner);
 }
 
 void FakeWellbeing::set_server_now_ms(std::int64_t ms) {

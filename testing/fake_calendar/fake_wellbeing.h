@@ -3,7 +3,8 @@
 // model of FakeWellbeingModel: habit reads answer the habit and its policies;
 // the two habit-log writes are checked and applied by the model once per
 // operation (or batch item) uuid, a repeat is answered "replayed", and every
-// write renews the write receipt. Requests need a signed-in session and the
+// write renews the write receipt. Each account reads and writes only its own
+// records (and those seeded without an account); what it writes is its own. Requests need a signed-in session and the
 // service's generation. Faults queued with `inject` spoil the next reply of
 // an operation. Installed as scripts, so queued replies still win.
 
@@ -40,6 +41,8 @@ class FakeWellbeing {
   void edit(const std::function<void(FakeWellbeingModel&)>& change);
   /// A copy of the model as it is now.
   FakeWellbeingModel model() const;
+  /// A copy of what `owner` sees of it (FakeWellbeingModel::seen_by).
+  FakeWellbeingModel model_for(const std::string& owner) const;
   /// The service clock sent with every reply.
   void set_server_now_ms(std::int64_t ms);
   /// From now on the service clock is the system clock (until set again).

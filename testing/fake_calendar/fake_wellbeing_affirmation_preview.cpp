@@ -36,7 +36,7 @@ struct FakeAffirmationPreview::State {
     const std::string& op = r.req;
     if (!service->accepts(r.p1, r.p2)) return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
     if (r.p3.size() != 5 || r.p3[0] != "1") return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    const FakeWellbeingModel model = wellbeing->model();
+    const FakeWellbeingModel model = wellbeing->model_for(r.p1);
     FakeEnvelope e = FakeEnvelope::success(op);
     e.p2 = "000000";
     e.p3 = {"1", model.generation(), model.receipt(), "", "", "0", "current", "0", "{}"};

@@ -3,6 +3,7 @@
 #include <date/date.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,14 @@ std::string policy_body(const std::string& uuid, const std::string& habit, const
 }
 
 }  // namespace
+
+const std::string& demo_wellbeing_settings() {
+  // Days count in UTC from Monday, so the journal has a period to list.
+  static const std::string body = R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
+                                  R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
+                                  R"("time_zone":"UTC","version":1,"view":"today","week_start":1})";
+  return body;
+}
 
 const std::vector<std::string>& demo_wellbeing_habits() {
   static const std::vector<std::string> habits = {"5eed0000-0000-4000-8000-00000000000a",
@@ -116,7 +125,7 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
   const std::size_t first = demo_wellbeing_habits().size();
   // One logged answer: an observation at `hour` o'clock, or the day's own entry.
   auto entry = [&](const std::string& habit, date::sys_days day, const char* kind, const std::string& value,
-                   int hour) {
+                   int hour, std::optional<bool> yes = std::nullopt) {
     const std::string date = date::format("%F", day);
     const std::int64_t at =
         std::chrono::duration_cast<std::chrono::milliseconds>((day + std::chrono::hours(hour)).time_since_epoch())
@@ -124,7 +133,8 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
     const std::string uuid = std::string(kind) == "day"
                                  ? FakeWellbeingModel::derive_entry_uuid(owner, "day", habit, date)
                                  : FakeWellbeingModel::derive_entry_uuid(owner, kind, habit, date + "/" + std::to_string(hour));
-    const std::string body = R"({"checked":[],"created_at_ms":)" + std::to_string(at) + R"(,"date":")" + date +
+    const std::string answer = yes ? std::string(R"("boolean":)") + (*yes ? "true," : "false,") : std::string();
+    const std::string body = "{" + answer + R"("checked":[],"created_at_ms":)" + std::to_string(at) + R"(,"date":")" + date +
                              R"(","deleted":false,"habit_uuid":")" + habit + R"(","kind":")" + kind +
                              R"(","note":"","occurred_at_ms":)" + std::to_string(std::string(kind) == "day" ? 0 : at) +
                              R"(,"reporting_complete":false,"session_uuid":"","source":"manual","status":"",)"
@@ -132,7 +142,16 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
                              value + R"(","version":1})";
     return FakeRecord{"entry", uuid, 1, "", false, habit, date, body};
   };
+  const auto& yes_no = demo_wellbeing_habits();
   wellbeing.edit([&](FakeWellbeingModel& model) {
+    // The yes/no habits: every day before today answered, yes on the days
+    // their cells show met; today is left to answer.
+    for (std::size_t i = 0; i < yes_no.size(); ++i) {
+      for (int back = 29; back >= 1; --back) {
+        const bool met = (back + static_cast<int>(i)) % 3 != 0;
+        model.put(entry(yes_no[i], last - date::days(back), "day", "", 0, met));
+      }
+    }
     for (std::size_t i = 0; i < habits.size(); ++i) {
       for (int back = 29; back >= 0; --back) {
         const date::sys_days day = last - date::days(back);
@@ -149,19 +168,16 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
       }
     }
   });
-  for (const auto& habit : habits) {
-    for (int back = 29; back >= 0; --back) reads.refresh_cells(habit, date::format("%F", last - date::days(back)));
+  for (const auto* group : {&yes_no, &habits}) {
+    for (const auto& habit : *group) {
+      for (int back = 29; back >= 0; --back) reads.refresh_cells(habit, date::format("%F", last - date::days(back)));
+    }
   }
 }
 
 void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
   seed_habits(wellbeing, reads, today, demo_wellbeing_habits(), 0);
-  wellbeing.edit([&](FakeWellbeingModel& model) {
-    // Days count in UTC from Monday, so the journal has a period to list.
-    model.put_settings("demo", R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
-                               R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
-                               R"("time_zone":"UTC","version":1,"view":"today","week_start":1})");
-  });
+  wellbeing.edit([&](FakeWellbeingModel& model) { model.put_settings("demo", demo_wellbeing_settings()); });
   // An automation that was never switched on, with three texts to start from:
   // the section shows, sends nothing.
   reads.set_affirmation_config(

@@ -12,6 +12,9 @@
 
 namespace tavik::testing {
 
+/// The wellbeing settings body of the demo account (UTC, weeks from Monday).
+const std::string& demo_wellbeing_settings();
+
 /// The demo habits' uuids, in the order they were created.
 const std::vector<std::string>& demo_wellbeing_habits();
 
@@ -25,10 +28,11 @@ const std::vector<std::string>& demo_answer_habits();
 /// Puts those three habits with their policies and a month of cells
 /// ending with `today`; a second call only refreshes the cells.
 void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
-/// The answers of `owner` behind those habits' month of cells ending with
-/// `today`: glasses of water, day ratings and timed sessions on the days
-/// the cells show met, a low rating on the others; the cells are then
-/// worked out anew from them, so the two always agree.
+/// The answers of `owner` behind the demo habits' month of cells ending
+/// with `today`: yes or no every day before today, glasses of water, day ratings and
+/// timed sessions on the days the cells show met, a low rating on the
+/// others; the cells are then worked out anew from them, so the two always
+/// agree.
 void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
                            const std::string& today);
 

@@ -92,7 +92,7 @@ struct FakeWellbeingDetail::State {
     const std::string& op = r.req;
     if (!service->accepts(r.p1, r.p2)) return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
     if (r.p3.size() != 5 || r.p3[0] != "1") return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    const FakeWellbeingModel model = wellbeing->model();
+    const FakeWellbeingModel model = wellbeing->model_for(r.p1);
     if (r.p3[1] != model.generation()) return HttpReply::json(envelope(op, model, false, "219903").to_json());
     const json payload = json::parse(r.p3[4], nullptr, false);
     const bool policies = op == kPolicies;

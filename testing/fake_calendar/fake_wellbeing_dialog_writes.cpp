@@ -16,11 +16,16 @@ std::string text(const json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Stores `record` one version on, and reports it as applied.
+// Stores `record` one version on, its body's version following, and
+// reports it as applied.
 FakeOutcome store(FakeWellbeingModel& model, FakeRecord record, const std::string& operation_uuid,
                   std::vector<FakeRecord>& changed) {
   ++record.version;
   record.revision.clear();  // the model gives a new version its revision
+  if (json body = json::parse(record.body, nullptr, false); body.is_object() && body.contains("version")) {
+    body["version"] = record.version;
+    record.body = body.dump();
+  }
   model.put(record);
   const FakeRecord stored = model.find(record.uuid).value_or(record);
   changed.push_back(stored);

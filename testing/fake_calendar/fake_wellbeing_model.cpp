@@ -101,9 +101,22 @@ void FakeWellbeingModel::put(FakeRecord record) {
   auto found = std::find_if(m_records.begin(), m_records.end(),
                             [&](const FakeRecord& r) { return r.uuid == record.uuid; });
   if (found != m_records.end()) {
+    if (record.owner.empty()) record.owner = found->owner;
     *found = std::move(record);
   } else {
     m_records.push_back(std::move(record));
+  }
+}
+
+FakeWellbeingModel FakeWellbeingModel::seen_by(const std::string& owner) const {
+  FakeWellbeingModel out = *this;
+  std::erase_if(out.m_records, [&](const FakeRecord& r) { return !r.owner.empty() && r.owner != owner; });
+  return out;
+}
+
+void FakeWellbeingModel::claim_unowned(const std::string& owner) {
+  for (auto& r : m_records) {
+    if (r.owner.empty()) r.owner = owner;
   }
 }
 

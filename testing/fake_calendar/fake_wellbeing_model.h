@@ -25,6 +25,9 @@ struct FakeRecord {
   std::string parent_uuid;
   std::string date;
   std::string body = "{}";
+  /// The account the record belongs to, never sent; empty: every account's
+  /// (fixtures seeded without an account).
+  std::string owner;
 
   /// The eight texts of a records-table row.
   FakeTexts row() const;
@@ -62,8 +65,14 @@ class FakeWellbeingModel {
   const std::string& next_receipt();
 
   /// Stores a record, replacing one of the same uuid; a version above 0
-  /// without a revision is given one.
+  /// without a revision is given one, a record without an owner keeps the
+  /// owner of the one it replaces.
   void put(FakeRecord record);
+  /// The model as `owner` sees it: their own records and those without an
+  /// owner; generation and receipt as they are.
+  FakeWellbeingModel seen_by(const std::string& owner) const;
+  /// Gives every record without an owner to `owner`.
+  void claim_unowned(const std::string& owner);
   void put_habit(const std::string& uuid, std::int64_t version, const std::string& start_date,
                  const std::string& body);
   void put_policy(const std::string& uuid, const std::string& habit_uuid, const std::string& effective_from,

@@ -1,6 +1,7 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -28,12 +29,14 @@ struct FakeWellbeingReads::State {
   std::string current_dates;
   std::size_t window_page = 0;
   std::size_t habit_page = 0;
+  std::string new_account_settings;  // empty: accounts get no settings of their own
   std::map<std::string, std::deque<WellbeingFault>> faults;
 
   struct Request {
     FakeEnvelope envelope;
     json payload;
-    FakeWellbeingModel model{""};
+    FakeWellbeingModel model{""};     // what the requesting account sees
+    std::set<std::string> foreign;     // uuids of other accounts' records
   };
 
   // The request when it may be answered, else the refusal to send.
@@ -41,7 +44,11 @@ struct FakeWellbeingReads::State {
     const std::string& op = r.req;
     if (!service->accepts(r.p1, r.p2)) return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
     if (r.p3.size() != 5 || r.p3[0] != "1") return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
-    Request out{r, json::parse(r.p3[4], nullptr, false), wellbeing->model()};
+    const FakeWellbeingModel all = wellbeing->model();
+    Request out{r, json::parse(r.p3[4], nullptr, false), all.seen_by(r.p1), {}};
+    for (const auto& rec : all.records()) {
+      if (!rec.owner.empty() && rec.owner != r.p1) out.foreign.insert(rec.uuid);
+    }
     if (!out.payload.is_object()) return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
     if (r.p3[1] != out.model.generation() && !(may_lack_generation && r.p3[1].empty())) {
       FakeEnvelope reply = envelope(out, false, "219903");
@@ -139,7 +146,25 @@ struct FakeWellbeingReads::State {
     return out;
   }
 
+  // Whether the account of `r` may see the record (a habit for its cells):
+  // anything but another account's.
+  static bool sees(const Request& r, const std::string& uuid) { return !r.foreign.contains(uuid); }
+
+  // An account's first Bootstrap finds the settings every account starts
+  // with, when the service is told to give them.
+  void settle_settings(Request& r) {
+    if (new_account_settings.empty()) return;
+    for (const auto& rec : r.model.records()) {
+      if (rec.kind == "settings" && !rec.deleted) return;
+    }
+    FakeRecord settings{"settings", FakeWellbeingModel::derive_entry_uuid(r.envelope.p1, "settings", "", ""), 1, "",
+                        false, "", "", new_account_settings, r.envelope.p1};
+    wellbeing->edit([&](FakeWellbeingModel& m) { m.put(settings); });
+    r.model = wellbeing->model_for(r.envelope.p1);
+  }
+
   HttpReply bootstrap(Request& r) {
+    settle_settings(r);
     const std::string from = text(r.payload, "from_date");
     const std::string to = text(r.payload, "to_date");
     FakeEnvelope e = envelope(r, true, "000000");
@@ -148,10 +173,10 @@ struct FakeWellbeingReads::State {
     }
     auto in_span = [&](const std::string& day) { return from.empty() || (day >= from && day < to); };
     for (const auto& [key, row] : cells) {
-      if (in_span(key.second)) e.p5[0].push_back(row);
+      if (in_span(key.second) && sees(r, key.first)) e.p5[0].push_back(row);
     }
     for (const auto& [key, row] : periods) {
-      if (in_span(key.second)) e.p5[1].push_back(row);
+      if (in_span(key.second) && sees(r, key.first)) e.p5[1].push_back(row);
     }
     json meta{{"sections", {{"habits", section(true, "")}}}};
     if (!from.empty()) meta["from_date"] = from, meta["to_date"] = to;
@@ -159,6 +184,14 @@ struct FakeWellbeingReads::State {
     e.p3[3] = sync_head();
     e.p3[8] = meta.dump();
     return HttpReply::json(e.to_json());
+  }
+
+  static bool names_only_seen_habits(const Request& r, const std::string& invalidation) {
+    const json parsed = json::parse(invalidation, nullptr, false);
+    auto habits = parsed.is_object() ? parsed.find("habit_uuids") : parsed.end();
+    if (habits == parsed.end() || !habits->is_array()) return true;
+    return std::all_of(habits->begin(), habits->end(),
+                       [&](const json& h) { return !h.is_string() || sees(r, h.get<std::string>()); });
   }
 
   HttpReply sync(Request& r) {
@@ -169,8 +202,12 @@ struct FakeWellbeingReads::State {
     const std::size_t end = std::min(log.size(), *from + limit);
     FakeEnvelope e = envelope(r, true, "000000");
     for (std::size_t i = *from; i < end; ++i) {
-      for (const auto& row : log[i].records) e.p4.push_back(row);
-      for (const auto& inv : log[i].invalidations) e.p5[4].push_back({inv});
+      for (const auto& row : log[i].records) {
+        if (row.size() > 1 && sees(r, row[1])) e.p4.push_back(row);
+      }
+      for (const auto& inv : log[i].invalidations) {
+        if (names_only_seen_habits(r, inv)) e.p5[4].push_back({inv});
+      }
     }
     e.p3[3] = "c" + std::to_string(end);
     e.p3[4] = e.p3[3];
@@ -181,7 +218,14 @@ struct FakeWellbeingReads::State {
 
   HttpReply habits(Request& r) {
     auto from = offset(text(r.payload, "cursor"), 'h');
-    const auto all = live_habits(r.model);
+    auto all = live_habits(r.model);
+    // The catalogue's search finds habits by their title, letters compared without case.
+    if (const std::string search = folded(text(r.payload, "search")); !search.empty()) {
+      std::erase_if(all, [&](const std::string& uuid) {
+        const json body = json::parse(r.model.find(uuid)->body, nullptr, false);
+        return !body.is_object() || folded(text(body, "title")).find(search) == std::string::npos;
+      });
+    }
     if (!from || *from > all.size()) return HttpReply::json(envelope(r, false, "219910").to_json());
     std::size_t size = number(r.payload, "limit", 100);
     if (habit_page) size = std::min(size, habit_page);
@@ -207,7 +251,7 @@ struct FakeWellbeingReads::State {
     std::vector<std::string> habits;
     if (auto h = w.find("habit_uuids"); h != w.end() && h->is_array()) {
       for (const auto& u : *h) {
-        if (u.is_string()) habits.push_back(u.get<std::string>());
+        if (u.is_string() && sees(r, u.get<std::string>())) habits.push_back(u.get<std::string>());
       }
     }
     auto start = offset(text(w, "cursor"), 'w');
@@ -231,15 +275,67 @@ struct FakeWellbeingReads::State {
     return HttpReply::json(e.to_json());
   }
 
+  static std::string folded(std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return t;
+  }
+
+  // Whether a reflection body holds `search` in one of its texts, letters
+  // compared without case.
+  static bool reflection_holds(const std::string& body, const std::string& search) {
+    const std::string wanted = folded(search);
+    const json parsed = json::parse(body, nullptr, false);
+    auto items = parsed.is_object() ? parsed.find("items") : parsed.end();
+    if (items == parsed.end() || !items->is_array()) return false;
+    for (const auto& item : *items) {
+      for (const char* key : {"text", "why"}) {
+        if (item.is_object() && folded(text(item, key)).find(wanted) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+
+  // The day markers of the account's journal in [from, to): the stored
+  // reflections as they are now, over the markers put without one; with a
+  // search text, only the days whose reflection holds it.
+  std::map<std::string, FakeRecord> journal_markers(const Request& r, const std::string& from, const std::string& to,
+                                                   const std::string& search) const {
+    const std::string& owner = r.envelope.p1;
+    std::map<std::string, FakeRecord> out;
+    for (const auto& [key, rec] : markers) {
+      if (key.first == owner && key.second >= from && key.second < to) out[key.second] = rec;
+    }
+    for (const auto& rec : r.model.records()) {
+      if (rec.kind != "reflection" || rec.date < from || rec.date >= to ||
+          rec.uuid != FakeWellbeingModel::derive_entry_uuid(owner, "reflection", "", rec.date)) {
+        continue;
+      }
+      if (rec.deleted) {
+        out.erase(rec.date);
+        continue;
+      }
+      const json body = json::parse(rec.body, nullptr, false);
+      const bool complete = body.is_object() && body.value("complete", false);
+      const json marker{{"complete", complete}, {"date", rec.date}, {"revision", rec.revision}, {"version", rec.version}};
+      out[rec.date] = FakeRecord{"reflection_marker", rec.uuid, rec.version, rec.revision, false, "", rec.date,
+                                 marker.dump()};
+    }
+    if (!search.empty()) {
+      std::erase_if(out, [&](const auto& entry) {
+        const auto stored = r.model.find(entry.second.uuid);
+        return !stored || stored->deleted || !reflection_holds(stored->body, search);
+      });
+    }
+    return out;
+  }
+
   HttpReply reflections(Request& r) {
     const std::string from = text(r.payload, "from_date");
     const std::string to = text(r.payload, "to_date");
     auto start = offset(text(r.payload, "cursor"), 'r');
     if (!start) return HttpReply::json(envelope(r, false, "219910").to_json());
     FakeRows rows;
-    for (const auto& [key, rec] : markers) {
-      if (key.first == r.envelope.p1 && key.second >= from && key.second < to) rows.push_back(rec.row());
-    }
+    for (const auto& [date, rec] : journal_markers(r, from, to, text(r.payload, "search"))) rows.push_back(rec.row());
     const std::size_t limit = std::max<std::size_t>(1, number(r.payload, "limit", 20));
     const std::size_t end = std::min(rows.size(), *start + limit);
     FakeEnvelope e = envelope(r, true, "000000");
@@ -254,7 +350,10 @@ struct FakeWellbeingReads::State {
 
   HttpReply affirmations(Request& r) {
     FakeEnvelope e = envelope(r, true, "000000");
-    if (affirmation) {
+    // What the account saved, else the automation every account starts with.
+    if (auto saved = r.model.find(FakeWellbeingModel::derive_entry_uuid(r.envelope.p1, "affirmations", "", ""))) {
+      e.p4.push_back(saved->row());
+    } else if (affirmation) {
       FakeRecord rec{"affirmations",
                      FakeWellbeingModel::derive_entry_uuid(r.envelope.p1, "affirmations", "", ""),
                      affirmation->second,
@@ -390,6 +489,11 @@ void FakeWellbeingReads::set_window_page_size(std::size_t cells) {
 void FakeWellbeingReads::inject(const std::string& op, WellbeingFault fault) {
   std::lock_guard lock(m_state->mutex);
   m_state->faults[op].push_back(std::move(fault));
+}
+
+void FakeWellbeingReads::set_new_account_settings(std::string body) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->new_account_settings = std::move(body);
 }
 
 void FakeWellbeingReads::set_habit_page_size(std::size_t habits) {

@@ -3,10 +3,12 @@
 // Bootstrap (records and the cells of a date span), incremental sync over a
 // change log (cursor, has_more, sync state, invalidations), the habit
 // catalogue by pages, multi-habit date windows by pages, the reflection
-// journal's day markers and the affirmation automation. The cells follow
-// the log: every log write works out the cells of the days it touches anew
-// and sends them with its reply. Reads need a signed-in session and the
-// service's generation (a Bootstrap may come without one).
+// journal's day markers (kept up with the stored reflections, filtered by
+// the search text) and the affirmation automation. The cells follow the log:
+// every log write works out the cells of the days it touches anew and sends
+// them with its reply. Each account reads only its own records and the cells
+// of its own habits. Reads need a signed-in session and the service's
+// generation (a Bootstrap may come without one).
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +55,9 @@ class FakeWellbeingReads {
   /// current_dates (a JSON array text).
   void set_server_now_ms(std::int64_t ms);
   void set_current_dates(std::string json_array);
+  /// The settings body (JSON object) an account that has none finds on its
+  /// first Bootstrap, as its own record; unset: none is made.
+  void set_new_account_settings(std::string body);
   /// Cells per window page and habits per catalogue page (0: no paging).
   void set_window_page_size(std::size_t cells);
   void set_habit_page_size(std::size_t habits);

@@ -34,7 +34,7 @@ struct FakeWellbeingReflections::State {
     if (!service->accepts(r.p1, r.p2)) return HttpReply::json(FakeEnvelope::failure(op, "200003").to_json(), 401);
     if (r.p3.size() != 5 || r.p3[0] != "1") return HttpReply::json(FakeEnvelope::failure(op, "219910").to_json());
     const auto payload = nlohmann::json::parse(r.p3[4], nullptr, false);
-    const FakeWellbeingModel model = wellbeing->model();
+    const FakeWellbeingModel model = wellbeing->model_for(r.p1);
     const bool success = r.p3[1] == model.generation() && payload.is_object() && payload.contains("date") &&
                          payload["date"].is_string();
     const std::string code = success ? "000000" : (r.p3[1] != model.generation() ? "219903" : "219910");

@@ -98,6 +98,8 @@ void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions
   std::strftime(today, sizeof today, "%F", gmtime_r(&now, &utc));
   seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
   seed_wellbeing_answer_demo(*services.wellbeing, *services.wellbeing_reads, today);
+  // Every other account starts with the same settings, but as its own.
+  services.wellbeing_reads->set_new_account_settings(demo_wellbeing_settings());
 }
 
 // Policy histories, log listings and timers for the check-in and timer
@@ -315,6 +317,9 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       // The answers behind the cells, which cover the month up to the real today.
       seed_demo_answer_logs(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
                             date::format("%F", date::sys_days{date::days(today_utc())}));
+      // The demo wellbeing data is the demo account's: the sharing account
+      // starts with none of its habits, answers or journal.
+      services->wellbeing->edit([&](FakeWellbeingModel& m) { m.claim_unowned(services->demo->user_uuid); });
     });
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
+
+#include <date/date.h>
+#include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
@@ -29,10 +33,11 @@ class LocalServicesTest : public ::testing::Test {
 
   static FakeEnvelope call(const std::string& base_url, const std::string& op, const std::string& generation,
                            const std::string& operation_uuid, const std::string& payload,
-                           const std::string& token = "tok", long* status = nullptr) {
+                           const std::string& token = "tok", long* status = nullptr,
+                           const std::string& user = kUser) {
     FakeEnvelope request;
     request.req = op;
-    request.p1 = kUser;
+    request.p1 = user;
     request.p2 = token;
     request.p3 = {"1", generation, operation_uuid, "", payload};
     const auto reply = post(base_url + "/api/horlane/" + op, request.to_json());
@@ -298,6 +303,102 @@ TEST_F(LocalServicesTest, TheDemoAccountSyncsFromTheBootstrapPosition) {
   const FakeEnvelope stale = call(services->base_url(), "HAPI_SyncMyWellbeing", "00000000-0000-4000-8000-000000000000",
                                   "", R"({"cursor":")" + cursor + R"(","limit":100})");
   EXPECT_EQ(stale.p2, "219903") << "a Sync of another generation starts over";
+}
+
+// The two demo accounts share one service but not their wellbeing: each
+// reads and writes only its own habits, answers and journal, and the
+// journal's search and completion follow what the account wrote.
+TEST_F(LocalServicesTest, EachAccountKeepsItsOwnWellbeing) {
+  std::string error;
+  LocalServicesOptions options{.database = database, .seed = true};
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services && services->demo) << error;
+  const std::string demo = services->demo->user_uuid, other = services->demo->sharer_uuid;
+  services->calendar->sign_in(demo, "demo-token");
+  services->calendar->sign_in(other, "other-token");
+  const std::string base = services->base_url();
+  const auto as = [&](const std::string& user, const std::string& op, const std::string& generation,
+                      const std::string& operation, const std::string& payload) {
+    return call(base, op, generation, operation, payload, user == demo ? "demo-token" : "other-token", nullptr, user);
+  };
+  const auto kinds = [](const FakeEnvelope& reply, const std::string& kind) {
+    std::vector<std::string> uuids;
+    for (const auto& row : reply.p4) {
+      if (row.at(0) == kind) uuids.push_back(row.at(1));
+    }
+    return uuids;
+  };
+
+  const FakeEnvelope demo_boot = as(demo, "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})");
+  ASSERT_EQ(demo_boot.p1, "Success") << demo_boot.to_json();
+  const std::string generation = demo_boot.p3.at(1);
+  EXPECT_EQ(kinds(demo_boot, "habit").size(), demo_wellbeing_habits().size() + demo_answer_habits().size());
+  const FakeEnvelope other_boot = as(other, "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})");
+  ASSERT_EQ(other_boot.p1, "Success") << other_boot.to_json();
+  EXPECT_TRUE(kinds(other_boot, "habit").empty()) << "the second account sees none of the demo's habits";
+  EXPECT_TRUE(other_boot.p5[0].empty()) << "nor their cells";
+  ASSERT_EQ(kinds(other_boot, "settings").size(), 1u) << "it starts with settings of its own";
+  EXPECT_NE(kinds(other_boot, "settings"), kinds(demo_boot, "settings"));
+
+  // The second account's new habit is its own, worked out up to today at once.
+  const std::string today = date::format("%F", date::floor<date::days>(std::chrono::system_clock::now()));
+  const std::string habit = "44444444-4444-4444-8444-444444444444";
+  const FakeEnvelope created = as(
+      other, "HAPI_CreateWellbeingHabit", generation, "55555555-5555-4555-8555-555555555555",
+      R"({"habit":{"uuid":")" + habit + R"(","title":"Stretch","start_date":")" + today +
+          R"(","version":0},"policy":{"uuid":"66666666-6666-4666-8666-666666666666","habit_uuid":")" + habit +
+          R"(","effective_from":")" + today + R"(","time_zone":"UTC","state":"active",)"
+          R"("answer":["boolean","","","","","",[]],"schedule":["fixed","daily",0,[],[],[],0,0,"","",0],)"
+          R"("goal":["boolean","","",true],"version":0}})");
+  ASSERT_EQ(created.p1, "Success") << created.to_json();
+  ASSERT_EQ(created.p5[0].size(), 1u) << "today's cell comes with the new habit";
+  EXPECT_EQ(created.p5[0][0].at(1), today);
+  const FakeEnvelope listed = as(other, "HAPI_ListMyWellbeingHabits", generation, "",
+                                 R"({"cursor":"","limit":20,"search":"","status":"all"})");
+  EXPECT_EQ(kinds(listed, "habit"), std::vector<std::string>{habit});
+  EXPECT_TRUE(kinds(as(demo, "HAPI_ListMyWellbeingHabits", generation, "",
+                       R"({"cursor":"","limit":20,"search":"stretch","status":"all"})"),
+                    "habit")
+                  .empty())
+      << "the demo account does not find it";
+  const FakeEnvelope meditate = as(demo, "HAPI_ListMyWellbeingHabits", generation, "",
+                                   R"({"cursor":"","limit":20,"search":"MEDI","status":"all"})");
+  EXPECT_EQ(kinds(meditate, "habit"), std::vector<std::string>{demo_answer_habits().back()}) << "search by title";
+
+  // Writing to another account's habit finds no habit.
+  const std::string walk = demo_wellbeing_habits().front();
+  const std::string entry = FakeWellbeingModel::derive_entry_uuid(other, "day", walk, today);
+  const FakeEnvelope foreign = as(other, "HAPI_PutWellbeingHabitLog", generation, kOperation,
+                                  R"({"entry":{"date":")" + today + R"(","habit_uuid":")" + walk +
+                                      R"(","kind":"day","uuid":")" + entry +
+                                      R"("},"expected_version":0,"habit_uuid":")" + walk + R"("})");
+  EXPECT_EQ(foreign.p5.at(2).at(0).at(2), "219902") << foreign.to_json();
+
+  // The journal: the search text picks the days whose good things hold it;
+  // a saved, complete entry is listed complete; the other account has none.
+  const auto journal = [&](const std::string& user, const std::string& search) {
+    const FakeEnvelope reply = as(user, "HAPI_ListMyThreeGoodThings", generation, "",
+                                  R"({"cursor":"","from_date":"2000-01-01","include_previews":false,"limit":20,)"
+                                  R"("search":")" + search + R"(","to_date":"2100-01-01"})");
+    std::map<std::string, bool> complete;
+    for (const auto& row : reply.p4) complete[row.at(6)] = nlohmann::json::parse(row.at(7)).value("complete", false);
+    return complete;
+  };
+  EXPECT_EQ(journal(demo, "").size(), 5u);
+  const auto coffee = journal(demo, "coffee");
+  ASSERT_EQ(coffee.size(), 1u);
+  EXPECT_TRUE(coffee.begin()->second);
+  EXPECT_EQ(journal(demo, "SISTER").size(), 1u) << "the reasons are searched too";
+  EXPECT_TRUE(journal(other, "").empty());
+  ASSERT_FALSE(journal(demo, "")[today]) << "today's entry is begun";
+  const std::string reflection = FakeWellbeingModel::derive_entry_uuid(demo, "reflection", "", today);
+  const FakeEnvelope put = as(demo, "HAPI_PutMyThreeGoodThings", generation, "77777777-7777-4777-8777-777777777777",
+                              R"({"expected_version":1,"reflection":{"complete":true,"date":")" + today +
+                                  R"(","items":[{"text":"Sun","why":""},{"text":"Tea","why":""},{"text":"Rest","why":""}],)"
+                                  R"("time_zone":"UTC","uuid":")" + reflection + R"(","version":1}})");
+  ASSERT_EQ(put.p1, "Success") << put.to_json();
+  EXPECT_TRUE(journal(demo, "")[today]) << "the saved entry is complete";
+  EXPECT_EQ(journal(demo, "tea").size(), 1u);
 }
 
 }  // namespace

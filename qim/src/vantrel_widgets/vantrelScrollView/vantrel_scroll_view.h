@@ -26,6 +26,9 @@ class VantrelScrollView final : public VantrelWidget {
   float inset = 0.0f;       // logical px, kept only when inset-aware
   bool vertical = true;
   bool inset_aware = false;
+  /// Cut what is scrolled out of the view: a view inside a frame (a dialog's
+  /// body) must not draw over what stands around it.
+  bool clip = false;
   ScrollAlignment alignment = ScrollAlignment::Start;
 
   WidgetTypeId type_id() const override { return kTypeId; }
@@ -33,6 +36,7 @@ class VantrelScrollView final : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList&, const Rect&, const LayoutContext&) override {}
   bool is_layout_container() const override { return true; }
+  bool clips_children() const override { return clip; }
   ViewportChange relayout_on_viewport_change() const override { return {false, true, true}; }
   ViewportChange repaint_on_viewport_change() const override { return {}; }
   bool translates_children() const override { return true; }

@@ -77,13 +77,19 @@ void add_dropdown(VantrelController& c, WidgetId parent, const dlg::OverlayHandl
 void add_buttons(VantrelController& c, WidgetId parent, std::vector<std::pair<std::string, std::function<void()>>> buttons) {
   vw::vantrel_flex::FlexLayout layout;
   layout.spacing = 8;
+  layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   vc::LayoutProps props;
   props.min_height = props.max_height = kButtonHeight;
   const WidgetId row = vc::controller_insert_child(c, parent, vw::Rect{}, props, std::make_unique<vw::vantrel_flex::VantrelRow>(layout));
+  // The buttons share the row: a button given no size of its own would be
+  // laid out as an empty gap.
+  vc::LayoutProps share;
+  share.flex = 1;
+  share.min_height = kButtonHeight;
   for (auto& [label, action] : buttons) {
     auto b = std::make_unique<vw::vantrel_button::VantrelButton>(vw::vantrel_button::VantrelButton::bordered(label));
     b->on_tap = [action = std::move(action)](const vw::Rect&) { action(); };
-    vc::controller_insert_child(c, row, vw::Rect{}, {}, std::move(b));
+    vc::controller_insert_child(c, row, vw::Rect{}, share, std::move(b));
   }
 }
 

@@ -5,10 +5,13 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/message_content.h"
 #include "pages/wellbeing_words/ui_words.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_overlay/runtime/overlay_placement.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -27,12 +30,18 @@ ColumnDialogBody::ColumnDialogBody(std::function<void(WidgetId)> mounted,
 
 qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHandle&, VantrelController& c,
                                                                      qim::vantrel_overlay::dialog::DialogBodyContext& ctx) {
+  // The rows stand in a column inside a view that scrolls them when the
+  // window is shorter than they are, below the title and above the buttons.
+  auto view = std::make_unique<vw::vantrel_scroll_view::VantrelScrollView>();
+  view->clip = true;
+  vc::controller_replace_widget(c, ctx.content_host, std::move(view));
+  *ctx.main_widget = ctx.content_host;
   vw::vantrel_flex::FlexLayout layout;
   layout.spacing = kRowSpacing;
   layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-  vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
-  *ctx.main_widget = ctx.content_host;
-  if (m_mounted) m_mounted(ctx.content_host);
+  const WidgetId column = vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, {},
+                                                      std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
+  if (m_mounted) m_mounted(column);
   return m_frame;
 }
 
@@ -85,6 +94,12 @@ void report_body_height(VantrelController& c, WidgetId column, const DialogBodyF
     frame.cells->content_height = *h;
     frame.cells->body_height = std::max(*h, 1.0f);
     frame.cells->height_exact = false;
+    // The column keeps its whole height; the view around it shows what fits.
+    const auto size = rt::to_normalised({0.0f, 0.0f, frame.available_width, *h}, rt::logical_window_size(c.viewport));
+    if (const auto now = vc::controller_widget_bounds(c, column);
+        !now || now->width != size.width || now->height != size.height) {
+      vc::controller_set_rect(c, column, size);
+    }
   }
 }
 

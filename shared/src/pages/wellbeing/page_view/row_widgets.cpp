@@ -131,8 +131,11 @@ HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, con
     settings->style.label_colour = title_colour;
     settings->style.icon_colour = title_colour;
   }
+  // An icon-only button measures no height of its own; it takes the title's
+  // line height so that the gear it draws can be tapped.
   vc::LayoutProps settings_size;
   settings_size.min_width = 20;
+  settings_size.min_height = 36;
   vc::controller_insert_child(c, header_row, {}, settings_size, std::move(settings));
 
   const bool question = !model.subtitle.empty(), progress = !model.detail_text.empty();

@@ -8,6 +8,12 @@
 #include "pages/wellbeing_controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -153,6 +159,67 @@ TEST_F(AffirmationDialogTest, SaveKeepsItsMutationForAnIdenticalRetry) {
   probe.frame();
   probe.frame();
   EXPECT_EQ(probe.open_count(), 0u);
+}
+
+// The list buttons are laid out where they can be tapped, and a tap on
+// one changes the lists: adding texts and delivery times is how
+// automation gets what it needs.
+TEST_F(AffirmationDialogTest, TheListButtonsCanBeTappedAndChangeTheLists) {
+  handles.state->state.affirmations.view->config.rotation = "shuffle";
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  namespace vc = qim::vantrel_controller;
+  using qim::vantrel_widgets::vantrel_button::VantrelButton;
+  // The buttons of the open dialog by label, in body order.
+  const auto buttons = [&](const std::string& label) {
+    probe.frame();
+    vc::controller_ensure_layout(*probe.c);
+    std::vector<vc::WidgetId> ids, out;
+    for (const auto& entry : probe.overlay.runtime->entries) vc::controller_collect_subtree(*probe.c, entry.root, ids);
+    for (auto id : ids) {
+      const auto* b = vc::controller_widget_as<VantrelButton>(*probe.c, id);
+      if (b && b->label == label) out.push_back(id);
+    }
+    return out;
+  };
+  // Scrolls the dialog's body, as a wheel would, until the button is the
+  // topmost target at its centre, then clicks it there.
+  const auto tap = [&](vc::WidgetId id) {
+    std::optional<vc::WidgetId> view;
+    for (auto at = vc::controller_entry(*probe.c, id)->parent; at && !view; at = vc::controller_entry(*probe.c, *at)->parent) {
+      if (vc::controller_widget_as<qim::vantrel_widgets::vantrel_scroll_view::VantrelScrollView>(*probe.c, *at)) view = at;
+    }
+    ASSERT_TRUE(view) << "the body scrolls";
+    for (int step = 0; step < 40; ++step) {
+      vc::controller_ensure_layout(*probe.c);
+      const auto b = vc::controller_widget_bounds(*probe.c, id);
+      if (b && vc::controller_topmost_target(*probe.c, {b->x, b->y}) == id) break;
+      vc::controller_scroll_widget(*probe.c, *view, 0.05f);
+    }
+    vc::controller_ensure_layout(*probe.c);
+    const auto b = vc::controller_widget_bounds(*probe.c, id);
+    ASSERT_TRUE(b);
+    EXPECT_GT(b->width, 0.0f);
+    EXPECT_GT(b->height, 0.0f);
+    const vc::Point p{b->x, b->y};
+    vc::controller_pointer_down(*probe.c, p, false);
+    if (!vc::controller_pointer_up(*probe.c, p, false)) vc::controller_dispatch_tap(*probe.c, p);
+  };
+  for (const char* label : {"Shuffle again", "Move up", "Move down"}) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(buttons(label).size(), 1u);
+  }
+  const auto seed = dialog->model.draft.config.seed;
+  tap(buttons("Shuffle again").at(0));
+  EXPECT_NE(dialog->model.draft.config.seed, seed);
+  ASSERT_EQ(buttons("Add").size(), 2u) << "one for the texts, one for the delivery times";
+  tap(buttons("Add").at(0));
+  EXPECT_EQ(dialog->model.draft.config.texts.size(), 2u);
+  tap(buttons("Add").at(1));
+  EXPECT_EQ(dialog->model.draft.config.reminders.size(), 2u);
+  ASSERT_EQ(buttons("Remove").size(), 2u);
+  tap(buttons("Remove").at(1));
+  EXPECT_EQ(dialog->model.draft.config.reminders.size(), 1u);
 }
 
 TEST_F(AffirmationDialogTest, OpensOnTheNamedText) {

@@ -85,6 +85,9 @@ struct Page {
     const auto b = vc::controller_widget_bounds(*c, id);
     EXPECT_TRUE(b);
     if (!b) return {};
+    // A widget laid out without height or width cannot be hit by a person.
+    EXPECT_GT(b->width, 0.0f);
+    EXPECT_GT(b->height, 0.0f);
     const vc::Point p{b->x, b->y};
     vc::controller_pointer_down(*c, p, false);
     if (!vc::controller_pointer_up(*c, p, false)) vc::controller_dispatch_tap(*c, p);
