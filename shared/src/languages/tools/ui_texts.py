@@ -19,6 +19,11 @@ Commands:
     generate          writes ui_text_table.cpp and response_code_table.cpp from
                       texts/*.tsv
     verify            fails when the generated sources are out of date
+    cited SOURCES...  fails when the code under SOURCES looks up a text English
+                      lacks, or a translation's placeholders or line breaks
+                      differ from its English
+    complete          fails when a language lacks a UI text or a response-code
+                      message that English has
 
 texts/<code>.tsv rows: "section<TAB>id<TAB>text" for UI texts and
 "=<TAB>English message<TAB>text" for response-code messages; "\\n", "\\t" and
@@ -154,6 +159,79 @@ def write_english(texts):
 
 def placeholders(text):
     return sorted(re.findall(r"\{[a-z_]*\}", text))
+
+
+# A lookup with a literal section and id, the language (if any) first:
+# ui_text(20, 19), text(language, 5, 22), tr(lang, 1, 9), editor_text_in(language, 8, 130).
+CITED_CALL = re.compile(
+    r"\b(?:translate|tr|text|ui_text|ui_text_or|editor_text|editor_text_in|page_text|settings_text|"
+    r"form_text|import_ui_text|external_text|feedback_ui_text)"
+    r"\(\s*(?:[\w.:>-]*lang\w*(?:\(\))?\s*,\s*)?(\d{1,2})\s*,\s*([1-9]\d{0,2})\s*[,)]")
+# A text with its English kept beside its id, for when the table lacks it:
+# {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
+CITED_FALLBACK = re.compile(r'\{\s*\{?\s*(\d{1,2})\s*,\s*([1-9]\d{0,2})\s*\}?\s*,\s*"')
+
+
+def cited_ids(roots):
+    """(section, id) -> first "path:line" of the code that looks the text up."""
+    cited = {}
+    for root in roots:
+        for path in sorted(pathlib.Path(root).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or "tests" in path.parts:
+                continue
+            if path.name in (TABLE_CPP.name, CODES_CPP.name):
+                continue
+            source = path.read_text(encoding="utf-8", errors="replace")
+            for pattern in (CITED_CALL, CITED_FALLBACK):
+                for m in pattern.finditer(source):
+                    key = (int(m.group(1)), int(m.group(2)))
+                    if key[0] in SECTIONS:
+                        line = source.count("\n", 0, m.start()) + 1
+                        cited.setdefault(key, f"{path}:{line}")
+    return cited
+
+
+# What a caller fills in or a printf-style formatter reads: {}, {name}, %s, %1$d.
+MARKERS = re.compile(r"\{[A-Za-z_]*\}|%(?:\d+\$)?[-+ #0]*\d*(?:\.\d+)?[sdiufxXc]")
+
+
+def markers(text):
+    return sorted(MARKERS.findall(text)), text.count("\n")
+
+
+def check_cited(roots):
+    english, _ = read_language("en")
+    problems = 0
+    for key, where in sorted(cited_ids(roots).items()):
+        if key not in english:
+            print(f"{where}: looks up {key[0]}:{key[1]}, which English lacks")
+            problems += 1
+    for code in LANGUAGES[:-1]:
+        texts, messages = read_language(code)
+        pairs = [(f"{s}:{i}", english.get((s, i)), t) for (s, i), t in texts.items()]
+        pairs += [(f"message {m!r}", m, t) for m, t in messages.items()]
+        for name, source, text in pairs:
+            if source is None:
+                print(f"{code} {name} translates a text English lacks")
+                problems += 1
+            elif markers(text) != markers(source):
+                print(f"{code} {name} changes the placeholders or line breaks: {text!r}")
+                problems += 1
+    return problems == 0
+
+
+def check_complete():
+    english, _ = read_language("en")
+    messages = {m for _, _, m in read_codes() if not m.startswith("@")}
+    problems = 0
+    for code in LANGUAGES[:-1]:
+        texts, own = read_language(code)
+        lacking = [f"{s}:{i}" for s, i in sorted(english) if (s, i) not in texts]
+        lacking += [f"message {m!r}" for m in sorted(messages - own.keys())]
+        if lacking:
+            print(f"{code} lacks {len(lacking)}: " + ", ".join(lacking[:12]) + (" ..." if len(lacking) > 12 else ""))
+            problems += 1
+    return problems == 0
 
 
 def collect(paths):
@@ -312,6 +390,10 @@ def main(argv):
         collect(rest)
     elif command == "check":
         sys.exit(0 if check(rest) else 1)
+    elif command == "cited":
+        sys.exit(0 if check_cited(rest) else 1)
+    elif command == "complete":
+        sys.exit(0 if check_complete() else 1)
     elif command == "generate":
         TABLE_CPP.write_text(generate_table(), encoding="utf-8")
         CODES_CPP.write_text(generate_codes(), encoding="utf-8")
