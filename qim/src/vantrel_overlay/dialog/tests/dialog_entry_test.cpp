@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
