@@ -117,6 +117,42 @@ class SharingWindowRun : public TwoWindowRun {
     return std::nullopt;
   }
 
+  /// `author` adds an event titled `title` (in the editor's calendar number
+  /// `calendar`) to a day with room in both months, and `viewer`'s month
+  /// shows another chip in `colour` without a touch; the viewer's window asked
+  /// for the change within the product's 3 s. The stored create, when saved.
+  std::optional<JournaledCall> expect_change_shown(Side& author, Side& viewer, const std::string& title,
+                                                   const Rgb& colour, std::optional<int> calendar) {
+    use(author);
+    author.run->wait_idle();
+    const auto cell = roomy_in_both();
+    if (!cell) {
+      ADD_FAILURE() << "no day cell with room in both months";
+      return std::nullopt;
+    }
+    use(viewer);
+    const int before = grid_pixels(colour);
+    use(author);
+    if (!add_event(*cell, title, calendar)) {
+      ADD_FAILURE() << title << ": not saved";
+      return std::nullopt;
+    }
+    const auto made = created(title);
+    use(viewer);
+    EXPECT_TRUE(wait_until([&] { return grid_pixels(colour) > before + 300; }, 60s)) << title << ": not shown";
+    std::string name = title;  // "Robin-live-change"
+    std::replace(name.begin(), name.end(), ' ', '-');
+    screenshot("sharing-two-windows-" + name);
+    const auto asked = other_synced_after(made->envelope.p1, made->at_ms);
+    if (!asked) {
+      ADD_FAILURE() << title << ": the other window never asked for the change";
+    } else {
+      RecordProperty(name + "-ms", std::to_string(*asked));
+      EXPECT_LE(*asked, 3000) << title << ": the other window asked for the change late";
+    }
+    return made;
+  }
+
   /// Whether the journal holds a request `op`.
   bool journaled(const std::string& op) const {
     for (const auto& call : journaled_calls()) {
@@ -166,41 +202,13 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   robin.run->wait_idle();
   screenshot("sharing-two-windows-robin-family");
 
-  // An event Robin adds to his team shows in Dana's month.
-  const auto robin_cell = roomy_in_both();
-  ASSERT_TRUE(robin_cell) << "no day cell with room in both months";
-  use(dana);
-  const int dana_team_before = grid_pixels(kTeamColour);
-  use(robin);
-  ASSERT_TRUE(add_event(*robin_cell, "Robin live change")) << "Robin's event was not saved";
-  const auto robins = created("Robin live change");
-  use(dana);
-  EXPECT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > dana_team_before + 300; }, 60s))
-      << "Robin's event does not show in Dana's month";
-  const auto dana_synced = other_synced_after(robins->envelope.p1, robins->at_ms);
-  ASSERT_TRUE(dana_synced) << "Dana's window never asked for Robin's change";
-  RecordProperty("robin_to_dana_ms", std::to_string(*dana_synced));
-  EXPECT_LE(*dana_synced, 3000) << "Dana's window asked for Robin's change late";
-  screenshot("sharing-two-windows-dana-sees-robin");
-
-  // An event Dana adds to the family shows in Robin's month.
-  dana.run->wait_idle();
-  const auto dana_cell = roomy_in_both();
-  ASSERT_TRUE(dana_cell) << "no day cell with room in both months";
-  use(robin);
-  const int robin_family_before = grid_pixels(kFamilyColour);
-  use(dana);
-  ASSERT_TRUE(add_event(*dana_cell, "Dana live change", 2)) << "Dana's event was not saved";
-  const auto danas = created("Dana live change");
-  EXPECT_EQ(danas->envelope.p3.at(0), "demo-family");
-  use(robin);
-  EXPECT_TRUE(wait_until([&] { return grid_pixels(kFamilyColour) > robin_family_before + 300; }, 60s))
-      << "Dana's event does not show in Robin's month";
-  const auto robin_synced = other_synced_after(danas->envelope.p1, danas->at_ms);
-  ASSERT_TRUE(robin_synced) << "Robin's window never asked for Dana's change";
-  RecordProperty("dana_to_robin_ms", std::to_string(*robin_synced));
-  EXPECT_LE(*robin_synced, 3000) << "Robin's window asked for Dana's change late";
-  screenshot("sharing-two-windows-robin-sees-dana");
+  // An event Robin adds to his team shows in Dana's month, and one Dana
+  // adds to the family in Robin's.
+  expect_change_shown(robin, dana, "Robin live change", kTeamColour, std::nullopt);
+  const auto danas = expect_change_shown(dana, robin, "Dana live change", kFamilyColour, 2);
+  if (danas) {
+    EXPECT_EQ(danas->envelope.p3.at(0), "demo-family");
+  }
 
   // After all these syncs Dana's drawer still lists the calendar shared with her.
   use(dana);
