@@ -25,14 +25,14 @@ const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 const Rgb kFamilyColour{0xF4, 0x51, 0x1E};
 
 // The month grid: 6 rows of 7 day cells below the weekday band.
-constexpr int kGridTop = 121, kRowHeight = (911 - 121) / 6;
+constexpr int kMonthGridTop = 121, kMonthRowHeight = (911 - 121) / 6;
 
 class SharingWindowRun : public TwoWindowRun {
  protected:
   /// Pixels of the month grid near `colour`: more of them means another chip.
   int grid_pixels(const Rgb& colour) const {
     int count = 0;
-    for (const Rgb& p : display->area(left, top + kGridTop, width, 6 * kRowHeight)) count += p.near(colour, 20);
+    for (const Rgb& p : display->area(left, top + kMonthGridTop, width, 6 * kMonthRowHeight)) count += p.near(colour, 20);
     return count;
   }
 
@@ -47,7 +47,7 @@ class SharingWindowRun : public TwoWindowRun {
     const int column_width = width / 7;
     for (int r = 0; r < 6; ++r) {
       for (int c = 1; c < 6; ++c) {
-        const int cx = c * column_width + column_width / 2, cy = kGridTop + (r + 1) * kRowHeight - 12;
+        const int cx = c * column_width + column_width / 2, cy = kMonthGridTop + (r + 1) * kMonthRowHeight - 12;
         if (white(cx, cy) && white(cx, cy - 10) && white(cx - 20, cy) && white(cx + 20, cy)) out.emplace_back(r, c);
       }
     }
@@ -75,14 +75,14 @@ class SharingWindowRun : public TwoWindowRun {
   bool add_event(std::pair<int, int> cell, const std::string& title, std::optional<int> calendar = {}) {
     const auto [row, column] = cell;
     const int column_width = width / 7;
-    const int press_x = column * column_width + column_width / 2, press_y = kGridTop + (row + 1) * kRowHeight - 12;
+    const int press_x = column * column_width + column_width / 2, press_y = kMonthGridTop + (row + 1) * kMonthRowHeight - 12;
     // A long press selects the day; its "New" sits over the cell's top.
     run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
                 " mousedown 1 sleep 1.2 mouseup 1");
     driven->wait_idle();
     const Rgb band{0xE6, 0xEE, 0xFB};
     const auto editor_open = [&] { return !pixel(20, 103).near(band, 24); };
-    if (!click_until(column * column_width + 24, kGridTop + row * kRowHeight + 27, editor_open)) return false;
+    if (!click_until(column * column_width + 24, kMonthGridTop + row * kMonthRowHeight + 27, editor_open)) return false;
     driven->wait_idle();
     if (calendar) {
       click(414, 318);  // the calendar picker atop Details, then its row
