@@ -1,10 +1,9 @@
 #include "testing/local_services/demo_calendar_access.h"
 
-#include <atomic>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_random_uuid.h"
 #include "testing/fake_calendar/fake_row_columns.h"
 
 namespace tavik::testing {
@@ -63,10 +62,11 @@ void use_relationship_profiles(FakeCalendarAccess& access, FakeRelationships& re
 }
 
 void push_access_changes(FakeCalendarAccess& access, FakeNotificationService& notifications) {
-  auto sequence = std::make_shared<std::atomic<std::uint64_t>>(0);
-  access.on_notice([&notifications, sequence](const FakeAccessNotice& notice) {
+  access.on_notice([&notifications](const FakeAccessNotice& notice) {
+    // Unique across restarts of the services: a window that outlives them
+    // takes an id it has seen for a repeat and drops it.
     nlohmann::json event = {
-        {"eventId", "calendar-access-" + std::to_string(++*sequence)},
+        {"eventId", fake_random_uuid()},
         {"apiCode", notice.event},
         {"payload",
          {{"calendarId", notice.calendar_id}, {"recipientUserUuid", notice.user}, {"permission", notice.permission}}},

@@ -27,6 +27,23 @@ Rgb DisplayPixels::at(int x, int y) const {
   return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
 }
 
+std::vector<Rgb> DisplayPixels::area(int x, int y, int w, int h) const {
+  auto* display = static_cast<Display*>(m_display);
+  if (!display || w <= 0 || h <= 0) return {};
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<Rgb> out;
+  out.reserve(std::size_t(w) * std::size_t(h));
+  for (int row = 0; row < h; ++row) {
+    for (int column = 0; column < w; ++column) {
+      const unsigned long p = XGetPixel(image, column, row);
+      out.push_back({int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)});
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
 bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tavik::testing {
 
@@ -22,6 +23,9 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
+  /// The pixels of the `w` × `h` box at (x, y), row by row, read at once
+  /// (empty when it cannot be read).
+  std::vector<Rgb> area(int x, int y, int w, int h) const;
   /// Writes the whole screen as a PNG; whether it could.
   bool save_png(const std::filesystem::path& file) const;
 

@@ -135,32 +135,52 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
   return false;
 }
 
-std::vector<HttpRequestRecord> LocalServicesWindowRun::journaled_requests() const {
-  std::vector<HttpRequestRecord> out;
-  const fs::path path = dir / "state" / "tavik-local-services" / "state.sqlite";
+namespace {
+
+// Runs `sql` on the services' database beside their writer (the database
+// logs ahead of writing), handing each row's statement to `row`.
+void read_journal(const fs::path& path, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
   sqlite3* db = nullptr;
-  // A reader beside the services' writer: the database logs ahead of writing.
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT method, target, body FROM request_journal ORDER BY seq", -1, &stmt, nullptr) ==
-        SQLITE_OK) {
-      const auto text = [&](int column) {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-      };
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        HttpRequestRecord request;
-        request.method = text(0);
-        request.target = text(1);
-        request.path = request.target.substr(0, request.target.find('?'));
-        request.body = text(2);
-        out.push_back(std::move(request));
-      }
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
     }
     sqlite3_finalize(stmt);
   }
   sqlite3_close_v2(db);
+}
+
+std::string column_text(sqlite3_stmt* stmt, int column) {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+}  // namespace
+
+std::vector<HttpRequestRecord> LocalServicesWindowRun::journaled_requests() const {
+  std::vector<HttpRequestRecord> out;
+  read_journal(dir / "state" / "tavik-local-services" / "state.sqlite",
+               "SELECT method, target, body FROM request_journal ORDER BY seq", [&](sqlite3_stmt* stmt) {
+                 HttpRequestRecord request;
+                 request.method = column_text(stmt, 0);
+                 request.target = column_text(stmt, 1);
+                 request.path = request.target.substr(0, request.target.find('?'));
+                 request.body = column_text(stmt, 2);
+                 out.push_back(std::move(request));
+               });
+  return out;
+}
+
+std::vector<LocalServicesWindowRun::JournaledCall> LocalServicesWindowRun::journaled_calls() const {
+  std::vector<JournaledCall> out;
+  read_journal(dir / "state" / "tavik-local-services" / "state.sqlite",
+               "SELECT at_ms, body FROM request_journal ORDER BY seq", [&](sqlite3_stmt* stmt) {
+                 if (auto envelope = FakeEnvelope::from_json(column_text(stmt, 1))) {
+                   out.push_back({sqlite3_column_int64(stmt, 0), std::move(*envelope)});
+                 }
+               });
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_server.h"
 #include "testing/local_services/tests/display_pixels.h"
 #include "testing/local_services/tests/program_process.h"
@@ -221,6 +223,13 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// The requests the services journaled so far, oldest first, read while
   /// they run: what reached them, for waiting on a request to arrive.
   std::vector<HttpRequestRecord> journaled_requests() const;
+  /// The envelopes the services journaled so far with the time each came
+  /// (milliseconds since 1970), oldest first.
+  struct JournaledCall {
+    std::int64_t at_ms = 0;
+    FakeEnvelope envelope;
+  };
+  std::vector<JournaledCall> journaled_calls() const;
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
   /// Waits until no frame came for two seconds, then counts the frames of

@@ -1,0 +1,220 @@
+// Dana and Robin, each in a window of `./scripts/run --local` on a display
+// of their own, share calendars and see each other's changes without
+// touching their windows: Robin's "Team", shared with Dana by the demo,
+// stays in her drawer; Dana shares her "Family" with Robin through the
+// sharing dialog and his month fills with its events; an event made in one
+// window shows in the other. Driven from outside with xdotool, seen through
+// the displays' pixels; how soon a change reached the other window is read
+// from the services' journal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/local_services/tests/two_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+const Rgb kTeamColour{0x8E, 0x24, 0xAA};
+const Rgb kFamilyColour{0xF4, 0x51, 0x1E};
+
+// The month grid: 6 rows of 7 day cells below the weekday band.
+constexpr int kMonthGridTop = 121, kMonthRowHeight = (911 - 121) / 6;
+
+class SharingWindowRun : public TwoWindowRun {
+ protected:
+  /// Pixels of the month grid near `colour`: more of them means another chip.
+  int grid_pixels(const Rgb& colour) const {
+    int count = 0;
+    for (const Rgb& p : display->area(left, top + kMonthGridTop, width, 6 * kMonthRowHeight)) count += p.near(colour, 20);
+    return count;
+  }
+
+  bool white(int dx, int dy) const {
+    const Rgb p = pixel(dx, dy);
+    return p.r > 235 && p.g > 235 && p.b > 235;
+  }
+
+  /// The day cells with room at their foot in this window: (row, column).
+  std::vector<std::pair<int, int>> roomy_cells() const {
+    std::vector<std::pair<int, int>> out;
+    const int column_width = width / 7;
+    for (int r = 0; r < 6; ++r) {
+      for (int c = 1; c < 6; ++c) {
+        const int cx = c * column_width + column_width / 2, cy = kMonthGridTop + (r + 1) * kMonthRowHeight - 12;
+        if (white(cx, cy) && white(cx, cy - 10) && white(cx - 20, cy) && white(cx + 20, cy)) out.emplace_back(r, c);
+      }
+    }
+    return out;
+  }
+
+  /// A day cell with room for another chip in both windows, so that a new
+  /// event pushes no other chip out of either; the driven side stays.
+  std::optional<std::pair<int, int>> roomy_in_both() {
+    Side* driving = current;
+    use(dana);
+    const auto danas = roomy_cells();
+    use(robin);
+    const auto robins = roomy_cells();
+    use(*driving);
+    for (const auto& cell : danas) {
+      if (std::find(robins.begin(), robins.end(), cell) != robins.end()) return cell;
+    }
+    return std::nullopt;
+  }
+
+  /// Adds an all-day event titled `title` on the day `cell` through its
+  /// "New" and the editor, in the editor's calendar number `calendar` (none:
+  /// the one it offers). True once the services stored it.
+  bool add_event(std::pair<int, int> cell, const std::string& title, std::optional<int> calendar = {}) {
+    const auto [row, column] = cell;
+    const int column_width = width / 7;
+    const int press_x = column * column_width + column_width / 2, press_y = kMonthGridTop + (row + 1) * kMonthRowHeight - 12;
+    // A long press selects the day; its "New" sits over the cell's top.
+    run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
+                " mousedown 1 sleep 1.2 mouseup 1");
+    driven->wait_idle();
+    const Rgb band{0xE6, 0xEE, 0xFB};
+    const auto editor_open = [&] { return !pixel(20, 103).near(band, 24); };
+    if (!click_until(column * column_width + 24, kMonthGridTop + row * kMonthRowHeight + 27, editor_open)) return false;
+    driven->wait_idle();
+    if (calendar) {
+      click(414, 318);  // the calendar picker atop Details, then its row
+      driven->wait_idle();
+      click(414, 367 + 39 * *calendar);
+      driven->wait_idle();
+    }
+    click(400, 408);  // the title field
+    run_command("xdotool type --delay 10 '" + title + "'");
+    click(604, 740);  // Save
+    return wait_until([&] { return created(title).has_value(); }, 60s);
+  }
+
+  /// The stored create of the event titled `title`.
+  std::optional<JournaledCall> created(const std::string& title) const {
+    for (const auto& call : journaled_calls()) {
+      if (call.envelope.req == "HAPI_CreateEvent" && call.envelope.p3.size() > 1 && call.envelope.p3[1] == title) {
+        return call;
+      }
+    }
+    return std::nullopt;
+  }
+
+  /// How long after `since_ms` an account other than `author` first synced:
+  /// the other window answering the pushed change. None when it did not.
+  std::optional<std::int64_t> other_synced_after(const std::string& author, std::int64_t since_ms) const {
+    for (const auto& call : journaled_calls()) {
+      if (call.envelope.req == "HAPI_SyncHorlane" && call.envelope.p1 != author && call.at_ms >= since_ms) {
+        return call.at_ms - since_ms;
+      }
+    }
+    return std::nullopt;
+  }
+
+  /// `author` adds an event titled `title` (in the editor's calendar number
+  /// `calendar`) to a day with room in both months, and `viewer`'s month
+  /// shows another chip in `colour` without a touch; the viewer's window asked
+  /// for the change within the product's 3 s. The stored create, when saved.
+  std::optional<JournaledCall> expect_change_shown(Side& author, Side& viewer, const std::string& title,
+                                                   const Rgb& colour, std::optional<int> calendar) {
+    use(author);
+    author.run->wait_idle();
+    const auto cell = roomy_in_both();
+    if (!cell) {
+      ADD_FAILURE() << "no day cell with room in both months";
+      return std::nullopt;
+    }
+    use(viewer);
+    const int before = grid_pixels(colour);
+    use(author);
+    if (!add_event(*cell, title, calendar)) {
+      ADD_FAILURE() << title << ": not saved";
+      return std::nullopt;
+    }
+    const auto made = created(title);
+    use(viewer);
+    EXPECT_TRUE(wait_until([&] { return grid_pixels(colour) > before + 300; }, 60s)) << title << ": not shown";
+    std::string name = title;  // "Robin-live-change"
+    std::replace(name.begin(), name.end(), ' ', '-');
+    screenshot("sharing-two-windows-" + name);
+    const auto asked = other_synced_after(made->envelope.p1, made->at_ms);
+    if (!asked) {
+      ADD_FAILURE() << title << ": the other window never asked for the change";
+    } else {
+      RecordProperty(name + "-ms", std::to_string(*asked));
+      EXPECT_LE(*asked, 3000) << title << ": the other window asked for the change late";
+    }
+    return made;
+  }
+
+  /// Whether the journal holds a request `op`.
+  bool journaled(const std::string& op) const {
+    for (const auto& call : journaled_calls()) {
+      if (call.envelope.req == op) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhileTheSharedListStays) {
+  start_both();
+  if (HasFatalFailure()) return;
+  // Robin's month: his team's events, nothing of Dana's family yet.
+  ASSERT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > 0; }, 60s)) << "Robin's month shows no team events";
+  EXPECT_EQ(grid_pixels(kFamilyColour), 0);
+
+  // Dana's calendar drawer lists Robin's team under "Calendars shared with you".
+  use(dana);
+  ASSERT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > 0; }, 60s)) << "Dana's month shows no team events";
+  const auto shared_team_listed = [&] { return pixel(534, 364).near(kTeamColour, 24); };  // its box
+  ASSERT_TRUE(click_until(797, 63, shared_team_listed)) << "Dana's drawer does not list the shared team";
+  // She shares her family calendar with Robin: its menu, "Share", "Add",
+  // Robin first among her contacts, "Add", then "Save".
+  driven->wait_idle();  // the drawer has slid in
+  const auto menu_open = [&] { return ink(600, 271, 655, 283); };  // "Edit Calendar", right of the rows' names
+  ASSERT_TRUE(click_until(701, 230, menu_open)) << "no calendar menu";
+  // A dialog dims the drawer beside it; the picker over it dims the dialog's edge.
+  const auto dialog_open = [&] { return !white(700, 600) && white(300, 650); };
+  ASSERT_TRUE(click_until(613, 316, dialog_open)) << "no sharing dialog";
+  driven->wait_idle();
+  const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
+  ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
+  click(414, 402);
+  driven->wait_idle();
+  const auto robin_staged = [&] { return white(215, 560) && ink(260, 375, 330, 390); };
+  ASSERT_TRUE(click_until(504, 687, robin_staged)) << "Robin was not added to the share list";
+  click(346, 348);  // Save
+  ASSERT_TRUE(wait_until([&] { return journaled("HAPI_BatchApplyCalendarAccess"); }, 60s)) << "nothing saved";
+  screenshot("sharing-two-windows-dana-shared");
+  ASSERT_TRUE(click_until(544, 747, [&] { return !dialog_open(); })) << "the sharing dialog stays open";
+  ASSERT_TRUE(click_until(510, 30, [&] { return !shared_team_listed(); })) << "the drawer stays open";
+
+  // Robin's month fills with the family's events without a touch.
+  use(robin);
+  EXPECT_TRUE(wait_until([&] { return grid_pixels(kFamilyColour) > 0; }, 60s))
+      << "Robin's month shows none of the shared calendar's events";
+  robin.run->wait_idle();
+  screenshot("sharing-two-windows-robin-family");
+
+  // An event Robin adds to his team shows in Dana's month, and one Dana
+  // adds to the family in Robin's.
+  expect_change_shown(robin, dana, "Robin live change", kTeamColour, std::nullopt);
+  const auto danas = expect_change_shown(dana, robin, "Dana live change", kFamilyColour, 2);
+  if (danas) {
+    EXPECT_EQ(danas->envelope.p3.at(0), "demo-family");
+  }
+
+  // After all these syncs Dana's drawer still lists the calendar shared with her.
+  use(dana);
+  EXPECT_TRUE(click_until(797, 63, shared_team_listed)) << "the shared team left Dana's drawer";
+  screenshot("sharing-two-windows-dana-drawer");
+}
+
+}  // namespace
+}  // namespace tavik::testing
