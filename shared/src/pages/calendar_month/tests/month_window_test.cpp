@@ -251,6 +251,13 @@ TEST_F(MonthWindowPage, TheLoadingDeadlineWakesEachWaitAndNoneWhileATaskRuns) {
   EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(1));
   context->sync_not_before->set(synced + seconds(5));
   EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(5));
+  // Still wanted once its start has taken the request's instant away (a save
+  // asking again while one ran): due as soon as the throttles allow, not
+  // forever 200 ms from now.
+  context->sync_not_before->set(std::nullopt);
+  context->last_sync_start->set(std::nullopt);
+  context->sync_requested_at->set(std::nullopt);
+  EXPECT_EQ(month_loading_next_deadline(*context), context->now());
 
   // A list load that failed is retried after its gap.
   month_sync_request(*context);
