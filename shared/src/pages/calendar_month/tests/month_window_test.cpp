@@ -167,7 +167,9 @@ TEST_F(MonthWindowPage, FailedLoadsReArmByTheirTextAndShowTheFailure) {
     EXPECT_EQ(dialogs, std::vector<std::string>{"Horlane Load Failed"}) << c.text;
     EXPECT_FALSE(context->window_in_flight->get());
     EXPECT_EQ(context->reload_requested->get(), c.delay.has_value()) << c.text;
-    if (c.delay) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.delay) << c.text;
+    if (c.delay) {
+      EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.delay) << c.text;
+    }
   }
 }
 
@@ -188,8 +190,11 @@ TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
     context->window_slot->finish(context->window_slot->generation(), result);
     EXPECT_TRUE(take_month_window_result(*context, {}));
     EXPECT_EQ(context->reload_requested->get(), c.retry.has_value()) << c.status;
-    if (c.retry) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.retry) << c.status;
-    if (!c.retry) EXPECT_EQ(context->failure_count->get(), 0u);
+    if (c.retry) {
+      EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.retry) << c.status;
+    } else {
+      EXPECT_EQ(context->failure_count->get(), 0u);
+    }
   }
 }
 
