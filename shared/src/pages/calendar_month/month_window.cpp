@@ -307,7 +307,12 @@ std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& contex
   const UtcTime now = context.now();
   if (sync) {
     // The sync's throttles, in the order the controller checks them.
-    UtcTime at = context.sync_requested_at->get().value_or(now) + milliseconds(200);
+    // The pause follows a request's own instant. A sync still wanted after
+    // its start took that instant away waits for no pause (start_sync does
+    // not either); reckoned from now instead it would stay 200 ms away for
+    // good and wake the window five times a second with nothing to do.
+    const auto asked = context.sync_requested_at->get();
+    UtcTime at = asked ? *asked + milliseconds(200) : now;
     if (auto not_before = context.sync_not_before->get(); not_before && *not_before > at) at = *not_before;
     if (auto started = context.last_sync_start->get(); started && *started + seconds(1) > at) {
       at = *started + seconds(1);

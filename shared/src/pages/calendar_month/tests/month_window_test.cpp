@@ -210,7 +210,9 @@ TEST_F(MonthWindowPage, FailedLoadsReArmByTheirTextAndShowTheFailure) {
     EXPECT_EQ(dialogs, std::vector<std::string>{"Horlane Load Failed"}) << c.text;
     EXPECT_FALSE(context->window_in_flight->get());
     EXPECT_EQ(context->reload_requested->get(), c.delay.has_value()) << c.text;
-    if (c.delay) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.delay) << c.text;
+    if (c.delay) {
+      EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.delay) << c.text;
+    }
   }
 }
 
@@ -231,8 +233,11 @@ TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
     context->window_slot->finish(context->window_slot->generation(), result);
     EXPECT_TRUE(take_month_window_result(*context, {}));
     EXPECT_EQ(context->reload_requested->get(), c.retry.has_value()) << c.status;
-    if (c.retry) EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.retry) << c.status;
-    if (!c.retry) EXPECT_EQ(context->failure_count->get(), 0u);
+    if (c.retry) {
+      EXPECT_EQ(*context->reload_stamp->get() - context->now(), *c.retry) << c.status;
+    } else {
+      EXPECT_EQ(context->failure_count->get(), 0u);
+    }
   }
 }
 
@@ -294,6 +299,13 @@ TEST_F(MonthWindowPage, TheLoadingDeadlineWakesEachWaitAndNoneWhileATaskRuns) {
   EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(1));
   context->sync_not_before->set(synced + seconds(5));
   EXPECT_EQ(month_loading_next_deadline(*context), synced + seconds(5));
+  // Still wanted once its start has taken the request's instant away (a save
+  // asking again while one ran): due as soon as the throttles allow, not
+  // forever 200 ms from now.
+  context->sync_not_before->set(std::nullopt);
+  context->last_sync_start->set(std::nullopt);
+  context->sync_requested_at->set(std::nullopt);
+  EXPECT_EQ(month_loading_next_deadline(*context), context->now());
 
   // A list load that failed is retried after its gap.
   month_sync_request(*context);

@@ -185,7 +185,9 @@ TEST_F(ShellViews, ARepeatedFrameWithNothingNewTouchesNoWidget) {
     show(page);
     for (std::size_t i = 0; i < clean.size(); ++i) {
       const auto& e = controller->entries[i];
-      if (clean[i]) EXPECT_FALSE(e.widget_scene_dirty || e.needs_layout) << e.widget->type_name();
+      if (clean[i]) {
+        EXPECT_FALSE(e.widget_scene_dirty || e.needs_layout) << e.widget->type_name();
+      }
     }
     EXPECT_FALSE(controller->scene_dirty);
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
@@ -237,15 +238,19 @@ TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
   EXPECT_FALSE(has_text(layer->list, "14:00")) << "the current time covers its hour label";
   EXPECT_TRUE(has_text(layer->list, "13:00"));
   EXPECT_TRUE(has_text(layer->list, "15:00"));
-  // The line: two physical pixels high at scale 1, from the widget's left edge (no clock icon) to its right.
+  // The line: two physical pixels high at scale 1, to the widget's right
+  // edge from its left edge, or, when the catalog holds the clock icon (the
+  // icon 4 px into the gutter, 16 px wide), from 4 px right of the icon.
   const LayerPrimitive* now = nullptr;
   for (const LayerPrimitive& child : layer->list.layers)
     if (has_text(child.list, "14:05")) now = &child;
   ASSERT_TRUE(now);
   ASSERT_EQ(now->list.boxes.size(), 1u);
   EXPECT_NEAR(now->list.boxes[0].rect.height, 2 * 2.0f / f.viewport.height, 1e-6f);
-  EXPECT_NEAR(now->list.boxes[0].rect.width, f.local.width, 1e-6f);
-  EXPECT_NEAR(now->rect.min_x(), f.local.min_x() - layer->rect.x, 1e-6f);
+  const bool icon = qim::vantrel_icon::icon_catalog_find("caltime") != nullptr;
+  const float px = f.viewport.px_to_units_x(1);
+  EXPECT_NEAR(now->list.boxes[0].rect.width, f.local.width - (icon ? 24 * px : 0), px);
+  EXPECT_NEAR(now->rect.min_x(), f.local.min_x() + (icon ? 4 * px : 0) - layer->rect.x, px);
 
   const auto deadline = f.view.next_deadline();
   ASSERT_TRUE(deadline);
