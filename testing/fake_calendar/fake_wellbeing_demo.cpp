@@ -144,12 +144,12 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
   };
   const auto& yes_no = demo_wellbeing_habits();
   wellbeing.edit([&](FakeWellbeingModel& model) {
-    // The yes/no habits: every day before today answered, yes on the days
-    // their cells show met; today is left to answer.
+    // The yes/no habits: a yes behind every day their cells show met; the
+    // missed days and today are left unanswered.
     for (std::size_t i = 0; i < yes_no.size(); ++i) {
       for (int back = 29; back >= 1; --back) {
-        const bool met = (back + static_cast<int>(i)) % 3 != 0;
-        model.put(entry(yes_no[i], last - date::days(back), "day", "", 0, met));
+        if ((back + static_cast<int>(i)) % 3 == 0) continue;
+        model.put(entry(yes_no[i], last - date::days(back), "day", "", 0, true));
       }
     }
     for (std::size_t i = 0; i < habits.size(); ++i) {

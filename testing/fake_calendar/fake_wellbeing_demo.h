@@ -29,10 +29,9 @@ const std::vector<std::string>& demo_answer_habits();
 /// ending with `today`; a second call only refreshes the cells.
 void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
 /// The answers of `owner` behind the demo habits' month of cells ending
-/// with `today`: yes or no every day before today, glasses of water, day ratings and
-/// timed sessions on the days the cells show met, a low rating on the
-/// others; the cells are then worked out anew from them, so the two always
-/// agree.
+/// with `today`: a yes, glasses of water and timed sessions on the days the
+/// cells show met, a day rating on every day (a low one on the others); the
+/// cells are then worked out anew from them, so the two always agree.
 void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
                            const std::string& today);
 

@@ -365,8 +365,23 @@ TEST_F(LocalServicesTest, EachAccountKeepsItsOwnWellbeing) {
                                    R"({"cursor":"","limit":20,"search":"MEDI","status":"all"})");
   EXPECT_EQ(kinds(meditate, "habit"), std::vector<std::string>{demo_answer_habits().back()}) << "search by title";
 
-  // Writing to another account's habit finds no habit.
+  // A past day the demo's cells show met has the answer behind it.
   const std::string walk = demo_wellbeing_habits().front();
+  const std::string yesterday =
+      date::format("%F", date::floor<date::days>(std::chrono::system_clock::now()) - date::days(1));
+  const FakeEnvelope logs = as(demo, "HAPI_ListMyWellbeingHabitLogs", generation, "",
+                               R"({"cursor":"","from_date":")" + yesterday + R"(","habit_uuids":[")" + walk +
+                                   R"("],"include_deleted":true,"limit":100,"to_date":")" + today + R"("})");
+  ASSERT_EQ(kinds(logs, "entry").size(), 1u) << logs.to_json();
+  EXPECT_EQ(nlohmann::json::parse(logs.p4.at(0).at(7)).value("boolean", false), true);
+  EXPECT_TRUE(kinds(as(other, "HAPI_ListMyWellbeingHabitLogs", generation, "",
+                       R"({"cursor":"","from_date":")" + yesterday + R"(","habit_uuids":[")" + walk +
+                           R"("],"include_deleted":true,"limit":100,"to_date":")" + today + R"("})"),
+                    "entry")
+                  .empty())
+      << "nor the demo's answers";
+
+  // Writing to another account's habit finds no habit.
   const std::string entry = FakeWellbeingModel::derive_entry_uuid(other, "day", walk, today);
   const FakeEnvelope foreign = as(other, "HAPI_PutWellbeingHabitLog", generation, kOperation,
                                   R"({"entry":{"date":")" + today + R"(","habit_uuid":")" + walk +

@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -20,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -39,7 +43,13 @@ class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
   /// From the month page through the drawer's "Wellbeing" entry.
   bool open_wellbeing_page() {
-    const auto drawer_open = [&] { return pixel(170, 124).near(Rgb{0xE0, 0x69, 0x34}, 24); };
+    // The open drawer's pale panel on the left, the month page dimmed grey
+    // beside it.
+    const auto drawer_open = [&] {
+      const Rgb panel = pixel(60, 700), page = pixel(600, 300);
+      return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
+             std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
+    };
     if (!click_until(31, 63, drawer_open, 4)) return false;
     const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kPage, 6); };
     return click_until(174, 338, on_wellbeing);
@@ -394,6 +404,99 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
   const bool opened = click_until(414, 305, reflection_open);
   screenshot("wellbeing-journal-reflection");
   EXPECT_TRUE(opened) << "the day's reflection did not open (see screenshots/wellbeing-journal-reflection.png)";
+}
+
+// The habit card's gear opens the habit's settings; the affirmation editor
+// adds a delivery time and switches automation on, which the service
+// records; and the second demo account, signed in afterwards, sees none of
+// the demo account's habits.
+TEST_F(WellbeingWindowRun, TheGearAndAffirmationsWorkAndTheSecondAccountHasNoneOfTheFirstsHabits) {
+  start();
+  ASSERT_TRUE(printed.count("second demo e-mail") && printed.count("second demo password"));
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+
+  // A habit header's green, across the cards' header band.
+  const Rgb header{0x2E, 0x7D, 0x32};
+  const auto green_headers = [&] {
+    int hits = 0;
+    for (int x = 30; x < width - 30; x += 20) hits += pixel(x, 214).near(header, 20);
+    return hits;
+  };
+  ASSERT_TRUE(wait_until([&] { return green_headers() > 5; }, 30s)) << "the demo's habits are not shown";
+
+  // The first card's gear: "Habit Settings" with the habit's name.
+  const auto dialog_at = [&](int dx, int dy) { return pixel(dx, dy).near(kDialog, 3); };
+  const auto settings_shown = [&] {
+    return dimmed() && dialog_at(414, 235) && dialog_at(414, 745) && !dialog_at(230, 500);
+  };
+  const bool settings = click_until(389, 214, settings_shown);
+  screenshot("wellbeing-gear-settings");
+  ASSERT_TRUE(settings) << "the gear opened no Habit Settings (see screenshots/wellbeing-gear-settings.png)";
+  int strokes = 0;
+  for (int dx = 285; dx <= 325; ++dx) strokes += pixel(dx, 288).r < 200;
+  EXPECT_GT(strokes, 3) << "the name field is empty";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left Habit Settings open";
+
+  // Affirmations: "Edit" opens the editor; its delivery times' "Add", the
+  // automation switch, then "Save".
+  click(355, 63);
+  driven->wait_idle();
+  const auto editor_shown = [&] { return dimmed() && dialog_at(262, 486) && dialog_at(262, 150); };
+  ASSERT_TRUE(click_until(400, 309, editor_shown)) << "no affirmation editor";
+  driven->wait_idle();
+  screenshot("wellbeing-affirmations-editor");
+  click(341, 789);
+  driven->wait_idle();
+  click(285, 89);
+  driven->wait_idle();
+  screenshot("wellbeing-affirmations-enabled");
+  click(512, 909);
+  const auto automation_sent = [&]() -> std::optional<nlohmann::json> {
+    for (const auto& request : journaled_requests()) {
+      if (request.path.find("HAPI_SetMyAffirmationAutomation") == std::string::npos) continue;
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (!envelope || envelope->p3.size() < 5) continue;
+      const auto payload = nlohmann::json::parse(envelope->p3[4], nullptr, false);
+      if (payload.is_object() && payload.contains("automation")) return payload["automation"];
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(wait_until([&] { return automation_sent().has_value(); }, 60s))
+      << "the service saw no automation (see screenshots/wellbeing-affirmations-enabled.png)";
+  const nlohmann::json automation = *automation_sent();
+  EXPECT_EQ(automation.value("enabled", false), true) << automation.dump();
+  ASSERT_TRUE(automation.contains("reminders") && automation["reminders"].is_array());
+  EXPECT_EQ(automation["reminders"].size(), 1u) << automation.dump();
+  EXPECT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "the editor stayed open";
+
+  // The second account, in a window of its own against the same services.
+  ASSERT_TRUE(app.stop()) << "the first command did not end";
+  LocalAppRun other;
+  other.dir = dir / "home-second";
+  other.start(dir / "state");
+  driven = &other;
+  ASSERT_TRUE(find_window(other)) << "no second window";
+  ASSERT_TRUE(sign_in(printed["second demo e-mail"], printed["second demo password"]));
+  const bool reached = open_wellbeing_page();
+  other.wait_idle(2s, 60s);
+  screenshot("wellbeing-second-account");
+  ASSERT_TRUE(reached) << "the second account reached no wellbeing page (see screenshots/wellbeing-second-account.png)";
+  // Its page has loaded: the status row under the banner says, in dark
+  // text, that there are no habits yet.
+  const auto status_text = [&] {
+    int dark = 0;
+    for (int x = 30; x < 270; x += 2) {
+      for (int y = 200; y <= 214; y += 2) dark += pixel(x, y).r < 150;
+    }
+    return dark;
+  };
+  EXPECT_TRUE(wait_until([&] { return status_text() > 10; }, 30s)) << "no status row on the second account's page";
+  EXPECT_EQ(green_headers(), 0) << "the second account shows habits (see screenshots/wellbeing-second-account.png)";
+  EXPECT_TRUE(other.stop());
+  driven = &app;
 }
 
 }  // namespace

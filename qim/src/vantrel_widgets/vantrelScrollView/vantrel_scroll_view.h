@@ -26,8 +26,9 @@ class VantrelScrollView final : public VantrelWidget {
   float inset = 0.0f;       // logical px, kept only when inset-aware
   bool vertical = true;
   bool inset_aware = false;
-  /// Cut what is scrolled out of the view: a view inside a frame (a dialog's
-  /// body) must not draw over what stands around it.
+  /// Cut what is scrolled out of the view, for taps as for drawing (with its
+  /// layout's clip_children): a view inside a frame (a dialog's body) must
+  /// not reach over what stands around it.
   bool clip = false;
   ScrollAlignment alignment = ScrollAlignment::Start;
 

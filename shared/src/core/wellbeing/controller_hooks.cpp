@@ -50,10 +50,13 @@ void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingVie
   {
     std::lock_guard lock(handles.state->mutex);
     auto& s = handles.state->state;
-    if (view == s.view && !(s.section == 1 && s.journal.reset_on_reopen)) return;
-    s.view = view;
-    s.journal = {};
     habits = s.section == 0;
+    // A range chosen off the habits' page is the journal's alone: the habits
+    // keep the view their model was loaded for.
+    std::uint8_t& range = habits ? s.view : s.journal_view;
+    if (view == range && !(s.section == 1 && s.journal.reset_on_reopen)) return;
+    range = view;
+    s.journal = {};
     if (habits) {
       s.model = wellbeing_model_new();
       s.cache_loaded = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/wellbeing/controller_hooks.h"
+#include "core/wellbeing/journal_loads.h"
 #include "core/wellbeing/model_installation.h"
 #include "core/wellbeing/tests/cache_samples.h"
 
@@ -8,6 +9,17 @@ namespace qim_app_shared::core::wellbeing {
 namespace {
 
 using std::chrono::seconds;
+
+// Days from one "%Y-%m-%d" date to another.
+long date_span_days(const std::string& from, const std::string& to) {
+  const auto day = [](const std::string& t) {
+    std::chrono::year_month_day d{std::chrono::year{std::stoi(t.substr(0, 4))},
+                                  std::chrono::month{unsigned(std::stoi(t.substr(5, 2)))},
+                                  std::chrono::day{unsigned(std::stoi(t.substr(8, 2)))}};
+    return std::chrono::sys_days{d}.time_since_epoch().count();
+  };
+  return day(to) - day(from);
+}
 
 class WellbeingControllerHooks : public ::testing::Test {
  protected:
@@ -41,6 +53,38 @@ TEST_F(WellbeingControllerHooks, AnotherViewOfTheHabitsSectionStartsFromTheCache
   EXPECT_FALSE(state().model_dirty) << "an empty model is not worth saving";
   // The running load's result is no longer wanted.
   EXPECT_FALSE(handles.request->finish(*generation, WellbeingLoadOutcome{load::Sync{}, tl::unexpected(std::string("x"))}));
+}
+
+// A range picked on the journal's page is the journal's: the habit grids
+// keep the view their model was loaded for, and the journal asks for its
+// week. Picked on the habits' page, it starts the habits over.
+TEST_F(WellbeingControllerHooks, ARangeChosenForTheJournalLeavesTheHabitsAlone) {
+  WellbeingCache model = testing::sample_model();
+  model.records.edit()[{"settings", *model.settings_uuid}] =
+      Record{"settings", *model.settings_uuid, 1, std::string(64, 'e'), false, "", "",
+             R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
+             R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
+             R"("time_zone":"UTC","version":1,"view":"today","week_start":1})"};
+  apply_cached_model(state(), model);
+  state().cache_loaded = true;
+  state().section = 1;
+  const auto today = journal_load_for_view(state());
+  ASSERT_TRUE(today) << "the sample has settings and a server clock";
+  wellbeing_controller_open(handles, WellbeingView::Week);
+  EXPECT_EQ(state().view, 0) << "the habits' range";
+  EXPECT_EQ(state().model, model);
+  EXPECT_TRUE(state().cache_loaded);
+  const auto week = journal_load_for_view(state());
+  ASSERT_TRUE(week);
+  EXPECT_NE(week->from_date, week->to_date);
+  EXPECT_LE(week->from_date, today->from_date);
+  EXPECT_EQ(date_span_days(week->from_date, week->to_date), 7);
+
+  state().section = 0;
+  wellbeing_controller_open(handles, WellbeingView::Week);
+  EXPECT_EQ(state().view, 1);
+  EXPECT_EQ(state().model, wellbeing_model_new()) << "the habits start over for the week";
+  EXPECT_EQ(journal_load_for_view(state()), std::nullopt) << "an empty model has no settings";
 }
 
 TEST_F(WellbeingControllerHooks, SyncDirtyNeedsALoadedModel) {

@@ -197,7 +197,7 @@ TEST(WellbeingJournalLoads, PeriodOfTheViewInTheSettingsZone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = with_settings(c.now_ms, c.week_start, c.zone);
-    s.view = c.view;
+    s.journal_view = c.view;
     auto q = journal_load_for_view(s);
     ASSERT_TRUE(q);
     EXPECT_EQ(q->from_date, c.from);

@@ -35,6 +35,11 @@ qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHand
   auto view = std::make_unique<vw::vantrel_scroll_view::VantrelScrollView>();
   view->clip = true;
   vc::controller_replace_widget(c, ctx.content_host, std::move(view));
+  if (const auto* host = vc::controller_entry(c, ctx.content_host)) {
+    vc::LayoutProps props = host->layout_props;
+    props.clip_children = 1;
+    vc::controller_set_layout_props(c, ctx.content_host, props);
+  }
   *ctx.main_widget = ctx.content_host;
   vw::vantrel_flex::FlexLayout layout;
   layout.spacing = kRowSpacing;
