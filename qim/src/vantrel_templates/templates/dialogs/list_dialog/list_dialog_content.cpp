@@ -87,7 +87,7 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     auto view = list_view_for(out.list);
     view->padding = {kPadding, kPadding, kPadding, kPadding};
     vc::controller_replace_widget(c, content_host, std::move(view));
-    out.list_view = content_host;
+    out.list_view = out.outer = content_host;
   } else {
     flex::FlexLayout column{kPadding, kPadding, kPadding, kPadding, kSpacing, flex::MainAlignment::Start,
                             flex::CrossAlignment::Stretch, true};
@@ -96,6 +96,7 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     const Rect whole = host ? host->assigned_rect.local() : Rect{};
     const WidgetId container =
         vc::controller_insert_child(c, content_host, whole, {}, std::make_unique<flex::VantrelColumn>(column));
+    out.outer = container;
     vc::LayoutProps fill;
     fill.flex = 1.0f;
     out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
