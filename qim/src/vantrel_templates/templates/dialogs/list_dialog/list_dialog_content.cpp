@@ -97,15 +97,15 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     const WidgetId container =
         vc::controller_insert_child(c, content_host, whole, {}, std::make_unique<flex::VantrelColumn>(column));
     out.outer = container;
-    vc::LayoutProps fill;
-    fill.flex = 1.0f;
-    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
+    // The field goes in first: the column stacks its children in mount order.
     auto field = std::make_unique<vantrel_widgets::vantrel_text_input::VantrelTextInput>();
     field->placeholder = options.search_placeholder;
     field->icon = vantrel_icon::icon_catalog_find("search");
     field->on_change = [list = out.list, texts = out.search_texts](const std::string& text) { list->search(text, texts); };
     out.search_field = vc::controller_insert_child(c, container, Rect{}, {}, std::move(field));
-    vc::controller_reorder_children(c, container, {*out.search_field, out.list_view});
+    vc::LayoutProps fill;
+    fill.flex = 1.0f;
+    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
   }
   out.list->list_view = out.list_view;
   lv::list_view_mount_header(c, out.list_view);

@@ -7,6 +7,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -67,6 +68,11 @@ TEST_F(LicencesList, SearchKeepsExactlyTheMatchingRowsAndSaysWhenNoneMatch) {
   ASSERT_TRUE(list);
   EXPECT_GT(list->height * 0.5f * 800, 300.0f);
   EXPECT_GT(list->width * 0.5f * 1000, 400.0f);
+  // The search field sits above the list.
+  const auto field = vc::controller_widget_bounds(*c, find<vw::vantrel_text_input::VantrelTextInput>().at(0).first);
+  ASSERT_TRUE(field);
+  EXPECT_GT(field->min_y(), list->max_y() - 1e-4f);
+  EXPECT_GT(find<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>().size(), 5u) << "rows mounted";
 
   std::size_t mit = 0;
   for (const auto& component : index) mit += licence_search_key(component).find("mit") != std::string::npos;
