@@ -79,6 +79,9 @@ std::optional<float> content_height(VantrelController& c, WidgetId id, float wid
   if (!e) return std::nullopt;
   visited.insert(id);
   std::optional<float> result = e->widget->height_for_width(width, c.viewport);
+  // A widget that states one height wants it at every width: a single-line
+  // field placed in a column would otherwise get none.
+  if (!result) result = e->widget->preferred_height();
   if (!result) {
     auto records = child_records(c, id, false, nullptr);
     auto widths = controller_widget(c, id)->child_widths(width, records, c.viewport);

@@ -8,6 +8,7 @@
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -23,7 +24,8 @@ constexpr float kMinItemWidth = 140.0f;
 struct RowMaker {
   const OverlayHandle& handle;
   VantrelController& c;
-  const runtime::EntryChrome& chrome;
+  WidgetId parent;
+  OverlayId id;
   std::vector<WidgetId>& navigation;
 
   std::unique_ptr<vantrel_widgets::VantrelWidget> make(const MenuActionItem& item,
@@ -35,7 +37,7 @@ struct RowMaker {
     button->swatch = item.swatch;
     button->leading_icon = item.leading_icon;
     button->trailing_icon = item.trailing_icon;
-    button->on_tap = [action = item.action, own_id, handle = handle, id = chrome.id,
+    button->on_tap = [action = item.action, own_id, handle = handle, id = id,
                       close = item.close_on_select](const Rect&) mutable {
       if (!*own_id) return;
       if (action && *action) (*action)(handle, id, **own_id);
@@ -68,7 +70,13 @@ class MenuBuilder final : public runtime::EntryBuilder {
                             const runtime::OverlaySpec&) override {
     std::vector<WidgetId> navigation;
     auto rows = std::make_shared<std::vector<std::pair<WidgetId, float>>>();
-    RowMaker maker{handle, c, chrome, navigation};
+    // The rows scroll inside the menu when the window leaves it less room
+    // than they need, and are cut at its edge rather than drawn past it.
+    vc::LayoutProps clipped;
+    clipped.clip_children = 1;
+    const WidgetId scroller = vc::controller_insert_child(
+        c, chrome.content, Rect{}, clipped, std::make_unique<vantrel_widgets::vantrel_scroll_view::VantrelScrollView>());
+    RowMaker maker{handle, c, scroller, chrome.id, navigation};
     for (const MenuItem& item : m_menu.items) {
       const float height = std::max(std::visit([](const auto& i) { return i.height; }, item), 1.0f);
       vc::LayoutProps props;
@@ -77,7 +85,7 @@ class MenuBuilder final : public runtime::EntryBuilder {
       if (const auto* action = std::get_if<MenuActionItem>(&item)) {
         props.min_width = kMinItemWidth;
         auto own_id = std::make_shared<std::optional<WidgetId>>();
-        row = vc::controller_insert_child(c, chrome.content, Rect{}, props, maker.make(*action, own_id));
+        row = vc::controller_insert_child(c, scroller, Rect{}, props, maker.make(*action, own_id));
         *own_id = row;
         navigation.push_back(row);
       } else {
@@ -86,7 +94,7 @@ class MenuBuilder final : public runtime::EntryBuilder {
               if constexpr (std::is_same_v<std::decay_t<decltype(i)>, MenuActionItem>) {
                 return 0;
               } else {
-                return vc::controller_insert_child(c, chrome.content, Rect{}, props, maker.make(i));
+                return vc::controller_insert_child(c, scroller, Rect{}, props, maker.make(i));
               }
             },
             item);
@@ -99,11 +107,13 @@ class MenuBuilder final : public runtime::EntryBuilder {
       trap.items = std::move(navigation);
       built.key_handler = runtime::menu_key_handler(std::move(trap));
     }
-    built.frame_hook = [rows, spacing = m_menu.row_spacing](VantrelController& c, const runtime::EntryFrameContext& ctx) {
+    built.frame_hook = [rows, scroller, spacing = m_menu.row_spacing](VantrelController& c,
+                                                                     const runtime::EntryFrameContext& ctx) {
       const std::array<float, 2> window = runtime::logical_window_size(c.viewport);
       std::vector<float> heights;
       for (const auto& r : *rows) heights.push_back(r.second);
       const runtime::LogicalRect content{0, 0, ctx.content_size[0], ctx.content_size[1]};
+      vc::controller_set_rect(c, scroller, runtime::to_normalised(content, window));
       const std::vector<runtime::LogicalRect> placed = menu_rows_layout(content, heights, spacing);
       for (std::size_t i = 0; i < rows->size(); ++i) {
         vc::controller_set_rect(c, (*rows)[i].first, runtime::to_normalised(placed[i], window));

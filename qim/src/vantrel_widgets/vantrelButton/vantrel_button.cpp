@@ -217,6 +217,18 @@ std::optional<float> VantrelButton::intrinsic_width(const LayoutContext& ctx) {
   return std::max(result, 1.0f);
 }
 
+std::optional<float> VantrelButton::height_for_width(float, const LayoutContext& ctx) {
+  // Enough for what the button shows and its padding: a button placed
+  // without a height of its own would otherwise be laid out zero high.
+  const float line = line_px(ctx) / ctx.scale;
+  const bool has_icon = icon != nullptr;
+  float content = line;
+  if (icon_only || (has_icon && label.empty())) content = icon_size[1];
+  else if (has_icon && icon_position >= 2) content = icon_size[1] + 4.0f + line;
+  else if (has_icon) content = std::max(icon_size[1], line);
+  return content + 2 * kPaddingY;
+}
+
 // ---- drawing ----------------------------------------------------------------
 
 namespace {

@@ -86,6 +86,8 @@ class VantrelButton final : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> intrinsic_width(const LayoutContext& ctx) override;
+  /// The height of the label or icon and the padding, at any width.
+  std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
   std::optional<Instant> next_deadline() const override;
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;

@@ -8,7 +8,7 @@ namespace qim::vantrel_widgets::vantrel_dropdown {
 
 namespace menu = vantrel_overlay::menu;
 
-constexpr float kRowSpacing = 4.0f, kMenuPadding = 8.0f, kMinMenuWidth = 160.0f;
+constexpr float kRowSpacing = 4.0f, kMenuPadding = 8.0f, kMinMenuWidth = 160.0f, kRowsAtLeast = 3.0f;
 
 DropdownMenuSize dropdown_menu_size(std::size_t count, float control_height, std::optional<float> menu_width,
                                     bool menu_width_auto, float field_width) {
@@ -24,7 +24,10 @@ DropdownMenuSize dropdown_menu_size(std::size_t count, float control_height, std
     preferred = std::max(field_width, kMinMenuWidth);
   }
   s.preferred = {preferred, s.height};
-  s.minimum = {minimum, s.height};
+  // A long list may be lower than its rows: the menu scrolls them. Three rows
+  // stay in view however little room the window leaves.
+  const float shown = std::min(n, kRowsAtLeast);
+  s.minimum = {minimum, shown * s.row_height + kRowSpacing * std::max(shown - 1.0f, 0.0f) + 2 * kMenuPadding};
   return s;
 }
 

@@ -17,7 +17,7 @@ class VantrelDropdown;
 struct DropdownMenuSize {
   float row_height = 44.0f;
   float height = 0.0f;                    // rows, 4 px between them, 8 px above and below
-  std::array<float, 2> preferred{}, minimum{};  // a preferred width of 0 takes the anchor's
+  std::array<float, 2> preferred{}, minimum{};  // a preferred width of 0 takes the anchor's; at least 3 rows high
 };
 
 /// Logical px; `field_width` is the dropdown's last arranged width (0 before one).

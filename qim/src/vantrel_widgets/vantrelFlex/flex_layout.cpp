@@ -70,6 +70,25 @@ std::vector<std::optional<float>> flex_child_widths(const FlexLayout& f, float w
   return out;
 }
 
+std::vector<std::optional<float>> flex_row_child_widths(const FlexLayout& f, float width,
+                                                        const std::vector<ChildLayout>& children,
+                                                        const LayoutContext& ctx) {
+  // The same distribution as the arrangement, so a child is measured at the
+  // width it will be given.
+  const Rect row{0.0f, 0.0f, ctx.px_to_units_x(std::max(width, 0.0f)), 2.0f};
+  const std::vector<ChildPlacement> placed = flex_arrange(f, row, children, ctx);
+  std::vector<std::optional<float>> out;
+  out.reserve(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!children[i].visible || i >= placed.size()) {
+      out.emplace_back();
+      continue;
+    }
+    out.emplace_back(ctx.units_to_px_x(placed[i].rect.width));
+  }
+  return out;
+}
+
 std::vector<ChildPlacement> flex_arrange(const FlexLayout& f, const Rect& local, const std::vector<ChildLayout>& children,
                                          const LayoutContext& ctx) {
   std::vector<ChildPlacement> out;
@@ -131,8 +150,11 @@ std::vector<ChildPlacement> flex_arrange(const FlexLayout& f, const Rect& local,
     float cs;
     if (f.cross_alignment == CrossAlignment::Stretch) {
       cs = cross_extent;
+    } else if (f.vertical) {
+      cs = std::max(std::min(c.requested.width, cross_extent), 0.0f);
     } else {
-      cs = std::max(std::min(f.vertical ? c.requested.width : c.requested.height, cross_extent), 0.0f);
+      // A row's child is as tall as its content, not only as it was asked.
+      cs = std::max(std::min(std::max(c.requested.height, c.measured_height.value_or(0.0f)), cross_extent), 0.0f);
     }
     const auto cmin = f.vertical ? c.min_width : c.min_height;
     const auto cmax = f.vertical ? c.max_width : c.max_height;
@@ -172,6 +194,17 @@ float flex_main_extent(const FlexLayout& f, const std::vector<ChildLayout>& chil
   for (const ChildLayout& c : children)
     if (c.visible) total += base_size(f, c, ctx);
   return total;
+}
+
+float flex_row_height(const FlexLayout& f, const std::vector<ChildLayout>& children, const LayoutContext& ctx) {
+  const Axis across{true, ctx};
+  float tallest = 0.0f;
+  for (const ChildLayout& c : children) {
+    if (!c.visible) continue;
+    const float h = std::max(c.requested.height, c.measured_height.value_or(0.0f));
+    tallest = std::max(tallest, clamp_units(h, c.min_height, c.max_height, across));
+  }
+  return across.units(f.padding_top) + across.units(f.padding_bottom) + tallest;
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_flex

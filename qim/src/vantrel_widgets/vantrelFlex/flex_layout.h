@@ -29,11 +29,19 @@ struct FlexLayout {
 std::vector<std::optional<float>> flex_child_widths(const FlexLayout& f, float width,
                                                     const std::vector<ChildLayout>& children,
                                                     const LayoutContext& ctx);
+/// A row's width for every child (logical px), as flex_arrange sizes them
+/// in a row that wide; none for hidden children.
+std::vector<std::optional<float>> flex_row_child_widths(const FlexLayout& f, float width,
+                                                        const std::vector<ChildLayout>& children,
+                                                        const LayoutContext& ctx);
 /// One placement per child, relative to the container's centre.
 std::vector<ChildPlacement> flex_arrange(const FlexLayout& f, const Rect& local, const std::vector<ChildLayout>& children,
                                          const LayoutContext& ctx);
 /// Paddings, spacing and base sizes along the main axis (window units).
 float flex_main_extent(const FlexLayout& f, const std::vector<ChildLayout>& children, const LayoutContext& ctx);
+/// A row's height (window units): its paddings and its tallest visible
+/// child, measured or requested, within the child's limits.
+float flex_row_height(const FlexLayout& f, const std::vector<ChildLayout>& children, const LayoutContext& ctx);
 
 /// Limits a logical size by optional minimum and maximum, at least 0.
 float clamp_limits(float value, std::optional<float> min, std::optional<float> max);

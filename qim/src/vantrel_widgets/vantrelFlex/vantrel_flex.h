@@ -52,6 +52,8 @@ class VantrelRow final : public FlexWidget {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
+  std::optional<std::vector<std::optional<float>>> child_widths(float width, const std::vector<ChildLayout>& children,
+                                                                const LayoutContext& ctx) override;
 
  private:
   static FlexLayout with_axis(FlexLayout l) {

@@ -80,6 +80,14 @@ std::optional<float> VantrelLabel::intrinsic_width(const LayoutContext& ctx) {
   return padding_left + padding_right + text_line_width(shown(), font, line, request_style()) / ctx.scale;
 }
 
+std::optional<float> VantrelLabel::height_for_width(float width, const LayoutContext& ctx) {
+  if (scrollable) return std::nullopt;
+  const float font = text_px(font_size, ctx.scale), line = std::max(text_px(line_height, ctx.scale), font);
+  const float inner = text_px(std::max(width - padding_left - padding_right, 0.0f), ctx.scale);
+  const TextSize size = layout_text_cached(text_request(shown(), inner, font, line, request_style()));
+  return std::max(size.height, line) / ctx.scale + padding_top + padding_bottom;
+}
+
 bool VantrelLabel::tap(float x, float y, const Rect& local, const LayoutContext&) {
   if (!on_tap || !local.contains(x, y)) return false;
   // The callback may replace or clear this label's callback, or touch the label

@@ -1,8 +1,9 @@
 #pragma once
 // A block of text inside an optional decorated box: titles, captions, values,
 // badges. It can cut its text to characters or words, scroll text taller than
-// its box, and call a callback when tapped. It measures its natural width; its
-// height comes from its layout properties or its parent.
+// its box, and call a callback when tapped. It measures its natural width and
+// the height of its text wrapped at a width; a scrolling label takes its
+// height from its layout properties or its parent.
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ class VantrelLabel final : public VantrelWidget {
   bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll(delta, ctx); }
   std::optional<OwnShift> take_own_shift() override;
   std::optional<float> intrinsic_width(const LayoutContext& ctx) override;
+  /// The padded height of the shown text wrapped at `width`; none when the label scrolls.
+  std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
 

@@ -29,7 +29,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "host/host.h"
 #include "host/tests/control_census_quiet.h"
-#include "host/tests/local_services_host.h"
+#include "host/tests/page_census.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/local_services/local_services.h"
@@ -61,28 +61,6 @@ using ui_common::PageKind;
 using vc::WidgetId;
 using namespace std::chrono_literals;
 
-struct PageCase {
-  PageKind page;
-  const char* name;
-};
-constexpr PageCase kPages[] = {
-    {PageKind::CalendarMonth, "month"},
-    {PageKind::CalendarWeek, "week"},
-    {PageKind::CalendarDay, "day"},
-    {PageKind::CalendarYear, "year"},
-    {PageKind::CalendarAgenda, "agenda"},
-    {PageKind::Reminders, "reminders"},
-    {PageKind::Notifications, "notifications"},
-    {PageKind::Settings, "settings"},
-    {PageKind::LinkedDevices, "linked devices"},
-    {PageKind::Contacts, "contacts"},
-    {PageKind::Profile, "profile"},
-    {PageKind::PeerProfile, "peer profile"},
-    {PageKind::Posts, "posts"},
-    {PageKind::Wellbeing, "wellbeing"},
-    {PageKind::WellbeingHabitDetail, "habit detail"},
-};
-
 // What a tap can be seen to have done.
 struct Observed {
   PageKind page = PageKind::Login;
@@ -103,45 +81,9 @@ std::uint64_t mix_text(std::uint64_t h, const std::string& s) {
   return h;
 }
 
-class ControlCensus : public LocalServicesHost {
+class ControlCensus : public PageCensus {
  protected:
   ControlCensus() { tolerate_running_tasks = true; }
-  void SetUp() override {
-    // The window's buttons post their commands to the event loop: a channel
-    // stands in for it.
-    qim::vantrel_app::runtime_event_proxy_install(qim::vantrel_app::RuntimeEventProxy(m_events));
-    LocalServicesHost::SetUp();
-  }
-  void TearDown() override {
-    LocalServicesHost::TearDown();
-    qim::vantrel_app::runtime_event_proxy_clear();
-  }
-  bool window_command_posted() {
-    bool posted = false;
-    for (const auto& event : m_events->drain()) {
-      posted |= std::holds_alternative<qim::vantrel_app::WindowCommandEvent>(event.payload);
-    }
-    return posted;
-  }
-
-  // The page `to`, with no dialog, drawer or focus left from before; signed
-  // in again when a tap signed the user out.
-  void reset_to(PageKind to) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (page() == PageKind::Login || !core::horlane::snapshot_signed_in_session()) {
-        // A signing-out tap may have ended the session at the services too.
-        sign_in_demo();
-        settle();
-      }
-      close_overlays();
-      if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
-      push(HostCommandKind::GoToPage, to);
-      settle();
-      vc::controller_clear_focus(*controller);
-      if (page() == to) return;
-    }
-  }
-
   std::uint64_t picture() {
     vc::controller_clear_hover(*controller);
     vc::controller_clear_press(*controller);
@@ -186,80 +128,10 @@ class ControlCensus : public LocalServicesHost {
     return o;
   }
 
-  // What the census calls a control: type and the text it carries.
-  std::string describe(WidgetId id) {
-    std::optional<WidgetId> at = id;
-    for (int up = 0; up < 3 && at; ++up) {
-      if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, *at)) {
-        if (!b->label.empty()) return "VantrelButton '" + b->label + "'";
-        if (b->icon) return "VantrelButton icon " + std::string(b->icon->name());
-      }
-      if (auto* i = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*controller, *at)) {
-        const std::string title = !i->date_label.empty() ? i->date_label : i->select_title;
-        if (!title.empty()) return "VantrelInputButton '" + title + "'";
-      }
-      std::vector<WidgetId> below;
-      vc::controller_collect_subtree(*controller, *at, below);
-      for (WidgetId d : below) {
-        if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*controller, d); t && !t->text.empty()) {
-          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + t->text.substr(0, 40) + "'";
-        }
-        if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(*controller, d); l && !l->text.empty()) {
-          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + l->text.substr(0, 40) + "'";
-        }
-      }
-      const auto* entry = vc::controller_entry(*controller, *at);
-      at = entry ? entry->parent : std::nullopt;
-    }
-    const auto bounds = vc::controller_widget_bounds(*controller, id);
-    char where[48];
-    std::snprintf(where, sizeof where, " at (%.2f, %.2f)", bounds ? bounds->x : 0.0f, bounds ? bounds->y : 0.0f);
-    return std::string(vc::controller_widget(*controller, id)->type_name()) + where;
-  }
-
-  // Every tappable control in the subtrees of `roots`, once each, in mount order.
-  std::vector<vc::Point> controls(const std::vector<WidgetId>& roots) {
-    vc::controller_ensure_layout(*controller);
-    std::vector<vc::Point> out;
-    std::set<WidgetId> seen;
-    std::vector<WidgetId> ids;
-    for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
-    for (WidgetId id : ids) {
-      if (!vc::controller_shown_chain(*controller, id)) continue;
-      const auto box = vc::controller_widget_bounds(*controller, id);
-      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
-      const vc::Point centre{box->x, box->y};
-      if (std::abs(centre[0]) >= 0.99f || std::abs(centre[1]) >= 0.99f) continue;
-      const auto target = vc::controller_topmost_target(*controller, centre);
-      if (!target || !seen.insert(*target).second) continue;
-      if (vc::controller_pointer_move(*controller, centre) != vw::CursorKind::Hand) continue;
-      out.push_back(centre);
-    }
-    vc::controller_clear_hover(*controller);
-    return out;
-  }
-
-  std::vector<WidgetId> page_roots() {
-    std::vector<WidgetId> out;
-    std::set<WidgetId> overlay_roots;
-    for (const auto& entry : overlays.handle().runtime->entries) overlay_roots.insert(entry.root);
-    for (WidgetId root : controller->roots) {
-      if (!overlay_roots.count(root)) out.push_back(root);
-    }
-    return out;
-  }
-  std::vector<WidgetId> top_overlay() {
-    const auto& entries = overlays.handle().runtime->entries;
-    if (entries.empty()) return {};
-    return {entries.back().root};
-  }
-
   // Taps at `p` as a pointer would; true when an effect followed.
   bool tap(vc::Point p, const Observed& before, std::string& effect) {
     window_command_posted();  // forget the earlier ones
-    vc::controller_pointer_move(*controller, p);
-    vc::controller_pointer_down(*controller, p, false);
-    if (!vc::controller_pointer_up(*controller, p, false)) vc::controller_dispatch_tap(*controller, p);
+    tap_at(p);
     const bool window_command = window_command_posted();
     settle();
     const Observed after = observe();
@@ -324,15 +196,12 @@ class ControlCensus : public LocalServicesHost {
     }
   }
 
- private:
-  std::shared_ptr<qim::vantrel_app::RuntimeEventChannel> m_events =
-      std::make_shared<qim::vantrel_app::RuntimeEventChannel>([] {});
 };
 
 TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
   ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
   std::vector<std::string> dead;
-  for (const auto& pc : kPages) {
+  for (const auto& pc : kCensusPages) {
     SCOPED_TRACE(pc.name);
     reset_to(pc.page);
     ASSERT_EQ(page(), pc.page);

@@ -25,6 +25,7 @@
 #include "testing/local_services/local_services.h"
 #include "ui_common/host_command.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_controller/viewport.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/window/window_overlays.h"
@@ -123,7 +124,7 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
   // that is near.
   void settle() {
     namespace ks = core::kd_sockets;
-    const rt::HostFrameInput input{.viewport_width = 1000, .viewport_height = 800};
+    const rt::HostFrameInput input{.viewport_width = window_size[0], .viewport_height = window_size[1]};
     for (int n = 0; n < 200; ++n) {
       const bool ended = ks::wait_for_spawned_tasks(tolerate_running_tasks ? std::chrono::seconds(2) : std::chrono::seconds(20));
       if (!tolerate_running_tasks) {
@@ -140,6 +141,12 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
   }
 
   PageKind page() { return host->shell_state()->lock()->current_page; }
+  /// The window takes a new size (logical px at scale 1), as a user's resize would.
+  void resize_window(float width, float height) {
+    window_size = {width, height};
+    vc::controller_set_viewport(*controller, {width, height, 1});
+    settle();
+  }
   /// Closes what opened by itself after the sign-in (the feature survey's
   /// offer, a hint), from the top down.
   void close_overlays() {
@@ -160,6 +167,7 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
   bool tolerate_running_tasks = false;
   std::unique_ptr<tavik::testing::LocalServices> services;
   std::string user, token;
+  std::array<float, 2> window_size{1000, 800};
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
   qim::vantrel_overlay::window::WindowOverlays overlays{qim::vantrel_overlay::runtime::overlay_runtime_new()};
   std::unique_ptr<Host> host;

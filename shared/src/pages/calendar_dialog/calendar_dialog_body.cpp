@@ -63,7 +63,9 @@ DialogBodyHook CalendarDialogBody::build(OverlayHandle& handle, VantrelControlle
   tabs->label_size = 14.0f;
   tabs->switch_duration = std::chrono::milliseconds(260);
   const auto contents = tabs->contents;
-  parts.tabs = vc::controller_insert_child(c, ctx.content_host, {}, {}, std::move(tabs));
+  vc::LayoutProps tab_props;
+  tab_props.clip_children = 1;  // the tabs not shown wait beside the shown one
+  parts.tabs = vc::controller_insert_child(c, ctx.content_host, {}, tab_props, std::move(tabs));
   *ctx.main_widget = parts.tabs;
   for (std::size_t i = 0; i < parts.pages.size(); ++i) {
     parts.pages[i] = vc::controller_insert_child(

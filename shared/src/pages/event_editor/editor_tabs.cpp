@@ -33,6 +33,7 @@ EditorTabs mount_editor_tabs(dlg::VantrelController& c, dlg::DialogBodyContext& 
   const auto host = dlg::dialog_clear_content(body, c, 0.0f);
   vc::LayoutProps props;
   props.min_height = props.max_height = kBodyHeight;
+  props.clip_children = 1;  // the tabs not shown wait beside the shown one
   out.tab_view = vc::controller_insert_child(c, host, {}, props, std::move(tabs));
   *body.main_widget = out.tab_view;
   {

@@ -2,6 +2,8 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_overlay/runtime/focus_trap.h"
@@ -38,9 +40,9 @@ struct MenuFixture {
     return overlay_open_menu(overlays, spec, std::move(menu));
   }
   void step() { runtime::overlay_build_frame(overlays, *controller); }
-  std::vector<WidgetId> rows() {
-    return vc::controller_children_of(*controller, overlays.runtime->entries.at(0).content);
-  }
+  /// The rows sit in the one scrolling child of the menu's content.
+  WidgetId scroller() { return vc::controller_children_of(*controller, overlays.runtime->entries.at(0).content).at(0); }
+  std::vector<WidgetId> rows() { return vc::controller_children_of(*controller, scroller()); }
   runtime::LogicalRect logical(WidgetId id) {
     return runtime::from_normalised(vc::controller_entry(*controller, id)->assigned_rect, kWindow);
   }
@@ -66,6 +68,27 @@ TEST(OverlayMenu, RowsStackAtTheirHeightsAndAreAtLeast120Wide) {
       EXPECT_NEAR(r.width, c.row_width, 1e-3f);
     }
   }
+}
+
+TEST(OverlayMenu, RowsLowerThanTheMenuScrollIntoViewAndAreCutAtItsEdge) {
+  MenuFixture f;
+  OverlayMenu menu;
+  for (int i = 0; i < 12; ++i) menu.items.push_back(MenuActionItem{.label = "Row " + std::to_string(i), .height = 40});
+  runtime::OverlaySpec spec;
+  spec.placement = runtime::Centred{.size = {200, 200}};
+  overlay_open_menu(f.overlays, spec, std::move(menu));
+  f.step();
+  vc::controller_ensure_layout(*f.controller);
+  const WidgetId scroller = f.scroller();
+  const vantrel_widgets::Rect room = *vc::controller_widget_bounds(*f.controller, scroller);
+  EXPECT_NE(vc::controller_entry(*f.controller, scroller)->layout_props.clip_children, 0);
+  const WidgetId last = f.rows().back();
+  EXPECT_LT(vc::controller_widget_bounds(*f.controller, last)->min_y(), room.min_y());
+  for (int i = 0; i < 100 && vc::controller_scroll_widget(*f.controller, scroller, 0.1f).moved; ++i) {
+    vc::controller_ensure_layout(*f.controller);
+  }
+  vc::controller_ensure_layout(*f.controller);
+  EXPECT_NEAR(vc::controller_widget_bounds(*f.controller, last)->min_y(), room.min_y(), 1e-4f);
 }
 
 TEST(OverlayMenu, TabVisitsOnlyActionItemsAndTheyCloseWhenAsked) {
@@ -119,7 +142,8 @@ TEST(CustomEntry, BuilderStopsBecomeTheKeyOrderAndItsHookRunsEveryStep) {
   EXPECT_EQ(*steps, 2);
   EXPECT_FALSE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Left));
   EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, OverlayKey::Previous));
-  EXPECT_EQ(f.controller->focused, f.rows()[1]);
+  // A custom entry's widgets are the content's own children.
+  EXPECT_EQ(f.controller->focused, vc::controller_children_of(*f.controller, f.overlays.runtime->entries.at(0).content)[1]);
 }
 
 }  // namespace

@@ -204,6 +204,26 @@ TEST(Button, IntrinsicWidthRules) {
   }
 }
 
+TEST(Button, HeightHoldsItsContentAndPadding) {
+  const auto* icon = vantrel_icon::builtin_icon_catalog().front();
+  struct Case {
+    const char* name;
+    std::function<void(VantrelButton&)> setup;
+    float want;
+  } cases[] = {
+      {"label only", [](VantrelButton&) {}, 20 + 12},
+      {"icon only", [&](VantrelButton& b) { b.icon = icon, b.icon_only = true, b.icon_size = {28, 28}; }, 28 + 12},
+      {"icon beside the label", [&](VantrelButton& b) { b.icon = icon, b.icon_size = {16, 16}; }, 20 + 12},
+      {"icon above the label", [&](VantrelButton& b) { b.icon = icon, b.icon_position = 2; }, 24 + 4 + 20 + 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VantrelButton b("Save");
+    c.setup(b);
+    EXPECT_NEAR(*b.height_for_width(100, kCtx), c.want, 1e-3);
+  }
+}
+
 TEST(Button, BusyAndConfirmationReplaceTheContent) {
   Clocked t;
   t.button.activation_mode = ActivationMode::Busy;

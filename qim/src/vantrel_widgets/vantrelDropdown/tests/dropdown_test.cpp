@@ -52,7 +52,10 @@ struct Fixture {
     return b && vc::controller_tap_widget(*c, row, {b->x, b->y});
   }
   // The chooser's rows (menu buttons and captions).
-  std::vector<WidgetId> rows() { return vc::controller_children_of(*c, entries().at(0).content); }
+  /// The menu's rows, inside the one scrolling child of its content.
+  std::vector<WidgetId> rows() {
+    return vc::controller_children_of(*c, vc::controller_children_of(*c, entries().at(0).content).at(0));
+  }
 };
 
 TEST(Dropdown, NewOptionsDropAChoiceTheyNoLongerHold) {
@@ -99,6 +102,11 @@ TEST(Dropdown, MenuSizeFollowsRowsAndWidthSettings) {
     EXPECT_EQ(s.minimum[0], k.minimum);
   }
   EXPECT_EQ(dropdown_menu_size(1, 0, std::nullopt, true, 0).row_height, 1.0f);
+  // A long list may shrink to the window down to three rows, and scrolls the rest.
+  const DropdownMenuSize long_list = dropdown_menu_size(30, 44, 248.0f, false, 100);
+  EXPECT_EQ(long_list.preferred[1], long_list.height);
+  EXPECT_EQ(long_list.minimum[1], 3 * 44 + 2 * 4 + 16);
+  EXPECT_EQ(dropdown_menu_size(2, 44, 248.0f, false, 100).minimum[1], 2 * 44 + 4 + 16);
 }
 
 TEST(Dropdown, PlainMenuOffersEnabledOptionsBelowTheField) {

@@ -117,7 +117,36 @@ TEST(Flex, ColumnWidthsForEveryChild) {
   // Requested 0.1 units = 50 px; 2 units = 1000 px lowered to the 280 px available.
   EXPECT_EQ(flex_child_widths(f, 300, {child(0.1f, 0.1f), child(2.0f, 0.1f)}, kCtx),
             (std::vector<std::optional<float>>{50.0f, 280.0f}));
-  EXPECT_FALSE(VantrelRow().child_widths(300, {child(0.1f, 0.1f)}, kCtx));
+  // A row hands out its main-axis sizes: 50 px asked, the rest to the flexible one, none to a hidden one.
+  FlexLayout row = column(MainAlignment::Start);
+  row.spacing = 10;
+  EXPECT_EQ(VantrelRow(row).child_widths(300, {child(0.1f, 0.1f), child(0, 0.1f, 1), child(0.1f, 0.1f, 0, false)}, kCtx),
+            (std::vector<std::optional<float>>{50.0f, 240.0f, std::nullopt}));
+}
+
+TEST(Flex, RowIsAsTallAsItsTallestContent) {
+  using namespace vantrel_controller;
+  auto c = controller_new(kCtx);
+  FlexLayout across = column(MainAlignment::Start);
+  across.padding_top = across.padding_bottom = 5;
+  const WidgetId outer = controller_insert_widget(*c, std::nullopt, kBox, {},
+                                                  std::make_unique<VantrelColumn>(column(MainAlignment::Start, CrossAlignment::Stretch)));
+  const WidgetId row = controller_insert_child(*c, outer, Rect{}, {}, std::make_unique<VantrelRow>(across));
+  // The texts of a card: a column whose height comes only from its content.
+  LayoutProps fill;
+  fill.flex = 1;
+  const WidgetId texts = controller_insert_child(*c, row, Rect{}, fill, std::make_unique<VantrelColumn>());
+  LayoutProps line;
+  line.min_height = line.max_height = 30;
+  const WidgetId text = controller_insert_child(*c, texts, Rect{}, line, std::make_unique<VantrelSpacer>());
+  controller_insert_child(*c, row, Rect{0, 0, 0.2f, 0.04f}, {}, std::make_unique<VantrelSpacer>());
+
+  EXPECT_NEAR(*controller_measure_content_height(*c, row, 500), 5 + 30 + 5, 1e-3);
+  controller_ensure_layout(*c);
+  // Neither the row nor the column inside it collapses to the height it was inserted with.
+  EXPECT_NEAR(controller_entry(*c, row)->arranged_rect.height, 0.08f, 1e-5);
+  EXPECT_NEAR(controller_entry(*c, texts)->arranged_rect.height, 0.06f, 1e-5);
+  EXPECT_NEAR(controller_entry(*c, text)->arranged_rect.height, 0.06f, 1e-5);
 }
 
 TEST(Flex, ColumnInControllerMeasuresAndPlacesChildren) {

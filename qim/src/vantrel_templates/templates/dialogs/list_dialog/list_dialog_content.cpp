@@ -87,7 +87,7 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     auto view = list_view_for(out.list);
     view->padding = {kPadding, kPadding, kPadding, kPadding};
     vc::controller_replace_widget(c, content_host, std::move(view));
-    out.list_view = content_host;
+    out.list_view = out.outer = content_host;
   } else {
     flex::FlexLayout column{kPadding, kPadding, kPadding, kPadding, kSpacing, flex::MainAlignment::Start,
                             flex::CrossAlignment::Stretch, true};
@@ -96,15 +96,16 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     const Rect whole = host ? host->assigned_rect.local() : Rect{};
     const WidgetId container =
         vc::controller_insert_child(c, content_host, whole, {}, std::make_unique<flex::VantrelColumn>(column));
-    vc::LayoutProps fill;
-    fill.flex = 1.0f;
-    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
+    out.outer = container;
+    // The field goes in first: the column stacks its children in mount order.
     auto field = std::make_unique<vantrel_widgets::vantrel_text_input::VantrelTextInput>();
     field->placeholder = options.search_placeholder;
     field->icon = vantrel_icon::icon_catalog_find("search");
     field->on_change = [list = out.list, texts = out.search_texts](const std::string& text) { list->search(text, texts); };
     out.search_field = vc::controller_insert_child(c, container, Rect{}, {}, std::move(field));
-    vc::controller_reorder_children(c, container, {*out.search_field, out.list_view});
+    vc::LayoutProps fill;
+    fill.flex = 1.0f;
+    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
   }
   out.list->list_view = out.list_view;
   lv::list_view_mount_header(c, out.list_view);

@@ -37,6 +37,10 @@ struct ListDialogOptions {
 /// What the dialog keeps of its list.
 struct ListDialogList {
   WidgetId list_view = 0;
+  /// The widget that fills the content host: the list view, or the column
+  /// holding the search field above it. A dialog body names it as its
+  /// outermost widget so that it follows the dialog's size.
+  WidgetId outer = 0;
   VirtualListRef list;
   std::optional<WidgetId> search_field;
   std::shared_ptr<const std::vector<std::string>> search_texts;

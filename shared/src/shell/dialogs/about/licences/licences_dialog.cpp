@@ -79,16 +79,20 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
       return row;
     };
     ld::ListDialogList list = ld::build_list_dialog_content(c, ctx.content_host, options);
+    // "No results" takes the list's place in the column under the field.
     auto empty = std::make_unique<vw::vantrel_text::VantrelText>(tr(m_language, 1, 19));
-    const dlg::WidgetId none = vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, {}, std::move(empty));
+    empty->wrap = true;
+    const dlg::WidgetId none = vc::controller_insert_child(c, list.outer, vw::Rect{}, {}, std::move(empty));
     vc::controller_set_visible(c, none, false);
     ctx.cells->width_request = 440.0f;
     ctx.cells->body_height = 440.0f;
     if (list.search_field) ctx.navigation.push_back(*list.search_field);
     ctx.navigation.push_back(list.list_view);
-    *ctx.main_widget = list.list_view;
-    return [list = list.list, none](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
-      vc::controller_set_visible(c, none, list->filtered_count() == 0);
+    *ctx.main_widget = list.outer;
+    return [list = list.list, view = list.list_view, none](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
+      const bool empty = list->filtered_count() == 0;
+      vc::controller_set_visible(c, none, empty);
+      vc::controller_set_visible(c, view, !empty);
     };
   }
 

@@ -3,8 +3,11 @@
 #include "shell/dialogs/about/licences/licence_index.h"
 #include "shell/dialogs/about/licences/licences_dialog.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -19,7 +22,12 @@ namespace vw = qim::vantrel_widgets;
 class LicencesList : public ::testing::Test {
  protected:
   void TearDown() override { rt::overlay_runtime_release(overlay); }
-  void frame() { rt::overlay_build_frame(overlay, *c); }
+  // A frame as the window runs it: the overlays' step, then the layout that
+  // places what the step showed or hid.
+  void frame() {
+    rt::overlay_build_frame(overlay, *c);
+    vc::controller_ensure_layout(*c);
+  }
   template <class W>
   std::vector<std::pair<vc::WidgetId, W*>> find() {
     std::vector<vc::WidgetId> ids;
@@ -54,6 +62,17 @@ TEST_F(LicencesList, SearchKeepsExactlyTheMatchingRowsAndSaysWhenNoneMatch) {
   const auto& index = licence_index();
   EXPECT_EQ(shown_rows(), index.size());
   EXPECT_FALSE(no_results_shown());
+  // The list fills the body under the search field (440 high less the field),
+  // not the empty rectangle it was mounted with.
+  const auto list = vc::controller_widget_bounds(*c, find<vw::vantrel_list_view::VantrelListView>().at(0).first);
+  ASSERT_TRUE(list);
+  EXPECT_GT(list->height * 0.5f * 800, 300.0f);
+  EXPECT_GT(list->width * 0.5f * 1000, 400.0f);
+  // The search field sits above the list.
+  const auto field = vc::controller_widget_bounds(*c, find<vw::vantrel_text_input::VantrelTextInput>().at(0).first);
+  ASSERT_TRUE(field);
+  EXPECT_GT(field->min_y(), list->max_y() - 1e-4f);
+  EXPECT_GT(find<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>().size(), 5u) << "rows mounted";
 
   std::size_t mit = 0;
   for (const auto& component : index) mit += licence_search_key(component).find("mit") != std::string::npos;

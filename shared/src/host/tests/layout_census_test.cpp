@@ -1,0 +1,318 @@
+// Every page and every dialog a control of it opens is laid out at a usable
+// size, at the default window (768 × 900) and at a large one (1920 × 1080):
+// no widget that shows text or takes input is narrower or lower than its
+// content needs, none is cut by its parent or the window, and every scroll
+// room can bring its last child into view. Widgets are measured headless
+// through the same calls the layout pass uses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/tests/page_census.h"
+#include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+#include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::host::testing {
+namespace {
+// The test programs are built from merged sources: these names stay apart.
+namespace layout_census {
+
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+using vc::WidgetId;
+using vw::Rect;
+
+// Half a logical pixel either way is rounding, not a fault.
+constexpr float kSlack = 0.75f;
+
+struct WindowSize {
+  float width, height;
+  const char* name;
+};
+constexpr WindowSize kDefaultWindow{768, 900, "768x900"};
+constexpr WindowSize kLargeWindow{1920, 1080, "1920x1080"};
+
+struct Need {
+  float width = 0.0f, height = 0.0f;  // logical px
+  std::string text;                   // what the widget shows, for the report
+};
+
+// What a widget that shows text or takes input needs at `width` (logical px);
+// none for every other widget.
+std::optional<Need> content_need(vc::VantrelController& c, WidgetId id, float width) {
+  vw::VantrelWidget* w = vc::controller_widget(c, id);
+  const vw::LayoutContext& vp = c.viewport;
+  if (auto* t = dynamic_cast<vw::vantrel_text::VantrelText*>(w)) {
+    if (t->text.empty()) return std::nullopt;
+    Need n{0.0f, t->height_for_width(width, vp).value_or(0.0f), t->text};
+    // A cut that ends in "..." is the text's own choice.
+    if (!t->wrap && t->overflow != vw::vantrel_text::TextOverflow::Ellipsis) n.width = t->intrinsic_width(vp).value_or(0.0f);
+    if (t->overflow == vw::vantrel_text::TextOverflow::Ellipsis) n.height = t->line_height;
+    return n;
+  }
+  if (auto* l = dynamic_cast<vw::vantrel_label::VantrelLabel*>(w)) {
+    if (l->text.empty()) return std::nullopt;
+    Need n{0.0f, l->height_for_width(width, vp).value_or(0.0f), l->text};
+    const bool cuts = l->ellipsis || l->truncation != vw::vantrel_label::Truncation::None;
+    if (l->scrollable || cuts) n.height = std::min(n.height, l->line_height);
+    if (!cuts && l->style[vw::kWrapByte] == 0) n.width = l->intrinsic_width(vp).value_or(0.0f);
+    return n;
+  }
+  if (auto* b = dynamic_cast<vw::vantrel_button::VantrelButton*>(w)) {
+    if (b->label.empty() && !b->icon) return std::nullopt;
+    return Need{b->icon_only ? 16.0f : 0.0f, b->icon_only ? 16.0f : b->style.font_size.value_or(12.0f), b->label};
+  }
+  if (auto* i = dynamic_cast<vw::vantrel_text_input::VantrelTextInput*>(w)) {
+    return Need{40.0f, i->preferred_height().value_or(0.0f), "text input '" + i->placeholder + "'"};
+  }
+  if (auto* i = dynamic_cast<vw::vantrel_input_button::VantrelInputButton*>(w)) {
+    return Need{0.0f, i->height_for_width(width, vp).value_or(0.0f), "input '" + i->display_text().first + "'"};
+  }
+  if (auto* tile = dynamic_cast<vw::vantrel_list_tile::VantrelListTile*>(w)) {
+    return Need{0.0f, tile->height_for_width(width, vp).value_or(0.0f), "row '" + tile->title + "'"};
+  }
+  if (auto* box = dynamic_cast<vw::vantrel_checkbox::VantrelCheckbox*>(w)) {
+    return Need{0.0f, box->height_for_width(width, vp).value_or(0.0f), "checkbox '" + box->label.value_or("") + "'"};
+  }
+  return std::nullopt;
+}
+
+float px_x(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.width / c.viewport.scale; }
+float px_y(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.height / c.viewport.scale; }
+
+bool scrolls(vc::VantrelController& c, WidgetId id) {
+  vw::VantrelWidget* w = vc::controller_widget(c, id);
+  return w && (w->scroll_metrics() || dynamic_cast<vw::vantrel_scroll_view::VantrelScrollView*>(w));
+}
+
+// The part of the window where `id` can be seen: the window cut by every
+// clipping ancestor below the nearest scroll room. The scroll room itself is
+// reported so that reach is judged by scrolling, not by the clip.
+struct Room {
+  Rect visible{0, 0, 2, 2};
+  std::optional<WidgetId> scroller;
+};
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.min_x(), b.min_x()), x1 = std::min(a.max_x(), b.max_x());
+  const float y0 = std::max(a.min_y(), b.min_y()), y1 = std::min(a.max_y(), b.max_y());
+  return Rect{(x0 + x1) / 2, (y0 + y1) / 2, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+Room room_of(vc::VantrelController& c, WidgetId id) {
+  Room room;
+  const auto* e = vc::controller_entry(c, id);
+  for (std::optional<WidgetId> at = e ? e->parent : std::nullopt; at;) {
+    const auto* up = vc::controller_entry(c, *at);
+    if (!up) break;
+    if (scrolls(c, *at)) {
+      room.scroller = *at;
+      break;
+    }
+    if (up->layout_props.clip_children) {
+      if (auto b = vc::controller_widget_bounds(c, *at)) room.visible = intersect(room.visible, *b);
+    }
+    at = up->parent;
+  }
+  return room;
+}
+
+class LayoutCensus : public PageCensus {
+ protected:
+  LayoutCensus() { tolerate_running_tasks = true; }
+
+  // Every fault of the widgets under `roots`, each line naming where.
+  void check(const std::string& where, const std::vector<WidgetId>& roots, std::vector<std::string>& faults) {
+    vc::controller_ensure_layout(*controller);
+    std::vector<WidgetId> ids;
+    for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
+    std::set<WidgetId> rooms;
+    for (WidgetId id : ids) {
+      if (!vc::controller_shown_chain(*controller, id)) continue;
+      if (scrolls(*controller, id)) rooms.insert(id);
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!box) continue;
+      const float w = px_x(*controller, box->width), h = px_y(*controller, box->height);
+      const auto need = content_need(*controller, id, w);
+      if (!need) continue;
+      const Room room = room_of(*controller, id);
+      // Rows a scroll room has not brought into view are judged by its reach.
+      if (room.scroller && !intersect(*box, *vc::controller_widget_bounds(*controller, *room.scroller)).width) continue;
+      auto report = [&](const std::string& what) {
+        std::string text = need->text.substr(0, 40);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        faults.push_back(where + ": " + text + " " + what);
+        if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "  %s\n", faults.back().c_str());
+      };
+      char size[96];
+      std::snprintf(size, sizeof size, " (%.0f x %.0f, needs %.0f x %.0f)", w, h, need->width, need->height);
+      if (w + kSlack < need->width || h + kSlack < need->height) {
+        report(std::string("is laid out too small") + size);
+        if (std::getenv("TAVIK_CENSUS_LOG")) print_chain(id);
+        continue;
+      }
+      // Within a scroll room only its own clip counts: the rest is scrolled away.
+      const Rect shown_part = room.scroller ? intersect(*box, *vc::controller_widget_bounds(*controller, *room.scroller)) : *box;
+      const Rect seen = intersect(shown_part, room.visible);
+      // Wholly beside its room, a widget is put away on purpose (a tab not shown).
+      if (box->max_x() <= room.visible.min_x() || box->min_x() >= room.visible.max_x()) continue;
+      if (px_x(*controller, seen.width) + kSlack < px_x(*controller, shown_part.width) ||
+          px_y(*controller, seen.height) + kSlack < px_y(*controller, shown_part.height)) {
+        report(std::string("is cut by its parent or the window") + size);
+        // TAVIK_CENSUS_LOG=1 prints the chain of parents of each cut widget.
+        if (std::getenv("TAVIK_CENSUS_LOG")) print_chain(id);
+      }
+    }
+    for (WidgetId room : rooms) check_reach(where, room, faults);
+  }
+
+  void print_chain(WidgetId id) {
+    for (std::optional<WidgetId> at = id; at;) {
+      const auto* e = vc::controller_entry(*controller, *at);
+      if (!e) break;
+      const auto b = vc::controller_widget_bounds(*controller, *at);
+      std::fprintf(stderr, "    %s clip=%d scrolls=%d (%.3f %.3f %.3f %.3f)\n", std::string(e->widget->type_name()).c_str(),
+                   int(e->layout_props.clip_children), int(scrolls(*controller, *at)), b ? b->x : 0.f, b ? b->y : 0.f,
+                   b ? b->width : 0.f, b ? b->height : 0.f);
+      at = e->parent;
+    }
+  }
+
+  // Scrolls the room to its end and looks for its last shown child inside it.
+  void check_reach(const std::string& where, WidgetId room, std::vector<std::string>& faults) {
+    const auto* e = vc::controller_entry(*controller, room);
+    if (!e) return;
+    std::optional<WidgetId> last;
+    for (WidgetId child : e->children) {
+      if (vc::controller_shown_chain(*controller, child)) last = child;
+    }
+    const auto own = vc::controller_widget_bounds(*controller, room);
+    if (!own || own->height <= 0.0f) return;
+    const Room outer = room_of(*controller, room);
+    const Rect reachable = intersect(*own, outer.visible);
+    if (px_y(*controller, reachable.height) + kSlack < px_y(*controller, own->height) && !outer.scroller) {
+      faults.push_back(where + ": " + describe(room) + " is taller than the room it is shown in");
+    }
+    if (!last) return;
+    // Rooms differ in which way a delta scrolls: the end is the one where
+    // the last child shows.
+    for (float delta : {0.5f, -0.5f}) {
+      for (int step = 0; step < 400; ++step) {
+        if (!vc::controller_scroll_widget(*controller, room, delta).moved) break;
+        vc::controller_ensure_layout(*controller);
+      }
+      vc::controller_ensure_layout(*controller);
+      const auto child = vc::controller_widget_bounds(*controller, *last);
+      if (!child || child->min_y() + 0.002f >= own->min_y() || child->height > own->height) return;
+    }
+    faults.push_back(where + ": " + describe(room) + " cannot bring its last row into view");
+  }
+
+  void check_both_sizes(const std::string& where, const std::function<std::vector<WidgetId>()>& roots,
+                        std::vector<std::string>& faults) {
+    check(where + " at " + kDefaultWindow.name, roots(), faults);
+    resize_window(kLargeWindow.width, kLargeWindow.height);
+    check(where + " at " + kLargeWindow.name, roots(), faults);
+    resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  }
+
+  enum class Above : bool { Page, Dialog };
+  struct Layer {
+    std::string name;
+    std::vector<Point> path;  // the taps that lead from the page to it
+    Above above = Above::Page;  // a dialog is checked alone, a drawer with its page
+    int dialogs = 0;            // dialogs on the way from the page
+    std::string key;            // the way without the page: the drawer and the dialogs repeat on every page
+  };
+  std::set<std::string> m_walked;
+  std::vector<WidgetId> roots_of(const Layer& layer) {
+    return layer.above == Above::Dialog ? top_overlay() : page_roots();
+  }
+
+  // The page with the layer the taps of `path` open.
+  void reach(const PageCase& pc, const std::vector<Point>& path) {
+    reset_to(pc.page);
+    for (const Point& p : path) {
+      tap_at(p);
+      settle();
+    }
+  }
+  bool drawer_open() { return host->shell_state()->lock()->drawer.present; }
+
+  // Checks a layer, then each dialog or drawer a control of it opens, down
+  // to two levels below the page (the about dialog's licences, say).
+  void census_layer(const PageCase& pc, const Layer& layer, std::vector<std::string>& faults) {
+    reach(pc, layer.path);
+    check_both_sizes(layer.name, [&] { return roots_of(layer); }, faults);
+    if (layer.dialogs >= 2) return;
+    reach(pc, layer.path);
+    const std::size_t count = controls(roots_of(layer)).size();
+    for (std::size_t i = 0; i < count; ++i) {
+      reach(pc, layer.path);
+      const auto points = controls(roots_of(layer));
+      if (i >= points.size()) break;
+      const auto target = vc::controller_topmost_target(*controller, points[i]);
+      const std::string name = target ? describe(*target) : "?";
+      const auto& entries = overlays.handle().runtime->entries;
+      const std::size_t before = entries.size();
+      const std::uint64_t top_before = entries.empty() ? 0 : entries.back().id;
+      const bool drawer_before = drawer_open();
+      window_command_posted();
+      tap_at(points[i]);
+      settle();
+      window_command_posted();
+      // A dialog's button may close its dialog and open the next one.
+      const bool opened = entries.size() > before || (!entries.empty() && entries.back().id != top_before);
+      const bool drawer = !opened && !drawer_before && drawer_open();
+      if (std::getenv("TAVIK_CENSUS_LOG")) {
+        // With the control's centre in window pixels, from the top-left corner.
+        std::fprintf(stderr, "%s: %s [%.0f, %.0f]%s\n", layer.name.c_str(), name.c_str(),
+                     (points[i][0] + 1) / 2 * window_size[0], (1 - points[i][1]) / 2 * window_size[1],
+                     opened ? " opens a dialog" : drawer ? " opens the drawer" : "");
+      }
+      if (!opened && !drawer) continue;
+      Layer next{layer.name + " > " + name, layer.path, opened ? Above::Dialog : Above::Page,
+                 layer.dialogs + (opened ? 1 : 0), layer.key + " > " + std::to_string(i) + " " + name};
+      next.path.push_back(points[i]);
+      if (!m_walked.insert(next.key).second) continue;
+      census_layer(pc, next, faults);
+    }
+  }
+};
+
+TEST_F(LayoutCensus, EveryPageAndItsDialogsFitTheirContentAtBothWindowSizes) {
+  ASSERT_EQ(page(), ui_common::PageKind::CalendarMonth) << "the demo account is signed in";
+  resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  std::vector<std::string> faults;
+  for (const auto& pc : kCensusPages) {
+    SCOPED_TRACE(pc.name);
+    reset_to(pc.page);
+    ASSERT_EQ(page(), pc.page);
+    census_layer(pc, Layer{pc.name, {}, Above::Page}, faults);
+  }
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;
+}
+
+}  // namespace layout_census
+}  // namespace
+}  // namespace qim_app_shared::host::testing

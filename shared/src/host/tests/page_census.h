@@ -1,0 +1,184 @@
+#pragma once
+// A host over the local services that walks the pages the shell shows and
+// the controls on them, as the censuses do: back to one page with nothing
+// left over, every control under which the pointer turns into a hand, the
+// page's roots and the topmost overlay, and a control described as the
+// census reports it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/horlane/client_state.h"
+#include "host/tests/local_services_host.h"
+#include "vantrel_app/events/runtime_event_channel.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::host::testing {
+
+struct PageCase {
+  ui_common::PageKind page;
+  const char* name;
+};
+inline constexpr PageCase kCensusPages[] = {
+    {ui_common::PageKind::CalendarMonth, "month"},
+    {ui_common::PageKind::CalendarWeek, "week"},
+    {ui_common::PageKind::CalendarDay, "day"},
+    {ui_common::PageKind::CalendarYear, "year"},
+    {ui_common::PageKind::CalendarAgenda, "agenda"},
+    {ui_common::PageKind::Reminders, "reminders"},
+    {ui_common::PageKind::Notifications, "notifications"},
+    {ui_common::PageKind::Settings, "settings"},
+    {ui_common::PageKind::LinkedDevices, "linked devices"},
+    {ui_common::PageKind::Contacts, "contacts"},
+    {ui_common::PageKind::Profile, "profile"},
+    {ui_common::PageKind::PeerProfile, "peer profile"},
+    {ui_common::PageKind::Posts, "posts"},
+    {ui_common::PageKind::Wellbeing, "wellbeing"},
+    {ui_common::PageKind::WellbeingHabitDetail, "habit detail"},
+};
+
+class PageCensus : public LocalServicesHost {
+ protected:
+  using WidgetId = qim::vantrel_controller::WidgetId;
+  using Point = qim::vantrel_controller::Point;
+
+  void SetUp() override {
+    // The window's buttons post their commands to the event loop: a channel
+    // stands in for it.
+    qim::vantrel_app::runtime_event_proxy_install(qim::vantrel_app::RuntimeEventProxy(m_events));
+    LocalServicesHost::SetUp();
+  }
+  void TearDown() override {
+    LocalServicesHost::TearDown();
+    qim::vantrel_app::runtime_event_proxy_clear();
+  }
+  /// Whether a window command was posted since the last call.
+  bool window_command_posted() {
+    bool posted = false;
+    for (const auto& event : m_events->drain()) {
+      posted |= std::holds_alternative<qim::vantrel_app::WindowCommandEvent>(event.payload);
+    }
+    return posted;
+  }
+
+  // The page `to`, with no dialog, drawer or focus left from before; signed
+  // in again when a tap signed the user out.
+  void reset_to(ui_common::PageKind to) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (page() == ui_common::PageKind::Login || !core::horlane::snapshot_signed_in_session()) {
+        // A signing-out tap may have ended the session at the services too.
+        sign_in_demo();
+        settle();
+      }
+      close_overlays();
+      if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
+      push(HostCommandKind::GoToPage, to);
+      settle();
+      qim::vantrel_controller::controller_clear_focus(*controller);
+      if (page() == to) return;
+    }
+  }
+
+  // What the census calls a control: type and the text it carries.
+  std::string describe(WidgetId id) {
+    namespace vc = qim::vantrel_controller;
+    namespace vw = qim::vantrel_widgets;
+    std::optional<WidgetId> at = id;
+    for (int up = 0; up < 3 && at; ++up) {
+      if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, *at)) {
+        if (!b->label.empty()) return "VantrelButton '" + b->label + "'";
+        if (b->icon) return "VantrelButton icon " + std::string(b->icon->name());
+      }
+      if (auto* i = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*controller, *at)) {
+        const std::string title = !i->date_label.empty() ? i->date_label : i->select_title;
+        if (!title.empty()) return "VantrelInputButton '" + title + "'";
+      }
+      std::vector<WidgetId> below;
+      vc::controller_collect_subtree(*controller, *at, below);
+      for (WidgetId d : below) {
+        if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*controller, d); t && !t->text.empty()) {
+          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + t->text.substr(0, 40) + "'";
+        }
+        if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(*controller, d); l && !l->text.empty()) {
+          return std::string(vc::controller_widget(*controller, id)->type_name()) + " '" + l->text.substr(0, 40) + "'";
+        }
+      }
+      const auto* entry = vc::controller_entry(*controller, *at);
+      at = entry ? entry->parent : std::nullopt;
+    }
+    const auto bounds = vc::controller_widget_bounds(*controller, id);
+    char where[48];
+    std::snprintf(where, sizeof where, " at (%.2f, %.2f)", bounds ? bounds->x : 0.0f, bounds ? bounds->y : 0.0f);
+    return std::string(vc::controller_widget(*controller, id)->type_name()) + where;
+  }
+
+  // Every tappable control in the subtrees of `roots`, once each, in mount order.
+  std::vector<Point> controls(const std::vector<WidgetId>& roots) {
+    namespace vc = qim::vantrel_controller;
+    vc::controller_ensure_layout(*controller);
+    std::vector<Point> out;
+    std::set<WidgetId> seen;
+    std::vector<WidgetId> ids;
+    for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
+    for (WidgetId id : ids) {
+      if (!vc::controller_shown_chain(*controller, id)) continue;
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
+      const Point centre{box->x, box->y};
+      if (std::abs(centre[0]) >= 0.99f || std::abs(centre[1]) >= 0.99f) continue;
+      const auto target = vc::controller_topmost_target(*controller, centre);
+      if (!target || !seen.insert(*target).second) continue;
+      if (vc::controller_pointer_move(*controller, centre) != qim::vantrel_widgets::CursorKind::Hand) continue;
+      out.push_back(centre);
+    }
+    vc::controller_clear_hover(*controller);
+    return out;
+  }
+
+  std::vector<WidgetId> page_roots() {
+    std::vector<WidgetId> out;
+    std::set<WidgetId> overlay_roots;
+    for (const auto& entry : overlays.handle().runtime->entries) overlay_roots.insert(entry.root);
+    for (WidgetId root : controller->roots) {
+      if (!overlay_roots.count(root)) out.push_back(root);
+    }
+    return out;
+  }
+  std::vector<WidgetId> top_overlay() {
+    const auto& entries = overlays.handle().runtime->entries;
+    if (entries.empty()) return {};
+    return {entries.back().root};
+  }
+
+  /// Taps at `p` as a pointer would: move, press and release, or a tap when
+  /// the release was not taken.
+  void tap_at(Point p) {
+    namespace vc = qim::vantrel_controller;
+    vc::controller_pointer_move(*controller, p);
+    vc::controller_pointer_down(*controller, p, false);
+    if (!vc::controller_pointer_up(*controller, p, false)) vc::controller_dispatch_tap(*controller, p);
+  }
+
+ private:
+  std::shared_ptr<qim::vantrel_app::RuntimeEventChannel> m_events =
+      std::make_shared<qim::vantrel_app::RuntimeEventChannel>([] {});
+};
+
+}  // namespace qim_app_shared::host::testing
