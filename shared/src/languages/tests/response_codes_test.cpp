@@ -49,7 +49,7 @@ TEST(ResponseCodes, OtherLanguages) {
     EXPECT_EQ(response_code_generic_failure(language), response_code_message("200005", language));
   }
   EXPECT_EQ(response_code_message("210342", kHindi),
-            "The event edit request is invalid. Reopen the event and try again.");
+            "इवेंट संपादन अनुरोध अमान्य है। इवेंट फिर से खोलें और दोबारा प्रयास करें।");
   EXPECT_NE(response_code_message("200000", kFrench), response_code_message("200000", kEnglish));
 }
 
