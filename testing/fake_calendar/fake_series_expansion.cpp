@@ -255,8 +255,9 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
     const LocalSeconds at = *read_local_time(keys[i]);
     FakeTexts clone = master;
     clone[event_column::id] = series_id + "_" + compact_occurrence_key(keys[i]);
+    // Everything else, the rule among it, is the master's: the service sends
+    // occurrences as instances of the master's template.
     clone[event_column::kind] = "recurrence_clone";
-    clone[event_column::repeat_rule].clear();
     clone[event_column::series_id] = series_id;
     clone[event_column::occurrence_key] = keys[i];
     clone[event_column::start] = std::to_string(local_instant(at, zone_ref));

@@ -65,7 +65,7 @@ TEST(FakeSeriesExpansion, AnOccurrenceKeepsItsWallClockTimeAcrossAClockChange) {
   EXPECT_EQ(clone[19], "s");
   EXPECT_EQ(clone[21], "2027-03-29T09:00:00");
   EXPECT_EQ(clone[16], "2027-03-29T10:00:00");
-  EXPECT_TRUE(clone[17].empty());
+  EXPECT_EQ(clone[17], "FREQ=WEEKLY;COUNT=2");
   // Summer time: 09:00 in London is 08:00 UTC.
   EXPECT_EQ(clone[9], "1806307200000");
   EXPECT_EQ(std::stoll(clone[10]) - std::stoll(clone[9]), 3600000);
@@ -188,7 +188,8 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
                               {"2027-01-18T09:00:00", "Swim"},
                               {"2027-01-25T09:00:00", "Swim"}}));
 
-  // This and following from the 18th: a new series from there on.
+  // This and following from the 18th: a new series from there on, with the
+  // rule it had (a split that leaves the repeat fields alone sends none).
   FakeTexts split(20);
   split[0] = "cal";
   split[1] = id;
@@ -198,7 +199,6 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
   split[5] = "Swim club";
   split[8] = "0";
   split[10] = "opaque";
-  split[11] = "FREQ=WEEKLY;INTERVAL=1";
   split[14] = "2027-01-18T08:00:00";
   split[15] = "2027-01-18T09:00:00";
   split[16] = "Europe/London";
