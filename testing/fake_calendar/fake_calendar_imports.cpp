@@ -51,6 +51,16 @@ std::string instant_text(const json& time) {
   }
 }
 
+// The local wall-clock text ("%Y-%m-%dT%H:%M:%S") of a document time; a
+// date starts at midnight.
+std::string local_text(const json& time) {
+  if (!time.is_object()) return {};
+  const std::string kind = time.value("kind", "");
+  if (kind == "date") return time.value("date", "") + "T00:00:00";
+  if (kind == "local") return time.value("local", "");
+  return {};
+}
+
 }  // namespace
 
 struct FakeCalendarImports::State {
@@ -62,6 +72,7 @@ struct FakeCalendarImports::State {
   std::set<std::string> closing;                        // finish/cancel request uuids seen
   std::vector<std::string> documents;
   std::map<std::string, std::set<std::string>> imported_ids;  // import uuid -> source ids
+  std::map<std::string, std::string> event_ids;                // source id -> event row id
   std::set<std::string> read_only;
   std::vector<std::pair<std::string, FakeTexts>> held;  // (user, row) not listed yet
   bool hold = false;
@@ -172,10 +183,13 @@ struct FakeCalendarImports::State {
     return answer(request, *job);
   }
 
-  // Imported records show in the calendar as events (the first occurrence
-  // of a series), so the local services display what was imported.
+  // Imported records show in the calendar as events: a master with a rule
+  // as its series (the service projects the occurrences), an exception in
+  // its occurrence's place, so the local services display what was imported.
   void keep_as_event(const FakeImportJob& job, const json& doc) {
-    if (doc.value("status", "") == "cancelled") return;
+    const std::string kind = doc.value("kind", "");
+    const bool exception = kind == "exception";
+    if (doc.value("status", "") == "cancelled" && !exception) return;
     FakeTexts row(36);
     row[event_column::id] = fresh_uuid();
     row[event_column::calendar_id] = job.calendar_uuid;
@@ -187,6 +201,27 @@ struct FakeCalendarImports::State {
     row[event_column::start] = instant_text(doc.value("start", json()));
     row[event_column::end] = instant_text(doc.value("end", json()));
     if (row[event_column::start].empty() || row[event_column::end].empty()) return;
+    const json start = doc.value("start", json()), end = doc.value("end", json());
+    const bool by_date = start.is_object() && start.value("kind", "") == "date";
+    row[event_column::all_day] = by_date ? "1" : "0";
+    row[event_column::zone] = by_date || !start.is_object() ? job.working_time_zone : start.value("time_zone", "");
+    row[event_column::local_start] = local_text(start);
+    row[event_column::local_end] = local_text(end);
+    std::string rule = doc.value("rrule", "");
+    if (rule.rfind("RRULE:", 0) == 0) rule.erase(0, 6);
+    if (kind == "master" && !rule.empty()) {
+      row[event_column::kind] = "recurrence_master";
+      row[event_column::repeat_rule] = rule;
+    } else if (exception) {
+      auto series = event_ids.find(doc.value("master_source_id", ""));
+      if (series == event_ids.end()) return;
+      row[event_column::kind] = "recurrence_exception";
+      row[event_column::series_id] = series->second;
+      row[event_column::occurrence_key] = doc.value("recurrence_original_local", "");
+    }
+    if (doc.contains("source_id") && doc["source_id"].is_string()) {
+      event_ids[doc["source_id"].get<std::string>()] = row[event_column::id];
+    }
     service->add_event(std::move(row));
   }
 
