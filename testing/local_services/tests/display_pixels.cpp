@@ -27,6 +27,21 @@ Rgb DisplayPixels::at(int x, int y) const {
   return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
 }
 
+std::vector<std::uint32_t> DisplayPixels::grab(int x, int y, int width, int height) const {
+  auto* display = static_cast<Display*>(m_display);
+  if (!display || width <= 0 || height <= 0) return {};
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return {};
+  std::vector<std::uint32_t> out;
+  out.reserve(std::size_t(width) * height);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) out.push_back(XGetPixel(image, column, row) & 0xffffff);
+  }
+  XDestroyImage(image);
+  return out;
+}
+
 bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return false;

@@ -2,9 +2,11 @@
 // Pixels of the X display the tests run on, read from its root window.
 // Xlib stays out of this header: its macros clash with other headers.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tavik::testing {
 
@@ -22,6 +24,9 @@ class DisplayPixels {
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
   Rgb at(int x, int y) const;
+  /// The pixels of a rectangle, row by row, packed 0xRRGGBB; empty when
+  /// it could not be read. One round trip, for comparing regions.
+  std::vector<std::uint32_t> grab(int x, int y, int width, int height) const;
   /// Writes the whole screen as a PNG; whether it could.
   bool save_png(const std::filesystem::path& file) const;
 
