@@ -140,44 +140,44 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
   for (int row = first; row < kRows; ++row) {
     EXPECT_NE(created[row * kColumns + column], before[row * kColumns + column]) << "week " << row << " lacks it";
   }
-  const auto at = [&](const Cells& cells, int row) { return cells[row * kColumns + column]; };
 
-  // Only this event, the next week's: that cell alone changes.
-  const int next = chip_y(before, created, first + 1, column);
-  ASSERT_GE(next, 0);
-  ASSERT_TRUE(choose_on_card(column, next, true, 0));
-  ASSERT_TRUE(retitle(" solo")) << "the editor stayed open";
-  const Cells one = settled();
-  screenshot("series-one-occurrence");
-  EXPECT_NE(at(one, first + 1), at(created, first + 1)) << "the edited occurrence does not show";
-  for (int row = first + 2; row < kRows; ++row) EXPECT_EQ(at(one, row), at(created, row)) << row;
-  EXPECT_EQ(at(one, first), at(created, first));
-
-  // This and following, from the week after: those cells change, the
-  // earlier ones stay, and no warning is left open.
-  const int later = chip_y(before, created, first + 2, column);
-  ASSERT_GE(later, 0);
-  ASSERT_TRUE(choose_on_card(column, later, true, 1));
-  ASSERT_TRUE(retitle(" club")) << "the editor or a warning stayed open";
-  const Cells following = settled();
-  screenshot("series-this-and-following");
-  for (int row = first + 2; row < kRows; ++row) {
-    EXPECT_NE(at(following, row), at(one, row)) << "week " << row << " does not show the new series";
+  // Each change is made from the series' chip in one week (counted from
+  // today's) and must change exactly the weeks it concerns, at once.
+  struct Step {
+    const char* name;
+    int week;
+    bool edit;            // Edit with the scope below, else Delete
+    int scope;            // the chooser's rows: this, this and following, all
+    const char* retitle;  // added to the title in the editor
+    int changed_from, changed_to;  // the weeks [from, to) that change
+  };
+  const Step steps[] = {
+      {"series-one-occurrence", 1, true, 0, " solo", 1, 2},
+      {"series-this-and-following", 2, true, 1, " club", 2, kRows - first},
+      // All events of the first series: its two weeks lose it; the series
+      // split off stays.
+      {"series-deleted", 0, false, 2, "", 0, 2},
+  };
+  Cells was = created;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int chip = chip_y(before, created, first + step.week, column);
+    ASSERT_GE(chip, 0);
+    ASSERT_TRUE(choose_on_card(column, chip, step.edit, step.scope));
+    if (step.edit) {
+      ASSERT_TRUE(retitle(step.retitle)) << "the editor or a warning stayed open";
+    } else {
+      ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 60s)) << "a dialog stayed open";
+    }
+    const Cells now = settled();
+    screenshot(step.name);
+    for (int week = 0; first + week < kRows; ++week) {
+      const int i = (first + week) * kColumns + column;
+      const bool concerned = week >= step.changed_from && week < step.changed_to;
+      EXPECT_EQ(now[i] != was[i], concerned) << "week " << week << (concerned ? " did not change" : " changed");
+    }
+    was = now;
   }
-  EXPECT_EQ(at(following, first), at(one, first));
-  EXPECT_EQ(at(following, first + 1), at(one, first + 1));
-
-  // All events of the first series, from its first occurrence: its weeks
-  // lose it; the series split off stays.
-  const int own = chip_y(before, created, first, column);
-  ASSERT_GE(own, 0);
-  ASSERT_TRUE(choose_on_card(column, own, false, 2));
-  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 60s)) << "a dialog stayed open after the deletion";
-  const Cells deleted = settled();
-  screenshot("series-deleted");
-  EXPECT_NE(at(deleted, first), at(following, first)) << "the deleted series still shows";
-  EXPECT_NE(at(deleted, first + 1), at(following, first + 1)) << "its edited occurrence still shows";
-  for (int row = first + 2; row < kRows; ++row) EXPECT_EQ(at(deleted, row), at(following, row)) << row;
 }
 
 }  // namespace
