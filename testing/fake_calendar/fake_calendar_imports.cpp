@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 
 #include <algorithm>
 #include <sstream>
@@ -36,16 +37,11 @@ std::string instant_text(const json& time) {
   const std::string kind = time.value("kind", "");
   try {
     if (kind == "instant" && time.contains("epoch_ms")) return std::to_string(time["epoch_ms"].get<long long>());
-    std::istringstream in(kind == "date" ? time.value("date", "") : time.value("local", ""));
-    date::local_seconds local;
-    in >> date::parse(kind == "date" ? "%F" : "%FT%T", local);
-    if (in.fail()) return {};
-    if (kind == "date") return std::to_string(local.time_since_epoch().count() * 1000);
-    const auto* zone = date::locate_zone(time.value("time_zone", ""));
-    const auto info = zone->get_info(local);
-    // A time skipped by the clocks keeps the offset in force before the gap.
-    const auto offset = info.first.offset;
-    return std::to_string((local.time_since_epoch() - offset).count() * 1000);
+    const auto ms = kind == "date" ? local_to_instant(time.value("date", "") + "T00:00:00", "UTC")
+                                   : local_to_instant(time.value("local", ""), time.value("time_zone", ""));
+    // A zone the database does not know gives no instant.
+    if (kind != "date") date::locate_zone(time.value("time_zone", ""));
+    return ms ? std::to_string(*ms) : std::string();
   } catch (const std::exception&) {
     return {};
   }
@@ -222,7 +218,23 @@ struct FakeCalendarImports::State {
     if (doc.contains("source_id") && doc["source_id"].is_string()) {
       event_ids[doc["source_id"].get<std::string>()] = row[event_column::id];
     }
+    FakeTexts master = row;
     service->add_event(std::move(row));
+    // Excluded dates are occurrences the series no longer has.
+    const json excluded = doc.value("exdates", json::array());
+    if (master[event_column::kind] == "recurrence_master" && excluded.is_array()) {
+      for (const auto& at : excluded) {
+        if (!at.is_string()) continue;
+        FakeTexts gone = master;
+        gone[event_column::id] = fresh_uuid();
+        gone[event_column::kind] = "recurrence_exception";
+        gone[event_column::status] = "cancelled";
+        gone[event_column::repeat_rule].clear();
+        gone[event_column::series_id] = master[event_column::id];
+        gone[event_column::occurrence_key] = at.get<std::string>();
+        service->add_event(std::move(gone));
+      }
+    }
   }
 
   HttpReply close(const FakeEnvelope& request, const char* status) {
