@@ -1,4 +1,5 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 
 #include <algorithm>
 #include <sstream>
@@ -36,19 +37,24 @@ std::string instant_text(const json& time) {
   const std::string kind = time.value("kind", "");
   try {
     if (kind == "instant" && time.contains("epoch_ms")) return std::to_string(time["epoch_ms"].get<long long>());
-    std::istringstream in(kind == "date" ? time.value("date", "") : time.value("local", ""));
-    date::local_seconds local;
-    in >> date::parse(kind == "date" ? "%F" : "%FT%T", local);
-    if (in.fail()) return {};
-    if (kind == "date") return std::to_string(local.time_since_epoch().count() * 1000);
-    const auto* zone = date::locate_zone(time.value("time_zone", ""));
-    const auto info = zone->get_info(local);
-    // A time skipped by the clocks keeps the offset in force before the gap.
-    const auto offset = info.first.offset;
-    return std::to_string((local.time_since_epoch() - offset).count() * 1000);
+    const auto ms = kind == "date" ? local_to_instant(time.value("date", "") + "T00:00:00", "UTC")
+                                   : local_to_instant(time.value("local", ""), time.value("time_zone", ""));
+    // A zone the database does not know gives no instant.
+    if (kind != "date") date::locate_zone(time.value("time_zone", ""));
+    return ms ? std::to_string(*ms) : std::string();
   } catch (const std::exception&) {
     return {};
   }
+}
+
+// The local wall-clock text ("%Y-%m-%dT%H:%M:%S") of a document time; a
+// date starts at midnight.
+std::string local_text(const json& time) {
+  if (!time.is_object()) return {};
+  const std::string kind = time.value("kind", "");
+  if (kind == "date") return time.value("date", "") + "T00:00:00";
+  if (kind == "local") return time.value("local", "");
+  return {};
 }
 
 }  // namespace
@@ -62,6 +68,7 @@ struct FakeCalendarImports::State {
   std::set<std::string> closing;                        // finish/cancel request uuids seen
   std::vector<std::string> documents;
   std::map<std::string, std::set<std::string>> imported_ids;  // import uuid -> source ids
+  std::map<std::string, std::string> event_ids;                // source id -> event row id
   std::set<std::string> read_only;
   std::vector<std::pair<std::string, FakeTexts>> held;  // (user, row) not listed yet
   bool hold = false;
@@ -172,10 +179,13 @@ struct FakeCalendarImports::State {
     return answer(request, *job);
   }
 
-  // Imported records show in the calendar as events (the first occurrence
-  // of a series), so the local services display what was imported.
+  // Imported records show in the calendar as events: a master with a rule
+  // as its series (the service projects the occurrences), an exception in
+  // its occurrence's place, so the local services display what was imported.
   void keep_as_event(const FakeImportJob& job, const json& doc) {
-    if (doc.value("status", "") == "cancelled") return;
+    const std::string kind = doc.value("kind", "");
+    const bool exception = kind == "exception";
+    if (doc.value("status", "") == "cancelled" && !exception) return;
     FakeTexts row(36);
     row[event_column::id] = fresh_uuid();
     row[event_column::calendar_id] = job.calendar_uuid;
@@ -187,7 +197,44 @@ struct FakeCalendarImports::State {
     row[event_column::start] = instant_text(doc.value("start", json()));
     row[event_column::end] = instant_text(doc.value("end", json()));
     if (row[event_column::start].empty() || row[event_column::end].empty()) return;
+    const json start = doc.value("start", json()), end = doc.value("end", json());
+    const bool by_date = start.is_object() && start.value("kind", "") == "date";
+    row[event_column::all_day] = by_date ? "1" : "0";
+    row[event_column::zone] = by_date || !start.is_object() ? job.working_time_zone : start.value("time_zone", "");
+    row[event_column::local_start] = local_text(start);
+    row[event_column::local_end] = local_text(end);
+    std::string rule = doc.value("rrule", "");
+    if (rule.rfind("RRULE:", 0) == 0) rule.erase(0, 6);
+    if (kind == "master" && !rule.empty()) {
+      row[event_column::kind] = "recurrence_master";
+      row[event_column::repeat_rule] = rule;
+    } else if (exception) {
+      auto series = event_ids.find(doc.value("master_source_id", ""));
+      if (series == event_ids.end()) return;
+      row[event_column::kind] = "recurrence_exception";
+      row[event_column::series_id] = series->second;
+      row[event_column::occurrence_key] = doc.value("recurrence_original_local", "");
+    }
+    if (doc.contains("source_id") && doc["source_id"].is_string()) {
+      event_ids[doc["source_id"].get<std::string>()] = row[event_column::id];
+    }
+    FakeTexts master = row;
     service->add_event(std::move(row));
+    // Excluded dates are occurrences the series no longer has.
+    const json excluded = doc.value("exdates", json::array());
+    if (master[event_column::kind] == "recurrence_master" && excluded.is_array()) {
+      for (const auto& at : excluded) {
+        if (!at.is_string()) continue;
+        FakeTexts gone = master;
+        gone[event_column::id] = fresh_uuid();
+        gone[event_column::kind] = "recurrence_exception";
+        gone[event_column::status] = "cancelled";
+        gone[event_column::repeat_rule].clear();
+        gone[event_column::series_id] = master[event_column::id];
+        gone[event_column::occurrence_key] = at.get<std::string>();
+        service->add_event(std::move(gone));
+      }
+    }
   }
 
   HttpReply close(const FakeEnvelope& request, const char* status) {

@@ -6,7 +6,7 @@
 // checkpoint), finish and cancel. Documents are checked as they arrive:
 // an exception needs its master already imported; each imported record that
 // is not cancelled also becomes an event row of the target calendar
-// (a series as its first occurrence). Installed as scripts, so
+// (a series with all its occurrences). Installed as scripts, so
 // queued replies and "apply, then drop" still work. Switches make the
 // service misbehave for the client's checks.
 

@@ -105,8 +105,10 @@ struct FakeCalendarService::State {
   HttpReply model(const std::string& op, const FakeEnvelope& request);
   HttpReply mutate(const std::string& op, const FakeEnvelope& request);
   FakeTexts new_event_row(const std::string& calendar_id);
-  /// The series a split starts at its occurrence; its id.
-  std::string split_successor(const std::string& series_id, const FakeTexts& split_request);
+  /// The series a split starts at its occurrence; its id. `rule_before` is
+  /// the split series' rule before its cut.
+  std::string split_successor(const std::string& series_id, const std::string& rule_before,
+                              const FakeTexts& split_request);
   void touch(const std::string& calendar_id) {
     ++calendar_revisions[calendar_id];
     sync_log.record(calendar_id, "event", "event_upsert");
@@ -405,7 +407,8 @@ HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   return envelope_reply(reply);
 }
 
-std::string FakeCalendarService::State::split_successor(const std::string& series_id, const FakeTexts& f) {
+std::string FakeCalendarService::State::split_successor(const std::string& series_id, const std::string& rule_before,
+                                                        const FakeTexts& f) {
   FakeTexts successor = new_event_row(at(f, 0));
   const FakeTexts& old = events[series_id];
   successor[event_column::title] = at(f, 5);
@@ -421,10 +424,12 @@ std::string FakeCalendarService::State::split_successor(const std::string& serie
   const std::string& zone = successor[event_column::zone];
   if (auto ms = local_to_instant(at(f, 14), zone)) successor[event_column::start] = std::to_string(*ms);
   if (auto ms = local_to_instant(at(f, 15), zone)) successor[event_column::end] = std::to_string(*ms);
-  // "stop" ends the repetition at the split: what follows is one event.
-  const bool repeats = at(f, 19) != "stop" && !at(f, 11).empty();
+  // An empty rule keeps the series' rule as it was before the cut; "stop"
+  // ends the repetition at the split, and what follows is one event.
+  const std::string rule = at(f, 11).empty() ? rule_before : at(f, 11);
+  const bool repeats = at(f, 19) != "stop" && !rule.empty();
   successor[event_column::kind] = repeats ? "recurrence_master" : "default";
-  successor[event_column::repeat_rule] = repeats ? at(f, 11) : "";
+  successor[event_column::repeat_rule] = repeats ? rule : "";
   raise_event_version(successor);
   const std::string id = successor[event_column::id];
   events[id] = std::move(successor);
@@ -582,13 +587,14 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
       return envelope_reply(FakeEnvelope::failure(op, *refused));
     }
     FakeTexts& series = events[at(f, 1)];
+    const std::string rule_before = at(series, event_column::repeat_rule);
     raise_event_version(series);
     end_series_before(series, at(f, 2));
     remove_following(events, at(f, 1), at(f, 2));
     project_series(events, at(f, 1));
     reply.p3 = events[at(f, 1)];
     if (op == "HAPI_SplitRecurringSeries") {
-      const std::string successor_id = split_successor(at(f, 1), f);
+      const std::string successor_id = split_successor(at(f, 1), rule_before, f);
       reply.p4 = {events[successor_id]};
     }
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -31,12 +32,20 @@ std::string blank_trimmed(std::string s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A date and time read with `format` (six numbers: year, month, day, hour,
+// minute, second; a date alone leaves the time at midnight).
+std::optional<LocalSeconds> read_fields(const std::string& text, const char* format, int expected) {
+  int y = 0;
+  unsigned mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), format, &y, &mo, &d, &h, &mi, &sec, &tail) != expected) return std::nullopt;
+  const date::year_month_day ymd{date::year{y}, date::month{mo}, date::day{d}};
+  if (!ymd.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  return LocalSeconds(date::local_days(ymd)) + std::chrono::hours(h) + std::chrono::minutes(mi) + seconds(sec);
+}
+
 std::optional<LocalSeconds> read_local_time(const std::string& local) {
-  std::istringstream in(local);
-  LocalSeconds t;
-  in >> date::parse("%Y-%m-%dT%H:%M:%S", t);
-  if (in.fail()) return std::nullopt;
-  return t;
+  return read_fields(local, "%4d-%2u-%2uT%2u:%2u:%2u%c", 6);
 }
 
 std::string local_time_text(LocalSeconds t) { return date::format("%Y-%m-%dT%H:%M:%S", t); }
@@ -108,15 +117,11 @@ std::optional<RepeatRule> read_repeat_rule(std::string rule_text) {
       } else if (name == "COUNT") {
         rule.count = static_cast<std::size_t>(std::stoul(value));
       } else if (name == "UNTIL") {
-        std::istringstream in(value);
         if (value.size() == 8) {
-          date::local_days day;
-          in >> date::parse("%Y%m%d", day);
-          if (!in.fail()) rule.until_date = day;
-        } else {
-          LocalSeconds t;
-          in >> date::parse("%Y%m%dT%H%M%S", t);
-          if (!in.fail()) rule.until_ms = t.time_since_epoch().count() * 1000;
+          if (auto day = read_fields(value, "%4d%2u%2u%c", 3)) rule.until_date = date::floor<date::days>(*day);
+        } else if (auto t = read_fields(value.back() == 'Z' ? value.substr(0, value.size() - 1) : value,
+                                        "%4d%2u%2uT%2u%2u%2u%c", 6)) {
+          rule.until_ms = t->time_since_epoch().count() * 1000;
         }
       } else if (name == "BYDAY") {
         std::istringstream days(value);
@@ -255,8 +260,9 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
     const LocalSeconds at = *read_local_time(keys[i]);
     FakeTexts clone = master;
     clone[event_column::id] = series_id + "_" + compact_occurrence_key(keys[i]);
+    // Everything else, the rule among it, is the master's: the service sends
+    // occurrences as instances of the master's template.
     clone[event_column::kind] = "recurrence_clone";
-    clone[event_column::repeat_rule].clear();
     clone[event_column::series_id] = series_id;
     clone[event_column::occurrence_key] = keys[i];
     clone[event_column::start] = std::to_string(local_instant(at, zone_ref));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "testing/fake_services/tests/curl_post.h"
@@ -65,7 +66,7 @@ TEST(FakeSeriesExpansion, AnOccurrenceKeepsItsWallClockTimeAcrossAClockChange) {
   EXPECT_EQ(clone[19], "s");
   EXPECT_EQ(clone[21], "2027-03-29T09:00:00");
   EXPECT_EQ(clone[16], "2027-03-29T10:00:00");
-  EXPECT_TRUE(clone[17].empty());
+  EXPECT_EQ(clone[17], "FREQ=WEEKLY;COUNT=2");
   // Summer time: 09:00 in London is 08:00 UTC.
   EXPECT_EQ(clone[9], "1806307200000");
   EXPECT_EQ(std::stoll(clone[10]) - std::stoll(clone[9]), 3600000);
@@ -188,7 +189,8 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
                               {"2027-01-18T09:00:00", "Swim"},
                               {"2027-01-25T09:00:00", "Swim"}}));
 
-  // This and following from the 18th: a new series from there on.
+  // This and following from the 18th: a new series from there on, with the
+  // rule it had (a split that leaves the repeat fields alone sends none).
   FakeTexts split(20);
   split[0] = "cal";
   split[1] = id;
@@ -198,7 +200,6 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
   split[5] = "Swim club";
   split[8] = "0";
   split[10] = "opaque";
-  split[11] = "FREQ=WEEKLY;INTERVAL=1";
   split[14] = "2027-01-18T08:00:00";
   split[15] = "2027-01-18T09:00:00";
   split[16] = "Europe/London";
@@ -234,6 +235,53 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
   ASSERT_EQ(call("HAPI_DeleteEvent", {id, "cal", "delete-1"}).p1, "Success");
   EXPECT_EQ(january(), (Shown{{"2027-01-18T08:00:00", "Swim club"}}));
   for (const auto& [event_id, row] : service.events()) EXPECT_NE(row[19], id) << event_id;
+}
+
+// An imported weekly series of twenty Mondays repeats, its moved Monday in
+// its occurrence's place and its cancelled one gone.
+TEST_F(FakeSeriesService, AnImportedSeriesRepeatsWithItsExceptionsInPlace) {
+  FakeCalendarImports imports(service);
+  const std::string job = call("HAPI_BeginCalendarImport", {"begin-1", "ics", "canonical_events_v1", "", "create",
+                                                            "", "Imported", "#123456", "", "Europe/London"})
+                              .p3.at(0);
+  const auto local = [](const char* at) {
+    return std::string(R"({"kind":"local","local":")") + at + R"(","time_zone":"Europe/London"})";
+  };
+  FakeEnvelope batch;
+  batch.req = "HAPI_ImportCalendarBatch";
+  batch.p1 = "u1";
+  batch.p2 = "tok";
+  batch.p3 = {job, "0", "batch-1"};
+  batch.p4 = {{R"({"source_id":"m","kind":"master","title":"Swim","status":"confirmed","start":)" +
+               local("2027-01-04T09:00:00") + R"(,"end":)" + local("2027-01-04T10:00:00") +
+               R"(,"rrule":"FREQ=WEEKLY;BYDAY=MO;COUNT=20"})"},
+              {R"({"source_id":"x1","kind":"exception","master_source_id":"m","title":"Swim late","status":"confirmed",)"
+               R"("recurrence_original_local":"2027-01-11T09:00:00","start":)" +
+               local("2027-01-11T18:00:00") + R"(,"end":)" + local("2027-01-11T19:00:00") + "}"},
+              {R"({"source_id":"x2","kind":"exception","master_source_id":"m","title":"Swim","status":"cancelled",)"
+               R"("recurrence_original_local":"2027-01-18T09:00:00","start":)" +
+               local("2027-01-18T09:00:00") + R"(,"end":)" + local("2027-01-18T10:00:00") + "}"}};
+  // An exception follows its master in a later batch.
+  FakeEnvelope second = batch;
+  second.p3 = {job, "1", "batch-2"};
+  second.p4.erase(second.p4.begin());
+  batch.p4.resize(1);
+  for (const FakeEnvelope& sent : {batch, second}) {
+    const auto posted = tavik::testing::post(service.base_url() + "/api/horlane/HAPI_ImportCalendarBatch",
+                                             sent.to_json(), 10000);
+    ASSERT_EQ(FakeEnvelope::from_json(posted.body).value_or(FakeEnvelope{}).p1, "Success") << posted.body;
+  }
+
+  std::map<std::string, std::string> shown;  // local start -> title, of what is not cancelled
+  for (const auto& [id, row] : service.events()) {
+    if (row[4] != "cancelled") shown[row[15]] = row[6];
+  }
+  EXPECT_EQ(shown.size(), 19u);
+  EXPECT_EQ(shown["2027-01-04T09:00:00"], "Swim");
+  EXPECT_EQ(shown["2027-01-11T18:00:00"], "Swim late");
+  EXPECT_FALSE(shown.count("2027-01-11T09:00:00"));
+  EXPECT_FALSE(shown.count("2027-01-18T09:00:00"));
+  EXPECT_EQ(shown["2027-05-17T09:00:00"], "Swim");  // the twentieth Monday
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ std::vector<Rgb> DisplayPixels::area(int x, int y, int w, int h) const {
   return out;
 }
 
+std::vector<std::uint32_t> DisplayPixels::grab(int x, int y, int width, int height) const {
+  std::vector<std::uint32_t> out;
+  for (const Rgb& p : area(x, y, width, height)) {
+    out.push_back(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | std::uint32_t(p.b));
+  }
+  return out;
+}
+
 bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return false;

@@ -2,6 +2,7 @@
 // Pixels of the X display the tests run on, read from its root window.
 // Xlib stays out of this header: its macros clash with other headers.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,8 @@ class DisplayPixels {
   /// The pixels of the `w` × `h` box at (x, y), row by row, read at once
   /// (empty when it cannot be read).
   std::vector<Rgb> area(int x, int y, int w, int h) const;
+  /// The same box packed 0xRRGGBB, for comparing regions.
+  std::vector<std::uint32_t> grab(int x, int y, int width, int height) const;
   /// Writes the whole screen as a PNG; whether it could.
   bool save_png(const std::filesystem::path& file) const;
 

@@ -1,6 +1,8 @@
 #include "calendar_import/import_job.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "core/kdSockets/backend_config.h"
@@ -92,12 +94,17 @@ TEST_F(ImportJob, ReviewsThenImportsOnceConfirmed) {
   ASSERT_EQ(documents.size(), 3u);
   EXPECT_EQ(json::parse(documents[2])["kind"], "exception");
   EXPECT_EQ(json::parse(documents[1])["exdates"], json::array({"2024-05-03T09:00:00"}));
-  // The service shows the single and the series (not the cancelled occurrence).
-  std::vector<std::pair<std::string, std::string>> shown;
-  for (const auto& [id, row] : service.events()) shown.emplace_back(row[6], row[9]);
-  std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Lunch", "1714557600000"},
-                                                                      {"Standup", "1714633200000"}}));
+  // The service shows the single and the daily series, without its excluded
+  // date and its cancelled occurrence.
+  std::set<std::pair<std::string, std::string>> shown;
+  for (const auto& [id, row] : service.events()) {
+    if (row[4] != "cancelled") shown.emplace(row[6], row[9]);
+  }
+  EXPECT_TRUE(shown.count({"Lunch", "1714557600000"}));
+  EXPECT_TRUE(shown.count({"Standup", "1714633200000"}));   // 2 May, 09:00 in Berlin
+  EXPECT_FALSE(shown.count({"Standup", "1714719600000"}));  // 3 May, excluded
+  EXPECT_FALSE(shown.count({"Standup", "1714806000000"}));  // 4 May, cancelled
+  EXPECT_TRUE(shown.count({"Standup", "1714892400000"}));   // 5 May
   const auto begun = service.requests("HAPI_BeginCalendarImport");
   ASSERT_EQ(begun.size(), 1u);
   EXPECT_EQ(begun[0].p3[3], "ws-7");

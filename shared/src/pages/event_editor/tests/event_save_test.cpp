@@ -311,6 +311,8 @@ TEST_F(EventSave, WarningsKeepTheEditorOpen) {
   context.reminders->own_reminders = {reminder("personal", 15)};
   context.reminders->changed = true;
   service.queue_reply("HAPI_SetEventReminders", tavik::testing::FakeEnvelope::failure("HAPI_SetEventReminders", "500001"));
+  service.queue_reply("HAPI_GetEventRecurrenceSet",
+                      tavik::testing::FakeEnvelope::failure("HAPI_GetEventRecurrenceSet", "500001"));
   EXPECT_EQ(save(context), std::nullopt);
   const auto texts = top_texts();
   ASSERT_GE(texts.size(), 2u);

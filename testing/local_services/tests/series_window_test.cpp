@@ -1,0 +1,184 @@
+// A repeating event through `./scripts/run --local`, as a user meets it on
+// the month page: a weekly event made with "+" shows on every week at once,
+// and each change to it (one occurrence, this and the following ones, the
+// whole series deleted) shows in the month without a restart. Cells are
+// compared with themselves before and after each step, so the test needs no
+// text from the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+// The month page's day cells at the window's opening size: six weeks from
+// just under the weekday band to just above the bottom bar.
+constexpr int kGridTop = 121, kGridBottom = 911, kRows = 6, kColumns = 7;
+using Cells = std::vector<std::vector<std::uint32_t>>;  // by row * 7 + column
+
+class SeriesWindowRun : public LocalServicesWindowRun {
+ protected:
+  int row_height() const { return (kGridBottom - kGridTop) / kRows; }
+  int column_width() const { return width / kColumns; }
+  // A cell below its day number, inset from its borders.
+  std::vector<std::uint32_t> cell(int row, int column) const {
+    return display->grab(x(column * column_width() + 4), y(kGridTop + row * row_height() + 20), column_width() - 8,
+                         row_height() - 24);
+  }
+  Cells grid() const {
+    Cells out;
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) out.push_back(cell(row, column));
+    }
+    return out;
+  }
+  // The grid once it stayed the same for three looks a second apart (a
+  // load or a sync may still be landing).
+  Cells settled() const {
+    Cells last = grid();
+    int same = 0;
+    wait_until(
+        [&] {
+          std::this_thread::sleep_for(1s);
+          Cells now = grid();
+          same = now == last ? same + 1 : 0;
+          last = std::move(now);
+          return same >= 3;
+        },
+        60s);
+    return last;
+  }
+  bool dimmed() const { return !pixel(20, 103).near(Rgb{0xE6, 0xEE, 0xFB}, 24); }
+  // Clicks and waits for a dialog to open over the page.
+  bool click_to_dialog(int dx, int dy) const {
+    return click_until(dx, dy, [&] { return dimmed(); });
+  }
+  // Clicks and waits until no dialog is left over the page.
+  bool click_to_page(int dx, int dy) const {
+    click(dx, dy);
+    return wait_until([&] { return !dimmed(); }, 60s);
+  }
+  // The top of the chip the series added to a cell: where the cell first
+  // differs from how it was before the series.
+  int chip_y(const Cells& before, const Cells& with_series, int row, int column) const {
+    const auto& a = before[row * kColumns + column];
+    const auto& b = with_series[row * kColumns + column];
+    const int inner = column_width() - 8;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (a[i] != b[i]) return kGridTop + row * row_height() + 20 + int(i) / inner;
+    }
+    return -1;
+  }
+  // Taps a chip, chooses Edit or Delete on its card, then the scope at
+  // `option` (the chooser's dropdown rows, 0 to 2) and the chooser's button.
+  bool choose_on_card(int column, int chip_top, bool edit, int option) {
+    const int cx = column * column_width() + column_width() / 2;
+    if (!click_to_dialog(cx, chip_top + 8)) return false;
+    driven->wait_idle();
+    click(edit ? 251 : 414, 621);  // Edit or Delete on the card
+    driven->wait_idle();
+    click(414, 478);  // the scope dropdown
+    driven->wait_idle();
+    click(414, 527 + 39 * option);
+    driven->wait_idle();
+    click(477, 525);  // Edit or Delete
+    driven->wait_idle();
+    return true;
+  }
+  // In the open editor: adds `more` to the title and updates.
+  bool retitle(const std::string& more) {
+    click(400, 409);
+    run_command("xdotool key End");
+    run_command("xdotool type --delay 20 '" + more + "'");
+    return click_to_page(604, 742);
+  }
+};
+
+TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWithoutARestart) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const Cells before = settled();
+
+  // "+" opens Add Event on today; the Time page's Repeat Frequency picks
+  // weeks; Save.
+  ASSERT_TRUE(click_to_dialog(797, 942)) << "no Add Event";
+  driven->wait_idle();
+  click(400, 409);
+  run_command("xdotool type --delay 20 'Swim'");
+  click(415, 252);  // Time
+  driven->wait_idle();
+  click(415, 491);  // Repeat Frequency
+  driven->wait_idle();
+  click(414, 478);  // its dropdown
+  driven->wait_idle();
+  click(414, 683);  // Weeks
+  driven->wait_idle();
+  click(463, 525);  // Set
+  driven->wait_idle();
+  screenshot("series-add-weekly");
+  ASSERT_TRUE(click_to_page(604, 742)) << "the editor stayed open after Save";
+  const Cells created = settled();
+  screenshot("series-created");
+
+  // Every week from today (the cell drawn in a warm tint) down shows it.
+  // (Other cells are not compared: the calendars the first sync brings may
+  // change them too.)
+  int column = -1, first = -1;
+  for (int row = 0; row < kRows && column < 0; ++row) {
+    for (int c = 0; c < kColumns && column < 0; ++c) {
+      const Rgb p = pixel(c * column_width() + 10, kGridTop + row * row_height() + 6);
+      if (p.r - p.b > 15) column = c, first = row;
+    }
+  }
+  ASSERT_GE(column, 0) << "no cell is drawn as today";
+  ASSERT_LE(first, kRows - 4) << "today is too low in the month for four weeks";
+  for (int row = first; row < kRows; ++row) {
+    EXPECT_NE(created[row * kColumns + column], before[row * kColumns + column]) << "week " << row << " lacks it";
+  }
+
+  // Each change is made from the series' chip in one week (counted from
+  // today's) and must change exactly the weeks it concerns, at once.
+  struct Step {
+    const char* name;
+    int week;
+    bool edit;            // Edit with the scope below, else Delete
+    int scope;            // the chooser's rows: this, this and following, all
+    const char* retitle;  // added to the title in the editor
+    int changed_from, changed_to;  // the weeks [from, to) that change
+  };
+  const Step steps[] = {
+      {"series-one-occurrence", 1, true, 0, " solo", 1, 2},
+      {"series-this-and-following", 2, true, 1, " club", 2, kRows - first},
+      // All events of the first series: its two weeks lose it; the series
+      // split off stays.
+      {"series-deleted", 0, false, 2, "", 0, 2},
+  };
+  Cells was = created;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int chip = chip_y(before, created, first + step.week, column);
+    ASSERT_GE(chip, 0);
+    ASSERT_TRUE(choose_on_card(column, chip, step.edit, step.scope));
+    if (step.edit) {
+      ASSERT_TRUE(retitle(step.retitle)) << "the editor or a warning stayed open";
+    } else {
+      ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 60s)) << "a dialog stayed open";
+    }
+    const Cells now = settled();
+    screenshot(step.name);
+    for (int week = 0; first + week < kRows; ++week) {
+      const int i = (first + week) * kColumns + column;
+      const bool concerned = week >= step.changed_from && week < step.changed_to;
+      EXPECT_EQ(now[i] != was[i], concerned) << "week " << week << (concerned ? " did not change" : " changed");
+    }
+    was = now;
+  }
+}
+
+}  // namespace
+}  // namespace tavik::testing
