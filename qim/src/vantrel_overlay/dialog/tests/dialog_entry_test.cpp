@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -192,6 +193,7 @@ TEST(DialogEntry, EscapeAndABarrierTapAskTheOwnerButButtonsDoNot) {
   int asked = 0;
   bool allow = false;
   runtime::OverlaySpec spec = application_dialog_spec();
+  spec.dismiss_on_barrier_tap = true;
   spec.dismiss_check = [&](OverlayHandle&) {
     ++asked;
     return allow;
