@@ -39,8 +39,10 @@ class OptionsListBody final : public dlg::DialogBodyBuilder {
     ld::ListDialogOptions options;
     options.options = labels;
     options.search_placeholder = m_request.search_placeholder;
+    // A tapped row is the choice (its own action); only a multiple choice
+    // keeps a selection in the list.
     options.selection_mode = m_request.selection_mode == 2 ? ld::ListSelectionCode::Multiple
-                                                           : ld::ListSelectionCode::Single;
+                                                           : ld::ListSelectionCode::None;
     if (m_request.initial) options.initial_selection = *m_request.initial;
     const auto on_row = std::make_shared<decltype(m_request.on_row)>(std::move(m_request.on_row));
     const rt::OverlayId dialog = ctx.overlay_id;
@@ -55,9 +57,14 @@ class OptionsListBody final : public dlg::DialogBodyBuilder {
       tile->hover_fill = qim::vantrel_theme::Rgba{0, 0, 0, 0.05f};
       tile->pressed_fill = qim::vantrel_theme::Rgba{0, 0, 0, 0.1f};
       tile->base_decoration.corner_radii.fill(std::max(t.corner_radius, 0.0f));
-      tile->on_tap = std::make_shared<std::function<void()>>([on_row, item, dialog] {
-        if (*on_row) (*on_row)(static_cast<std::size_t>(item), dialog);
-      });
+      // The list takes the tile's tap for its selection; activation is the choice.
+      tile->on_activate =
+          std::make_shared<std::function<void(const qim::vantrel_widgets::Rect&, float,
+                                              const qim::vantrel_widgets::LayoutContext&)>>(
+              [on_row, item, dialog](const qim::vantrel_widgets::Rect&, float,
+                                     const qim::vantrel_widgets::LayoutContext&) {
+                if (*on_row) (*on_row)(static_cast<std::size_t>(item), dialog);
+              });
       lv::RowDescription row;
       row.row = std::move(tile);
       row.key = item;
