@@ -10,6 +10,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelContainer/vantrel_container.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelInputButton/choice_list.h"
 #include "vantrel_widgets/vantrelInputButton/picker_seams.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -114,13 +115,8 @@ class OptionsListBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 rt::OverlayId open_options_list_dialog(ib::ListDialogRequest request) {
-  dlg::DialogContent content;
-  content.title = request.title;
-  content.has_title = !request.title.empty();
-  content.buttons = std::move(request.buttons);
-  content.has_buttons = !content.buttons.empty();
-  content.min_size = std::array<float, 2>{request.min_width, 0};
-  content.max_size = std::array<float, 2>{request.max_width, 0};
+  dlg::DialogContent content =
+      ib::choice_dialog_frame(request.title, std::move(request.buttons), request.min_width, request.max_width);
   const rt::OverlayHandle overlay = request.overlay;
   content.body = std::make_shared<OptionsListBody>(std::move(request));
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
