@@ -103,6 +103,7 @@ class OptionsListBody final : public dlg::DialogBodyBuilder {
     // past the window or under the buttons.
     ctx.cells->body_height = kBodyHeight;
     ctx.cells->height_exact = true;
+    ctx.cells->width_request = m_request.max_width;  // rows and search field want the room
     ctx.navigation.push_back(list.list_view);
     *ctx.main_widget = ctx.content_host;
     return {};
@@ -123,7 +124,14 @@ rt::OverlayId open_options_list_dialog(ib::ListDialogRequest request) {
 }
 
 void install_options_list_dialog() {
-  ib::set_list_dialog_opener([](ib::ListDialogRequest request) { open_options_list_dialog(std::move(request)); });
+  // Short lists without a search keep the framework's plain rows.
+  ib::set_list_dialog_opener([](ib::ListDialogRequest request) {
+    if (request.searchable) {
+      open_options_list_dialog(std::move(request));
+    } else {
+      ib::open_plain_options_list(std::move(request));
+    }
+  });
 }
 
 }  // namespace qim_app_shared::widget_adapters
