@@ -29,7 +29,8 @@ Result<void> spawn_detached(const std::string& program, const std::vector<std::s
     pid_t reaped = 0;
     while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    const bool failed = reaped != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    // Unknown when someone else reaped it (SIGCHLD ignored): not a failure.
+    const bool failed = reaped == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
     if (ended) ended(failed);
   }).detach();
   return {};

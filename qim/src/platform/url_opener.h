@@ -13,7 +13,7 @@ namespace qim::platform {
 
 /// Told once, on the reaping thread, how a started program ended: true when
 /// it failed (a non-zero status or a signal), as xdg-open does when it finds
-/// no browser to hand the URL to.
+/// no browser to hand the URL to; false also when its end could not be seen.
 using ProgramEnded = std::function<void(bool failed)>;
 
 /// Starts `program` (looked up on PATH) with `args` and returns at once.

@@ -38,6 +38,8 @@ std::optional<fs::path> documents_folder_in(const fs::path& home, const fs::path
   if (auto named = documents_entry(config_home / "user-dirs.dirs", home); named && fs::is_directory(*named, ec)) {
     return named;
   }
+  // Without the desktop's word, the folder such desktops make by default.
+  if (fs::is_directory(home / "Documents", ec)) return home / "Documents";
   return home;
 }
 

@@ -15,8 +15,9 @@ namespace qim_app_shared::widget_adapters {
 qim::vantrel_overlay::runtime::OverlayId open_options_list_dialog(
     qim::vantrel_widgets::vantrel_input_button::ListDialogRequest request);
 
-/// Makes the select fields open `open_options_list_dialog`. Called once at
-/// start, before any window is built.
+/// Makes the select fields' searchable lists open `open_options_list_dialog`
+/// (the others keep the framework's plain list). Called once at start,
+/// before any window is built.
 void install_options_list_dialog();
 
 }  // namespace qim_app_shared::widget_adapters

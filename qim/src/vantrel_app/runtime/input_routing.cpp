@@ -106,17 +106,21 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
         return;
       }
     }
-    // Keys the focused widget leaves alone navigate the open overlays.
-    if (vc::controller_focus_wants_keys(*m_controller)) return;
-    if (const auto step = overlay_navigation(key.named)) {
-      if (m_overlays && m_overlays->route_input(*m_controller, *step)) input_follow_up();
-    } else if (key.named == NamedKey::Escape) {
+    // Escape that the focused widget left alone closes what is open, also from
+    // a text field: claiming the arrows for its caret is no claim on Escape.
+    if (key.named == NamedKey::Escape) {
       if (m_overlays && m_overlays->blocks_page_input()) {
         m_overlays->dismiss_top();
         input_follow_up();
       } else if (m_host && m_host->escape_pressed()) {
         input_follow_up();
       }
+      return;
+    }
+    // Keys the focused widget leaves alone navigate the open overlays.
+    if (vc::controller_focus_wants_keys(*m_controller)) return;
+    if (const auto step = overlay_navigation(key.named)) {
+      if (m_overlays && m_overlays->route_input(*m_controller, *step)) input_follow_up();
     }
     return;
   }

@@ -118,8 +118,9 @@ class Target : public vw::VantrelWidget {
   bool long_press(float, float, const vw::Rect&, const vw::LayoutContext&) override { return selectable; }
   bool key_action(vw::KeyAction action) override {
     actions.push_back(static_cast<int>(action));
-    return true;
+    return action != vw::KeyAction::Escape || takes_escape;
   }
+  bool takes_escape = true;
   bool text_input(std::string_view text) override {
     text_received += text;
     return true;
@@ -165,7 +166,12 @@ class TestHost : public Host {
     if (!point) return {};
     return vc::controller_scroll_at(controller, {point->first, point->second}, amount);
   }
+  bool escape_pressed() override {
+    ++escapes;
+    return true;
+  }
   Target* target = nullptr;
+  int escapes = 0;
   vw::WidgetId target_id = 0;
   int builds = 0;
   int frames = 0;
@@ -703,17 +709,24 @@ TEST_F(HandlerTest, OverlaysNavigateOnKeyPressUnlessTheFocusedWidgetTakesKeys) {
   send(platform::KeyboardInput{enter, "", false, false});
   EXPECT_EQ(overlays->steps, (std::vector<int>{7}));
 
+  // Escape with nothing blocking the page goes to the host (a drawer closes).
   send(platform::KeyboardInput{escape, "", true, false});
   EXPECT_EQ(overlays->dismissed, 0);
+  EXPECT_EQ(host->escapes, 1);
   overlays->blocking = true;
   send(platform::KeyboardInput{escape, "", true, false});
   send(platform::KeyboardInput{escape, "", false, false});
   EXPECT_EQ(overlays->dismissed, 1);
+  EXPECT_EQ(host->escapes, 1);
 
-  // A focused widget that handles navigation keys keeps the press from the overlays.
+  // A focused widget that handles navigation keys keeps the press from the
+  // overlays, but not Escape: a dialog closes from inside its text field.
   vc::controller_focus_widget(handler->controller(), host->target_id);
   send(platform::KeyboardInput{enter, "", true, false});
   EXPECT_EQ(overlays->steps.size(), 1u);
+  host->target->takes_escape = false;  // as a text field without a selection
+  send(platform::KeyboardInput{escape, "", true, false});
+  EXPECT_EQ(overlays->dismissed, 2);
 }
 
 TEST_F(HandlerTest, TrackpadDeltaIsRoutedAtOnceInWindowUnits) {

@@ -62,14 +62,22 @@ class ChoiceListBody final : public DialogBodyBuilder {
 
 }  // namespace
 
-vantrel_overlay::runtime::OverlayId open_choice_list(ChoiceListRequest request) {
+vantrel_overlay::dialog::DialogContent choice_dialog_frame(std::string title,
+                                                           std::vector<vantrel_overlay::dialog::DialogButton> buttons,
+                                                           float min_width, float max_width) {
   vantrel_overlay::dialog::DialogContent content;
-  content.title = request.title;
-  content.has_title = !request.title.empty();
-  content.buttons = std::move(request.buttons);
+  content.has_title = !title.empty();
+  content.title = std::move(title);
+  content.buttons = std::move(buttons);
   content.has_buttons = !content.buttons.empty();
-  content.min_size = std::array<float, 2>{request.min_width, 0};
-  content.max_size = std::array<float, 2>{request.max_width, 0};
+  content.min_size = std::array<float, 2>{min_width, 0};
+  content.max_size = std::array<float, 2>{max_width, 0};
+  return content;
+}
+
+vantrel_overlay::runtime::OverlayId open_choice_list(ChoiceListRequest request) {
+  vantrel_overlay::dialog::DialogContent content =
+      choice_dialog_frame(request.title, std::move(request.buttons), request.min_width, request.max_width);
   const auto overlay = request.overlay;
   content.body = std::make_shared<ChoiceListBody>(std::move(request));
   return vantrel_overlay::dialog::overlay_open_dialog(overlay, vantrel_overlay::dialog::application_dialog_spec(),

@@ -29,4 +29,10 @@ inline constexpr std::size_t kChoiceRowsShown = 8;
 
 vantrel_overlay::runtime::OverlayId open_choice_list(ChoiceListRequest request);
 
+/// The frame every list of choices shares: the title (none when empty), the
+/// buttons, and the width limits (logical px); the caller adds the body.
+vantrel_overlay::dialog::DialogContent choice_dialog_frame(std::string title,
+                                                           std::vector<vantrel_overlay::dialog::DialogButton> buttons,
+                                                           float min_width, float max_width);
+
 }  // namespace qim::vantrel_widgets::vantrel_input_button

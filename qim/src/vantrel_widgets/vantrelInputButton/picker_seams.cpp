@@ -135,6 +135,10 @@ void open_options_list(ListDialogRequest request) {
     list_dialog_opener()(std::move(request));
     return;
   }
+  open_plain_options_list(std::move(request));
+}
+
+void open_plain_options_list(ListDialogRequest request) {
   ChoiceListRequest list;
   list.overlay = request.overlay;
   list.title = request.title;

@@ -57,5 +57,8 @@ using ListDialogOpener = std::function<void(ListDialogRequest)>;
 
 void set_list_dialog_opener(ListDialogOpener opener);
 void open_options_list(ListDialogRequest request);
+/// The framework's own list: rows to tap, no search; an installed opener may
+/// hand it the requests it leaves to the framework.
+void open_plain_options_list(ListDialogRequest request);
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -73,6 +73,10 @@ TEST_F(SaveFileTest, DocumentsFolderFollowsTheUserDirsFile) {
   std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (home / "Dokumente").string() << "\"\n";
   EXPECT_EQ(documents_folder_in(home, config), home / "Dokumente");
   EXPECT_EQ(documents_folder_in("", config), std::nullopt);
+  // No word from the desktop: its usual folder when there is one.
+  fs::remove(config / "user-dirs.dirs");
+  fs::create_directories(home / "Documents");
+  EXPECT_EQ(documents_folder_in(home, config), home / "Documents");
 }
 
 TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {

@@ -193,6 +193,7 @@ TEST(DialogEntry, EscapeAndABarrierTapAskTheOwnerButButtonsDoNot) {
   int asked = 0;
   bool allow = false;
   runtime::OverlaySpec spec = application_dialog_spec();
+  spec.dismiss_on_barrier_tap = true;
   spec.dismiss_check = [&](OverlayHandle&) {
     ++asked;
     return allow;
