@@ -4,6 +4,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -97,7 +98,7 @@ void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cell
     }
   }
   vc::controller_set_visible(c, v.status, !view.notice.empty());
-  sd::sync_text(c, v.status, view.notice);
+  sd::sync_text(c, v.status, view.notice.empty() ? std::string() : core::kd_sockets::screen_error_text(view.notice));
   qim::vantrel_templates::template_arrange(v.parts, c, page);
 }
 
