@@ -9,6 +9,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 
 namespace qim_app_shared::pages::login {
@@ -52,6 +53,12 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
         cells->password_wiped = false;
       },
       true);
+  // Enter in either field signs in, as the button does.
+  for (WidgetId field : {v.email, v.password}) {
+    if (auto* input = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>(c, field)) {
+      input->on_submit = [cells](const std::string&) { login_submit(cells); };
+    }
+  }
   v.forgot = sd::add_link(c, col, ui_text(2, 5), [cells] {
     if (cells->forgot_password) cells->forgot_password();
   });
