@@ -257,6 +257,7 @@ void end_session_with_notice(SignedInSession& s, bool restricted, SessionEnd why
   s.in_flight = false;
   s.restoring = false;
   s.restore_started = false;
+  s.offline = false;
   if (restricted) {
     s.notice = "This account or device is restricted. Contact support before signing in again.";
   } else if (why == SessionEnd::Revoked) {
