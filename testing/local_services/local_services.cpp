@@ -63,6 +63,9 @@ void install_calendar(LocalServices& services, const LocalServicesOptions& optio
 void install_identity(LocalServices& services, const LocalServicesOptions&) {
   services.identity = std::make_unique<FakeIdentity>(services.calendar->server());
   services.account_operations = std::make_unique<FakeAccountOperations>(*services.identity);
+  // Usage events are accepted and kept in the journal, as the service keeps them.
+  services.identity->add_operation("EAAPI_RecordDesktopAnalytics",
+                                   [](const FakeEnvelope& e) { return FakeEnvelope::success(e.req); });
 }
 
 void install_notifications(LocalServices& services, const LocalServicesOptions&) {
@@ -81,6 +84,12 @@ void install_wellbeing(LocalServices& services, const LocalServicesOptions&) {
 // The hub's session token is the calendar service's credential: each
 // exchange the identity fake answers signs the session in with the calendar.
 void sign_in_with_calendar(FakeCalendarService& calendar, const HttpRequestRecord& request, const HttpReply& reply) {
+  if (request.path == "/api/auth/HOAPI_Auth_SignOut") {
+    const auto sent = FakeEnvelope::from_json(request.body);
+    const auto answer = FakeEnvelope::from_json(reply.body);
+    if (sent && answer && answer->p1 == "Success") calendar.sign_out(sent->p1, sent->p2);
+    return;
+  }
   if (request.path != "/api/auth/HOAPI_Auth_ExchangeIdentitySession") return;
   auto envelope = FakeEnvelope::from_json(reply.body);
   if (!envelope || envelope->p1 != "Success" || envelope->p3.size() < 3) return;

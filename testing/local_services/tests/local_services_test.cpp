@@ -229,7 +229,7 @@ TEST_F(LocalServicesTest, EndingEverySessionRefusesTheirRequestsUntilSignedInAga
   EXPECT_EQ(bootstrap().second, 200);
 }
 
-TEST_F(LocalServicesTest, IdentityAccountOperationsAnswerAndASignedInDeviceIsListedAcrossARestart) {
+TEST_F(LocalServicesTest, IdentityOperationsAnswerAndASignedInDeviceIsListedAcrossARestart) {
   const auto identity_call = [](const std::string& base, const std::string& op, FakeTexts p3, FakeRows p4 = {},
                                 const std::string& user = {}, const std::string& token = {}) {
     FakeEnvelope request;
@@ -258,6 +258,23 @@ TEST_F(LocalServicesTest, IdentityAccountOperationsAnswerAndASignedInDeviceIsLis
   };
   EXPECT_NE(listed().find("\"device_id\":\"install-1\""), std::string::npos) << listed();
   EXPECT_EQ(identity_call(base, "EAAPI_BlockDevice", {"install-1"}, {}, user, token).p1, "Success");
+  EXPECT_EQ(identity_call(base, "EAAPI_RecordDesktopAnalytics", {"{}"}).p1, "Success");
+
+  // The hub's session serves the calendar until it is signed out.
+  const auto hub_call = [&](const std::string& op, FakeTexts p3, const std::string& p1, const std::string& p2) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = p1;
+    request.p2 = p2;
+    request.p3 = std::move(p3);
+    return FakeEnvelope::from_json(post(base + "/api/auth/" + op, request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  const FakeEnvelope exchange = hub_call("HOAPI_Auth_ExchangeIdentitySession", {token}, "", "");
+  ASSERT_EQ(exchange.p1, "Success") << exchange.to_json();
+  const std::string hub_token = exchange.p3[0];
+  EXPECT_TRUE(services->calendar->accepts(user, hub_token));
+  EXPECT_EQ(hub_call("HOAPI_Auth_SignOut", {"request-1"}, user, hub_token).p1, "Success");
+  EXPECT_FALSE(services->calendar->accepts(user, hub_token));
 
   // The journal brings the device and its state back.
   services.reset();
