@@ -642,6 +642,11 @@ void FakeCalendarService::sign_out_everyone() {
   m_state->sessions.clear();
 }
 
+void FakeCalendarService::sign_out(const std::string& user_id, const std::string& token) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->sessions.erase({user_id, token});
+}
+
 void FakeCalendarService::add_calendar(const std::string& user_id, FakeTexts row) {
   std::lock_guard lock(m_state->mutex);
   m_state->sync_log.record(row.empty() ? std::string() : row[calendar_column::id], "calendar", "calendar_upsert");

@@ -65,6 +65,8 @@ class FakeCalendarService {
   bool accepts(const std::string& user_id, const std::string& token) const;
   /// Forgets every session: their requests are refused from now on.
   void sign_out_everyone();
+  /// Forgets one session, as a sign-out does.
+  void sign_out(const std::string& user_id, const std::string& token);
 
   // The model.
   void add_calendar(const std::string& user_id, FakeTexts row);

@@ -1,5 +1,6 @@
 #include "testing/fake_identity/fake_account_operations.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -94,6 +95,19 @@ void FakeAccountOperations::set_deletion_reply(std::vector<std::string> p3) {
 void FakeAccountOperations::add_device(const std::string& user_uuid, FakeDevice device) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->devices[user_uuid].push_back(std::move(device));
+}
+
+void FakeAccountOperations::touch_device(const std::string& user_uuid, const std::string& device_id,
+                                         std::int64_t ms) {
+  std::lock_guard lock(m_impl->mutex);
+  for (auto& d : m_impl->devices[user_uuid]) {
+    if (d.device_id != device_id) continue;
+    d.last_seen_at_ms = ms;
+    if (d.state != "blocked") {
+      d.state = "active";
+      d.sessions = std::max<std::int64_t>(d.sessions, 1);
+    }
+  }
 }
 
 std::vector<FakeDevice> FakeAccountOperations::devices(const std::string& user_uuid) const {

@@ -33,6 +33,8 @@ class FakeAccountOperations {
   /// Replaces the deletion reply's p3 (answered as given, for malformed replies).
   void set_deletion_reply(std::vector<std::string> p3);
   void add_device(const std::string& user_uuid, FakeDevice device);
+  /// Marks the device seen at `ms` and active again unless it was blocked.
+  void touch_device(const std::string& user_uuid, const std::string& device_id, std::int64_t ms);
   std::vector<FakeDevice> devices(const std::string& user_uuid) const;
 
  private:

@@ -236,6 +236,12 @@ FakeEnvelope FakeIdentity::Impl::hub_op(const std::string& op, const FakeEnvelop
     nlohmann::json who{{"user_uuid", it->second}};
     return FakeEnvelope::success(op, {who.dump(), "", "", "{}"});
   }
+  if (op == "HOAPI_Auth_SignOut") {
+    auto it = hub.find(e.p2);
+    if (it == hub.end() || it->second != e.p1) return FakeEnvelope::failure(op, "Hub session is not valid");
+    hub.erase(it);
+    return FakeEnvelope::success(op);
+  }
   return FakeEnvelope::failure(op, "Unknown operation");
 }
 
@@ -268,7 +274,7 @@ FakeIdentity::FakeIdentity(FakeServer& server) : m_impl(std::make_shared<Impl>()
     return http;
   };
   server.route("/api", [handle](const HttpRequestRecord& r) { return handle("", r); });
-  for (const char* op : {"HOAPI_Auth_ExchangeIdentitySession", "HOAPI_Auth_GetAccountIdentity"}) {
+  for (const char* op : {"HOAPI_Auth_ExchangeIdentitySession", "HOAPI_Auth_GetAccountIdentity", "HOAPI_Auth_SignOut"}) {
     server.route(std::string("/api/auth/") + op, [handle, op](const HttpRequestRecord& r) { return handle(op, r); });
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A stateful fake of the identity service ("/api", operation by envelope)
-// and of the hub's authentication operations ("/api/auth/HOAPI_Auth_*").
+// and of the hub's authentication operations ("/api/auth/HOAPI_Auth_*":
+// the session exchange, its check and the sign-out that ends it).
 // Accounts move pending_account_identity -> pending_verification (the test
 // sets the code) -> pending_public_identity -> active. Every refresh rotates
 // the refresh token; credential rows carry unsigned tokens with "username",

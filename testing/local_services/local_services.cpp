@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_random_uuid.h"
+#include "testing/fake_services/fake_entropy.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
@@ -62,6 +63,10 @@ void install_calendar(LocalServices& services, const LocalServicesOptions& optio
 
 void install_identity(LocalServices& services, const LocalServicesOptions&) {
   services.identity = std::make_unique<FakeIdentity>(services.calendar->server());
+  services.account_operations = std::make_unique<FakeAccountOperations>(*services.identity);
+  // Usage events are accepted and kept in the journal, as the service keeps them.
+  services.identity->add_operation("EAAPI_RecordDesktopAnalytics",
+                                   [](const FakeEnvelope& e) { return FakeEnvelope::success(e.req); });
 }
 
 void install_notifications(LocalServices& services, const LocalServicesOptions&) {
@@ -79,12 +84,48 @@ void install_wellbeing(LocalServices& services, const LocalServicesOptions&) {
 
 // The hub's session token is the calendar service's credential: each
 // exchange the identity fake answers signs the session in with the calendar.
-RequestRecorder::Observer calendar_sign_in(FakeCalendarService& calendar) {
-  return [&calendar](const HttpRequestRecord& request, const HttpReply& reply) {
-    if (request.path != "/api/auth/HOAPI_Auth_ExchangeIdentitySession") return;
-    auto envelope = FakeEnvelope::from_json(reply.body);
-    if (!envelope || envelope->p1 != "Success" || envelope->p3.size() < 3) return;
-    calendar.sign_in(envelope->p3[2], envelope->p3[0]);
+void sign_in_with_calendar(FakeCalendarService& calendar, const HttpRequestRecord& request, const HttpReply& reply) {
+  if (request.path == "/api/auth/HOAPI_Auth_SignOut") {
+    const auto sent = FakeEnvelope::from_json(request.body);
+    const auto answer = FakeEnvelope::from_json(reply.body);
+    if (sent && answer && answer->p1 == "Success") calendar.sign_out(sent->p1, sent->p2);
+    return;
+  }
+  if (request.path != "/api/auth/HOAPI_Auth_ExchangeIdentitySession") return;
+  auto envelope = FakeEnvelope::from_json(reply.body);
+  if (!envelope || envelope->p1 != "Success" || envelope->p3.size() < 3) return;
+  calendar.sign_in(envelope->p3[2], envelope->p3[0]);
+}
+
+// A sign-in's device row (install id, label, type, OS, app version) makes
+// the device one of the account's devices, as the identity service keeps
+// them; signing in again on it only updates when it was last seen.
+void record_signed_in_device(FakeAccountOperations& operations, const HttpRequestRecord& request,
+                             const HttpReply& reply) {
+  const auto sent = FakeEnvelope::from_json(request.body);
+  if (!sent || (sent->req != "EAAPI_Login" && sent->req.rfind("EAAPI_LoginWithGoogle", 0) != 0)) return;
+  const auto answer = FakeEnvelope::from_json(reply.body);
+  if (!answer || answer->p1 != "Success" || answer->p3.size() < 3 || sent->p4.empty()) return;
+  const auto& row = sent->p4.front();
+  const auto column = [&](std::size_t i) { return i < row.size() ? row[i] : std::string(); };
+  if (column(1).empty()) return;
+  const std::string& user = answer->p3[2];
+  // The recorder's clock: a replay gives the same instants.
+  const std::int64_t now = fake_now_ms();
+  for (const auto& known : operations.devices(user)) {
+    if (known.device_id == column(1)) {
+      operations.touch_device(user, known.device_id, now);
+      return;
+    }
+  }
+  operations.add_device(user, FakeDevice{.device_id = column(1), .label = column(2), .type = column(3),
+                                         .os = column(4), .app_version = column(5), .last_seen_at_ms = now});
+}
+
+RequestRecorder::Observer main_port_observer(LocalServices& services) {
+  return [&services](const HttpRequestRecord& request, const HttpReply& reply) {
+    sign_in_with_calendar(*services.calendar, request, reply);
+    record_signed_in_device(*services.account_operations, request, reply);
   };
 }
 
@@ -242,6 +283,7 @@ LocalServices::~LocalServices() {
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
+  account_operations.reset();
   identity.reset();
   series.reset();
   calendar.reset();
@@ -285,7 +327,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   }
   for (const auto& row : local_service_table()) row.install(*services, options);
 
-  services->recorder->attach(services->calendar->server(), "main", calendar_sign_in(*services->calendar));
+  services->recorder->attach(services->calendar->server(), "main", main_port_observer(*services));
   services->recorder->attach(services->notifications->server(), "notifications");
 
   // Seeding only ever fills a database that holds nothing yet.

@@ -23,6 +23,7 @@
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "testing/fake_calendar/fake_wellbeing_reflections.h"
 #include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
+#include "testing/fake_identity/fake_account_operations.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "testing/fake_google/fake_google.h"
 #include "testing/fake_notifications/fake_notification_service.h"
@@ -61,6 +62,8 @@ struct LocalServices {
   std::unique_ptr<FakeCalendarService> calendar;
   std::unique_ptr<FakeCalendarSeries> series;
   std::unique_ptr<FakeIdentity> identity;
+  /// Password resets, account deletion and each account's signed-in devices.
+  std::unique_ptr<FakeAccountOperations> account_operations;
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;

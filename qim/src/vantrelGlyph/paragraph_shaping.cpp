@@ -44,10 +44,18 @@ char32_t next_cp(std::string_view s, std::size_t& pos) {
   return 0xFFFD;
 }
 
+/// Marks a face that only stands in: no face maps the cluster by its own
+/// script, so its neighbours decide (see settle_shared_clusters).
+constexpr std::uint8_t kUnsettled = 0x80;
+
 /// The face of one grapheme cluster: a base and its marks, an emoji sequence
-/// or a flag always take one face together.
-BuiltinFont choose_face(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
-  if (cluster.size() == 1 && e.nominal_glyph(primary, static_cast<unsigned char>(cluster[0])) != 0) return primary;
+/// or a flag always take one face together. The primary face with
+/// kUnsettled set when nothing covers it.
+std::uint8_t choose_face_bits(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
+  const auto bits = [](BuiltinFont f) { return static_cast<std::uint8_t>(f); };
+  if (cluster.size() == 1 && e.nominal_glyph(primary, static_cast<unsigned char>(cluster[0])) != 0) {
+    return bits(primary);
+  }
   bool emoji_covers = false;
   bool primary_covers = true;
   bool emoji_presentation = false;
@@ -61,26 +69,81 @@ BuiltinFont choose_face(const GlyphEngine::Impl& e, std::string_view cluster, Bu
     if (!emoji_covers && e.nominal_glyph(BuiltinFont::Emoji, cp) != 0) emoji_covers = true;
     if (primary_covers && e.nominal_glyph(primary, cp) == 0) primary_covers = false;
   }
-  if (emoji_covers && (emoji_presentation || !primary_covers)) return BuiltinFont::Emoji;
-  if (primary_covers) return primary;
+  if (emoji_covers && (emoji_presentation || !primary_covers)) return bits(BuiltinFont::Emoji);
+  if (primary_covers) return bits(primary);
   // The first code point with a script face decides, so marks follow their base.
   for (std::size_t pos = 0; pos < cluster.size();) {
     const char32_t cp = next_cp(cluster, pos);
-    if (auto face = script_face_for(cp); face && e.nominal_glyph(*face, cp) != 0) return *face;
+    if (auto face = script_face_for(cp); face && e.nominal_glyph(*face, cp) != 0) return bits(*face);
   }
-  return primary;
+  return bits(primary) | kUnsettled;
 }
 
-/// choose_face with the answers for one-character clusters remembered. The
-/// answer depends only on the carried faces, which every engine shares, so
-/// this thread keeps it across engines.
-BuiltinFont cluster_face(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
+bool face_maps(const GlyphEngine::Impl& e, BuiltinFont face, std::string_view cluster) {
+  for (std::size_t pos = 0; pos < cluster.size();) {
+    const char32_t cp = next_cp(cluster, pos);
+    if (!is_extender(cp) && !is_zwj(cp) && e.nominal_glyph(face, cp) == 0) return false;
+  }
+  return true;
+}
+
+// Faces tried for a shared character that no neighbour's face maps: the CJK
+// faces first, as most such characters are CJK punctuation and symbols.
+constexpr BuiltinFont kSharedCharacterFaces[] = {
+    BuiltinFont::Japanese, BuiltinFont::SimplifiedChinese, BuiltinFont::TraditionalChinese, BuiltinFont::Korean,
+    BuiltinFont::Arabic,   BuiltinFont::Hebrew,            BuiltinFont::Devanagari,         BuiltinFont::Bengali,
+    BuiltinFont::Gurmukhi, BuiltinFont::Gujarati};
+
+/// Punctuation and symbols that scripts share (the ideographic full stop and
+/// comma, corner brackets, full-width forms) have no script face of their own
+/// and are often missing from the primary face. Such a cluster takes the face
+/// of the run it sits in: the face before it, else the one after it, when
+/// that face maps it; failing both, the first carried face that does. It
+/// keeps the primary face (and its missing-glyph shape) when none does.
+void settle_shared_clusters(const GlyphEngine::Impl& e, std::string_view text, std::span<const std::size_t> bounds,
+                            std::span<std::uint8_t> faces, BuiltinFont primary) {
+  const auto settled_face = [&](std::size_t i, std::ptrdiff_t step) -> std::optional<BuiltinFont> {
+    for (auto j = static_cast<std::ptrdiff_t>(i) + step; j >= 0 && j < std::ptrdiff_t(faces.size()); j += step) {
+      if (faces[j] & kUnsettled) continue;
+      const auto face = static_cast<BuiltinFont>(faces[j]);
+      if (face == primary || face == BuiltinFont::Emoji) return std::nullopt;
+      return face;
+    }
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!(faces[i] & kUnsettled)) continue;
+    const std::string_view cluster(text.data() + bounds[i], bounds[i + 1] - bounds[i]);
+    std::optional<BuiltinFont> chosen;
+    for (auto near : {settled_face(i, -1), settled_face(i, 1)}) {
+      if (near && face_maps(e, *near, cluster)) {
+        chosen = near;
+        break;
+      }
+    }
+    if (!chosen) {
+      for (BuiltinFont face : kSharedCharacterFaces) {
+        if (face_maps(e, face, cluster)) {
+          chosen = face;
+          break;
+        }
+      }
+    }
+    // Settled left to right, so a row of them follows the run before it.
+    faces[i] = static_cast<std::uint8_t>(chosen.value_or(primary));
+  }
+}
+
+/// choose_face_bits with the answers for one-character clusters remembered.
+/// The answer depends only on the carried faces, which every engine shares,
+/// so this thread keeps it across engines.
+std::uint8_t cluster_face(const GlyphEngine::Impl& e, std::string_view cluster, BuiltinFont primary) {
   std::size_t pos = 0;
   const char32_t cp = cluster.empty() ? 0 : next_cp(cluster, pos);
-  if (pos != cluster.size() || cp == 0xFFFD) return choose_face(e, cluster, primary);
+  if (pos != cluster.size() || cp == 0xFFFD) return choose_face_bits(e, cluster, primary);
   struct Slot {
     std::uint32_t key = 0;  // code point and primary face; 0 is empty
-    BuiltinFont face = BuiltinFont::SansRegular;
+    std::uint8_t face = 0;
   };
   constexpr std::size_t kSlots = 4096;
   thread_local std::unique_ptr<Slot[]> slots;
@@ -89,7 +152,7 @@ BuiltinFont cluster_face(const GlyphEngine::Impl& e, std::string_view cluster, B
   Slot& slot = slots[(key * 2654435761u) >> 20 & (kSlots - 1)];
   if (slot.key != key) {
     slot.key = key;
-    slot.face = choose_face(e, cluster, primary);
+    slot.face = choose_face_bits(e, cluster, primary);
   }
   return slot.face;
 }
@@ -166,27 +229,34 @@ void split_face_runs(const GlyphEngine& engine, std::string_view text, BuiltinFo
     return faces;
   }();
   std::array<std::uint8_t, 128>& ascii_faces = known_ascii_faces[std::size_t(primary)];
-  std::size_t run_start = 0;
-  BuiltinFont run_font = primary;
+  thread_local std::vector<std::uint8_t> faces;
+  faces.clear();
+  bool unsettled = false;
   for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
     const std::size_t start = bounds[i], end = bounds[i + 1];
     const std::string_view cluster(text.data() + start, end - start);
-    BuiltinFont face;
+    std::uint8_t face;
     if (const auto c = static_cast<unsigned char>(cluster[0]); cluster.size() == 1 && c < 0x80) {
-      if (ascii_faces[c] == kUnknown) ascii_faces[c] = static_cast<std::uint8_t>(choose_face(engine.impl(), cluster, primary));
-      face = static_cast<BuiltinFont>(ascii_faces[c]);
+      // Controls stay with the primary face; only shared non-ASCII characters move.
+      if (ascii_faces[c] == kUnknown) ascii_faces[c] = choose_face_bits(engine.impl(), cluster, primary) & ~kUnsettled;
+      face = ascii_faces[c];
     } else {
       face = cluster_face(engine.impl(), cluster, primary);
     }
-    if (i == 0) {
-      run_font = face;
-    } else if (face != run_font) {
-      runs.push_back({run_start, start, run_font});
-      run_start = start;
-      run_font = face;
+    unsettled |= (face & kUnsettled) != 0;
+    faces.push_back(face);
+  }
+  if (unsettled) settle_shared_clusters(engine.impl(), text, bounds, faces, primary);
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const auto face = static_cast<BuiltinFont>(faces[i] & ~kUnsettled);
+    if (i == 0) continue;
+    if (face != static_cast<BuiltinFont>(faces[i - 1] & ~kUnsettled)) {
+      runs.push_back({run_start, bounds[i], static_cast<BuiltinFont>(faces[i - 1] & ~kUnsettled)});
+      run_start = bounds[i];
     }
   }
-  if (bounds.size() > 1) runs.push_back({run_start, bounds.back(), run_font});
+  if (!faces.empty()) runs.push_back({run_start, bounds.back(), static_cast<BuiltinFont>(faces.back() & ~kUnsettled)});
 }
 
 std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont font, FontWeight weight,

@@ -1,6 +1,7 @@
 #include "host/app_menu_binding.h"
 
 #include "core/horlane/client_state.h"
+#include "core/kdCore/signed_in_session.h"
 #include "pages/sign_out_confirm/sign_out_confirm.h"
 #include "shell/dialogs/about/app_menu_action.h"
 #include "shell/drawers/app_menu_sync.h"
@@ -16,7 +17,11 @@ void fill_app_menu(dr::DrawerContents& contents, const ui_common::ShellState& sh
   contents.app_menu_model = [notifications, language] {
     dr::AppMenuInputs in;
     in.language = language;
-    in.signed_in = core::horlane::snapshot_signed_in_session().has_value();
+    // A stored session shown offline keeps its pages within reach.
+    in.signed_in = core::horlane::snapshot_signed_in_session().has_value() || [] {
+      auto session = core::kd_core::client_state_lock();
+      return session->restore_started && session->offline;
+    }();
     {
       std::lock_guard lock(notifications->mutex);
       in.unread_notifications = notifications->state.counts_known && notifications->state.unread > 0;

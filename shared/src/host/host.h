@@ -164,6 +164,7 @@ class Host : public rt::Host {
   void sync_drawer_header();
   void write_gate_page(const FrameScope& f);
   void take_contacts_results(rt::OverlayHandle* overlays);
+  void tell_offline(rt::OverlayHandle* overlays);
   void take_image_pick_outcome(vc::VantrelController& controller);
   void take_own_profile_result();
   void take_peer_profile_result();
@@ -216,6 +217,9 @@ class Host : public rt::Host {
   AccountMemory m_account;
   AccountBoundState m_account_bound;
   std::string m_analytics_account;
+  /// The overlays the offline notice was opened on in the current offline
+  /// spell (rebuilt views drop it with their overlays); compared, never used.
+  const void* m_offline_told_on = nullptr;
   FrameDemand m_demand;
   std::function<void(const std::string&)> m_survey_offer;
   std::unordered_set<std::string> m_survey_offered;

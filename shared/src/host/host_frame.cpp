@@ -58,6 +58,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   refresh_notifications();
   sync_drawer_header();
   write_gate_page(f);
+  tell_offline(overlays);
   take_contacts_results(overlays);
   take_image_pick_outcome(controller);
   take_own_profile_result();
@@ -210,6 +211,25 @@ void Host::take_contacts_results(rt::OverlayHandle* overlays) {
     pages::event_editor::show_message_dialog(window->handle(), applied.notice->title, applied.notice->message);
   }
 }
+// A start without the services shows the stored session's pages from the
+// caches; one message says why nothing new arrives.
+void Host::tell_offline(rt::OverlayHandle* overlays) {
+  bool offline = false;
+  {
+    auto session = kc::client_state_lock();
+    offline = session->offline;
+  }
+  if (!offline) {
+    m_offline_told_on = nullptr;
+    return;
+  }
+  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
+  if (!window || !m_views || m_offline_told_on == window->handle().runtime.get()) return;
+  m_offline_told_on = window->handle().runtime.get();
+  pages::event_editor::show_message_dialog(window->handle(), "Offline", kc::native_auth::kOfflineNotice);
+  m_changed = true;
+}
+
 void Host::take_image_pick_outcome(vc::VantrelController& controller) {
   pages::profile::picture_editor_take_pick(m_profile);
   pages::profile::picture_editor_poll(m_profile, controller);

@@ -46,12 +46,13 @@ SessionGateView session_gate_read(const core::kd_core::SignedInSession& s) {
   v.setup_code = setup_code_of(s.account_state);
   v.forced_page = forced_page_of(s, v.signed_in);
   v.restored = s.restore_started;
+  v.offline = s.restore_started && s.offline;
   if (v.signed_in) v.account_key = s.user_uuid;
   return v;
 }
 
 PageKind session_gate_page(const SessionGateView& v, PageKind current, local_settings::LastViewedPage remembered) {
-  if (v.restored) return landing_page(remembered);
+  if (v.restored) return v.offline && !is_sign_in_page(current) ? current : landing_page(remembered);
   if (v.forced_page) return *v.forced_page;
   if (v.signed_in) {
     if (v.setup_code == 1) return PageKind::Onboarding;

@@ -30,6 +30,8 @@ struct SessionGateView {
   std::optional<PageKind> forced_page;
   /// The stored session was taken up at start and is not confirmed yet.
   bool restored = false;
+  /// ... and is shown without the services; the user may move between pages.
+  bool offline = false;
   /// The signed-in account (its user uuid); none when signed out.
   std::optional<std::string> account_key;
 };

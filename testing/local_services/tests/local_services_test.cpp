@@ -234,6 +234,60 @@ TEST_F(LocalServicesTest, EndingEverySessionRefusesTheirRequestsUntilSignedInAga
   EXPECT_EQ(bootstrap().second, 200);
 }
 
+TEST_F(LocalServicesTest, IdentityOperationsAnswerAndASignedInDeviceIsListedAcrossARestart) {
+  const auto identity_call = [](const std::string& base, const std::string& op, FakeTexts p3, FakeRows p4 = {},
+                                const std::string& user = {}, const std::string& token = {}) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = user;
+    request.p2 = token;
+    request.p3 = std::move(p3);
+    request.p4 = std::move(p4);
+    return FakeEnvelope::from_json(post(base + "/api", request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  LocalServicesOptions options{0, database, {}};
+  options.prepare = [](LocalServices& s) { s.identity->add_account("a@b.c", "pw", "active"); };
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  const std::string base = services->base_url();
+  EXPECT_EQ(identity_call(base, "EAAPI_RequestPasswordReset", {"a@b.c", "en"}).p1, "Success");
+
+  const FakeRows device = {{"{}", "install-1", "Desktop linux", "desktop", "linux", "2.4.4", "machine", "client"}};
+  const FakeEnvelope login = identity_call(base, "EAAPI_Login", {"a@b.c", "pw", "tavik-horlane"}, device);
+  ASSERT_EQ(login.p1, "Success") << login.to_json();
+  const std::string token = login.p3[0], user = login.p3[2];
+  const auto listed = [&] {
+    const FakeEnvelope reply = identity_call(services->base_url(), "EAAPI_ListDevices", {}, {}, user, token);
+    return reply.p4.empty() ? std::string("none: " + reply.to_json()) : reply.p4[0][0];
+  };
+  EXPECT_NE(listed().find("\"device_id\":\"install-1\""), std::string::npos) << listed();
+  EXPECT_EQ(identity_call(base, "EAAPI_BlockDevice", {"install-1"}, {}, user, token).p1, "Success");
+  EXPECT_EQ(identity_call(base, "EAAPI_RecordDesktopAnalytics", {"{}"}).p1, "Success");
+
+  // The hub's session serves the calendar until it is signed out.
+  const auto hub_call = [&](const std::string& op, FakeTexts p3, const std::string& p1, const std::string& p2) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = p1;
+    request.p2 = p2;
+    request.p3 = std::move(p3);
+    return FakeEnvelope::from_json(post(base + "/api/auth/" + op, request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  const FakeEnvelope exchange = hub_call("HOAPI_Auth_ExchangeIdentitySession", {token}, "", "");
+  ASSERT_EQ(exchange.p1, "Success") << exchange.to_json();
+  const std::string hub_token = exchange.p3[0];
+  EXPECT_TRUE(services->calendar->accepts(user, hub_token));
+  EXPECT_EQ(hub_call("HOAPI_Auth_SignOut", {"request-1"}, user, hub_token).p1, "Success");
+  EXPECT_FALSE(services->calendar->accepts(user, hub_token));
+
+  // The journal brings the device and its state back.
+  services.reset();
+  services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  EXPECT_NE(listed().find("\"device_state\":\"blocked\""), std::string::npos) << listed();
+}
+
 TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {
   std::string error;
   auto first = start_local_services({0, database, {}}, error);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +92,9 @@ struct LocalAppRun {
   std::map<std::string, std::string> printed;
   /// Further variables of the command's environment.
   std::vector<std::pair<std::string, std::string>> env;
+  /// Starts the application alone, every service address pointing at a
+  /// loopback port nobody listens on, as on a machine whose services are down.
+  bool without_services = false;
 
   /// Starts the command; `services_state` names the services' state folder
   /// (its database), shared by runs that talk to one service.
@@ -113,12 +117,21 @@ struct LocalAppRun {
       ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
       for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
-      ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
+      if (without_services) {
+        // Port 9 (discard) is refused on loopback: each call fails at once.
+        for (const char* name : {"TAVIKCAL_SERVICE_BASE", "TAVIKCAL_IDENTITY_BASE", "TAVIKCAL_NOTIFICATION_BASE",
+                                 "TAVIKCAL_GOOGLE_BASE"}) {
+          ::setenv(name, "http://127.0.0.1:9", 1);
+        }
+        ::execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+      } else {
+        ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
+      }
       std::_Exit(127);
     }
     ::setpgid(group, group);
     ::close(out[1]);
-    read_announcements(out[0], printed, "services on ");
+    if (!without_services) read_announcements(out[0], printed, "services on ");
     ::close(out[0]);
   }
 
@@ -180,6 +193,9 @@ struct LocalAppRun {
   }
 };
 
+/// The wellbeing page's ground, clear of any dialog's dimming.
+inline const Rgb kWellbeingGround{247, 251, 254};
+
 class LocalServicesWindowRun : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -197,6 +213,18 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page.
   bool sign_in(const std::string& email, const std::string& password);
+  /// From a calendar page through the drawer's "Wellbeing" entry.
+  bool open_wellbeing_page() {
+    // The open drawer's pale panel on the left, the page dimmed grey beside it.
+    const auto drawer_open = [&] {
+      const Rgb panel = pixel(60, 700), page = pixel(600, 300);
+      return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
+             std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
+    };
+    if (!click_until(31, 63, drawer_open, 4)) return false;
+    const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kWellbeingGround, 6); };
+    return click_until(174, 338, on_wellbeing);
+  }
 
   /// A point of the window, from its top-left corner at its opening size.
   int x(int dx) const { return left + dx; }

@@ -34,26 +34,12 @@ bool teal(const Rgb& p) { return p.g > p.r + 30 && p.b > p.r && p.g + 10 >= p.b;
 bool sunset(const Rgb& p) { return p.r > p.g + 30 && p.g > p.b; }
 bool night(const Rgb& p) { return p.b > p.r + 30 && p.b > p.g + 20 && p.r < 120; }
 
-// The wellbeing page's ground, clear of any dialog's dimming.
-const Rgb kPage{247, 251, 254};
+const Rgb kPage = kWellbeingGround;
 // A dialog's own ground.
 const Rgb kDialog{251, 252, 253};
 
 class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
-  /// From the month page through the drawer's "Wellbeing" entry.
-  bool open_wellbeing_page() {
-    // The open drawer's pale panel on the left, the month page dimmed grey
-    // beside it.
-    const auto drawer_open = [&] {
-      const Rgb panel = pixel(60, 700), page = pixel(600, 300);
-      return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
-             std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
-    };
-    if (!click_until(31, 63, drawer_open, 4)) return false;
-    const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kPage, 6); };
-    return click_until(174, 338, on_wellbeing);
-  }
   bool dimmed() const { return !pixel(60, 300).near(kPage, 6); }
 
   // Share of a patch at a picture's lower left, clear of its caption and

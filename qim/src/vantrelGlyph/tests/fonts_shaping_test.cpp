@@ -1,9 +1,11 @@
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "vantrelGlyph/builtin_font.h"
 #include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/glyph_raster.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/tests/test_engine.h"
 
@@ -64,6 +66,72 @@ TEST(ParagraphShaping, FallbackReachesTheScriptFace) {
       EXPECT_EQ(g.font, c.want);
       EXPECT_NE(g.glyph_id, 0u);
     }
+  }
+}
+
+TEST(ParagraphShaping, SharedPunctuationTakesTheFaceOfItsRun) {
+  // U+3002 and U+3001 belong to no one script and Roboto lacks them.
+  const std::string stop = "\xE3\x80\x82", comma = "\xE3\x80\x81";
+  const std::string kana = "\xE3\x81\x99", han = "\xE6\x97\xA5", hangul = "\xED\x95\x9C";
+  struct Case {
+    std::string text;
+    std::size_t at;  // byte offset of the shared character
+    BuiltinFont want;
+  } cases[] = {
+      {kana + stop + han, kana.size(), BuiltinFont::Japanese},             // the run before decides
+      {han + comma + kana, han.size(), BuiltinFont::SimplifiedChinese},
+      {hangul + stop, hangul.size(), BuiltinFont::Korean},
+      {"ab" + comma + kana, 2, BuiltinFont::Japanese},                     // else the run after
+      {comma + comma + han, 3, BuiltinFont::SimplifiedChinese},            // a row follows one face
+      {"ok" + stop, 2, BuiltinFont::Japanese},                             // else a carried face
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto glyphs = shape_paragraph(shared_engine(), c.text, 16, BuiltinFont::SansRegular, FontWeight::Normal);
+    bool seen = false;
+    for (const auto& g : *glyphs) {
+      EXPECT_NE(g.glyph_id, 0u) << "offset " << g.text_offset;
+      if (g.text_offset != c.at) continue;
+      seen = true;
+      EXPECT_EQ(g.font, c.want);
+    }
+    EXPECT_TRUE(seen);
+  }
+  // Letters around it keep their own faces.
+  auto runs = split_face_runs(shared_engine(), "ab" + stop + "cd", BuiltinFont::SansRegular);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].font, BuiltinFont::SansRegular);
+  EXPECT_EQ(runs[2].font, BuiltinFont::SansRegular);
+}
+
+TEST(ParagraphShaping, AJapaneseSentenceDrawsItsPunctuationAsTheKanaFaceDoes) {
+  // "kyou wa, hare desu." with U+3001 and U+3002, in the sans face.
+  const std::string sentence =
+      "\xE3\x81\x8D\xE3\x82\x87\xE3\x81\x86\xE3\x81\xAF\xE3\x80\x81"
+      "\xE3\x81\xAF\xE3\x82\x8C\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82";
+  auto& engine = shared_engine();
+  const auto fallback = shape_paragraph(engine, sentence, 24, BuiltinFont::SansRegular, FontWeight::Normal);
+  const auto with_face = shape_run_single_face(engine, BuiltinFont::Japanese, FontWeight::Normal, 24, sentence, 0);
+  ASSERT_EQ(fallback->size(), with_face.size());
+  const auto raster = [&](BuiltinFont font, std::uint32_t glyph) {
+    VantrelGlyphRasterKey key;
+    key.glyph_id = glyph;
+    key.size_quarter_px = 96;
+    key.font = font;
+    return glyph_rasterize(engine, key);
+  };
+  const auto missing = raster(BuiltinFont::SansRegular, 0);
+  for (std::size_t i = 0; i < with_face.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ShapedGlyph& got = (*fallback)[i];
+    const auto drawn = raster(got.font, got.glyph_id);
+    const auto want = raster(BuiltinFont::Japanese, with_face[i].glyph_id);
+    EXPECT_EQ(std::tie(drawn->width, drawn->height, drawn->left, drawn->top),
+              std::tie(want->width, want->height, want->left, want->top));
+    ASSERT_TRUE(drawn->mask && want->mask);
+    EXPECT_EQ(*drawn->mask, *want->mask);
+    EXPECT_FALSE(missing->mask && *drawn->mask == *missing->mask);
+    EXPECT_FLOAT_EQ(got.advance, with_face[i].advance);
   }
 }
 

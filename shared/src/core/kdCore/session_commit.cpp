@@ -36,6 +36,7 @@ qim::Result<void> session_commit(const SignInOperation& op, Checkpoint checkpoin
     s.zun_session_key.clear();
     s.zun_identity_token.clear();
     s.restore_started = false;
+    s.offline = false;
     s.session_stage = SessionStage::ServicesReconnect;
     stored_session_delete();
     realtime_apply_session(realtime_snapshot(s));
@@ -125,6 +126,7 @@ void client_sign_out_local(SignedInSession& s) {
   s.in_flight = false;
   s.restoring = false;
   s.restore_started = false;
+  s.offline = false;
   s.checkpoint_unsaved = false;
   s.host_flag = false;
   s.account_setup_value = 0;

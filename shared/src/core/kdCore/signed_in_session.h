@@ -66,6 +66,9 @@ struct SignedInSession {
   bool in_flight = false;
   bool restoring = false;
   bool restore_started = false;
+  /// The stored session is shown while the services cannot be reached; the
+  /// restore keeps retrying in the background.
+  bool offline = false;
   bool checkpoint_unsaved = false;
   SessionStage session_stage = SessionStage::None;
   BackendReachability backend_reachability = BackendReachability::Unknown;

@@ -7,6 +7,7 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -244,20 +245,24 @@ void realtime_forced_sign_out(std::uint64_t generation, std::string_view transit
         std::string lower = ks::ascii_lower(transition);
         bool restricted = lower.find("block") != std::string::npos ||
                           lower.find("suspend") != std::string::npos;
-        end_session_with_notice(s, restricted);
+        end_session_with_notice(s, restricted, SessionEnd::Revoked);
       }
     }
   }
   ks::runtime_request_frame();
 }
 
-void end_session_with_notice(SignedInSession& s, bool restricted) {
+void end_session_with_notice(SignedInSession& s, bool restricted, SessionEnd why) {
   ++s.sign_in_generation;
   s.in_flight = false;
   s.restoring = false;
   s.restore_started = false;
+  s.offline = false;
   if (restricted) {
     s.notice = "This account or device is restricted. Contact support before signing in again.";
+  } else if (why == SessionEnd::Revoked) {
+    // Not "Email verified": the user did nothing, the service ended the session.
+    s.notice = ks::response_code_text("200003");
   } else if (s.checkpoint && s.checkpoint->account_state == "active") {
     s.notice = "Email verified. Please sign in to continue.";
   } else {

@@ -121,8 +121,11 @@ std::chrono::steady_clock::time_point realtime_now();
 
 /// A sign-out the notification service ordered for connection `generation`.
 void realtime_forced_sign_out(std::uint64_t generation, std::string_view transition);
-/// Ends the session with the restricted or sign-in-again notice; the caller
+/// Why a session ends: the user left it, or the service ended it.
+enum class SessionEnd : std::uint8_t { Left, Revoked };
+/// Ends the session with the restricted or sign-in-again notice (for a
+/// session the service ended, the session-expired message); the caller
 /// holds the client-state lock.
-void end_session_with_notice(SignedInSession& session, bool restricted);
+void end_session_with_notice(SignedInSession& session, bool restricted, SessionEnd why = SessionEnd::Left);
 
 }  // namespace qim_app_shared::core::kd_core

@@ -178,7 +178,10 @@ class RefusedCalendarLists : public CalendarDrawerHost {
 TEST_F(RefusedCalendarLists, TheDrawerSaysTheLoadFailedAndWhy) {
   open_drawer();
   const auto labels = drawer_labels();
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "Calendar load failed\nHAPI_ListCalendars HTTP 503"), labels.end())
+  // The reason in a sentence; the status line stays in the log.
+  EXPECT_NE(std::find(labels.begin(), labels.end(),
+                      "Calendar load failed\nThe service is temporarily unavailable. Retry shortly."),
+            labels.end())
       << [&] {
            std::string all;
            for (const auto& l : labels) all += "[" + l + "] ";

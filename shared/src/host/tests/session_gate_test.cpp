@@ -45,6 +45,11 @@ TEST(SessionGate, PicksThePageForEverySignInState) {
   restored.restore_started = true;
   SignedInSession ready = signed_in();
   ready.checkpoint = checkpoint("active", CheckpointProgress::Ready);
+  // Shown from the caches while the services cannot be reached.
+  SignedInSession offline = ready;
+  offline.restore_started = true;
+  offline.restoring = true;
+  offline.offline = true;
   SignedInSession must_sign_in = ready;
   must_sign_in.checkpoint->progress = CheckpointProgress::SignInRequired;
   SignedInSession restricted = ready;
@@ -75,6 +80,8 @@ TEST(SessionGate, PicksThePageForEverySignInState) {
        Onboarding},
       {"restored lands on wellbeing", restored, Login, LastViewedPage::wellbeing, Wellbeing},
       {"restored lands on week", restored, Verify, LastViewedPage::calendar_week, CalendarWeek},
+      {"offline keeps the page opened", offline, CalendarYear, LastViewedPage::calendar_month, CalendarYear},
+      {"offline leaves a sign-in page for the landing page", offline, Verify, LastViewedPage::wellbeing, Wellbeing},
       {"ready leaves login for the landing page", ready, Login, LastViewedPage::calendar_month, CalendarMonth},
       {"ready keeps the page shown", ready, Contacts, LastViewedPage::calendar_month, Contacts},
       {"sign-in required", must_sign_in, CalendarMonth, LastViewedPage::calendar_month, Login},

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/kdSockets/text_util.h"
+#include "core/kdSockets/uuid.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "pages/contacts/contacts_state.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
@@ -14,6 +16,12 @@ namespace {
 namespace ks = core::kd_sockets;
 
 std::string trimmed(std::string_view text) { return std::string(ks::trim_unicode(text)); }
+
+// A record id (alone, or after a "kind:" prefix) means nothing to a person.
+bool names_record_id(std::string_view text) {
+  const auto colon = text.rfind(':');
+  return ks::is_uuid_text(ks::trim_unicode(colon == std::string_view::npos ? text : text.substr(colon + 1)));
+}
 
 // Quarter-pixel rounding of finite sizes below a million; halves away from zero.
 float quarter(float value) {
@@ -26,9 +34,10 @@ float quarter(float value) {
 std::string contact_title(const ContactEntry& entry) {
   if (auto name = trimmed(text_at(entry.profile, 1)); !name.empty()) return name;
   for (std::size_t column : {7, 5, 6, 4}) {
-    if (auto text = trimmed(text_at(entry.columns, column)); !text.empty()) return text;
+    if (auto text = trimmed(text_at(entry.columns, column)); !text.empty() && !names_record_id(text)) return text;
   }
-  return text_at(entry.columns, 3);
+  const std::string& key = text_at(entry.columns, 3);
+  return names_record_id(key) ? contacts_text(37) : key;
 }
 
 std::string subject_kind_label(std::string_view kind) {
@@ -49,14 +58,26 @@ std::string subject_value(const Texts& columns) {
 }
 
 std::string contact_detail_text(const Texts& columns) {
-  std::string text = subject_kind_label(text_at(columns, 2)) + ": " + subject_value(columns);
-  text += "\n" + contacts_text(37) + ": " + relationship_state_label(text_at(columns, 8)) + "  " + contacts_text(7) +
-          ": " + relationship_state_label(text_at(columns, 9)) + "  " + contacts_text(24) + ": " +
-          relationship_state_label(text_at(columns, 10));
-  if (const auto& notes = text_at(columns, 14); !ks::is_blank(notes)) text += "\n" + contacts_text(20) + ": " + notes;
-  if (const auto& tags = text_at(columns, 15); !ks::is_blank(tags) && tags != "[]") {
-    text += "\n" + contacts_text(43) + ": " + tags;
+  std::vector<std::string> lines;
+  // A subject known only by its record id shows no value line.
+  if (const std::string value = subject_value(columns); !ks::is_blank(value) && !names_record_id(value)) {
+    lines.push_back(subject_kind_label(text_at(columns, 2)) + ": " + value);
   }
+  // Only the states that hold, as words ("Invited  Blocked"); states that
+  // do not hold are not listed.
+  std::string states;
+  for (std::size_t column : {8, 9, 10}) {
+    const std::string& state = text_at(columns, column);
+    if (state.empty() || state == "none") continue;
+    states += (states.empty() ? "" : "  ") + relationship_state_label(state);
+  }
+  if (!states.empty()) lines.push_back(std::move(states));
+  if (const auto& notes = text_at(columns, 14); !ks::is_blank(notes)) lines.push_back(contacts_text(20) + ": " + notes);
+  if (const auto& tags = text_at(columns, 15); !ks::is_blank(tags) && tags != "[]") {
+    lines.push_back(contacts_text(43) + ": " + tags);
+  }
+  std::string text;
+  for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
 }
 

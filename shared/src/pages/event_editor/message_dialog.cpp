@@ -1,5 +1,6 @@
 #include "pages/event_editor/message_dialog.h"
 
+#include "core/kdSockets/screen_error.h"
 #include "pages/event_editor/editor_text.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -10,7 +11,7 @@ dlg::DialogContent message_dialog_content(std::string title, std::string text) {
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  content.body = std::move(text);
+  content.body = core::kd_sockets::screen_error_text(text);
   dlg::DialogButton close;
   close.label = editor_text(1, 1);
   close.closes = true;

@@ -4,10 +4,12 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 
 namespace qim_app_shared::pages::login {
@@ -51,6 +53,12 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
         cells->password_wiped = false;
       },
       true);
+  // Enter in either field signs in, as the button does.
+  for (WidgetId field : {v.email, v.password}) {
+    if (auto* input = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>(c, field)) {
+      input->on_submit = [cells](const std::string&) { login_submit(cells); };
+    }
+  }
   v.forgot = sd::add_link(c, col, ui_text(2, 5), [cells] {
     if (cells->forgot_password) cells->forgot_password();
   });
@@ -97,7 +105,7 @@ void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cell
     }
   }
   vc::controller_set_visible(c, v.status, !view.notice.empty());
-  sd::sync_text(c, v.status, view.notice);
+  sd::sync_text(c, v.status, view.notice.empty() ? std::string() : core::kd_sockets::screen_error_text(view.notice));
   qim::vantrel_templates::template_arrange(v.parts, c, page);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -76,11 +77,12 @@ bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay:
   if (!*result) {
     {
       std::lock_guard lock(handles.state->mutex);
-      handles.state->fields.status = result->error();
+      handles.state->fields.status = ks::screen_error_text(result->error());
       handles.state->fields.bump();
     }
     if (overlay.runtime) {
-      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(20, 123), result->error());
+      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(20, 123),
+                                                   handles.state->fields.status);
     }
   } else {
     std::lock_guard lock(handles.state->mutex);

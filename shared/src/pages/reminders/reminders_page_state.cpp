@@ -5,6 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdCore/realtime_signals.h"
+#include "core/kdSockets/screen_error.h"
 
 namespace qim_app_shared::pages::reminders {
 
@@ -90,7 +91,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
     const bool unasked = s.reload_requested && !s.answers_reload;
     if (!unasked && counters == s.load_counters) {
       if (!*result) {
-        s.message = "Could not load reminders: " + result->error();
+        s.message = "Could not load reminders: " + core::kd_sockets::screen_error_text(result->error());
       } else {
         EffectiveRemindersPage& got = **result;
         const bool continues = s.fresh_load ? got.offset == 0 : got.offset == s.rows.size() && got.total == s.total;

@@ -1,6 +1,7 @@
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -41,7 +42,7 @@ OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string 
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  content.body = std::move(message);
+  content.body = core::kd_sockets::screen_error_text(message);
   dlg::DialogButton close;
   close.label = ui_text(1, 1);
   close.closes = true;

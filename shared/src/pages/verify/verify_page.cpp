@@ -1,6 +1,7 @@
 #include "pages/verify/verify_page.h"
 
 #include "core/kdCore/session_view.h"
+#include "core/kdSockets/screen_error.h"
 #include "pages/verify/verify_actions.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -43,7 +44,8 @@ void verify_page_sync(VantrelController& c, const VerifyViews& v, VerifyCells& c
   const bool active = has && view.account->account_state == "active";
   const bool restricted = has && view.account->progress == kc::CheckpointProgress::Restricted;
   const bool busy = view.in_flight;
-  const std::string prompt = view.notice.empty() ? verification_prompt_text() : view.notice;
+  const std::string prompt =
+      view.notice.empty() ? verification_prompt_text() : core::kd_sockets::screen_error_text(view.notice);
 
   vc::controller_set_visible(c, v.code, !past_code);
   vc::controller_set_visible(c, v.resend, !past_code);

@@ -360,7 +360,8 @@ TEST_F(Realtime, ForcedSignOutEndsTheSessionWithTheRightNotice) {
       {"account_UNSUSPENDED", true,
        "This account or device is restricted. Contact support before signing in again.",
        CheckpointProgress::Restricted},
-      {"interactive_login_only", true, "Your account progress is saved. Please sign in to continue.",
+      // The service ended the session: it says so, whatever the account's progress.
+      {"interactive_login_only", true, "Your session is invalid or expired. Sign in again.",
        CheckpointProgress::SignInRequired},
       {"blocked", false, "", CheckpointProgress::Pending},
   };

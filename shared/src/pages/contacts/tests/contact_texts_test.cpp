@@ -50,9 +50,22 @@ TEST(ContactTexts, DetailTextAddsNotesAndTagsOnlyWhenThereAreAny) {
   for (const auto& c : cases) {
     const auto detail = contact_detail_text(
         columns({{2, "user"}, {4, "u-1"}, {8, "accepted"}, {9, "blocked"}, {14, c.notes}, {15, c.tags}}));
-    EXPECT_EQ(detail, "User: u-1\nContact: Accepted  Block: Blocked  Mute: None" + c.tail);
+    EXPECT_EQ(detail, "User: u-1\nAccepted  Blocked" + c.tail);
   }
-  EXPECT_EQ(contact_detail_text({}), "Subject: \nContact: None  Block: None  Mute: None");
+  EXPECT_EQ(contact_detail_text({}), "");
+}
+
+TEST(ContactTexts, RecordIdsAndStatesThatDoNotHoldStayOffTheCard) {
+  const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  EXPECT_EQ(contact_detail_text(columns({{2, "user"}, {3, "user:" + id}, {4, id}, {8, "invited"}, {9, "none"},
+                                         {10, "none"}})),
+            "Invited");
+  EXPECT_EQ(contact_detail_text(columns({{2, "email"}, {5, "a@b.c"}, {10, "muted"}})), "Email: a@b.c\nMuted");
+  ContactEntry entry;
+  entry.columns = columns({{2, "user"}, {3, "user:" + id}, {4, id}});
+  EXPECT_EQ(contact_title(entry), "Contact");
+  entry.columns[7] = "Ann";
+  EXPECT_EQ(contact_title(entry), "Ann");
 }
 
 TEST(ContactTexts, TitlesLabelsAndStates) {

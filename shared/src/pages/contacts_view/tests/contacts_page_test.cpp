@@ -112,7 +112,7 @@ TEST_F(ContactsPageTest, SafetyMenuOffersUnblockAboveUnmuteAndUnblockSendsTheSub
   const auto row = row_with(views.safety_list, "loud@example.org");
   const auto t = texts_in(row);
   EXPECT_NE(std::find(t.begin(), t.end(), std::string("Block  Muted indefinitely\nEmail: loud@example.org\n"
-                                                      "Contact: None  Block: Blocked  Mute: Muted")),
+                                                      "Blocked  Muted")),
             t.end());
   tap_more(row);
   const auto menu = top_texts();
@@ -126,7 +126,7 @@ TEST_F(ContactsPageTest, SafetyMenuOffersUnblockAboveUnmuteAndUnblockSendsTheSub
   EXPECT_TRUE(fresh_request_id(args));
   const auto still = texts_in(row_with(views.safety_list, "loud@example.org"));
   EXPECT_NE(std::find(still.begin(), still.end(), "Muted indefinitely\nEmail: loud@example.org\n"
-                                                  "Contact: None  Block: None  Mute: Muted"),
+                                                  "Muted"),
             still.end());
 }
 

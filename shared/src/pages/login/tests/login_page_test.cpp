@@ -4,7 +4,9 @@
 #include "pages/login/login_page.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
+#include "core/kdCore/session_commit.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
@@ -73,6 +75,29 @@ TEST_F(LoginPage, SignInRunsWithWhatWasTypedAndTakesThePasswordOutOfTheForm) {
     EXPECT_EQ(page.input(page.views.password).text, "");
   }
   EXPECT_EQ(kc::client_state_lock()->session_stage, kc::SessionStage::ServicesReady);
+}
+
+TEST_F(LoginPage, EnterInEitherFieldSignsInWithWhatWasTyped) {
+  tavik::testing::FakeIdentity identity(server());
+  identity.add_account("act@b.c", "secret", "active");
+  for (bool in_password : {true, false}) {
+    SCOPED_TRACE(in_password ? "password field" : "email field");
+    Page page;
+    page.step();
+    page.type(page.views.email, "act@b.c");
+    page.type(page.views.password, "secret");
+    const WidgetId field = in_password ? page.views.password : page.views.email;
+    ASSERT_TRUE(vc::controller_focus_widget(*page.c, field));
+    EXPECT_TRUE(vc::controller_key_action(*page.c, qim::vantrel_widgets::KeyAction::Enter));
+    EXPECT_EQ(page.cells->password, "");
+    EXPECT_EQ(page.finish(), "");
+    {
+      auto guard = kc::client_state_lock();
+      EXPECT_EQ(guard->email, "act@b.c");
+      kc::client_sign_out_local(guard.session());
+    }
+  }
+  EXPECT_EQ(identity.count("EAAPI_Login"), 2u);
 }
 
 TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {

@@ -114,8 +114,9 @@ TEST_F(PeerProfileTest, AFailureIsShownOnceAndRetriedOnlyForAnotherPeer) {
   refusal.req = "API_PeerProfile";
   refusal.p1 = "Fail";
   refusal.p2 = "Refused";
+  // The sentence alone: the operation's name stays in the log.
   EXPECT_EQ(peer_profile_snapshot(*peer.state).status,
-            "API_PeerProfile failed: " + core::kd_sockets::robj_failure_text(refusal, "Profile could not be loaded."));
+            core::kd_sockets::robj_failure_text(refusal, "Profile could not be loaded."));
   EXPECT_EQ(dialogs_queued(), 1u);
   EXPECT_FALSE(frame());
   EXPECT_EQ(peers->requests().size(), 1u);

@@ -5,6 +5,7 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
+#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
@@ -49,9 +50,13 @@ qim::Result<void> refresh_failure_to_state(const SignInOperation& op, const std:
     case Refusal::SignInAgain: {
       auto record = session_snapshot_for_operation(op);
       if (!record) return tl::unexpected(record.error());
-      std::string notice = record->account_state == "active"
-                               ? "Email verified. Please sign in to continue."
-                               : "Your account is saved. Please sign in to continue where you left off.";
+      // A refresh the service refused ended the session; "Email verified"
+      // would tell an active account something else.
+      const bool revoked = ks::ascii_lower(reason) != "account is not active";
+      std::string notice = record->account_state != "active"
+                               ? "Your account is saved. Please sign in to continue where you left off."
+                           : revoked ? ks::response_code_text("200003")
+                                     : "Email verified. Please sign in to continue.";
       return auth_require_sign_in(op, std::move(notice));
     }
     case Refusal::Restricted: {

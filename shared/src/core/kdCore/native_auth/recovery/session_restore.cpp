@@ -1,6 +1,9 @@
 #include "core/kdCore/native_auth/recovery/session_restore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_record.h"
@@ -9,6 +12,7 @@
 #include "core/kdCore/product_events.h"
 #include "core/kdCore/session_record.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
@@ -50,7 +54,38 @@ std::optional<DeviceRecord> decode_device_json(const std::string& text) {
   return *device;
 }
 
-enum class Restored { Nothing, Done };
+enum class Restored { Nothing, Done, Offline };
+
+// The failure's text for a notice sentence that goes on after it.
+std::string error_clause(const qim::Error& error) {
+  std::string text = ks::screen_error_text(error.message);
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+bool services_unreachable(const SignedInSession& s) {
+  return s.backend_reachability == BackendReachability::NetworkFailure ||
+         s.backend_reachability == BackendReachability::Unreachable;
+}
+
+// After `finish_sign_in` failed: a stored session shown at start stays shown
+// while the services cannot be reached (the caches serve the pages);
+// otherwise the notice says the restore could not finish.
+Restored after_failed_finish(const SignInOperation& op, const qim::Error& error) {
+  auto guard = client_state_lock();
+  SignedInSession& s = guard.session();
+  if (s.sign_in_generation != op.generation()) return Restored::Done;
+  if (s.restore_started && services_unreachable(s)) {
+    s.offline = true;
+    s.notice = kOfflineNotice;
+    return Restored::Offline;
+  }
+  s.offline = false;
+  if (s.notice.empty() || s.notice == kRestoringNotice || s.notice == kOfflineNotice) {
+    s.notice = "Your account is saved. Could not resume: " + error_clause(error) + ". Retry or sign in to continue.";
+  }
+  return Restored::Done;
+}
 
 // Steps inside the restore's operation; an error becomes the failure notice.
 qim::Result<Restored> restore_within(const SignInOperation& op) {
@@ -114,16 +149,55 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
                                  : "Your account is saved. Sign in to continue where you left off.");
       break;
     default:
-      if (auto finished = finish_sign_in(op); !finished) {
-        auto guard = client_state_lock();
-        SignedInSession& s = guard.session();
-        if (s.sign_in_generation == op.generation() && (s.notice.empty() || s.notice == kRestoringNotice)) {
-          s.notice = "Your account is saved. Could not resume: " + finished.error().message +
-                     ". Retry or sign in to continue.";
-        }
-      }
+      if (auto finished = finish_sign_in(op); !finished) return after_failed_finish(op, finished.error());
   }
   return Restored::Done;
+}
+
+// Waits `pause` unless the session moved on meanwhile (signed out or in, the
+// services detached at exit); false then.
+bool wait_offline(std::chrono::milliseconds pause, std::uint64_t generation) {
+  const auto still_offline = [generation] {
+    if (!ks::runtime_services()) return false;
+    auto guard = client_state_lock();
+    return guard->offline && guard->sign_in_generation == generation;
+  };
+  if (auto services = ks::runtime_services(); services && services->sleep) {
+    services->sleep(pause);
+    return still_offline();
+  }
+  // Short naps, so that leaving the session or the program ends the wait soon.
+  constexpr auto kNap = std::chrono::milliseconds(250);
+  for (auto slept = std::chrono::milliseconds(0); slept < pause; slept += kNap) {
+    if (!still_offline()) return false;
+    std::this_thread::sleep_for(kNap);
+  }
+  return still_offline();
+}
+
+// Tries to finish the restore again, with growing pauses, until the
+// services answer or the session moves on.
+void retry_while_offline(std::uint64_t generation) {
+  auto pause = std::chrono::milliseconds(5'000);
+  constexpr auto kLongestPause = std::chrono::milliseconds(60'000);
+  while (wait_offline(pause, generation)) {
+    pause = std::min(pause * 2, kLongestPause);
+    auto op = auth_operation_begin(NewSignIn::No);
+    if (!op || op->generation() != generation) return;
+    auto finished = finish_sign_in(*op);
+    if (!finished && after_failed_finish(*op, finished.error()) == Restored::Offline) {
+      ks::wake_ui();
+      continue;
+    }
+    break;
+  }
+  {
+    auto guard = client_state_lock();
+    guard->offline = false;
+    guard->restore_started = false;
+  }
+  mark_client_state_changed();
+  ks::wake_ui();
 }
 
 }  // namespace
@@ -155,16 +229,27 @@ qim::Result<void> restore_adopt_stored_session(const SignInOperation& op, std::o
 }
 
 void run_session_restore() {
+  std::optional<std::uint64_t> offline_generation;
   {
     auto op = auth_operation_begin(NewSignIn::No);
     qim::Result<Restored> restored = op ? restore_within(*op) : tl::unexpected(op.error());
     if (!restored) {
       {
         auto guard = client_state_lock();
-        guard->notice = "Could not restore your saved account: " + restored.error().message + ". Sign in to recover.";
+        guard->notice = "Could not restore your saved account: " + error_clause(restored.error()) +
+                        ". Sign in to recover.";
       }
       mark_client_state_changed();
+    } else if (*restored == Restored::Offline) {
+      offline_generation = op->generation();
     }
+  }
+  if (offline_generation) {
+    // The stored session stays shown; the sign-in lock is free meanwhile.
+    mark_client_state_changed();
+    ks::wake_ui();
+    retry_while_offline(*offline_generation);
+    return;
   }
   client_state_lock()->restore_started = false;
   ks::wake_ui();

@@ -13,6 +13,9 @@
 namespace qim_app_shared::core::kd_core::native_auth {
 
 inline constexpr const char* kRestoringNotice = "Restoring your account\u2026";
+/// The notice while the stored session is shown without the services.
+inline constexpr const char* kOfflineNotice =
+    "You are offline. Showing what this device saved; tavik.cal reconnects when the service answers.";
 
 /// Once per process (UI thread): raises the session's `restore_started`
 /// when the stored session will very likely restore, and starts the task.

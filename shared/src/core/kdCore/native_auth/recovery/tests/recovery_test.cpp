@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
@@ -71,6 +74,51 @@ TEST_F(Recovery, AStoredActiveSessionShowsAtOnceAndIsConfirmedInTheBackground) {
   // The held hub session was confirmed rather than replaced.
   EXPECT_EQ(identity->count("HOAPI_Auth_GetAccountIdentity"), 1u);
   EXPECT_EQ(identity->count("HOAPI_Auth_ExchangeIdentitySession"), exchanges);
+}
+
+TEST_F(Recovery, WithTheServicesDownTheStoredSessionStaysShownAndResumesWhenTheyAnswer) {
+  sign_in_and_restart();
+  // The retry's pause waits for the test instead of the clock.
+  std::atomic<int> pauses{0};
+  std::atomic<bool> resume{false};
+  auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
+  services->sleep = [&](std::chrono::nanoseconds) {
+    ++pauses;
+    while (!resume) std::this_thread::yield();
+  };
+  kd_sockets::attach_runtime_services(services);
+  identity->script("HOAPI_Auth_GetAccountIdentity", {.status = 503});
+  restore_saved_session();
+  for (int i = 0; pauses == 0 && i < 10'000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(pauses, 1);
+  {
+    auto guard = client_state_lock();
+    EXPECT_TRUE(guard->restore_started);
+    EXPECT_TRUE(guard->offline);
+    EXPECT_EQ(guard->notice, kOfflineNotice);
+    EXPECT_FALSE(guard->user_uuid.empty());
+  }
+  resume = true;
+  wait_for_tasks();
+  auto guard = client_state_lock();
+  EXPECT_FALSE(guard->restore_started);
+  EXPECT_FALSE(guard->offline);
+  EXPECT_EQ(guard->notice, "");
+  EXPECT_EQ(guard->session_stage, SessionStage::ServicesReady);
+  EXPECT_EQ(identity->count("HOAPI_Auth_GetAccountIdentity"), 2u);
+}
+
+TEST_F(Recovery, ARefusalIsNoOfflineSpellAndItsNoticeCarriesNoTransportText) {
+  sign_in_and_restart();
+  identity->script("HOAPI_Auth_GetAccountIdentity", {.status = 404});
+  restore_saved_session();
+  wait_for_tasks();
+  auto guard = client_state_lock();
+  EXPECT_FALSE(guard->restore_started);
+  EXPECT_FALSE(guard->offline);
+  EXPECT_EQ(guard->notice,
+            "Your account is saved. Could not resume: The request could not be completed. Retry or contact support. "
+            "Retry or sign in to continue.");
 }
 
 TEST_F(Recovery, ACheckpointOfAnotherVersionKeepsBothRecordsAndAsksToSignIn) {

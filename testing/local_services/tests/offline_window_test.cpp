@@ -1,0 +1,79 @@
+// A restart of `./scripts/run --local` whose services are gone: the signed-in
+// account comes back on its last page from what the device keeps (the
+// habits from the wellbeing cache), with a notice that says it is offline
+// rather than a sign-up or verification step, and its calendar pages stay
+// within reach from the drawer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+// The weekday band of the month page.
+const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
+
+class OfflineRestartRun : public LocalServicesWindowRun {
+ protected:
+  // A row of pixels through the first habit cards' grids: their dots and
+  // gaps tell the cached cells apart from an empty or missing card.
+  std::vector<Rgb> habit_row() const {
+    std::vector<Rgb> row;
+    for (int dx = 20; dx < width - 20; dx += 3) row.push_back(pixel(dx, 290));
+    return row;
+  }
+  bool dimmed() const { return !pixel(60, 300).near(kWellbeingGround, 6); }
+};
+
+TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(app.wait_idle()) << "the habits kept loading";
+  screenshot("offline-before");
+  const std::vector<Rgb> online = habit_row();
+  ASSERT_TRUE(app.stop());
+
+  // The same home and data folders, no services.
+  LocalAppRun offline;
+  offline.dir = app.dir;
+  offline.without_services = true;
+  offline.start(dir / "state");
+  driven = &offline;
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{offline};
+  ASSERT_TRUE(find_window(offline)) << "no window";
+
+  // The notice opens over the wellbeing page, not a sign-in page.
+  const bool told = wait_until([&] { return dimmed(); }, 60s);
+  screenshot("offline-notice");
+  ASSERT_TRUE(told) << "no offline notice (see screenshots/offline-notice.png)";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the notice";
+  ASSERT_TRUE(offline.wait_idle());
+  screenshot("offline-habits");
+  const std::vector<Rgb> cached = habit_row();
+  int differing = 0;
+  for (std::size_t i = 0; i < online.size(); ++i) differing += !online[i].near(cached[i], 8);
+  EXPECT_LE(differing, 2) << "the habits differ from the ones shown online (see screenshots/offline-habits.png)";
+
+  // The drawer offers the calendar; its month page opens. The band is told
+  // from the drawer's lighter ground by a close match.
+  const auto on_month = [&] { return pixel(20, 103).near(kMonthWeekdayBand, 8); };
+  ASSERT_FALSE(on_month());
+  click(31, 63);
+  offline.wait_idle();
+  const bool month = click_until(130, 282, on_month);
+  screenshot("offline-month");
+  EXPECT_TRUE(month) << "no month page (see screenshots/offline-month.png)";
+}
+
+}  // namespace
+}  // namespace tavik::testing
