@@ -91,11 +91,11 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
   } else {
     flex::FlexLayout column{kPadding, kPadding, kPadding, kPadding, kSpacing, flex::MainAlignment::Start,
                             flex::CrossAlignment::Stretch, true};
-    // The host keeps its children's rectangles: the column takes all of it.
-    const vc::MountedWidget* host = vc::controller_entry(c, content_host);
-    const Rect whole = host ? host->assigned_rect.local() : Rect{};
-    const WidgetId container =
-        vc::controller_insert_child(c, content_host, whole, {}, std::make_unique<flex::VantrelColumn>(column));
+    // The host becomes the column, so the dialog lays it out at the body's
+    // size whenever that changes; a child mounted at the host's rectangle
+    // kept whatever size the host had when the body was built, often none.
+    vc::controller_replace_widget(c, content_host, std::make_unique<flex::VantrelColumn>(column));
+    const WidgetId container = content_host;
     out.outer = container;
     // The field goes in first: the column stacks its children in mount order.
     auto field = std::make_unique<vantrel_widgets::vantrel_text_input::VantrelTextInput>();
