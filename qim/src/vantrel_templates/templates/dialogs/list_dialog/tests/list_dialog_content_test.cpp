@@ -79,8 +79,9 @@ TEST(ListDialogContent, SelectionModeDecidesWhatTheInitialOptionDoes) {
 TEST(ListDialogContent, SearchFieldComesFirstAndFiltersTheOptions) {
   Dialog d({.options = labels(8), .search_placeholder = "Search", .searchable = true});
   ASSERT_TRUE(d.built.search_field);
-  const WidgetId column = controller_children_of(*d.c, d.host).at(0);
-  EXPECT_EQ(controller_children_of(*d.c, column), (std::vector<WidgetId>{*d.built.search_field, d.built.list_view}));
+  // The host itself is the column the dialog lays out.
+  EXPECT_EQ(d.built.outer, d.host);
+  EXPECT_EQ(controller_children_of(*d.c, d.host), (std::vector<WidgetId>{*d.built.search_field, d.built.list_view}));
   auto* field = controller_widget_as<vantrel_widgets::vantrel_text_input::VantrelTextInput>(*d.c, *d.built.search_field);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->placeholder, "Search");
