@@ -103,6 +103,11 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
       if (zone->get_info(start).offset != zone->get_info(end).offset) ++across_change;
       if (row[13] == "private" && row[1] == "demo-team") ++private_shared;
       if (row[5] == "recurrence_exception") series_with_exception.insert(row[19]);
+      // A timed occurrence is placed, and labelled, by its times: dates
+      // would make it an all-day row.
+      if (row[11] != "1") {
+        EXPECT_TRUE(row[30].empty() && row[31].empty()) << id;
+      }
     }
     EXPECT_EQ(calendars.size(), 4u);
     EXPECT_GE(all_day, 3);

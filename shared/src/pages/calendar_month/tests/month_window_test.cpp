@@ -69,6 +69,15 @@ class MonthWindowPage : public MonthPageFixture {
     settle_load();
   }
   std::size_t loads() { return service.requests("HAPI_LoadHorlaneEventWindows").size(); }
+  // An event of the calendar written at the service behind the page's back.
+  void add_event_on_10_march(const std::string& id) {
+    FakeTexts event(36);
+    event[0] = id;
+    event[1] = "cal-a";
+    event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
+    event[10] = event[9];
+    service.add_event(event);
+  }
   std::vector<std::string> dialogs;
 };
 
@@ -95,12 +104,7 @@ TEST_F(MonthWindowPage, AReloadAskedForWhileSyncsAreWantedRunsAfterTheNextSync) 
   reload_and_settle();
   ASSERT_EQ(loads(), 1u);
   month_sync_request(*context);
-  FakeTexts event(36);
-  event[0] = "series-1";
-  event[1] = "cal-a";
-  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
-  event[10] = event[9];
-  service.add_event(event);
+  add_event_on_10_march("series-1");
   record_changed_event_id(*context, "series-1");
   calendar_view_request_reload(*context, 0);
   const auto syncs = [&] { return service.requests("HAPI_SyncHorlane").size(); };
@@ -164,12 +168,7 @@ TEST_F(MonthWindowPage, ACalendarWrittenBehindAFreshWindowIsFetchedAgain) {
   reload_and_settle();
   ASSERT_EQ(loads(), 1u);
   // Written into while its window is seconds old, as an import does.
-  FakeTexts event(36);
-  event[0] = "e1";
-  event[1] = "cal-a";
-  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
-  event[10] = event[9];
-  service.add_event(event);
+  add_event_on_10_march("e1");
   clock->advance(seconds(5));
   // Other calendars' changes leave the fresh window alone.
   for (const char* other : {"", "cal-other"}) {
@@ -326,12 +325,7 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 TEST_F(MonthWindowPage, SignOutMidLoadLeavesNothingOfTheOldAccount) {
-  FakeTexts event(36);
-  event[0] = "e1";
-  event[1] = "cal-a";
-  event[9] = std::to_string(sys_days(year{2025} / March / 10).time_since_epoch().count() * 86'400'000LL);
-  event[10] = event[9];
-  service.add_event(event);
+  add_event_on_10_march("e1");
   // The service answers slowly, so the sign-out lands while the load runs.
   service.server().set_behaviour("HAPI_LoadHorlaneEventWindows",
                                  tavik::testing::RouteBehaviour{.delay = milliseconds(300)});
