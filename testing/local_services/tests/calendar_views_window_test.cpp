@@ -78,11 +78,11 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
     EXPECT_EQ(idle.drawn, 0) << "the idle " << name << " page draws";
   }
 
-  // A month a third shorter: its rows hold two or three lanes, fewer than a
-  // working day's events, so cells count what they leave out in the
-  // secondary text colour below their bars.
+  // A month shorter by almost half: its rows hold two lanes, fewer than a
+  // working day's events whatever today's demo week holds, so cells count
+  // what they leave out in the secondary text colour below their bars.
   ASSERT_TRUE(choose_view(kMonthY));
-  constexpr int kShort = 620, kGridTop = 121, kBottomBar = 61;
+  constexpr int kShort = 520, kGridTop = 121, kBottomBar = 61;
   run_command("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(kShort));
   const Rgb more{0x70, 0x7A, 0x85};
   const auto counted_cells = [&] {
