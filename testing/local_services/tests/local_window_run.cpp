@@ -192,18 +192,28 @@ void LocalServicesWindowRun::screenshot(const std::string& name) const {
 }
 
 FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chrono::seconds span) const {
+  // The day and week pages move their now marker on each minute of the
+  // wall clock: a page that repaints then is not busy. The span is therefore
+  // measured between two minute boundaries, after the frames of the last one.
   FrameCounts last = run.frames();
-  int quiet_seconds = 0;
-  const bool settled = wait_until(
-      [&] {
-        std::this_thread::sleep_for(1s);
-        const FrameCounts now = run.frames();
-        quiet_seconds = now == last ? quiet_seconds + 1 : 0;
-        last = now;
-        return quiet_seconds >= 2;
-      },
-      60s);
-  if (!settled || last.host < 0) return {};
+  const auto settle = [&] {
+    int quiet_seconds = 0;
+    return wait_until(
+        [&] {
+          std::this_thread::sleep_for(1s);
+          const FrameCounts now = run.frames();
+          quiet_seconds = now == last ? quiet_seconds + 1 : 0;
+          last = now;
+          return quiet_seconds >= 2;
+        },
+        60s);
+  };
+  for (int attempt = 0;; ++attempt) {
+    if (!settle() || last.host < 0) return {};
+    const auto into_minute = std::chrono::system_clock::now().time_since_epoch() % 1min;
+    if (into_minute + span + 1s <= 1min || attempt == 3) break;
+    std::this_thread::sleep_for(1min - into_minute + 500ms);
+  }
   std::this_thread::sleep_for(span);
   const FrameCounts after = run.frames();
   return {after.host - last.host, after.drawn - last.drawn};

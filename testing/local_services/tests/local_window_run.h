@@ -261,7 +261,8 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
   /// Waits until no frame came for two seconds, then counts the frames of
-  /// the next `span`: {host, drawn}, or {-1, -1} when it never settled.
+  /// the next `span`, which ends before the wall clock's next minute:
+  /// {host, drawn}, or {-1, -1} when it never settled.
   FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 5s) const;
 
   std::filesystem::path dir;
