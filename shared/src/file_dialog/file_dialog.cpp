@@ -1,6 +1,7 @@
 #include "file_dialog/file_dialog.h"
 
 #include "file_dialog/documents_folder.h"
+#include "local_settings/ui_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace qim_app_shared::file_dialog {
 FileFilter save_filter_for(const std::string& content_type) {
   if (content_type == "image/jpeg") return {"JPEG Images", {"jpg", "jpeg"}};
   if (content_type == "application/pdf") return {"PDF Documents", {"pdf"}};
-  return {"All Files", {"*"}};
+  return {local_settings::ui_text(21, 136), {"*"}};
 }
 
 ZenityFileDialogs::ZenityFileDialogs(std::string program)
@@ -62,7 +63,7 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args,
                                                                               std::string_view purpose) {
-  const std::string failure = "Could not open the " + std::string(purpose) + " dialog: ";
+  const std::string failure = local_settings::ui_text(21, 137) + std::string(purpose) + " dialog: ";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(m_program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,4 +1,5 @@
 #include "file_dialog/open_image.h"
+#include "local_settings/ui_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +9,7 @@
 
 namespace qim_app_shared::file_dialog {
 
-FileFilter image_filter() { return {"Images", {"png", "jpg", "jpeg", "webp", "bmp"}}; }
+FileFilter image_filter() { return {local_settings::ui_text(21, 138), {"png", "jpg", "jpeg", "webp", "bmp"}}; }
 
 namespace {
 

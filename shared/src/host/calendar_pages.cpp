@@ -1,6 +1,7 @@
 #include "host/calendar_pages.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "local_settings/ui_text.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -95,7 +96,7 @@ bool CalendarPages::hand_off_events() {
       content.has_title = true;
       content.body = text;
       dlg::DialogButton close;
-      close.label = "Close";
+      close.label = local_settings::ui_text(1, 1);
       close.closes = true;
       content.buttons.push_back(std::move(close));
       content.has_buttons = true;
@@ -133,12 +134,12 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     if (detail && !detail->external) {
       auto hook = ee::event_card_edit_hook(m_editor);
       dlg::DialogButton edit;
-      edit.label = "Edit";
+      edit.label = local_settings::ui_text(1, 5);
       edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         if (!hook.busy(card)) hook.edit(handle, card, event_id);
       };
       dlg::DialogButton remove;
-      remove.label = "Delete";
+      remove.label = local_settings::ui_text(1, 4);
       remove.action = [this, hook, target = ee::CardDeleteTarget{detail->event_id, detail->series_id, detail->calendar_id,
                                                                  detail->has_series}](
                           dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
@@ -150,7 +151,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     }
     if (detail && detail->external) {
       dlg::DialogButton edit;
-      edit.label = "Edit";
+      edit.label = local_settings::ui_text(1, 5);
       edit.action = [context = m_external_editor, calendar_id = detail->calendar_id, event_id, zone = detail->zone](
                         dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         shell::dialogs::external_event_editor::edit_external_event_action(context, handle, calendar_id, event_id, zone,
@@ -158,7 +159,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(edit));
       dlg::DialogButton remove;
-      remove.label = "Delete";
+      remove.label = local_settings::ui_text(1, 4);
       remove.action = [context = m_external_editor, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card,
                                                               dlg::WidgetId) {
         shell::dialogs::calendar::external::external_event_delete_confirm(context, event_id, handle, card);

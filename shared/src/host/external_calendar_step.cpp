@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
 #include "external_calendars/sync/external_sync.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -92,7 +93,7 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
       !cells.load_slot->task_status().in_flight) {
     auto calendar_store = page.calendar_store;
     auto launched = client_task::launch_task(
-        cells.load_slot, "Loading external calendar window...",
+        cells.load_slot, local_settings::ui_text(21, 125),
         [store, calendar_store, zone, key = current.change_count]() -> client_task::TaskResult<ec::ExternalCalendarLoad> {
           auto loaded = ec::load_external_calendars(store, calendar_store, zone, key);
           if (!loaded) return tl::unexpected(loaded.error().message);
@@ -110,7 +111,7 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
   if (ec::external_sync_due(cells.last_sync_key, state.last_sync_started, state.external_sync_ok, key, now) &&
       !cells.sync_slot->task_status().in_flight) {
     auto launched = client_task::launch_task(
-        cells.sync_slot, "Syncing external calendars...",
+        cells.sync_slot, local_settings::ui_text(21, 126),
         [request = ec::SyncRequest{store, window.start, window.end, zone}]() -> client_task::TaskResult<bool> {
           auto synced = ec::sync_external_calendars(request);
           if (!synced) return tl::unexpected(synced.error().message);

@@ -14,6 +14,7 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "local_settings/ui_text.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "core/horlane/client_state.h"
@@ -226,7 +227,7 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
   if (!window || !m_views || m_offline_told_on == window->handle().runtime.get()) return;
   m_offline_told_on = window->handle().runtime.get();
-  pages::event_editor::show_message_dialog(window->handle(), "Offline", kc::native_auth::kOfflineNotice);
+  pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(21, 127), kc::native_auth::kOfflineNotice);
   m_changed = true;
 }
 

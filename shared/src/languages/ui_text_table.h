@@ -10,8 +10,8 @@ namespace qim_app_shared::languages::detail {
 
 inline constexpr int kTableLanguages = 24;
 inline constexpr int kEnglish = 23;
-/// Sections 0 to 12 and 14 to 20.
-inline constexpr int kTableSections = 20;
+/// Sections 0 to 12 and 14 to 21.
+inline constexpr int kTableSections = 21;
 
 struct TextEntry {
   std::uint16_t id;

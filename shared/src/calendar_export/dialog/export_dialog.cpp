@@ -9,6 +9,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -95,10 +96,10 @@ void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> s
       return;
     }
     if (!*result) return;  // the save was cancelled
-    std::string body = "The PDF has been saved as {filename}";
+    std::string body = local_settings::ui_text(21, 128);
     for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
       body.replace(at, 10, **result);
-    dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), message_content("Success", body, language));
+    dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), message_content(local_settings::ui_text(1, 23), body, language));
   });
 }
 
@@ -114,7 +115,7 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
   auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
-  field->date_label = through ? "Through (inclusive)" : "From";
+  field->date_label = through ? "Through (inclusive)" : local_settings::ui_text(21, 129);
   const Date shown = through ? state->end : state->start;
   field->binding.text->replace(format_long_date(int(shown.year()), unsigned(shown.month()), unsigned(shown.day()), state->language));
   field->today = [shown] { return ib::CivilDate{int(shown.year()), int(unsigned(shown.month())), int(unsigned(shown.day()))}; };
@@ -161,11 +162,11 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
       row.min_height = row.max_height = 56.0f;
       vc::controller_insert_child(c, column, {}, row, date_field(state, false, overlay));
       vc::controller_insert_child(c, column, {}, row, date_field(state, true, overlay));
-      add_export_select_field(c, column, "Layout", {{"Month", "month"}, {"Agenda", "agenda"}}, state->layout, overlay,
+      add_export_select_field(c, column, local_settings::ui_text(21, 130), {{local_settings::ui_text(4, 1), "month"}, {local_settings::ui_text(4, 5), "agenda"}}, state->layout, overlay,
                               state->language);
-      add_export_select_field(c, column, "Event boxes",
-                              {{"Colour", "colour"}, {"Colour outline", "colour_outline"}, {"Greyscale", "greyscale"},
-                               {"Greyscale outline", "grey_outline"}},
+      add_export_select_field(c, column, local_settings::ui_text(21, 131),
+                              {{local_settings::ui_text(17, 10), "colour"}, {local_settings::ui_text(21, 132), "colour_outline"}, {local_settings::ui_text(21, 133), "greyscale"},
+                               {local_settings::ui_text(21, 134), "grey_outline"}},
                               state->box_style, overlay, state->language);
       if (frame.cells) {
         frame.cells->content_height = kFormHeight;

@@ -2,6 +2,7 @@
 
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/text.h"
+#include "local_settings/ui_text.h"
 #include "pages/calendar_form/calendar_form_text.h"
 
 namespace qim_app_shared::pages::calendar_form {
@@ -25,13 +26,13 @@ std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const 
 void make_primary(const CalendarMenuEnvironment& env) {
   const std::string title = form_text(9, 24);
   if (!env.own_calendar) {
-    show_calendar_message(env.overlay, title, "Only your own calendars can be made primary here.");
+    show_calendar_message(env.overlay, title, local_settings::ui_text(21, 1));
     return;
   }
   if (cm::calendar_row_is_primary(env.row)) return;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(env.overlay, title, "Sign in again before mutating calendars.");
+    show_calendar_message(env.overlay, title, local_settings::ui_text(21, 2));
     return;
   }
   if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.row), *session); !started) {

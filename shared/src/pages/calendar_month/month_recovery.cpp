@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "local_settings/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 
@@ -35,7 +36,7 @@ qim::Result<void> event_recovery_check_start(CalendarContext& context, const std
   if (!session) return qim::fail("Sign in to finish this change");
   if (session->user_uuid != user) return qim::fail("The calendar account changed");
   auto slot = context.recovery_slot;
-  auto generation = slot->start(kRecoveryStatus);
+  auto generation = slot->start(recovery_status_text());
   if (!generation) return tl::unexpected(generation.error());
   RecoveryRequest request{action == 1 ? RecoveryMode::Close : RecoveryMode::Finish, *session, user,
                           std::move(expected_request_id)};
@@ -71,7 +72,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
         qim::ignore_result(horlane::try_mark_horlane_mutation_observed(user, record.request_uuid));
         if (result.dialog) {
           if (dialogs.close) dialogs.close(*result.dialog);
-          if (result.action != 1 && dialogs.message) dialogs.message(kRecoverySavedMessage);
+          if (result.action != 1 && dialogs.message) dialogs.message(recovery_saved_message());
         }
         handled = true;
       }
@@ -83,5 +84,9 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   }
   return handled;
 }
+
+std::string recovery_status_text() { return local_settings::ui_text(20, 61); }
+
+std::string recovery_saved_message() { return local_settings::ui_text(21, 4); }
 
 }  // namespace qim_app_shared::pages::calendar_month

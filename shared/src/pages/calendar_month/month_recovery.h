@@ -17,10 +17,9 @@ namespace qim_app_shared::pages::calendar_month {
 
 struct CalendarContext;
 
-inline constexpr const char* kRecoveryStatus = "Checking saved calendar change…";
-inline constexpr const char* kRecoverySavedMessage =
-    "The event change is saved. Reopen the event before making further changes. Reminder edits from the "
-    "interrupted save were not recovered.";
+/// The recovery task's status, and what the user reads once it kept a save.
+std::string recovery_status_text();
+std::string recovery_saved_message();
 
 /// What a recovery run hands back: the user it ran for, the dialog the user
 /// started it from (none for the automatic check), the action (0 retry the

@@ -1,6 +1,7 @@
 #include "pages/calendar_month/month_window_load.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -22,7 +23,7 @@ client_task::TaskResult<MonthWindowResult> run_month_window_load(EventWindowLoad
 
 qim::Result<void> month_window_load_start(std::shared_ptr<MonthWindowSlot> slot, EventWindowLoad load,
                                           MonthWindowRequestMarks marks) {
-  auto generation = slot->start("Loading Horlane...");
+  auto generation = slot->start(local_settings::ui_text(21, 3));
   if (!generation) return tl::unexpected(generation.error());
   core::kd_sockets::spawn_task([slot, g = *generation, load = std::move(load), marks = std::move(marks)]() mutable {
     slot->finish(g, run_month_window_load(std::move(load), std::move(marks)));

@@ -1,6 +1,7 @@
 #include "pages/calendar_month/save_results.h"
 
 #include "pages/calendar_month/calendar_context.h"
+#include "local_settings/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
@@ -17,7 +18,7 @@ std::optional<T> take(qim::LockedCell<std::optional<T>>& cell) {
   return value;
 }
 
-bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& outcome, const char* failure_title,
+bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& outcome, const std::string& failure_title,
                  const FailureDialog& show_failure) {
   if (!outcome) return false;
   if (!*outcome) {
@@ -57,13 +58,13 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
 
 bool take_save_results(CalendarContext& context, const FailureDialog& show_failure,
                        const UnconfirmedChangeDialog& show_unconfirmed) {
-  bool changed = apply_saved(context, take(*context.create_result), "Create Event Failed", show_failure);
-  changed = apply_saved(context, take(*context.update_result), "Update Event Failed", show_failure) || changed;
+  bool changed = apply_saved(context, take(*context.create_result), local_settings::ui_text(21, 6), show_failure);
+  changed = apply_saved(context, take(*context.update_result), local_settings::ui_text(21, 7), show_failure) || changed;
   auto deleted = context.event_delete_slot->take_result();
   if (!deleted) return changed;
   if (!*deleted) {
     const bool journaled = show_unconfirmed && show_unconfirmed();
-    if (!journaled && show_failure) show_failure("Delete Event Failed", deleted->error());
+    if (!journaled && show_failure) show_failure(local_settings::ui_text(21, 8), deleted->error());
     return changed;
   }
   const DeletedEvent& done = **deleted;

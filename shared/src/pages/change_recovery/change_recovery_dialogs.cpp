@@ -48,9 +48,7 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
 
   const std::string message =
       change_name(pending->record) + "\n\n" + pending->error_text +
-      "\n\nThe server may already have saved this change. Retry saved change sends the original request using the "
-      "same request identity. The old event editor will close; unsaved reminder edits are not recovered. Keep "
-      "current state stops retrying and does not undo anything already saved.";
+      "\n\n" + ui_text(21, 144);
   const std::string request_id = pending->record.request_uuid;
   auto start = [context, owner, request_id](std::uint8_t action, rt::OverlayHandle& handle, rt::OverlayId dialog) {
     auto started = calendar_month::event_recovery_check_start(*context, owner, dialog, action, request_id);

@@ -6,6 +6,7 @@
 
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "pages/contacts/contacts_state.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
@@ -100,7 +101,7 @@ std::string contact_display_label(const Texts& names) {
     if (auto name = trimmed(names[1]); !name.empty()) return name;
   }
   if (auto id = trimmed(text_at(names, 0)); !id.empty()) return id;
-  return "Contact";
+  return local_settings::ui_text(6, 37);
 }
 
 float contact_detail_layout_height(std::string_view text, float wrap_px, float font_px, float line_px) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts/joined_requests.h"
@@ -64,7 +65,7 @@ void contacts_load_more_start(const ContactsHandles& handles) {
   auto session = contacts_session();
   if (!session) return;
   auto launched = contacts_launch(
-      handles, "Loading more contacts...",
+      handles, local_settings::ui_text(21, 10),
       [session = std::move(*session), search, accepted_count, saved_count, message = contacts_text(85)]() -> client_task::TaskResult<ContactsOutcome> {
         const auto client = rel::relationships_client(session);
         auto pages = run_together<rel::AcceptedContactsPage, ContactEntryPage>(

@@ -1,6 +1,7 @@
 #include "pages/contacts/contacts_refresh.h"
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts/joined_requests.h"
@@ -92,7 +93,7 @@ void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) 
       input.kept.address_book_total = copy.address_book_total;
     }
   }
-  auto launched = contacts_launch(handles, "Updating contacts...",
+  auto launched = contacts_launch(handles, local_settings::ui_text(21, 11),
                                   [input = std::move(input)]() mutable { return refresh(std::move(input)); });
   if (launched) return;
   std::lock_guard lock(handles.page->mutex);

@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/uuid.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/joined_requests.h"
 
@@ -69,7 +70,7 @@ qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_c
     search = state.search_text;
   }
   return contacts_launch(
-      handles, "Loading contacts...",
+      handles, local_settings::ui_text(21, 12),
       [session = std::move(session), success_text = std::move(success_text), search = std::move(search),
        incoming = std::move(incoming), outgoing = std::move(outgoing), refresh_requests]() mutable -> Outcome {
         const auto client = rel::relationships_client(session);

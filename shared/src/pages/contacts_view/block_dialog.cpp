@@ -1,6 +1,7 @@
 #include "pages/contacts_view/block_dialog.h"
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts_view/contact_dialogs.h"
@@ -28,7 +29,7 @@ void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHan
          form->subject = text;
        },
        false, !trim_ascii(form->subject).empty()},
-      {"", "Reason",
+      {"", local_settings::ui_text(21, 13),
        [form](const std::string& text) {
          std::lock_guard lock(form->mutex);
          form->reason = text;
@@ -50,7 +51,7 @@ std::optional<ContactsNotice> contact_block_start(const std::string& kind, const
     subject = form->subject;
     reason = form->reason;
   }
-  if (trim_ascii(subject).empty()) return ContactsNotice{contacts_text(28), "Subject identifier is required."};
+  if (trim_ascii(subject).empty()) return ContactsNotice{contacts_text(28), local_settings::ui_text(21, 14)};
   return contacts_action_start(page.handles,
                                {"HAPI_Relationships_BlockSubject", {kind, subject, reason}, 62, 63, 28});
 }

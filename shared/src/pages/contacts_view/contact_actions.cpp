@@ -1,6 +1,7 @@
 #include "pages/contacts_view/contact_actions.h"
 
 #include "pages/contacts/contact_texts.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/event_editor/editor_text.h"
@@ -66,14 +67,14 @@ void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& ov
 void contact_request_cancel_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
   contacts_confirm_dialog(*page.overlay, contacts_text(75),
-                          fill_placeholders("Cancel the contact request to {}?", {contact_title(entry)}),
-                          "Keep Request", "Cancel Request",
+                          fill_placeholders(local_settings::ui_text(21, 15), {contact_title(entry)}),
+                          local_settings::ui_text(21, 16), local_settings::ui_text(21, 17),
                           [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
 }
 
 void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle& overlay, const ContactEntry& entry) {
   contacts_confirm_dialog(overlay, contacts_text(27),
-                          fill_placeholders("Remove {} from contacts?", {contact_title(entry)}), common_text(2),
+                          fill_placeholders(local_settings::ui_text(21, 18), {contact_title(entry)}), common_text(2),
                           common_text(7),
                           [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
 }
@@ -81,7 +82,7 @@ void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle&
 void contact_mute_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
   contacts_confirm_dialog(*page.overlay, contacts_text(29),
-                          fill_placeholders("Mute {} indefinitely?", {contact_title(entry)}), common_text(2),
+                          fill_placeholders(local_settings::ui_text(21, 19), {contact_title(entry)}), common_text(2),
                           contacts_text(24),
                           [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
 }

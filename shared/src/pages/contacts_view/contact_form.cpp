@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts_view/contact_dialogs.h"
@@ -30,18 +31,18 @@ std::function<void(const std::string&)> writes(const std::shared_ptr<ContactForm
 std::string subject_placeholder_text(std::string_view kind) {
   if (kind == "user") return "User UUID";
   if (kind == "phone" || kind == "external_phone") return contacts_text(49);
-  return "Email address";
+  return local_settings::ui_text(2, 7);
 }
 
 std::optional<std::string> contact_tags_problem(std::string_view tags) {
   const std::string text = std::string(trim_ascii(tags));
   if (text.empty()) return std::nullopt;
   try {
-    if (!nlohmann::json::parse(text).is_array()) return "Tags JSON must be an array, for example [].";
+    if (!nlohmann::json::parse(text).is_array()) return local_settings::ui_text(21, 20);
   } catch (const nlohmann::json::exception& error) {
     // The reader's own text, without its "[json.exception.kind.N] " tag.
     static const std::regex kTag(R"(^\[json\.exception\.[a-z_]+\.[0-9]+\] )");
-    return "Tags JSON is invalid: " + std::regex_replace(std::string(error.what()), kTag, "");
+    return local_settings::ui_text(21, 21) + std::regex_replace(std::string(error.what()), kTag, "");
   }
   return std::nullopt;
 }
@@ -58,7 +59,7 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
     tags = form->tags_json;
   }
   const std::string title = contacts_text(37);
-  if (trim_ascii(subject).empty()) return ContactsNotice{title, "Subject identifier is required."};
+  if (trim_ascii(subject).empty()) return ContactsNotice{title, local_settings::ui_text(21, 14)};
   if (auto problem = contact_tags_problem(tags)) return ContactsNotice{title, std::move(*problem)};
   if (trim_ascii(tags).empty()) tags = "[]";
   return contacts_action_start(page.handles, {"HAPI_Relationships_UpsertContact",
@@ -82,7 +83,7 @@ void contact_form_open(const ContactEntry& entry, const ContactsPageContext& pag
       {form->tags_json, "Tags JSON, e.g. []", writes(form, &ContactFormState::tags_json)},
       {form->notes, contacts_text(20), writes(form, &ContactFormState::notes), true},
   };
-  contacts_input_dialog(*page.overlay, "Edit Contact", std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
+  contacts_input_dialog(*page.overlay, local_settings::ui_text(21, 22), std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
                         event_editor::editor_text(1, 3), 260, 620,
                         [form, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog, [&] { return contact_form_save(form, page); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/contacts/contact_texts.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "pages/contacts_view/contact_form.h"
 #include "pages/event_editor/editor_text.h"
@@ -88,9 +89,9 @@ WidgetId contacts_button_build(VantrelController& c, WidgetId parent, std::strin
 void contact_request_row_build(ContactRequestRowSpec spec, VantrelController& c, WidgetId parent) {
   const auto buttons = row_with_buttons(c, parent, spec.entry, spec.detail_text, spec.detail_height);
   if (spec.incoming) {
-    contacts_button_build(c, buttons, "Accept", 78, 30,
+    contacts_button_build(c, buttons, local_settings::ui_text(21, 23), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_accept_start(entry, page); });
-    contacts_button_build(c, buttons, "Decline", 78, 30,
+    contacts_button_build(c, buttons, local_settings::ui_text(21, 24), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_decline_start(entry, page); });
   } else {
     contacts_button_build(c, buttons, event_editor::editor_text(1, 2), 78, 30,

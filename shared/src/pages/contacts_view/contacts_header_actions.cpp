@@ -1,6 +1,7 @@
 #include "pages/contacts_view/contacts_header_actions.h"
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/event_editor/editor_text.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -44,9 +45,9 @@ void contacts_open_request_dialog(const ContactsPageContext& page) {
   if (!page.overlay) return;
   auto cell = std::make_shared<DialogTextCell>();
   auto body = std::make_shared<DialogFieldsBody>(
-      10, "Enter the e-mail address of another user on tavik.cal to request them as a contact.",
+      10, local_settings::ui_text(21, 25),
       std::vector<DialogField>{{"", event_editor::editor_text(2, 3), writes(cell)}});
-  contacts_input_dialog(*page.overlay, contacts_text(14), std::move(body), "Submit", 260, 560,
+  contacts_input_dialog(*page.overlay, contacts_text(14), std::move(body), local_settings::ui_text(12, 8), 260, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog,
                                                      [&] { return contacts_request_submit(cell, page); });
@@ -56,7 +57,7 @@ void contacts_open_request_dialog(const ContactsPageContext& page) {
 std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<DialogTextCell>& cell,
                                                       const ContactsPageContext& page) {
   const std::string address = std::string(trim_ascii(dialog_cell_text(cell)));
-  if (address.empty()) return ContactsNotice{contacts_text(14), "Enter an e-mail address."};
+  if (address.empty()) return ContactsNotice{contacts_text(14), local_settings::ui_text(21, 26)};
   return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname", {address}, 31, 32, 14,
                                               ContactFollowUp::Outgoing});
 }
@@ -66,7 +67,7 @@ void contacts_search_dialog_open(const ContactsPageContext& page) {
   auto cell = std::make_shared<DialogTextCell>();
   cell->text = contacts_search_text(page.handles);
   auto body = std::make_shared<DialogFieldsBody>(
-      8, std::nullopt, std::vector<DialogField>{{cell->text, "Name, username, email or phone", writes(cell)}});
+      8, std::nullopt, std::vector<DialogField>{{cell->text, local_settings::ui_text(21, 27), writes(cell)}});
   contacts_input_dialog(*page.overlay, contacts_text(17), std::move(body), event_editor::editor_text(1, 9), 280, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_search_submit(cell, page);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "vantrel_controller/controller_table.h"
@@ -26,7 +27,7 @@ std::string safety_state_chips(const ContactEntry& entry) {
   if (blocked(entry)) chips.push_back(contacts_text(7));
   if (muted(entry)) {
     const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
-    chips.push_back(end.empty() || end == "0" ? "Muted indefinitely" : "Muted until " + std::string(end));
+    chips.push_back(end.empty() || end == "0" ? local_settings::ui_text(21, 28) : local_settings::ui_text(21, 29) + std::string(end));
   }
   std::string out;
   for (const auto& chip : chips) out += (out.empty() ? "" : "  ") + chip;

@@ -2,6 +2,7 @@
 
 #include "core/account_settings/account_time_text.h"
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::devices {
 namespace {
@@ -16,20 +17,23 @@ std::string platform(const DeviceRecord& d) {
 
 std::string device_display_name(const DeviceRecord& d) {
   if (!ks::is_blank(d.device_label)) return d.device_label;
-  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return "Device";
+  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return local_settings::ui_text(21, 30);
   return platform(d);
 }
 
 std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, languages::Language language) {
   std::string state = d.device_state;
-  if (state == "active") state = "Active";
-  if (state == "revoked") state = "Delinked";
-  if (state == "blocked") state = "Blocked";
+  if (state == "active") state = local_settings::ui_text(5, 42);
+  if (state == "revoked") state = local_settings::ui_text(21, 31);
+  if (state == "blocked") state = local_settings::ui_text(21, 32);
   const std::string p = platform(d);
-  return "Platform: " + (p.empty() ? std::string("Unknown") : p) +
-         "\nApp: " + (ks::is_blank(d.app_version) ? std::string("Unknown") : d.app_version) + "\nState: " + state +
-         "\nActive sessions: " + std::to_string(d.active_session_count) +
-         "\nLast seen: " + core::account_settings::last_seen_text(d.last_seen_at_ms, zone, language);
+  const std::string unknown = local_settings::ui_text(21, 33);
+  const auto line = [](std::uint32_t label, const std::string& value) {
+    return local_settings::ui_text(21, label) + " " + value;
+  };
+  return line(139, p.empty() ? unknown : p) + "\n" + line(140, ks::is_blank(d.app_version) ? unknown : d.app_version) +
+         "\n" + line(141, state) + "\n" + line(142, std::to_string(d.active_session_count)) + "\n" +
+         line(143, core::account_settings::last_seen_text(d.last_seen_at_ms, zone, language));
 }
 
 std::string device_platform_icon_name(const DeviceRecord& d) {
@@ -46,11 +50,11 @@ std::vector<DeviceAction> device_actions(const DeviceRecord& d) {
   return {DeviceAction::Revoke, DeviceAction::Block};
 }
 
-const char* device_action_label(DeviceAction action) {
+std::string device_action_label(DeviceAction action) {
   switch (action) {
-    case DeviceAction::Revoke: return "Delink";
-    case DeviceAction::Block: return "Block";
-    case DeviceAction::Unblock: return "Unblock";
+    case DeviceAction::Revoke: return local_settings::ui_text(21, 34);
+    case DeviceAction::Block: return local_settings::ui_text(6, 7);
+    case DeviceAction::Unblock: return local_settings::ui_text(6, 26);
   }
   return "";
 }

@@ -24,6 +24,6 @@ std::string device_details_text(const DeviceRecord& device, const std::optional<
 std::string device_platform_icon_name(const DeviceRecord& device);
 /// [Unblock] for a blocked device, else [Delink, Block].
 std::vector<DeviceAction> device_actions(const DeviceRecord& device);
-const char* device_action_label(DeviceAction action);
+std::string device_action_label(DeviceAction action);
 
 }  // namespace qim_app_shared::pages::devices

@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 
 #include "pages/devices/device_texts.h"
+#include "local_settings/ui_text.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -187,7 +188,7 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
       vc::LayoutProps p;
       p.min_height = p.max_height = 92.0f;
       empty = add(c, column, p, std::make_unique<VantrelColumn>(layout));
-      wellbeing::mount_multiline_text(c, *empty, kNoDevicesText);
+      wellbeing::mount_multiline_text(c, *empty, no_devices_text());
     }
     order.push_back(*empty);
   } else {
@@ -224,5 +225,7 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
   v.cards = std::move(kept);
   v.empty_card = empty;
 }
+
+std::string no_devices_text() { return local_settings::ui_text(21, 35); }
 
 }  // namespace qim_app_shared::pages::devices

@@ -20,9 +20,8 @@ namespace qim_app_shared::pages::devices {
 using qim::vantrel_controller::VantrelController;
 using qim::vantrel_controller::WidgetId;
 
-inline constexpr const char* kNoDevicesText =
-    "No linked devices were returned for this account. Use Refresh Account on the Settings page if this "
-    "looks stale.";
+/// What the list says when the account has no linked devices.
+std::string no_devices_text();
 
 struct LinkedDevicesView {
   std::mutex mutex;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "languages/calendar_texts.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::event_detail {
@@ -36,12 +37,12 @@ struct EventDetail {
 /// The texts of the card in one language.
 struct DetailTexts {
   languages::CalendarTextSet calendar;
-  std::string untitled = "Untitled event";
-  std::string calendar_fallback = "Calendar";
+  std::string untitled = local_settings::ui_text(8, 25);
+  std::string calendar_fallback = local_settings::ui_text(8, 26);
   std::string all_day = "All-day";
-  std::string free = "Free";
-  std::string busy = "Busy";
-  std::string recurring = "Recurring Event";
+  std::string free = local_settings::ui_text(8, 70);
+  std::string busy = local_settings::ui_text(8, 71);
+  std::string recurring = local_settings::ui_text(8, 84);
   std::string recurring_master = "Recurring Event (Master)";
   static DetailTexts load(languages::Language language);
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/horlane/text.h"
+#include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
@@ -63,11 +64,11 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (handoff.slot->in_flight() || handoff.slot->is_loaded()) return;
   if (!rt::overlay_is_open(overlay, waiting)) return;
   const std::string id(hl::trim(event_id));
-  if (id.empty()) return edit_handoff_message_dialog(overlay, "This event is no longer available.");
+  if (id.empty()) return edit_handoff_message_dialog(overlay, local_settings::ui_text(8, 10));
   if (id.rfind("external:", 0) == 0)
-    return edit_handoff_message_dialog(overlay, "This event belongs to an external calendar");
+    return edit_handoff_message_dialog(overlay, local_settings::ui_text(21, 37));
   auto session = hl::snapshot_signed_in_session();
-  if (!session) return edit_handoff_message_dialog(overlay, "Horlane is not ready yet.");
+  if (!session) return edit_handoff_message_dialog(overlay, local_settings::ui_text(8, 6));
   std::optional<Texts> row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
   handoff.dialog->set(waiting);

@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
+#include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
@@ -29,12 +30,12 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   }
   const EventEditContext& loaded = **result;
   if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
-    show_message_dialog(overlay, title, "This event is no longer available.");
+    show_message_dialog(overlay, title, local_settings::ui_text(8, 10));
     return true;
   }
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    show_message_dialog_in_place(overlay, waiting, title, "Horlane is not ready yet.");
+    show_message_dialog_in_place(overlay, waiting, title, local_settings::ui_text(8, 6));
     return true;
   }
   HandoffInput input;

@@ -7,6 +7,7 @@
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
+#include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
@@ -50,9 +51,6 @@ std::optional<std::int64_t> instant(const hl::Texts& row, std::size_t column) {
   return hl::read_signed(hl::text_at(row, column));
 }
 
-const char* const kFrameMessage =
-    "This recurrence master has no valid recurrence frame. Reload the event after the server record is repaired.";
-
 }  // namespace
 
 qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
@@ -66,7 +64,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::optional<std::string> name;
   for (const auto& candidate : input.candidates)
     if (!name && hl::text_at(candidate, calendar_column::id) == calendar_id) name = hl::text_at(candidate, calendar_column::name);
-  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name) : std::string("Calendar");
+  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name) : std::string(local_settings::ui_text(8, 26));
   for (const auto& candidate : input.candidates)
     form.choices.push_back({hl::text_at(candidate, calendar_column::id), hl::text_at(candidate, calendar_column::name)});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
@@ -94,7 +92,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
     const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, event_column::zone)));
-    if (!frame_id) return qim::fail(kFrameMessage);
+    if (!frame_id) return qim::fail(local_settings::ui_text(21, 38));
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
     given_start = read_local_text(hl::text_at(row, event_column::local_start));

@@ -1,6 +1,7 @@
 #include "pages/event_editor/scope_chooser.h"
 
 #include "pages/event_editor/edit_handoff.h"
+#include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
@@ -37,10 +38,10 @@ void open_edit_scope_chooser(const EditorContext& context, const OverlayHandle& 
                              OverlayId view_dialog) {
   auto scope = std::make_shared<EditScope>(EditScope::This);
   dlg::DialogContent content;
-  content.title = "Edit Recurring Event";
+  content.title = local_settings::ui_text(4, 12);
   content.has_title = true;
   content.body = std::make_shared<ScopeDropdownContent>(
-      std::array<std::string, 3>{"Only this Event", "This and Following Events", "All Events in the Series"}, scope,
+      std::array<std::string, 3>{local_settings::ui_text(4, 28), local_settings::ui_text(4, 29), local_settings::ui_text(4, 30)}, scope,
       overlay);
   dlg::DialogButton cancel;
   cancel.label = editor_text(1, 2);

@@ -13,6 +13,7 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/local_id.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -136,14 +137,14 @@ ImportDialogResult import_job_task(ci::ImportJobRequest request) {
 
 ImportDialogResult run_import_cancel_task(const core::kd_core::SessionSnapshot& session) {
   const std::string owner = session.user_uuid;
-  if (!ci::calendar_import_lock().try_acquire()) return import_failure(owner, "Wait for the current import operation to finish");
+  if (!ci::calendar_import_lock().try_acquire()) return import_failure(owner, local_settings::ui_text(21, 39));
   std::optional<hl::CalendarImportJob> checkpoint;
   {
     PermitRelease release;
     if (auto ok = ci::ensure_import_account(owner); !ok) return failure(owner, ok.error());
     auto stored = ImportLedger::load(owner);
     if (!stored) return ImportFailure{ci::import_error_text(stored.error()), false, ledger_unreadable(stored.error())};
-    if (!*stored) return ImportFailure{"No unfinished import"};
+    if (!*stored) return ImportFailure{local_settings::ui_text(21, 40)};
     ImportLedger ledger = std::move(**stored);
     ledger.cancel_requested = true;
     if (auto ok = ImportLedger::save(ledger); !ok) return failure(owner, ok.error());

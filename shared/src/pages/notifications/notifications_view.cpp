@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
+#include "local_settings/ui_text.h"
 #include "pages/notifications/list_rows.h"
 #include "pages/notifications/notification_texts.h"
 #include "vantrel_controller/controller_table.h"
@@ -78,7 +79,7 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
       vc::controller_insert_child(c, column, {}, {}, list_text(d.when, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {}, list_text(d.subject, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {},
-                                  list_text("Modified by " + d.actor + " on " + d.occurred, 11.5f, 14, colour));
+                                  list_text(local_settings::ui_text(21, 41) + d.actor + " on " + d.occurred, 11.5f, 14, colour));
     };
     return row;
   };

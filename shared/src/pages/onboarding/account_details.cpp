@@ -17,6 +17,7 @@
 #include "core/kdSockets/uuid.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::onboarding {
 namespace {
@@ -73,21 +74,21 @@ qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, co
     return after_save(op);
   }
   const qim::Error failure =
-      reply ? qim::Error{kc::eauth::identity_failure_error(*reply, "Could not save account details")} : reply.error();
+      reply ? qim::Error{kc::eauth::identity_failure_error(*reply, local_settings::ui_text(21, 42))} : reply.error();
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
   if (!na::check_account_identity(op)) {
     if (auto c = na::with_current_session(op, [](kc::SignedInSession& s) { s.restoring = true; }); !c) {
       return tl::unexpected(c.error());
     }
-    na::set_sign_in_notice(op, "Your details may have been saved. Continue to check your account: " + failure.message);
+    na::set_sign_in_notice(op, local_settings::ui_text(21, 43) + failure.message);
     return tl::unexpected(failure);
   }
   auto checked = kc::session_snapshot_for_operation(op);
   if (!checked) return tl::unexpected(checked.error());
   if (checked->account_state == "pending_account_identity") return tl::unexpected(failure);
   analytics::record_account_event(user, AccountEvent::identity_submitted);
-  na::set_sign_in_notice(op, "Your details are saved. Email delivery was not confirmed: " + failure.message);
+  na::set_sign_in_notice(op, local_settings::ui_text(21, 44) + failure.message);
   return after_save(op);
 }
 

@@ -8,6 +8,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "pages/peer_profile/peer_profile_load.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
@@ -16,7 +17,7 @@ namespace qim_app_shared::pages::peer_profile {
 namespace ks = core::kd_sockets;
 
 namespace {
-constexpr const char* kLoadingStatus = "Loading peer profile...";
+std::string loading_status() { return local_settings::ui_text(21, 45); }
 }  // namespace
 
 void PeerProfileFields::bump() {
@@ -62,11 +63,11 @@ void peer_profile_start(PeerProfileHandles& handles) {
     }
     if (f.load_started) return;
     f.load_started = true;
-    f.status = kLoadingStatus;
+    f.status = loading_status();
     f.bump();
   }
   // Refused only while a load runs, whose result is the same profile.
-  qim::ignore_result(client_task::launch_task(handles.slot, kLoadingStatus, [session = *session, request] {
+  qim::ignore_result(client_task::launch_task(handles.slot, loading_status(), [session = *session, request] {
                  return peer_profile_load(session, request);
                }));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "pages/profile/profile_views.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -101,10 +102,10 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
     const SharedImage picture = p ? p->picture_image : nullptr;
     sync_box(c, views.banner, banner, !banner && in_flight, p ? p->banner_anchor : profile::kCentreAnchor);
     sync_box(c, views.avatar, picture, !picture && in_flight, std::nullopt);
-    set_text(c, views.details, p ? peer_profile_detail_lines(*p) : std::string(kNoPeerText));
+    set_text(c, views.details, p ? peer_profile_detail_lines(*p) : std::string(no_peer_text()));
     set_text(c, views.name, p ? peer_profile_name(*p) : std::string());
     vc::controller_set_visible(c, views.name, bool(p));
-    set_text(c, views.status, in_flight ? std::string("Working...") : snap.status);
+    set_text(c, views.status, in_flight ? std::string(local_settings::ui_text(16, 7)) : snap.status);
     vc::controller_set_visible(c, views.status, in_flight || !snap.status.empty());
   }
   vc::controller_ensure_layout_if_dirty(c);
@@ -116,5 +117,7 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
   props.min_height = props.max_height = measured ? std::max(kPeerCardMinHeight, *measured + 24.0f) : kPeerCardMinHeight;
   vc::controller_set_layout_props(c, views.card, props);
 }
+
+std::string no_peer_text() { return local_settings::ui_text(21, 46); }
 
 }  // namespace qim_app_shared::pages::peer_profile

@@ -5,6 +5,7 @@
 // and the card grows with its content.
 
 #include <cstdint>
+#include <string>
 
 #include "pages/peer_profile/peer_profile_state.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -23,7 +24,8 @@ struct PeerProfileSyncCache {
   bool synced = false;
 };
 
-inline constexpr const char* kNoPeerText = "Select a contact from Contacts to view their profile.";
+/// What the page says before a contact is chosen.
+std::string no_peer_text();
 inline constexpr float kPeerCardMinHeight = 260.0f;
 
 /// The first of the name, the contact's name and the user id that is not blank, trimmed.

@@ -3,6 +3,7 @@
 #include "client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "media_cdn/media_fetch.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
@@ -60,7 +61,7 @@ void header_start_small_picture_download(ProfileHandles& handles) {
   }
   session_cache::ProfileImageDownload download{source->url, header_picture_headers(*source), key};
   // Refused only while a download runs; the pending key makes the next frame ask again.
-  qim::ignore_result(client_task::launch_task(cells.slot, "Loading profile image...",
+  qim::ignore_result(client_task::launch_task(cells.slot, local_settings::ui_text(20, 26),
                                               [download = std::move(download)] { return session_cache::profile_image_download(download); }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/request/kd_request.h"
+#include "local_settings/ui_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::profile {
@@ -65,7 +66,7 @@ ProfileTaskResult profile_delete_picture(const kc::SessionSnapshot& session, Pro
   auto reply = ks::kd_request(session, ks::RObj{}, op);
   if (!reply) return {session.user_uuid, Failed{reply.error().message}};
   if (reply->req != op || reply->p1 != "Success") {
-    return {session.user_uuid, Failed{op + " failed: " + ks::robj_failure_text(*reply, "Profile request failed.")}};
+    return {session.user_uuid, Failed{op + " failed: " + ks::robj_failure_text(*reply, local_settings::ui_text(21, 47))}};
   }
   return {session.user_uuid, ImageDeleted{kind}};
 }

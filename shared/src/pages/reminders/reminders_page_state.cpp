@@ -6,6 +6,7 @@
 #include "core/horlane/client_state.h"
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdSockets/screen_error.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::reminders {
 
@@ -91,7 +92,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
     const bool unasked = s.reload_requested && !s.answers_reload;
     if (!unasked && counters == s.load_counters) {
       if (!*result) {
-        s.message = "Could not load reminders: " + core::kd_sockets::screen_error_text(result->error());
+        s.message = local_settings::ui_text(3, 4) + core::kd_sockets::screen_error_text(result->error());
       } else {
         EffectiveRemindersPage& got = **result;
         const bool continues = s.fresh_load ? got.offset == 0 : got.offset == s.rows.size() && got.total == s.total;
@@ -101,7 +102,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
           for (auto& row : got.rows) s.rows.push_back(std::move(row));
           s.message.clear();
         } else {
-          s.message = "Reminders changed while paging. Refresh to reload.";
+          s.message = local_settings::ui_text(3, 3);
         }
       }
       s.loaded = true;
@@ -132,7 +133,7 @@ void reminders_page_refresh_requested(ReminderPage& page) {
 std::string reminders_status_line(const ReminderPage& page) {
   if (!page.state->message.empty()) return page.state->message;
   if (page.slot->in_flight()) return kLoadingStatus;
-  return "No upcoming reminders";
+  return local_settings::ui_text(3, 15);
 }
 
 }  // namespace qim_app_shared::pages::reminders

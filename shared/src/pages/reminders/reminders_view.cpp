@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/horlane/rrule_text/rule_text.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
@@ -34,10 +35,10 @@ std::unique_ptr<VantrelText> row_text(std::string text, float size, std::uint32_
 }
 
 std::string label_of(const std::string& value) {
-  if (value == "email") return "Email";
-  if (value == "notification") return "Notification";
-  if (value == "personal") return "Personal";
-  if (value == "group") return "Calendar group";
+  if (value == "email") return local_settings::ui_text(8, 46);
+  if (value == "notification") return local_settings::ui_text(8, 45);
+  if (value == "personal") return local_settings::ui_text(8, 41);
+  if (value == "group") return local_settings::ui_text(8, 42);
   return value;
 }
 
@@ -63,11 +64,11 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
     namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
     texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
   } else {
-    texts.title = "Calendar reminder";
+    texts.title = local_settings::ui_text(3, 5);
   }
   const std::string zone = db::zone_name(store.time_zone());
-  texts.lines[0] = "Event Start: " + format_reminder_time(r.number_12, zone);
-  texts.lines[1] = "Reminder Time: " + format_reminder_time(r.fire_at_ms, zone);
+  texts.lines[0] = local_settings::ui_text(3, 13) + " " + format_reminder_time(r.number_12, zone);
+  texts.lines[1] = local_settings::ui_text(3, 14) + " " + format_reminder_time(r.fire_at_ms, zone);
   texts.lines[2] = label_of(r.delivery) + (r.audience.empty() ? "" : " \xC2\xB7 " + label_of(r.audience));
   return texts;
 }

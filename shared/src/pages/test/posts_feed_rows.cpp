@@ -1,6 +1,7 @@
 #include "pages/test/posts_feed_rows.h"
 
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -54,30 +55,36 @@ std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
 
 std::string posts_post_card_text(const RObj& post) {
   std::string author = cell(post, 3, 0);
-  std::string out = author.empty() ? "Unknown author" : author;
+  std::string out = author.empty() ? local_settings::ui_text(21, 50) : author;
   if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
   const std::string text = trimmed(post.p3, 3);
   out += "\n" + (text.empty() ? std::string("[No post text]") : text);
-  out += "\nLikes " + cell(post, 0, 0) + "  Support " + cell(post, 0, 1) + "  Laugh " + cell(post, 0, 2) +
-         "  Comments " + cell(post, 1, 0) + "  Impressions " + cell(post, 1, 2);
+  const auto count = [&post](std::uint32_t label, std::size_t row, std::size_t column) {
+    return local_settings::ui_text(21, label) + " " + cell(post, row, column);
+  };
+  out += "\n" + count(146, 0, 0) + "  " + count(147, 0, 1) + "  " + count(148, 0, 2) + "  " + count(149, 1, 0) + "  " +
+         count(150, 1, 2);
   const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
-  if (!id.empty() || !created.empty()) out += "\nPost " + id + "  Created " + created;
+  if (!id.empty() || !created.empty()) {
+    out += "\n" + local_settings::ui_text(21, 151) + " " + id + "  " + local_settings::ui_text(21, 152) + " " + created;
+  }
   return out;
 }
 
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
   std::string line;
   if (total > 0) {
-    line = "Loaded " + std::to_string(count) + "/" + std::to_string(total) + " posts";
+    line = local_settings::ui_text(21, 145);
+    line.replace(line.find("{}"), 2, std::to_string(count) + "/" + std::to_string(total));
   } else {
-    line = in_flight ? "Loading feed..." : "No posts loaded yet";
+    line = in_flight ? local_settings::ui_text(21, 51) : local_settings::ui_text(21, 52);
   }
   return status + "\n" + line;
 }
 
 std::optional<std::string> posts_trailing_text(std::uint64_t count, bool in_flight) {
-  if (in_flight) return count > 0 ? "Loading more posts..." : "Loading posts...";
-  if (count == 0) return "No posts in this feed.";
+  if (in_flight) return count > 0 ? local_settings::ui_text(21, 53) : local_settings::ui_text(21, 54);
+  if (count == 0) return local_settings::ui_text(21, 55);
   return std::nullopt;
 }
 

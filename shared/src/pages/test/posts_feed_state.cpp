@@ -4,6 +4,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::posts {
 
@@ -48,7 +49,7 @@ qim::Result<void> posts_start_load(PostsPageState& page, PostsFeed feed, std::ui
   auto& slot = page.slots[at(feed)];
   if (slot->in_flight()) return {};
   auto started = client_task::launch_task(
-      slot, offset > 0 ? "Loading more posts..." : "Loading posts...",
+      slot, offset > 0 ? local_settings::ui_text(21, 53) : local_settings::ui_text(21, 54),
       [session = std::move(session), offset, feed]() -> client_task::TaskResult<PostsFeedResult> {
         auto client = core::posts::posts_client(session);
         auto reply = core::posts::posts_call(client, posts_feed_operation(feed),
@@ -69,7 +70,7 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   auto taken = page.slots[at(feed)]->take_result();
   if (!taken) return;
   if (!*taken) {
-    posts_set_feed_status(*page.status, feed, "Failed to load posts: " + taken->error());
+    posts_set_feed_status(*page.status, feed, local_settings::ui_text(21, 56) + taken->error());
     hold_load_more(page, feed);
     return;
   }
@@ -103,18 +104,18 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   }
   if (appended == 0) hold_load_more(page, feed);
   if (total == 0) {
-    posts_set_feed_status(*page.status, feed, "No posts returned.");
+    posts_set_feed_status(*page.status, feed, local_settings::ui_text(21, 57));
   } else if (appended > 0) {
-    posts_set_feed_status(*page.status, feed, fill("Loaded {}/{} posts.", count, total));
+    posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 58), count, total));
   } else {
-    posts_set_feed_status(*page.status, feed, fill("Reached end of feed at {}/{} posts.", count, total));
+    posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 59), count, total));
   }
 }
 
 void posts_auto_load(PostsPageState& page, PostsFeed feed) {
   if (page.slots[at(feed)]->in_flight()) return;
   if (!core::kd_core::current_session_snapshot().signed_in()) {
-    posts_set_feed_status(*page.status, feed, "Sign in to load posts.");
+    posts_set_feed_status(*page.status, feed, local_settings::ui_text(21, 60));
     return;
   }
   bool empty = false;
@@ -129,7 +130,7 @@ void posts_auto_load(PostsPageState& page, PostsFeed feed) {
     page.status->auto_load_started[at(feed)] = true;
   }
   if (!empty) return;
-  posts_set_feed_status(*page.status, feed, "Loading posts...");
+  posts_set_feed_status(*page.status, feed, local_settings::ui_text(21, 54));
   // A refusal is written to the feed's status by the load itself.
   qim::ignore_result(posts_start_load(page, feed, 0));
 }
@@ -151,7 +152,7 @@ void posts_load_more(PostsPageState& page, PostsFeed feed) {
     if (hold && *hold == range) return;
     hold.reset();
   }
-  posts_set_feed_status(*page.status, feed, fill("Loading more posts... {}/{} loaded.", n, t));
+  posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 61), n, t));
   // A refusal is written to the feed's status by the load itself.
   qim::ignore_result(posts_start_load(page, feed, n));
 }
@@ -160,7 +161,7 @@ void posts_reset(PostsPageState& page, std::string owner) {
   {
     std::lock_guard lock(page.status->mutex);
     page.status->owner = std::move(owner);
-    page.status->status = {kWaitingForData, kWaitingForData};
+    page.status->status = {waiting_for_data_text(), waiting_for_data_text()};
     page.status->auto_load_started = {};
     page.status->load_more_hold = {};
   }
@@ -185,5 +186,7 @@ void posts_page_data_step(PostsPageState& page) {
   for (const auto feed : kPostsFeeds) posts_apply_result(page, feed);
   for (const auto feed : kPostsFeeds) posts_auto_load(page, feed);
 }
+
+std::string waiting_for_data_text() { return local_settings::ui_text(21, 62); }
 
 }  // namespace qim_app_shared::pages::posts

@@ -24,7 +24,8 @@ using qim::vantrel_widgets::vantrel_list_view::VisibleRange;
 
 enum class PostsFeed : std::uint8_t { All = 0, Following = 1 };
 inline constexpr std::array<PostsFeed, 2> kPostsFeeds{PostsFeed::All, PostsFeed::Following};
-inline constexpr const char* kWaitingForData = "Waiting for data.";
+/// A feed's status before its first load.
+std::string waiting_for_data_text();
 
 /// "API_PostsListAll" or "API_PostsListFollowing".
 const char* posts_feed_operation(PostsFeed feed);
@@ -46,7 +47,7 @@ struct PostsFeedCache {
 struct PostsStatusCell {
   std::mutex mutex;
   std::string owner;
-  std::array<std::string, 2> status{kWaitingForData, kWaitingForData};
+  std::array<std::string, 2> status{waiting_for_data_text(), waiting_for_data_text()};
   std::array<bool, 2> auto_load_started{};
   /// After a failed load or a page that added nothing, load-more waits
   /// until the list shows another range than this one.

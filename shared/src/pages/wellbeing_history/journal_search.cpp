@@ -18,10 +18,10 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 
-constexpr ww::Word kSearchJournal{ww::kUntranslated, 0, "Search journal"};
-constexpr ww::Word kCaptions[3] = {{ww::kUntranslated, 0, "From date (YYYY-MM-DD)"},
-                                   {ww::kUntranslated, 0, "Until date, excluded (YYYY-MM-DD)"},
-                                   {ww::kUntranslated, 0, "Search journal"}};
+constexpr ww::Word kSearchJournal{21, 106, "Search journal"};
+constexpr ww::Word kCaptions[3] = {{21, 107, "From date (YYYY-MM-DD)"},
+                                   {21, 108, "Until date, excluded (YYYY-MM-DD)"},
+                                   {21, 106, "Search journal"}};
 constexpr ww::Word kCancel{1, 2, "Cancel"};
 constexpr ww::Word kSearch{1, 9, "Search"};
 constexpr ww::Word kInvalid{19, 55, "Enter a valid answer."};

@@ -4,6 +4,7 @@
 #include "base/unicode_space.h"
 #include "core/horlane/rows.h"
 #include "languages/translate.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::shell::drawers {
 namespace {
@@ -105,7 +106,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
   const bool owned = role.empty() && owner == account;
   std::string label;
   if (owned) {
-    label = is_primary(row) ? "Owned | Primary" : "Owned";
+    label = is_primary(row) ? "Owned | Primary" : local_settings::ui_text(15, 12);
   } else {
     const std::string_view access = trimmed(col(row, 16));
     if (!access.empty()) {
@@ -113,7 +114,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
     } else if (!role.empty()) {
       label = "Shared | " + std::string(role);
     } else {
-      label = "Shared";
+      label = local_settings::ui_text(15, 14);
     }
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};

@@ -5,6 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "local_settings/ui_text.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/search/event_search_task.h"
 #include "shell/search/search_store_merge.h"
@@ -32,11 +33,11 @@ void launch(const EventSearch& search, std::string query) {
   if (!credentials) {
     auto s = search.state->lock();
     s->searching = false;
-    s->status_text = kSignInNotice;
+    s->status_text = sign_in_notice_text();
     return;
   }
   // A refused start (a search still in flight) drops this launch silently.
-  auto generation = search.slot->start(kSearchingStatus);
+  auto generation = search.slot->start(searching_status_text());
   if (!generation) return;
   core::kd_sockets::spawn_task([client = core::horlane::horlane_client(std::move(*credentials)),
                                 query = std::move(query), slot = search.slot, g = *generation]() mutable {
@@ -75,5 +76,9 @@ bool event_search_step(ui_common::ShellSharedState& shell, const EventSearch& se
   pages::DrawerAnimation::open(shell.search_panel, in.animate_drawers, in.now);
   return true;
 }
+
+std::string searching_status_text() { return local_settings::ui_text(21, 123); }
+
+std::string sign_in_notice_text() { return local_settings::ui_text(21, 124); }
 
 }  // namespace qim_app_shared::shell::search

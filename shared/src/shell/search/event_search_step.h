@@ -18,9 +18,9 @@ struct ShellSharedState;
 namespace qim_app_shared::shell::search {
 
 /// The slot's status text while a search runs.
-inline constexpr const char* kSearchingStatus = "Searching events...";
+std::string searching_status_text();
 /// Shown instead of a search when nobody is fully signed in.
-inline constexpr const char* kSignInNotice = "Sign in again before searching events.";
+std::string sign_in_notice_text();
 
 struct SearchStepInputs {
   bool animate_drawers = true;

@@ -36,7 +36,7 @@ TEST_F(MonthRecovery, SignInChecksTheSavedChangeOnceAndAppliesIt) {
   lose_a_create_reply();
   context = CalendarContext::create(context->store);  // as after a restart
   EXPECT_FALSE(month_recovery_step(*context, dialogs()));
-  EXPECT_EQ(context->recovery_slot->status(), kRecoveryStatus);
+  EXPECT_EQ(context->recovery_slot->status(), recovery_status_text());
   EXPECT_EQ(context->recovery_owner->get(), std::optional<std::string>("u1"));
   month_recovery_step(*context, dialogs());  // no second check while one runs
   wait_idle(*context->recovery_slot);
@@ -65,7 +65,7 @@ TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
     wait_idle(*context->recovery_slot);
     month_recovery_step(*context, dialogs());
     if (action == 0) {
-      EXPECT_EQ(shown, (std::vector<std::string>{"closed", kRecoverySavedMessage}));
+      EXPECT_EQ(shown, (std::vector<std::string>{"closed", recovery_saved_message()}));
     } else {
       EXPECT_EQ(shown, std::vector<std::string>{"closed"});
     }

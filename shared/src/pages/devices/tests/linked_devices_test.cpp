@@ -117,7 +117,7 @@ TEST(LinkedDevicesPage, CardsOfferTheActionsOfTheirStateAndKeepTheirWidgets) {
   p.show({});
   ASSERT_EQ(p.cards().size(), 1u);
   const auto texts = vc::controller_children_of(*p.c, p.cards()[0]);
-  EXPECT_EQ(vc::controller_widget_as<vw::vantrel_text::VantrelText>(*p.c, texts[0])->text, kNoDevicesText);
+  EXPECT_EQ(vc::controller_widget_as<vw::vantrel_text::VantrelText>(*p.c, texts[0])->text, no_devices_text());
 }
 
 TEST(LinkedDevicesPage, TextsWrapAtThePageWidthLessItsInsetsAndNeverPast592) {

@@ -275,7 +275,7 @@ TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
   texts = top_texts();
   ASSERT_GE(texts.size(), 2u);
-  EXPECT_EQ(texts[1], calendar_month::kRecoverySavedMessage);
+  EXPECT_EQ(texts[1], calendar_month::recovery_saved_message());
 
   // The journal is free again: the next save goes out as a new change.
   auto next = open(form_of(service.events().at("ev-9")), service.events().at("ev-9"));

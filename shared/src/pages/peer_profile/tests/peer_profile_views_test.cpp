@@ -34,7 +34,7 @@ TEST(PeerProfileViews, TheCardGrowsWithItsDetailsButNeverBelowItsMinimum) {
   };
   frame();
   EXPECT_EQ(vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, views.details)->text,
-            kNoPeerText);
+            no_peer_text());
   EXPECT_NEAR(height_px(*c, views.card), kPeerCardMinHeight, 1.0f);
   PeerProfile p;
   p.request = {"u-1", "  Bo Contact  ", "", "", "", ""};

@@ -6,6 +6,7 @@
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
@@ -71,8 +72,8 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                                 language);
     if (!submitted) {
       const std::string lead = contact || description
-                                   ? "Contact details were saved, but the display name was not confirmed. Retry Save."
-                                   : "Display name was not confirmed";
+                                   ? local_settings::ui_text(21, 48)
+                                   : local_settings::ui_text(21, 49);
       return qim::fail(lead + ": " + submitted.error().message);
     }
     confirmed = std::move(*submitted);

@@ -1,4 +1,5 @@
 #include "external_calendars/external_writes.h"
+#include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 #include "shell/dialogs/external_event_editor/editor_body.h"
@@ -14,7 +15,7 @@ namespace ee = pages::event_editor;
 namespace {
 
 std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
-  if (scope == ExternalEditScope::Following) return "Edit this and following events";
+  if (scope == ExternalEditScope::Following) return local_settings::ui_text(20, 73);
   if (scope == ExternalEditScope::All) return ui_text(20, 126, "Edit all events");
   return existing ? ee::editor_text(8, 2) : ee::editor_text(8, 1);
 }

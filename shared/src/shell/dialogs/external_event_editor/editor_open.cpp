@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/stored_events.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/event_message.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
@@ -42,14 +43,14 @@ void ExternalEventEditor::open(const ExternalEditorContext& context, const Overl
   if (!store) return show_event_message(overlay, store.error().message);
   auto found = store->find_calendar(calendar_id);
   if (!found) return show_event_message(overlay, found.error().message);
-  if (!*found) return show_event_message(overlay, "External calendar is unavailable");
+  if (!*found) return show_event_message(overlay, local_settings::ui_text(21, 114));
   const ExternalCalendarRow calendar = **found;
-  if (!calendar.writable) return show_event_message(overlay, "External calendar is read only");
+  if (!calendar.writable) return show_event_message(overlay, local_settings::ui_text(21, 115));
 
   if (event_id) {
     auto event = ec::find_event(*store, *event_id);
     if (!event) return show_event_message(overlay, event.error().message);
-    if (!*event) return show_event_message(overlay, "External event is unavailable");
+    if (!*event) return show_event_message(overlay, local_settings::ui_text(21, 116));
     switch (step_for(calendar, **event)) {
       case NextStep::Chooser:
         return open_scope_chooser(context, overlay, calendar, **event, day, place);

@@ -8,6 +8,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "pages/feature_survey/feature_survey_body.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
@@ -26,7 +27,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-constexpr const char* kSurveyTitle = "Next version feature preferences";
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string tr(std::uint32_t section, std::uint32_t id) { return about::feedback::feedback_ui_text(section, id); }
@@ -76,7 +76,7 @@ std::string feature_survey_answers(const std::array<bool, 4>& choices, const std
 FeedbackRequest feature_survey_request(const std::array<bool, 4>& choices, const std::string& other_text) {
   FeedbackRequest request = FeedbackRequest::make();
   request.kind = "feature";
-  request.title = kSurveyTitle;
+  request.title = local_settings::ui_text(21, 120);
   request.description = feature_survey_answers(choices, other_text);
   return request;
 }

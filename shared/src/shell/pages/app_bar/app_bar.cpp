@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "languages/translate.h"
+#include "local_settings/ui_text.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_controller/controller_table.h"
@@ -287,7 +288,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   search_button->on_tap = [open = raw_box->open_action()](const vw::Rect&) { open(); };
   raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  input->placeholder = "Search";
+  input->placeholder = local_settings::ui_text(1, 9);
   input->on_change = [text = bar.search_text](const std::string& value) {
     if (*text) (*text)(value);
   };

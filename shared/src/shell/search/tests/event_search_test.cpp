@@ -152,7 +152,7 @@ TEST_F(EventSearchTest, SignedOutSearchesNothingAndSaysWhy) {
   type("abc", t0);
   EXPECT_FALSE(settle_and_step(t0 + 250ms));
   auto s = search.state->lock();
-  EXPECT_EQ(s->status_text, kSignInNotice);
+  EXPECT_EQ(s->status_text, sign_in_notice_text());
   EXPECT_FALSE(s->searching);
   EXPECT_TRUE(service.requests(kOp).empty());
   EXPECT_FALSE(shell.lock()->search_panel.present);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/fatal.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
@@ -27,10 +28,7 @@ using vw::WidgetId;
 constexpr float kIcon = 22.0f;
 constexpr float kCardPadding = 12.0f;
 constexpr float kRowSpacing = 8.0f;
-constexpr const char* kExplanation =
-    "Here you can add a Google calendar or device calendar and view it along side your tavik calendars. None of "
-    "your data is sent to tavik servers, and changes to your calendars are made directly to Google, or on your "
-    "device. You cannot share it like a tavik calendar.";
+
 
 const qim::vantrel_icon::IconSource* catalogued(std::string_view name, const char* message) {
   const auto* found = qim::vantrel_icon::icon_catalog_find(name);
@@ -87,7 +85,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const auto* lock = catalogued("lockclosed", "Google Material closed-lock icon must be catalogued");
   vc::controller_insert_child(c, row, vw::Rect{}, fixed(kIcon, kIcon),
                                std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
-  auto text = std::make_unique<vw::vantrel_text::VantrelText>(kExplanation);
+  auto text = std::make_unique<vw::vantrel_text::VantrelText>(local_settings::ui_text(21, 109));
   text->font_size = 14;
   text->line_height = 20;
   text->wrap = true;
@@ -126,7 +124,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
 qim::vantrel_overlay::runtime::OverlayId open_add_other_calendar_dialog(
     const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const GoogleConnectCells& cells) {
   dlg::DialogContent content;
-  content.title = "Add other calendar";
+  content.title = local_settings::ui_text(15, 16);
   content.has_title = true;
   content.body = std::make_shared<ConnectGoogleBody>(cells);
   dlg::DialogButton cancel;

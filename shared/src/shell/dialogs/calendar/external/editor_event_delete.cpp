@@ -1,6 +1,7 @@
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 
 #include "external_calendars/session.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -18,7 +19,7 @@ qim::Result<void> start_series_delete(const EditorDeleteRequest& request) {
   auto store = ec::ExternalCalendarStore::open(*request.context.stores);
   if (!store) return tl::unexpected(store.error());
   return client_task::launch_task(
-      request.context.save_slot, "Deleting repeating event…",
+      request.context.save_slot, local_settings::ui_text(21, 110),
       [calendar_id = request.calendar_id, event = request.event, owner = *owner,
        store = *store]() -> client_task::TaskResult<bool> {
         auto deleted = ec::delete_repeating_google_event(calendar_id, event, owner, store);
@@ -30,22 +31,22 @@ qim::Result<void> start_series_delete(const EditorDeleteRequest& request) {
 }  // namespace
 
 std::string editor_delete_message(const EditorDeleteRequest& request) {
-  if (request.following) return "Delete this occurrence and all following occurrences, including their individual edits?";
-  if (request.all) return "Delete this entire repeating series, including its edited occurrences?";
-  return "Delete this event permanently? This cannot be undone.";
+  if (request.following) return local_settings::ui_text(20, 127);
+  if (request.all) return local_settings::ui_text(20, 128);
+  return local_settings::ui_text(8, 11);
 }
 
 void confirm_editor_event_delete(const EditorDeleteRequest& request,
                                  const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   dlg::DialogContent content;
-  content.title = "Delete Event";
+  content.title = local_settings::ui_text(8, 4);
   content.has_title = true;
   content.body = editor_delete_message(request);
   dlg::DialogButton cancel;
   cancel.label = external_text(1, 2);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = "Delete";
+  remove.label = local_settings::ui_text(1, 4);
   remove.action = [request](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
     start_editor_event_delete(request, handle, confirm);
   };
@@ -62,7 +63,7 @@ void start_editor_event_delete(const EditorDeleteRequest& request,
                            : ec::start_external_event_delete(*request.context.stores, request.context.save_slot,
                                                              request.event);
   if (!started) {
-    open_notice_dialog(overlay, "Event", started.error().message);
+    open_notice_dialog(overlay, local_settings::ui_text(8, 3), started.error().message);
     return;
   }
   qim::vantrel_overlay::runtime::overlay_close(overlay, confirm);

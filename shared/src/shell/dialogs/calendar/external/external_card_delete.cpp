@@ -1,6 +1,7 @@
 #include "shell/dialogs/calendar/external/external_card_delete.h"
 
 #include "external_calendars/stored_events.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -27,14 +28,14 @@ void external_event_delete_confirm(const ec::ExternalEditorContext& context, std
                                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                    qim::vantrel_overlay::runtime::OverlayId card) {
   dlg::DialogContent content;
-  content.title = "Delete Event";
+  content.title = local_settings::ui_text(8, 4);
   content.has_title = true;
-  content.body = std::string("Delete this event permanently? This cannot be undone.");
+  content.body = std::string(local_settings::ui_text(8, 11));
   dlg::DialogButton cancel;
   cancel.label = external_text(1, 2);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = "Delete";
+  remove.label = local_settings::ui_text(1, 4);
   remove.is_default = true;
   remove.action = [context, event_id = std::move(event_id), card](dlg::OverlayHandle& handle, dlg::OverlayId confirm,
                                                                   dlg::WidgetId) {

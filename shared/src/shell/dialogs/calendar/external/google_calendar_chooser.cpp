@@ -5,6 +5,7 @@
 #include "external_calendars/local_id.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/sync/window_replacement.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "shell/drawers/calendar_drawer_rows.h"
@@ -49,7 +50,7 @@ void add_google_calendar_start(const qim::vantrel_overlay::runtime::OverlayHandl
     return;
   }
   auto started = client_task::launch_task(
-      cells.slot, "Adding Google Calendar...",
+      cells.slot, local_settings::ui_text(21, 111),
       [request = std::move(request), store = *store]() -> client_task::TaskResult<bool> {
         const ec::Date today{floor<days>(system_clock::now())};
         auto added = add_google_calendar_task(request, store, today);

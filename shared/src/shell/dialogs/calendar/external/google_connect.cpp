@@ -1,6 +1,7 @@
 #include "shell/dialogs/calendar/external/google_connect.h"
 
 #include "shell/dialogs/calendar/external/external_texts.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
@@ -17,7 +18,7 @@ client_task::TaskResult<GoogleConnected> google_connect_task(const google::Googl
 void start_google_connect(const GoogleConnectCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                           qim::vantrel_overlay::runtime::OverlayId dialog) {
   qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
-  auto started = client_task::launch_task(cells.slot, "Connecting Google Calendar...",
+  auto started = client_task::launch_task(cells.slot, local_settings::ui_text(21, 112),
                                           [settings = *cells.settings] { return google_connect_task(settings); });
   if (!started) open_notice_dialog(overlay, external_text(18, 29), started.error().message);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/horlane/text.h"
+#include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "vantrel_theme/theme.h"
 
@@ -41,7 +42,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
   }
   shown.menu.items.emplace_back(menu::MenuSeparator{12});
   menu::MenuActionItem unshare;
-  unshare.label = "Unshare";
+  unshare.label = local_settings::ui_text(21, 113);
   unshare.height = r;
   unshare.action = action_of([context, id = row.subject_id] { sharing_stage_row_change(context, id, std::nullopt); });
   shown.menu.items.emplace_back(std::move(unshare));

@@ -1,0 +1,13 @@
+#pragma once
+// A text of the UI table in the language the user chose in the settings.
+
+#include <cstdint>
+#include <string>
+
+namespace qim_app_shared::local_settings {
+
+/// The text `section`:`id` in the settings' language (English where that
+/// language lacks it).
+std::string ui_text(std::uint32_t section, std::uint32_t id);
+
+}  // namespace qim_app_shared::local_settings
