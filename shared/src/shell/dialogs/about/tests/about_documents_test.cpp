@@ -120,7 +120,9 @@ TEST(AboutDocuments, EveryTranslationKeepsTheEnglishLayoutAndTranslatesEachText)
       const std::vector<std::string> texts = block_texts(doc);
       ASSERT_EQ(texts.size(), english_texts.size());
       for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i] == english_texts[i] && !needs_no_translation(texts[i])) ADD_FAILURE() << "untranslated: " << texts[i];
+        if (texts[i] == english_texts[i] && !needs_no_translation(texts[i])) {
+          ADD_FAILURE() << "untranslated: " << texts[i];
+        }
       }
     }
   }
