@@ -20,6 +20,7 @@
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
+#include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/text_layout.h"
 
@@ -116,6 +117,18 @@ void BM_RawHarfBuzz(benchmark::State& state) {
   hb_buffer_destroy(buf);
 }
 BENCHMARK(BM_RawHarfBuzz)->Unit(benchmark::kMillisecond);
+
+// The line-break finder alone over the paragraph: the one ICU pass every
+// layout makes before shaping.
+void BM_LineBreakKinds(benchmark::State& state) {
+  const std::string text = multilingual_paragraph();
+  std::vector<BreakKind> kinds;
+  for (auto _ : state) {
+    line_break_kinds(text, kinds);
+    benchmark::DoNotOptimize(kinds.data());
+  }
+}
+BENCHMARK(BM_LineBreakKinds)->Unit(benchmark::kMicrosecond);
 
 // Lays `text` out once untimed, then times layouts that reuse the engine's caches.
 void layout_cached(benchmark::State& state, const std::string& text) {

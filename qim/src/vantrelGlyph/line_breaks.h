@@ -1,7 +1,8 @@
 #pragma once
 // Line-break opportunities and mandatory breaks by the Unicode line-breaking
-// rules, as ICU's line break iterator finds them. Both layout paths take their
-// breaks from here and only choose among them.
+// rules, as ICU's line break iterator finds them with the rules the program
+// carries (carried_line_rules.h). Both layout paths take their breaks from
+// here and only choose among them.
 
 #include <cstdint>
 #include <string_view>

@@ -172,40 +172,11 @@ std::set<std::size_t> finder_cluster_breaks(std::string_view text) {
   return breaks;
 }
 
-// ICU, whose rules the break finder follows, departs from this edition of the
-// file in two places.
-constexpr const char* kWordInitialHyphen =
-    "ICU keeps a hyphen that begins a word with the letter or symbol after it";
-constexpr const char* kNumbers =
-    "ICU reads numbers by the regular expression UAX #14 offers for LB25, which keeps a full stop or comma "
-    "with the digit after it";
+// Where the break finder departs from this edition of the file: nowhere. It
+// runs ICU's rules rewritten where they depart (tools/compile_line_rules.cpp).
+constexpr std::span<const KnownDifference> kLineFinderDepartures = {};
 
-constexpr KnownDifference kLineFinderDepartures[] = {
-    {"002D 0023", kWordInitialHyphen},
-    {"002D 0308 0023", kWordInitialHyphen},
-    {"002D 00A7", kWordInitialHyphen},
-    {"002D 0308 00A7", kWordInitialHyphen},
-    {"002D 50005", kWordInitialHyphen},
-    {"002D 0308 50005", kWordInitialHyphen},
-    {"002D 0E01", kWordInitialHyphen},
-    {"002D 0308 0E01", kWordInitialHyphen},
-    {"002C 0030", kNumbers},
-    {"002C 0308 0030", kNumbers},
-    {"0065 0071 0075 0061 006C 0073 0020 002E 0033 0035 0020 0063 0065 006E 0074 0073", kNumbers},
-    {"0061 002E 0032 0020", kNumbers},
-    {"0061 002E 0032 0020 0915", kNumbers},
-    {"0061 002E 0032 0020 672C", kNumbers},
-    {"0061 002E 0032 3000 672C", kNumbers},
-    {"0061 002E 0032 3000 307E", kNumbers},
-    {"0061 002E 0032 3000 0033", kNumbers},
-    {"0041 002E 0031 0020 BABB", kNumbers},
-    {"BD24 C5B4 002E 0020 0041 002E 0032 0020 BCFC", kNumbers},
-    {"BD10 C694 002E 0020 0041 002E 0033 0020 BABB", kNumbers},
-    {"C694 002E 0020 0041 002E 0034 0020 BABB", kNumbers},
-    {"0061 002E 0032 3000 300C", kNumbers},
-};
-
-// Where the layout itself may differ from the finder: at most five cases each.
+// Where the layout itself may differ from the finder.
 constexpr std::span<const KnownDifference> kLineLayoutDifferences = {};
 
 TEST(BreakConformance, TheLayoutKeepsEveryLineBreakOfTheUnicodeTest) {
@@ -217,7 +188,8 @@ constexpr KnownDifference kClusterLayoutDifferences[] = {
      "the emoji face ligates the first two regional indicators across the joiner, so the cluster boundary "
      "before the second one falls inside a glyph"},
 };
-static_assert(std::size(kClusterLayoutDifferences) <= 5);
+// At most five cases of the two files may differ in all.
+static_assert(kLineFinderDepartures.size() + kLineLayoutDifferences.size() + std::size(kClusterLayoutDifferences) <= 5);
 
 TEST(BreakConformance, TheLayoutCutsLinesOnlyAndEverywhereBetweenGraphemeClusters) {
   check_file("GraphemeBreakTest.txt", TextWrap::Glyph, finder_cluster_breaks, {}, kClusterLayoutDifferences);

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,38 @@ TEST(LineBreaks, KindsFollowTheUnicodeRules) {
     const auto kinds = line_break_kinds(c.text);
     ASSERT_EQ(kinds.size(), c.text.size() + 1);
     EXPECT_EQ(kinds[c.at], c.want);
+  }
+}
+
+// Where ICU's own line rules and the Unicode ones part: numbers, a full stop
+// before a digit, a hyphen that starts a word. Each row lists every break
+// strictly inside its text.
+TEST(LineBreaks, NumbersStayWholeWhereTheUnicodeRulesKeepThem) {
+  struct Case {
+    std::string text;
+    std::vector<std::size_t> breaks;
+  } cases[] = {
+      {"3.14", {}},
+      {"1,000", {}},
+      {"$5.00", {}},
+      {"(12.5%)", {}},
+      {"\xE2\x82\xAC" "5,00", {}},   // euro sign
+      {"2.0.1-beta", {6}},
+      {"12:30", {}},
+      {"x -5", {2}},                    // a hyphen before a digit is a minus sign
+      {"-word", {1}},                   // a hyphen before a letter is not
+      {"the -rf flag", {4, 5, 8}},
+      {".5", {1}},                      // a number starts with a digit
+      {"a.2", {2}},
+      {"equals .35 cents", {8, 11}},    // never before a full stop, even after a space
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto kinds = line_break_kinds(c.text);
+    std::vector<std::size_t> breaks;
+    for (std::size_t at = 1; at < c.text.size(); ++at)
+      if (kinds[at] != BreakKind::None) breaks.push_back(at);
+    EXPECT_EQ(breaks, c.breaks);
   }
 }
 
