@@ -40,7 +40,7 @@ std::vector<std::string> ZenityFileDialogs::open_arguments(const FileFilter& fil
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_open_path(const FileFilter& filter) {
-  return run_dialog(open_arguments(filter), "open");
+  return run_dialog(open_arguments(filter));
 }
 
 std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter,
@@ -58,12 +58,11 @@ std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& su
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& suggested_name,
                                                                                     const FileFilter& filter) {
-  return run_dialog(save_arguments(suggested_name, filter, m_save_folder), "save");
+  return run_dialog(save_arguments(suggested_name, filter, m_save_folder));
 }
 
-qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args,
-                                                                              std::string_view purpose) {
-  const std::string failure = local_settings::ui_text(21, 137) + std::string(purpose) + " dialog: ";
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args) {
+  const std::string failure = local_settings::ui_text(21, 137);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(m_program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -52,8 +52,7 @@ class ZenityFileDialogs : public FileDialogs {
   static std::vector<std::string> open_arguments(const FileFilter& filter);
 
  private:
-  qim::Result<std::optional<std::filesystem::path>> run_dialog(const std::vector<std::string>& args,
-                                                               std::string_view purpose);
+  qim::Result<std::optional<std::filesystem::path>> run_dialog(const std::vector<std::string>& args);
   std::string m_program;
   std::optional<std::filesystem::path> m_save_folder;
 };

@@ -34,7 +34,7 @@ TEST(Translate, KnownTextsAndTheMissingOnes) {
     std::uint32_t section, id;
   };
   const Case missing[] = {{L::en, 0, 47}, {L::en, 0, 0},  {L::fr, 0, 47}, {L::hi, 0, 0},
-                          {L::en, 5, 50}, {L::de, 5, 50}, {L::en, 13, 1}, {L::en, 21, 1},
+                          {L::en, 5, 50}, {L::de, 5, 50}, {L::en, 13, 1}, {L::en, 22, 1}, {L::en, 21, 105},
                           {L::en, 4000000000u, 1},        {L::fi, 999, 1}};
   for (const auto& c : missing) {
     SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.section) + ":" +

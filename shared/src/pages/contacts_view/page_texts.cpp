@@ -15,18 +15,6 @@ bool assign_text_if_changed(std::string& target, std::string_view text) {
   return true;
 }
 
-std::string fill_placeholders(std::string_view pattern, const std::vector<std::string>& arguments) {
-  std::string out(pattern);
-  std::size_t from = 0;
-  for (const auto& argument : arguments) {
-    const auto at = out.find("{}", from);
-    if (at == std::string::npos) break;
-    out.replace(at, 2, argument);
-    from = at + argument.size();
-  }
-  return out;
-}
-
 void text_widget_set_text(vc::VantrelController& c, vc::WidgetId id, std::string_view text) {
   auto* widget = vc::controller_widget_as<VantrelText>(c, id);
   if (!widget) return;

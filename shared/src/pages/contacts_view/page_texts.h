@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "languages/placeholders.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim_app_shared::pages::contacts {
@@ -14,8 +15,7 @@ namespace qim_app_shared::pages::contacts {
 /// Replaces `target` by `text` unless they are equal byte for byte; true when it changed.
 bool assign_text_if_changed(std::string& target, std::string_view text);
 
-/// Each argument in order replaces the first "{}" left; extra arguments change nothing.
-std::string fill_placeholders(std::string_view pattern, const std::vector<std::string>& arguments);
+using languages::fill_placeholders;
 
 /// Replaces the text of a mounted text widget and invalidates it; anything else is skipped.
 void text_widget_set_text(qim::vantrel_controller::VantrelController& c, qim::vantrel_controller::WidgetId id,

@@ -1,6 +1,7 @@
 #include "pages/notifications/notifications_view.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
 #include "pages/notifications/list_rows.h"
@@ -79,7 +80,7 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
       vc::controller_insert_child(c, column, {}, {}, list_text(d.when, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {}, list_text(d.subject, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {},
-                                  list_text(local_settings::ui_text(21, 41) + d.actor + " on " + d.occurred, 11.5f, 14, colour));
+                                  list_text(languages::fill_placeholders(local_settings::ui_text(21, 41), {d.actor, d.occurred}), 11.5f, 14, colour));
     };
     return row;
   };

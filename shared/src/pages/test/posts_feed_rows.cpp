@@ -1,6 +1,7 @@
 #include "pages/test/posts_feed_rows.h"
 
 #include "core/kdSockets/text_util.h"
+#include "languages/placeholders.h"
 #include "local_settings/ui_text.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
@@ -74,8 +75,8 @@ std::string posts_post_card_text(const RObj& post) {
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
   std::string line;
   if (total > 0) {
-    line = local_settings::ui_text(21, 145);
-    line.replace(line.find("{}"), 2, std::to_string(count) + "/" + std::to_string(total));
+    line = languages::fill_placeholders(local_settings::ui_text(21, 145),
+                                        {std::to_string(count) + "/" + std::to_string(total)});
   } else {
     line = in_flight ? local_settings::ui_text(21, 51) : local_settings::ui_text(21, 52);
   }

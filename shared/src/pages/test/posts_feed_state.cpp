@@ -4,6 +4,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
+#include "languages/placeholders.h"
 #include "local_settings/ui_text.h"
 
 namespace qim_app_shared::pages::posts {
@@ -13,13 +14,6 @@ namespace ks = core::kd_sockets;
 namespace {
 
 std::size_t at(PostsFeed feed) { return std::size_t(feed); }
-
-std::string fill(std::string pattern, std::uint64_t a, std::uint64_t b) {
-  const auto first = pattern.find("{}");
-  pattern.replace(first, 2, std::to_string(a));
-  pattern.replace(pattern.find("{}", first), 2, std::to_string(b));
-  return pattern;
-}
 
 std::string post_id(const RObj& post) {
   if (post.p3.size() < 2) return {};
@@ -106,9 +100,9 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   if (total == 0) {
     posts_set_feed_status(*page.status, feed, local_settings::ui_text(21, 57));
   } else if (appended > 0) {
-    posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 58), count, total));
+    posts_set_feed_status(*page.status, feed, languages::fill_placeholders(local_settings::ui_text(21, 58), {std::to_string(count), std::to_string(total)}));
   } else {
-    posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 59), count, total));
+    posts_set_feed_status(*page.status, feed, languages::fill_placeholders(local_settings::ui_text(21, 59), {std::to_string(count), std::to_string(total)}));
   }
 }
 
@@ -152,7 +146,7 @@ void posts_load_more(PostsPageState& page, PostsFeed feed) {
     if (hold && *hold == range) return;
     hold.reset();
   }
-  posts_set_feed_status(*page.status, feed, fill(local_settings::ui_text(21, 61), n, t));
+  posts_set_feed_status(*page.status, feed, languages::fill_placeholders(local_settings::ui_text(21, 61), {std::to_string(n), std::to_string(t)}));
   // A refusal is written to the feed's status by the load itself.
   qim::ignore_result(posts_start_load(page, feed, n));
 }
