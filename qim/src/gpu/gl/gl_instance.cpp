@@ -61,6 +61,8 @@ class Context {
   /// Which earlier frame the back buffer holds: 1 the last one presented, 2
   /// the one before, ...; 0 when unknown or the driver does not say.
   int back_buffer_age();
+  /// Asks a new window surface to keep its back buffer's pixels across swaps, where its config can.
+  void keep_frames_across_swaps();
   /// Makes sure the window surface's back buffer has the window's size: a
   /// surface keeps the size it was made with until after its next swap, so a
   /// resized window gets a new surface.
@@ -92,6 +94,9 @@ class Context {
   std::shared_ptr<X11Window> m_window;  // keeps the connection EGL draws through open
   int m_interval = -1;                   // last swap interval set
   bool m_buffer_age = false;             // EGL_EXT_buffer_age
+  bool m_keeps_frame = false;            // the config can keep the back buffer's pixels across swaps
+  bool m_swaps_keep_frame = false;       // and the window surface was asked to
+  bool m_swapped = false;                // the window surface showed a frame
   PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC m_swap_with_damage = nullptr;  // KHR or EXT, same signature
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
@@ -137,9 +142,38 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   const EGLint headless_attribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
   const EGLint window_attribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                    EGL_BLUE_SIZE, 8, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  // What the window's driver offers for presenting part of a frame.
+  bool buffer_age = false, keeps_frame = false;
+  PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC swap_with_damage = nullptr;
+  if (window) {
+    const char* offered = eglQueryString(display, EGL_EXTENSIONS);
+    const std::string_view ext = offered ? offered : "";
+    auto has = [&](std::string_view name) {
+      for (std::size_t at = ext.find(name); at != std::string_view::npos; at = ext.find(name, at + 1))
+        if ((at + name.size() == ext.size() || ext[at + name.size()] == ' ') && (at == 0 || ext[at - 1] == ' '))
+          return true;
+      return false;
+    };
+    buffer_age = has("EGL_EXT_buffer_age");
+    if (has("EGL_KHR_swap_buffers_with_damage"))
+      swap_with_damage =
+          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageKHR"));
+    else if (has("EGL_EXT_swap_buffers_with_damage"))
+      swap_with_damage =
+          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageEXT"));
+  }
   EGLConfig config = nullptr;
   EGLint configs = 0;
-  eglChooseConfig(display, window ? window_attribs : headless_attribs, &config, 1, &configs);
+  if (window && !buffer_age) {
+    // Without buffer ages, a back buffer that keeps its pixels across swaps
+    // says as much: it always holds the frame presented last.
+    const EGLint keeping_attribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT | EGL_SWAP_BEHAVIOR_PRESERVED_BIT,
+                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    eglChooseConfig(display, keeping_attribs, &config, 1, &configs);
+    keeps_frame = configs > 0;
+  }
+  if (configs == 0) eglChooseConfig(display, window ? window_attribs : headless_attribs, &config, 1, &configs);
   if (window && configs == 0) {
     eglTerminate(display);
     return nullptr;
@@ -182,23 +216,9 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
     }
   }
   auto c = std::make_shared<Context>();
-  if (window) {
-    const char* offered = eglQueryString(display, EGL_EXTENSIONS);
-    const std::string_view ext = offered ? offered : "";
-    auto has = [&](std::string_view name) {
-      for (std::size_t at = ext.find(name); at != std::string_view::npos; at = ext.find(name, at + 1))
-        if ((at + name.size() == ext.size() || ext[at + name.size()] == ' ') && (at == 0 || ext[at - 1] == ' '))
-          return true;
-      return false;
-    };
-    c->m_buffer_age = has("EGL_EXT_buffer_age");
-    if (has("EGL_KHR_swap_buffers_with_damage"))
-      c->m_swap_with_damage =
-          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageKHR"));
-    else if (has("EGL_EXT_swap_buffers_with_damage"))
-      c->m_swap_with_damage =
-          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageEXT"));
-  }
+  c->m_buffer_age = buffer_age;
+  c->m_swap_with_damage = swap_with_damage;
+  c->m_keeps_frame = keeps_frame;
   c->m_display = display;
   c->m_context = ctx;
   c->m_surface = surface;
@@ -206,6 +226,7 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   c->m_surface_width = surface_width;
   c->m_surface_height = surface_height;
   c->m_window = std::move(window);
+  c->keep_frames_across_swaps();
   if (!c->make_current()) return nullptr;
   c->debug_callback = reinterpret_cast<DebugCallbackFn>(eglGetProcAddress("glDebugMessageCallback"));
   c->reset_status = reinterpret_cast<ResetStatusFn>(eglGetProcAddress("glGetGraphicsResetStatus"));
@@ -260,6 +281,7 @@ void Context::fit_window_surface(std::uint32_t width, std::uint32_t height) {
   m_surface_width = width;
   m_surface_height = height;
   m_interval = -1;  // the interval belongs to the surface
+  keep_frames_across_swaps();
   make_current();   // without a surface when none could be made: presents then fail
 }
 
@@ -276,13 +298,25 @@ bool Context::swap(int interval, std::optional<std::span<const PixelArea>> chang
       rects.insert(rects.end(), {static_cast<EGLint>(a.x), bottom, static_cast<EGLint>(a.width),
                                  static_cast<EGLint>(a.height)});
     }
-    return m_swap_with_damage(m_display, m_surface, rects.data(), static_cast<EGLint>(changed->size())) == EGL_TRUE;
+    const bool shown =
+        m_swap_with_damage(m_display, m_surface, rects.data(), static_cast<EGLint>(changed->size())) == EGL_TRUE;
+    m_swapped = m_swapped || shown;
+    return shown;
   }
-  return eglSwapBuffers(m_display, m_surface) == EGL_TRUE;
+  const bool shown = eglSwapBuffers(m_display, m_surface) == EGL_TRUE;
+  m_swapped = m_swapped || shown;
+  return shown;
+}
+
+void Context::keep_frames_across_swaps() {
+  m_swaps_keep_frame = m_keeps_frame && m_surface != EGL_NO_SURFACE &&
+                       eglSurfaceAttrib(m_display, m_surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
+  m_swapped = false;
 }
 
 int Context::back_buffer_age() {
-  if (!m_buffer_age || m_surface == EGL_NO_SURFACE || !make_current()) return 0;
+  if (!m_buffer_age) return m_swaps_keep_frame && m_swapped ? 1 : 0;
+  if (m_surface == EGL_NO_SURFACE || !make_current()) return 0;
   EGLint age = 0;
   if (eglQuerySurface(m_display, m_surface, EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) return 0;
   return age;
@@ -634,6 +668,8 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   m_ctx->fit_window_surface(window_size.width, window_size.height);
   // Pixels the server lost, or a frame that does not fill the window, are shown whole.
   if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
+  // The window already shows this frame.
+  if (changed && changed->empty()) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame's bytes are already encoded for the screen: copied as they are.
