@@ -1,12 +1,23 @@
 // CPU time per frame of a 2,000-item scene: cold (every batch built, the plan
 // made) and warm (the same scene again: batches and plan reused).
+// BM_DamageFrame: a frame after a small change, where the surface keeps its
+// last frame; counters per frame: pixels_drawn (pixels the frame's render
+// passes may touch), pixels_presented (pixels shown again) and window_pixels.
+//   one_chip:    one event chip of a 1280×800 month changes colour;
+//   logo_tick:   the sign-in logo (168×168) advances one 60 Hz frame in a 768×900 window;
+//   scroll_line: the month's rows scroll by one 20-pixel line.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
 #include "gpu/recording/recording_backend.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/timing.h"
+#include "vantrel_renderer/scene_prepare/tests/month_scene.h"
+#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -14,6 +25,7 @@
 namespace {
 
 using namespace qim::vantrel_renderer;
+using qim::vantrel_widgets::push_box;
 
 constexpr float kW = 1920, kH = 1080;
 
@@ -88,5 +100,110 @@ void BM_FrameWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameWarm)->Unit(benchmark::kMillisecond);
+
+using qim::gpu::recording::CallKind;
+
+std::shared_ptr<qim::gpu::recording::RecordingInstance> keeping_instance() {
+  qim::gpu::recording::Options options;
+  options.keeps_frames = true;
+  return std::make_shared<qim::gpu::recording::RecordingInstance>(options);
+}
+
+/// The sign-in page's logo on a plain page.
+struct LogoPage {
+  static constexpr float kW = 768, kH = 900, kSide = 168;
+  class Backdrop final : public qim::vantrel_widgets::VantrelWidget {
+   public:
+    qim::vantrel_widgets::WidgetTypeId type_id() const override {
+      return qim::vantrel_widgets::widget_type_id("bench::Backdrop");
+    }
+    qim::vantrel_widgets::WidgetClass widget_class() const override {
+      return qim::vantrel_widgets::WidgetClass::Container;
+    }
+    std::string_view type_name() const override { return "bench::Backdrop"; }
+    void render(qim::vantrel_widgets::DisplayList& out, const qim::vantrel_widgets::Rect& local,
+                const qim::vantrel_widgets::LayoutContext&) override {
+      push_box(out, testing::month::box(local, {0.98f, 0.97f, 0.95f, 1}, 0));
+    }
+  };
+  std::unique_ptr<qim::vantrel_controller::VantrelController> controller =
+      qim::vantrel_controller::controller_new(qim::vantrel_widgets::LayoutContext{kW, kH, 1.0f});
+  qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo* logo = nullptr;
+  qim::vantrel_widgets::Instant now{std::chrono::seconds(1000)};
+  LogoPage() {
+    using qim::vantrel_controller::controller_insert_widget;
+    const auto page = controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {}, std::make_unique<Backdrop>());
+    auto widget = std::make_unique<qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo>();
+    logo = widget.get();
+    // Window units are half the window's side: 2 across.
+    controller_insert_widget(*controller, page, {0, 0.4f, 2 * kSide / kW, 2 * kSide / kH}, {}, std::move(widget));
+    logo->clock_start(now);
+    tick();
+  }
+  /// The logo's next frame at 60 a second, well into its endless cycle.
+  void tick() {
+    now += std::chrono::microseconds(16'667);
+    qim::vantrel_controller::controller_advance_animations(*controller, now);
+  }
+};
+
+/// Renders `frames` after `change` each iteration and reports the pixels drawn and presented per frame.
+template <class Change>
+void damage_frames(benchmark::State& state, qim::gpu::recording::RecordingInstance& instance,
+                   testing::MonthFrames& frames, std::uint64_t window_pixels, Change change) {
+  // The first frames are drawn whole; the logo's introduction plays out first.
+  for (int i = 0; i < 600; ++i) {
+    change();
+    frames.frame();
+  }
+  std::uint64_t drawn = 0, presented = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    instance.journal()->clear();
+    change();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(frames.frame());
+    state.PauseTiming();
+    drawn += instance.journal()->total(CallKind::BeginRenderPass);
+    presented += instance.journal()->total(CallKind::Present);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["pixels_drawn"] = static_cast<double>(drawn) / n;
+  state.counters["pixels_presented"] = static_cast<double>(presented) / n;
+  state.counters["window_pixels"] = static_cast<double>(window_pixels);
+}
+
+void BM_DamageFrame_one_chip(benchmark::State& state) {
+  testing::MonthScene scene{1280, 800};
+  auto instance = keeping_instance();
+  testing::MonthFrames frames{scene, instance, *instance->create_headless_surface(), 9301, 1280, 800};
+  std::size_t n = 0;
+  damage_frames(state, *instance, frames, 1280 * 800, [&] {
+    ++n;
+    scene.recolour_chip(n % 97, {0.3f + 0.1f * static_cast<float>(n % 7), 0.4f, 0.7f, 1});
+  });
+}
+BENCHMARK(BM_DamageFrame_one_chip)->Name("BM_DamageFrame/one_chip")->Unit(benchmark::kMillisecond);
+
+void BM_DamageFrame_logo_tick(benchmark::State& state) {
+  LogoPage page;
+  auto instance = keeping_instance();
+  testing::MonthFrames frames{*page.controller, instance, *instance->create_headless_surface(), 9302,
+                              static_cast<std::uint32_t>(LogoPage::kW), static_cast<std::uint32_t>(LogoPage::kH)};
+  damage_frames(state, *instance, frames, static_cast<std::uint64_t>(LogoPage::kW * LogoPage::kH), [&] { page.tick(); });
+}
+BENCHMARK(BM_DamageFrame_logo_tick)->Name("BM_DamageFrame/logo_tick")->Unit(benchmark::kMillisecond);
+
+void BM_DamageFrame_scroll_line(benchmark::State& state) {
+  testing::MonthScene scene{1280, 800};
+  auto instance = keeping_instance();
+  testing::MonthFrames frames{scene, instance, *instance->create_headless_surface(), 9303, 1280, 800};
+  // One line of 20 pixels, down and back up, so the rows stay in view.
+  constexpr float kLine = 20.0f / (800 / 2);
+  int n = 0;
+  damage_frames(state, *instance, frames, 1280 * 800, [&] { scene.scroll(++n % 2 ? -kLine : kLine); });
+}
+BENCHMARK(BM_DamageFrame_scroll_line)->Name("BM_DamageFrame/scroll_line")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -152,6 +152,13 @@ class Surface {
   virtual void configure(Device& device, const SurfaceConfiguration& config) = 0;
   virtual SurfaceTexture acquire() = 0;
   virtual void present() = 0;
+  /// Presents a frame that differs from the one presented before only inside
+  /// `changed` (pixel areas, origin top left); the surface may then copy and
+  /// show only those. Surfaces that cannot, present the whole frame.
+  virtual void present_changed(std::span<const PixelArea> changed) {
+    (void)changed;
+    present();
+  }
   /// Drops an acquired texture without showing it.
   virtual void discard() = 0;
   /// Whether a texture acquired again still holds what was last drawn into

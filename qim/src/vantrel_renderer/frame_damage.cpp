@@ -56,6 +56,13 @@ std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit
   return boxes;
 }
 
+std::vector<PixelBox> changed_boxes(const Damage& damage) {
+  std::vector<PixelBox> out = damage.boxes;
+  if (damage.shift) out.push_back(damage.shift->from.moved(damage.shift->dx, damage.shift->dy));
+  std::erase_if(out, [](const PixelBox& b) { return b.empty(); });
+  return out;
+}
+
 namespace {
 
 /// A move by whole pixels: the rounded move, when within a thousandth of one.

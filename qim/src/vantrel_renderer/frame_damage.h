@@ -73,6 +73,10 @@ class FrameDamage {
   bool m_valid = false;
 };
 
+/// Where the frame `damage` makes from the last one differs from it: the
+/// redrawn boxes and where moved pixels land.
+std::vector<PixelBox> changed_boxes(const Damage& damage);
+
 /// Merges `boxes` until at most `limit` remain, each time the pair whose
 /// union adds the least area; empty boxes are dropped.
 std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit);

@@ -340,7 +340,16 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
                            present_start - submit_start >= settings::render_slow_submit_poll_threshold();
   if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
   const Clock::time_point present_call = Clock::now();
-  r.surface->present();
+  if (damage) {
+    // The rest of the frame is what was presented last: only this is shown again.
+    std::vector<gpu::PixelArea> changed;
+    for (const PixelBox& b : changed_boxes(*damage))
+      changed.push_back({static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                         static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)});
+    r.surface->present_changed(changed);
+  } else {
+    r.surface->present();
+  }
   const Clock::time_point present_end = Clock::now();
   if (slow_submit) post_present = poll_probe(r);
   if (slow_submit && log::enabled(log::Level::Info))

@@ -10,6 +10,7 @@
 
 #include "gpu/gl/gl_instance.h"
 #include "gpu/gl/x11_window.h"
+#include "gpu/present_history.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -20,9 +21,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace qim::gpu::gl {
 
@@ -50,8 +55,14 @@ class Context {
   bool make_current();
   const std::shared_ptr<X11Window>& window() const { return m_window; }
   /// Shows the window surface's back buffer; `interval` 1 waits for the
-  /// display's refresh, 0 does not.
-  bool swap(int interval);
+  /// display's refresh, 0 does not. Where the driver can, only `changed`
+  /// (origin top left) is shown again; absent or empty: all of it.
+  bool swap(int interval, std::optional<std::span<const PixelArea>> changed);
+  /// Which earlier frame the back buffer holds: 1 the last one presented, 2
+  /// the one before, ...; 0 when unknown or the driver does not say.
+  int back_buffer_age();
+  /// Asks a new window surface to keep its back buffer's pixels across swaps, where its config can.
+  void keep_frames_across_swaps();
   /// Makes sure the window surface's back buffer has the window's size: a
   /// surface keeps the size it was made with until after its next swap, so a
   /// resized window gets a new surface.
@@ -71,6 +82,8 @@ class Context {
   GLint max_texture_size = 0;
   GLint ubo_alignment = 256;
   GLint max_attribs = 16;
+  /// What the window's back buffers saw presented.
+  PresentHistory presents;
 
  private:
   EGLDisplay m_display = EGL_NO_DISPLAY;
@@ -80,6 +93,11 @@ class Context {
   std::uint32_t m_surface_width = 0, m_surface_height = 0;  // the window's size when the surface was made
   std::shared_ptr<X11Window> m_window;  // keeps the connection EGL draws through open
   int m_interval = -1;                   // last swap interval set
+  bool m_buffer_age = false;             // EGL_EXT_buffer_age
+  bool m_keeps_frame = false;            // the config can keep the back buffer's pixels across swaps
+  bool m_swaps_keep_frame = false;       // and the window surface was asked to
+  bool m_swapped = false;                // the window surface showed a frame
+  PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC m_swap_with_damage = nullptr;  // KHR or EXT, same signature
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
 };
@@ -124,9 +142,38 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   const EGLint headless_attribs[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
   const EGLint window_attribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                    EGL_BLUE_SIZE, 8, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  // What the window's driver offers for presenting part of a frame.
+  bool buffer_age = false, keeps_frame = false;
+  PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC swap_with_damage = nullptr;
+  if (window) {
+    const char* offered = eglQueryString(display, EGL_EXTENSIONS);
+    const std::string_view ext = offered ? offered : "";
+    auto has = [&](std::string_view name) {
+      for (std::size_t at = ext.find(name); at != std::string_view::npos; at = ext.find(name, at + 1))
+        if ((at + name.size() == ext.size() || ext[at + name.size()] == ' ') && (at == 0 || ext[at - 1] == ' '))
+          return true;
+      return false;
+    };
+    buffer_age = has("EGL_EXT_buffer_age");
+    if (has("EGL_KHR_swap_buffers_with_damage"))
+      swap_with_damage =
+          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageKHR"));
+    else if (has("EGL_EXT_swap_buffers_with_damage"))
+      swap_with_damage =
+          reinterpret_cast<PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC>(eglGetProcAddress("eglSwapBuffersWithDamageEXT"));
+  }
   EGLConfig config = nullptr;
   EGLint configs = 0;
-  eglChooseConfig(display, window ? window_attribs : headless_attribs, &config, 1, &configs);
+  if (window && !buffer_age) {
+    // Without buffer ages, a back buffer that keeps its pixels across swaps
+    // says as much: it always holds the frame presented last.
+    const EGLint keeping_attribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT | EGL_SWAP_BEHAVIOR_PRESERVED_BIT,
+                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    eglChooseConfig(display, keeping_attribs, &config, 1, &configs);
+    keeps_frame = configs > 0;
+  }
+  if (configs == 0) eglChooseConfig(display, window ? window_attribs : headless_attribs, &config, 1, &configs);
   if (window && configs == 0) {
     eglTerminate(display);
     return nullptr;
@@ -169,6 +216,9 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
     }
   }
   auto c = std::make_shared<Context>();
+  c->m_buffer_age = buffer_age;
+  c->m_swap_with_damage = swap_with_damage;
+  c->m_keeps_frame = keeps_frame;
   c->m_display = display;
   c->m_context = ctx;
   c->m_surface = surface;
@@ -176,6 +226,7 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   c->m_surface_width = surface_width;
   c->m_surface_height = surface_height;
   c->m_window = std::move(window);
+  c->keep_frames_across_swaps();
   if (!c->make_current()) return nullptr;
   c->debug_callback = reinterpret_cast<DebugCallbackFn>(eglGetProcAddress("glDebugMessageCallback"));
   c->reset_status = reinterpret_cast<ResetStatusFn>(eglGetProcAddress("glGetGraphicsResetStatus"));
@@ -230,13 +281,45 @@ void Context::fit_window_surface(std::uint32_t width, std::uint32_t height) {
   m_surface_width = width;
   m_surface_height = height;
   m_interval = -1;  // the interval belongs to the surface
+  keep_frames_across_swaps();
   make_current();   // without a surface when none could be made: presents then fail
 }
 
-bool Context::swap(int interval) {
+bool Context::swap(int interval, std::optional<std::span<const PixelArea>> changed) {
   if (m_surface == EGL_NO_SURFACE || !make_current()) return false;
   if (interval != m_interval && eglSwapInterval(m_display, interval)) m_interval = interval;
-  return eglSwapBuffers(m_display, m_surface) == EGL_TRUE;
+  // No rectangles would mean the whole surface to the driver, as an absent list does.
+  if (m_swap_with_damage && changed && !changed->empty()) {
+    // EGL counts rows from the bottom.
+    std::vector<EGLint> rects;
+    rects.reserve(changed->size() * 4);
+    for (const PixelArea& a : *changed) {
+      const auto bottom = static_cast<EGLint>(m_surface_height) - static_cast<EGLint>(a.y + a.height);
+      rects.insert(rects.end(), {static_cast<EGLint>(a.x), bottom, static_cast<EGLint>(a.width),
+                                 static_cast<EGLint>(a.height)});
+    }
+    const bool shown =
+        m_swap_with_damage(m_display, m_surface, rects.data(), static_cast<EGLint>(changed->size())) == EGL_TRUE;
+    m_swapped = m_swapped || shown;
+    return shown;
+  }
+  const bool shown = eglSwapBuffers(m_display, m_surface) == EGL_TRUE;
+  m_swapped = m_swapped || shown;
+  return shown;
+}
+
+void Context::keep_frames_across_swaps() {
+  m_swaps_keep_frame = m_keeps_frame && m_surface != EGL_NO_SURFACE &&
+                       eglSurfaceAttrib(m_display, m_surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
+  m_swapped = false;
+}
+
+int Context::back_buffer_age() {
+  if (!m_buffer_age) return m_swaps_keep_frame && m_swapped ? 1 : 0;
+  if (m_surface == EGL_NO_SURFACE || !make_current()) return 0;
+  EGLint age = 0;
+  if (eglQuerySurface(m_display, m_surface, EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) return 0;
+  return age;
 }
 
 void Context::drain_deletions() {
@@ -472,7 +555,10 @@ class GlDevice final : public Device {
   std::optional<std::vector<std::uint8_t>> read_texture(Texture& texture) override;
   /// Copies a frame into the window surface's back buffer, its top-left corner
   /// at the window's, and shows it. `window_size` is the window's size now.
-  bool present_to_window(Texture& texture, Extent window_size, int interval);
+  /// Shows `texture` in the window; `changed` (absent: anywhere) is where it
+  /// differs from the frame presented before.
+  bool present_to_window(Texture& texture, Extent window_size, int interval,
+                         std::optional<std::span<const PixelArea>> changed);
 
   /// True when the context was reset; the loss is reported once.
   bool check_reset() {
@@ -568,25 +654,37 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   return pipeline;
 }
 
-bool GlDevice::present_to_window(Texture& texture, Extent window_size, int interval) {
+bool GlDevice::present_to_window(Texture& texture, Extent window_size, int interval,
+                                 std::optional<std::span<const PixelArea>> changed) {
   if (!current()) return false;
   if (!m_ctx->window()) {
     report_error(ErrorKind::Validation, "present: the device was not created for this window surface");
     return false;
   }
   auto& t = static_cast<GlTexture&>(texture);
-  const auto w = static_cast<GLint>(t.descriptor().size.width), h = static_cast<GLint>(t.descriptor().size.height);
+  const Extent frame = t.descriptor().size;
+  const auto h = static_cast<GLint>(frame.height);
   const auto top = static_cast<GLint>(window_size.height);
   m_ctx->fit_window_surface(window_size.width, window_size.height);
+  // Pixels the server lost, or a frame that does not fill the window, are shown whole.
+  if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
+  // The window already shows this frame.
+  if (changed && changed->empty()) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame's bytes are already encoded for the screen: copied as they are.
   glDisable(GL_FRAMEBUFFER_SRGB);
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, w, h, 0, top - h, w, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The frame's rows are bottom up, as the window's are, with the frame at the window's top.
+  for (const PixelArea& a : m_ctx->presents.stale(m_ctx->back_buffer_age(), changed, frame)) {
+    const GLint x0 = static_cast<GLint>(a.x), x1 = static_cast<GLint>(a.x + a.width);
+    const GLint y0 = h - static_cast<GLint>(a.y + a.height), y1 = h - static_cast<GLint>(a.y);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, top - h + y0, x1, top - h + y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   check_errors();
-  return m_ctx->swap(interval);
+  m_ctx->presents.presented(changed, frame);
+  return m_ctx->swap(interval, changed);
 }
 
 std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture) {
@@ -905,21 +1003,8 @@ class GlSurface final : public Surface {
     return {AcquireStatus::Success, m_texture};
   }
 
-  void present() override {
-    std::lock_guard lock(m_mutex);
-    if (!m_window || !m_device || !m_texture || !m_config) return;
-    // Fifo waits for the display; Immediate does not. Mailbox is not offered.
-    const int interval = m_config->present_mode == PresentMode::Immediate ? 0 : 1;
-    if (!m_presented) {
-      // A frame drawn into a window that is not mapped yet is lost. The first
-      // one maps the window itself, so the window appears with its frame
-      // instead of empty until the next one.
-      m_presented = true;
-      if (const auto state = m_window->state(); state && !state->viewable && m_window->map_and_wait(500))
-        if (const auto shown = m_window->state()) m_window_size = {shown->width, shown->height};
-    }
-    if (m_device->present_to_window(*m_texture, m_window_size, interval)) m_window->sync();
-  }
+  void present() override { show(std::nullopt); }
+  void present_changed(std::span<const PixelArea> changed) override { show(changed); }
 
   void discard() override {}
   /// Frames are drawn into one texture kept until the next configure.
@@ -933,6 +1018,23 @@ class GlSurface final : public Surface {
   }
 
  private:
+  void show(std::optional<std::span<const PixelArea>> changed) {
+    std::lock_guard lock(m_mutex);
+    if (!m_window || !m_device || !m_texture || !m_config) return;
+    // Fifo waits for the display; Immediate does not. Mailbox is not offered.
+    const int interval = m_config->present_mode == PresentMode::Immediate ? 0 : 1;
+    if (!m_presented) {
+      // A frame drawn into a window that is not mapped yet is lost. The first
+      // one maps the window itself, so the window appears with its frame
+      // instead of empty until the next one.
+      m_presented = true;
+      changed.reset();
+      if (const auto state = m_window->state(); state && !state->viewable && m_window->map_and_wait(500))
+        if (const auto shown = m_window->state()) m_window_size = {shown->width, shown->height};
+    }
+    if (m_device->present_to_window(*m_texture, m_window_size, interval, changed)) m_window->sync();
+  }
+
   std::shared_ptr<X11Window> m_window;
   std::mutex m_mutex;
   GlDevice* m_device = nullptr;  // the device outlives the surfaces configured with it

@@ -27,8 +27,12 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
   // busy server can turn a new connection away for a moment: try again briefly.
   const char* name = XDisplayString(info.info.x11.display);
   for (int attempt = 0; attempt < 20; ++attempt) {
-    if (Display* display = XOpenDisplay(name))
+    if (Display* display = XOpenDisplay(name)) {
+      // Lost pixels are reported to every connection that asks, this one
+      // included; the window's own connection keeps its choice of events.
+      XSelectInput(display, info.info.x11.window, ExposureMask);
       return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return refuse(std::string("the display ") + (name ? name : "(unnamed)") + " cannot be opened");
@@ -78,6 +82,30 @@ bool X11Window::map_and_wait(int timeout_ms) {
 
 void X11Window::sync() const { XSync(static_cast<Display*>(m_display), False); }
 
+bool X11Window::take_exposed() {
+  auto* display = static_cast<Display*>(m_display);
+  XEvent event;
+  bool exposed = false;
+  while (XCheckTypedWindowEvent(display, m_window, Expose, &event)) exposed = true;
+  return exposed;
+}
+
+namespace {
+
+std::array<std::uint8_t, 3> rgb_of(XImage* image, int x, int y) {
+  const unsigned long p = XGetPixel(image, x, y);
+  const auto channel = [&](unsigned long mask) {
+    if (mask == 0) return std::uint8_t{0};
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint8_t>(((p & mask) >> shift) * 255 / max);
+  };
+  return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+}
+
+}  // namespace
+
 std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const {
   auto* display = static_cast<Display*>(m_display);
   // Only a shown window has contents to read; asking otherwise is a protocol error.
@@ -87,17 +115,26 @@ std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const 
     return std::nullopt;
   XImage* image = XGetImage(display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
-  const unsigned long p = XGetPixel(image, 0, 0);
-  const auto channel = [&](unsigned long mask) {
-    if (mask == 0) return std::uint8_t{0};
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
-    const unsigned long max = mask >> shift;
-    return static_cast<std::uint8_t>(((p & mask) >> shift) * 255 / max);
-  };
-  std::array<std::uint8_t, 3> rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+  const auto rgb = rgb_of(image, 0, 0);
   XDestroyImage(image);
   return rgb;
+}
+
+std::optional<std::vector<std::uint8_t>> X11Window::pixels() const {
+  const auto shown = state();
+  if (!shown || !shown->viewable || shown->width == 0 || shown->height == 0) return std::nullopt;
+  XImage* image = XGetImage(static_cast<Display*>(m_display), m_window, 0, 0, shown->width, shown->height, AllPlanes,
+                            ZPixmap);
+  if (!image) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(std::size_t{shown->width} * shown->height * 3);
+  for (std::uint32_t y = 0; y < shown->height; ++y)
+    for (std::uint32_t x = 0; x < shown->width; ++x) {
+      const auto rgb = rgb_of(image, static_cast<int>(x), static_cast<int>(y));
+      out.insert(out.end(), rgb.begin(), rgb.end());
+    }
+  XDestroyImage(image);
+  return out;
 }
 
 }  // namespace qim::gpu::gl

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qim::gpu::gl {
 
@@ -39,8 +40,14 @@ class X11Window {
   /// Waits until the server has handled every request of this connection
   /// (EGL draws through it), so a presented frame is on screen.
   void sync() const;
+  /// Whether the server lost some of the window's pixels (it was uncovered
+  /// or mapped again) since the last call, so they must all be shown again.
+  bool take_exposed();
   /// The pixel the screen shows at a window position (tests and screenshots).
   std::optional<std::array<std::uint8_t, 3>> pixel(int x, int y) const;
+  /// Every pixel the screen shows of the window, rows top first, RGB bytes;
+  /// nothing while it is not shown (tests and screenshots).
+  std::optional<std::vector<std::uint8_t>> pixels() const;
 
  private:
   X11Window(void* display, unsigned long window) : m_display(display), m_window(window) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace qim::gpu::recording {
@@ -71,7 +72,12 @@ class RecordingQueue final : public Queue {
             [&](const auto& c) {
               using C = std::decay_t<decltype(c)>;
               if constexpr (std::is_same_v<C, BeginRenderPass>) {
-                m_journal->record({CallKind::BeginRenderPass, c.label, 0, c.clear ? 1u : 0u});
+                std::uint64_t pixels = 0;
+                if (c.area) pixels = std::uint64_t{c.area->width} * c.area->height;
+                else if (c.target && c.target->texture())
+                  pixels = std::uint64_t{c.target->texture()->descriptor().size.width} *
+                           c.target->texture()->descriptor().size.height;
+                m_journal->record({CallKind::BeginRenderPass, c.label, pixels, c.clear ? 1u : 0u});
               } else if constexpr (std::is_same_v<C, EndRenderPass>) {
                 m_journal->record({CallKind::EndRenderPass, {}, 0, 0});
               } else if constexpr (std::is_same_v<C, SetPipeline>) {
@@ -209,7 +215,24 @@ SurfaceTexture RecordingSurface::acquire() {
   return out;
 }
 
-void RecordingSurface::present() { m_journal->record({CallKind::Present, {}, 0, 0}); }
+void RecordingSurface::present() {
+  std::lock_guard lock(m_mutex);
+  m_journal->record({CallKind::Present, {}, m_config ? std::uint64_t{m_config->width} * m_config->height : 0, 0});
+}
+
+void RecordingSurface::present_changed(std::span<const PixelArea> changed) {
+  std::uint64_t pixels = 0;
+  for (const PixelArea& a : changed) pixels += std::uint64_t{a.width} * a.height;
+  m_journal->record({CallKind::Present, {}, pixels, 0});
+}
+
+std::shared_ptr<Texture> RecordingSurface::exchange_texture(const Texture& current, std::shared_ptr<Texture> next) {
+  std::lock_guard lock(m_mutex);
+  if (!m_keeps_frames || !next || m_texture.get() != &current) return nullptr;
+  const TextureDescriptor &held = m_texture->descriptor(), &given = next->descriptor();
+  if (!(held.size == given.size) || held.format != given.format) return nullptr;
+  return std::exchange(m_texture, std::move(next));
+}
 void RecordingSurface::discard() { m_journal->record({CallKind::Discard, {}, 0, 0}); }
 
 std::optional<SurfaceConfiguration> RecordingSurface::configuration() const {
@@ -222,11 +245,11 @@ RecordingInstance::RecordingInstance(Options options)
 
 Result<std::shared_ptr<Surface>> RecordingInstance::create_surface(const NativeWindow& window) {
   if (!window.native_handle()) return fail("window handle unavailable on this thread");
-  return std::make_shared<RecordingSurface>(m_journal);
+  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames);
 }
 
 Result<std::shared_ptr<Surface>> RecordingInstance::create_headless_surface() {
-  return std::make_shared<RecordingSurface>(m_journal);
+  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames);
 }
 
 std::shared_ptr<Adapter> RecordingInstance::request_adapter(const AdapterOptions&) {

@@ -48,7 +48,8 @@ struct RecordedCall {
   CallKind kind;
   /// The label of the object created, written, bound or drawn with (the pipeline for draws).
   std::string label;
-  /// Bytes written, or the vertex/index count of a draw.
+  /// Bytes written, the vertex/index count of a draw, or the pixels a render
+  /// pass may touch or a present shows.
   std::uint64_t amount = 0;
   /// Instance count of a draw, dynamic offset of a bind, offset of a write.
   std::uint64_t detail = 0;
@@ -80,21 +81,29 @@ struct Options {
                                    usage::kRenderAttachment | usage::kCopyDst};
   /// Makes request_device fail, as a device that cannot meet the limits does.
   bool fail_device_request = false;
+  /// Surfaces keep their frame between presents and can exchange textures,
+  /// as a window surface of the OpenGL backend does.
+  bool keeps_frames = false;
 };
 
 /// A surface whose acquire outcomes a test scripts; unscripted acquires succeed.
 class RecordingSurface final : public Surface {
  public:
-  explicit RecordingSurface(std::shared_ptr<Journal> journal) : m_journal(std::move(journal)) {}
+  explicit RecordingSurface(std::shared_ptr<Journal> journal, bool keeps_frames = false)
+      : m_journal(std::move(journal)), m_keeps_frames(keeps_frames) {}
   void script_acquire(std::vector<AcquireStatus> outcomes);
   void configure(Device& device, const SurfaceConfiguration& config) override;
   SurfaceTexture acquire() override;
   void present() override;
+  void present_changed(std::span<const PixelArea> changed) override;
   void discard() override;
+  bool preserves_contents() const override { return m_keeps_frames; }
+  std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) override;
   std::optional<SurfaceConfiguration> configuration() const;
 
  private:
   std::shared_ptr<Journal> m_journal;
+  const bool m_keeps_frames;
   mutable std::mutex m_mutex;
   std::deque<AcquireStatus> m_script;
   std::optional<SurfaceConfiguration> m_config;

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <random>
+#include <vector>
+
 #include "gpu/gl/x11_window.h"
 #include "gpu/gpu.h"
 
@@ -114,6 +117,90 @@ TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
     const auto corner = p.screen->pixel(47, 39);
     ASSERT_TRUE(corner);
     EXPECT_EQ(*corner, (std::array<std::uint8_t, 3>{0, 255, 0})) << "the far corner of the larger window is painted";
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
+  // Random areas of a noisy frame change and are presented as the changed
+  // areas; the window must show every pixel of the frame after each, also
+  // after it was hidden and shown again. Drivers without partial
+  // presents show whole frames, which must look the same.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  constexpr std::uint32_t kW = 96, kH = 64;
+  SDL_Window* window = SDL_CreateWindow("qim present test", 300, 600, kW, kH, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    Presenting p(window);
+    ASSERT_TRUE(p.device && p.screen);
+    p.configure(kW, kH, PresentMode::Fifo);
+    std::mt19937 random(73);
+    std::vector<std::uint8_t> frame(std::size_t{kW} * kH * 4, 255);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+      if (i % 4 != 3) frame[i] = static_cast<std::uint8_t>(random());
+    auto paint = [&](const PixelArea& a, std::array<std::uint8_t, 3> rgb) {
+      std::vector<std::uint8_t> block(std::size_t{a.width} * a.height * 4, 255);
+      for (std::size_t i = 0; i < block.size(); i += 4) std::copy(rgb.begin(), rgb.end(), block.begin() + i);
+      for (std::uint32_t y = 0; y < a.height; ++y)
+        std::copy_n(block.begin() + y * a.width * 4, a.width * 4, frame.begin() + ((a.y + y) * kW + a.x) * 4);
+    };
+    auto shows_frame = [&] {
+      const auto shown = p.screen->pixels();
+      if (!shown) return testing::AssertionFailure() << "the window is not shown";
+      for (std::size_t i = 0; i < std::size_t{kW} * kH; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+          if ((*shown)[i * 3 + c] != frame[i * 4 + c])
+            return testing::AssertionFailure() << "pixel " << i % kW << "," << i / kW << " differs";
+      return testing::AssertionSuccess();
+    };
+    SurfaceTexture first = p.surface->acquire();
+    ASSERT_TRUE(first.texture);
+    p.device->queue().write_texture(*first.texture, {0, 0}, {kW, kH}, frame, kW * 4);
+    p.surface->present();
+    ASSERT_TRUE(shows_frame());
+    for (int step = 0; step < 30; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 15) {
+        // Hidden and shown again: the server drops the window's pixels. Each
+        // wait ends once the server has done it, so the exposure is already
+        // on its way to the presenting side.
+        auto wait_viewable = [&](bool viewable) {
+          for (int i = 0; i < 2000; ++i) {
+            SDL_PumpEvents();
+            if (const auto state = p.screen->state(); state && state->viewable == viewable) return true;
+            SDL_Delay(1);
+          }
+          return false;
+        };
+        SDL_HideWindow(window);
+        ASSERT_TRUE(wait_viewable(false));
+        SDL_ShowWindow(window);
+        ASSERT_TRUE(wait_viewable(true));
+      }
+      SurfaceTexture next = p.surface->acquire();
+      ASSERT_TRUE(next.texture);
+      std::vector<PixelArea> changed;
+      const int areas = 1 + static_cast<int>(random() % 3);
+      for (int i = 0; i < areas; ++i) {
+        PixelArea a;
+        a.x = random() % kW;
+        a.y = random() % kH;
+        a.width = 1 + random() % (kW - a.x);
+        a.height = 1 + random() % (kH - a.y);
+        paint(a, {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                  static_cast<std::uint8_t>(random())});
+        changed.push_back(a);
+      }
+      for (const PixelArea& a : changed) {
+        std::vector<std::uint8_t> rows(std::size_t{a.width} * a.height * 4);
+        for (std::uint32_t y = 0; y < a.height; ++y)
+          std::copy_n(frame.begin() + ((a.y + y) * kW + a.x) * 4, a.width * 4, rows.begin() + y * a.width * 4);
+        p.device->queue().write_texture(*next.texture, {a.x, a.y}, {a.width, a.height}, rows, a.width * 4);
+      }
+      p.surface->present_changed(changed);
+      ASSERT_TRUE(shows_frame());
+    }
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -297,8 +297,10 @@ void HostDrivenApplication::apply_frame_outcome(FrameOutcome outcome) {
         m_first_present = true;
         framework_note_first_frame_presented();
         runtime_request_frame();
+        // The window opens hidden and shows with its first frame; a window
+        // hidden or minimised later stays so until its user brings it back.
+        rd::reveal_window(m_window.get());
       }
-      rd::reveal_window(m_window.get());
       if (outcome == FrameOutcome::PresentedSuboptimal) reconfigure_surface();
       return;
     }

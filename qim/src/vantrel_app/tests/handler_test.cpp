@@ -312,6 +312,18 @@ TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame
   EXPECT_EQ(handler->controller().viewport.width, 800.0f);
 }
 
+TEST_F(HandlerTest, LaterFramesLeaveAWindowItsUserHidHidden) {
+  start();
+  ASSERT_TRUE(loop.last_window->visible);
+  loop.last_window->visible = false;  // hidden or minimised by its user
+  HandlerAccess access(*handler);
+  const std::size_t rendered = script->rendered_count();
+  access.redraw(loop, true);
+  ASSERT_GT(script->rendered_count(), rendered) << "a frame was presented";
+  EXPECT_FALSE(loop.last_window->visible);
+  EXPECT_EQ(loop.last_window->show_count, 1);
+}
+
 TEST_F(HandlerTest, WindowCreationFailureEndsTheLoopWithAnError) {
   loop.fail_window_creation = true;
   handler->resumed(loop);

@@ -11,6 +11,11 @@ namespace qim::vantrel_widgets::vantrel_wow_logo {
 namespace {
 
 constexpr float kHitRadiusSquared = 1.8225f;  // 1.35 R
+/// 60 frames a second at most.
+constexpr Instant::duration kFrameInterval = std::chrono::nanoseconds(16'666'667);
+/// How much earlier than a whole interval the frame after a stall may come,
+/// so a display tick slightly early for it does not make it wait a tick.
+constexpr Instant::duration kFrameSlack = std::chrono::milliseconds(2);
 
 float seconds_between(Instant from, Instant to) {
   if (to <= from) return 0.0f;
@@ -66,8 +71,19 @@ bool VantrelWowLogo::clock_resume(Instant now) {
   return true;
 }
 
+std::optional<Instant> VantrelWowLogo::next_deadline() const {
+  if (!running()) return std::nullopt;
+  return next_frame ? *next_frame : *started_at;
+}
+
 void VantrelWowLogo::advance_animation(Instant now, const LayoutContext& ctx) {
   if (paused_at || !started_at) return;
+  // Deadlines a whole interval apart keep frames to 60 a second on average
+  // whatever the display's ticks; a display between 60 and 120 Hz then
+  // alternates one and two ticks a frame instead of settling on two. Only a
+  // frame more than an interval late (a pause, a stall) starts afresh.
+  if (next_frame && now < *next_frame + kFrameInterval) *next_frame += kFrameInterval;
+  else next_frame = now + kFrameInterval - kFrameSlack;
   const float s = std::clamp(ctx.scale, 0.5f, 8.0f);
   if (!atlas || atlas_scale != s) {
     BuiltAtlas built = logo_atlas_build(s);

@@ -3,7 +3,8 @@
 // sphere of glyph particles, three orbits and the brand letters form around
 // it, then an endless 20-second cycle of bands, captions and sparks. Its owner
 // drives the clock (start, pause, resume); the pointer bends, pushes, ripples
-// and spins the figure.
+// and spins the figure. Its frames come from deadlines at most 60 a second,
+// however fast the display, so a faster display does not cost more.
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ class VantrelWowLogo final : public VantrelWidget {
   float hover_level = 0, spin_angle = 0, spin_velocity = 0, idle_time = 2;
   bool pressed = false, tracking = false, interacting = false;
   float last_elapsed = 0;
+  /// When the next frame is due while the clock runs (absent: at once).
+  std::optional<Instant> next_frame;
   /// Counts atlas builds (diagnostics and tests).
   std::uint64_t atlas_builds = 0;
 
@@ -55,7 +58,10 @@ class VantrelWowLogo final : public VantrelWidget {
   WidgetClass widget_class() const override { return WidgetClass::Heavy; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
-  bool is_animating() const override { return started_at && !paused_at; }
+  /// Whether the clock runs: started and not paused.
+  bool running() const { return started_at && !paused_at; }
+  /// The next frame while running; the controller steps the figure then.
+  std::optional<Instant> next_deadline() const override;
   void advance_animation(Instant now, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   // A release ends the press and the tracking; moves while pressed drag.

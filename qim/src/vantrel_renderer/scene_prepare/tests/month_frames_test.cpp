@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -134,16 +135,22 @@ struct Drawn {
 TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
   // Recolours and scrolls redraw only what they change in the kept frame; a
   // resize starts a new one. After each, a renderer that draws the current
-  // scene from nothing must produce the same bytes.
+  // scene from nothing must produce the same bytes. A chosen chain first,
+  // then fifty changes drawn at random (seeded, so a failure repeats).
   std::uint32_t w = 640, h = 400;
   MonthScene scene(static_cast<float>(w), static_cast<float>(h));
   Drawn retained(scene, 7110, w, h);
   ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+  auto resize = [&](std::uint32_t width, std::uint32_t height) {
+    w = width;
+    h = height;
+    scene.resize(static_cast<float>(w), static_cast<float>(h));
+  };
   struct Change {
-    const char* what;
+    std::string what;
     std::function<void()> apply;
   };
-  const std::vector<Change> changes = {
+  std::vector<Change> changes = {
       {"one chip", [&] { scene.recolour_chip(10, {0.8f, 0.2f, 0.2f, 1}); }},
       {"two far-apart chips", [&] {
          scene.recolour_chip(3, {0.1f, 0.1f, 0.9f, 1});
@@ -153,17 +160,56 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
       {"unchanged", [] {}},
       {"scroll further", [&] { scene.scroll(-0.125f); }},
       {"chip after scrolling", [&] { scene.recolour_chip(300, {0.2f, 0.7f, 0.2f, 1}); }},
-      {"resize", [&] {
-         w = 560;
-         h = 440;
-         scene.resize(static_cast<float>(w), static_cast<float>(h));
-       }},
+      {"resize", [&] { resize(560, 440); }},
       {"chip after resizing", [&] { scene.recolour_chip(11, {0.5f, 0.1f, 0.6f, 1}); }},
       {"scroll back", [&] { scene.scroll(0.03125f); }},
       {"move the month", [&] { scene.move_month(-0.0625f); }},
       {"chip after moving", [&] { scene.recolour_chip(200, {0.3f, 0.3f, 0.8f, 1}); }},
       {"move the month back", [&] { scene.move_month(0.03125f); }},
   };
+  std::mt19937 random(73);
+  auto colour = [&] {
+    std::uniform_real_distribution<float> channel(0, 1);
+    return std::array<float, 4>{channel(random), channel(random), channel(random), 1};
+  };
+  auto chip = [&] { return std::uniform_int_distribution<std::size_t>(0, MonthScene::kChips - 1)(random); };
+  // Whole lines of 20 pixels, and within two lines either way of where the
+  // rows started, so the page keeps showing most of them.
+  float scrolled = -0.15625f, moved = -0.03125f;
+  auto lines = [&](float& at) {
+    const float line = 40.0f / static_cast<float>(h);
+    float step = line * static_cast<float>(std::uniform_int_distribution<int>(1, 2)(random));
+    if (at - step < -0.5f || (at + step <= 0.2f && random() % 2)) step = -step;
+    at -= step;
+    return -step;
+  };
+  for (int i = 0; i < 50; ++i) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+    const std::string n = "random " + std::to_string(i) + ": ";
+    if (kind <= 3) {
+      const std::size_t c = chip();
+      const auto fill = colour();
+      changes.push_back({n + "chip " + std::to_string(c), [&, c, fill] { scene.recolour_chip(c, fill); }});
+    } else if (kind == 4) {
+      const std::size_t a = chip(), b = chip();
+      const auto fa = colour(), fb = colour();
+      changes.push_back({n + "two chips", [&, a, b, fa, fb] {
+                           scene.recolour_chip(a, fa);
+                           scene.recolour_chip(b, fb);
+                         }});
+    } else if (kind <= 6) {
+      changes.push_back({n + "scroll", [&] { scene.scroll(lines(scrolled)); }});
+    } else if (kind == 7) {
+      changes.push_back({n + "move the month", [&] { scene.move_month(lines(moved)); }});
+    } else if (kind == 8) {
+      changes.push_back({n + "chip while scrolling", [&, c = chip(), fill = colour()] {
+                           scene.scroll(lines(scrolled));
+                           scene.recolour_chip(c, fill);
+                         }});
+    } else {
+      changes.push_back({n + "unchanged", [] {}});
+    }
+  }
   std::uint64_t id = 7111;
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -179,7 +225,7 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
     // coverage one level apart; anything more is a part left undrawn.
     std::size_t differing = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) differing += std::abs(int(kept[i]) - int(rebuilt[i])) > 1;
-    EXPECT_EQ(differing, 0u);
+    ASSERT_EQ(differing, 0u);
     EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
   }
 }

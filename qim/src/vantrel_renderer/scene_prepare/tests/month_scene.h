@@ -165,9 +165,10 @@ struct MonthScene {
   void resize(float width, float height) { vantrel_controller::controller_set_viewport(*controller, {width, height, 1}); }
 };
 
-/// A renderer drawing the month scene's frames, as the render executor drives it.
+/// A renderer drawing the frames of the month scene (or of another
+/// controller's widgets), as the render executor drives it.
 struct MonthFrames {
-  MonthScene& scene;
+  vantrel_controller::VantrelController& controller;
   RenderContext context;
   std::optional<PreparedScene> cache;
   RenderItemPayloads payloads;
@@ -175,7 +176,10 @@ struct MonthFrames {
 
   MonthFrames(MonthScene& scene, std::shared_ptr<gpu::Instance> instance, std::shared_ptr<gpu::Surface> surface,
               std::uint64_t id, std::uint32_t width, std::uint32_t height)
-      : scene(scene),
+      : MonthFrames(*scene.controller, std::move(instance), std::move(surface), id, width, height) {}
+  MonthFrames(vantrel_controller::VantrelController& controller, std::shared_ptr<gpu::Instance> instance,
+              std::shared_ptr<gpu::Surface> surface, std::uint64_t id, std::uint32_t width, std::uint32_t height)
+      : controller(controller),
         context(std::move(*render_context_create(RenderSurface{std::move(instance), std::move(surface), nullptr,
                                                                width, height},
                                                  {std::make_shared<interop::DeviceHealth>(), id}))) {}
@@ -184,7 +188,7 @@ struct MonthFrames {
 
   /// Prepares the controller's scene and renders it; the frame's outcome.
   FrameOutcome frame() {
-    ControllerSceneSource source(*scene.controller, {0.95f, 0.95f, 0.96f}, payloads);
+    ControllerSceneSource source(controller, {0.95f, 0.95f, 0.96f}, payloads);
     RenderFrameRequest request;
     request.scene = frame_prepare_scene(cache, source, Clock::now());
     ++frames;

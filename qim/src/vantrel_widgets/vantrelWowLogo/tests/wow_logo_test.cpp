@@ -139,10 +139,44 @@ TEST(WowLogo, PauseContinuesWhereItStopped) {
   s.logo.clock_pause(at(3));
   s.logo.advance_animation(at(20), kCtx);
   EXPECT_FLOAT_EQ(s.logo.last_elapsed, 3.0f);
-  EXPECT_FALSE(s.logo.is_animating());
+  EXPECT_FALSE(s.logo.running());
+  EXPECT_FALSE(s.logo.next_deadline());
   s.logo.clock_resume(at(33));
   s.logo.advance_animation(at(34), kCtx);
   EXPECT_NEAR(s.logo.last_elapsed, 4.0f, 1e-4f);
+}
+
+TEST(WowLogo, FramesComeAtMostSixtyASecondAndKeepUpWithASixtyHertzDisplay) {
+  // Display ticks at each rate for two seconds; a frame is stepped on the
+  // first tick at or after the logo's deadline, as the controller does.
+  struct Case {
+    const char* what;
+    double tick_ms;
+    int at_least, at_most;
+  };
+  const Case cases[] = {
+      {"60 Hz", 1000.0 / 60, 118, 121},
+      {"59.94 Hz", 1000.0 / 59.94, 117, 121},
+      {"75 Hz", 1000.0 / 75, 100, 121},
+      {"the 120 Hz guess for an unknown rate", 1000.0 / 120, 118, 121},
+      {"144 Hz", 1000.0 / 144, 90, 121},
+      {"240 Hz", 1000.0 / 240, 110, 121},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started s;
+    int frames = 0;
+    for (int tick = 1; tick * c.tick_ms <= 2000; ++tick) {
+      const Instant now = at(tick * c.tick_ms / 1000);
+      const auto due = s.logo.next_deadline();
+      ASSERT_TRUE(due) << "a running logo always has a next frame";
+      if (*due > now) continue;
+      s.logo.advance_animation(now, kCtx);
+      ++frames;
+    }
+    EXPECT_GE(frames, c.at_least);
+    EXPECT_LE(frames, c.at_most);
+  }
 }
 
 TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {

@@ -22,10 +22,12 @@ TEST(LogoClock, HiddenPageHoldsTheLogoAndShowingItContinues) {
   logo->clock_start(t0);
 
   EXPECT_TRUE(logo_clock_sync(*c, root, false, t0 + seconds(3)));
-  EXPECT_FALSE(logo->is_animating());
+  EXPECT_FALSE(logo->running());
+  EXPECT_FALSE(logo->next_deadline()) << "a held logo asks for no frames";
   EXPECT_FALSE(logo_clock_sync(*c, root, false, t0 + seconds(20)));  // already paused
   EXPECT_TRUE(logo_clock_sync(*c, root, true, t0 + seconds(33)));
-  EXPECT_TRUE(logo->is_animating());
+  EXPECT_TRUE(logo->running());
+  EXPECT_TRUE(logo->next_deadline());
   EXPECT_EQ(*logo->started_at, t0 + seconds(30));  // the clock reads 3 s again
   EXPECT_FALSE(logo_clock_sync(*c, root, true, t0 + seconds(34)));
 }
