@@ -802,7 +802,9 @@ TEST_F(HandlerTest, TouchPanFlingsOnlyWhenFastLongAndLiftedPromptly) {
     clock += c.lift_after;
     send(platform::Touch{platform::TouchPhase::Ended, 1, 400, 300 + c.travel});
     EXPECT_EQ(handler->fling_velocity() != 0.0f, c.fling);
-    if (c.fling) EXPECT_LT(handler->fling_velocity(), 0.0f);  // content follows the finger downwards
+    if (c.fling) {
+      EXPECT_LT(handler->fling_velocity(), 0.0f);  // content follows the finger downwards
+    }
     EXPECT_EQ(host->target->taps, taps);                      // a pan is never a tap
   }
 }

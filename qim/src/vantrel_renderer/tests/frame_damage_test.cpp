@@ -172,8 +172,11 @@ TEST(FrameDamage, ManyBoxesMergeIntoFewThatCoverThemAll) {
   boxes.push_back({});
   const auto merged = merge_boxes(boxes, FrameDamage::kMaxBoxes);
   EXPECT_LE(merged.size(), FrameDamage::kMaxBoxes);
-  for (const PixelBox& b : boxes)
-    if (!b.empty()) EXPECT_TRUE(covers(merged, b));
+  for (const PixelBox& b : boxes) {
+    if (!b.empty()) {
+      EXPECT_TRUE(covers(merged, b));
+    }
+  }
   // Overlapping boxes become one even under the limit.
   const auto overlapping = merge_boxes({{0, 0, 10, 10}, {5, 5, 15, 15}}, 4);
   ASSERT_EQ(overlapping.size(), 1u);
