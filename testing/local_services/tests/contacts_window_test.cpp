@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 class ContactsWindowRun : public TwoWindowRun {
  protected:
   /// Opens the drawer and its "Contacts" entry; true once `shown` holds.
-  bool open_contacts(const std::function<bool()>& shown) {
-    const Rgb band{0xE6, 0xEE, 0xFB};
-    const auto drawer_open = [&] { return !pixel(760, 103).near(band, 12); };
-    if (!click_until(31, 63, drawer_open, 4)) return false;
-    return click_until(174, 393, shown);
-  }
+  bool open_contacts(const std::function<bool()>& shown) { return open_drawer_entry(393, shown); }
 };
 
 // Offsets from each window's top-left corner at its opening size.

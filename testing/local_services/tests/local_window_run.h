@@ -213,17 +213,25 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page.
   bool sign_in(const std::string& email, const std::string& password);
-  /// From a calendar page through the drawer's "Wellbeing" entry.
+  /// The open drawer's pale panel on the left, the page dimmed grey beside it.
+  bool drawer_open() const {
+    const Rgb panel = pixel(60, 700), page = pixel(600, 300);
+    return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
+           std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
+  }
+  /// From a calendar page through the drawer's entry at `entry_y` to the
+  /// page it opens, true once `shown` holds. The entry is pressed once the
+  /// drawer has slid in (a press during the slide lands on the dimmed page
+  /// and closes the drawer), and again only while the drawer stays open:
+  /// the page may then take long to load, and a second press would land on it.
+  bool open_drawer_entry(int entry_y, const std::function<bool()>& shown) {
+    if (!click_until(31, 63, [&] { return drawer_open(); }, 4)) return false;
+    driven->wait_idle();
+    if (!click_until(174, entry_y, [&] { return !drawer_open(); })) return false;
+    return wait_until(shown, 60s);
+  }
   bool open_wellbeing_page() {
-    // The open drawer's pale panel on the left, the page dimmed grey beside it.
-    const auto drawer_open = [&] {
-      const Rgb panel = pixel(60, 700), page = pixel(600, 300);
-      return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
-             std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
-    };
-    if (!click_until(31, 63, drawer_open, 4)) return false;
-    const auto on_wellbeing = [&] { return !drawer_open() && pixel(width / 2, 300).near(kWellbeingGround, 6); };
-    return click_until(174, 338, on_wellbeing);
+    return open_drawer_entry(338, [&] { return pixel(width / 2, 300).near(kWellbeingGround, 6); });
   }
 
   /// A point of the window, from its top-left corner at its opening size.

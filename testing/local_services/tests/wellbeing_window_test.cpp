@@ -38,9 +38,16 @@ const Rgb kPage = kWellbeingGround;
 // A dialog's own ground.
 const Rgb kDialog{251, 252, 253};
 
+// A habit card's header.
+const Rgb kHabitHeader{0x2E, 0x7D, 0x32};
+
 class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
   bool dimmed() const { return !pixel(60, 300).near(kPage, 6); }
+  // The demo's habits have loaded: Walk's card, the first, shows its header.
+  // Until then the page holds the "No Habits yet" panel, whose text and
+  // ground the probes of cards and tabs would take for what they look for.
+  bool habits_loaded() const { return pixel(50, 215).near(kHabitHeader, 16); }
 
   // Share of a patch at a picture's lower left, clear of its caption and
   // drawing, whose pixels are of `family`.
@@ -202,6 +209,7 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
 
   // Walk's card, the first, shows its last four weeks a row each, Monday
   // first, ending with today: today's dot is the last one of the grid. It
@@ -360,6 +368,7 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
   const auto page_clear = [&] { return pixel(60, 800).near(kPage, 6); };
 
   // The journal card's row of days: a month has at least 28 marks, today's
@@ -403,14 +412,13 @@ TEST_F(WellbeingWindowRun, TheGearAndAffirmationsWorkAndTheSecondAccountHasNoneO
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
 
-  // A habit header's green, across the cards' header band.
-  const Rgb header{0x2E, 0x7D, 0x32};
+  // Habit headers' green across the cards' header band.
   const auto green_headers = [&] {
     int hits = 0;
-    for (int x = 30; x < width - 30; x += 20) hits += pixel(x, 214).near(header, 20);
+    for (int x = 30; x < width - 30; x += 20) hits += pixel(x, 214).near(kHabitHeader, 20);
     return hits;
   };
-  ASSERT_TRUE(wait_until([&] { return green_headers() > 5; }, 30s)) << "the demo's habits are not shown";
+  ASSERT_TRUE(wait_until([&] { return green_headers() > 5; }, 60s)) << "the demo's habits are not shown";
 
   // The first card's gear: "Habit Settings" with the habit's name.
   const auto dialog_at = [&](int dx, int dy) { return pixel(dx, dy).near(kDialog, 3); };

@@ -233,6 +233,21 @@ class CalendarControlsWindowRun : public at::WindowProgramTest {
   bool until(const std::function<bool(const Probe&)>& done, milliseconds limit = seconds(60)) {
     return at::wait_until([&] { return done(seen()); }, limit);
   }
+  /// Waits until the probe satisfies `done`, or until the window ran frames
+  /// after `frames_before` and then none for half a second: what the input
+  /// set going came to rest without it.
+  bool until_or_rest(const std::function<bool(const Probe&)>& done, int frames_before, milliseconds limit) {
+    int last = frames_before;
+    auto quiet_since = steady_clock::now();
+    return at::wait_until(
+        [&] {
+          if (done(seen())) return true;
+          const int now = frames;
+          if (now != last) last = now, quiet_since = steady_clock::now();
+          return now > frames_before && steady_clock::now() - quiet_since >= milliseconds(500);
+        },
+        limit);
+  }
   void click(Pixel at) {
     at::run_command("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
                     " click 1 2>/dev/null");
@@ -316,14 +331,17 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
         return p.visible_month && year_month{p.visible_month->year(), p.visible_month->month()} == target;
       };
       // A month is four or five wheel notches; each burst ends when the
-      // view reports another month (a host frame follows the change).
+      // view reports another month (a host frame follows the change), or
+      // when its scroll came to rest within the month. A burst sent early
+      // on a slow machine can overshoot; the next goes back.
       for (int burst = 0; burst < 12 && !on_target(seen()); ++burst) {
         const auto p = seen();
         if (!p.view_centre) break;
         const auto month_before = p.visible_month;
         const bool later = !p.visible_month || year_month{p.visible_month->year(), p.visible_month->month()} < target;
+        const int frames_before = frames;
         wheel(*p.view_centre, later);
-        until([&](const Probe& q) { return q.visible_month != month_before; }, seconds(5));
+        until_or_rest([&](const Probe& q) { return q.visible_month != month_before; }, frames_before, seconds(5));
       }
       const bool shown = until([&](const Probe& p) {
         return on_target(p) && std::find(p.stored_ids.begin(), p.stored_ids.end(), id) != p.stored_ids.end();

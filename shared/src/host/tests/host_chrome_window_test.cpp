@@ -212,7 +212,7 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
                               PageKind::CalendarAgenda, PageKind::CalendarYear, PageKind::Notifications}) {
           ui_common::host_command_push(*seen.host->shell_state(), {HostCommandKind::GoToPage, page, {}});
           at::wait_until([&] { return shown_page == int(page); });
-          settle(*counting, seen.host_frames);
+          settle_within_minute(*counting, seen.host_frames, std::chrono::seconds(2));
           const int before = counting->frames + seen.host_frames;
           std::this_thread::sleep_for(std::chrono::seconds(2));
           idle.emplace_back(page, counting->frames + seen.host_frames - before);

@@ -89,4 +89,19 @@ inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_
       std::chrono::seconds(60));
 }
 
+/// Settles as `settle` does, so that an idle span of `span` after it ends
+/// before the wall clock's next minute: the day and week pages move their
+/// now marker at each minute, a frame that is no waste. When too little of
+/// this minute is left, it settles again after the minute's frames.
+inline void settle_within_minute(at::CountingRenderer& renderer, const std::atomic<int>& host_frames,
+                                 std::chrono::seconds span) {
+  using namespace std::chrono;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    settle(renderer, host_frames);
+    const auto into_minute = system_clock::now().time_since_epoch() % minutes(1);
+    if (into_minute + span + seconds(1) <= minutes(1)) return;
+    std::this_thread::sleep_for(minutes(1) - into_minute + milliseconds(500));
+  }
+}
+
 }  // namespace qim_app_shared::host::testing
