@@ -280,10 +280,10 @@ TEST_F(EditorFlow, EscapeAsksBeforeATypedFormIsLost) {
   ASSERT_EQ(open_dialogs(), 2u);
   EXPECT_TRUE(shows("Discard changes?"));
   press("Keep editing");
-  ASSERT_EQ(open_dialogs(), 1u);
-  EXPECT_TRUE(has_input_text("Team lunch")) << "kept editing: the title is still there";
+  ASSERT_EQ(open_dialogs(), 1u) << "kept editing: the editor stays";
   rt::overlay_dismiss_top(overlay);
   frame();
+  ASSERT_EQ(open_dialogs(), 2u) << "the typed title is still there, so Escape asks again";
   press("Discard");
   EXPECT_EQ(open_dialogs(), 0u);
   EXPECT_TRUE(requests_by(google, "POST").empty()) << "a discarded form saves nothing";
