@@ -62,6 +62,7 @@ void reset_view_handle(cal::CalendarViewHandle& handle) {
 void CalendarPageContexts::reset_for_account() {
   reset_view_handle(month_view);
   reset_view_handle(agenda_view);
+  reset_view_handle(year_view);
   for (CalendarPageCells& page : pages) {
     page.go_to_today = false;
     page.seen_revision = std::numeric_limits<std::uint64_t>::max();  // no store revision matches it
