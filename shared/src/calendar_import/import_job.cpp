@@ -131,10 +131,4 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   return common_tail(request, std::move(ledger));
 }
 
-void run_calendar_import(ImportJobRequest request, std::shared_ptr<ImportJobSlot> slot, std::uint64_t generation) {
-  ImportJobOutcome outcome = calendar_import_outcome(std::move(request));
-  // The slot wakes the UI whether or not this generation is still current.
-  slot->finish(generation, std::move(outcome));
-}
-
 }  // namespace qim_app_shared::calendar_import

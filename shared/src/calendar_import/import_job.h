@@ -17,7 +17,6 @@
 
 #include "calendar_import/import_review.h"
 #include "calendar_import/import_upload.h"
-#include "client_task/task_slot.h"
 #include "core/horlane/listing.h"
 #include "core/kdCore/signed_in_session.h"
 
@@ -60,7 +59,6 @@ struct ImportFailed {
   std::string message;
 };
 using ImportJobOutcome = std::variant<ImportImported, ImportNeedsReview, ImportCancelled, ImportFailed>;
-using ImportJobSlot = client_task::TaskSlot<ImportJobOutcome>;
 
 /// One import upload at a time in the process, taken without waiting.
 class CalendarImportLock {
@@ -75,9 +73,6 @@ CalendarImportLock& calendar_import_lock();
 
 /// The job's whole run; blocking, for a worker.
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request);
-/// Runs the job and stores its outcome in `slot` when `generation` is still
-/// the slot's; the UI is woken either way.
-void run_calendar_import(ImportJobRequest request, std::shared_ptr<ImportJobSlot> slot, std::uint64_t generation);
 
 /// Section 18's UI text `index` in the user's language.
 std::string import_text(std::uint32_t index);

@@ -1,13 +1,19 @@
 // The calendar pages of `./scripts/run --local` in a real window: each page
 // left alone draws nothing, the day page scrolled to its evening shows the
 // evening's events without being chosen again, and a month too short for a
-// day's events says that more are there.
+// day's events says that more are there. The week page, which the view
+// chooser does not offer, is the one a start restores when it was the last
+// page viewed.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "local_settings/settings_record.h"
+#include "local_settings/settings_store.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "vantrel_app/native/file_secure_storage.h"
 
 namespace tavik::testing {
 namespace {
@@ -36,6 +42,21 @@ class CalendarViewsWindowRun : public LocalServicesWindowRun {
       n += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
     }
     return n;
+  }
+
+  // Rewrites the stopped run's remembered page in its own sealed storage, as
+  // the program keeps it (the data and state folders the run was given).
+  bool remember_page(const LocalAppRun& run, qim_app_shared::local_settings::LastViewedPage page) {
+    namespace ls = qim_app_shared::local_settings;
+    ::setenv("XDG_DATA_HOME", (run.dir / "data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    qim::vantrel_app::native::FileSecureStorage storage;
+    auto bytes = storage.read(ls::kLocalSettingsKey);
+    if (!bytes || !*bytes) return false;
+    auto settings = ls::read_settings_record(**bytes);
+    if (!settings) return false;
+    settings->last_viewed_page = page;
+    return storage.write(ls::kLocalSettingsKey, ls::write_settings_record(*settings)).has_value();
   }
 
   void scroll_down(int notches) {
@@ -103,6 +124,26 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   const bool counted = wait_until([&] { return counted_cells() > 0; }, 20s);
   screenshot("month-more");
   EXPECT_TRUE(counted) << "no cell says that more events are there (see screenshots/month-more.png)";
+
+  // Restarted with the week page as the last one viewed, the signed-in
+  // start lands on it; left alone, it draws nothing.
+  ASSERT_TRUE(app.stop());
+  ASSERT_TRUE(remember_page(app, qim_app_shared::local_settings::LastViewedPage::calendar_week));
+  LocalAppRun again;
+  again.dir = app.dir;
+  again.start(dir / "state");
+  driven = &again;
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{again};
+  ASSERT_TRUE(find_window(again)) << "no window after the restart";
+  ASSERT_TRUE(again.wait_idle());
+  screenshot("week");
+  ASSERT_FALSE(pixel(20, 103).near(kMonthWeekdayBand, 8)) << "the start showed the month (see screenshots/week.png)";
+  const FrameCounts week = idle_frames(again, 10s);
+  EXPECT_EQ(week.host, 0) << "the idle week page runs frames (see screenshots/week.png)";
+  EXPECT_EQ(week.drawn, 0) << "the idle week page draws (see screenshots/week.png)";
 }
 
 }  // namespace

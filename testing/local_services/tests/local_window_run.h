@@ -195,6 +195,8 @@ struct LocalAppRun {
 
 /// The wellbeing page's ground, clear of any dialog's dimming.
 inline const Rgb kWellbeingGround{247, 251, 254};
+/// The month page's weekday band, at (20, 103) of the window.
+inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
 
 class LocalServicesWindowRun : public ::testing::Test {
  protected:

@@ -14,9 +14,6 @@
 namespace tavik::testing {
 namespace {
 
-// The weekday band of the month page.
-const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
-
 class OfflineRestartRun : public LocalServicesWindowRun {
  protected:
   // A row of pixels through the first habit cards' grids: their dots and

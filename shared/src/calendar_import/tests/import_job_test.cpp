@@ -195,21 +195,6 @@ TEST_F(ImportJob, OnlyOneUploadRunsAtATime) {
   EXPECT_EQ(service.requests("HAPI_GetCalendarImport").size(), 1u);
 }
 
-TEST_F(ImportJob, TheOutcomeGoesOnlyToItsOwnGeneration) {
-  auto slot = std::make_shared<ImportJobSlot>();
-  const auto old_generation = *slot->start("Importing");
-  slot->abandon();
-  const auto generation = *slot->start("Importing");
-  auto r = request();
-  r.source.reset();
-  run_calendar_import(r, slot, old_generation);
-  EXPECT_FALSE(slot->take_result());
-  run_calendar_import(r, slot, generation);
-  auto result = slot->take_result();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(failure(**result), "Choose a source calendar");
-}
-
 }  // namespace
 }  // namespace qim_app_shared::calendar_import
 

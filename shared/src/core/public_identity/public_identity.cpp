@@ -63,23 +63,6 @@ qim::Result<PublicIdentity> public_identity_get(const kd_core::SessionSnapshot& 
   return public_identity_parse(*reply, "EAAPI_GetPublicIdentity", snapshot.user_uuid);
 }
 
-void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity& identity) {
-  page.display_name_text = identity.display_name;
-  page.error_text.clear();
-  if (page.header && page.header->size() >= 3) {
-    auto& first = page.header->front();
-    std::string label = identity.handle.empty() ? std::string() : "@" + identity.handle;
-    first.label = label;
-    if (!identity.display_name.empty()) {
-      first.text = identity.display_name;
-    } else if (!label.empty()) {
-      first.text = label;
-    }
-    first.status = 0;
-  }
-  page.identity = identity;
-}
-
 std::optional<ks::MediaRef> media_ref_from_row(const std::vector<std::string>& row) {
   if (row.empty() || ks::is_blank(row[media_column::url])) return std::nullopt;
   ks::MediaRef ref;

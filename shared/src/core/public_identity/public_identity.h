@@ -33,23 +33,6 @@ qim::Result<PublicIdentity> public_identity_parse(const kd_sockets::RObj& reply,
 /// Loads the signed-in user's public identity (blocking).
 qim::Result<PublicIdentity> public_identity_get(const kd_core::SessionSnapshot& snapshot);
 
-/// One entry of the profile page's header list.
-struct ProfileHeaderEntry {
-  std::string label;
-  std::string text;
-  int status = 0;
-};
-
-/// What the profile page shows of the public identity.
-struct ProfilePublicView {
-  std::string display_name_text;
-  std::string error_text;
-  std::optional<std::vector<ProfileHeaderEntry>> header;
-  std::optional<PublicIdentity> identity;
-};
-
-void profile_apply_public_identity(ProfilePublicView& page, const PublicIdentity& identity);
-
 /// Columns of a picture or banner row of a profile reply.
 namespace media_column {
 inline constexpr std::size_t url = 0;

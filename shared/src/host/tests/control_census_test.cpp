@@ -1,6 +1,6 @@
-// Every control a signed-in user can tap does something they can see. For
-// each page the shell shows, and for each dialog a control of that page
-// opens, the census finds every widget under which the pointer turns into a
+// Every control a user can tap does something they can see, signed in or
+// out. For each page the shell shows, the app menu, and each dialog a
+// control of those opens, the census finds every widget under which the pointer turns into a
 // hand, taps it through the controller's pointer path (move, press and
 // release at its centre) and looks for an effect: another page, an overlay
 // opened or closed, the drawer moved, a window command posted, a local
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -147,6 +148,12 @@ class ControlCensus : public PageCensus {
     return !effect.empty();
   }
 
+  /// Taps this before each control: the menu button, to walk the app menu.
+  std::optional<vc::Point> m_menu_button;
+  /// When set, the local settings each tap starts from: a tap that chose a
+  /// theme or a language is undone before the next.
+  std::optional<local_settings::LocalSettings> m_settings;
+
   static bool quiet(std::string_view page, const std::string& control) {
     for (const auto& q : kQuietControls) {
       if (!q.control.empty() && q.page == page && control.rfind(q.control, 0) == 0) return true;
@@ -154,12 +161,40 @@ class ControlCensus : public PageCensus {
     return false;
   }
 
+  // The page as each tap finds it: no dialog, the settings as they were,
+  // and the app menu open when the census walks the menu.
+  void prepare(const PageCase& pc) {
+    if (m_settings && !(local_settings::load_local_settings() == *m_settings)) {
+      // A new language or theme restyles every widget: the window builds
+      // its views afresh, and so does the census.
+      ASSERT_TRUE(local_settings::update_local_settings(*m_settings).has_value());
+      close_overlays();
+      controller = vc::controller_new(controller->viewport);
+      host->build_views(*controller, &overlays);
+      settle();
+    }
+    reset_to(pc.page);
+    if (m_menu_button) {
+      tap_at(*m_menu_button);
+      settle();
+    }
+  }
+
+  /// Where the top bar's menu button of the current page sits.
+  std::optional<vc::Point> menu_button() {
+    for (vc::Point p : controls(page_roots())) {
+      const auto target = vc::controller_topmost_target(*controller, p);
+      if (target && describe(*target) == "VantrelButton icon menu") return p;
+    }
+    return std::nullopt;
+  }
+
   // Taps every control of the page; how many it found.
   std::size_t census_page(const PageCase& pc, std::vector<std::string>& dead) {
-    reset_to(pc.page);
+    prepare(pc);
     const std::size_t count = controls(page_roots()).size();
     for (std::size_t i = 0; i < count; ++i) {
-      reset_to(pc.page);
+      prepare(pc);
       const auto points = controls(page_roots());
       if (i >= points.size()) break;
       const auto target = vc::controller_topmost_target(*controller, points[i]);
@@ -181,7 +216,7 @@ class ControlCensus : public PageCensus {
                      std::vector<std::string>& dead) {
     const std::size_t count = controls(top_overlay()).size();
     for (std::size_t j = 0; j < count; ++j) {
-      reset_to(pc.page);
+      prepare(pc);
       Observed before = observe();
       std::string ignored;
       tap(opener, before, ignored);
@@ -207,6 +242,42 @@ TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething)
     ASSERT_EQ(page(), pc.page);
     EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
   }
+  std::string list;
+  for (const auto& d : dead) list += "\n  " + d;
+  EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+}
+
+// Signed out: the sign-in and create-account pages, and the app menu their
+// menu button opens (language, theme, sign-in and the three documents).
+TEST_F(ControlCensus, EveryTappableControlASignedOutUserSeesDoesSomething) {
+  signed_out = true;
+  m_settings = local_settings::load_local_settings();
+  std::vector<std::string> dead;
+  for (const auto& pc : kSignedOutPages) {
+    SCOPED_TRACE(pc.name);
+    reset_to(pc.page);
+    ASSERT_EQ(page(), pc.page);
+    EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
+  }
+
+  const PageCase menu{PageKind::Login, "sign-in app menu"};
+  reset_to(menu.page);
+  m_menu_button = menu_button();
+  ASSERT_TRUE(m_menu_button) << "the sign-in page has a menu button";
+  prepare(menu);
+  {
+    auto shell = host->shell_state()->lock();
+    ASSERT_TRUE(shell->drawer.present) << "the menu button opens the app menu";
+  }
+  std::vector<std::string> entries;
+  for (vc::Point p : controls(page_roots())) {
+    if (const auto target = vc::controller_topmost_target(*controller, p)) entries.push_back(describe(*target));
+  }
+  std::string listed;
+  for (const auto& e : entries) listed += "\n  " + e;
+  EXPECT_GE(entries.size(), 6u) << "language, theme, sign-in and the three documents:" << listed;
+  census_page(menu, dead);
+
   std::string list;
   for (const auto& d : dead) list += "\n  " + d;
   EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;

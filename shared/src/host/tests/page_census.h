@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/horlane/client_state.h"
+#include "core/kdCore/session_commit.h"
 #include "host/tests/local_services_host.h"
 #include "vantrel_app/events/runtime_event_channel.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -26,6 +27,7 @@
 #include "vantrel_controller/pointer.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -54,6 +56,12 @@ inline constexpr PageCase kCensusPages[] = {
     {ui_common::PageKind::WellbeingHabitDetail, "habit detail"},
 };
 
+/// The pages a signed-out user sees.
+inline constexpr PageCase kSignedOutPages[] = {
+    {ui_common::PageKind::Login, "sign-in"},
+    {ui_common::PageKind::CreateAccount, "create account"},
+};
+
 class PageCensus : public LocalServicesHost {
  protected:
   using WidgetId = qim::vantrel_controller::WidgetId;
@@ -79,10 +87,15 @@ class PageCensus : public LocalServicesHost {
   }
 
   // The page `to`, with no dialog, drawer or focus left from before; signed
-  // in again when a tap signed the user out.
+  // in again when a tap signed the user out, or out again while `signed_out`.
   void reset_to(ui_common::PageKind to) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (page() == ui_common::PageKind::Login || !core::horlane::snapshot_signed_in_session()) {
+      if (signed_out) {
+        if (core::horlane::snapshot_signed_in_session()) {
+          sign_out_here();
+          settle();
+        }
+      } else if (page() == ui_common::PageKind::Login || !core::horlane::snapshot_signed_in_session()) {
         // A signing-out tap may have ended the session at the services too.
         sign_in_demo();
         settle();
@@ -105,6 +118,13 @@ class PageCensus : public LocalServicesHost {
       if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(*controller, *at)) {
         if (!b->label.empty()) return "VantrelButton '" + b->label + "'";
         if (b->icon) return "VantrelButton icon " + std::string(b->icon->name());
+      }
+      if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(*controller, *at); l && !l->text.empty()) {
+        return "VantrelLabel '" + l->text.substr(0, 40) + "'";
+      }
+      if (auto* d = vc::controller_widget_as<vw::vantrel_dropdown::VantrelDropdown>(*controller, *at)) {
+        const std::string title = !d->dialog_title.empty() ? d->dialog_title : d->label;
+        if (!title.empty()) return "VantrelDropdown '" + title + "'";
       }
       if (auto* i = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*controller, *at)) {
         const std::string title = !i->date_label.empty() ? i->date_label : i->select_title;
@@ -129,7 +149,9 @@ class PageCensus : public LocalServicesHost {
     return std::string(vc::controller_widget(*controller, id)->type_name()) + where;
   }
 
-  // Every tappable control in the subtrees of `roots`, once each, in mount order.
+  // Every tappable control in the subtrees of `roots`, once each, in mount
+  // order: what turns the pointer into a hand, and the choosers, which keep
+  // the arrow but open their list on a tap.
   std::vector<Point> controls(const std::vector<WidgetId>& roots) {
     namespace vc = qim::vantrel_controller;
     vc::controller_ensure_layout(*controller);
@@ -145,11 +167,19 @@ class PageCensus : public LocalServicesHost {
       if (std::abs(centre[0]) >= 0.99f || std::abs(centre[1]) >= 0.99f) continue;
       const auto target = vc::controller_topmost_target(*controller, centre);
       if (!target || !seen.insert(*target).second) continue;
-      if (vc::controller_pointer_move(*controller, centre) != qim::vantrel_widgets::CursorKind::Hand) continue;
+      const bool chooser =
+          vc::controller_widget_as<qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown>(*controller, *target);
+      if (vc::controller_pointer_move(*controller, centre) != qim::vantrel_widgets::CursorKind::Hand && !chooser) continue;
       out.push_back(centre);
     }
     vc::controller_clear_hover(*controller);
     return out;
+  }
+
+  /// Ends the session on this device only, as a sign-out leaves it.
+  void sign_out_here() {
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
   }
 
   std::vector<WidgetId> page_roots() {
@@ -175,6 +205,9 @@ class PageCensus : public LocalServicesHost {
     vc::controller_pointer_down(*controller, p, false);
     if (!vc::controller_pointer_up(*controller, p, false)) vc::controller_dispatch_tap(*controller, p);
   }
+
+  /// The census walks the signed-out pages: resets sign out instead of in.
+  bool signed_out = false;
 
  private:
   std::shared_ptr<qim::vantrel_app::RuntimeEventChannel> m_events =

@@ -34,13 +34,6 @@ std::string safety_state_chips(const ContactEntry& entry) {
   return out;
 }
 
-std::vector<std::string> contact_safety_menu_labels(const ContactEntry& entry) {
-  std::vector<std::string> labels;
-  if (blocked(entry)) labels.push_back(contacts_text(26));
-  if (muted(entry)) labels.push_back(contacts_text(25));
-  return labels;
-}
-
 void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<MoreButtonAnchor>& anchor,
                               const ContactsPageContext& page) {
   if (!page.overlay) return;

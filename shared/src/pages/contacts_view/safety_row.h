@@ -21,8 +21,6 @@ std::string safety_state_chips(const ContactEntry& entry);
 
 void contact_safety_row_build(SafetyRowSpec spec, VantrelController& c, WidgetId parent);
 
-/// The labels the menu offers for `entry`, in order.
-std::vector<std::string> contact_safety_menu_labels(const ContactEntry& entry);
 void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<MoreButtonAnchor>& anchor,
                               const ContactsPageContext& page);
 

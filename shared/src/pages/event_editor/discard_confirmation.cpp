@@ -8,8 +8,6 @@ namespace qim_app_shared::pages::event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
-namespace {
-
 void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
   dlg::DialogContent content;
   content.title = editor_text(8, 136);
@@ -28,8 +26,6 @@ void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
   content.has_buttons = true;
   dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), std::move(content));
 }
-
-}  // namespace
 
 rt::DismissCheck editor_dismiss_check(const EventDialogContext& context) {
   return [context, opened = context.draft->copy()](rt::OverlayHandle& handle) {

@@ -1,24 +1,15 @@
 #include "pages/notifications/list_rows.h"
 
-#include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
-
-namespace vc = qim::vantrel_controller;
 
 vl::RowDescription fixed_text_row(std::string text, float height) {
   vl::RowDescription row;
   row.row = list_text(std::move(text), 12, 16, qim::vantrel_theme::theme().text_secondary_colour);
   row.props.min_height = row.props.max_height = height;
   return row;
-}
-
-TextItem text_item(std::string text, float size, float line_height) {
-  return [text = std::move(text), size, line_height](vc::VantrelController& c, qim::vantrel_widgets::WidgetId parent) {
-    vc::controller_insert_child(c, parent, {}, {}, list_text(text, size, line_height, qim::vantrel_theme::theme().text_colour));
-  };
 }
 
 }  // namespace
@@ -36,8 +27,5 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_text::VantrelText> list_text(std::
 
 vl::RowDescription list_status_row(std::string text) { return fixed_text_row(std::move(text), 56); }
 vl::RowDescription list_message_row(std::string text) { return fixed_text_row(std::move(text), 92); }
-
-TextItem list_text_item(std::string text) { return text_item(std::move(text), 13, 18); }
-TextItem list_small_text_item(std::string text) { return text_item(std::move(text), 12, 16); }
 
 }  // namespace qim_app_shared::pages::notifications

@@ -1,8 +1,12 @@
 #include "pages/test/posts_feed_rows.h"
 
 #include "core/kdSockets/text_util.h"
+<<<<<<< HEAD
 #include "languages/placeholders.h"
 #include "local_settings/ui_text.h"
+=======
+#include "pages/notifications/list_rows.h"
+>>>>>>> signin68
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -26,10 +30,7 @@ std::string cell(const RObj& post, std::size_t row, std::size_t i) {
 }
 
 std::unique_ptr<vw::vantrel_text::VantrelText> text_widget(std::string text, float size, float line_height) {
-  auto t = std::make_unique<vw::vantrel_text::VantrelText>(std::move(text));
-  t->font_size = size;
-  t->line_height = line_height;
-  t->colour = qim::vantrel_theme::theme().text_colour;
+  auto t = notifications::list_text(std::move(text), size, line_height, qim::vantrel_theme::theme().text_colour);
   t->wrap = true;
   return t;
 }
@@ -121,8 +122,11 @@ std::size_t posts_page_sync(PostsPageState& page, vc::VantrelController& c, vc::
   for (const auto& post : posts) mount_row(c, list, 164, card(), text_widget(posts_post_card_text(post), 13, 18));
   std::size_t rows = 1 + posts.size();
   if (auto trailing = posts_trailing_text(posts.size(), in_flight)) {
+    // The lists' own status rows: a taller one says the feed is empty.
     const bool empty_feed = posts.empty() && !in_flight;
-    mount_row(c, list, empty_feed ? 92 : 56, text_widget(*trailing, 12, 16), nullptr);
+    auto row = empty_feed ? notifications::list_message_row(std::move(*trailing))
+                          : notifications::list_status_row(std::move(*trailing));
+    vc::controller_insert_child(c, list, {}, row.props, std::move(row.row));
     ++rows;
   }
   sync = PostsListSync{status, in_flight, count, total, revision, true, sync.rows_rebuilt + rows};

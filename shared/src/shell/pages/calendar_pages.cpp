@@ -8,6 +8,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_widgets/vantrelCalendar/nav_buttons/nav_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
@@ -61,6 +62,7 @@ void reset_view_handle(cal::CalendarViewHandle& handle) {
 void CalendarPageContexts::reset_for_account() {
   reset_view_handle(month_view);
   reset_view_handle(agenda_view);
+  reset_view_handle(year_view);
   for (CalendarPageCells& page : pages) {
     page.go_to_today = false;
     page.seen_revision = std::numeric_limits<std::uint64_t>::max();  // no store revision matches it
@@ -100,6 +102,13 @@ std::unique_ptr<View> time_grid_view(const CalendarPageContexts& ctx, const Cale
   view->state.on_event = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };
+  // Arrows in place of "Previous day" and "Next day", which a narrow header
+  // would cut to their first letters; the texts stay as the buttons' labels.
+  const bool week = view->state.scroll_kind == cal::kWeekScrollKind;
+  const auto& texts = view->state.texts;
+  cal::day_nav_button(view->state.prev_button, std::string(week ? texts.previous_week : texts.previous_day),
+                      "deltaleft");
+  cal::day_nav_button(view->state.next_button, std::string(week ? texts.next_week : texts.next_day), "deltaright");
   view->show_date(shown);
   return view;
 }
@@ -236,7 +245,7 @@ bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {
 
 void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, PageKind page,
                         const MountedTemplate& mounted, std::optional<WidgetId> view, const Rect& page_rect,
-                        bool refresh, bool dark, float area_height_px, float scale) {
+                        bool refresh, bool dark) {
   qim::vantrel_templates::template_arrange(mounted, c, page_rect);
   if (!view) return;
   vc::controller_place_widget(c, *view, page_rect);
@@ -257,25 +266,25 @@ void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, Pag
   // one frame are one move of the day page to its date.
   const bool show_date = take_show_date(cells);
   if (!take_today(cells) && !show_date) return;
-  const CalendarDate today = ctx.today();
+  // The day page shows its date cell, which a go-to-today set to today; the
+  // other views take the request on their next paint, where each knows how
+  // it brings today into view.
   if (page == PageKind::CalendarDay) {
     if (auto* day = dynamic_cast<VantrelCalendarDay*>(vc::controller_widget(c, *view))) {
       day->show_date(ctx.day_date);
-      vc::controller_invalidate(c, *view);
     }
   } else if (page == PageKind::CalendarWeek) {
     if (auto* week = dynamic_cast<VantrelCalendarWeek*>(vc::controller_widget(c, *view))) {
-      week->show_date(today);
-      vc::controller_invalidate(c, *view);
+      week->state.view.request_jump_to_today();
     }
   } else if (page == PageKind::CalendarMonth) {
-    if (auto* month = dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(c, *view))) {
-      month->jump_to_date(cal::Day{today}, 0, page_rect.height, area_height_px, scale);
-      vc::controller_invalidate(c, *view);
-    }
+    ctx.month_view.request_jump_to_today();
+  } else if (page == PageKind::CalendarAgenda) {
+    ctx.agenda_view.request_jump_to_today();
   } else if (page == PageKind::CalendarYear) {
-    year_view_show_today(c, *view, today);
+    ctx.year_view.request_jump_to_today();
   }
+  vc::controller_invalidate(c, *view);
   vc::controller_repaint(c, *view);
 }
 

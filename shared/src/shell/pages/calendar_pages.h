@@ -44,6 +44,8 @@ struct CalendarPageContexts {
   std::uint8_t month_painted_dark = 2;     // the dark flag the month page last painted with; 2 before the first
   /// The month and agenda views' gesture state (long-pressed ranges, double taps).
   qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle month_view, agenda_view;
+  /// The year view's handle, through which a go-to-today reaches it.
+  qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle year_view;
   /// A tapped event of the month or agenda view, by id.
   std::function<void(const std::string& event_id)> on_event_tap;
   /// The years the year view shows (first, last), reported as it scrolls.
@@ -99,10 +101,9 @@ std::optional<CalendarDate> calendar_view_month(qim::vantrel_controller::Vantrel
 bool month_view_mark_day(qim::vantrel_controller::VantrelController& controller, const CalendarViews& views);
 
 /// The shown calendar page's frame. `page_rect` fills the page root; `dark`
-/// is the shell's dark flag and `area_height_px` the page area's height.
+/// is the shell's dark flag.
 void calendar_page_sync(qim::vantrel_controller::VantrelController& controller, CalendarPageContexts& contexts,
                         ui_common::PageKind page, const qim::vantrel_templates::MountedTemplate& mounted,
-                        std::optional<WidgetId> view, const Rect& page_rect, bool refresh, bool dark,
-                        float area_height_px, float scale);
+                        std::optional<WidgetId> view, const Rect& page_rect, bool refresh, bool dark);
 
 }  // namespace qim_app_shared::shell::pages

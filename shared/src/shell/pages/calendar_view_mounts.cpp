@@ -21,6 +21,7 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
   o.store = ctx.store;
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
+  o.view = ctx.year_view;
   o.on_visible_years = ctx.on_visible_years;
   o.on_date_tapped = [tapped = ctx.on_year_date_tapped](const CalendarDate& day) {
     if (tapped) tapped(day);
@@ -43,15 +44,6 @@ std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPage
 
 bool year_window_needs_reload(std::optional<int> loaded_start, int first, int last) {
   return !loaded_start || last >= *loaded_start + 3 || first < *loaded_start;
-}
-
-void year_view_show_today(vc::VantrelController& c, WidgetId view, const CalendarDate& today) {
-  auto* year = dynamic_cast<VantrelCalendarYear*>(vc::controller_widget(c, view));
-  if (!year) return;
-  year->base_year = std::clamp(static_cast<int>(today.year()), year->limits.lowest, year->limits.highest);
-  year->selected_date = today;
-  year->scroll_target = today;
-  vc::controller_invalidate(c, view);
 }
 
 }  // namespace qim_app_shared::shell::pages

@@ -18,8 +18,4 @@ std::optional<WidgetId> mount_agenda_view(qim::vantrel_controller::VantrelContro
 /// loaded), so the year page must load again.
 bool year_window_needs_reload(std::optional<int> loaded_start, int first, int last);
 
-/// Brings the mounted year view to today after a go-to-today request.
-void year_view_show_today(qim::vantrel_controller::VantrelController& controller, WidgetId view,
-                          const CalendarDate& today);
-
 }  // namespace qim_app_shared::shell::pages

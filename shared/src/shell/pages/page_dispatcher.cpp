@@ -89,7 +89,7 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   const auto& mounted = views.pages[std::uint8_t(page)];
   if (is_calendar_page(page)) {
     calendar_page_sync(c, *views.calendar, page, mounted, views.calendar_views[std::uint8_t(page)], inner, f.refresh,
-                       snap.dark, area.height * 0.5f * f.metrics.height_px, f.metrics.scale);
+                       snap.dark);
   } else if (const auto& sync = views.page_syncs[std::uint8_t(page)]) {
     sync(c, inner);
   } else {

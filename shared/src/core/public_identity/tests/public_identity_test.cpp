@@ -50,21 +50,6 @@ TEST(PublicIdentityParse, ChecksShapeStateAndVersion) {
   EXPECT_EQ(*ok, (PublicIdentity{"u", "ada", "Ada L", 3, true}));
 }
 
-TEST(ProfileApply, ShowsHandleAndName) {
-  ProfilePublicView page;
-  page.error_text = "old error";
-  page.header = std::vector<ProfileHeaderEntry>{{"l", "before", 2}, {}, {}};
-  profile_apply_public_identity(page, {"u", "ada", "", 1, false});
-  EXPECT_EQ(page.header->front().label, "@ada");
-  EXPECT_EQ(page.header->front().text, "@ada");
-  EXPECT_EQ(page.header->front().status, 0);
-  EXPECT_EQ(page.error_text, "");
-  profile_apply_public_identity(page, {"u", "", "", 1, false});
-  EXPECT_EQ(page.header->front().label, "");
-  EXPECT_EQ(page.header->front().text, "@ada");
-  ASSERT_TRUE(page.identity);
-}
-
 TEST(MediaRefFromRow, DefaultsTheHeader) {
   auto ref = media_ref_from_row({" https://cdn/x "});
   ASSERT_TRUE(ref);

@@ -70,26 +70,24 @@ TEST(ContactsSignatures, OnlyRequestsAndSafetyFollowTheRoundedWidth) {
   EXPECT_EQ(signature_width(1e30f), std::numeric_limits<std::int64_t>::max());
 }
 
-TEST(ContactsSafety, ListsExactStatesAndShowsTheirChipsAndMenu) {
+TEST(ContactsSafety, ListsExactStatesAndShowsTheirChips) {
   struct Case {
     ContactEntry e;
     bool listed;
     std::string chips;
-    std::vector<std::string> menu;
   } cases[] = {
-      {relationship("Blocked", "none"), false, "", {}},
-      {entry({"", "", "user", "", "", "", "", "", "", "blocked"}), true, "Block", {"Unblock"}},
-      {entry({"", "", "user", "", "", "", "", "", "", "none", "muted"}), true, "Muted indefinitely", {"Unmute"}},
-      {relationship("none", "muted", "0"), true, "Muted indefinitely", {"Unmute"}},
-      {relationship("none", "muted", " 2027-05-01 "), true, "Muted until 2027-05-01", {"Unmute"}},
-      {relationship("blocked", "muted", ""), true, "Block  Muted indefinitely", {"Unblock", "Unmute"}},
-      {entry({"", "", "user"}), false, "", {}},
+      {relationship("Blocked", "none"), false, ""},
+      {entry({"", "", "user", "", "", "", "", "", "", "blocked"}), true, "Block"},
+      {entry({"", "", "user", "", "", "", "", "", "", "none", "muted"}), true, "Muted indefinitely"},
+      {relationship("none", "muted", "0"), true, "Muted indefinitely"},
+      {relationship("none", "muted", " 2027-05-01 "), true, "Muted until 2027-05-01"},
+      {relationship("blocked", "muted", ""), true, "Block  Muted indefinitely"},
+      {entry({"", "", "user"}), false, ""},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(safety_entries_filter({cases[i].e}).size(), cases[i].listed ? 1u : 0u);
     EXPECT_EQ(safety_state_chips(cases[i].e), cases[i].chips);
-    EXPECT_EQ(contact_safety_menu_labels(cases[i].e), cases[i].menu);
   }
 }
 

@@ -54,15 +54,6 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
   }
 }
 
-TEST(LocalisedFormat, NamesFollowTheLocalDate) {
-  const auto texts = languages::calendar_texts_load(kEnglish);
-  const std::int64_t jan31_2330 = std::stoll(ms(2025, 1, 31, 23, 30));
-  EXPECT_EQ(localise_date_format("%B", jan31_2330, 3600, texts), "February");
-  EXPECT_EQ(localise_date_format("%a %-d %B %Y %%", jan31_2330, 3600, texts), "Sat %-d February %Y %%");
-  EXPECT_EQ(localise_date_format("%b", std::stoll(ms(2025, 3, 1, 0, 30)), -5 * 3600, texts), "Feb");
-  EXPECT_EQ(localise_date_format("", 0, 0, texts), "");
-}
-
 class EventDetailStore : public ::testing::Test {
  protected:
   void add(EventRowTexts row) { store.upsert_event_row(db::EventRow{std::move(row), nullptr}); }

@@ -123,7 +123,7 @@ namespace vc = qim::vantrel_controller;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 // Status and message rows keep their heights in a mounted list, whatever
-// their text, and text items mount their text under the row they are given.
+// their text.
 TEST(ListRows, StatusAndMessageRowsHaveFixedHeights) {
   auto c = vc::controller_new({400, 600, 1});
   auto list = std::make_shared<vl::VirtualList>(
@@ -131,11 +131,7 @@ TEST(ListRows, StatusAndMessageRowsHaveFixedHeights) {
       [](std::uint64_t i) {
         if (i == 0) return list_status_row("Loading posts...");
         if (i == 1) return list_message_row("No posts in this feed.");
-        vl::RowDescription row = list_status_row("");
-        row.after_mount = [](vc::VantrelController& c, qim::vantrel_widgets::WidgetId id) {
-          list_small_text_item("Loading more posts...")(c, id);
-        };
-        return row;
+        return list_status_row("Loading more posts...");
       },
       56.0f, vl::SelectionMode::None);
   list->set_extents({56, 92, 56});  // the list's owner gives it the rows' heights
@@ -155,7 +151,7 @@ TEST(ListRows, StatusAndMessageRowsHaveFixedHeights) {
   }
   EXPECT_NEAR(heights["Loading posts..."], 56.0f, 0.5f);
   EXPECT_NEAR(heights["No posts in this feed."], 92.0f, 0.5f);
-  EXPECT_TRUE(heights.count("Loading more posts..."));
+  EXPECT_NEAR(heights["Loading more posts..."], 56.0f, 0.5f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "external_calendars/external_writes.h"
 #include "local_settings/ui_text.h"
+#include "pages/event_editor/discard_confirmation.h"
 #include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 #include "shell/dialogs/external_event_editor/editor_body.h"
@@ -11,6 +12,7 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace ee = pages::event_editor;
+namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
 
@@ -20,14 +22,30 @@ std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
   return existing ? ee::editor_text(8, 2) : ee::editor_text(8, 1);
 }
 
+// Escape or a tap beside the form would lose what was typed: with the form
+// changed since it opened, the editor asks first, as the calendar's own
+// event editor does.
+rt::DismissCheck form_dismiss_check(const FormCell& form, std::shared_ptr<const OverlayId> dialog) {
+  return [form, dialog, opened = form->snapshot()](rt::OverlayHandle& handle) {
+    if (form->snapshot() == opened) return true;
+    ee::ask_to_discard(handle, *dialog);
+    return false;
+  };
+}
+
+OverlayId place_dialog(const OverlayHandle& overlay, DialogPlace place, rt::OverlaySpec spec,
+                       dlg::DialogContent content) {
+  if (place.replace) {
+    dlg::overlay_update_dialog(overlay, place.dialog, std::move(spec), std::move(content));
+    return place.dialog;
+  }
+  return dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
+}
+
 }  // namespace
 
 void place_dialog(const OverlayHandle& overlay, DialogPlace place, dlg::DialogContent content) {
-  if (place.replace) {
-    dlg::overlay_update_dialog(overlay, place.dialog, dlg::application_dialog_spec(), std::move(content));
-  } else {
-    dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
-  }
+  place_dialog(overlay, place, dlg::application_dialog_spec(), std::move(content));
 }
 
 void ExternalEventEditor::show_form(const ExternalEditorContext& context, const OverlayHandle& overlay,
@@ -75,7 +93,10 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
   content.message_min_height = 280.0f;
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{600, 0};
-  place_dialog(overlay, place, std::move(content));
+  auto dialog = std::make_shared<OverlayId>(0);
+  auto spec = dlg::application_dialog_spec();
+  spec.dismiss_check = form_dismiss_check(form, dialog);
+  *dialog = place_dialog(overlay, place, std::move(spec), std::move(content));
 }
 
 }  // namespace qim_app_shared::shell::dialogs::external_event_editor

@@ -14,7 +14,7 @@ TEST(CalendarPagesAccountReset, NothingTheOldAccountDidInTheViewsCarriesOver) {
   CalendarPageContexts pages(CalendarStore::create());
   const cal::Day day{CalendarDate{std::chrono::year{2030}, std::chrono::month{3}, std::chrono::day{15}}};
   const cal::Day last{CalendarDate{std::chrono::year{2030}, std::chrono::month{3}, std::chrono::day{17}}};
-  for (cal::CalendarViewHandle* handle : {&pages.month_view, &pages.agenda_view}) {
+  for (cal::CalendarViewHandle* handle : {&pages.month_view, &pages.agenda_view, &pages.year_view}) {
     handle->set_selection_enabled(true);
     handle->set_visible_range(day, day, last);
     auto s = handle->lock();
@@ -31,7 +31,7 @@ TEST(CalendarPagesAccountReset, NothingTheOldAccountDidInTheViewsCarriesOver) {
 
   pages.reset_for_account();
 
-  for (const cal::CalendarViewHandle* handle : {&pages.month_view, &pages.agenda_view}) {
+  for (const cal::CalendarViewHandle* handle : {&pages.month_view, &pages.agenda_view, &pages.year_view}) {
     const auto s = handle->snapshot();
     EXPECT_EQ(s.committed_range, (std::pair<cal::MaybeDay, cal::MaybeDay>{}));
     EXPECT_FALSE(s.double_tapped_date);

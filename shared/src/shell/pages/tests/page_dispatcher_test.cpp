@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "local_settings/local_settings.h"
@@ -18,6 +19,9 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -228,6 +232,40 @@ TEST_F(ShellViews, GoToTodayWaitsForARefreshFrameAndBringsTheDayPageToToday) {
   show(PageKind::CalendarDay);
   EXPECT_FALSE(calendar->cells(PageKind::CalendarDay).go_to_today);
   EXPECT_EQ(day->state.date(), calendar->today());
+}
+
+// The week, agenda and year views take the request on their next paint:
+// moved to another year, each shows today again after a refresh frame.
+TEST_F(ShellViews, GoToTodayBringsTheWeekAgendaAndYearViewsToToday) {
+  namespace vcw = qim::vantrel_widgets;
+  build(true);
+  const CalendarDate away{std::chrono::year{2020} / 1 / 1};
+  const auto view = [&](PageKind page) { return vc::controller_widget(*controller, *views->calendar_views[std::uint8_t(page)]); };
+  struct Case {
+    PageKind page;
+    std::function<void()> move_away;
+    std::function<CalendarDate()> shown;
+  };
+  auto* week = dynamic_cast<vcw::vantrel_calendar_week::VantrelCalendarWeek*>(view(PageKind::CalendarWeek));
+  auto* agenda = dynamic_cast<vcw::vantrel_calendar_agenda::VantrelCalendarAgenda*>(view(PageKind::CalendarAgenda));
+  auto* year = dynamic_cast<vcw::vantrel_calendar_year::VantrelCalendarYear*>(view(PageKind::CalendarYear));
+  ASSERT_TRUE(week && agenda && year);
+  const Case cases[] = {
+      {PageKind::CalendarWeek, [&] { week->show_date(away); }, [&] { return week->state.date(); }},
+      {PageKind::CalendarAgenda, [&] { agenda->selected_date = away; }, [&] { return CalendarDate{*agenda->selected_date}; }},
+      {PageKind::CalendarYear, [&] { year->selected_date = away; }, [&] { return CalendarDate{year->selected_date}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    frame.refresh = true;
+    show(c.page);
+    vc::controller_build_scene(*controller);
+    c.move_away();
+    calendar->request_today(c.page);
+    show(c.page);
+    vc::controller_build_scene(*controller);
+    EXPECT_EQ(c.shown(), calendar->today());
+  }
 }
 
 TEST_F(ShellViews, TheDayPageOpensOnTheMonthsSelectedDayWhenOneIsSelected) {

@@ -258,6 +258,37 @@ TEST_F(EditorFlow, ANewEventFromTheDrawerOpensWithSaveAndNoDelete) {
   EXPECT_EQ(google.events(ec::testing::kAccount, "work").size(), 1u);
 }
 
+// Escape on an untouched form closes it; with a typed title it asks, and
+// only "Discard" loses the title.
+TEST_F(EditorFlow, EscapeAsksBeforeATypedFormIsLost) {
+  shell::drawers::CalendarDrawerActions actions;
+  bind_add_external_event(actions, context, overlay, [] { return std::string(kZone); });
+  actions.add_external_event(calendar_id);
+  frame();
+  ASSERT_EQ(open_dialogs(), 1u);
+  rt::overlay_dismiss_top(overlay);
+  frame();
+  EXPECT_EQ(open_dialogs(), 0u) << "nothing typed: Escape closes at once";
+
+  actions.add_external_event(calendar_id);
+  frame();
+  for (auto* input : widgets<vw::vantrel_text_input::VantrelTextInput>()) {
+    if (input->placeholder == "Event title") input->on_change("Team lunch");
+  }
+  rt::overlay_dismiss_top(overlay);
+  frame();
+  ASSERT_EQ(open_dialogs(), 2u);
+  EXPECT_TRUE(shows("Discard changes?"));
+  press("Keep editing");
+  ASSERT_EQ(open_dialogs(), 1u) << "kept editing: the editor stays";
+  rt::overlay_dismiss_top(overlay);
+  frame();
+  ASSERT_EQ(open_dialogs(), 2u) << "the typed title is still there, so Escape asks again";
+  press("Discard");
+  EXPECT_EQ(open_dialogs(), 0u);
+  EXPECT_TRUE(requests_by(google, "POST").empty()) << "a discarded form saves nothing";
+}
+
 TEST_F(EditorFlow, DateFieldsPickADayWithoutATime) {
   namespace dtp = vw::vantrel_date_time_picker;
   json day = lunch("day1");
