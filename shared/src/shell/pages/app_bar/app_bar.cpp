@@ -206,28 +206,30 @@ float mounted_width(vc::VantrelController& c, const std::vector<MountedAppBarAct
 }
 
 // A title wider than the room the actions leave it is set smaller, down to
-// the size of the action labels, and only past that cut with "...": in
-// German the wellbeing page's three section buttons and two actions leave
-// "Wohlbefinden" little more than its first two letters at full size.
-void fit_title(vc::VantrelController& c, WidgetId title, float room) {
+// the size of the action labels; past that it is not shown at all rather
+// than cut, as the page's own buttons then name it. In German the wellbeing
+// page's three section buttons and two actions left "Wohlbefinden" two
+// letters at full size. False when the title is not to be shown.
+bool fit_title(vc::VantrelController& c, WidgetId title, float room) {
   auto* text = vc::controller_widget_as<VantrelText>(c, title);
-  if (!text) return;
-  // Measured at full size; the fields are set back below, and only a change invalidates.
+  if (!text) return false;
+  // Measured at full size; the size is set back below, and only a change invalidates.
   const float shown_size = text->font_size;
   text->font_size = kTitleSize;
   const float wide = text->intrinsic_width(vc::controller_viewport(c)).value_or(0.0f);
   text->font_size = shown_size;
-  float size = kTitleSize;
   // A pixel to spare: the drawn line, at the renderer's rounded sizes, can
   // come out a fraction wider than measured.
   room = std::max(room - 1.0f, 0.0f);
-  if (wide > room && wide > 0.0f) size = std::max(std::floor(kTitleSize * room / wide * 4.0f) / 4.0f, kSmallestTitleSize);
-  const auto overflow = wide * size / kTitleSize > room ? vw::vantrel_text::TextOverflow::Ellipsis
-                                                        : vw::vantrel_text::TextOverflow::Visible;
-  if (text->font_size == size && text->overflow == overflow) return;
-  text->font_size = size;
-  text->overflow = overflow;
-  vc::controller_invalidate(c, title);
+  float size = kTitleSize;
+  if (wide > room && wide > 0.0f) size = std::floor(kTitleSize * room / wide * 4.0f) / 4.0f;
+  const bool fits = size >= kSmallestTitleSize;
+  size = std::max(size, kSmallestTitleSize);
+  if (text->font_size != size) {
+    text->font_size = size;
+    vc::controller_invalidate(c, title);
+  }
+  return fits;
 }
 
 }  // namespace
@@ -404,11 +406,12 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   }
 
   const pages::Edges edges = app_bar_edges(f.metrics, bar.slot, f.frameless);
+  bool title_fits = true;
   if (bar.slot == BarSlot::Top && !f.calendar_page) {
     // The middle row's padding is kGap a side.
     const float others = (f.visible && !right.empty() ? right_width : 0.0f) +
                          (f.visible && (f.menu_shown || !left.empty()) ? leading_width : 0.0f);
-    fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others);
+    title_fits = fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others);
   }
   const vw::Rect rect = pages::window_rect(f.metrics, edges);
   vc::controller_place_widget(c, bar.root, rect);
@@ -417,7 +420,7 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   vc::controller_set_visible(c, bar.menu_button, f.visible && f.menu_shown);
   vc::controller_set_visible(c, bar.trailing_row, f.visible && !right.empty());
   vc::controller_set_visible(c, bar.leading_row, f.visible && (f.menu_shown || !left.empty()));
-  vc::controller_set_visible(c, bar.title, f.visible && !f.calendar_page);
+  vc::controller_set_visible(c, bar.title, f.visible && !f.calendar_page && title_fits);
   vc::controller_set_visible(c, bar.search.button_input, f.visible && f.calendar_page);
   vw::vantrel_button_input::button_input_sync(bar.search, c);
 }

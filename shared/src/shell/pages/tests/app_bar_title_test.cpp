@@ -22,15 +22,20 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     PageKind page;
     std::string habit;
     std::string title;
+    languages::Language language = kEnglish;
+    float width = 829;
   };
   const Case cases[] = {
       {PageKind::Wellbeing, "", "Wellbeing"},
       {PageKind::WellbeingHabitDetail, "Walk", "Walk"},
       {PageKind::WellbeingHabitDetail, "", "Habits"},
+      // Three section buttons and two actions in German leave the title
+      // less room than it takes at full size.
+      {PageKind::Wellbeing, "", "Wohlbefinden", languages::Language::de, 900},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.title);
-    const float w = 829, h = 972;
+    const float w = k.width, h = 972;
     auto c = vc::controller_new({w, h, 1});
     auto shell = std::make_shared<ui_common::ShellStateCell>();
     auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
@@ -39,9 +44,9 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     f.metrics.height_px = h;
     f.menu_shown = true;
     f.frameless = true;
-    f.language = kEnglish;
+    f.language = k.language;
     for (int frame = 0; frame < 2; ++frame) {
-      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(k.page, kEnglish, k.habit), f);
+      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(k.page, k.language, k.habit), f);
       vc::controller_ensure_layout(*c);
     }
     auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, bar.title);
@@ -55,10 +60,30 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     // Logical pixels: 2 window units across each side.
     const float needed = text->intrinsic_width(c->viewport).value_or(0.0f);
     EXPECT_GE(title->width * w / 2 + 0.5f, needed) << "the whole title fits";
+    EXPECT_GE(text->font_size, 14.0f) << "too small to read as a title";
     EXPECT_GE(title->height * h / 2 + 0.5f, text->line_height) << "one line high";
     EXPECT_GE(title->min_x() + 1e-4f, leading->max_x()) << "right of the left actions";
     EXPECT_LE(title->max_x(), trailing->min_x() + 1e-4f) << "left of the right actions";
   }
+}
+
+// Where even a smaller title cannot fit beside the actions, it is left out
+// rather than cut to its first letters.
+TEST(AppBarTitle, ATitleWithNoRoomBesideTheActionsIsLeftOutNotCut) {
+  const float w = 600, h = 900;
+  auto c = vc::controller_new({w, h, 1});
+  auto shell = std::make_shared<ui_common::ShellStateCell>();
+  auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
+  AppBarFrame f;
+  f.metrics.width_px = w;
+  f.metrics.height_px = h;
+  f.menu_shown = true;
+  f.language = languages::Language::de;
+  for (int frame = 0; frame < 2; ++frame) {
+    app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(PageKind::Wellbeing, f.language, ""), f);
+    vc::controller_ensure_layout(*c);
+  }
+  EXPECT_FALSE(vc::controller_shown_chain(*c, bar.title));
 }
 
 }  // namespace
