@@ -22,6 +22,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelButtonInput/vantrel_button_input.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
@@ -109,6 +110,19 @@ std::optional<Need> content_need(vc::VantrelController& c, WidgetId id, float wi
 float px_x(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.width / c.viewport.scale; }
 float px_y(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.height / c.viewport.scale; }
 
+// Inside a search box still growing out of its button (the census does
+// not wait out the slide): judged once the box has opened.
+bool in_opening_box(vc::VantrelController& c, WidgetId id) {
+  for (std::optional<WidgetId> at = id; at;) {
+    if (auto* box = vc::controller_widget_as<vw::vantrel_button_input::VantrelButtonInput>(c, *at)) {
+      return box->state->progress < 1.0f;
+    }
+    const auto* e = vc::controller_entry(c, *at);
+    at = e ? e->parent : std::nullopt;
+  }
+  return false;
+}
+
 bool scrolls(vc::VantrelController& c, WidgetId id) {
   vw::VantrelWidget* w = vc::controller_widget(c, id);
   return w && (w->scroll_metrics() || dynamic_cast<vw::vantrel_scroll_view::VantrelScrollView*>(w));
@@ -163,7 +177,7 @@ class LayoutCensus : public PageCensus {
       if (!box) continue;
       const float w = px_x(*controller, box->width), h = px_y(*controller, box->height);
       const auto need = content_need(*controller, id, w);
-      if (!need) continue;
+      if (!need || in_opening_box(*controller, id)) continue;
       const Room room = room_of(*controller, id);
       // Rows a scroll room has not brought into view are judged by its reach.
       if (room.scroller && !intersect(*box, *vc::controller_widget_bounds(*controller, *room.scroller)).width) continue;
