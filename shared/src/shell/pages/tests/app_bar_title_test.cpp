@@ -17,6 +17,26 @@ namespace {
 namespace vc = qim::vantrel_controller;
 constexpr auto kEnglish = languages::Language::en;
 
+// A page's top bar in a frameless window of `w` × `h`, after two frames.
+struct TopBar {
+  TopBar(PageKind page, languages::Language language, const std::string& habit, float w, float h)
+      : c(vc::controller_new({w, h, 1})), bar(app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true)) {
+    AppBarFrame f;
+    f.metrics.width_px = w;
+    f.metrics.height_px = h;
+    f.menu_shown = true;
+    f.frameless = true;
+    f.language = language;
+    for (int frame = 0; frame < 2; ++frame) {
+      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(page, language, habit), f);
+      vc::controller_ensure_layout(*c);
+    }
+  }
+  std::unique_ptr<vc::VantrelController> c;
+  std::shared_ptr<ui_common::ShellStateCell> shell = std::make_shared<ui_common::ShellStateCell>();
+  AppBarWidgets bar;
+};
+
 TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
   struct Case {
     PageKind page;
@@ -36,19 +56,9 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.title);
     const float w = k.width, h = 972;
-    auto c = vc::controller_new({w, h, 1});
-    auto shell = std::make_shared<ui_common::ShellStateCell>();
-    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
-    AppBarFrame f;
-    f.metrics.width_px = w;
-    f.metrics.height_px = h;
-    f.menu_shown = true;
-    f.frameless = true;
-    f.language = k.language;
-    for (int frame = 0; frame < 2; ++frame) {
-      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(k.page, k.language, k.habit), f);
-      vc::controller_ensure_layout(*c);
-    }
+    TopBar top(k.page, k.language, k.habit, w, h);
+    auto& c = top.c;
+    auto& bar = top.bar;
     auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, bar.title);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, k.title);
@@ -70,20 +80,8 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
 // Where even a smaller title cannot fit beside the actions, it is left out
 // rather than cut to its first letters.
 TEST(AppBarTitle, ATitleWithNoRoomBesideTheActionsIsLeftOutNotCut) {
-  const float w = 600, h = 900;
-  auto c = vc::controller_new({w, h, 1});
-  auto shell = std::make_shared<ui_common::ShellStateCell>();
-  auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
-  AppBarFrame f;
-  f.metrics.width_px = w;
-  f.metrics.height_px = h;
-  f.menu_shown = true;
-  f.language = languages::Language::de;
-  for (int frame = 0; frame < 2; ++frame) {
-    app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(PageKind::Wellbeing, f.language, ""), f);
-    vc::controller_ensure_layout(*c);
-  }
-  EXPECT_FALSE(vc::controller_shown_chain(*c, bar.title));
+  const TopBar top(PageKind::Wellbeing, languages::Language::de, "", 600, 900);
+  EXPECT_FALSE(vc::controller_shown_chain(*top.c, top.bar.title));
 }
 
 }  // namespace
