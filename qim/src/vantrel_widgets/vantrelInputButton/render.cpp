@@ -196,7 +196,9 @@ void VantrelInputButton::render(DisplayList& out, const Rect& local, const Layou
     paint_surface(out, track, ctx, track_fill, WidgetDecoration::uniform(t.field_border, 1.0f, 11.0f));
     const float knob_centre = *toggle.value ? l.track->at(1) - 11.0f : l.track->at(0) + 11.0f;
     const Rect knob = f.span(knob_centre - 8.0f, knob_centre + 8.0f, centre, 16.0f);
-    paint_surface(out, knob, ctx, Rgba{1, 1, 1, 1}, WidgetDecoration{{}, {}, {}, {}, {8.0f, 8.0f, 8.0f, 8.0f}});
+    // A decoration without sides would paint a plain square, which the
+    // renderer puts under the rounded track: the knob must be a rounded box.
+    paint_surface(out, knob, ctx, Rgba{1, 1, 1, 1}, WidgetDecoration::uniform(Rgba{1, 1, 1, 1}, 0.0f, 8.0f));
   }
   if (kind == InputKind::DateTime || kind == InputKind::Date || kind == InputKind::Telephone ||
       kind == InputKind::Select || kind == InputKind::Number) {

@@ -22,6 +22,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelButtonInput/vantrel_button_input.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
@@ -29,6 +30,7 @@
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+#include "vantrel_widgets/vantrelTextInput/whole_line_width.h"
 
 namespace qim_app_shared::host::testing {
 namespace {
@@ -53,7 +55,11 @@ constexpr WindowSize kLargeWindow{1920, 1080, "1920x1080"};
 struct Need {
   float width = 0.0f, height = 0.0f;  // logical px
   std::string text;                   // what the widget shows, for the report
+  bool transparent = false;           // its text is drawn in a colour of alpha 0
 };
+
+// Packed colours keep alpha in the highest byte.
+bool see_through(std::uint32_t packed) { return (packed >> 24) == 0; }
 
 // What a widget that shows text or takes input needs at `width` (logical px);
 // none for every other widget.
@@ -63,6 +69,7 @@ std::optional<Need> content_need(vc::VantrelController& c, WidgetId id, float wi
   if (auto* t = dynamic_cast<vw::vantrel_text::VantrelText*>(w)) {
     if (t->text.empty()) return std::nullopt;
     Need n{0.0f, t->height_for_width(width, vp).value_or(0.0f), t->text};
+    n.transparent = see_through(t->override_colour.value_or(t->colour));
     // A cut that ends in "..." is the text's own choice.
     if (!t->wrap && t->overflow != vw::vantrel_text::TextOverflow::Ellipsis) n.width = t->intrinsic_width(vp).value_or(0.0f);
     if (t->overflow == vw::vantrel_text::TextOverflow::Ellipsis) n.height = t->line_height;
@@ -81,13 +88,18 @@ std::optional<Need> content_need(vc::VantrelController& c, WidgetId id, float wi
     return Need{b->icon_only ? 16.0f : 0.0f, b->icon_only ? 16.0f : b->style.font_size.value_or(12.0f), b->label};
   }
   if (auto* i = dynamic_cast<vw::vantrel_text_input::VantrelTextInput*>(w)) {
-    return Need{40.0f, i->preferred_height().value_or(0.0f), "text input '" + i->placeholder + "'"};
+    // A placeholder or a read-only line cannot be scrolled through: it must fit.
+    const float whole = vw::vantrel_text_input::text_input_whole_line_width(*i).value_or(40.0f);
+    return Need{std::max(whole, 40.0f), i->preferred_height().value_or(0.0f),
+                "text input '" + (i->text.empty() ? i->placeholder : i->text) + "'"};
   }
   if (auto* i = dynamic_cast<vw::vantrel_input_button::VantrelInputButton*>(w)) {
     return Need{0.0f, i->height_for_width(width, vp).value_or(0.0f), "input '" + i->display_text().first + "'"};
   }
   if (auto* tile = dynamic_cast<vw::vantrel_list_tile::VantrelListTile*>(w)) {
-    return Need{0.0f, tile->height_for_width(width, vp).value_or(0.0f), "row '" + tile->title + "'"};
+    Need n{0.0f, tile->height_for_width(width, vp).value_or(0.0f), "row '" + tile->title + "'"};
+    n.transparent = !tile->title.empty() && see_through(tile->primary_colour);
+    return n;
   }
   if (auto* box = dynamic_cast<vw::vantrel_checkbox::VantrelCheckbox*>(w)) {
     return Need{0.0f, box->height_for_width(width, vp).value_or(0.0f), "checkbox '" + box->label.value_or("") + "'"};
@@ -97,6 +109,19 @@ std::optional<Need> content_need(vc::VantrelController& c, WidgetId id, float wi
 
 float px_x(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.width / c.viewport.scale; }
 float px_y(const vc::VantrelController& c, float units) { return units * 0.5f * c.viewport.height / c.viewport.scale; }
+
+// Inside a search box still growing out of its button (the census does
+// not wait out the slide): judged once the box has opened.
+bool in_opening_box(vc::VantrelController& c, WidgetId id) {
+  for (std::optional<WidgetId> at = id; at;) {
+    if (auto* box = vc::controller_widget_as<vw::vantrel_button_input::VantrelButtonInput>(c, *at)) {
+      return box->state->progress < 1.0f;
+    }
+    const auto* e = vc::controller_entry(c, *at);
+    at = e ? e->parent : std::nullopt;
+  }
+  return false;
+}
 
 bool scrolls(vc::VantrelController& c, WidgetId id) {
   vw::VantrelWidget* w = vc::controller_widget(c, id);
@@ -152,7 +177,7 @@ class LayoutCensus : public PageCensus {
       if (!box) continue;
       const float w = px_x(*controller, box->width), h = px_y(*controller, box->height);
       const auto need = content_need(*controller, id, w);
-      if (!need) continue;
+      if (!need || in_opening_box(*controller, id)) continue;
       const Room room = room_of(*controller, id);
       // Rows a scroll room has not brought into view are judged by its reach.
       if (room.scroller && !intersect(*box, *vc::controller_widget_bounds(*controller, *room.scroller)).width) continue;
@@ -162,6 +187,7 @@ class LayoutCensus : public PageCensus {
         faults.push_back(where + ": " + text + " " + what);
         if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "  %s\n", faults.back().c_str());
       };
+      if (need->transparent) report("is drawn in a transparent colour");
       char size[96];
       std::snprintf(size, sizeof size, " (%.0f x %.0f, needs %.0f x %.0f)", w, h, need->width, need->height);
       if (w + kSlack < need->width || h + kSlack < need->height) {
@@ -308,6 +334,26 @@ TEST_F(LayoutCensus, EveryPageAndItsDialogsFitTheirContentAtBothWindowSizes) {
     ASSERT_EQ(page(), pc.page);
     census_layer(pc, Layer{pc.name, {}, Above::Page}, faults);
   }
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;
+}
+
+// German words run longer than English ones: every page again in German,
+// without the dialogs, which take their widths from the same measures.
+TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
+  resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  push(HostCommandKind::SetLanguage, languages::Language::de);
+  settle();
+  std::vector<std::string> faults;
+  for (const auto& pc : kCensusPages) {
+    SCOPED_TRACE(pc.name);
+    reset_to(pc.page);
+    ASSERT_EQ(page(), pc.page);
+    check_both_sizes(std::string(pc.name) + " in German", [&] { return page_roots(); }, faults);
+  }
+  push(HostCommandKind::SetLanguage, languages::Language::en);
+  settle();
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;

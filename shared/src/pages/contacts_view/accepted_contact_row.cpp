@@ -8,6 +8,7 @@
 #include "pages/contacts_view/peer_profile_opener.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
+#include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
@@ -84,8 +85,18 @@ void contacts_menu_open(const OverlayHandle& overlay, const std::shared_ptr<More
   } else {
     placement.anchor = rt::LogicalRect{0, 30, 0, 0};
   }
+  // Under the button, its right edge on the button's and clear of the
+  // window's: the card's own edge is right there.
+  placement.align = rt::AnchorAlign::End;
+  placement.gap = 4;
+  placement.margins = rt::Insets{8, 8, 8, 8};
   rt::OverlaySpec spec;
   spec.placement = placement;
+  // An opaque panel: without one the rows float over the next card's text.
+  const auto theme = qim::vantrel_theme::theme();
+  spec.surface_kind = rt::SurfaceKind::Surface;
+  spec.decoration = qim::vantrel_widgets::surface_style_from_theme();
+  spec.corner_radii = {theme.corner_radius, theme.corner_radius, theme.corner_radius, theme.corner_radius};
   spec.padding = rt::Insets{12, 12, 12, 12};
   spec.dismiss_on_barrier_tap = true;
   spec.dismissible = true;

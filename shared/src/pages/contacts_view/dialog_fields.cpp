@@ -10,6 +10,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+#include "vantrel_widgets/vantrelTextInput/whole_line_width.h"
 
 namespace qim_app_shared::pages::contacts {
 
@@ -40,7 +41,28 @@ void set_row_height(dlg::VantrelController& controller, dlg::DialogBodyContext& 
   context.cells->height_exact = false;
 }
 
+std::unique_ptr<VantrelTextInput> field_input(const DialogField& field) {
+  auto input = std::make_unique<VantrelTextInput>(VantrelTextInput().with_multi_line(field.multi_line));
+  input->font_size = 18;
+  input->placeholder = field.placeholder;
+  input->read_only = field.read_only;
+  input->set_text(field.text);
+  return input;
+}
+
+// The dialog's inside padding on each side (contacts_input_dialog).
+constexpr float kDialogPadding = 12.0f;
+
 }  // namespace
+
+float DialogFieldsBody::widest_whole_line() const {
+  float widest = 0.0f;
+  for (const auto& field : m_fields) {
+    widest = std::max(widest, qim::vantrel_widgets::vantrel_text_input::text_input_whole_line_width(*field_input(field))
+                                  .value_or(0.0f));
+  }
+  return widest;
+}
 
 dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelController& controller,
                                             dlg::DialogBodyContext& context) {
@@ -58,11 +80,7 @@ dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelCon
     set_row_height(controller, context, *hint_id, 20.0f);
   }
   for (auto& field : m_fields) {
-    auto input = std::make_unique<VantrelTextInput>(VantrelTextInput().with_multi_line(field.multi_line));
-    input->font_size = 18;
-    input->placeholder = field.placeholder;
-    input->read_only = field.read_only;
-    input->set_text(field.text);
+    auto input = field_input(field);
     input->on_change = field.on_change;
     const auto id = dlg::dialog_append_content(context, controller, host, std::move(input));
     context.navigation.push_back(id);
@@ -101,8 +119,9 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
+  min_width = std::clamp(body->widest_whole_line() + 2 * kDialogPadding, min_width, std::max(min_width, max_width));
   content.body = std::move(body);
-  content.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
+  content.padding = qim::vantrel_overlay::runtime::Insets{kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding};
   content.min_size = std::array<float, 2>{min_width, 0};
   content.max_size = std::array<float, 2>{max_width, 0};
   dlg::DialogButton cancel;

@@ -36,6 +36,9 @@ class DialogFieldsBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
   qim::vantrel_overlay::dialog::DialogBodyHook build(qim::vantrel_overlay::dialog::OverlayHandle& handle,
                                                      qim::vantrel_overlay::dialog::VantrelController& controller,
                                                      qim::vantrel_overlay::dialog::DialogBodyContext& context) override;
+  /// The width (logical px) the widest field needs to show its placeholder
+  /// or its read-only text whole; 0 when every field may scroll.
+  float widest_whole_line() const;
 
  private:
   float m_spacing;
@@ -44,7 +47,8 @@ class DialogFieldsBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
 };
 
 /// A dialog of the contacts page: title, body, "Cancel" and a main button
-/// running `submit`; 12 inside, `min_width` to `max_width` wide.
+/// running `submit`; 12 inside, `min_width` to `max_width` wide, and wider
+/// than `min_width` where a field's placeholder or read-only text needs it.
 qim::vantrel_overlay::dialog::OverlayId contacts_input_dialog(
     const qim::vantrel_overlay::dialog::OverlayHandle& overlay, std::string title,
     std::shared_ptr<DialogFieldsBody> body, std::string submit_label, float min_width, float max_width,

@@ -43,6 +43,10 @@ constexpr FieldSpec kFields[] = {
 };
 
 constexpr float kCardIconSize = 44.0f;
+constexpr float kPageMargin = 16.0f;
+// A field's name above it, so it stays visible once the field holds text
+// and its placeholder is gone.
+constexpr float kCaptionHeight = 16.0f, kCaptionGap = 4.0f;
 constexpr float kCardIconSpacing = 8.0f;
 
 float clamp_unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.5f; }
@@ -84,6 +88,9 @@ WidgetId icon_action(vc::VantrelController& c, WidgetId row, const char* icon, s
 WidgetId profile_page_column(vc::VantrelController& c, WidgetId parent) {
   vw::vantrel_flex::FlexLayout column_layout;
   column_layout.spacing = 10.0f;
+  // The fields keep clear of the window's edges, as the other pages' content does.
+  column_layout.padding_left = column_layout.padding_right = kPageMargin;
+  column_layout.padding_bottom = kPageMargin;
   column_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   vc::LayoutProps column_props;
   column_props.min_height = 760.0f;
@@ -166,9 +173,25 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
     input->on_change = [state = handles.state, field = spec.field](const std::string& text) {
       public_detail_changed(*state, field, text);
     };
+    const float field_height = description ? 124.0f : 44.0f;
+    vw::vantrel_flex::FlexLayout group_layout;
+    group_layout.spacing = kCaptionGap;
+    group_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+    vc::LayoutProps group_props;
+    group_props.min_height = group_props.max_height = kCaptionHeight + kCaptionGap + field_height;
+    const WidgetId group =
+        vc::controller_insert_child(c, column, {}, group_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(group_layout));
+    auto caption = std::make_unique<VantrelText>(input->placeholder);
+    caption->font_size = 13.0f;
+    caption->line_height = kCaptionHeight;
+    caption->colour = theme.text_secondary_colour;
+    caption->overflow = vw::vantrel_text::TextOverflow::Ellipsis;
+    vc::LayoutProps caption_props;
+    caption_props.min_height = caption_props.max_height = kCaptionHeight;
+    vc::controller_insert_child(c, group, {}, caption_props, std::move(caption));
     vc::LayoutProps props;
-    props.min_height = props.max_height = description ? 124.0f : 44.0f;
-    views.inputs[std::size_t(spec.field)] = vc::controller_insert_child(c, column, {}, props, std::move(input));
+    props.min_height = props.max_height = field_height;
+    views.inputs[std::size_t(spec.field)] = vc::controller_insert_child(c, group, {}, props, std::move(input));
   }
 
   vc::LayoutProps button_props;

@@ -32,22 +32,35 @@ DisplayList cropper_image_list(const CropperImageRequest& request, CropPoint box
   return list;
 }
 
-CropBox cropper_preview_box(float cropper_width) {
-  return {cropper_width - 12 - kPreviewCardSide, 12, kPreviewCardSide, kPreviewCardSide};
+CropBox cropper_preview_box(float cropper_width, float aspect) {
+  if (!std::isfinite(aspect) || !(aspect > 0)) aspect = 1.0f;
+  // The shorter side keeps the card's 118 px until the longer one would pass
+  // twice that; past it the card shrinks so it never covers the stage.
+  const float longest = 2 * kPreviewCardSide;
+  float w = kPreviewCardSide, h = kPreviewCardSide;
+  if (aspect >= 1) {
+    w = std::min(kPreviewCardSide * aspect, longest);
+    h = w / aspect;
+  } else {
+    h = std::min(kPreviewCardSide / aspect, longest);
+    w = h * aspect;
+  }
+  return {cropper_width - 12 - w, 12, w, h};
 }
 
 DisplayList cropper_preview_paint(const CropperImageRequest& request, float cropper_width, const LayoutContext& ctx) {
   // The list's origin is the middle of the cropper's top edge.
   const WidgetSpace space{Rect{0, 0, ctx.px_to_units_x(cropper_width), 0}, ctx};
-  const CropBox card = cropper_preview_box(cropper_width);
+  const bool sized = request.crop.width > 0 && request.crop.height > 0;
+  const CropBox card = cropper_preview_box(cropper_width, sized ? request.crop.width / request.crop.height : 1.0f);
   DisplayList out;
   paint_surface(out, space.to_units(card), ctx, request.frame_colour, WidgetDecoration::uniform({0, 0, 0, 0}, 0, 0));
-  if (!(request.crop.width > 0) || !(request.crop.height > 0)) return out;
+  if (!sized) return out;
   CropperImageRequest inner = request;
-  const float sx = kPreviewCardSide / request.crop.width, sy = kPreviewCardSide / request.crop.height;
+  const float sx = card.width / request.crop.width, sy = card.height / request.crop.height;
   for (CropPoint& p : inner.quad) p = {(p.x - request.crop.x) * sx, (p.y - request.crop.y) * sy};
-  inner.region = CropBox{0, 0, kPreviewCardSide, kPreviewCardSide};
-  push_nested(out, cropper_image_list(inner, {kPreviewCardSide, kPreviewCardSide}, ctx), space.to_units(card), {}, true);
+  inner.region = CropBox{0, 0, card.width, card.height};
+  push_nested(out, cropper_image_list(inner, {card.width, card.height}, ctx), space.to_units(card), {}, true);
   return out;
 }
 

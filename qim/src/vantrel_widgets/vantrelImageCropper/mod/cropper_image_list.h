@@ -31,11 +31,14 @@ struct CropperImageRequest {
 
 /// A list holding the one image quad for a box of `box` px centred on the origin.
 DisplayList cropper_image_list(const CropperImageRequest& request, CropPoint box, const LayoutContext& ctx);
-/// The preview card of a cropper `cropper_width` px wide: a filled 118-px box
-/// 12 px inside the top-right corner and, for a selection of positive size,
-/// the selected part of the picture stretched over it. The list's origin is
-/// the middle of the cropper's top edge.
-CropBox cropper_preview_box(float cropper_width);
+/// The preview card of a cropper `cropper_width` px wide, 12 px inside the
+/// top-right corner, shaped like the selection (`aspect`, width over height)
+/// so a 3:1 banner previews as 3:1: 118 px on its shorter side up to twice
+/// that on its longer one, 118 px square for a square or empty selection.
+/// Drawn filled and, for a selection of positive size, with the selected part
+/// of the picture over it. The list's origin is the middle of the cropper's
+/// top edge.
+CropBox cropper_preview_box(float cropper_width, float aspect = 1.0f);
 DisplayList cropper_preview_paint(const CropperImageRequest& request, float cropper_width, const LayoutContext& ctx);
 
 }  // namespace qim::vantrel_widgets::vantrel_image_cropper

@@ -6,6 +6,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 
@@ -27,10 +28,18 @@ float quarter(float v) { return std::isfinite(v) && v < 1e6f ? std::round(v * 4)
 void paint_run(DisplayList& list, const WidgetSpace& space, const CropBox& rect, std::string text, float font_size,
                float line, std::uint32_t colour, std::uint32_t style) {
   const float scale = std::max(space.ctx.scale, 0.1f);
-  const float font_px = quarter(std::max(font_size * scale, 1.0f));
-  const float line_px = std::max(quarter(std::max(line * scale, 1.0f)), font_px);
+  float font_px = quarter(std::max(font_size * scale, 1.0f));
+  float line_px = std::max(quarter(std::max(line * scale, 1.0f)), font_px);
   std::array<std::uint8_t, 6> style_bytes{};
   style_bytes[kAlignByte] = 2;  // centred in its box
+  // A name longer than its box ("High Contrast" under a 72 px chip) is drawn
+  // smaller rather than cut: the boxes are fixed, the names are not ours.
+  const float box_px = rect.width * scale;
+  for (int step = 0; step < 8 && font_px > 1.0f; ++step) {
+    const float wide = text_line_width(text, font_px, line_px, style_bytes);
+    if (!(wide > box_px) || !(box_px > 0)) break;
+    font_px = std::max(std::floor(font_px * box_px / wide * 4) / 4, 1.0f);
+  }
   TextPrimitive run = text_run(std::move(text), space.to_units(rect), font_px, line_px, colour, style_bytes);
   run.style = style;
   paint_text_layout(list, std::move(run), std::nullopt);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_renderer/testing/gl_scene_frame.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
+#include "vantrel_widgets/vantrelInputButton/button_layout.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
@@ -65,6 +68,31 @@ TEST(InputButtonPixels, ADisabledButtonIsVeiled) {
   }
   // The grey veil darkens the light fill by several steps in every channel.
   for (int i = 0; i < 3; ++i) EXPECT_LT(middle[1][i] + 4, middle[0][i]) << "channel " << i;
+}
+
+// The switch's white knob shows on its track, at the end that says the state.
+TEST(InputButtonPixels, TheSwitchKnobIsDrawnOnItsTrack) {
+  const Rect local{0, 0, 300.0f / kW * 2, 48.0f / kH * 2};
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    auto c = controller_new({kW, kH, 1});
+    VantrelInputButton field;
+    field.kind = InputKind::Toggle;
+    field.switch_style = true;
+    *field.toggle.value = on;
+    const ButtonLayout l = button_layout(field, local, LayoutContext{kW, kH, 1});
+    ASSERT_TRUE(l.track);
+    controller_insert_widget(*c, std::nullopt, local, {}, std::make_unique<VantrelInputButton>(std::move(field)));
+    controller_ensure_layout(*c);
+    const auto px = draw(*c);
+    ASSERT_FALSE(px.empty()) << "no OpenGL context";
+    // The field starts 10 px in; the knob's centre is 11 px from its end of the track.
+    const int knob = 10 + int(on ? l.track->at(1) - 11 : l.track->at(0) + 11);
+    const int other_end = 10 + int(on ? l.track->at(0) + 6 : l.track->at(1) - 6);
+    const Pixel centre = at(px, knob, 60), bare = at(px, other_end, 60);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(centre[i], 250) << "no white knob; channel " << i;
+    EXPECT_LT(std::min({bare[0], bare[1], bare[2]}), 240) << "the track is not drawn beside the knob";
+  }
 }
 
 }  // namespace

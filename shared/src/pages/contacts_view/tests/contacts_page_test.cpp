@@ -9,6 +9,7 @@
 #include "vantrel_controller/viewport.h"
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_controller/invalidation.h"
 
@@ -278,6 +279,33 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   vc::controller_widget_as<vw::vantrel_clickbox::VantrelClickbox>(c(), clickboxes.at(0))->on_tap({}, {});
   EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
   EXPECT_FALSE(peer_profile_request_take());
+}
+
+// The row menu is an opaque panel hanging under its button, its right edge
+// on the button's: transparent rows beside the card used to lie over the
+// next card's name.
+TEST_F(ContactsPageTest, TheRowMenuIsAnOpaquePanelUnderItsButton) {
+  show_loaded();
+  const auto row = row_with(views.contacts_list, "Abby Bo");
+  std::optional<WidgetId> more;
+  for (WidgetId w : all_of<vw::vantrel_button::VantrelButton>(row)) {
+    if (vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c(), w)->label.empty()) more = w;
+  }
+  ASSERT_TRUE(more);
+  tap_more(row);
+  ASSERT_EQ(open_entries(), 1u);
+  const WidgetId menu = dialogs.overlays.runtime->entries.back().root;
+  const auto* panel = vc::controller_widget_as<vw::vantrel_surface::VantrelSurface>(c(), menu);
+  ASSERT_TRUE(panel) << "the menu has no surface of its own";
+  ASSERT_TRUE(panel->style.fill);
+  EXPECT_EQ((*panel->style.fill)[3], 1.0f);
+  const auto button = vc::controller_widget_bounds(c(), *more), box = vc::controller_widget_bounds(c(), menu);
+  ASSERT_TRUE(button && box);
+  // Window units: y grows upwards, the window spans -1 to 1.
+  EXPECT_LE(box->max_y(), button->min_y() + 1e-4f) << "the menu covers its button";
+  EXPECT_NEAR(box->max_x(), button->max_x(), 1e-3f);
+  EXPECT_LT(box->max_x(), 1.0f);
+  EXPECT_GT(box->min_x(), -1.0f);
 }
 
 TEST_F(ContactsPageTest, ARequestSendsTheTrimmedAddressThenListsOnlyTheOutgoingRequests) {

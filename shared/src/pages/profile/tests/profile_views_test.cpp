@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "pages/profile/profile_views.h"
 #include "ui_common/page_root.h"
@@ -8,20 +10,29 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_templates/layout_template.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::profile {
 namespace {
 
 namespace vc = qim::vantrel_controller;
 
-// Built on the page root the host gives it, as the host arranges it.
-TEST(ProfileViews, TheFieldsAndButtonsSpanThePage) {
-  auto c = vc::controller_new({800, 600, 1});
+// Built on the page root the host gives it, as the host arranges it, in an
+// 800 × 600 window.
+class ProfileViewsTest : public ::testing::Test {
+ protected:
+  ProfileViewsTest() {
+    qim::vantrel_templates::template_arrange(root, *c, area);
+    vc::controller_ensure_layout(*c);
+  }
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
   const qim::vantrel_widgets::Rect area{0, 0, 1, 1};
-  const auto root = ui_common::empty_page_root(*c, area);
+  const qim::vantrel_templates::MountedTemplate root = ui_common::empty_page_root(*c, area);
   const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, languages::Language::en);
-  qim::vantrel_templates::template_arrange(root, *c, area);
-  vc::controller_ensure_layout(*c);
+};
+
+TEST_F(ProfileViewsTest, TheFieldsAndButtonsSpanThePageInsideItsMargins) {
   const auto page = vc::controller_widget_bounds(*c, root.root);
   ASSERT_TRUE(page && page->width > 0.0f);
   for (const WidgetId id : {views.inputs[0], views.inputs[kProfileFieldCount - 1], views.save, views.banner}) {
@@ -29,18 +40,40 @@ TEST(ProfileViews, TheFieldsAndButtonsSpanThePage) {
     ASSERT_TRUE(bounds);
     EXPECT_GT(bounds->width, 0.9f * page->width) << "widget " << id;
     EXPECT_GT(bounds->height, 0.0f) << "widget " << id;
+    // 12 px clear of either window edge (800 px are 2 units).
+    EXPECT_GE(bounds->min_x() - page->min_x(), 12 * 2.0f / 800) << "widget " << id;
+    EXPECT_GE(page->max_x() - bounds->max_x(), 12 * 2.0f / 800) << "widget " << id;
+  }
+}
+
+// A field that holds text shows no placeholder: its name stays above it.
+TEST_F(ProfileViewsTest, EveryFieldShowsItsNameAboveIt) {
+  namespace vw = qim::vantrel_widgets;
+  std::vector<WidgetId> all;
+  vc::controller_collect_subtree(*c, root.root, all);
+  for (const WidgetId id : views.inputs) {
+    const auto* input = vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(*c, id);
+    ASSERT_TRUE(input);
+    SCOPED_TRACE(input->placeholder);
+    const auto field = vc::controller_widget_bounds(*c, id);
+    ASSERT_TRUE(field);
+    bool named = false;
+    for (const WidgetId other : all) {
+      const auto* text = vc::controller_widget_as<vw::vantrel_text::VantrelText>(*c, other);
+      const auto box = vc::controller_widget_bounds(*c, other);
+      if (!text || text->text != input->placeholder || !box) continue;
+      // Just above the field (y grows upwards), as wide as it and one line high.
+      const float gap = box->min_y() - field->max_y();
+      named |= gap >= 0.0f && gap < 10 * 2.0f / 600 && std::abs(box->min_x() - field->min_x()) < 1e-4f &&
+               box->height * 600 / 2 >= 12.0f;
+    }
+    EXPECT_TRUE(named) << "no name above the field";
   }
 }
 
 // Each card's edit and delete icons sit on the card they act on, not in a
 // row of their own under the header.
-TEST(ProfileViews, EachCardCarriesItsOwnEditAndDeleteIcons) {
-  auto c = vc::controller_new({800, 600, 1});
-  const qim::vantrel_widgets::Rect area{0, 0, 1, 1};
-  const auto root = ui_common::empty_page_root(*c, area);
-  const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, languages::Language::en);
-  qim::vantrel_templates::template_arrange(root, *c, area);
-  vc::controller_ensure_layout(*c);
+TEST_F(ProfileViewsTest, EachCardCarriesItsOwnEditAndDeleteIcons) {
   const auto bounds = [&](WidgetId id) {
     const auto b = vc::controller_widget_bounds(*c, id);
     EXPECT_TRUE(b && b->width > 0.0f && b->height > 0.0f) << "widget " << id;

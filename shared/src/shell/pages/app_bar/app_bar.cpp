@@ -39,6 +39,9 @@ using vw::vantrel_text::VantrelText;
 namespace {
 
 constexpr float kGap = 12.0f;
+constexpr float kBarPadding = 14.0f;  // the content row's, left and right
+// The top title's size, and the smallest it is set at before it is cut.
+constexpr float kTitleSize = 24.0f, kSmallestTitleSize = 14.0f;
 constexpr std::int32_t kTopLayer = 20, kBottomLayer = 17;
 constexpr auto kSearchSlide = std::chrono::milliseconds(180);
 
@@ -68,7 +71,7 @@ void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::H
 std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) {
   auto text = std::make_unique<VantrelText>(title);
   const bool top = slot == BarSlot::Top;
-  text->font_size = top ? 24.0f : 13.0f;
+  text->font_size = top ? kTitleSize : 13.0f;
   text->line_height = top ? 30.0f : 16.0f;
   text->alignment = top ? 2 : 0;
   text->colour = qim::vantrel_theme::theme().text_colour;
@@ -203,6 +206,33 @@ float mounted_width(vc::VantrelController& c, const std::vector<MountedAppBarAct
   return total;
 }
 
+// A title wider than the room the actions leave it is set smaller, down to
+// the size of the action labels; past that it is not shown at all rather
+// than cut, as the page's own buttons then name it. In German the wellbeing
+// page's three section buttons and two actions left "Wohlbefinden" two
+// letters at full size. False when the title is not to be shown.
+bool fit_title(vc::VantrelController& c, WidgetId title, float room) {
+  auto* text = vc::controller_widget_as<VantrelText>(c, title);
+  if (!text) return false;
+  // Measured at full size; the size is set back below, and only a change invalidates.
+  const float shown_size = text->font_size;
+  text->font_size = kTitleSize;
+  const float wide = text->intrinsic_width(vc::controller_viewport(c)).value_or(0.0f);
+  text->font_size = shown_size;
+  // A pixel to spare: the drawn line, at the renderer's rounded sizes, can
+  // come out a fraction wider than measured.
+  room = std::max(room - 1.0f, 0.0f);
+  float size = kTitleSize;
+  if (wide > room && wide > 0.0f) size = std::floor(kTitleSize * room / wide * 4.0f) / 4.0f;
+  const bool fits = size >= kSmallestTitleSize;
+  size = std::max(size, kSmallestTitleSize);
+  if (text->font_size != size) {
+    text->font_size = size;
+    vc::controller_invalidate(c, title);
+  }
+  return fits;
+}
+
 }  // namespace
 
 std::optional<PageKind> view_picker_page(std::int64_t index) {
@@ -252,7 +282,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   const pages::FrameMetrics at_build{viewport.width, viewport.height, viewport.scale};
   bar.root = vc::controller_insert_widget(c, std::nullopt, pages::window_rect(at_build, app_bar_edges(at_build, slot, frameless)),
                                           root_props, std::move(surface));
-  bar.content_row = vc::controller_insert_child(c, bar.root, {}, {}, row(14, 10, 0, MainAlignment::Start, CrossAlignment::Stretch));
+  bar.content_row = vc::controller_insert_child(c, bar.root, {}, {}, row(kBarPadding, 10, 0, MainAlignment::Start, CrossAlignment::Stretch));
   LayoutProps leading_props;
   leading_props.min_width = leading_props.max_width = 0.0f;
   bar.leading_row = vc::controller_insert_child(c, bar.content_row, {}, leading_props,
@@ -377,6 +407,13 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   }
 
   const pages::Edges edges = app_bar_edges(f.metrics, bar.slot, f.frameless);
+  bool title_fits = true;
+  if (bar.slot == BarSlot::Top && !f.calendar_page) {
+    // The middle row's padding is kGap a side.
+    const float others = (f.visible && !right.empty() ? right_width : 0.0f) +
+                         (f.visible && (f.menu_shown || !left.empty()) ? leading_width : 0.0f);
+    title_fits = fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others);
+  }
   const vw::Rect rect = pages::window_rect(f.metrics, edges);
   vc::controller_place_widget(c, bar.root, rect);
   vc::controller_place_widget(c, bar.content_row, pages::fill_parent(rect));
@@ -384,7 +421,7 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   vc::controller_set_visible(c, bar.menu_button, f.visible && f.menu_shown);
   vc::controller_set_visible(c, bar.trailing_row, f.visible && !right.empty());
   vc::controller_set_visible(c, bar.leading_row, f.visible && (f.menu_shown || !left.empty()));
-  vc::controller_set_visible(c, bar.title, f.visible && !f.calendar_page);
+  vc::controller_set_visible(c, bar.title, f.visible && !f.calendar_page && title_fits);
   vc::controller_set_visible(c, bar.search.button_input, f.visible && f.calendar_page);
   vw::vantrel_button_input::button_input_sync(bar.search, c);
 }

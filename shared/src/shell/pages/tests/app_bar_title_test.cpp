@@ -17,33 +17,48 @@ namespace {
 namespace vc = qim::vantrel_controller;
 constexpr auto kEnglish = languages::Language::en;
 
-TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
-  struct Case {
-    PageKind page;
-    std::string habit;
-    std::string title;
-  };
-  const Case cases[] = {
-      {PageKind::Wellbeing, "", "Wellbeing"},
-      {PageKind::WellbeingHabitDetail, "Walk", "Walk"},
-      {PageKind::WellbeingHabitDetail, "", "Habits"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.title);
-    const float w = 829, h = 972;
-    auto c = vc::controller_new({w, h, 1});
-    auto shell = std::make_shared<ui_common::ShellStateCell>();
-    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true);
+// A page's top bar in a frameless window of `w` × `h`, after two frames.
+struct TopBar {
+  TopBar(PageKind page, languages::Language language, const std::string& habit, float w, float h)
+      : c(vc::controller_new({w, h, 1})), bar(app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true)) {
     AppBarFrame f;
     f.metrics.width_px = w;
     f.metrics.height_px = h;
     f.menu_shown = true;
     f.frameless = true;
-    f.language = kEnglish;
+    f.language = language;
     for (int frame = 0; frame < 2; ++frame) {
-      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(k.page, kEnglish, k.habit), f);
+      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(page, language, habit), f);
       vc::controller_ensure_layout(*c);
     }
+  }
+  std::unique_ptr<vc::VantrelController> c;
+  std::shared_ptr<ui_common::ShellStateCell> shell = std::make_shared<ui_common::ShellStateCell>();
+  AppBarWidgets bar;
+};
+
+TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
+  struct Case {
+    PageKind page;
+    std::string habit;
+    std::string title;
+    languages::Language language = kEnglish;
+    float width = 829;
+  };
+  const Case cases[] = {
+      {PageKind::Wellbeing, "", "Wellbeing"},
+      {PageKind::WellbeingHabitDetail, "Walk", "Walk"},
+      {PageKind::WellbeingHabitDetail, "", "Habits"},
+      // Three section buttons and two actions in German leave the title
+      // less room than it takes at full size.
+      {PageKind::Wellbeing, "", "Wohlbefinden", languages::Language::de, 900},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.title);
+    const float w = k.width, h = 972;
+    TopBar top(k.page, k.language, k.habit, w, h);
+    auto& c = top.c;
+    auto& bar = top.bar;
     auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, bar.title);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, k.title);
@@ -55,10 +70,18 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     // Logical pixels: 2 window units across each side.
     const float needed = text->intrinsic_width(c->viewport).value_or(0.0f);
     EXPECT_GE(title->width * w / 2 + 0.5f, needed) << "the whole title fits";
+    EXPECT_GE(text->font_size, 14.0f) << "too small to read as a title";
     EXPECT_GE(title->height * h / 2 + 0.5f, text->line_height) << "one line high";
     EXPECT_GE(title->min_x() + 1e-4f, leading->max_x()) << "right of the left actions";
     EXPECT_LE(title->max_x(), trailing->min_x() + 1e-4f) << "left of the right actions";
   }
+}
+
+// Where even a smaller title cannot fit beside the actions, it is left out
+// rather than cut to its first letters.
+TEST(AppBarTitle, ATitleWithNoRoomBesideTheActionsIsLeftOutNotCut) {
+  const TopBar top(PageKind::Wellbeing, languages::Language::de, "", 600, 900);
+  EXPECT_FALSE(vc::controller_shown_chain(*top.c, top.bar.title));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/ascii_case.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -88,6 +89,11 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     view->padding = {kPadding, kPadding, kPadding, kPadding};
     vc::controller_replace_widget(c, content_host, std::move(view));
     out.list_view = out.outer = content_host;
+    if (const auto* e = vc::controller_entry(c, content_host)) {
+      vc::LayoutProps props = e->layout_props;
+      props.clip_children = 1;  // rows scrolled out of the list are cut at its edges
+      vc::controller_set_layout_props(c, content_host, props);
+    }
   } else {
     flex::FlexLayout column{kPadding, kPadding, kPadding, kPadding, kSpacing, flex::MainAlignment::Start,
                             flex::CrossAlignment::Stretch, true};
@@ -105,6 +111,7 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     out.search_field = vc::controller_insert_child(c, container, Rect{}, {}, std::move(field));
     vc::LayoutProps fill;
     fill.flex = 1.0f;
+    fill.clip_children = 1;  // rows scrolled out of the list are cut at its edges, not drawn over the field
     out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
   }
   out.list->list_view = out.list_view;

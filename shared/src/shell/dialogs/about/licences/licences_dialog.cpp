@@ -10,6 +10,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_templates/templates/dialogs/list_dialog/list_dialog_content.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -66,11 +67,19 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
     options.searchable = true;
     options.search_placeholder = tr(m_language, 1, 9);
     options.selection_mode = ld::ListSelectionCode::None;
-    options.row_builder = [overlay = m_overlay](std::uint64_t item) {
+    const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
+    options.row_builder = [overlay = m_overlay, theme](std::uint64_t item) {
       const Component& component = component_at(item);
       auto tile = std::make_unique<vw::vantrel_list_tile::VantrelListTile>();
       tile->title = component.name;
       tile->subtitle = component.licence;
+      // A tile's colours start transparent: without the theme's the rows
+      // are laid out and tappable but nothing of them shows.
+      tile->primary_colour = theme.text_colour;
+      tile->secondary_colour = theme.text_secondary_colour;
+      tile->hover_fill = qim::vantrel_theme::Rgba{0, 0, 0, 0.05f};
+      tile->pressed_fill = qim::vantrel_theme::Rgba{0, 0, 0, 0.1f};
+      tile->base_decoration.corner_radii.fill(std::max(theme.corner_radius, 0.0f));
       tile->on_tap = std::make_shared<std::function<void()>>(
           [overlay, item] { licences_dialog_show(overlay, static_cast<std::size_t>(item)); });
       vw::vantrel_list_view::RowDescription row;

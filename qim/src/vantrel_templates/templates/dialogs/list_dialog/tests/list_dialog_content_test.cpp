@@ -96,6 +96,16 @@ TEST(ListDialogContent, SearchFieldComesFirstAndFiltersTheOptions) {
   }
 }
 
+// Rows scrolled past the list's edges are cut there: without a clip the
+// renderer draws them over the search field and the dialog's title.
+TEST(ListDialogContent, TheListCutsItsRowsAtItsEdges) {
+  for (const bool searchable : {false, true}) {
+    SCOPED_TRACE(searchable);
+    Dialog d({.options = labels(40), .searchable = searchable});
+    EXPECT_TRUE(controller_entry(*d.c, d.built.list_view)->layout_props.clip_children);
+  }
+}
+
 TEST(ListDialogContent, SearchTextsAreLowerCasedOnce) {
   const auto texts = list_search_texts({"MiXeD Case", "ÄPFEL"});
   EXPECT_EQ(*texts, (std::vector<std::string>{"mixed case", "Äpfel"}));
