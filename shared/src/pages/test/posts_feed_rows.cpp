@@ -1,12 +1,9 @@
 #include "pages/test/posts_feed_rows.h"
 
 #include "core/kdSockets/text_util.h"
-<<<<<<< HEAD
 #include "languages/placeholders.h"
 #include "local_settings/ui_text.h"
-=======
 #include "pages/notifications/list_rows.h"
->>>>>>> signin68
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
