@@ -40,7 +40,7 @@ TEST_F(OpenImageTest, OutcomesOtherThanAPick) {
       {"echo '" + fifo.string() + "'", PickedFile::Kind::ReadFailed, "not a regular file"},
       {"echo '" + huge.string() + "'", PickedFile::Kind::ReadFailed, "larger than 64 MiB"},
       {"echo '" + m_dir.string() + "'", PickedFile::Kind::ReadFailed, "not a regular file"},
-      {"exit 5", PickedFile::Kind::DialogFailed, "Could not open the open dialog"},
+      {"exit 5", PickedFile::Kind::DialogFailed, "Could not open the file dialog"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);

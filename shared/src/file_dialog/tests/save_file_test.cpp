@@ -83,7 +83,7 @@ TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {
   ZenityFileDialogs missing((m_dir / "no-such-dialog").string());
   const auto outcome = save_file_with_dialog(missing, "x.pdf", "application/pdf", "%PDF");
   EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
-  EXPECT_NE(outcome.error.find("Could not open the save dialog"), std::string::npos);
+  EXPECT_NE(outcome.error.find("Could not open the file dialog"), std::string::npos);
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsTheExistingFile) {

@@ -99,7 +99,7 @@ TEST_F(PresetHabits, TodayIsTheServiceDayInTheHabitZone) {
     SCOPED_TRACE(c.name);
     hold(c.zone, c.version);
     state().model.server_now_ms = c.server_ms;
-    auto request = preset_habit_request(*handles.state, "gen-1", c.opener, habit_preset(0, languages::Language::hi));
+    auto request = preset_habit_request(*handles.state, "gen-1", c.opener, habit_preset(0, languages::Language::en));
     if (!request) {
       EXPECT_EQ(request.error(), c.want);
       continue;
