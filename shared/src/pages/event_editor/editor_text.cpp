@@ -66,6 +66,10 @@ std::string editor_text(std::uint32_t section, std::uint32_t id) {
   return editor_text_in(local_settings::load_local_settings().language, section, id);
 }
 
+std::string editor_count_text(std::uint32_t section, std::uint32_t id, std::int64_t count) {
+  return std::string(languages::translate_count(local_settings::load_local_settings().language, section, id, count));
+}
+
 std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id) {
   const std::string_view text = languages::translate(language, section, id);
   if (text == languages::kMissingTranslation) {
