@@ -1,5 +1,6 @@
 #include "calendar_export/export_dates.h"
 
+#include "languages/language_locale.h"
 #include "languages/translate.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 

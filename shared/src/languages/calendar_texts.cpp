@@ -1,6 +1,8 @@
 #include "languages/calendar_texts.h"
 
+#include "languages/language_locale.h"
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::languages {

@@ -10,8 +10,7 @@ namespace qim_app_shared::languages {
 
 using qim::vantrel_widgets::calendar_localization::CalendarTextSet;
 
-/// The locale's own month and weekday names and AM/PM, and section 11 of the
-/// text table (and "New" and "Cancel" of section 1), in `language`.
+/// Section 11 of the text table (and "New" and "Cancel" of section 1) in `language`.
 CalendarTextSet calendar_texts_load(Language language);
 
 }  // namespace qim_app_shared::languages

@@ -19,16 +19,6 @@ constexpr std::optional<Language> language_from_index(int index) {
   return static_cast<Language>(index);
 }
 
-/// The ICU locale whose calendar names, date patterns and plural rules the
-/// language uses. English writes dates day first, as in Britain, with the
-/// names of ICU's plain English ("Sep", "AM").
-constexpr const char* language_locale(Language language) {
-  constexpr const char* kLocales[kLanguageCount] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de",
-                                                    "cs", "hu", "bg", "sk", "hr", "tr", "ru", "el",
-                                                    "pl", "uk", "nl", "da", "sv", "nb", "fi", "en_GB@names=en"};
-  return kLocales[static_cast<std::size_t>(language)];
-}
-
 /// The language's index in the UI text table.
 constexpr std::size_t language_index(Language language) { return static_cast<std::size_t>(language); }
 

@@ -1,7 +1,9 @@
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 
 #include <algorithm>
 
+#include "languages/language_locale.h"
 #include "languages/ui_text_table.h"
 #include "vantrel_widgets/calendar_localization/plural_form.h"
 

@@ -16,13 +16,4 @@ inline constexpr std::string_view kMissingTranslation = "[Missing translation]";
 /// Never allocates; the view lives forever.
 std::string_view translate(Language language, std::uint32_t section, std::uint32_t id);
 
-/// The text for a count of `count`: the plural form the language's rules
-/// pick, else its plain text; English (by English rules) where the language
-/// lacks the text. The caller fills the count in.
-std::string_view translate_count(Language language, std::uint32_t section, std::uint32_t id, std::int64_t count);
-
-/// The language's own text in one plural form (0 = the plain text, then
-/// zero, one, two, few, many); empty when its table has no such row.
-std::string_view translate_form(Language language, std::uint32_t section, std::uint32_t id, std::uint8_t form);
-
 }  // namespace qim_app_shared::languages

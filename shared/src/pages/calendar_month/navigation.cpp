@@ -1,7 +1,7 @@
 #include "pages/calendar_month/navigation.h"
 
 #include "core/kdSockets/runtime_services.h"
-#include "languages/language.h"
+#include "languages/language_locale.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "pages/calendar_month/failure_policy.h"
 

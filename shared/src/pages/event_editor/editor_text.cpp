@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "local_settings/settings_store.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -6,6 +6,7 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/text_util.h"
+#include "languages/language_locale.h"
 #include "languages/translate.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 

@@ -46,7 +46,8 @@ TEST(ReminderTile, TitleTimesAndLabels) {
   const auto b = reminder_tile_texts(unknown, store);
   EXPECT_EQ(b.title, "Calendar reminder");
   EXPECT_EQ(b.lines[2], "Notification");
-  EXPECT_EQ(format_reminder_time(-1, "UTC"), "31 Dec 1969 23:59");
+  EXPECT_EQ(format_reminder_time(-1, "UTC", languages::Language::en), "31 Dec 1969, 23:59");
+  EXPECT_EQ(format_reminder_time(-1, "UTC", languages::Language::ru), "31 дек. 1969\u202fг., 23:59");
 }
 
 class RemindersList : public core::horlane::testing::ClientFixture {
