@@ -22,7 +22,7 @@ std::string escaped(std::string_view name) {
 std::string format_day_label(const Date& date, const CalendarTextSet& texts) {
   std::string out(texts.short_weekday_names[monday_index(date)]);
   out += " " + std::to_string(static_cast<unsigned>(date.day())) + " ";
-  out += texts.short_month_names[static_cast<unsigned>(date.month()) - 1];
+  out += texts.short_month_names_in_dates[static_cast<unsigned>(date.month()) - 1];
   out += " " + std::to_string(static_cast<int>(date.year()));
   return out;
 }
@@ -46,8 +46,8 @@ std::string localise_date_format(std::string_view format, std::int64_t utc_ms, s
     }
     const char spec = format[++i];
     switch (spec) {
-      case 'B': out += escaped(texts.month_names[month_index]); break;
-      case 'b': out += escaped(texts.short_month_names[month_index]); break;
+      case 'B': out += escaped(texts.month_names_in_dates[month_index]); break;
+      case 'b': out += escaped(texts.short_month_names_in_dates[month_index]); break;
       case 'A': out += escaped(texts.weekday_names[day_index]); break;
       case 'a': out += escaped(texts.short_weekday_names[day_index]); break;
       default:
