@@ -24,7 +24,9 @@ TEST(AgendaTexts, DayRowsAreWrittenAsTheLanguageWritesDates) {
     const char* locale;
     const char* want;  // Monday 5 January 2026
   };
-  const Case cases[] = {{"ru", "пн, 5 янв."}, {"de", "Mo., 5. Jan."}, {"tr", "5 Ocak Pzt"}, {"hi", "सोम, 5 जन॰"}};
+  const Case cases[] = {{"ru", "пн, 5 янв."}, {"de", "Mo., 5. Jan."}, {"tr", "5 Ocak Pzt"}, {"hi", "सोम, 5 जन॰"},
+                        {"pl", "pon., 5 sty"},  {"cs", "po 5. 1."},      {"fi", "ma 5. tammik."}, {"bn", "সোম ৫ জানু"},
+                        {"pa", "ਸੋਮ, 5 ਜਨ"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
     calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
