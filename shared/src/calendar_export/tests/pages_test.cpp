@@ -91,7 +91,7 @@ TEST(ExportAgenda, WhenTextsAndRangeFilter) {
   const std::string& svg = pages[0].svg;
   // Wrapping joins words with one space.
   for (const char* label : {"All day, 01 Mar - 03 Mar | Work", "22:00 - 00:00 | Work",
-                            "22:00 - 02 Mar 01:00 | Work", "27 Feb 09:00 - 01 Mar 10:00 | Work",
+                            "22:00 - 02 Mar, 01:00 | Work", "27 Feb, 09:00 - 01 Mar, 10:00 | Work",
                             "Saturday, 01 March 2025"})
     EXPECT_NE(svg.find(std::string("aria-label=\"") + label + "\""), std::string::npos) << label << svg_labels(svg);
   EXPECT_EQ(svg.find("Ends at midnight"), std::string::npos);

@@ -1,12 +1,11 @@
 #include "pages/event_editor/date_field_label.h"
 
+#include <chrono>
 #include <cstdio>
 
-#include <date/date.h>
-
 #include "languages/language_locale.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "local_settings/settings_store.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -16,8 +15,8 @@ std::string format_date_time_label(const core::horlane::rrule_text::LocalDateTim
   if (core::horlane::rrule_text::is_valid_date(t)) {
     const auto language = local_settings::load_local_settings().language;
     qim::date_pattern::DateTimeParts parts;
-    parts.date = date::year(t.year) / date::month(static_cast<unsigned>(t.month)) /
-                 date::day(static_cast<unsigned>(t.day));
+    parts.date = std::chrono::year(t.year) / std::chrono::month(static_cast<unsigned>(t.month)) /
+                 std::chrono::day(static_cast<unsigned>(t.day));
     text = qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
                                                                           "yMMMMEEEEd", parts);
   } else {

@@ -40,8 +40,8 @@ TEST(ReminderTile, TitleTimesAndLabels) {
   unknown.delivery = "notification";
   const auto a = reminder_tile_texts(known, store);
   EXPECT_EQ(a.title, "Dentist");
-  EXPECT_EQ(a.lines[0], "Event Start: 3 Jan 2025 09:05");
-  EXPECT_EQ(a.lines[1], "Reminder Time: 3 Jan 2025 08:55");
+  EXPECT_EQ(a.lines[0], "Event Start: 3 Jan 2025, 09:05");
+  EXPECT_EQ(a.lines[1], "Reminder Time: 3 Jan 2025, 08:55");
   EXPECT_EQ(a.lines[2], "Email \xC2\xB7 Calendar group");
   const auto b = reminder_tile_texts(unknown, store);
   EXPECT_EQ(b.title, "Calendar reminder");
