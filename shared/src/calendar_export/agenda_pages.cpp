@@ -23,16 +23,16 @@ std::string when_text(const ExportItem& item, const Date& listed, languages::Lan
     const std::string all_day(languages::translate(language, 4, 8));
     if (sys_days{item.local_end.date} <= sys_days{item.local_start.date} + days{1}) return all_day;
     const Date last{sys_days{item.local_end.date} - days{1}};
-    return all_day + ", " + format_export_date(item.local_start.date, "%d %b", language) + " - " +
-           format_export_date(last, "%d %b", language);
+    return all_day + ", " + format_export_date(item.local_start.date, "ddMMM", language) + " - " +
+           format_export_date(last, "ddMMM", language);
   }
   if (item.local_start.date < listed)
     return format_export_date_time(item.local_start, language) + " - " + format_export_date_time(item.local_end, language);
   if (item.local_end.date > item.local_start.date && !item.local_end.at_midnight())
-    return format_export_local(item.local_start, "%H:%M", language) + " - " +
+    return format_export_local(item.local_start, "HHmm", language) + " - " +
            format_export_date_time(item.local_end, language);
-  return format_export_local(item.local_start, "%H:%M", language) + " - " +
-         format_export_local(item.local_end, "%H:%M", language);
+  return format_export_local(item.local_start, "HHmm", language) + " - " +
+         format_export_local(item.local_end, "HHmm", language);
 }
 
 void append_lines(std::vector<std::string>& out, std::vector<std::string> lines) {
@@ -80,7 +80,7 @@ qim::Result<std::vector<ExportPage>> layout_agenda_pages(const ExportOptions& op
       if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
       y = 78;
     }
-    const std::string heading = format_export_date(day, "%A, %d %B %Y", language);
+    const std::string heading = format_export_date(day, "yMMMMEEEEdd", language);
     draw_export_text(page, 28, y + 13, 12, heading, "#172638");
     y += 25;
     for (const ExportItem* item : list) {

@@ -1,6 +1,5 @@
 #pragma once
-// The date texts of export pages, with the month and weekday names of the
-// UI language.
+// The date texts of export pages, written as the UI language writes dates.
 
 #include <cstdint>
 #include <string>
@@ -11,13 +10,13 @@
 
 namespace qim_app_shared::calendar_export {
 
-/// Renders %A (weekday), %B (month), %b (short month), %d (two-digit day),
-/// %Y, %H and %M (two-digit hour and minute, 00 here); other text as it stands.
-std::string format_export_date(const Date& date, std::string_view pattern, languages::Language language);
-/// "%d %b %H:%M" of a local date-time.
+/// The fields an ICU skeleton names ("yMMMM", "ddMMM") in the language's own
+/// order, punctuation and month forms.
+std::string format_export_date(const Date& date, std::string_view skeleton, languages::Language language);
+/// Day, short month, hour and minute of a local date-time ("03 Mar, 14:05").
 std::string format_export_date_time(const LocalDateTime& local, languages::Language language);
-/// A local date-time with any pattern of `format_export_date`.
-std::string format_export_local(const LocalDateTime& local, std::string_view pattern, languages::Language language);
+/// A local date-time with any skeleton of `format_export_date`.
+std::string format_export_local(const LocalDateTime& local, std::string_view skeleton, languages::Language language);
 /// "01 Mar 2025 - 31 Mar 2025  |  Europe/Berlin  |  Calendar: 3".
 std::string format_export_range_line(const ExportOptions& options, std::uint64_t count);
 /// A zone's database name; "UTC" for none.

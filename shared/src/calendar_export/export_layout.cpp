@@ -95,7 +95,7 @@ ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar
   ExportPage page = begin_page(842, 595, fonts);
   const bool one_month = first.year() == last.year() && first.month() == last.month();
   draw_head(page, options, calendar_count,
-            one_month ? format_export_date(first, "%B %Y", options.language)
+            one_month ? format_export_date(first, "yMMMM", options.language)
                       : std::string(languages::translate(options.language, 4, 6)));
   const auto texts = languages::calendar_texts_load(options.language);
   for (int i = 0; i < 7; ++i)

@@ -183,7 +183,7 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
           append_number(page.svg, h);
           page.svg += in_range ? "\" rx=\"2\" fill=\"#ffffff\"" : "\" rx=\"2\" fill=\"#f1f3f5\"";
           page.svg += " stroke=\"#ccd2d8\" stroke-width=\"0.6\"/>";
-          std::string label = format_export_date(Date{day}, "%d %b", language);
+          std::string label = format_export_date(Date{day}, "ddMMM", language);
           if (drawn > 0) label += " \xE2\x80\xA6";
           draw_export_text(page, x + 5, y + 15, 9, label, in_range ? "#172638" : "#858f99");
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The generated UI text table's layout (private to this module). Per
 // language, one pool of UTF-8 bytes and one array of entries; each section
-// record names its run of entries, sorted by id. A language holds only the
-// texts it translates; English holds every text.
+// record names its run of entries, sorted by id and then plural form. A
+// language holds only the texts it translates; English holds every text.
 
 #include <cstdint>
 
@@ -15,6 +15,7 @@ inline constexpr int kTableSections = 21;
 
 struct TextEntry {
   std::uint16_t id;
+  std::uint8_t form;     // a plural form's index (PluralForm); 0 = the plain text
   std::uint32_t offset;  // into the language's pool
   std::uint32_t length;  // bytes
 };

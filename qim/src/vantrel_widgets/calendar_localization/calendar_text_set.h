@@ -1,14 +1,16 @@
 #pragma once
 // The texts the framework's calendar and date widgets show, for one language.
-// The application fills one per language from its text table; the framework
-// only reads it.
+// The application fills one per language (names from the locale's own data,
+// the rest from its text table); the framework only reads it.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace qim::vantrel_widgets::calendar_localization {
 
 struct CalendarTextSet {
+  // Stand-alone forms, for a month named on its own ("март 2024").
   std::array<std::string_view, 12> month_names;
   std::array<std::string_view, 12> short_month_names;
   std::array<std::string_view, 7> weekday_names;  // Monday first
@@ -25,7 +27,16 @@ struct CalendarTextSet {
   std::string_view new_label;
   std::string_view cancel;
   std::string_view more_events;  // "+{} more": the caller fills "{}"
+  // Format forms, for a month inside a date ("4 марта").
+  std::array<std::string_view, 12> month_names_in_dates;
+  std::array<std::string_view, 12> short_month_names_in_dates;
+  std::string_view locale = "en_GB@names=en";  // the ICU locale whose date patterns the views use
+  // "+{} more" by plural form (indexed by PluralForm); an empty one reads more_events.
+  std::array<std::string_view, 6> more_events_forms{};
 };
+
+/// `more_events` in the form the set's language gives `count`.
+std::string_view more_events_for(const CalendarTextSet& texts, std::int64_t count);
 
 /// The English texts, used until the owner loads those of the UI language.
 inline constexpr CalendarTextSet kEnglishCalendarTexts{
@@ -46,6 +57,11 @@ inline constexpr CalendarTextSet kEnglishCalendarTexts{
     "New",
     "Cancel",
     "+{} more",
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+     "November", "December"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    // Dates in British order (day before month) with ICU's English names.
+    "en_GB@names=en",
 };
 
 }  // namespace qim::vantrel_widgets::calendar_localization

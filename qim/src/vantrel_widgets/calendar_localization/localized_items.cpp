@@ -19,10 +19,12 @@ std::optional<FormatItem> localized_format_item_next(LocalizedItems& items) {
   if (!field) return item;
   const CalendarTextSet& t = items.texts;
   switch (field->field) {
-    case Field::ShortMonthName: return Literal{std::string(t.short_month_names[items.month_index])};
-    case Field::LongMonthName: return Literal{std::string(t.month_names[items.month_index])};
+    // Inside a date a month takes its format form.
+    case Field::ShortMonthName: return Literal{std::string(t.short_month_names_in_dates[items.month_index])};
+    case Field::LongMonthName: return Literal{std::string(t.month_names_in_dates[items.month_index])};
     case Field::ShortWeekdayName: return Literal{std::string(t.short_weekday_names[items.weekday_index])};
     case Field::LongWeekdayName: return Literal{std::string(t.weekday_names[items.weekday_index])};
+    case Field::AmPm: return Literal{std::string(items.afternoon ? t.pm : t.am)};
     default: return item;
   }
 }
@@ -31,7 +33,8 @@ std::string format_localized(const CalendarTextSet& texts, std::string_view patt
                              const date_pattern::DateTimeParts& parts) {
   using namespace std::chrono;
   LocalizedItems items{texts, static_cast<unsigned>(parts.date.month()) - 1,
-                       weekday{sys_days{parts.date}}.iso_encoding() - 1, date_pattern::PatternItems(pattern)};
+                       weekday{sys_days{parts.date}}.iso_encoding() - 1, date_pattern::PatternItems(pattern),
+                       parts.time_of_day >= hours{12}};
   std::vector<FormatItem> list;
   while (auto item = localized_format_item_next(items)) list.push_back(std::move(*item));
   return date_pattern::format_items(list, parts);

@@ -1,7 +1,8 @@
 #pragma once
 // Date patterns in the user's language: the pattern's month and weekday name
-// items become literals from the language's calendar texts, everything else
-// (numbers, AM/PM, zones) passes through to the date formatter unchanged.
+// items and its AM/PM marker become literals from the language's calendar
+// texts, everything else (numbers, zones) passes through to the date
+// formatter unchanged.
 
 #include <chrono>
 #include <optional>
@@ -19,6 +20,7 @@ struct LocalizedItems {
   unsigned month_index = 0;    // 0 = January
   unsigned weekday_index = 0;  // 0 = Monday
   date_pattern::PatternItems items;
+  bool afternoon = false;  // picks the PM marker for %p
 };
 
 /// The next item with names replaced; none at the end of the pattern.

@@ -6,12 +6,10 @@
 #include <cstdio>
 
 #include "base/unicode_space.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
-
-constexpr std::array<std::string_view, 12> kShortMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -89,11 +87,11 @@ std::string format_iso_date(const CivilDate& date) {
   return buf;
 }
 
-std::string format_short_date(const CivilDate& date) {
-  char buf[40];
-  const auto month = kShortMonths[static_cast<std::size_t>(std::clamp(date.month, 1, 12) - 1)];
-  std::snprintf(buf, sizeof buf, "%02d %.*s %04d", date.day, static_cast<int>(month.size()), month.data(), date.year);
-  return buf;
+std::string format_short_date(const CivilDate& date, std::string_view locale) {
+  date_pattern::DateTimeParts parts;
+  parts.date = std::chrono::year{date.year} / std::chrono::month{static_cast<unsigned>(std::clamp(date.month, 1, 12))} /
+               std::chrono::day{static_cast<unsigned>(date.day)};
+  return calendar_localization::format_in_locale(locale, "ddMMMy", parts);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -31,7 +31,8 @@ struct CivilDate {
 std::optional<CivilDate> parse_iso_date(std::string_view text);
 /// "%Y-%m-%d", zero padded.
 std::string format_iso_date(const CivilDate& date);
-/// "%d %b %Y" with English month abbreviations: "05 Jan 2026".
-std::string format_short_date(const CivilDate& date);
+/// Two-digit day, short month and year as `locale` (an ICU id) writes them:
+/// "05 Jan 2026", "05.01.2026".
+std::string format_short_date(const CivilDate& date, std::string_view locale);
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button

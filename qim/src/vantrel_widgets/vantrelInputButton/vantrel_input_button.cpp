@@ -143,7 +143,7 @@ std::string VantrelInputButton::value_text() const {
     case InputKind::Number: return std::to_string(bound_number());
     case InputKind::Date:
       if (is_blank(text)) return placeholder;
-      if (auto date = parse_iso_date(text)) return format_short_date(*date);
+      if (auto date = parse_iso_date(text)) return format_short_date(*date, texts.calendar.locale);
       return text;
     case InputKind::DateTime:
     case InputKind::Telephone: return is_blank(text) ? placeholder : text;

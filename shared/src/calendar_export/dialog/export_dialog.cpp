@@ -200,7 +200,7 @@ std::string format_long_date(int y, unsigned m, unsigned d, languages::Language 
   const auto texts = languages::calendar_texts_load(language);
   const weekday wd{sys_days{date}};
   return std::string(texts.weekday_names[wd.iso_encoding() - 1]) + ", " + std::to_string(d) + " " +
-         std::string(texts.month_names[m - 1]) + " " + std::to_string(y);
+         std::string(texts.month_names_in_dates[m - 1]) + " " + std::to_string(y);
 }
 
 std::pair<Date, Date> default_export_range(const Date& today) {

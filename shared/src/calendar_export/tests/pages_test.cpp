@@ -5,6 +5,8 @@
 #include "calendar_export/export_layout.h"
 #include "calendar_export/month_pages.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "languages/language_locale.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -89,7 +91,7 @@ TEST(ExportAgenda, WhenTextsAndRangeFilter) {
   const std::string& svg = pages[0].svg;
   // Wrapping joins words with one space.
   for (const char* label : {"All day, 01 Mar - 03 Mar | Work", "22:00 - 00:00 | Work",
-                            "22:00 - 02 Mar 01:00 | Work", "27 Feb 09:00 - 01 Mar 10:00 | Work",
+                            "22:00 - 02 Mar, 01:00 | Work", "27 Feb, 09:00 - 01 Mar, 10:00 | Work",
                             "Saturday, 01 March 2025"})
     EXPECT_NE(svg.find(std::string("aria-label=\"") + label + "\""), std::string::npos) << label << svg_labels(svg);
   EXPECT_EQ(svg.find("Ends at midnight"), std::string::npos);
@@ -118,6 +120,25 @@ TEST(ExportAgenda, PageLimit) {
                                    calendar_index_insert(kCalendars), items, fonts());
   ASSERT_FALSE(pages);
   EXPECT_EQ(pages.error().message, "PDF exceeds 1000 pages; choose a shorter date range.");
+}
+
+// A month page's head names the month as the export's language writes it
+// standing alone, and the agenda's day headings as it writes a full date.
+TEST(ExportMonth, HeadsAreWrittenAsTheLanguageWritesDates) {
+  using languages::Language;
+  using qim::vantrel_widgets::calendar_localization::format_in_locale;
+  for (Language language : {Language::de, Language::ru, Language::pl, Language::cs, Language::fi, Language::hi,
+                            Language::bn, Language::pa, Language::tr}) {
+    const char* locale = languages::language_locale(language);
+    SCOPED_TRACE(locale);
+    ExportOptions o = options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month);
+    o.language = language;
+    const auto pages = month(o, {});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string head = format_in_locale(locale, "yMMMM", {ymd(2025, 3, 1), {}, 0, "UTC"});
+    EXPECT_NE(pages[0].svg.find("aria-label=\"" + head + "\""), std::string::npos) << head << svg_labels(pages[0].svg);
+    EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"March 2025\""), 0u);
+  }
 }
 
 TEST(ExportMonth, AYearHasAPageForEachMonthTitledWithIt) {

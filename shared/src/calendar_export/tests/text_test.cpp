@@ -112,8 +112,10 @@ TEST_F(ExportTextTest, WrapsAgendaTexts) {
 
 TEST(ExportDates, PatternsAndRangeLine) {
   const Date d{year{2025}, March, day{3}};
-  EXPECT_EQ(format_export_date(d, "%A, %d %B %Y", languages::Language::en), "Monday, 03 March 2025");
-  EXPECT_EQ(format_export_date_time({d, 14 * 3600 + 5 * 60, 0}, languages::Language::en), "03 Mar 14:05");
+  EXPECT_EQ(format_export_date(d, "yMMMMEEEEdd", languages::Language::en), "Monday, 03 March 2025");
+  // Inside a date a month takes its format form.
+  EXPECT_EQ(format_export_date(d, "yMMMMEEEEdd", languages::Language::pl), "poniedziałek, 03 marca 2025");
+  EXPECT_EQ(format_export_date_time({d, 14 * 3600 + 5 * 60, 0}, languages::Language::en), "03 Mar, 14:05");
   ExportOptions options;
   options.start = Date{year{2025}, March, day{1}};
   options.end = Date{year{2025}, March, day{31}};

@@ -34,8 +34,8 @@ std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, 
   const auto texts = languages::calendar_texts_load(language);
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "%02u %.*s %04d%s%02d:%02d", unsigned(date.day()),
-                int(texts.short_month_names[unsigned(date.month()) - 1].size()),
-                texts.short_month_names[unsigned(date.month()) - 1].data(), int(date.year()), between,
+                int(texts.short_month_names_in_dates[unsigned(date.month()) - 1].size()),
+                texts.short_month_names_in_dates[unsigned(date.month()) - 1].data(), int(date.year()), between,
                 int(rest / 3600), int(rest / 60 % 60));
   return std::string(buffer);
 }

@@ -17,15 +17,16 @@ using qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
 constexpr Language kGerman = Language::de;
 
 TEST(CalendarDates, DatesReadInTheUserLanguage) {
-  const CalendarTextSet german = calendar_texts_load(kGerman);
   const qim::date_pattern::DateTimeParts sunday{2024y / March / 3, 9h, 3600, "CET"};
-  const std::string march(translate(kGerman, 11, 3));
-  ASSERT_NE(march, "March");
-  EXPECT_EQ(format_localized(german, "%B %Y", sunday), march + " 2024");
-  EXPECT_EQ(format_localized(german, "%b", sunday), translate(kGerman, 11, 15));
-  EXPECT_EQ(format_localized(german, "%A", sunday), translate(kGerman, 11, 31));
-  EXPECT_EQ(format_localized(german, "%a", sunday), translate(kGerman, 11, 38));
-  EXPECT_EQ(format_localized(german, "%p", sunday), "AM") << "the day-half marker stays English";
+  const CalendarTextSet german = calendar_texts_load(kGerman);
+  EXPECT_EQ(format_localized(german, "%B %Y", sunday), "März 2024");
+  EXPECT_EQ(format_localized(german, "%A %a", sunday), "Sonntag So.");
+  // Inside a date a Russian month takes its genitive; standing alone, the nominative.
+  const CalendarTextSet russian = calendar_texts_load(Language::ru);
+  EXPECT_EQ(format_localized(russian, "%-d %B %Y", sunday), "3 марта 2024");
+  EXPECT_EQ(russian.month_names[2], "март");
+  EXPECT_EQ(format_localized(calendar_texts_load(Language::hi), "%I %p", sunday), "09 am");
+  EXPECT_EQ(format_localized(calendar_texts_load(Language::pa), "%b", sunday), "ਮਾਰਚ");
 }
 
 // Date widgets built without the user's language show the framework's own

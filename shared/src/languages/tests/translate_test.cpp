@@ -5,6 +5,7 @@
 
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "languages/tests/text_rows.h"
 
 namespace qim_app_shared::languages {
@@ -19,6 +20,7 @@ Texts read_texts(const std::string& code) {
   Texts texts;
   for (const auto& row : testing::read_rows(code + ".tsv")) {
     if (row.size() != 3 || row[0] == "=") continue;
+    if (row[1].find('/') != std::string::npos) continue;  // a plural form; the plain row is the text
     texts[{std::stoul(row[0]), std::stoul(row[1])}] = testing::unescape(row[2]);
   }
   return texts;
@@ -41,6 +43,36 @@ TEST(Translate, KnownTextsAndTheMissingOnes) {
                  std::to_string(c.id));
     EXPECT_EQ(translate(c.language, c.section, c.id), kMissingTranslation);
   }
+}
+
+// Counts pick the form the language's plural rules give them.
+TEST(Translate, CountsTakeTheirLanguagesPluralForm) {
+  using L = Language;
+  struct Case {
+    Language language;
+    const char* at[6];  // 1, 2, 5, 21, 22, 25 minutes before
+  };
+  const Case cases[] = {
+      {L::ru, {"За {count} минуту", "За {count} минуты", "За {count} минут", "За {count} минуту", "За {count} минуты",
+               "За {count} минут"}},
+      {L::pl, {"{count} minutę przed", "{count} minuty przed", "{count} minut przed", "{count} minut przed",
+               "{count} minuty przed", "{count} minut przed"}},
+      {L::cs, {"{count} minutu předem", "{count} minuty předem", "{count} minut předem", "{count} minut předem",
+               "{count} minut předem", "{count} minut předem"}},
+      {L::en, {"{count} minute before", "{count} minutes before", "{count} minutes before", "{count} minutes before",
+               "{count} minutes before", "{count} minutes before"}},
+  };
+  const std::int64_t counts[] = {1, 2, 5, 21, 22, 25};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(counts[i]));
+      EXPECT_EQ(translate_count(c.language, 3, 10, counts[i]), c.at[i]);
+    }
+  }
+  // The plain lookup reads the plain row; a text without forms reads the same for any count.
+  EXPECT_EQ(translate(L::ru, 3, 10), "За {count} минуты");
+  EXPECT_EQ(translate_count(L::ru, 0, 13, 5), translate(L::ru, 0, 13));
+  EXPECT_EQ(translate_count(L::en, 0, 47, 1), kMissingTranslation);
 }
 
 TEST(Translate, IndexesNameOnlyTheTwentyFourLanguages) {

@@ -29,6 +29,11 @@ texts/<code>.tsv rows: "section<TAB>id<TAB>text" for UI texts and
 "=<TAB>English message<TAB>text" for response-code messages; "\\n", "\\t" and
 "\\\\" are escapes. A language's file holds only the texts it translates;
 English shows for the others.
+
+A text holding a count has a row per plural form beside its plain row, the
+form after the id: "3<TAB>10/one<TAB>{count} minute before". The plain row is
+the "other" form. Which forms a language needs are those ICU's plural rules
+give whole numbers (PLURAL_FORMS); a count text is one English gives forms.
 """
 
 import collections
@@ -54,6 +59,18 @@ SECTIONS = {
     # The program's own texts, which no other section holds.
     21: (1, 152, (105,)),
 }
+
+# The forms a whole-number count takes under ICU 72's plural rules, besides
+# "other" (which the plain row holds).
+PLURAL_FORMS = {
+    "hi": ("one",), "bn": ("one",), "pa": ("one",), "fr": ("one",), "es": ("one",), "pt": ("one",),
+    "it": ("one",), "de": ("one",), "cs": ("one", "few"), "hu": ("one",), "bg": ("one",),
+    "sk": ("one", "few"), "hr": ("one", "few"), "tr": ("one",), "ru": ("one", "few", "many"),
+    "el": ("one",), "pl": ("one", "few", "many"), "uk": ("one", "few", "many"), "nl": ("one",),
+    "da": ("one",), "sv": ("one",), "nb": ("one",), "fi": ("one",), "en": ("one",),
+}
+# The table's order of forms; index 0 is the plain row.
+FORMS = ("other", "zero", "one", "two", "few", "many")
 
 ID = r"(?<![\d:.,])(0|[1-9]\d?):([1-9]\d{0,2})(?![\d:]| to | onward)"
 PATTERNS = [
@@ -130,10 +147,20 @@ def escape(s):
 
 def read_language(code):
     """({(section, id): text}, {english message: text})"""
-    texts, messages = {}, {}
+    texts, messages, _ = read_file(code)
+    return texts, messages
+
+
+def read_forms(code):
+    """{(section, id): {form: text}} of the language's plural rows."""
+    return read_file(code)[2]
+
+
+def read_file(code):
+    texts, messages, forms = {}, {}, {}
     path = TEXTS / f"{code}.tsv"
     if not path.exists():
-        return texts, messages
+        return texts, messages, forms
     for number, row in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         if not row or row.startswith("#"):
             continue
@@ -145,17 +172,34 @@ def read_language(code):
         if parts[0] == "=":
             messages[unescape(parts[1])] = unescape(parts[2])
             continue
-        key = (int(parts[0]), int(parts[1]))
+        text_id, _, form = parts[1].partition("/")
+        key = (int(parts[0]), int(text_id))
+        if form:
+            if form not in FORMS[1:]:
+                sys.exit(f"{path}:{number}: no plural form {form!r}")
+            if not valid(*key):
+                sys.exit(f"{path}:{number}: no such text {key[0]}:{key[1]}")
+            if form in forms.get(key, {}):
+                sys.exit(f"{path}:{number}: {key[0]}:{key[1]}/{form} twice")
+            forms.setdefault(key, {})[form] = unescape(parts[2])
+            continue
         if not valid(*key):
             sys.exit(f"{path}:{number}: no such text {key[0]}:{key[1]}")
         if key in texts:
             sys.exit(f"{path}:{number}: {key[0]}:{key[1]} twice")
         texts[key] = unescape(parts[2])
-    return texts, messages
+    for key in forms:
+        if key not in texts:
+            sys.exit(f"{path}: {key[0]}:{key[1]} has plural forms but no plain row")
+    return texts, messages, forms
 
 
 def write_english(texts):
-    rows = [f"{s}\t{i}\t{escape(t)}" for (s, i), t in sorted(texts.items())]
+    forms = read_forms("en")
+    rows = []
+    for (s, i), t in sorted(texts.items()):
+        rows.append(f"{s}\t{i}\t{escape(t)}")
+        rows += [f"{s}\t{i}/{f}\t{escape(x)}" for f, x in sorted(forms.get((s, i), {}).items())]
     (TEXTS / "en.tsv").write_text("\n".join(rows) + "\n", encoding="utf-8")
 
 
@@ -166,7 +210,7 @@ def placeholders(text):
 # A lookup with a literal section and id, the language (if any) first:
 # ui_text(20, 19), text(language, 5, 22), tr(lang, 1, 9), editor_text_in(language, 8, 130).
 CITED_CALL = re.compile(
-    r"\b(?:translate|tr|text|ui_text|ui_text_or|editor_text|editor_text_in|page_text|settings_text|"
+    r"\b(?:translate|translate_count|editor_count_text|tr|text|ui_text|ui_text_or|editor_text|editor_text_in|page_text|settings_text|"
     r"form_text|import_ui_text|external_text|feedback_ui_text)"
     r"\(\s*(?:[\w.:>-]*lang\w*(?:\(\))?\s*,\s*)?(\d{1,2})\s*,\s*([1-9]\d{0,2})\s*[,)]")
 # A text with its English kept beside its id, for when the table lacks it:
@@ -212,6 +256,8 @@ def check_cited(roots):
         texts, messages = read_language(code)
         pairs = [(f"{s}:{i}", english.get((s, i)), t) for (s, i), t in texts.items()]
         pairs += [(f"message {m!r}", m, t) for m, t in messages.items()]
+        pairs += [(f"{s}:{i}/{f}", english.get((s, i)), t)
+                  for (s, i), by_form in read_forms(code).items() for f, t in by_form.items()]
         for name, source, text in pairs:
             if source is None:
                 print(f"{code} {name} translates a text English lacks")
@@ -224,11 +270,22 @@ def check_cited(roots):
 
 def check_complete():
     english, _ = read_language("en")
+    counted = sorted(read_forms("en"))
     messages = {m for _, _, m in read_codes() if not m.startswith("@")}
     problems = 0
-    for code in LANGUAGES[:-1]:
-        texts, own = read_language(code)
-        lacking = [f"{s}:{i}" for s, i in sorted(english) if (s, i) not in texts]
+    for code in LANGUAGES:
+        texts, own, forms = read_file(code)
+        # Every form the language's counts take, for every text English counts in.
+        lacking = [f"{s}:{i}/{f}" for s, i in counted for f in PLURAL_FORMS[code] if f not in forms.get((s, i), {})]
+        lacking += [f"{s}:{i}/{f} (a form {code} does not use)"
+                    for (s, i), by_form in sorted(forms.items()) for f in by_form if f not in PLURAL_FORMS[code]]
+        lacking += [f"{s}:{i}/* (English counts nothing there)" for s, i in sorted(forms) if (s, i) not in counted]
+        if code == "en":
+            if lacking:
+                print(f"en lacks {len(lacking)}: " + ", ".join(lacking))
+                problems += 1
+            continue
+        lacking += [f"{s}:{i}" for s, i in sorted(english) if (s, i) not in texts]
         lacking += [f"message {m!r}" for m in sorted(messages - own.keys())]
         if lacking:
             print(f"{code} lacks {len(lacking)}: " + ", ".join(lacking[:12]) + (" ..." if len(lacking) > 12 else ""))
@@ -317,22 +374,25 @@ def generate_table():
     pools, entries, records = [], [], []
     for index, code in enumerate(LANGUAGES):
         texts = english if code == "en" else read_language(code)[0]
+        forms = read_forms(code)
         pool = bytearray()
         rows = []
         for section in order:
             ids = sorted(i for (s, i) in texts if s == section)
             start = len(rows)
             for i in ids:
-                data = texts[(section, i)].encode("utf-8")
-                rows.append((i, len(pool), len(data)))
-                pool += data
+                by_form = {"other": texts[(section, i)], **forms.get((section, i), {})}
+                for form in sorted(by_form, key=FORMS.index):
+                    data = by_form[form].encode("utf-8")
+                    rows.append((i, FORMS.index(form), len(pool), len(data)))
+                    pool += data
             records.append((index, section, start, len(rows) - start))
         pools.append(pool)
         entries.append(rows)
     for index, code in enumerate(LANGUAGES):
         parts.append(f"\nconstexpr char kPool_{code}[] =\n    {cpp_string(bytes(pools[index]))};\n")
-        rows = ",".join(f"{{{i},{o},{n}}}" for i, o, n in entries[index])
-        parts.append(f"constexpr TextEntry kEntries_{code}[] = {{{rows or '{0,0,0}'}}};\n")
+        rows = ",".join(f"{{{i},{f},{o},{n}}}" for i, f, o, n in entries[index])
+        parts.append(f"constexpr TextEntry kEntries_{code}[] = {{{rows or '{0,0,0,0}'}}};\n")
     parts.append("\nconst LanguageTable kLanguageTables[kTableLanguages] = {\n")
     for index, code in enumerate(LANGUAGES):
         recs = [r for r in records if r[0] == index]

@@ -1,7 +1,8 @@
 #include "pages/calendar_month/navigation.h"
 
 #include "core/kdSockets/runtime_services.h"
-#include "languages/calendar_texts.h"
+#include "languages/language_locale.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "pages/calendar_month/failure_policy.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -9,9 +10,10 @@ namespace qim_app_shared::pages::calendar_month {
 using namespace std::chrono;
 
 std::string month_title_text(CalendarDate first, languages::Language language) {
-  const auto texts = languages::calendar_texts_load(language);
-  return std::string(texts.month_names[static_cast<unsigned>(first.month()) - 1]) + " " +
-         std::to_string(static_cast<int>(first.year()));
+  qim::date_pattern::DateTimeParts parts;
+  parts.date = first;
+  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), "yMMMM",
+                                                                        parts);
 }
 
 bool calendar_view_set_month(CalendarContext& context, CalendarDate date, languages::Language language) {

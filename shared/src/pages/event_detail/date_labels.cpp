@@ -13,7 +13,7 @@ unsigned monday_index(const Date& date) { return (weekday(sys_days(date)).c_enco
 std::string format_day_label(const Date& date, const CalendarTextSet& texts) {
   std::string out(texts.short_weekday_names[monday_index(date)]);
   out += " " + std::to_string(static_cast<unsigned>(date.day())) + " ";
-  out += texts.short_month_names[static_cast<unsigned>(date.month()) - 1];
+  out += texts.short_month_names_in_dates[static_cast<unsigned>(date.month()) - 1];
   out += " " + std::to_string(static_cast<int>(date.year()));
   return out;
 }

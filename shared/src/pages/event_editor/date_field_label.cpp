@@ -1,11 +1,11 @@
 #include "pages/event_editor/date_field_label.h"
 
+#include <chrono>
 #include <cstdio>
 
-#include <date/date.h>
-
-#include "languages/calendar_texts.h"
+#include "languages/language_locale.h"
 #include "local_settings/settings_store.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -14,13 +14,11 @@ std::string format_date_time_label(const core::horlane::rrule_text::LocalDateTim
   std::string text;
   if (core::horlane::rrule_text::is_valid_date(t)) {
     const auto language = local_settings::load_local_settings().language;
-    const auto texts = languages::calendar_texts_load(language);
-    const date::year_month_day ymd(date::year(t.year), date::month(static_cast<unsigned>(t.month)),
-                                   date::day(static_cast<unsigned>(t.day)));
-    const unsigned weekday = date::weekday(date::sys_days(ymd)).iso_encoding() - 1;  // Monday 0
-    std::snprintf(buffer, sizeof buffer, " %d ", t.day);
-    text = std::string(texts.weekday_names[weekday]) + buffer + std::string(texts.month_names[t.month - 1]) + " " +
-           std::to_string(t.year);
+    qim::date_pattern::DateTimeParts parts;
+    parts.date = std::chrono::year(t.year) / std::chrono::month(static_cast<unsigned>(t.month)) /
+                 std::chrono::day(static_cast<unsigned>(t.day));
+    text = qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
+                                                                          "yMMMMEEEEd", parts);
   } else {
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.year, t.month, t.day);
     text = buffer;

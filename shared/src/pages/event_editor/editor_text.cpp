@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "local_settings/settings_store.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -64,6 +65,10 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string_view>& engli
 
 std::string editor_text(std::uint32_t section, std::uint32_t id) {
   return editor_text_in(local_settings::load_local_settings().language, section, id);
+}
+
+std::string editor_count_text(std::uint32_t section, std::uint32_t id, std::int64_t count) {
+  return std::string(languages::translate_count(local_settings::load_local_settings().language, section, id, count));
 }
 
 std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id) {

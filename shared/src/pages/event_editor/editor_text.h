@@ -13,6 +13,9 @@ namespace qim_app_shared::pages::event_editor {
 /// table does not carry yet reads as its English form from the editor's own
 /// short list.
 std::string editor_text(std::uint32_t section, std::uint32_t id);
+/// The text (section, id) for a count of `count`, in the plural form the
+/// current UI language gives it; the caller fills the count in.
+std::string editor_count_text(std::uint32_t section, std::uint32_t id, std::int64_t count);
 /// The same in a given UI language.
 std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id);
 

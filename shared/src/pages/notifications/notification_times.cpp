@@ -6,9 +6,9 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/text_util.h"
-#include "languages/calendar_texts.h"
+#include "languages/language_locale.h"
 #include "languages/translate.h"
-#include "vantrel_widgets/calendar_localization/localized_items.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
@@ -17,7 +17,10 @@ namespace ks = core::kd_sockets;
 namespace dp = qim::date_pattern;
 using Json = nlohmann::json;
 
-constexpr const char* kFullStamp = "%a %-d %b %Y %H:%M %Z";
+// Weekday, day, month, year, hour and minute, in the order and hour cycle
+// of the user's language; the zone follows.
+constexpr std::string_view kDateAndTime = "yMMMEdjmm";
+constexpr std::string_view kTime = "jmm";
 
 // One instant as the formatter sees it in `zone`; none when its local date
 // lies outside the calendar's years.
@@ -55,9 +58,13 @@ std::optional<LocalStamp> local_stamp(std::int64_t utc_ms, ZoneRef zone) {
 
 std::string unavailable(languages::Language language) { return std::string(languages::translate(language, 7, 24)); }
 
-std::string format(const LocalStamp& stamp, const char* pattern, languages::Language language) {
-  const auto texts = languages::calendar_texts_load(language);
-  return qim::vantrel_widgets::calendar_localization::format_localized(texts, pattern, stamp.parts);
+std::string format(const LocalStamp& stamp, std::string_view skeleton, languages::Language language) {
+  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), skeleton,
+                                                                        stamp.parts);
+}
+
+std::string full_stamp(const LocalStamp& stamp, languages::Language language) {
+  return format(stamp, kDateAndTime, language) + " " + stamp.parts.zone_name;
 }
 
 std::optional<std::string> payload_text(const Json& payload, std::initializer_list<const char*> keys) {
@@ -107,7 +114,7 @@ std::optional<std::int64_t> payload_i64_by_keys(const Json& payload, std::initia
 
 std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, languages::Language language) {
   const auto stamp = local_stamp(utc_ms, zone);
-  return stamp ? format(*stamp, kFullStamp, language) : unavailable(language);
+  return stamp ? full_stamp(*stamp, language) : unavailable(language);
 }
 
 std::string event_when_text(const Json& payload, ZoneRef zone, languages::Language language) {
@@ -123,15 +130,15 @@ std::string event_when_text(const Json& payload, ZoneRef zone, languages::Langua
   if (!start) return unavailable(language);
   const auto end_ms = payload_i64_by_keys(payload, {"occurrenceEndAtMs", "newEndAtMs", "endAtMs", "oldEndAtMs"});
   const auto end = end_ms ? local_stamp(*end_ms, zone) : std::nullopt;
-  if (!end) return format(*start, kFullStamp, language);
+  if (!end) return full_stamp(*start, language);
   const bool same_day = start->parts.date == end->parts.date;
   const bool same_offset = start->parts.utc_offset_seconds == end->parts.utc_offset_seconds &&
                            start->save == end->save && start->parts.zone_name == end->parts.zone_name;
   if (same_day && same_offset) {
-    return format(*start, "%a %-d %b %Y %H:%M", language) + "\u2013" + format(*end, "%H:%M", language) + " " +
+    return format(*start, kDateAndTime, language) + "\u2013" + format(*end, kTime, language) + " " +
            start->parts.zone_name;
   }
-  return format(*start, kFullStamp, language) + " \u2013 " + format(*end, kFullStamp, language);
+  return full_stamp(*start, language) + " \u2013 " + full_stamp(*end, language);
 }
 
 }  // namespace qim_app_shared::pages::notifications

@@ -22,12 +22,12 @@ using ZoneRef = qim::vantrel_widgets::vantrel_calendar_db::ZoneRef;
 /// and overflows move on to the next key.
 std::optional<std::int64_t> payload_i64_by_keys(const nlohmann::json& payload, std::initializer_list<const char*> keys);
 
-/// "Mon 3 Mar 2025 14:00 CET" of `utc_ms` in `zone` (none = UTC); "Date and
+/// "Mon, 3 Mar 2025, 14:00 CET" of `utc_ms` in `zone` (none = UTC); "Date and
 /// time unavailable" for an instant the calendar cannot name.
 std::string occurred_text(std::int64_t utc_ms, ZoneRef zone, languages::Language language);
 
 /// The event's time from the payload: a special day's dates, a start and end
-/// on one day ("Mon 3 Mar 2025 14:00–15:30 CET"), two full stamps, or the
+/// on one day ("Mon, 3 Mar 2025, 14:00–15:30 CET"), two full stamps, or the
 /// start alone.
 std::string event_when_text(const nlohmann::json& payload, ZoneRef zone, languages::Language language);
 

@@ -29,7 +29,7 @@ std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, l
   if (!day || !time) return std::nullopt;
   const auto names = languages::calendar_texts_load(language);
   return std::to_string(static_cast<unsigned>(day->day())) + " " +
-         std::string(names.short_month_names[static_cast<unsigned>(day->month()) - 1]) + " " +
+         std::string(names.short_month_names_in_dates[static_cast<unsigned>(day->month()) - 1]) + " " +
          std::to_string(static_cast<int>(day->year())) + " " + *time;
 }
 

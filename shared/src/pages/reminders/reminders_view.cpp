@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "core/horlane/rrule_text/rule_text.h"
+#include "languages/language_locale.h"
+#include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -44,16 +47,16 @@ std::string label_of(const std::string& value) {
 
 }  // namespace
 
-std::string format_reminder_time(std::int64_t ms, const std::string& zone) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+std::string format_reminder_time(std::int64_t ms, const std::string& zone, languages::Language language) {
   const std::int64_t floored = ms >= 0 ? ms : ms - 59'999;  // whole minutes towards the past
   auto local = core::horlane::rrule_text::utc_ms_to_local(floored - ((floored % 60'000) + 60'000) % 60'000, zone);
   if (!local || local->month < 1 || local->month > 12) return {};
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%d %s %04d %02d:%02d", local->day, kMonths[local->month - 1], local->year,
-                local->hour, local->minute);
-  return buffer;
+  qim::date_pattern::DateTimeParts parts;
+  parts.date = std::chrono::year{local->year} / std::chrono::month{static_cast<unsigned>(local->month)} /
+               std::chrono::day{static_cast<unsigned>(local->day)};
+  parts.time_of_day = std::chrono::hours{local->hour} + std::chrono::minutes{local->minute};
+  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
+                                                                        "yMMMdHHmm", parts);
 }
 
 ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const CalendarHandle& store) {
@@ -67,8 +70,9 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
     texts.title = local_settings::ui_text(3, 5);
   }
   const std::string zone = db::zone_name(store.time_zone());
-  texts.lines[0] = local_settings::ui_text(3, 13) + " " + format_reminder_time(r.number_12, zone);
-  texts.lines[1] = local_settings::ui_text(3, 14) + " " + format_reminder_time(r.fire_at_ms, zone);
+  const auto language = local_settings::load_local_settings().language;
+  texts.lines[0] = local_settings::ui_text(3, 13) + " " + format_reminder_time(r.number_12, zone, language);
+  texts.lines[1] = local_settings::ui_text(3, 14) + " " + format_reminder_time(r.fire_at_ms, zone, language);
   texts.lines[2] = label_of(r.delivery) + (r.audience.empty() ? "" : " \xC2\xB7 " + label_of(r.audience));
   return texts;
 }

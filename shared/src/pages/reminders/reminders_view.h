@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "languages/language.h"
+
 #include "pages/reminders/reminders_page_state.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
@@ -26,8 +28,9 @@ struct RemindersViews {
   std::shared_ptr<std::atomic<bool>> pending_pull;
 };
 
-/// "3 Jan 2025 09:05" of an instant in the named zone; empty out of range.
-std::string format_reminder_time(std::int64_t ms, const std::string& zone);
+/// "3 Jan 2025, 09:05" of an instant in the named zone, as `language` writes
+/// it; empty out of range.
+std::string format_reminder_time(std::int64_t ms, const std::string& zone, languages::Language language);
 
 /// The three lines and the title of a tile.
 struct ReminderTileTexts {

@@ -137,7 +137,7 @@ std::string format_checkin_date(const std::string& date, languages::Language lan
         continue;
       }
       if (field->field == dp::Field::ShortMonthName) {
-        items.push_back(dp::Literal{std::string(texts.short_month_names[month_index])});
+        items.push_back(dp::Literal{std::string(texts.short_month_names_in_dates[month_index])});
         continue;
       }
     }

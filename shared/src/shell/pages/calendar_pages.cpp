@@ -84,6 +84,7 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   o.calendar = ctx.store;
   o.first_weekday = 0;  // weeks start on Monday
   o.view_handle = ctx.month_view;
+  o.style = ctx.texts;
   o.on_event_tap = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };
@@ -98,6 +99,7 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
 template <class View>
 std::unique_ptr<View> time_grid_view(const CalendarPageContexts& ctx, const CalendarDate& shown) {
   auto view = std::make_unique<View>();
+  view->state.set_texts(ctx.texts);
   view->state.grid.store = ctx.store;
   view->state.on_event = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());

@@ -13,6 +13,7 @@
 
 #include "ui_common/page_kind.h"
 #include "vantrel_templates/layout_template.h"
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
@@ -52,6 +53,9 @@ struct CalendarPageContexts {
   std::function<void(int first, int last)> on_visible_years;
   /// A day tapped in the year view.
   std::function<void(const CalendarDate& day)> on_year_date_tapped;
+  /// The UI language's calendar texts, taken by the views when they are built.
+  qim::vantrel_widgets::calendar_localization::CalendarTextSet texts =
+      qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
 
   CalendarPageCells& cells(ui_common::PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.

@@ -19,6 +19,7 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
                                         const Rect& area) {
   VantrelCalendarYear::Options o;
   o.store = ctx.store;
+  o.texts = ctx.texts;
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
   o.view = ctx.year_view;
@@ -34,6 +35,7 @@ std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPage
                                           const Rect& area) {
   VantrelCalendarAgenda::Options o;
   o.store = ctx.store;
+  o.texts = ctx.texts;
   o.view = ctx.agenda_view;
   o.on_event = [tap = ctx.on_event_tap](const qim::vantrel_widgets::vantrel_calendar::EventKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());

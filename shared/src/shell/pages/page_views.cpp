@@ -1,5 +1,6 @@
 #include "shell/pages/page_views.h"
 
+#include "languages/calendar_texts.h"
 #include "shell/pages/page_area.h"
 #include "ui_common/page_root.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -26,6 +27,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
   const Rect area = window_rect(metrics, initial_page_area(metrics, in.frameless));
 
   std::array<qim::vantrel_templates::MountedTemplate, 5> calendar_pages;
+  in.calendar->texts = languages::calendar_texts_load(in.language);
   build_calendar_pages(controller, *in.calendar, area, calendar_pages, views->calendar_views);
   for (std::size_t i = 0; i < calendar_pages.size(); ++i) views->pages[i] = std::move(calendar_pages[i]);
   // The other pages' roots: a page its feature builds, else an empty one.

@@ -3,12 +3,17 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 
 TimeGridState::TimeGridState(std::uint64_t kind) : scroll_kind(kind) {
-  const bool week = kind == kWeekScrollKind;
-  prev_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.previous_week : texts.previous_day));
-  next_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.next_week : texts.next_day));
+  set_texts(texts);
   grid.scroll_hours = 9.0f;
   grid.scroll_min = kScrollLowest;
   grid.scroll_max = kScrollHighest;
+}
+
+void TimeGridState::set_texts(const calendar_localization::CalendarTextSet& language_texts) {
+  texts = language_texts;
+  const bool week = scroll_kind == kWeekScrollKind;
+  prev_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.previous_week : texts.previous_day));
+  next_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.next_week : texts.next_day));
 }
 
 const vantrel_calendar_db::CalendarClock& TimeGridState::clock() const {

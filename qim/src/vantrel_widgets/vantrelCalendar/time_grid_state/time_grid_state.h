@@ -58,6 +58,8 @@ struct TimeGridState {
   std::optional<ScrollReport> scroll_report;
   vantrel_button::VantrelButton prev_button, next_button;
   calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+  /// Takes the language's texts, relabelling the day or week buttons.
+  void set_texts(const calendar_localization::CalendarTextSet& language_texts);
   std::shared_ptr<const MonthPalette> style = std::make_shared<const MonthPalette>();
   CalendarViewHandle view;
   /// The store, the shown date, the scroll offset and bounds (hours), and the rows cache.

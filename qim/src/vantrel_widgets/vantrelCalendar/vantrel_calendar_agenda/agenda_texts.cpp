@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
@@ -10,24 +11,19 @@ namespace {
 
 using namespace std::chrono;
 
-std::string day_month(const CalendarTextSet& texts, Day d) {
-  const year_month_day ymd{d};
-  return std::to_string(static_cast<unsigned>(ymd.day())) + " " +
-         std::string(texts.short_month_names[static_cast<unsigned>(ymd.month()) - 1]);
+std::string in_locale(const CalendarTextSet& texts, std::string_view skeleton, Day d) {
+  date_pattern::DateTimeParts parts;
+  parts.date = year_month_day{d};
+  return calendar_localization::format_in_locale(texts.locale, skeleton, parts);
 }
 
 }  // namespace
 
 std::string week_title(const CalendarTextSet& texts, Day monday) {
-  const Day sunday = monday + days{6};
-  return day_month(texts, monday) + " - " + day_month(texts, sunday) + " " +
-         std::to_string(static_cast<int>(year_month_day{sunday}.year()));
+  return in_locale(texts, "MMMd", monday) + " - " + in_locale(texts, "yMMMd", monday + days{6});
 }
 
-std::string day_label(const CalendarTextSet& texts, Day day) {
-  return std::string(texts.short_weekday_names[vantrel_calendar::weekday_from_monday(day)]) + " " +
-         day_month(texts, day);
-}
+std::string day_label(const CalendarTextSet& texts, Day day) { return in_locale(texts, "MMMEd", day); }
 
 std::string event_box_text(const vantrel_calendar_db::DayEventRow& row, vantrel_calendar_db::ZoneRef zone) {
   if (row.all_day || row.local_dates) return row.label;

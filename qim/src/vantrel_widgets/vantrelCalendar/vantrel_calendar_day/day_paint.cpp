@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/date_pattern.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_theme/wellbeing/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
@@ -29,10 +31,9 @@ using namespace vantrel_calendar::grid_style;
 namespace {
 
 std::string day_title(const calendar_localization::CalendarTextSet& texts, const vantrel_calendar_db::Date& d) {
-  const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{d}}.iso_encoding() - 1;
-  return std::string(texts.short_weekday_names[weekday]) + " " + std::to_string(static_cast<unsigned>(d.day())) + " " +
-         std::string(texts.month_names[static_cast<unsigned>(d.month()) - 1]) + " " +
-         std::to_string(static_cast<int>(d.year()));
+  date_pattern::DateTimeParts parts;
+  parts.date = d;
+  return calendar_localization::format_in_locale(texts.locale, "yMMMMEEEd", parts);
 }
 
 void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& items, const TimeGridGeometry& g,
@@ -57,8 +58,9 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
                       {kAlignStart, kSingleLine, kWeightRegular}, v);
   }
   if (items.all_day.size() > kAllDayRows) {
-    const std::string more = vantrel_theme::wellbeing::fill_count_template(s.texts.more_events,
-                                                 static_cast<std::int64_t>(items.all_day.size() - kAllDayRows));
+    const auto hidden = static_cast<std::int64_t>(items.all_day.size() - kAllDayRows);
+    const std::string more =
+        vantrel_theme::wellbeing::fill_count_template(calendar_localization::more_events_for(s.texts, hidden), hidden);
     draw_text_in_rect(rows, g.band_row(kAllDayRows, v), more, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignStart, kSingleLine, kWeightRegular}, v);
   }

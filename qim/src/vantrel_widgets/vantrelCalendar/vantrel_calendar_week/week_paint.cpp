@@ -9,7 +9,7 @@
 #include "base/date_pattern.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/wellbeing/count_template.h"
-#include "vantrel_widgets/calendar_localization/localized_items.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
@@ -34,9 +34,15 @@ std::string week_title(const calendar_localization::CalendarTextSet& texts, cons
   const auto format = [&](const Date& d) {
     date_pattern::DateTimeParts parts;
     parts.date = d;
-    return calendar_localization::format_localized(texts, "%d %b %Y", parts);
+    return calendar_localization::format_in_locale(texts.locale, "ddMMMy", parts);
   };
   return format(first) + " \u2013 " + format(last);
+}
+
+std::string column_label(const calendar_localization::CalendarTextSet& texts, const Date& d) {
+  date_pattern::DateTimeParts parts;
+  parts.date = d;
+  return calendar_localization::format_in_locale(texts.locale, "EEEd", parts);
 }
 
 void push_triangle(DisplayList& list, std::array<std::array<float, 2>, 3> points, std::array<std::uint16_t, 3> order,
@@ -120,8 +126,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
     const Rect cell = rect_from_edges(left, left + w.column_width, w.day_header.max_y(), w.day_header.min_y());
     if (items.dates[i] == state.date()) paint_plain_box(out, cell, opaque(today_fill(style)));
     const auto& d = items.dates[i];
-    const std::string label = std::string(state.texts.short_weekday_names[i]) + " " +
-                              std::to_string(static_cast<unsigned>(d.day()));
+    const std::string label = column_label(state.texts, d);
     const float font = std::min(sizes.large.font_size, v.units_to_px_x(cell.width) / 3.8f);
     draw_text_in_rect(out, cell, label, font, sizes.large.line_height, title_argb(style),
                       {kAlignCentre, kSingleLine, kWeightBold}, v);
@@ -135,8 +140,9 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
       const auto& day = items.days[i].all_day;
       for (std::size_t j = 0; j < std::min(rows, day.size()); ++j) paint_chip(out, day[j], w.chip(i, j, v), row_px, state, v);
       if (day.size() > rows) {
+        const auto hidden = static_cast<std::int64_t>(day.size() - rows);
         const std::string more = vantrel_theme::wellbeing::fill_count_template(
-            state.texts.more_events, static_cast<std::int64_t>(day.size() - rows));
+            calendar_localization::more_events_for(state.texts, hidden), hidden);
         DisplayList label;
         const Rect row = w.chip(i, kAllDayRows, v);
         draw_text_in_rect(label, row, more, sizes.small.font_size, sizes.small.line_height,

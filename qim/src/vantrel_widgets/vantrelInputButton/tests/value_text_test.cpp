@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {
 
@@ -52,9 +54,11 @@ TEST(ValueText, StrictIsoDates) {
 }
 
 TEST(ValueText, DateFormats) {
-  EXPECT_EQ(format_short_date(*parse_iso_date("2026-01-05")), "05 Jan 2026");
+  const std::string_view english = calendar_localization::kEnglishCalendarTexts.locale;
+  EXPECT_EQ(format_short_date(*parse_iso_date("2026-01-05"), english), "05 Jan 2026");
   EXPECT_EQ(format_iso_date(CivilDate{2024, 2, 3}), "2024-02-03");
-  EXPECT_EQ(format_short_date(CivilDate{2024, 12, 31}), "31 Dec 2024");
+  EXPECT_EQ(format_short_date(CivilDate{2024, 12, 31}, english), "31 Dec 2024");
+  EXPECT_EQ(format_short_date(CivilDate{2024, 12, 31}, "pl"), "31 gru 2024");
 }
 
 TEST(ValueText, AsciiDigits) { EXPECT_EQ(ascii_digits("+44 (0)12-3\xD9\xA3"), "440123"); }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "languages/language_locale.h"
 #include "local_settings/local_settings.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -29,6 +31,24 @@ TEST(Navigation, AMonthChangeRetitlesAndReloadsTowardsTheNewMonth) {
     EXPECT_EQ(context->slide_direction->get(), c.direction) << c.title;  // an unchanged month keeps it
     EXPECT_TRUE(context->reload_requested->get());
     EXPECT_EQ(context->failure_count->get(), 0u);
+  }
+}
+
+// The title names the month as the language does when it stands alone
+// ("март", not the "марта" of a date), with the language's own year suffix.
+TEST(Navigation, MonthTitlesAreTheLanguagesOwn) {
+  using languages::Language;
+  EXPECT_EQ(month_title_text(year{2024} / March / 1, Language::ru), "март 2024\u202fг.");
+  EXPECT_EQ(month_title_text(year{2024} / March / 1, Language::pl), "marzec 2024");
+  for (Language language : {Language::de, Language::ru, Language::pl, Language::cs, Language::fi, Language::hi,
+                            Language::bn, Language::pa, Language::tr}) {
+    const char* locale = languages::language_locale(language);
+    SCOPED_TRACE(locale);
+    for (unsigned m = 1; m <= 12; ++m) {
+      const CalendarDate first = year{2025} / month{m} / 1;
+      EXPECT_EQ(month_title_text(first, language),
+                qim::vantrel_widgets::calendar_localization::format_in_locale(locale, "yMMMM", {first, {}, 0, "UTC"}));
+    }
   }
 }
 

@@ -47,8 +47,8 @@ TEST_F(EditorDialog, NewEventPages) {
                                                          "input Add location = ", "input Add a description = "}));
   EXPECT_EQ(page(*content, 1),
             (std::vector<std::string>{
-                "switch All-day off", "field Starts = Thursday 5 March 2026  ·  14:30",
-                "field Ends = Thursday 5 March 2026  ·  15:30", "select Availability = opaque [opaque,transparent]",
+                "switch All-day off", "field Starts = Thursday, 5 March 2026  ·  14:30",
+                "field Ends = Thursday, 5 March 2026  ·  15:30", "select Availability = opaque [opaque,transparent]",
                 "select Repeat Frequency = NEVER [NEVER,MINUTELY,HOURLY,DAILY,WEEKLY,MONTHLY,YEARLY]"}));
   EXPECT_EQ(page(*content, 2), (std::vector<std::string>{"text No reminders", "buttons Add Edit Remove Save(off)"}));
 }
@@ -134,7 +134,7 @@ TEST_F(EditorDialog, SpecialDayAndSingleOccurrenceHideWhatDoesNotApply) {
   const auto lines = page(*special, 1);
   EXPECT_EQ(lines[0], "switch All-day on (off)");
   EXPECT_EQ(lines[1].substr(0, 18), "text Special days ");
-  EXPECT_EQ(lines[2], "field Starts = Thursday 5 March 2026");
+  EXPECT_EQ(lines[2], "field Starts = Thursday, 5 March 2026");
   EXPECT_EQ(lines.back(), "select Repeat Frequency = NEVER [NEVER,DAILY,WEEKLY,MONTHLY,YEARLY]");
 
   EventDraft occurrence = new_event();

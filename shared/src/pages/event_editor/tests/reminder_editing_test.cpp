@@ -28,7 +28,7 @@ TEST(ReminderSummary, ReadsTimingDeliveryAudienceImportance) {
       {rd::default_reminder_definition(false, "personal"), "10 minutes before · Notification · Personal · Normal"},
       {timed(0), "At event start · Notification · Personal · Normal"},
       {timed(90'000), "90 seconds before · Notification · Personal · Normal"},
-      {timed(1'500), "1 seconds before · Notification · Personal · Normal"},
+      {timed(1'500), "1 second before · Notification · Personal · Normal"},
       {timed(86'400'000), "1440 minutes before · Notification · Personal · Normal"},
       {day, "3 days before at 17:30 · Email · Calendar group · Urgent"},
       {rd::default_reminder_definition(true, "personal"), "0 days before at 09:00 · Notification · Personal · Normal"},

@@ -3,9 +3,11 @@
 #include <limits>
 #include <map>
 
+#include "languages/language_locale.h"
 #include "local_settings/local_settings.h"
 #include "pages/notifications/notification_texts.h"
 #include "pages/notifications/notification_times.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::notifications {
@@ -49,14 +51,14 @@ TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
     const char* want;
   };
   const Case cases[] = {
-      {R"({"startAtMs":1736946000000,"endAtMs":1736951400000})", berlin, "Wed 15 Jan 2025 14:00–15:30 CET"},
+      {R"({"startAtMs":1736946000000,"endAtMs":1736951400000})", berlin, "Wed, 15 Jan 2025, 14:00–15:30 CET"},
       {R"({"startAtMs":1736946000000,"endAtMs":1737018000000})", berlin,
-       "Wed 15 Jan 2025 14:00 CET – Thu 16 Jan 2025 10:00 CET"},
+       "Wed, 15 Jan 2025, 14:00 CET – Thu, 16 Jan 2025, 10:00 CET"},
       // The clocks go forward between start and end: two full stamps.
       {R"({"startAtMs":1743292800000,"endAtMs":1743300000000})", berlin,
-       "Sun 30 Mar 2025 01:00 CET – Sun 30 Mar 2025 04:00 CEST"},
-      {R"({"startAtMs":1736946000000})", nullptr, "Wed 15 Jan 2025 13:00 UTC"},
-      {R"({"startAtMs":1736946000000,"endAtMs":9223372036854775807})", nullptr, "Wed 15 Jan 2025 13:00 UTC"},
+       "Sun, 30 Mar 2025, 01:00 CET – Sun, 30 Mar 2025, 04:00 CEST"},
+      {R"({"startAtMs":1736946000000})", nullptr, "Wed, 15 Jan 2025, 13:00 UTC"},
+      {R"({"startAtMs":1736946000000,"endAtMs":9223372036854775807})", nullptr, "Wed, 15 Jan 2025, 13:00 UTC"},
       {R"({"endAtMs":1736946000000})", nullptr, "Date and time unavailable"},
       {R"({"specialDayStartDate":"2025-12-24","specialDayEndDate":"2025-12-24"})", nullptr, "2025-12-24 (all day)"},
       {R"({"specialDayStartDate":" 2025-12-24 ","newSpecialDayEndDate":"2025-12-26"})", nullptr,
@@ -66,9 +68,26 @@ TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
     SCOPED_TRACE(c.payload);
     EXPECT_EQ(event_when_text(Json::parse(c.payload), c.zone, kEnglish), c.want);
   }
-  EXPECT_EQ(occurred_text(-1, nullptr, kEnglish), "Wed 31 Dec 1969 23:59 UTC");
+  EXPECT_EQ(occurred_text(-1, nullptr, kEnglish), "Wed, 31 Dec 1969, 23:59 UTC");
   EXPECT_EQ(occurred_text(std::numeric_limits<std::int64_t>::max(), berlin, kEnglish), "Date and time unavailable");
   EXPECT_EQ(occurred_text(std::numeric_limits<std::int64_t>::min(), berlin, kEnglish), "Date and time unavailable");
+}
+
+// A notification's time is the language's own writing of the instant in the
+// display zone: its names, order and hour cycle, the zone after it.
+TEST(NotificationTimes, StampsAreWrittenAsEachLanguageWritesDates) {
+  using languages::Language;
+  using namespace std::chrono_literals;
+  const db::ZoneRef berlin = db::find_zone("Europe/Berlin");
+  EXPECT_EQ(occurred_text(1736946000000, berlin, Language::hi), "बुध, 15 जन॰ 2025, 2:00 pm CET");
+  for (Language language : {Language::de, Language::ru, Language::pl, Language::cs, Language::fi, Language::hi,
+                            Language::bn, Language::pa, Language::tr}) {
+    const char* locale = languages::language_locale(language);
+    SCOPED_TRACE(locale);
+    const qim::date_pattern::DateTimeParts at{2025y / std::chrono::January / 15, 14h, 3600, "CET"};
+    EXPECT_EQ(occurred_text(1736946000000, berlin, language),
+              qim::vantrel_widgets::calendar_localization::format_in_locale(locale, "yMMMEdjmm", at) + " CET");
+  }
 }
 
 TEST(NotificationTimes, RowsTakeTheirCalendarNameAndColourFromTheStore) {
@@ -88,8 +107,8 @@ TEST(NotificationTimes, RowsTakeTheirCalendarNameAndColourFromTheStore) {
   EXPECT_EQ(d.title, "Event Edited");
   EXPECT_EQ(d.label, "Work");
   EXPECT_EQ(d.colour, (std::array<float, 4>{1, 0, 0, 1}));
-  EXPECT_EQ(d.when, "Wed 15 Jan 2025 14:00 CET");
-  EXPECT_EQ(d.occurred, "Wed 15 Jan 2025 14:00 CET");
+  EXPECT_EQ(d.when, "Wed, 15 Jan 2025, 14:00 CET");
+  EXPECT_EQ(d.occurred, "Wed, 15 Jan 2025, 14:00 CET");
 
   // A payload's own name and colour win; an unknown calendar shows its id.
   item.event.payload = Json::parse(R"({"calendarUuid":"c1","calendarName":"Trip","colorHex":"00ff00"})");

@@ -40,13 +40,14 @@ TEST(ReminderTile, TitleTimesAndLabels) {
   unknown.delivery = "notification";
   const auto a = reminder_tile_texts(known, store);
   EXPECT_EQ(a.title, "Dentist");
-  EXPECT_EQ(a.lines[0], "Event Start: 3 Jan 2025 09:05");
-  EXPECT_EQ(a.lines[1], "Reminder Time: 3 Jan 2025 08:55");
+  EXPECT_EQ(a.lines[0], "Event Start: 3 Jan 2025, 09:05");
+  EXPECT_EQ(a.lines[1], "Reminder Time: 3 Jan 2025, 08:55");
   EXPECT_EQ(a.lines[2], "Email \xC2\xB7 Calendar group");
   const auto b = reminder_tile_texts(unknown, store);
   EXPECT_EQ(b.title, "Calendar reminder");
   EXPECT_EQ(b.lines[2], "Notification");
-  EXPECT_EQ(format_reminder_time(-1, "UTC"), "31 Dec 1969 23:59");
+  EXPECT_EQ(format_reminder_time(-1, "UTC", languages::Language::en), "31 Dec 1969, 23:59");
+  EXPECT_EQ(format_reminder_time(-1, "UTC", languages::Language::ru), "31 дек. 1969\u202fг., 23:59");
 }
 
 class RemindersList : public core::horlane::testing::ClientFixture {

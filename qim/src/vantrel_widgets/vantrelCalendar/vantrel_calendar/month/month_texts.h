@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "vantrel_widgets/calendar_localization/plural_form.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -19,6 +20,14 @@ struct MonthTexts {
   std::string confirm_label = "New";
   std::string cancel_label = "Cancel";
   std::string more_events = "+{} more";  // "{}" takes the count
+  std::array<std::string, 6> more_events_forms;  // by plural form; an empty one reads more_events
+  std::string locale = "en_GB@names=en";
+
+  /// `more_events` in the form the language gives `count`.
+  std::string_view more_events_for(std::int64_t count) const {
+    const std::string& form = more_events_forms[static_cast<std::size_t>(calendar_localization::plural_form(locale, count))];
+    return form.empty() ? std::string_view(more_events) : std::string_view(form);
+  }
 };
 
 inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet& set) {
@@ -28,6 +37,8 @@ inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet&
   t.confirm_label = std::string(set.new_label);
   t.cancel_label = std::string(set.cancel);
   t.more_events = std::string(set.more_events);
+  for (std::size_t i = 0; i < t.more_events_forms.size(); ++i) t.more_events_forms[i] = std::string(set.more_events_forms[i]);
+  t.locale = std::string(set.locale);
   return t;
 }
 

@@ -16,7 +16,23 @@ TEST(AgendaTexts, OnlyTheWeeksLastDateCarriesTheYear) {
   const auto& en = calendar_localization::kEnglishCalendarTexts;
   EXPECT_EQ(week_title(en, Day{ymd(2026, 12, 28)}), "28 Dec - 3 Jan 2027");
   EXPECT_EQ(week_title(en, Day{ymd(2026, 1, 5)}), "5 Jan - 11 Jan 2026");
-  EXPECT_EQ(day_label(en, Day{ymd(2026, 1, 5)}), "Mon 5 Jan");
+  EXPECT_EQ(day_label(en, Day{ymd(2026, 1, 5)}), "Mon, 5 Jan");
+}
+
+TEST(AgendaTexts, DayRowsAreWrittenAsTheLanguageWritesDates) {
+  struct Case {
+    const char* locale;
+    const char* want;  // Monday 5 January 2026
+  };
+  const Case cases[] = {{"ru", "пн, 5 янв."}, {"de", "Mo., 5. Jan."}, {"tr", "5 Ocak Pzt"}, {"hi", "सोम, 5 जन॰"},
+                        {"pl", "pon., 5 sty"},  {"cs", "po 5. 1."},      {"fi", "ma 5. tammik."}, {"bn", "সোম ৫ জানু"},
+                        {"pa", "ਸੋਮ, 5 ਜਨ"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+    texts.locale = c.locale;
+    EXPECT_EQ(day_label(texts, Day{ymd(2026, 1, 5)}), c.want);
+  }
 }
 
 TEST(AgendaTexts, TimedOneDayRowsShowTheirTimesOnce) {

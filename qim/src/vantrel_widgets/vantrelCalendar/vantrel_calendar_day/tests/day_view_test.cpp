@@ -92,7 +92,7 @@ TEST(DayView, EmptyDayShowsTheHourGridAndNoEvents) {
   }
   for (const char* hour : {"00:00", "09:00", "24:00"}) EXPECT_TRUE(has_text(layer->list, hour)) << hour;
   EXPECT_TRUE(has_text(out, "No events"));
-  EXPECT_TRUE(has_text(out, "Wed 8 January 2025"));
+  EXPECT_TRUE(has_text(out, "Wed, 8 January 2025"));
   EXPECT_FALSE(f.view.next_deadline()) << "another day than today needs no minute ticks";
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
@@ -87,6 +88,28 @@ TEST(WeekView, EmptyWeekShowsTitleDaysGridAndNoEvents) {
   ASSERT_NE(layer, out.layers.end());
   EXPECT_EQ(layer->list.vertices.size(), 4u * 25) << "one line per hour";
   EXPECT_TRUE(has_text(layer->list, "24:00"));
+}
+
+// Each language's column heads and title are its own way of writing those
+// dates, not English names in English order.
+TEST(WeekView, HeadsAndTitleAreWrittenAsTheLanguageWritesDates) {
+  using calendar_localization::format_in_locale;
+  for (const char* locale : {"de", "ru", "pl", "cs", "fi", "hi", "bn", "pa", "tr"}) {
+    SCOPED_TRACE(locale);
+    WeekFixture f;
+    calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+    texts.locale = locale;
+    f.view.state.set_texts(texts);
+    const DisplayList out = f.paint();
+    for (unsigned d = 6; d <= 12; ++d) {
+      const date_pattern::DateTimeParts parts{ymd(2025, 1, d), {}, 0, "UTC"};
+      EXPECT_TRUE(has_text(out, format_in_locale(locale, "EEEd", parts))) << format_in_locale(locale, "EEEd", parts);
+      EXPECT_FALSE(has_text(out, "Mon " + std::to_string(d)));
+    }
+    const std::string title = format_in_locale(locale, "ddMMMy", {ymd(2025, 1, 6), {}, 0, "UTC"}) + " \u2013 " +
+                              format_in_locale(locale, "ddMMMy", {ymd(2025, 1, 12), {}, 0, "UTC"});
+    EXPECT_TRUE(has_text(out, title)) << title;
+  }
 }
 
 TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
