@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/heap_policy.h"
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -49,6 +51,7 @@ struct Tree {
 };
 
 void BM_RebuildAfterOneLeafChanged(benchmark::State& state) {
+  qim::base::keep_released_heap();  // as the program entry does
   Tree t(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     controller_invalidate(*t.c, t.leaf);

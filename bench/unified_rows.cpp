@@ -2,6 +2,7 @@
 // templates, the size a month of a shared team calendar reaches.
 #include <benchmark/benchmark.h>
 
+#include "base/heap_policy.h"
 #include "core/horlane/unified.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 using namespace qim_app_shared::core::horlane;
 
 void BM_JoinUnifiedRows(benchmark::State& state) {
+  qim::base::keep_released_heap();  // as the program entry does
   const std::size_t templates = 500;
   const auto instances = static_cast<std::size_t>(state.range(0));
   std::vector<Rows> tables(1);

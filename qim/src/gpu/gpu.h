@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -206,6 +207,8 @@ class Instance {
 
 struct InstanceDescriptor {
   BackendSet backends = BackendSet::all();
+  /// Where linked shader programs are kept between runs; empty: compiled every time.
+  std::filesystem::path program_cache_dir;
 };
 
 /// The instance of the real backends on this platform (OpenGL only); other

@@ -23,7 +23,7 @@ class AbsentInstance final : public Instance {
 }  // namespace
 
 std::shared_ptr<Instance> create_instance(const InstanceDescriptor& d) {
-  if (d.backends.contains(Backend::Gl)) return gl::create_instance();
+  if (d.backends.contains(Backend::Gl)) return gl::create_instance(d.program_cache_dir);
   return std::make_shared<AbsentInstance>(d.backends);
 }
 

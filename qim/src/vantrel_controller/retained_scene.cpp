@@ -38,17 +38,13 @@ std::size_t retained_scene_push_node(RetainedScene& scene, SceneNode node) {
   return index;
 }
 
-void retained_scene_push_fragment(RetainedScene& scene, std::size_t node, DrawFragment fragment) {
-  const std::size_t p = scene.fragments.size();
-  const std::uint64_t key = fragment.fragment_key;
-  scene.fragment_index[key] = p;
-  scene.fragments.push_back(std::move(fragment));
-  if (node >= scene.nodes.size()) return;
+namespace {
 
-  SceneNode& n = scene.nodes[node];
-  if (n.fragment_count == 0) n.fragment_start = p;
-  if (n.fragment_count != std::numeric_limits<std::uint64_t>::max()) ++n.fragment_count;
+enum class Members { Record, Keep };
 
+// Records the translation keys above a fragment and the clips that move with
+// them; with Members::Keep the key's member lists are left as they are.
+void link_fragment(RetainedScene& scene, std::size_t node, std::uint64_t key, Members members) {
   std::vector<TranslationKey> keys;
   std::vector<ClipRecord> clips;
   std::optional<std::size_t> at = node;
@@ -57,7 +53,7 @@ void retained_scene_push_fragment(RetainedScene& scene, std::size_t node, DrawFr
     if (cur.translation_key.present()) {
       keys.push_back(cur.translation_key);
       clips.push_back(cur.clip);
-      scene.translation_members[cur.translation_key].push_back(key);
+      if (members == Members::Record) scene.translation_members[cur.translation_key].push_back(key);
     }
     at = cur.parent;
   }
@@ -75,6 +71,25 @@ void retained_scene_push_fragment(RetainedScene& scene, std::size_t node, DrawFr
     levels.push_back(std::move(level));
   }
   scene.fragment_clip_levels[key] = std::make_shared<const std::vector<ClipLevel>>(std::move(levels));
+}
+
+}  // namespace
+
+void retained_scene_push_fragment(RetainedScene& scene, std::size_t node, DrawFragment fragment) {
+  const std::size_t p = scene.fragments.size();
+  const std::uint64_t key = fragment.fragment_key;
+  scene.fragment_index[key] = p;
+  scene.fragments.push_back(std::move(fragment));
+  if (node >= scene.nodes.size()) return;
+
+  SceneNode& n = scene.nodes[node];
+  if (n.fragment_count == 0) n.fragment_start = p;
+  if (n.fragment_count != std::numeric_limits<std::uint64_t>::max()) ++n.fragment_count;
+  link_fragment(scene, node, key, Members::Record);
+}
+
+void retained_scene_relink_fragment(RetainedScene& scene, std::size_t node, std::uint64_t key) {
+  if (node < scene.nodes.size()) link_fragment(scene, node, key, Members::Keep);
 }
 
 bool retained_scene_add_translation(RetainedScene& scene, const TranslationKey& key, float dx, float dy, float pdx,

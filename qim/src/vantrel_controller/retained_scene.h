@@ -51,6 +51,10 @@ RetainedScene widget_scene_cache_new();
 void retained_scene_clear(RetainedScene& scene);
 /// Appends a fragment under `node` and records the translations above it.
 void retained_scene_push_fragment(RetainedScene& scene, std::size_t node, DrawFragment fragment);
+/// Records anew the translation keys and moving clips above a fragment already
+/// in the scene, after the nodes above it were rewritten in place with the same
+/// keys; the keys' member lists already name it.
+void retained_scene_relink_fragment(RetainedScene& scene, std::size_t node, std::uint64_t key);
 /// Adds to the offset of a key that some fragment lies under; false when none does.
 bool retained_scene_add_translation(RetainedScene& scene, const TranslationKey& key, float dx, float dy, float pdx,
                                     float pdy);

@@ -6,6 +6,7 @@
 #include "vantrel_controller/fragment_compile.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_merge.h"
+#include "vantrel_controller/subtree_composition.h"
 #include "vantrel_controller/ui_debug.h"
 
 namespace qim::vantrel_controller {
@@ -44,50 +45,43 @@ WidgetClip widget_clip(VantrelController& c, const MountedWidget& e) {
 
 }  // namespace
 
-void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
-  MountedWidget* e = controller_entry(c, id);
-  // A clean subtree keeps its scene; nothing of it is read or copied.
-  if (!e || !e->subtree_scene_dirty) return;
-  const WidgetClip own_clip = widget_clip(c, *e);
-  const bool clips_children = e->widget->clips_children();
-  const std::vector<WidgetId> children = e->children;
-  const float opacity = e->opacity;
-  const bool translates = e->widget->translates_children();
-  const std::array<float, 2> content_offset = e->content_offset;
-  const std::optional<WidgetId> pinned = e->widget->pinned_child();
-  if (c.metrics && !children.empty()) c.activity.traversal.add(children.size() * 8);
+namespace {
 
-  if (!e->visible || !e->layout_visible) {
-    if (c.metrics) {
-      if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
-    }
-    retained_scene_clear(e->subtree_scene);
-    e->subtree_scene_dirty = false;
-    return;
+/// One shared empty list for the many batches that move with no clip of their own.
+const SharedClipLevels& no_clip_levels() {
+  static const SharedClipLevels none = std::make_shared<const std::vector<ClipLevel>>();
+  return none;
+}
+
+/// The widget's scroll of its children and its own move, applied to its freshly composed scene.
+void apply_own_moves(const VantrelController& c, RetainedScene& target, WidgetId id,
+                     std::array<float, 2> content_offset, std::array<float, 2> t) {
+  const float W = c.viewport.width, H = c.viewport.height;
+  if (std::fabs(content_offset[0]) > kEpsilon || std::fabs(content_offset[1]) > kEpsilon) {
+    retained_scene_add_translation(target, TranslationKey::children(id), content_offset[0], content_offset[1],
+                                   content_offset[0] * 0.5f * W, -content_offset[1] * 0.5f * H);
   }
-
-  controller_refresh_widget_scene(c, id);
-  e = controller_entry(c, id);
-  if (!e) return;
-  if (c.metrics) {
-    if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
+  if (std::fabs(t[0]) > kEpsilon || std::fabs(t[1]) > kEpsilon) {
+    target.offset[0] += t[0];
+    target.offset[1] += t[1];
+    target.offset[2] += t[0] * 0.5f * W;
+    target.offset[3] += -t[1] * 0.5f * H;
   }
-  RetainedScene target = std::move(e->subtree_scene);
-  e->subtree_scene = widget_scene_cache_new();
-  retained_scene_clear(target);
+}
 
-  MergeContext own;
-  own.opacity = opacity;
-  controller_count_merge(c, retained_scene_merge(target, e->widget_scene, own));
+/// How the widget merges its children: one context per child, in drawing order.
+struct ChildMerge {
+  VantrelController& c;
+  WidgetId id;
+  WidgetClip own_clip;
+  bool clips_children, clip_children, translates;
+  std::int32_t z;
+  float opacity;
+  std::optional<WidgetId> pinned;
 
-  const bool clip_children = e->layout_props.clip_children != 0;
-  const std::int32_t z = e->layout_props.z;
-  for (WidgetId child : children) {
-    controller_refresh_subtree_scene(c, child);
-    const MountedWidget* ce = controller_entry(c, child);
-    if (!ce) continue;
+  MergeContext context(WidgetId child, std::optional<std::size_t> parent) const {
     MergeContext ctx;
-    ctx.parent = target.root;
+    ctx.parent = parent;
     ctx.z_floor = z;
     ctx.opacity = opacity;
     if (clip_children) ctx.clip = clips_children ? controller_child_clip(c, id, child) : own_clip.record();
@@ -95,24 +89,124 @@ void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
       ctx.wrapper_key = TranslationKey::children(id);
       ctx.under_translation = true;
     }
-    controller_count_merge(c, retained_scene_merge(target, ce->subtree_scene, ctx));
+    return ctx;
+  }
+};
+
+/// Re-merges only the children whose subtree changed into the widget's
+/// composed scene. False when the composition cannot be kept (its own scene,
+/// its children or how they merge changed); the children refreshed so far stay
+/// refreshed, so composing anew does not render them again.
+bool splice_changed_children(VantrelController& c, WidgetId id, const std::vector<WidgetId>& children,
+                             const MergeContext& own, const ChildMerge& merge) {
+  MountedWidget* e = controller_entry(c, id);
+  if (!e || !e->composition.valid || !(e->composition.own == own) ||
+      e->composition.children.size() != children.size()) {
+    return false;
+  }
+  const std::optional<std::size_t> root = e->subtree_scene.root;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ComposedPart& part = e->composition.children[i];
+    if (part.child != children[i] || !(part.context == merge.context(children[i], root))) return false;
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const MountedWidget* ce = controller_entry(c, children[i]);
+    if (!ce) return false;
+    if (!ce->subtree_scene_dirty) continue;
+    controller_refresh_subtree_scene(c, children[i]);
+    ce = controller_entry(c, children[i]);
+    e = controller_entry(c, id);
+    if (!ce || !e) return false;
+    MergeCounts counts;
+    if (!retained_scene_splice(e->subtree_scene, e->composition.children[i], ce->subtree_scene, counts)) return false;
+    controller_count_merge(c, counts);
+  }
+  return true;
+}
+
+}  // namespace
+
+void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
+  MountedWidget* e = controller_entry(c, id);
+  // A clean subtree keeps its scene; nothing of it is read or copied.
+  if (!e || !e->subtree_scene_dirty) return;
+  const std::vector<WidgetId> children = e->children;
+  const std::array<float, 2> content_offset = e->content_offset;
+  if (c.metrics && !children.empty()) c.activity.traversal.add(children.size() * 8);
+
+  if (!e->visible || !e->layout_visible) {
+    if (c.metrics) {
+      if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
+    }
+    retained_scene_clear(e->subtree_scene);
+    e->composition = {};
+    e->subtree_scene_dirty = false;
+    return;
   }
 
-  const float W = c.viewport.width, H = c.viewport.height;
-  if (std::fabs(content_offset[0]) > kEpsilon || std::fabs(content_offset[1]) > kEpsilon) {
-    retained_scene_add_translation(target, TranslationKey::children(id), content_offset[0], content_offset[1],
-                                   content_offset[0] * 0.5f * W, -content_offset[1] * 0.5f * H);
+  const ChildMerge merge{c,
+                         id,
+                         widget_clip(c, *e),
+                         e->widget->clips_children(),
+                         e->layout_props.clip_children != 0,
+                         e->widget->translates_children(),
+                         e->layout_props.z,
+                         e->opacity,
+                         e->widget->pinned_child()};
+  MergeContext own;
+  own.opacity = merge.opacity;
+
+  // The own scene comes first in the composition; when it is rendered anew
+  // everything after it may move, so the whole subtree is composed again.
+  const bool own_changed = e->widget_scene_dirty;
+  controller_refresh_widget_scene(c, id);
+  if (!own_changed && splice_changed_children(c, id, children, own, merge)) {
+    if (!(e = controller_entry(c, id))) return;
+    // The scroll offsets are set again as a full composition sets them; a
+    // layout may have reset them since.
+    e->subtree_scene.translations.erase(TranslationKey::children(id));
+    e->subtree_scene.offset = {};
+    apply_own_moves(c, e->subtree_scene, id, content_offset, e->own_translation);
+    e->subtree_scene_dirty = false;
+    return;
   }
   e = controller_entry(c, id);
-  if (!e) return;  // the composed scene is released with `target`
-  const auto t = e->own_translation;
-  if (std::fabs(t[0]) > kEpsilon || std::fabs(t[1]) > kEpsilon) {
-    target.offset[0] += t[0];
-    target.offset[1] += t[1];
-    target.offset[2] += t[0] * 0.5f * W;
-    target.offset[3] += -t[1] * 0.5f * H;
+  if (!e) return;
+  if (c.metrics) {
+    if (auto b = scene_bytes(e->subtree_scene)) c.activity.cache_replace.add(b);
   }
+  RetainedScene target = std::move(e->subtree_scene);
+  e->subtree_scene = widget_scene_cache_new();
+  e->composition = {};
+  retained_scene_clear(target);
+
+  SubtreeComposition composition;
+  composition.own = own;
+  controller_count_merge(c, retained_scene_merge(target, e->widget_scene, own));
+
+  for (WidgetId child : children) {
+    controller_refresh_subtree_scene(c, child);
+    const MountedWidget* ce = controller_entry(c, child);
+    if (!ce) continue;
+    ComposedPart part;
+    part.child = child;
+    part.context = merge.context(child, target.root);
+    part.node_start = target.nodes.size();
+    part.fragment_start = target.fragments.size();
+    part.translation_count = ce->subtree_scene.translations.size();
+    controller_count_merge(c, retained_scene_merge(target, ce->subtree_scene, part.context));
+    part.node_count = target.nodes.size() - part.node_start;
+    part.fragment_count = target.fragments.size() - part.fragment_start;
+    composition.children.push_back(std::move(part));
+  }
+  // A child that went away while composing leaves a list that no longer matches.
+  composition.valid = composition.children.size() == children.size();
+
+  e = controller_entry(c, id);
+  if (!e) return;  // the composed scene is released with `target`
+  apply_own_moves(c, target, id, content_offset, e->own_translation);
   e->subtree_scene = std::move(target);
+  e->composition = std::move(composition);
   e->subtree_scene_dirty = false;
 }
 
@@ -121,6 +215,9 @@ const VisualScene& controller_build_scene(VantrelController& c) {
   if (c.scene_dirty) {
     if (c.metrics) ++c.activity.scene_rebuilds;
     VisualScene next;
+    // Most frames draw about as many batches as the last one.
+    next.batches.reserve(c.scene.batches.size());
+    next.ranges.reserve(c.scene.ranges.size());
     const std::vector<WidgetId> roots = c.roots;
     for (WidgetId root : roots) {
       MountedWidget* e = controller_entry(c, root);
@@ -222,7 +319,8 @@ const VisualScene& controller_build_scene(VantrelController& c) {
         batch.images = f.images;
         batch.rounded_rects = f.rounded_rects;
         batch.text_runs = f.text_runs;
-        batch.clip_levels = std::make_shared<const std::vector<ClipLevel>>(std::move(levels));
+        batch.clip_levels = levels.empty() ? no_clip_levels()
+                                           : std::make_shared<const std::vector<ClipLevel>>(std::move(levels));
         batch.fragment_key = f.fragment_key;
         batch.source_version = f.source_version;
         batch.key_offset = {S[0], S[1]};

@@ -19,6 +19,7 @@ struct MergeContext {
   float opacity = 1.0f;
   /// Below a translation: the clip becomes the fragments' outer clip instead of being baked in.
   bool under_translation = false;
+  bool operator==(const MergeContext&) const = default;
 };
 
 struct MergeCounts {

@@ -24,6 +24,7 @@
 
 #include "vantrel_controller/activity.h"
 #include "vantrel_controller/retained_scene.h"
+#include "vantrel_controller/subtree_composition.h"
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
@@ -61,6 +62,7 @@ struct MountedWidget {
   std::optional<WidgetId> parent;
   RetainedScene widget_scene;
   RetainedScene subtree_scene;
+  SubtreeComposition composition;  // where each child's part of subtree_scene lies
   std::vector<WidgetId> children;  // drawing order
   std::optional<Instant> next_deadline;
   std::unique_ptr<VantrelWidget> widget;

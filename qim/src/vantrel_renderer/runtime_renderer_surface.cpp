@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/app_dirs.h"
 #include "base/ascii_case.h"
 #include "base/log.h"
 #include "base/utf8.h"
@@ -42,6 +43,8 @@ std::shared_ptr<gpu::Instance> gpu_instance_create() {
   const char* value = std::getenv("QIM_GPU_BACKEND");
   gpu::InstanceDescriptor d;
   d.backends = backend_set_from_setting(value ? std::optional<std::string_view>(value) : std::nullopt);
+  // Kept beside the start-up log, so the second start skips compiling shaders.
+  if (auto state = base::local_app_data_dir()) d.program_cache_dir = *state / "tavik.cal" / "gl-programs";
   return gpu::create_instance(gpu::apply_environment_overrides(d));
 }
 

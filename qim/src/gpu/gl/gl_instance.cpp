@@ -9,6 +9,7 @@
 // read-backs convert between the two so callers always speak top-left.
 
 #include "gpu/gl/gl_instance.h"
+#include "gpu/gl/program_cache.h"
 #include "gpu/gl/x11_window.h"
 #include "gpu/present_history.h"
 
@@ -78,6 +79,7 @@ class Context {
   /// Texel copies between textures that bypass the blit machinery (GL 4.3 or
   /// ARB_copy_image); absent, copies blit.
   CopyImageFn copy_image = nullptr;
+  bool program_binaries = false;  // GL 4.1 or GL_ARB_get_program_binary, with at least one format
   std::string renderer, vendor, version;
   GLint max_texture_size = 0;
   GLint ubo_alignment = 256;
@@ -240,12 +242,23 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   bool copy_image = major > 4 || (major == 4 && minor >= 3);
+  bool program_binary = major > 4 || (major == 4 && minor >= 1);
   GLint extensions = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-  for (GLint i = 0; i < extensions && !copy_image; ++i)
-    if (const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)))
-      copy_image = std::strcmp(reinterpret_cast<const char*>(e), "GL_ARB_copy_image") == 0;
+  for (GLint i = 0; i < extensions && !(copy_image && program_binary); ++i) {
+    if (const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))) {
+      const char* name = reinterpret_cast<const char*>(e);
+      copy_image = copy_image || std::strcmp(name, "GL_ARB_copy_image") == 0;
+      program_binary = program_binary || std::strcmp(name, "GL_ARB_get_program_binary") == 0;
+    }
+  }
   if (copy_image) c->copy_image = reinterpret_cast<CopyImageFn>(eglGetProcAddress("glCopyImageSubData"));
+  if (program_binary) {
+    // Asked only where the query exists: elsewhere it would raise an error.
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    c->program_binaries = formats > 0;
+  }
   c->renderer = str(GL_RENDERER);
   c->vendor = str(GL_VENDOR);
   c->version = str(GL_VERSION);
@@ -487,7 +500,12 @@ class GlQueue final : public Queue {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(std::shared_ptr<Context> ctx, Limits limits) : m_ctx(std::move(ctx)), m_limits(limits), m_queue(*this) {
+  GlDevice(std::shared_ptr<Context> ctx, Limits limits, const std::filesystem::path& program_cache_dir)
+      : m_ctx(std::move(ctx)),
+        m_limits(limits),
+        m_queue(*this),
+        m_programs(m_ctx->program_binaries ? program_cache_dir : std::filesystem::path{},
+                   m_ctx->vendor + "\n" + m_ctx->renderer + "\n" + m_ctx->version) {
     current();
     if (m_ctx->debug_callback) {
       glEnable(GL_DEBUG_OUTPUT);
@@ -591,6 +609,7 @@ class GlDevice final : public Device {
   std::shared_ptr<Context> m_ctx;
   Limits m_limits;
   GlQueue m_queue;
+  ProgramCache m_programs;
 };
 
 GLuint compile(GlDevice& device, GLenum stage, const std::string& source, const std::string& label) {
@@ -614,30 +633,34 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   current();
   auto pipeline = std::make_shared<GlPipeline>(m_ctx, d);
   const ShaderModuleDescriptor& module = d.shader->descriptor();
-  GLuint vs = compile(*this, GL_VERTEX_SHADER, stage_source(module.source, true, d.vertex_entry, d.fragment_entry),
-                      d.label + " " + d.vertex_entry);
-  GLuint fs = compile(*this, GL_FRAGMENT_SHADER,
-                      stage_source(module.source, false, d.vertex_entry, d.fragment_entry),
-                      d.label + " " + d.fragment_entry);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return pipeline;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[4096] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    report_error(ErrorKind::Validation, "pipeline \"" + d.label + "\" failed to link: " + log);
-    glDeleteProgram(program);
-    return pipeline;
+  const std::string vs_source = stage_source(module.source, true, d.vertex_entry, d.fragment_entry);
+  const std::string fs_source = stage_source(module.source, false, d.vertex_entry, d.fragment_entry);
+  GLuint program = m_programs.load(vs_source, fs_source);
+  if (!program) {
+    GLuint vs = compile(*this, GL_VERTEX_SHADER, vs_source, d.label + " " + d.vertex_entry);
+    GLuint fs = compile(*this, GL_FRAGMENT_SHADER, fs_source, d.label + " " + d.fragment_entry);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return pipeline;
+    }
+    program = glCreateProgram();
+    if (m_ctx->program_binaries) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[4096] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      report_error(ErrorKind::Validation, "pipeline \"" + d.label + "\" failed to link: " + log);
+      glDeleteProgram(program);
+      return pipeline;
+    }
+    m_programs.store(program, vs_source, fs_source);
   }
   glUseProgram(program);
   for (const ShaderResource& r : module.resources) {
@@ -1048,7 +1071,8 @@ class GlSurface final : public Surface {
 
 class GlAdapter final : public Adapter {
  public:
-  explicit GlAdapter(std::shared_ptr<Context> ctx) : m_ctx(std::move(ctx)) {}
+  GlAdapter(std::shared_ptr<Context> ctx, std::filesystem::path program_cache_dir)
+      : m_ctx(std::move(ctx)), m_program_cache_dir(std::move(program_cache_dir)) {}
 
   AdapterInfo info() const override {
     bool software = m_ctx->renderer.find("llvmpipe") != std::string::npos ||
@@ -1079,15 +1103,17 @@ class GlAdapter final : public Adapter {
     if (d.required_limits.max_vertex_attributes > have.max_vertex_attributes) refused += "max_vertex_attributes ";
     if (!refused.empty()) return fail("the adapter cannot meet the required limits", std::nullopt, refused);
     if (!m_ctx->make_current()) return fail("the GL context is current on another thread");
-    return std::shared_ptr<Device>(std::make_shared<GlDevice>(m_ctx, d.required_limits));
+    return std::shared_ptr<Device>(std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir));
   }
 
  private:
   std::shared_ptr<Context> m_ctx;
+  std::filesystem::path m_program_cache_dir;
 };
 
 class GlInstance final : public Instance {
  public:
+  explicit GlInstance(std::filesystem::path program_cache_dir) : m_program_cache_dir(std::move(program_cache_dir)) {}
   BackendSet backends() const override { return BackendSet::only(Backend::Gl); }
   Result<std::shared_ptr<Surface>> create_surface(const NativeWindow& window) override {
     std::optional<void*> handle = window.native_handle();
@@ -1106,12 +1132,17 @@ class GlInstance final : public Instance {
     const auto* surface = dynamic_cast<const GlSurface*>(options.compatible_surface);
     auto ctx = Context::open(surface ? surface->window() : nullptr);
     if (!ctx) return nullptr;
-    return std::make_shared<GlAdapter>(std::move(ctx));
+    return std::make_shared<GlAdapter>(std::move(ctx), m_program_cache_dir);
   }
+
+ private:
+  std::filesystem::path m_program_cache_dir;
 };
 
 }  // namespace
 
-std::shared_ptr<Instance> create_instance() { return std::make_shared<GlInstance>(); }
+std::shared_ptr<Instance> create_instance(std::filesystem::path program_cache_dir) {
+  return std::make_shared<GlInstance>(std::move(program_cache_dir));
+}
 
 }  // namespace qim::gpu::gl

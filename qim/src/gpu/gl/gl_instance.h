@@ -5,13 +5,15 @@
 // through an EGL surface on the window's X11 display, and presenting copies the
 // frame on the GPU into the window and swaps, on whichever thread renders.
 
+#include <filesystem>
 #include <memory>
 
 #include "gpu/gpu.h"
 
 namespace qim::gpu::gl {
 
-/// The OpenGL instance; its adapter is absent when EGL or a 3.3 core context is not available.
-std::shared_ptr<Instance> create_instance();
+/// The OpenGL instance; its adapter is absent when EGL or a 3.3 core context is
+/// not available. Devices keep linked programs in `program_cache_dir` when given.
+std::shared_ptr<Instance> create_instance(std::filesystem::path program_cache_dir = {});
 
 }  // namespace qim::gpu::gl

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,11 +38,16 @@ void fs_main() { out_color = v_color * tint.scale; }
 )";
 
 struct Gl {
-  std::shared_ptr<Instance> instance = create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl)});
-  std::shared_ptr<Adapter> adapter = instance->request_adapter({});
+  explicit Gl(std::filesystem::path program_cache_dir = {})
+      : instance(create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl), std::move(program_cache_dir)})) {
+    open();
+  }
+  std::shared_ptr<Instance> instance;
+  std::shared_ptr<Adapter> adapter;
   std::shared_ptr<Device> device;
   std::vector<std::string> errors;
-  Gl() {
+  void open() {
+    adapter = instance->request_adapter({});
     if (!adapter) return;
     auto d = adapter->request_device({"qim device", Limits{}});
     if (d) device = *d;
@@ -356,6 +366,87 @@ TEST(GpuInstance, LayerVariableReplacesTheBackendSet) {
   }
   unsetenv("QIM_GPU_LAYER_BACKEND");
   EXPECT_EQ(apply_environment_overrides({BackendSet::only(Backend::Dx12)}).backends, BackendSet::only(Backend::Dx12));
+}
+
+}  // namespace
+}  // namespace qim::gpu
+
+namespace qim::gpu {
+namespace {
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_text(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Draws the tinted quad with programs kept in `dir`; the colour read back proves the program works.
+void draw_red_with_cache(const std::filesystem::path& dir) {
+  Gl gl(dir);
+  ASSERT_TRUE(gl.device);
+  const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(*gl.device);
+  const auto quad = whole_target_quad(*gl.device, bgl, {1, 0, 0, 1});
+  CommandEncoder enc("encoder");
+  {
+    auto pass = enc.begin_render_pass({"pass", gl.device->create_view(target, {}), std::array<double, 4>{0, 0, 0, 1}});
+    pass.set_pipeline(pipeline);
+    pass.set_bind_group(0, quad.tint, 0);
+    pass.set_vertex_buffer(quad.instances);
+    pass.draw(4, 1, 0, 0);
+  }
+  gl.device->queue().submit({enc.finish()});
+  auto pixels = gl.device->read_texture(*target);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixel(*pixels, 8, 4, 4), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_TRUE(gl.errors.empty()) << gl.errors.front();
+}
+
+TEST(GlBackend, ProgramsComeBackFromTheirCacheAndABadCacheFileIsIgnoredAndWrittenAnew) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qim-program-cache-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  draw_red_with_cache(dir);
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(dir)) {
+    for (const auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
+  }
+  if (files.empty()) GTEST_SKIP() << "this GL driver offers no program binaries";
+  ASSERT_EQ(files.size(), 1u);
+  const auto file = files.front();
+  const std::string good = file_text(file);
+
+  // A stored program is linked from its binary: the file is not written again.
+  const auto stored_at = std::filesystem::last_write_time(file);
+  draw_red_with_cache(dir);
+  EXPECT_EQ(std::filesystem::last_write_time(file), stored_at);
+
+  const std::size_t driver_at = std::string_view(good).find('\n', 0) + 1 + 4;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string other_driver = good, bad_binary = good;
+  other_driver[driver_at] ^= 0x20;
+  for (std::size_t i = good.size() - 64; i < good.size(); ++i) bad_binary[i] = static_cast<char>(~bad_binary[i]);
+  const Case cases[] = {
+      {"written by another driver", other_driver},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"a binary the driver refuses", bad_binary},
+      {"not a cache file at all", "#version 330 core\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_text(file, c.bytes);
+    draw_red_with_cache(dir);
+    EXPECT_NE(file_text(file), c.bytes);
+    // What was written in its place is taken as it is by the next start.
+    const auto rewritten_at = std::filesystem::last_write_time(file);
+    draw_red_with_cache(dir);
+    EXPECT_EQ(std::filesystem::last_write_time(file), rewritten_at);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

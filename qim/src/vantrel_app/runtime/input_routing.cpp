@@ -210,7 +210,10 @@ void HostDrivenApplication::wheel_input(const platform::MouseWheel& wheel) {
     return;
   }
   const Instant t = now();
-  if (std::abs(m_wheel_remaining) <= kEpsilon) m_wheel_last_step = t;
+  // A new turn counts as one frame under way, so the wake-up right after this
+  // event already hands the host a frame's share: the first frame drawn after
+  // the input shows the content moving instead of waiting a frame to start.
+  if (std::abs(m_wheel_remaining) <= kEpsilon) m_wheel_last_step = t - std::chrono::nanoseconds(16'666'667);
   m_wheel_remaining += amount;
   m_wheel_end = t + std::chrono::nanoseconds(140'000'001);
   m_fling_velocity = 0.0f;

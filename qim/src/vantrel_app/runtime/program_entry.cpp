@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/heap_policy.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/startup_log.h"
 
@@ -63,6 +64,7 @@ void install_startup_fatal_hook() {
 }
 
 int program_entry(const RunDesktopApp& run_desktop_app) {
+  base::keep_released_heap();
   startup_log_begin();
   install_startup_fatal_hook();
   install_framework_error_logger();

@@ -482,6 +482,12 @@ TEST_F(HandlerTest, LineWheelOverAPlainWidgetIsSpreadOverTime) {
   send(platform::MouseWheel{true, 0.0, -3.0});
   EXPECT_NEAR(handler->line_wheel_remaining(), 0.36f, 1e-6);
   EXPECT_TRUE(host->routed.empty());
+  // The wake-up right after the turn already moves by one frame's share of it
+  // (a frame of the 140 ms spread plus the frame counted as under way).
+  handler->about_to_wait(loop);
+  ASSERT_EQ(host->routed.size(), 1u);
+  EXPECT_NEAR(host->routed[0], 0.36f * 16.666667f / 156.666667f, 1e-4);
+  clock += 16'666'667ns;
   // Steps reach the host no faster than one per 60 Hz frame and add up to the whole turn.
   for (int i = 0; i < 12; ++i) {
     handler->about_to_wait(loop);

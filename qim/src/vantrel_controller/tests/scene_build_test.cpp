@@ -10,6 +10,7 @@
 #include "probe_widget.h"
 #include "vantrel_controller/fragment_compile.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/timing.h"
 #include "vantrel_controller/ui_debug.h"
 #include "vantrel_controller/viewport.h"
@@ -331,6 +332,91 @@ TEST(SceneBuild, UiDebugOutlinesDoNotRunAcrossEarlierLabels) {
     EXPECT_FALSE(w > 1e-6f && h > 1e-6f) << "piece at " << piece.rect.x << ", " << piece.rect.y;
   }
   EXPECT_GE(inner_pieces, 4u);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller
+
+namespace qim::vantrel_controller {
+namespace {
+
+std::string dump_all(const VisualScene& scene) {
+  std::string out;
+  for (const auto& b : scene.batches) {
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "%llx z%d o(%g,%g,%g,%g) k(%g,%g) clip%u[%g,%g %gx%g] outer%u[%g,%g %gx%g] levels%zu box%u op%g\n",
+                  static_cast<unsigned long long>(b.fragment_key), b.z, b.origin[0], b.origin[1], b.origin[2],
+                  b.origin[3], b.key_offset[0], b.key_offset[1], static_cast<unsigned>(b.clip.kind), b.clip.centre[0],
+                  b.clip.centre[1], b.clip.size[0], b.clip.size[1], static_cast<unsigned>(b.outer_clip.kind),
+                  b.outer_clip.centre[0], b.outer_clip.centre[1], b.outer_clip.size[0], b.outer_clip.size[1],
+                  b.clip_levels ? b.clip_levels->size() : 0, b.rect_count(), b.opacity);
+    out += line;
+  }
+  return out;
+}
+
+// One leaf deep in a scrolled, clipped list changes again and again; the
+// ancestors re-merge only its part. After each change the same scene is
+// composed again from every child and must come out the same.
+TEST(SceneBuild, OneLeafSplicedIntoItsAncestorsMatchesAFullComposition) {
+  Fixture f;
+  LayoutProps clip;
+  clip.clip_children = 1;
+  Probe& list = f.mount(std::nullopt, {0, 0, 2, 2}, clip, [](Probe& p) {
+    p.translates = p.takes_scroll = true;
+    p.children_shift_after_scroll = vantrel_widgets::ContentShift{std::nullopt, 0.0f, 0.05f};
+  });
+  std::vector<WidgetId> rows, leaves;
+  Rect leaf_box{0, 0, 0.2f, 0.1f};
+  bool leaf_draws = true;
+  for (int i = 0; i < 6; ++i) {
+    rows.push_back(f.mount(list.id, {0, 0.9f - 0.35f * i, 2, 0.3f}, clip, [](Probe& p) { p.draw = draw_box; }).id);
+    leaves.push_back(f.mount(rows.back(), {0.3f, 0, 0.6f, 0.2f}, {}, [&, i](Probe& p) {
+                       if (i != 2) return;
+                       p.draw = [&](DisplayList& l, const Rect&) {
+                         if (leaf_draws) draw_box(l, leaf_box);
+                       };
+                     }).id);
+  }
+  controller_build_scene(*f.c);
+
+  struct Step {
+    const char* what;
+    Rect box;
+    bool draws;
+    float scroll;  // the list scrolls by this much first
+    bool same_shape;  // the leaf keeps its one fragment, so its part is spliced
+  };
+  const Step steps[] = {
+      {"the leaf grows", {0, 0, 0.4f, 0.1f}, true, 0.0f, true},
+      {"after a scroll by translation", {0.1f, 0, 0.4f, 0.1f}, true, 0.05f, true},
+      {"sticking out of its row's clip", {0, 0.3f, 0.4f, 0.2f}, true, 0.0f, true},
+      {"drawing nothing", {0, 0, 0.4f, 0.1f}, false, 0.0f, false},
+      {"drawing again", {0, 0, 0.3f, 0.1f}, true, 0.05f, false},
+      {"changing once more", {0, 0, 0.5f, 0.1f}, true, 0.0f, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.scroll != 0.0f) {
+      ASSERT_TRUE(controller_scroll_dispatch(*f.c, list.id, s.scroll).moved);
+      controller_build_scene(*f.c);
+    }
+    leaf_box = s.box;
+    leaf_draws = s.draws;
+    controller_invalidate(*f.c, leaves[2]);
+    const auto cloned = scene_lifetime_counts().fragments_cloned;
+    const std::string spliced = dump_all(controller_build_scene(*f.c));
+    // The leaf's own fragment, once into its row and the row's two into the
+    // list: four; composing everything would clone sixteen.
+    if (s.same_shape) {
+      EXPECT_EQ(scene_lifetime_counts().fragments_cloned - cloned, 4u);
+    }
+
+    for (auto& e : f.c->entries) e.composition.valid = false;
+    controller_mark_scene_dirty(*f.c, leaves[2]);
+    EXPECT_EQ(spliced, dump_all(controller_build_scene(*f.c)));
+  }
 }
 
 }  // namespace
