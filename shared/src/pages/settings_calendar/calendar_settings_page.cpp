@@ -1,6 +1,7 @@
 #include "pages/settings_calendar/calendar_settings_page.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "core/kdSockets/screen_error.h"
 #include "pages/settings_calendar/settings_text.h"
 
 namespace qim_app_shared::pages::settings_calendar {
@@ -142,13 +143,16 @@ bool calendar_settings_apply(CalendarSettingsPage& page, const std::optional<cor
     page.state->pending.kind = PendingKind::None;
   }
   if (!*result) {
+    // The service's failure names its operation and transport; the user
+    // reads a sentence, and the detail goes to the log.
+    const std::string shown = core::kd_sockets::screen_error_text(result->error());
     {
       std::lock_guard lock(*page.mutex);
-      if (!page.state->loaded) page.state->notice = result->error();
+      if (!page.state->loaded) page.state->notice = shown;
       page.state->changed = true;
       page.state->feedback = SaveFeedback::None;
     }
-    if (effects.show_message) effects.show_message(result->error());
+    if (effects.show_message) effects.show_message(shown);
     return true;
   }
   const CalendarUserSettings values = **result;

@@ -161,6 +161,16 @@ TEST_F(CalendarSettings, SavingBeforeAnythingLoadedWritesTheLocalPreferencesOnly
   EXPECT_TRUE(fake.requests(kBatchSetMySettings).empty());
 }
 
+TEST_F(CalendarSettings, ALostAnswerShowsASentenceNotTheTransportLine) {
+  fake.drop_next(kListMySettings);
+  frame();
+  settle();
+  const auto failed = page.snapshot();
+  ASSERT_TRUE(failed.notice);
+  EXPECT_EQ(failed.notice->find("HOAPI_"), std::string::npos) << *failed.notice;
+  EXPECT_EQ(messages, (std::vector<std::string>{*failed.notice}));
+}
+
 TEST_F(CalendarSettings, AFailedFirstLoadShowsItsErrorUntilARefreshSucceeds) {
   fake.bad_snapshot_next(kListMySettings, tavik::testing::BadSnapshot::SevenRows);
   frame();
