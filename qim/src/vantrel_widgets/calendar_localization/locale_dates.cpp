@@ -136,8 +136,11 @@ std::string_view locale_skeleton_pattern(std::string_view locale, std::string_vi
 std::string format_in_locale(std::string_view locale, std::string_view skeleton,
                              const date_pattern::DateTimeParts& parts) {
   using namespace std::chrono;
-  const auto local = sys_days{parts.date}.time_since_epoch() + parts.time_of_day;
-  const auto when = static_cast<UDate>(duration_cast<milliseconds>(local).count());
+  // In milliseconds, as ICU counts: a date far from 1970 in nanoseconds would
+  // not fit 64 bits.
+  const milliseconds local = duration_cast<milliseconds>(sys_days{parts.date}.time_since_epoch()) +
+                             duration_cast<milliseconds>(parts.time_of_day);
+  const auto when = static_cast<UDate>(local.count());
   const std::lock_guard lock(g_locales_mutex);
   const SkeletonFormat& format = skeleton_locked(locale, skeleton);
   if (!format.formatter) return {};
