@@ -4,6 +4,7 @@
 #include "core/horlane/mutation_journal.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
@@ -16,8 +17,7 @@ namespace horlane = core::horlane;
 namespace {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, section, id));
+  return local_settings::ui_text(section, id);
 }
 
 // The title the stored request carried, or "Calendar change".

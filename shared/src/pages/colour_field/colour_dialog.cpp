@@ -2,6 +2,7 @@
 
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
@@ -29,8 +30,7 @@ dlg::DialogButton closing_button(std::string label, std::function<void()> action
 }  // namespace
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, section, id));
+  return local_settings::ui_text(section, id);
 }
 
 void set_colour_dialog_account(ColourDialogAccount account) { installed_account() = std::move(account); }

@@ -4,6 +4,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_header_link.h"
 #include "pages/profile/profile_picture_cache.h"
@@ -17,7 +18,7 @@ namespace ks = core::kd_sockets;
 namespace {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, section, id));
+  return local_settings::ui_text(section, id);
 }
 
 struct Pick {

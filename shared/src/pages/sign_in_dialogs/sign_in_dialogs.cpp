@@ -5,6 +5,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
 
@@ -14,8 +15,7 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace progress = qim::vantrel_widgets::vantrel_progress;
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(
-      languages::translate(local_settings::load_local_settings().language, section, id));
+  return local_settings::ui_text(section, id);
 }
 
 void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text) {

@@ -3,12 +3,12 @@
 #include "core/horlane/text.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "local_settings/ui_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, section, id));
+  return local_settings::ui_text(section, id);
 }
 
 std::string sharing_text(std::uint32_t id) { return ui_text(10, id); }
