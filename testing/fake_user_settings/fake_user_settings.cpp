@@ -35,6 +35,7 @@ HttpReply reply_of(const FakeEnvelope& envelope, int status = 200) { return Http
 struct FakeUserSettingsService::State {
   mutable std::mutex mutex;
   std::set<std::pair<std::string, std::string>> sessions;
+  SessionCheck accepts;
   std::map<std::string, FakeRows> rows;
   std::map<std::string, std::string> fail_codes;
   std::map<std::string, BadSnapshot> bad;
@@ -73,7 +74,8 @@ struct FakeUserSettingsService::State {
       fail_codes.erase(code);
       return reply_of(FakeEnvelope::failure(op, failure), failure == "200003" ? 401 : 200);
     }
-    if (!sessions.count({request->p1, request->p2})) return reply_of(FakeEnvelope::failure(op, "200003"), 401);
+    const bool signed_in = accepts ? accepts(request->p1, request->p2) : sessions.count({request->p1, request->p2}) > 0;
+    if (!signed_in) return reply_of(FakeEnvelope::failure(op, "200003"), 401);
     std::optional<BadSnapshot> how;
     if (auto found = bad.find(op); found != bad.end()) {
       how = found->second;
@@ -96,17 +98,28 @@ struct FakeUserSettingsService::State {
   }
 };
 
-FakeUserSettingsService::FakeUserSettingsService() : m_state(std::make_shared<State>()) {
-  m_state->server = &m_server;
+FakeUserSettingsService::FakeUserSettingsService()
+    : m_own_server(std::make_unique<FakeServer>()), m_server(m_own_server.get()), m_state(std::make_shared<State>()) {
+  route_operations();
+}
+
+FakeUserSettingsService::FakeUserSettingsService(FakeServer& server, SessionCheck accepts)
+    : m_server(&server), m_state(std::make_shared<State>()) {
+  m_state->accepts = std::move(accepts);
+  route_operations();
+}
+
+void FakeUserSettingsService::route_operations() {
+  m_state->server = m_server;
   for (const std::string op : {kListMySettings, kBatchSetMySettings}) {
-    m_server.route_operation(op, [state = m_state, op](const HttpRequestRecord& r) { return state->handle(op, r); });
+    m_server->route_operation(op, [state = m_state, op](const HttpRequestRecord& r) { return state->handle(op, r); });
   }
 }
 
 FakeUserSettingsService::~FakeUserSettingsService() = default;
 
-std::string FakeUserSettingsService::base_url() const { return m_server.base_url(); }
-FakeServer& FakeUserSettingsService::server() { return m_server; }
+std::string FakeUserSettingsService::base_url() const { return m_server->base_url(); }
+FakeServer& FakeUserSettingsService::server() { return *m_server; }
 
 void FakeUserSettingsService::sign_in(const std::string& user_id, const std::string& token) {
   std::lock_guard lock(m_state->mutex);
@@ -143,11 +156,11 @@ void FakeUserSettingsService::drop_next(const std::string& op) {
     std::lock_guard lock(m_state->mutex);
     m_state->drop_ops.insert(op);
   }
-  m_server.set_behaviour(op, {.drop_after_handler = true});
+  m_server->set_behaviour(op, {.drop_after_handler = true});
 }
 
 void FakeUserSettingsService::delay(const std::string& op, std::chrono::milliseconds wait) {
-  m_server.set_behaviour(op, {.delay = wait});
+  m_server->set_behaviour(op, {.delay = wait});
 }
 
 std::vector<FakeEnvelope> FakeUserSettingsService::requests(const std::string& op) const {

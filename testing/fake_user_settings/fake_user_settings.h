@@ -5,9 +5,11 @@
 // it, a batch set applies its rows and answers it. Faults, each for the next
 // request of an operation: a service error code (200003 ends the session),
 // a dropped connection, or a snapshot that breaks the rules. Requests are
-// logged decoded.
+// logged decoded. It listens on a port of its own, or routes on another
+// service's server and takes that service's sessions.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ enum class BadSnapshot { SevenRows, OtherOwner, FlagNotBinary, EmptyZone };
 class FakeUserSettingsService {
  public:
   FakeUserSettingsService();
+  /// Sessions are those `accepts` (user id, session token) takes.
+  using SessionCheck = std::function<bool(const std::string&, const std::string&)>;
+  FakeUserSettingsService(FakeServer& server, SessionCheck accepts);
   ~FakeUserSettingsService();
   FakeUserSettingsService(const FakeUserSettingsService&) = delete;
   FakeUserSettingsService& operator=(const FakeUserSettingsService&) = delete;
@@ -54,7 +59,10 @@ class FakeUserSettingsService {
 
  private:
   struct State;
-  FakeServer m_server;
+  void route_operations();
+
+  std::unique_ptr<FakeServer> m_own_server;
+  FakeServer* m_server = nullptr;
   std::shared_ptr<State> m_state;
 };
 

@@ -14,6 +14,8 @@
 #include "testing/fake_services/fake_entropy.h"
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
+#include "testing/fake_calendar/fake_effective_reminders.h"
+#include "testing/fake_calendar/fake_event_reminders.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
@@ -164,6 +166,22 @@ void install_profile(LocalServices& services, const LocalServicesOptions&) {
   });
 }
 
+// Each account's settings (locale, theme, calendar and messaging), on the
+// main port and its sessions.
+void install_user_settings(LocalServices& services, const LocalServicesOptions&) {
+  services.user_settings = std::make_unique<FakeUserSettingsService>(
+      services.calendar->server(), [&calendar = *services.calendar](const std::string& user, const std::string& token) {
+        return calendar.accepts(user, token);
+      });
+}
+
+// The reminders page lists each account's effective reminders; the event
+// editor sets an event's reminders with the event.
+void install_reminders(LocalServices& services, const LocalServicesOptions&) {
+  services.effective_reminders = std::make_unique<FakeEffectiveReminders>(*services.calendar);
+  services.event_reminders = std::make_unique<FakeEventReminders>(*services.calendar, *services.series);
+}
+
 // Feedback sent from the app, one record per request.
 void install_feedback(LocalServices& services, const LocalServicesOptions&) {
   services.feedback = std::make_unique<FakeFeedback>(*services.calendar);
@@ -275,6 +293,9 @@ LocalServices::~LocalServices() {
   wellbeing_reflections.reset();
   affirmation_preview.reset();
   profile.reset();
+  user_settings.reset();
+  effective_reminders.reset();
+  event_reminders.reset();
   feedback.reset();
   calendar_access.reset();
   relationships.reset();
@@ -301,6 +322,8 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"wellbeing detail", install_wellbeing_detail},
       {"wellbeing dialogs", install_wellbeing_dialogs},
       {"profile", install_profile},
+      {"user settings", install_user_settings},
+      {"reminders", install_reminders},
       {"feedback", install_feedback},
       {"relationships", install_relationships},
       {"profile media", install_profile_media},

@@ -31,6 +31,7 @@
 #include "testing/fake_profile/fake_peer_profiles.h"
 #include "testing/fake_profile/fake_posts.h"
 #include "testing/fake_profile/fake_profile_edits.h"
+#include "testing/fake_user_settings/fake_user_settings.h"
 #include "testing/local_services/demo_seed.h"
 #include "testing/local_services/local_state_store.h"
 #include "testing/local_services/request_recorder.h"
@@ -38,6 +39,8 @@
 namespace tavik::testing {
 
 struct LocalServices;
+class FakeEffectiveReminders;
+class FakeEventReminders;
 
 struct LocalServicesOptions {
   std::uint16_t port = 0;  // 0: any free port
@@ -71,6 +74,11 @@ struct LocalServices {
   std::unique_ptr<FakeWellbeingReflections> wellbeing_reflections;
   std::unique_ptr<FakeAffirmationPreview> affirmation_preview;
   std::unique_ptr<FakeOwnProfileService> profile;
+  /// Each account's eight settings rows.
+  std::unique_ptr<FakeUserSettingsService> user_settings;
+  /// The reminders page's list, and the reminders the event editor sets.
+  std::unique_ptr<FakeEffectiveReminders> effective_reminders;
+  std::unique_ptr<FakeEventReminders> event_reminders;
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
   std::unique_ptr<FakeRelationships> relationships;

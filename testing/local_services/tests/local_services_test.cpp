@@ -76,6 +76,80 @@ TEST_F(LocalServicesTest, AWriteRepeatedAfterARestartIsReplayedNotApplied) {
   }
 }
 
+// The settings page's calendar settings: each account's own, listed and
+// changed on the main port, and still changed after a restart.
+TEST_F(LocalServicesTest, EachAccountKeepsItsOwnSettingsAcrossARestart) {
+  const std::string other = "77777777-7777-4777-8777-777777777777";
+  const auto settings = [](const std::string& base, const std::string& op, const std::string& user,
+                           const std::string& token, FakeRows changes = {}, long* status = nullptr) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = user;
+    request.p2 = token;
+    if (!changes.empty()) request.p3 = {"88888888-8888-4888-8888-888888888888"};
+    request.p4 = std::move(changes);
+    const auto reply = post(base + "/api/usersettings/" + op, request.to_json());
+    if (status) *status = reply.status;
+    return FakeEnvelope::from_json(reply.body).value_or(FakeEnvelope{});
+  };
+  const auto zone = [](const FakeEnvelope& reply) {
+    for (const auto& row : reply.p4) {
+      if (row.size() == 3 && row[0] == "horlane" && row[1] == "working_time_zone") return row[2];
+    }
+    return std::string("(none)");
+  };
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "live");
+    std::string error;
+    LocalServicesOptions options{0, database, {{kUser, "tok"}, {other, "tok2"}}};
+    auto services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
+    const std::string base = services->base_url();
+    if (!restarted) {
+      const FakeEnvelope set = settings(base, "HOAPI_UserSettings_BatchSetMySettings", kUser, "tok",
+                                        {{"horlane", "working_time_zone", "Europe/Berlin"}});
+      ASSERT_EQ(set.p1, "Success") << set.to_json();
+      EXPECT_EQ(zone(set), "Europe/Berlin") << "the answer is the snapshot as stored";
+    }
+    const FakeEnvelope mine = settings(base, "HOAPI_UserSettings_ListMySettings", kUser, "tok");
+    ASSERT_EQ(mine.p1, "Success") << mine.to_json();
+    EXPECT_EQ(mine.p3, (FakeTexts{kUser, "8"}));
+    EXPECT_EQ(zone(mine), "Europe/Berlin");
+    EXPECT_EQ(zone(settings(base, "HOAPI_UserSettings_ListMySettings", other, "tok2")), "UTC")
+        << "another account keeps its own";
+    long status = 0;
+    const FakeEnvelope stranger = settings(base, "HOAPI_UserSettings_ListMySettings", kUser, "wrong", {}, &status);
+    EXPECT_EQ(status, 401);
+    EXPECT_EQ(stranger.p2, "200003");
+  }
+}
+
+// Every operation a page sends is answered, not refused as unknown.
+TEST_F(LocalServicesTest, ThePagesOperationsAreAnswered) {
+  std::string error;
+  auto services = start_local_services({0, database, {{kUser, "tok"}}}, error);
+  ASSERT_TRUE(services) << error;
+  const struct {
+    const char* path;
+    const char* op;
+  } operations[] = {
+      {"/api/usersettings/", "HOAPI_UserSettings_ListMySettings"},
+      {"/api/usersettings/", "HOAPI_UserSettings_BatchSetMySettings"},
+      {"/api/horlane/", "HAPI_ListMyEffectiveReminders"},
+      {"/api/horlane/", "HAPI_SetEventReminders"},
+  };
+  for (const auto& [path, op] : operations) {
+    SCOPED_TRACE(op);
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = kUser;
+    request.p2 = "tok";
+    const auto reply = post(services->base_url() + path + op, request.to_json());
+    EXPECT_NE(reply.status, 404) << reply.body;
+    EXPECT_EQ(reply.body.find("Unknown operation"), std::string::npos) << reply.body;
+  }
+}
+
 TEST_F(LocalServicesTest, AFeedbackRequestIsKeptOnceAlsoWhenSentAgainAfterARestart) {
   FakeEnvelope request;
   request.req = "HAPI_SubmitFeedback";
