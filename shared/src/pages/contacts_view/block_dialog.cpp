@@ -22,13 +22,16 @@ void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHan
   const std::string kind = column_kind.empty() ? "user" : column_kind;
   auto form = std::make_shared<BlockFormState>();
   form->subject = subject_value(entry.columns);
+  const bool fixed = !trim_ascii(form->subject).empty();
+  // A contact's subject is its user id: the read-only field names the person
+  // instead, while the form keeps the id to send.
   std::vector<DialogField> fields = {
-      {form->subject, subject_placeholder_text(kind),
+      {fixed ? contact_title(entry) : form->subject, subject_placeholder_text(kind),
        [form](const std::string& text) {
          std::lock_guard lock(form->mutex);
          form->subject = text;
        },
-       false, !trim_ascii(form->subject).empty()},
+       false, fixed},
       {"", local_settings::ui_text(21, 13),
        [form](const std::string& text) {
          std::lock_guard lock(form->mutex);

@@ -246,10 +246,14 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
   tap_more(row_with(views.contacts_list, "Cyd"));
   ASSERT_TRUE(press("Block Contact"));
   ASSERT_EQ(inputs().size(), 2u);
-  EXPECT_EQ(inputs()[0]->text, "cy");
+  // The person is named; the user id is what is sent.
+  EXPECT_EQ(inputs()[0]->text, "Cyd");
   EXPECT_TRUE(inputs()[0]->read_only);
   EXPECT_FALSE(inputs()[1]->read_only);
-  ASSERT_TRUE(press("Cancel"));
+  type(1, "spam");
+  ASSERT_TRUE(press("Block"));
+  settle_and_show();
+  EXPECT_EQ(without_id(sent("HAPI_Relationships_BlockSubject")), (std::vector<std::string>{"user", "cy", "spam"}));
 
   tap(root, "Block");
   ASSERT_EQ(inputs().size(), 2u);
