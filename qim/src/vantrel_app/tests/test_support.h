@@ -95,11 +95,15 @@ inline std::string run_command(const std::string& command) {
   return out;
 }
 
-/// Red, green, blue at `at` (the centre when none) of an X window, from an
-/// xwd dump; the dump is also kept as a PNG at `keep` when given.
-inline std::optional<std::array<int, 3>> window_pixel(const std::string& window,
-                                                      std::optional<std::pair<int, int>> at = std::nullopt,
-                                                      const std::string& keep = {}) {
+/// The pixels of an X window, row by row, read from an xwd dump.
+struct WindowImage {
+  int width = 0, height = 0;
+  std::vector<std::array<int, 3>> pixels;  // red, green, blue
+  const std::array<int, 3>& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+/// The whole window `window`; the dump is also kept as a PNG at `keep` when given.
+inline std::optional<WindowImage> window_image(const std::string& window, const std::string& keep = {}) {
   const std::string path = "/tmp/tavik-window-pixel-" + std::to_string(::getpid()) + ".xwd";
   if (std::system(("xwd -silent -id " + window + " > " + path).c_str()) != 0) return std::nullopt;
   if (!keep.empty()) std::system(("convert xwd:" + path + " " + keep + " 2>/dev/null").c_str());
@@ -113,10 +117,29 @@ inline std::optional<std::array<int, 3>> window_pixel(const std::string& window,
   };
   const std::uint32_t header = be32(0), width = be32(16), height = be32(20), bytes_per_line = be32(48),
                       colours = be32(76);
-  const auto [x, y] = at.value_or(std::pair<int, int>(int(width / 2), int(height / 2)));
-  const std::size_t offset = header + colours * 12 + std::size_t(y) * bytes_per_line + std::size_t(x) * 4;
-  if (offset + 4 > d.size()) return std::nullopt;
-  return std::array<int, 3>{std::uint8_t(d[offset + 2]), std::uint8_t(d[offset + 1]), std::uint8_t(d[offset])};
+  const std::size_t first = header + colours * 12;
+  if (first + std::size_t(height) * bytes_per_line > d.size() || bytes_per_line < width * 4) return std::nullopt;
+  WindowImage image{int(width), int(height), {}};
+  image.pixels.reserve(std::size_t(width) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::size_t o = first + std::size_t(y) * bytes_per_line + std::size_t(x) * 4;
+      image.pixels.push_back({std::uint8_t(d[o + 2]), std::uint8_t(d[o + 1]), std::uint8_t(d[o])});
+    }
+  }
+  return image;
+}
+
+/// Red, green, blue at `at` (the centre when none) of an X window, from an
+/// xwd dump; the dump is also kept as a PNG at `keep` when given.
+inline std::optional<std::array<int, 3>> window_pixel(const std::string& window,
+                                                      std::optional<std::pair<int, int>> at = std::nullopt,
+                                                      const std::string& keep = {}) {
+  const auto image = window_image(window, keep);
+  if (!image) return std::nullopt;
+  const auto [x, y] = at.value_or(std::pair<int, int>(image->width / 2, image->height / 2));
+  if (x < 0 || y < 0 || x >= image->width || y >= image->height) return std::nullopt;
+  return image->at(x, y);
 }
 
 /// A display of the test's own, so keys typed into it, clicks and looks at it
