@@ -1,8 +1,10 @@
 // Every page and every dialog a control of it opens is laid out at a usable
 // size, at the default window (768 × 900) and at a large one (1920 × 1080):
 // no widget that shows text or takes input is narrower or lower than its
-// content needs, none is cut by its parent or the window, and every scroll
-// room can bring its last child into view. Widgets are measured headless
+// content needs, none is cut by its parent or the window, no two texts of
+// one layer lie over each other, no text shows a record id or an operation's
+// wire name, and every scroll room can bring its last child into view.
+// Widgets are measured headless
 // through the same calls the layout pass uses.
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +163,21 @@ Room room_of(vc::VantrelController& c, WidgetId id) {
   return room;
 }
 
+// A record id (a UUID) or an operation's wire name: the service's words,
+// never the user's.
+bool names_internal_identifier(const std::string& text) {
+  static const std::regex kUuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+  static const std::regex kOperation("\\b(HO|H|EA|TD|R|US|S)?API_[A-Za-z]+");
+  return std::regex_search(text, kUuid) || std::regex_search(text, kOperation);
+}
+
+// A text-showing widget and the part of it that can be seen.
+struct Shown {
+  WidgetId id;
+  Rect seen;
+  std::string text;
+};
+
 class LayoutCensus : public PageCensus {
  protected:
   LayoutCensus() { tolerate_running_tasks = true; }
@@ -170,6 +188,7 @@ class LayoutCensus : public PageCensus {
     std::vector<WidgetId> ids;
     for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
     std::set<WidgetId> rooms;
+    std::vector<Shown> shown;
     for (WidgetId id : ids) {
       if (!vc::controller_shown_chain(*controller, id)) continue;
       if (scrolls(*controller, id)) rooms.insert(id);
@@ -188,6 +207,7 @@ class LayoutCensus : public PageCensus {
         if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "  %s\n", faults.back().c_str());
       };
       if (need->transparent) report("is drawn in a transparent colour");
+      if (names_internal_identifier(need->text)) report("shows an internal identifier");
       char size[96];
       std::snprintf(size, sizeof size, " (%.0f x %.0f, needs %.0f x %.0f)", w, h, need->width, need->height);
       if (w + kSlack < need->width || h + kSlack < need->height) {
@@ -200,6 +220,7 @@ class LayoutCensus : public PageCensus {
       const Rect seen = intersect(shown_part, room.visible);
       // Wholly beside its room, a widget is put away on purpose (a tab not shown).
       if (box->max_x() <= room.visible.min_x() || box->min_x() >= room.visible.max_x()) continue;
+      if (seen.width > 0.0f && seen.height > 0.0f) shown.push_back({id, seen, need->text});
       if (px_x(*controller, seen.width) + kSlack < px_x(*controller, shown_part.width) ||
           px_y(*controller, seen.height) + kSlack < px_y(*controller, shown_part.height)) {
         report(std::string("is cut by its parent or the window") + size);
@@ -208,6 +229,36 @@ class LayoutCensus : public PageCensus {
       }
     }
     for (WidgetId room : rooms) check_reach(where, room, faults);
+    check_overlaps(where, shown, faults);
+  }
+
+  // Texts of one layer that lie over each other: neither can be read.
+  // Layers (page, drawer, dialog) cover each other on purpose, and a
+  // widget's own children are drawn inside it.
+  void check_overlaps(const std::string& where, const std::vector<Shown>& shown, std::vector<std::string>& faults) {
+    const auto chain = [&](WidgetId id) {
+      std::vector<WidgetId> up;
+      for (std::optional<WidgetId> at = id; at;) {
+        up.push_back(*at);
+        const auto* e = vc::controller_entry(*controller, *at);
+        at = e ? e->parent : std::nullopt;
+      }
+      return up;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const auto up_i = chain(shown[i].id);
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        const auto up_j = chain(shown[j].id);
+        if (up_i.back() != up_j.back()) continue;
+        if (std::find(up_i.begin(), up_i.end(), shown[j].id) != up_i.end() ||
+            std::find(up_j.begin(), up_j.end(), shown[i].id) != up_j.end()) {
+          continue;
+        }
+        const Rect both = intersect(shown[i].seen, shown[j].seen);
+        if (px_x(*controller, both.width) <= 2.0f || px_y(*controller, both.height) <= 2.0f) continue;
+        faults.push_back(where + ": " + shown[i].text.substr(0, 40) + " overlaps " + shown[j].text.substr(0, 40));
+      }
+    }
   }
 
   void print_chain(WidgetId id) {
