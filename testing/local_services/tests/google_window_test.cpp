@@ -128,6 +128,20 @@ class GoogleDrawerWindowRun : public LocalServicesWindowRun {
     return opened;
   }
   bool close_drawer() { return click_until(510, 29, [&] { return !drawer_dimmed(); }); }
+  // No trace of the drawer or its dimming left over the weekday band: a
+  // drawer stopped part-way out would still cover its right end.
+  bool drawer_gone() { return pixel(width - 20, 103).near(kBand, 4) && pixel(width / 2, 103).near(kBand, 4); }
+
+  bool light(int dx, int dy) {
+    const Rgb p = pixel(dx, dy);
+    return p.r + p.g + p.b > 3 * 236;
+  }
+  // The Google event editor over the dimmed month, by a blank spot of its
+  // lower body; the "Discard changes?" question, by a spot of its left
+  // margin, light over the editor it dims.
+  bool editor_shown() { return light(248, 632); }
+  bool discard_asked() { return light(279, 470) && !light(248, 632); }
+  static constexpr int kKeepX = 345, kDiscardX = 483, kAnswerY = 517;
 
   // Month cells holding a chip in the Google calendar's colour.
   int google_cells() {
@@ -163,7 +177,8 @@ class GoogleDrawerWindowRun : public LocalServicesWindowRun {
 
 // After connecting, the drawer lists the Google calendar under "Other
 // calendars"; its swatch unticks and ticks again, and its add button makes
-// an event that Google stores and the month then shows.
+// an event that Google stores and the month then shows. Escape over a typed
+// form asks before losing it, and the drawer closes wholly after the save.
 TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEventToIt) {
   connect_google();
   if (HasFatalFailure()) return;
@@ -176,18 +191,52 @@ TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEve
   click(kSwatchX, kRowY);
   EXPECT_TRUE(wait_until([&] { return swatch_ticked(); }, 10s)) << "the swatch did not tick again";
 
-  // Its add button: the editor for a new event; a title, then Save.
+  // Its add button: the editor for a new event; a title. Escape would lose
+  // the typed title, so the editor asks first; keeping it leaves the form
+  // as typed, and Save stores it.
   click(kAddX, kRowY + 5);
+  ASSERT_TRUE(wait_until([&] { return editor_shown(); }, 10s)) << "no editor";
   driven->wait_idle();
   screenshot("google-add-editor");
   click(413, 361);  // "Event title", under the calendar chooser
-  run_command("xdotool type --delay 20 'Window lunch'");
-  driven->wait_idle();
+  // The keys reach the window in the order typed: no wait between them. (A
+  // wait for the window to go idle would last its whole limit here, as the
+  // focused field's caret blinks.)
+  run_command("xdotool type --delay 20 'Window lunch' && xdotool key Escape");
+  const bool asked = wait_until([&] { return discard_asked(); }, 10s);
+  screenshot("google-add-discard-asked");
+  ASSERT_TRUE(asked) << "Escape closed or kept the typed form without asking (see screenshots/google-add-discard-asked.png)";
+  click(kKeepX, kAnswerY);
+  ASSERT_TRUE(wait_until([&] { return editor_shown(); }, 10s)) << "Keep editing did not go back to the form";
   click(603, 743);  // Save
   const bool stored = wait_until([&] { return !cached_google_ids(dir, "Window lunch").empty(); }, 60s);
   screenshot("google-added");
   ASSERT_TRUE(stored) << "no event came back from Google (see screenshots/google-add-*.png)";
   EXPECT_FALSE(cached_google_ids(dir, "Window lunch").front().empty()) << "no id from Google";
+
+  // A second form, typed into: a tap beside it neither closes it nor asks,
+  // so Escape then asks; discarded, the form closes without a save.
+  ASSERT_TRUE(wait_until([&] { return !editor_shown(); }, 30s)) << "the saved editor stayed open";
+  click(kAddX, kRowY + 5);
+  ASSERT_TRUE(wait_until([&] { return editor_shown(); }, 10s)) << "no second editor";
+  driven->wait_idle();
+  click(413, 361);
+  run_command("xdotool type --delay 20 'Dropped lunch'");
+  click(60, 870);  // beside the form, over the month
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return discard_asked(); }, 10s)) << "the typed form was lost before Escape asked";
+  click(kDiscardX, kAnswerY);
+  const bool discarded = wait_until([&] { return !editor_shown() && !discard_asked(); }, 10s);
+  screenshot("google-add-discarded");
+  EXPECT_TRUE(discarded) << "Discard left the editor open (see screenshots/google-add-discarded.png)";
+
+  // After the save and the discarded form, the drawer closes wholly with one
+  // press and nothing else to wake the window.
+  click(510, 29);
+  const bool gone = wait_until([&] { return drawer_gone(); }, 30s);
+  screenshot("google-drawer-closed");
+  EXPECT_TRUE(gone) << "the drawer stayed part-way out (see screenshots/google-drawer-closed.png)";
+  EXPECT_TRUE(cached_google_ids(dir, "Dropped lunch").empty()) << "the discarded form was saved";
 }
 
 // Unticking the calendar's swatch takes its events off the month at once,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -15,6 +16,7 @@
 #include "vantrel_app/tests/test_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/interop/context.h"
@@ -142,22 +144,28 @@ class TestHost : public Host {
   std::shared_ptr<const platform::WindowIcon> icon;
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
   WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
-  bool needs_frame() override { return false; }
+  bool needs_frame() override { return owes_frame; }
   void build_views(vc::VantrelController& controller, OverlayHandle*) override {
     auto widget = std::make_unique<Target>();
     target = widget.get();
     target_id = vc::controller_insert_widget(controller, std::nullopt, vw::Rect{0, 0, 2, 2}, {}, std::move(widget));
     ++builds;
   }
-  HostFrameOutput frame(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
+  HostFrameOutput frame(vc::VantrelController& controller, OverlayHandle*, const HostFrameInput&) override {
     ++frames;
+    // The owed pass places what the last animated step left (a panel's end).
+    if (std::exchange(owes_frame, false)) vc::controller_place_widget(controller, target_id, owed_place);
     return {.theme = nullptr, .dark = false, .rebuild_views = always_rebuild};
   }
-  bool is_animating() override { return false; }
+  bool is_animating() override { return animating; }
   std::optional<Instant> next_deadline() override { return deadline; }
   bool sync_widgets(vc::VantrelController&, OverlayHandle*, const HostFrameInput&) override {
     ++syncs;
-    return false;
+    if (!animating) return false;
+    // The step that ends the animation owes the pass that places its result.
+    animating = false;
+    owes_frame = true;
+    return true;
   }
   vc::ScrollOutcome route_input(vc::VantrelController& controller, float amount,
                                 std::optional<WindowPoint> point) override {
@@ -178,6 +186,9 @@ class TestHost : public Host {
   int syncs = 0;
   bool scroll_moves = false;
   bool always_rebuild = false;
+  bool animating = false;
+  bool owes_frame = false;
+  vw::Rect owed_place{0.5f, 0, 1, 2};
   std::optional<Instant> deadline;
   std::vector<float> routed;
 };
@@ -620,6 +631,26 @@ TEST_F(HandlerTest, HostWidgetsAreSynchronisedOnlyOnceTheirDeadlineHasCome) {
   clock += 20ms;
   access.redraw(loop, true);
   EXPECT_EQ(host->syncs, 1);
+}
+
+// A host animation whose last step ends it (a drawer arriving) leaves the
+// pass that places its result owed: the loop runs that pass before it waits,
+// and the moved scene still gets a frame although nothing animates any more.
+TEST_F(HandlerTest, ThePassOwedByAnAnimationsLastStepRunsAndIsDrawn) {
+  start();
+  HandlerAccess access(*handler);
+  host->animating = true;
+  handler->about_to_wait(loop);
+  access.redraw(loop, true);
+  ASSERT_EQ(host->syncs, 1);
+  ASSERT_FALSE(host->animating);
+  const int frames = host->frames;
+  handler->about_to_wait(loop);
+  EXPECT_EQ(host->frames, frames + 1) << "the owed pass did not run";
+  EXPECT_FALSE(host->owes_frame);
+  const auto& coordinator = handler->dispatch()->coordinator;
+  EXPECT_LT(coordinator.served, coordinator.demand) << "the placed result waits for a frame nobody asked for";
+  EXPECT_TRUE(clock_on);
 }
 
 TEST_F(HandlerTest, FrameTickAsksTheWindowForARedraw) {

@@ -349,6 +349,81 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   EXPECT_FALSE(host->needs_frame());
 }
 
+// The calendar drawer slides shut while the frames around it are disturbed:
+// the page replaced, the views rebuilt for a new language, or nothing; then
+// one slow frame (a save's reload, a loaded machine) lands past the slide's
+// end. The host keeps asking for frames, as the window loop asks it, until
+// the drawer is placed where the slide ended: hidden, not left part-way out.
+TEST_F(HostTest, ADrawerClosingAcrossASlowFrameIsHiddenOnceTheHostAsksForNoMoreFrames) {
+  using namespace std::chrono_literals;
+  using qim::vantrel_widgets::vantrel_drawer::VantrelDrawer;
+  const auto nothing = [] {};
+  const struct {
+    const char* name;
+    std::function<void()> disturb;
+    std::chrono::milliseconds slow;  // the slow frame; the slide takes 240 ms, 60 of them gone
+  } cases[] = {
+      {"undisturbed", nothing, 400ms},
+      {"page replaced", [&] { push(HostCommandKind::GoToPage, PageKind::CreateAccount); }, 400ms},
+      {"views rebuilt", [&] { push(HostCommandKind::SetLanguage, local_settings::Language::de); }, 400ms},
+      // The step before the end already within a rounding of closed: the
+      // end then moves nothing but takes the drawer away.
+      {"last step a breath before the end", nothing, 179ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The update pass as the window runs it: a rebuild builds the views
+    // into a fresh controller.
+    const auto window_update = [&] {
+      const rt::HostFrameInput window{.viewport_width = 1000, .viewport_height = 800};
+      if (!host->frame(*controller, nullptr, window).rebuild_views) return;
+      controller = vc::controller_new({1000, 800, 1});
+      host->build_views(*controller, nullptr);
+      host->frame(*controller, nullptr, window);
+    };
+    // One pass of the window loop: the update pass when the host asks for
+    // one, the panels' step while they slide, and the update pass again.
+    const auto loop_pass = [&] {
+      if (host->needs_frame()) window_update();
+      if (host->is_animating()) host->sync_widgets(*controller, nullptr, {});
+      if (host->needs_frame()) window_update();
+    };
+    // The drawer is the first sliding surface built.
+    const auto drawer_shown = [&] {
+      const auto drawer = find_widget<VantrelDrawer>(*controller, [](auto&) { return true; });
+      vc::controller_ensure_layout(*controller);
+      return drawer && vc::controller_shown_chain(*controller, *drawer);
+    };
+    window_update();
+    push(HostCommandKind::OpenCalendarDrawer);
+    for (int pass = 0; pass < 40 && (host->is_animating() || host->needs_frame()); ++pass) {
+      loop_pass();
+      clock += 16ms;
+    }
+    ASSERT_TRUE(drawer_shown());
+    ASSERT_EQ(host->shell_state()->lock()->drawer.progress, 1.0f);
+
+    push(HostCommandKind::CloseDrawer);
+    loop_pass();
+    clock += 60ms;
+    loop_pass();
+    c.disturb();
+    loop_pass();
+    ASSERT_TRUE(host->shell_state()->lock()->drawer.animation.running()) << "the slide ended too soon for the case";
+    clock += c.slow;
+    int passes = 0;
+    for (; passes < 10 && (host->is_animating() || host->needs_frame()); ++passes) {
+      loop_pass();
+      clock += 16ms;
+    }
+    EXPECT_LT(passes, 10) << "the host kept asking for frames";
+    EXPECT_EQ(host->shell_state()->lock()->drawer.progress, 0.0f);
+    EXPECT_FALSE(drawer_shown()) << "the drawer stays where its last placed step left it";
+    push(HostCommandKind::SetLanguage, local_settings::Language::en);
+    push(HostCommandKind::GoToPage, PageKind::Login);
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::host
 

@@ -105,6 +105,7 @@ void DrawerAnimation::open(SlidingPanel& panel, bool animate, Instant now) {
 bool DrawerAnimation::step(SlidingPanel& panel, Instant now) {
   if (!panel.animation.running()) return false;
   const float before = panel.progress;
+  const bool was_present = panel.present;
   const double elapsed = std::chrono::duration<double>(now - *panel.animation.started_at).count();
   const float t = float(std::clamp(elapsed / kPanelSlideSeconds, 0.0, 1.0));
   const float eased = 1.0f - std::pow(1.0f - t, 3.0f);
@@ -115,7 +116,9 @@ bool DrawerAnimation::step(SlidingPanel& panel, Instant now) {
     panel.present = panel.open_target;
     if (!panel.open_target) panel.progress = 0.0f;
   }
-  return std::abs(panel.progress - before) > kProgressEpsilon;
+  // A panel that slid to within a rounding of shut before its last step is
+  // still taken away by that step: the change of presence must be placed too.
+  return std::abs(panel.progress - before) > kProgressEpsilon || panel.present != was_present;
 }
 
 void close_drawer(ShellSharedState& shell, bool animate, Instant now) {

@@ -57,7 +57,7 @@ struct DrawerAnimation {
   static void open(ui_common::SlidingPanel& panel, bool animate, ui_common::Instant now);
   /// Advances a running slide to `now`: ease-out cubic over the slide time;
   /// at the end the panel settles (present follows the open target). True
-  /// when the progress moved.
+  /// when the progress moved or the panel came or went.
   static bool step(ui_common::SlidingPanel& panel, ui_common::Instant now);
 };
 
