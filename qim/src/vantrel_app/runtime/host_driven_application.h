@@ -105,6 +105,9 @@ class HostDrivenApplication : public platform::ApplicationHandler {
 
   // main_window_redraw.cpp
   void redraw_main_window(platform::ActiveEventLoop& loop, bool resize_mark);
+  /// Whether a widget's deadline or the host's (`host_next`) comes by `limit`,
+  /// so the loop asks for a frame then whatever the settle does.
+  bool frame_due_by(Instant limit, std::optional<Instant> host_next) const;
   void rebuild_views();
   void update_window_ime();
   void set_ime_allowed_if_changed(bool wanted);

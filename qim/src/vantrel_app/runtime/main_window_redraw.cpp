@@ -145,13 +145,18 @@ void HostDrivenApplication::redraw_main_window(platform::ActiveEventLoop& loop, 
   const bool overlay_work = m_overlays && m_overlays->has_pending_work();
   const bool moving = window_drag_pending() || std::abs(m_fling_velocity) >= m_tuning.min_fling_velocity ||
                       overlay_work || host_animating || vc::controller_has_animation(*m_controller);
+  // With nothing moving, a frame some clock already asks for before the
+  // settle period ends (a widget's next animation step, the host's deadline)
+  // carries the settle on; the frames before it would draw this scene again.
+  const bool settle_carried = !moving && m_settle_pending && m_settle_started_at &&
+                              frame_due_by(*m_settle_started_at + kSettlePeriod, host_next);
   if (changed || advanced) {
-    request_main_frame();
+    if (!settle_carried) request_main_frame();
   } else if (moving) {
     if (m_settle_pending) request_main_frame();
   } else if (m_settle_pending) {
     if (m_settle_started_at && now() - *m_settle_started_at < kSettlePeriod) {
-      request_main_frame();
+      if (!settle_carried) request_main_frame();
     } else {
       m_settle_pending = false;
       if (m_dispatch) ++m_dispatch->settle_counter;
@@ -171,6 +176,14 @@ void HostDrivenApplication::redraw_main_window(platform::ActiveEventLoop& loop, 
     request_main_frame();
   }
   if (outcome) apply_frame_outcome(*outcome);
+}
+
+bool HostDrivenApplication::frame_due_by(Instant limit, std::optional<Instant> host_next) const {
+  if (host_next && *host_next <= limit) return true;
+  for (const auto& entry : m_controller->entries) {
+    if (auto d = vc::controller_entry_deadline(*m_controller, entry); d && *d <= limit) return true;
+  }
+  return false;
 }
 
 void HostDrivenApplication::rebuild_views() {

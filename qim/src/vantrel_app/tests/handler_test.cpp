@@ -129,7 +129,9 @@ class Target : public vw::VantrelWidget {
   }
   vw::CursorKind pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
   vw::CursorKind cursor_kind = vw::CursorKind::Arrow;
+  std::optional<Instant> next_deadline() const override { return deadline; }
   std::optional<vw::Rect> caret;
+  std::optional<Instant> deadline;
   bool selectable = false;
   int taps = 0;
   int secondary = 0;
@@ -618,6 +620,38 @@ TEST_F(HandlerTest, SettledRedrawAsksForExactlyOneMoreFrame) {
   const std::uint64_t after = handler->dispatch()->coordinator.demand;
   access.redraw(loop, true);
   EXPECT_EQ(handler->dispatch()->coordinator.demand, after + 1);
+}
+
+TEST_F(HandlerTest, SettleFramesAreLeftToAClockDueBeforeTheSettleEnds) {
+  // A widget stepping on its own deadlines (the sign-in logo) gets one frame
+  // a step: frames between two steps would draw the same scene again.
+  struct Case {
+    const char* what;
+    std::optional<std::chrono::milliseconds> widget, host;
+    std::uint64_t settle_frames;
+  };
+  const Case cases[] = {
+      {"no clock", std::nullopt, std::nullopt, 1},
+      {"a widget's step before the settle ends", 8ms, std::nullopt, 0},
+      {"the host's deadline before the settle ends", std::nullopt, 8ms, 0},
+      {"a widget's step after the settle ends", 40ms, std::nullopt, 1},
+      {"the host's deadline after the settle ends", std::nullopt, 40ms, 1},
+  };
+  start();
+  HandlerAccess access(*handler);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock += 1s;
+    host->target->deadline = c.widget ? std::optional(clock + *c.widget) : std::nullopt;
+    host->deadline = c.host ? std::optional(clock + *c.host) : std::nullopt;
+    access.settle_pending() = true;
+    access.settle_started_at() = clock - 5ms;
+    const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+    access.redraw(loop, true);
+    // The redraw's own ticket, then what the settle asks for.
+    EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1 + c.settle_frames);
+    EXPECT_TRUE(access.settle_pending());
+  }
 }
 
 TEST_F(HandlerTest, HostWidgetsAreSynchronisedOnlyOnceTheirDeadlineHasCome) {
