@@ -73,6 +73,11 @@ TEST_F(DayQuery, RowLabelsReadTheLanguagesWords) {
   EXPECT_EQ(whole_days[0].label, "\u0417\u0430\u043d\u044f\u0442");
   store.set_row_labels("\u0417\u0430\u043d\u044f\u0442", "\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f");
   EXPECT_EQ(store.revision(), after);
+  // An account change empties the rows but keeps the language's words.
+  store.reset_service_data();
+  const std::uint64_t reset = store.revision();
+  store.set_row_labels("\u0417\u0430\u043d\u044f\u0442", "\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f");
+  EXPECT_EQ(store.revision(), reset);
 }
 
 TEST_F(DayQuery, SwappedRangeFindsEventsButBusyBlocksKeepTheGivenOrder) {

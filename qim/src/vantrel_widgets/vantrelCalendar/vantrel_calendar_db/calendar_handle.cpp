@@ -305,6 +305,9 @@ void CalendarHandle::reset_service_data() {
   }
   fresh.revision = saturating_increment(s.revision);
   fresh.mutation_epoch = saturating_increment(s.mutation_epoch);
+  // The labels follow the UI language, not the account.
+  fresh.busy_label = std::move(s.busy_label);
+  fresh.untitled_label = std::move(s.untitled_label);
   s = std::move(fresh);
 }
 
