@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/host.h"
+#include "host/watched_renderer.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 
 namespace qim_app_shared::host {
@@ -55,35 +56,6 @@ std::string frame_count_text(std::uint64_t host, std::uint64_t drawn) {
 
 namespace {
 
-class CountingRenderer final : public rp::RendererServices {
- public:
-  CountingRenderer(std::shared_ptr<rp::RendererServices> inner, std::shared_ptr<FrameCountFile> counts)
-      : m_inner(std::move(inner)), m_counts(std::move(counts)) {}
-  rp::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
-  qim::Result<std::unique_ptr<rp::RenderSurface>> render_surface_create(qim::platform::Window& window,
-                                                                       const rp::GpuContext& context) override {
-    return m_inner->render_surface_create(window, context);
-  }
-  qim::Result<std::unique_ptr<rp::Renderer>> render_context_create(std::unique_ptr<rp::RenderSurface> surface,
-                                                                  std::uint64_t surface_generation,
-                                                                  rp::ViewportCell viewport,
-                                                                  const rp::GpuContext& context) override {
-    return m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
-  }
-  rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
-                                        rt::Instant instant) override {
-    m_counts->drawn_frame();
-    return m_inner->frame_prepare_scene(cache, source, instant);
-  }
-  std::uint64_t shared_texture_registry_generation() const override {
-    return m_inner->shared_texture_registry_generation();
-  }
-
- private:
-  std::shared_ptr<rp::RendererServices> m_inner;
-  std::shared_ptr<FrameCountFile> m_counts;
-};
-
 class CountingHost final : public Host {
  public:
   CountingHost(rt::WindowFrameMode mode, std::shared_ptr<FrameCountFile> counts)
@@ -105,7 +77,7 @@ void count_frames_when_asked(std::shared_ptr<rp::RendererServices>& renderer, Ma
   if (!path || !*path || !renderer) return;
   auto counts = std::make_shared<FrameCountFile>(path);
   if (!counts->is_open()) return;
-  renderer = std::make_shared<CountingRenderer>(std::move(renderer), counts);
+  renderer = watch_prepared_frames(std::move(renderer), [counts](rp::FrameSceneSource&) { counts->drawn_frame(); });
   if (!make_host) make_host = [counts](rt::WindowFrameMode m) { return std::make_unique<CountingHost>(m, counts); };
 }
 

@@ -9,6 +9,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "host/frame_count_file.h"
 #include "host/host.h"
+#include "host/shown_text_file.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
 #include "local_settings/settings_store.h"
@@ -73,6 +74,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   widget_adapters::install_options_list_dialog();
 
   count_frames_when_asked(renderer, make_host);
+  write_shown_texts_when_asked(renderer);
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
   app.make_host = [make_host](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> { return make_host(m); };

@@ -41,6 +41,8 @@ CalendarTextSet calendar_texts_load(Language language) {
   t.new_label = translate(language, 1, 24);
   t.cancel = translate(language, 1, 2);
   t.more_events = dates(42);
+  t.busy = translate(language, 8, 71);
+  t.untitled_event = translate(language, 8, 25);
   for (std::uint8_t form = 1; form < t.more_events_forms.size(); ++form) {
     t.more_events_forms[form] = translate_form(language, 11, 42, form);
   }

@@ -20,19 +20,6 @@ namespace {
 
 class CalendarViewsWindowRun : public LocalServicesWindowRun {
  protected:
-  // The view chooser at the app bar's right and its four entries.
-  static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;
-  static constexpr int kYearY = 112, kMonthY = 151, kDayY = 190, kAgendaY = 229;
-
-  // The chooser's list drops down over the page; each click waits for the
-  // frame that handled it and the animation that follows to settle.
-  bool choose_view(int entry_y) {
-    click(kChooserX, kChooserY);
-    if (!driven->wait_idle()) return false;
-    click(kEntryX, entry_y);
-    return driven->wait_idle();
-  }
-
   // Saturated pixels in the column at `x` between `top` and `bottom`: the
   // event boxes' fills (the lines, texts and grounds are greys).
   int event_pixels(int x, int top, int bottom) const {
@@ -78,7 +65,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   // The day page, scrolled to its end (16:35 to midnight), against the same
   // hours after the page was chosen again: a scroll moves what the first
   // paint put there, so nothing may be missing from it.
-  ASSERT_TRUE(choose_view(kDayY)) << "no day page";
+  ASSERT_TRUE(choose_view(kDayEntryY)) << "no day page";
   scroll_down(40);
   screenshot("day-evening");
   const int column = width / 2, body_top = 170, body_bottom = height - 70;
@@ -86,13 +73,13 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   const FrameCounts day = idle_frames(app, 10s);
   EXPECT_EQ(day.host, 0) << "the idle day page runs frames";
   EXPECT_EQ(day.drawn, 0) << "the idle day page draws";
-  ASSERT_TRUE(choose_view(kMonthY));
-  ASSERT_TRUE(choose_view(kDayY));
+  ASSERT_TRUE(choose_view(kMonthEntryY));
+  ASSERT_TRUE(choose_view(kDayEntryY));
   scroll_down(40);
   EXPECT_NEAR(scrolled, event_pixels(column, body_top, body_bottom), 4)
       << "the evening's events showed only after the day page was chosen again (see screenshots/day-evening.png)";
 
-  for (const auto& [entry, name] : {std::pair{kYearY, "year"}, std::pair{kAgendaY, "agenda"}}) {
+  for (const auto& [entry, name] : {std::pair{kYearEntryY, "year"}, std::pair{kAgendaEntryY, "agenda"}}) {
     ASSERT_TRUE(choose_view(entry)) << "no " << name << " page";
     const FrameCounts idle = idle_frames(app, 10s);
     EXPECT_EQ(idle.host, 0) << "the idle " << name << " page runs frames";
@@ -102,7 +89,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   // A month shorter by almost half: its rows hold two lanes, fewer than a
   // working day's events whatever today's demo week holds, so cells count
   // what they leave out in the secondary text colour below their bars.
-  ASSERT_TRUE(choose_view(kMonthY));
+  ASSERT_TRUE(choose_view(kMonthEntryY));
   constexpr int kShort = 520, kGridTop = 121, kBottomBar = 61;
   run_command("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(kShort));
   const Rgb more{0x70, 0x7A, 0x85};

@@ -232,6 +232,18 @@ class LocalServicesWindowRun : public ::testing::Test {
     if (!click_until(174, entry_y, [&] { return !drawer_open(); })) return false;
     return wait_until(shown, 60s);
   }
+  /// The view chooser at the app bar's right and its four entries.
+  static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;
+  static constexpr int kYearEntryY = 112, kMonthEntryY = 151, kDayEntryY = 190, kAgendaEntryY = 229;
+  /// From a calendar page to the view at `entry_y` of the chooser. Its list
+  /// drops down over the page; each click waits for the frame that handled
+  /// it and the animation that follows to settle.
+  bool choose_view(int entry_y) {
+    click(kChooserX, kChooserY);
+    if (!driven->wait_idle()) return false;
+    click(kEntryX, entry_y);
+    return driven->wait_idle();
+  }
   bool open_wellbeing_page() {
     return open_drawer_entry(338, [&] { return pixel(width / 2, 300).near(kWellbeingGround, 6); });
   }

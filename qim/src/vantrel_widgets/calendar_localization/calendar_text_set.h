@@ -33,6 +33,9 @@ struct CalendarTextSet {
   std::string_view locale = "en_GB@names=en";  // the ICU locale whose date patterns the views use
   // "+{} more" by plural form (indexed by PluralForm); an empty one reads more_events.
   std::array<std::string_view, 6> more_events_forms{};
+  // What an event the user may only see as busy reads, and one without a title.
+  std::string_view busy = "Busy";
+  std::string_view untitled_event = "Untitled event";
 };
 
 /// `more_events` in the form the set's language gives `count`.

@@ -1,5 +1,5 @@
-// Every control a user can tap does something they can see, signed in or
-// out. For each page the shell shows, the app menu, and each dialog a
+// Every control a user can tap does something they can see, signed in, out,
+// or while their new account is being set up. For each page the shell shows, the app menu, and each dialog a
 // control of those opens, the census finds every widget under which the pointer turns into a
 // hand, taps it through the controller's pointer path (move, press and
 // release at its centre) and looks for an effect: another page, an overlay
@@ -231,20 +231,26 @@ class ControlCensus : public PageCensus {
     }
   }
 
-};
-
-TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
-  ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
-  std::vector<std::string> dead;
-  for (const auto& pc : kCensusPages) {
+  // The census of one page, from that page.
+  void census_from(const PageCase& pc, std::vector<std::string>& dead) {
     SCOPED_TRACE(pc.name);
     reset_to(pc.page);
     ASSERT_EQ(page(), pc.page);
     EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
   }
-  std::string list;
-  for (const auto& d : dead) list += "\n  " + d;
-  EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+
+  static void expect_none_dead(const std::vector<std::string>& dead) {
+    std::string list;
+    for (const auto& d : dead) list += "\n  " + d;
+    EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+  }
+};
+
+TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
+  ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
+  std::vector<std::string> dead;
+  for (const auto& pc : kCensusPages) census_from(pc, dead);
+  expect_none_dead(dead);
 }
 
 // Signed out: the sign-in and create-account pages, and the app menu their
@@ -253,12 +259,7 @@ TEST_F(ControlCensus, EveryTappableControlASignedOutUserSeesDoesSomething) {
   signed_out = true;
   m_settings = local_settings::load_local_settings();
   std::vector<std::string> dead;
-  for (const auto& pc : kSignedOutPages) {
-    SCOPED_TRACE(pc.name);
-    reset_to(pc.page);
-    ASSERT_EQ(page(), pc.page);
-    EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
-  }
+  for (const auto& pc : kSignedOutPages) census_from(pc, dead);
 
   const PageCase menu{PageKind::Login, "sign-in app menu"};
   reset_to(menu.page);
@@ -278,9 +279,21 @@ TEST_F(ControlCensus, EveryTappableControlASignedOutUserSeesDoesSomething) {
   EXPECT_GE(entries.size(), 6u) << "language, theme, sign-in and the three documents:" << listed;
   census_page(menu, dead);
 
-  std::string list;
-  for (const auto& d : dead) list += "\n  " + d;
-  EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+  expect_none_dead(dead);
+}
+
+// An account being set up: the verify page, while the account waits for
+// its code, and the onboarding page, while it waits for its owner's name.
+// Each tap starts from the account signed in afresh in that state, so a tap
+// that verified, named or signed it out leaves the next one as it found it.
+TEST_F(ControlCensus, EveryTappableControlOfAnAccountBeingSetUpDoesSomething) {
+  m_settings = local_settings::load_local_settings();
+  std::vector<std::string> dead;
+  for (const auto& [pc, state] : kSetUpPages) {
+    setting_up = state;
+    census_from(pc, dead);
+  }
+  expect_none_dead(dead);
 }
 
 }  // namespace

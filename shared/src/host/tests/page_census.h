@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/horlane/client_state.h"
+#include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdCore/session_commit.h"
 #include "host/tests/local_services_host.h"
 #include "vantrel_app/events/runtime_event_channel.h"
@@ -62,6 +63,16 @@ inline constexpr PageCase kSignedOutPages[] = {
     {ui_common::PageKind::CreateAccount, "create account"},
 };
 
+/// The pages of an account still being set up, with the state that leads there.
+struct SetUpPageCase {
+  PageCase page;
+  const char* account_state;
+};
+inline constexpr SetUpPageCase kSetUpPages[] = {
+    {{ui_common::PageKind::Verify, "verify"}, "pending_verification"},
+    {{ui_common::PageKind::Onboarding, "onboarding"}, "pending_account_identity"},
+};
+
 class PageCensus : public LocalServicesHost {
  protected:
   using WidgetId = qim::vantrel_controller::WidgetId;
@@ -90,7 +101,10 @@ class PageCensus : public LocalServicesHost {
   // in again when a tap signed the user out, or out again while `signed_out`.
   void reset_to(ui_common::PageKind to) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (signed_out) {
+      if (setting_up) {
+        sign_in_setting_up();
+        settle();
+      } else if (signed_out) {
         if (core::horlane::snapshot_signed_in_session()) {
           sign_out_here();
           settle();
@@ -180,6 +194,32 @@ class PageCensus : public LocalServicesHost {
   void sign_out_here() {
     auto guard = core::kd_core::client_state_lock();
     core::kd_core::client_sign_out_local(guard.session());
+  }
+
+  /// While set, the census walks the pages of an account being set up: each
+  /// reset signs that account in afresh, in this state at the services, as
+  /// the sign-in page's password sign-in leaves it.
+  std::optional<std::string> setting_up;
+
+  /// Signs in the account being set up, whatever a tap made of it (verified,
+  /// named, signed out).
+  void sign_in_setting_up() {
+    static constexpr const char* kEmail = "new.user@tavik.test";
+    static constexpr const char* kPassword = "a long password";
+    auto& identity = *services->identity;
+    const auto account = identity.account_by_email(kEmail);
+    const std::string uuid = account ? account->user_uuid : identity.add_account(kEmail, kPassword, *setting_up);
+    // Names a first attempt left with the services: the onboarding form
+    // opens filled, so its save button can be pressed.
+    identity.update_account(uuid, [this](tavik::testing::FakeIdentityAccount& a) {
+      a.state = *setting_up;
+      a.first_name = "Ada";
+      a.last_name = "Lovelace";
+    });
+    identity.set_code(kEmail, "246810");
+    sign_out_here();
+    const auto outcome = core::kd_core::native_auth::password_sign_in(kEmail, kPassword, false);
+    ASSERT_TRUE(outcome) << outcome.error().message;
   }
 
   std::vector<WidgetId> page_roots() {

@@ -2,8 +2,6 @@
 
 #include <date/date.h>
 
-#include "base/unicode_space.h"
-
 namespace qim_app_shared::pages::event_editor {
 
 namespace rr = core::horlane::rrule_text;
@@ -55,16 +53,6 @@ std::optional<std::chrono::minutes> duration_of(const LocalDateTime& start, cons
 std::string field_text(const LocalDateTime& t, bool date_only) {
   const std::string text = rr::format_field_text(t);
   return date_only ? text.substr(0, text.size() - 6) : text;
-}
-
-LocalDateTime parse_field_date_time(std::string_view text, bool date_only, const LocalDateTime& fallback_date) {
-  const std::string trimmed(qim::trim_unicode_space(text));
-  if (trimmed.size() == (date_only ? 10u : 16u)) {
-    if (auto read = rr::read_field_text(trimmed)) return *read;
-  }
-  LocalDateTime fallback = date_of(fallback_date);
-  fallback.hour = 9;
-  return fallback;
 }
 
 LinkRange picker_link(const EventDraft& d) {

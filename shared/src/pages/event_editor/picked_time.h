@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "pages/event_editor/event_draft.h"
 
@@ -16,9 +15,6 @@ enum class TimeRole { Start, End };
 
 /// "%Y-%m-%d" (date only) or "%Y-%m-%d %H:%M", zero-padded.
 std::string field_text(const LocalDateTime& t, bool date_only);
-/// The field text trimmed and read in its format; anything else is the
-/// fallback date at 09:00.
-LocalDateTime parse_field_date_time(std::string_view text, bool date_only, const LocalDateTime& fallback_date);
 
 /// The start and end dates a start or end picker shows as the event's range.
 struct LinkRange {

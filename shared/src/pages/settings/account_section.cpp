@@ -40,18 +40,6 @@ std::string account_lines(const std::optional<AccountSummary>& details, const st
   return out;
 }
 
-std::vector<std::string> normalised_lines(std::string_view text) {
-  std::vector<std::string> out;
-  while (true) {
-    const auto end = text.find('\n');
-    const std::string_view piece = qim::trim_unicode_space(text.substr(0, end));
-    if (!piece.empty()) out.emplace_back(piece);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return out;
-}
-
 void account_deletion_confirm_show(const dlg::OverlayHandle& overlay, std::function<void()> confirmed) {
   dlg::DialogContent content;
   content.title = settings_text(5, 11);

@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "vantrel_overlay/dialog/dialog_content.h"
 
@@ -33,8 +31,6 @@ struct AccountSection {
 /// The account text: "Email", then without details "Account data not loaded
 /// yet.", else "Account state" and, when present, "Name", "Phone" and "Date of birth".
 std::string account_lines(const std::optional<AccountSummary>& details, const std::string& session_email);
-/// The text's lines, each trimmed, empty ones dropped.
-std::vector<std::string> normalised_lines(std::string_view text);
 /// Asks "Delete Account" (before "Cancel"); only "Delete Account" runs `confirmed`.
 void account_deletion_confirm_show(const qim::vantrel_overlay::dialog::OverlayHandle& overlay,
                                    std::function<void()> confirmed);

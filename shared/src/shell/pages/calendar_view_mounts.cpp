@@ -44,8 +44,4 @@ std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPage
                                       std::make_unique<VantrelCalendarAgenda>(std::move(o)));
 }
 
-bool year_window_needs_reload(std::optional<int> loaded_start, int first, int last) {
-  return !loaded_start || last >= *loaded_start + 3 || first < *loaded_start;
-}
-
 }  // namespace qim_app_shared::shell::pages

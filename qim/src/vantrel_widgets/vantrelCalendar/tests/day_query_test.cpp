@@ -56,6 +56,30 @@ TEST_F(DayQuery, BusyBlocksMatchEitherLocalDayAndWholeDaysReadBusy) {
   EXPECT_FALSE(rows[0].details_visible);
 }
 
+// The UI language's words for busy blocks and untitled events reach the
+// rows, and move the revision so that the views query again; the same
+// words again change nothing.
+TEST_F(DayQuery, RowLabelsReadTheLanguagesWords) {
+  const std::uint64_t before = store.revision();
+  store.set_row_labels("\u0417\u0430\u043d\u044f\u0442", "\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f");
+  const std::uint64_t after = store.revision();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(labels(ymd(2024, 6, 4), ymd(2024, 6, 4)),
+            (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/09:00 Standup",
+                                      "w/b/\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f",
+                                      "fb/-/22:00 \u0417\u0430\u043d\u044f\u0442"}));
+  const auto whole_days = store.query_event_rows_by_day_key_range(ymd(2024, 6, 7), ymd(2024, 6, 7));
+  ASSERT_EQ(whole_days.size(), 1u);
+  EXPECT_EQ(whole_days[0].label, "\u0417\u0430\u043d\u044f\u0442");
+  store.set_row_labels("\u0417\u0430\u043d\u044f\u0442", "\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f");
+  EXPECT_EQ(store.revision(), after);
+  // An account change empties the rows but keeps the language's words.
+  store.reset_service_data();
+  const std::uint64_t reset = store.revision();
+  store.set_row_labels("\u0417\u0430\u043d\u044f\u0442", "\u0411\u0435\u0437 \u043d\u0430\u0437\u0432\u0430\u043d\u0438\u044f");
+  EXPECT_EQ(store.revision(), reset);
+}
+
 TEST_F(DayQuery, SwappedRangeFindsEventsButBusyBlocksKeepTheGivenOrder) {
   EXPECT_EQ(labels(ymd(2024, 6, 5), ymd(2024, 6, 3)),
             (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/09:00 Standup",

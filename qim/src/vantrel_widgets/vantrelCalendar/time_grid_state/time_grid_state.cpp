@@ -1,5 +1,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 
+#include "vantrel_widgets/vantrelCalendar/nav_buttons/nav_buttons.h"
+
 namespace qim::vantrel_widgets::vantrel_calendar {
 
 TimeGridState::TimeGridState(std::uint64_t kind) : scroll_kind(kind) {
@@ -12,8 +14,10 @@ TimeGridState::TimeGridState(std::uint64_t kind) : scroll_kind(kind) {
 void TimeGridState::set_texts(const calendar_localization::CalendarTextSet& language_texts) {
   texts = language_texts;
   const bool week = scroll_kind == kWeekScrollKind;
-  prev_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.previous_week : texts.previous_day));
-  next_button = vantrel_button::VantrelButton::with_label(std::string(week ? texts.next_week : texts.next_day));
+  // Only the words follow the language: the arrows the page gave the
+  // buttons, their style and their pressed state stay.
+  set_text_if_changed(prev_button.label, week ? texts.previous_week : texts.previous_day);
+  set_text_if_changed(next_button.label, week ? texts.next_week : texts.next_day);
 }
 
 const vantrel_calendar_db::CalendarClock& TimeGridState::clock() const {

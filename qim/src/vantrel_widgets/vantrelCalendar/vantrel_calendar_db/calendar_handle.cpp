@@ -213,6 +213,15 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   s.advance_revision();
 }
 
+void CalendarHandle::set_row_labels(std::string busy, std::string untitled) {
+  std::lock_guard lock(m_store->mutex);
+  StoreState& s = m_store->state;
+  if (s.busy_label == busy && s.untitled_label == untitled) return;
+  s.busy_label = std::move(busy);
+  s.untitled_label = std::move(untitled);
+  s.advance_revision();
+}
+
 void CalendarHandle::set_time_zone(std::string_view name) {
   const ZoneRef zone = find_zone(trim_text(name));
   auto restamp = [zone](StoreState& s) {
@@ -296,6 +305,9 @@ void CalendarHandle::reset_service_data() {
   }
   fresh.revision = saturating_increment(s.revision);
   fresh.mutation_epoch = saturating_increment(s.mutation_epoch);
+  // The labels follow the UI language, not the account.
+  fresh.busy_label = std::move(s.busy_label);
+  fresh.untitled_label = std::move(s.untitled_label);
   s = std::move(fresh);
 }
 

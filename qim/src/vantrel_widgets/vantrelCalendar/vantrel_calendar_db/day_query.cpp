@@ -35,11 +35,9 @@ bool record_less(const DayEventRow& a, const DayEventRow& b) {
 
 }  // namespace
 
-std::string busy_label() { return "Busy"; }
-
-std::string event_row_label(const EventRow& row) {
+std::string event_row_label(const EventRow& row, const std::string& untitled) {
   const std::string& title = row.column(event_column::title);
-  if (title.empty()) return "Untitled event";
+  if (title.empty()) return untitled;
   if (row.column(event_column::all_day) == "1") return title;
   const std::string time = local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
   return time + " " + title;
@@ -51,11 +49,14 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
   const DayNumber a = day_number(first), b = day_number(last);
   const DayNumber lo = std::min(a, b), hi = std::max(a, b);
   std::vector<EventRow> copied;
+  std::string busy, untitled;
   {
     std::lock_guard lock(m_store->mutex);
     const StoreState& s = m_store->state;
     collect(*s.tables, s.event_rows(), lo, hi, copied);
     collect(*s.base->tables, s.base->events, lo, hi, copied);
+    busy = s.busy_label;
+    untitled = s.untitled_label;
   }
   const auto elapsed = m_store->clock->monotonic_now() - t_begin;
   if (elapsed >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
@@ -74,15 +75,15 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     const std::string role = ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
     DayEventRow rec;
     if (role == "owner" || role == "admin" || role == "writer") {
-      rec.label = event_row_label(row);
+      rec.label = event_row_label(row, untitled);
       rec.details_visible = true;
     } else if (role == "reader") {
       const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
       if (visibility == "confidential" || visibility == "private") {
-        rec.label = busy_label();
+        rec.label = busy;
         rec.details_visible = false;
       } else {
-        rec.label = event_row_label(row);
+        rec.label = event_row_label(row, untitled);
         rec.details_visible = true;
       }
     } else {
@@ -131,10 +132,10 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     const bool whole_days = start_second == 0 && end_second == 0 && interval.end_ms > interval.start_ms &&
                             interval.start_ms % 1000 == 0 && interval.end_ms % 1000 == 0;
     if (whole_days) {
-      rec.label = busy_label();
+      rec.label = busy;
       rec.all_day = true;
     } else {
-      rec.label = local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " Busy";
+      rec.label = local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " " + busy;
     }
     out.push_back(std::move(rec));
   }

@@ -28,9 +28,7 @@ struct DayEventRow {
   bool operator==(const DayEventRow&) const = default;
 };
 
-/// "Untitled event", the title of an all-day event, or "HH:MM title".
-std::string event_row_label(const EventRow& row);
-/// The label of masked events and all-day busy blocks.
-std::string busy_label();
+/// `untitled`, the title of an all-day event, or "HH:MM title".
+std::string event_row_label(const EventRow& row, const std::string& untitled);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -69,6 +69,10 @@ struct StoreState {
   std::uint64_t revision = 0;
   std::uint64_t mutation_epoch = 0;
   ZoneRef time_zone = nullptr;
+  /// What a masked event or busy block reads, and an event without a title,
+  /// in the UI language.
+  std::string busy_label = "Busy";
+  std::string untitled_label = "Untitled event";
 
   const EventList& event_rows() const { return *events; }
   /// The event list, copied first when another state still shares it (a

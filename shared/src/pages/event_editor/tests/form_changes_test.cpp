@@ -72,20 +72,7 @@ TEST(FormChanges, SmallerChanges) {
   EXPECT_EQ(d.repeat_interval, 30u);
 }
 
-TEST(PickedTime, FieldTextsReadStrictlyAndFallBackAt0900) {
-  const LocalDateTime fallback{2025, 1, 15, 18, 0};
-  const struct {
-    const char* text;
-    bool date_only;
-    LocalDateTime expected;
-  } cases[] = {
-      {" 2025-02-30 ", true, {2025, 1, 15, 9, 0}},
-      {"2025-02-28", true, {2025, 2, 28, 0, 0}},
-      {"2025-02-28", false, {2025, 1, 15, 9, 0}},
-      {"2025-03-03 07:05", false, {2025, 3, 3, 7, 5}},
-      {"2025-03-03 24:05", false, {2025, 1, 15, 9, 0}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_field_date_time(c.text, c.date_only, fallback), c.expected) << c.text;
+TEST(PickedTime, FieldTextsArePaddedAndDateOnlyDropsTheTime) {
   EXPECT_EQ(field_text({2025, 3, 3, 7, 5}, false), "2025-03-03 07:05");
   EXPECT_EQ(field_text({2025, 3, 7, 9, 5}, true), "2025-03-07");
 }

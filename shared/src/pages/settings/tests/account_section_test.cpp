@@ -40,7 +40,6 @@ TEST(AccountLines, ShowWhatTheAccountHolds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(account_lines(c.details, c.session_email), c.want);
   }
-  EXPECT_EQ(normalised_lines("\n  Email: a \n\n\t Name: b\n"), (std::vector<std::string>{"Email: a", "Name: b"}));
 }
 
 TEST(AccountDeletion, OnlyDeleteAccountConfirms) {

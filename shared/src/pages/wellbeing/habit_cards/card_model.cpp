@@ -195,14 +195,4 @@ std::uint32_t card_grid_rows(const ActivityCardModel& card) {
   return static_cast<std::uint32_t>((card.weekday_offset % 7 + shown + 6) / 7);
 }
 
-std::map<std::int64_t, std::string> wellbeing_habit_cards_build(const std::vector<std::string>& habit_uuids,
-                                                                 const std::map<std::string, std::uint64_t>& row_ids) {
-  std::map<std::int64_t, std::string> rows;
-  for (const auto& uuid : habit_uuids) {
-    const auto it = row_ids.find(uuid);
-    if (it != row_ids.end()) rows[static_cast<std::int64_t>(it->second)] = uuid;
-  }
-  return rows;
-}
-
 }  // namespace qim_app_shared::pages::wellbeing

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,10 +63,5 @@ CardSize habit_card_size(const core::wellbeing::WellbeingControllerState& state,
 
 /// Week rows of the card's grid: ceil((offset mod 7 + min(days, 28)) / 7).
 std::uint32_t card_grid_rows(const ActivityCardModel& card);
-
-/// Row id to habit for the habits that have one, ordered by id; on equal
-/// ids the habit later in `habit_uuids` wins.
-std::map<std::int64_t, std::string> wellbeing_habit_cards_build(const std::vector<std::string>& habit_uuids,
-                                                                 const std::map<std::string, std::uint64_t>& row_ids);
 
 }  // namespace qim_app_shared::pages::wellbeing

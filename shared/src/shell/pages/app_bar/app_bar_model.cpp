@@ -61,16 +61,6 @@ float action_width(const AppBarAction& action, float control_height, float label
   return 0;
 }
 
-float group_width(const std::vector<AppBarAction>& actions, float control_height,
-                  float (*measure)(const std::string&)) {
-  float total = 0;
-  for (std::size_t i = 0; i < actions.size(); ++i) {
-    const float label = measure && actions[i].variant == ActionVariant::TextAction ? measure(actions[i].text) : 0;
-    total += action_width(actions[i], control_height, label) + (i ? kGap : 0.0f);
-  }
-  return total;
-}
-
 namespace {
 
 // One entry of the wellbeing section picker: its name, sending the section.

@@ -68,9 +68,6 @@ bool same_key(const AppBarAction& a, const AppBarAction& b);
 /// The width of an action (logical units): icons the control height, the
 /// chooser 112, text buttons 76 (the "New Habit" button its label's width).
 float action_width(const AppBarAction& action, float control_height, float label_width);
-/// A group's width: its actions with 12 between neighbours.
-float group_width(const std::vector<AppBarAction>& actions, float control_height,
-                  float (*measure)(const std::string&) = nullptr);
 
 /// The top bar of a page in `language`; `habit_name` titles the habit page.
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name = {});

@@ -95,14 +95,5 @@ TEST(AppBarModel, KeysSeparateCodesAndTheArgumentsOfTheCodesThatCarryOne) {
   }
 }
 
-TEST(AppBarModel, GroupWidthsAddTwelveBetweenNeighbours) {
-  EXPECT_EQ(group_width({}, 44), 0);
-  EXPECT_EQ(group_width({AppBarAction::icon("a", AppBarCode::OpenCalendars)}, 44), 44);
-  EXPECT_EQ(group_width({AppBarAction::view_picker("Month"), AppBarAction::icon("a", AppBarCode::OpenCalendars)}, 44),
-            112 + 12 + 44);
-  EXPECT_EQ(group_width({AppBarAction::label("Go", AppBarCode::Back), AppBarAction::label("Go", AppBarCode::NewHabit)}, 44),
-            76 + 12 + 76);
-}
-
 }  // namespace
 }  // namespace qim_app_shared::shell::app_bar

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelCalendar/nav_buttons/nav_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/grid_fixture.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_clock.h"
@@ -122,6 +124,36 @@ TEST(TimeGridTextSizes, CacheFollowsSizeAndMetricChanges) {
   f.state.metrics.font_max = 20;
   EXPECT_EQ(cached_time_grid_text_sizes(f.state, widget, {1600, 1400, 1}).regular.font_size, 20);
   EXPECT_EQ(wide.regular.font_size, 14);
+}
+
+// The page draws arrows on the buttons; a language's texts that come later
+// relabel them without turning the arrows back into words.
+TEST(TimeGridButtons, NewLanguageTextsRelabelTheButtonsAndKeepTheirArrows) {
+  ASSERT_TRUE(vantrel_icon::icon_catalog_register(vantrel_icon::builtin_icon_catalog()).has_value());
+  calendar_localization::CalendarTextSet german = calendar_localization::kEnglishCalendarTexts;
+  german.previous_day = "Vorheriger Tag";
+  german.next_day = "N\u00e4chster Tag";
+  german.previous_week = "Vorherige Woche";
+  german.next_week = "N\u00e4chste Woche";
+  struct Case {
+    std::uint64_t kind;
+    const char* previous;
+    const char* next;
+  };
+  for (const Case& c : {Case{kDayScrollKind, "Vorheriger Tag", "N\u00e4chster Tag"},
+                        Case{kWeekScrollKind, "Vorherige Woche", "N\u00e4chste Woche"}}) {
+    SCOPED_TRACE(c.previous);
+    TimeGridState state(c.kind);
+    day_nav_button(state.prev_button, state.prev_button.label, "deltaleft");
+    day_nav_button(state.next_button, state.next_button.label, "deltaright");
+    state.set_texts(german);
+    EXPECT_EQ(state.prev_button.label, c.previous);
+    EXPECT_EQ(state.next_button.label, c.next);
+    for (const auto* button : {&state.prev_button, &state.next_button}) {
+      EXPECT_TRUE(button->icon_only);
+      EXPECT_NE(button->icon, nullptr);
+    }
+  }
 }
 
 TEST(TimeGridButtons, SitInTheHeaderAndClipToNarrowWidgets) {

@@ -228,13 +228,6 @@ TEST(HabitCards, LoadFailureShowsOnlyWithoutTodaysCell) {
   EXPECT_FALSE(build_habit_cards(habit_state(), kHabit, false, kEn).load_failed);
 }
 
-TEST(HabitCards, RowMapKeepsTheLaterHabitOnASharedId) {
-  const std::vector<std::string> order = {"a", "b", "c", "d"};
-  const std::map<std::string, std::uint64_t> ids = {{"a", 5}, {"b", 2}, {"c", 5}};
-  const auto rows = wellbeing_habit_cards_build(order, ids);
-  EXPECT_EQ(rows, (std::map<std::int64_t, std::string>{{2, "b"}, {5, "c"}}));
-}
-
 TEST(HabitCards, MissingHabitGivesDefaults) {
   auto s = synced_state();
   const auto card = build_habit_cards(s, kHabit, true, kEn);

@@ -1,0 +1,159 @@
+// The window in Russian and in Hindi, chosen in the settings before the
+// start: the month, a day, the event editor and the check-in dialog show no
+// text of the English table where the language has its own. What the window
+// shows is read from the file TAVIKCAL_SHOWN_TEXT_FILE names, which holds
+// the texts of the last frame drawn.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "local_settings/local_settings.h"
+#include "local_settings/settings_record.h"
+#include "local_settings/settings_store.h"
+#include "testing/local_services/tests/local_window_run.h"
+#include "vantrel_app/native/file_secure_storage.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace ls = qim_app_shared::local_settings;
+
+/// One language's table as its source file holds it: "section\tid" (with
+/// "/form" for a plural form) to the text, line breaks written "\n".
+std::map<std::string, std::string> text_table(const std::string& code) {
+  std::map<std::string, std::string> table;
+  std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/shared/src/languages/texts/" + code + ".tsv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto first = line.find('\t'), second = line.find('\t', first + 1);
+    if (second == std::string::npos) continue;
+    table[line.substr(0, second)] = line.substr(second + 1);
+  }
+  return table;
+}
+
+struct LanguageCase {
+  ls::Language language;
+  const char* code;
+};
+
+class LanguageWindowRun : public LocalServicesWindowRun {
+ protected:
+  /// The settings the first start reads, with `language` chosen, sealed in
+  /// the run's own storage as the program keeps them.
+  bool choose_language(ls::Language language) {
+    app.dir = dir / "home";
+    std::filesystem::create_directories(app.dir / "data");
+    std::filesystem::create_directories(dir / "state");
+    ::setenv("XDG_DATA_HOME", (app.dir / "data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    ls::LocalSettings settings;
+    settings.language = language;
+    qim::vantrel_app::native::FileSecureStorage storage;
+    return storage.write(ls::kLocalSettingsKey, ls::write_settings_record(settings)).has_value();
+  }
+
+  std::set<std::string> shown() const {
+    std::set<std::string> texts;
+    std::ifstream in(app.dir / "shown");
+    for (std::string line; std::getline(in, line);) texts.insert(line);
+    return texts;
+  }
+  bool shows(const std::string& text) const { return shown().count(text) > 0; }
+  template <class Texts>
+  static std::string listed(const Texts& texts) {
+    std::string out;
+    for (const auto& text : texts) out += "\n  " + text;
+    return out;
+  }
+
+  /// The language's text for the English table's `section`/`id`.
+  std::string own(const std::string& key) const { return language_table.at(key); }
+
+  /// Shown texts that are English table texts the language says its own
+  /// way (and that are no text of the language besides).
+  std::vector<std::string> english_shown() const {
+    std::set<std::string> own_texts;
+    for (const auto& [key, text] : language_table) own_texts.insert(text);
+    std::set<std::string> replaced;
+    for (const auto& [key, text] : language_table) {
+      const auto english = english_table.find(key);
+      if (english != english_table.end() && english->second != text && !own_texts.count(english->second)) {
+        replaced.insert(english->second);
+      }
+    }
+    // The demo account's own words, which no language changes.
+    for (const char* user_data : {"Personal"}) replaced.erase(user_data);
+    std::vector<std::string> out;
+    for (const auto& text : shown()) {
+      if (replaced.count(text)) out.push_back(text);
+    }
+    return out;
+  }
+
+  /// Waits for `text` and the window at rest, then checks what it shows.
+  void expect_no_english(const char* where, const std::string& text) {
+    SCOPED_TRACE(where);
+    const bool reached = wait_until([&] { return shows(text); }, 60s);
+    app.wait_idle();
+    screenshot(std::string("language-") + code + "-" + where);
+    ASSERT_TRUE(reached) << "\"" << text << "\" never shown (see screenshots/language-" << code << "-" << where
+                         << ".png)";
+    const auto english = english_shown();
+    EXPECT_TRUE(english.empty()) << "English where the language has its own:" << listed(english);
+  }
+
+  void run_language(const LanguageCase& c) {
+    code = c.code;
+    english_table = text_table("en");
+    language_table = text_table(c.code);
+    ASSERT_FALSE(language_table.empty()) << "no table for " << c.code;
+    ASSERT_TRUE(choose_language(c.language));
+    app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (app.dir / "shown").string());
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+    expect_no_english("month", own("4\t1"));
+    ASSERT_TRUE(choose_view(kDayEntryY)) << "no day page";
+    expect_no_english("day", own("4\t3"));
+    // The bottom bar's add button, at the window's right.
+    ASSERT_TRUE(click_until(width - kAddFromRight, height - kAddFromBottom, [&] { return shows(own("8\t1")); }))
+        << "the add button opened no editor";
+    expect_no_english("event editor", own("8\t1"));
+    // Its "Cancel", below the middle of the window.
+    ASSERT_TRUE(click_until(width / 2 + 38, height / 2 + 256, [&] { return !shows(own("8\t1")); }))
+        << "the editor stayed open";
+
+    // The drawer's wellbeing entry, from the month page as a person would.
+    ASSERT_TRUE(choose_view(kMonthEntryY)) << "no month page";
+    ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+    const std::string answer = own("19\t47");
+    ASSERT_TRUE(wait_until([&] { return shows(answer); }, 60s)) << "the habits did not load";
+    // Walk's card, the first: its left-hand button, 100 px in at any width;
+    // the check-in dialog offers a "Note (optional)".
+    const std::string asked = own("19\t53");
+    const bool checkin = click_until(100, 401, [&] { return shows(asked); });
+    screenshot(std::string("language-") + code + "-check-in");
+    ASSERT_TRUE(checkin) << "no check-in (see screenshots/language-" << code << "-check-in.png); shown:" << listed(shown());
+    expect_no_english("check-in", asked);
+  }
+
+  // The bottom bar's add button, from the window's lower right corner.
+  static constexpr int kAddFromRight = 36, kAddFromBottom = 30;
+  std::string code;
+  std::map<std::string, std::string> english_table, language_table;
+};
+
+TEST_F(LanguageWindowRun, RussianShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::ru, "ru"}); }
+
+TEST_F(LanguageWindowRun, HindiShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::hi, "hi"}); }
+
+}  // namespace
+}  // namespace tavik::testing
