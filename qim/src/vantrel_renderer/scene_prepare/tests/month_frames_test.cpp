@@ -134,8 +134,9 @@ struct Drawn {
   }
 };
 
-/// Draws the change into the retained frame, then the same scene afresh in a
-/// new renderer: the two frames' bytes must agree. A scrolled row is moved by
+/// Draws the change into the retained frame, then `controller`'s scene (the
+/// same one, or one built directly in its state) afresh in a new renderer:
+/// the two frames' bytes must agree. A scrolled row is moved by
 /// its transform in the kept frame and placed afresh in the rebuilt one, so
 /// the rasteriser may round an edge's coverage one level apart; anything more
 /// is a part left undrawn or drawn stale.
