@@ -119,6 +119,12 @@ FragmentKeySet controller_translate_subtree_layout(VantrelController& c, WidgetI
     if (!is_zero(d)) {
       add_offset(e->widget_scene.offset, d4);
       add_offset(e->subtree_scene.offset, d4);
+      // The composed scene's fragments now sit where they were before the
+      // move, the offset carrying them the rest of the way; a splice would
+      // set the offset back to the widget's own moves and leave its unchanged
+      // fragments there. The next refresh composes the subtree anew, which
+      // takes each part's offset into its fragments.
+      e->composition.valid = false;
     }
   }
   return keys;

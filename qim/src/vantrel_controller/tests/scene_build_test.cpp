@@ -9,6 +9,7 @@
 
 #include "probe_widget.h"
 #include "vantrel_controller/fragment_compile.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/timing.h"
@@ -416,6 +417,43 @@ TEST(SceneBuild, OneLeafSplicedIntoItsAncestorsMatchesAFullComposition) {
     for (auto& e : f.c->entries) e.composition.valid = false;
     controller_mark_scene_dirty(*f.c, leaves[2]);
     EXPECT_EQ(spliced, dump_all(controller_build_scene(*f.c)));
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller
+
+namespace qim::vantrel_controller {
+namespace {
+
+// A panel that does not clip slides without a layout, as a tab's page slides
+// in, and then one of its leaves changes: the panel's own box and its other
+// leaf were composed before the slide and must move with it, as composing
+// the whole scene again places them.
+TEST(SceneBuild, ALeafChangedAfterItsPanelSlidKeepsTheUnchangedPartsMoved) {
+  Fixture f;
+  const WidgetId root = f.mount(std::nullopt, {0, 0, 2, 2}).id;
+  Rect panel_rect{2, 0, 1.6f, 1.6f};  // beside the window, as a page before it slides in
+  const WidgetId panel = f.mount(root, panel_rect, {}, [](Probe& p) { p.draw = draw_box; }).id;
+  Rect changing_box{0, 0, 0.2f, 0.1f};
+  const WidgetId changing = f.mount(panel, {0, 0.4f, 1.2f, 0.2f}, {}, [&](Probe& p) {
+                              p.draw = [&](DisplayList& l, const Rect&) { draw_box(l, changing_box); };
+                            }).id;
+  f.mount(panel, {0, -0.4f, 1.2f, 0.2f}, {}, [](Probe& p) { p.draw = draw_box; });
+  controller_build_scene(*f.c);
+
+  for (const float step : {-0.5f, -0.5f, -0.5f, -0.5f, 0.25f}) {
+    SCOPED_TRACE(step);
+    panel_rect.x += step;
+    controller_set_rect(*f.c, panel, panel_rect);
+    controller_build_scene(*f.c);
+    changing_box.width += 0.05f;
+    controller_invalidate(*f.c, changing);
+    const std::string kept = dump_all(controller_build_scene(*f.c));
+
+    for (auto& e : f.c->entries) e.composition.valid = false;
+    controller_mark_scene_dirty(*f.c, changing);
+    EXPECT_EQ(kept, dump_all(controller_build_scene(*f.c)));
   }
 }
 

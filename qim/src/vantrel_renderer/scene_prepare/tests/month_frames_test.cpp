@@ -12,6 +12,7 @@
 
 #include "gpu/recording/recording_backend.h"
 #include "month_scene.h"
+#include "settings_scene.h"
 
 namespace qim::vantrel_renderer {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using gpu::recording::CallKind;
 using testing::MonthFrames;
 using testing::MonthScene;
+using testing::SettingsScene;
 
 constexpr std::uint32_t kW = 1280, kH = 800;
 
@@ -124,13 +126,33 @@ struct Drawn {
   std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
   std::shared_ptr<gpu::Surface> surface = *instance->create_headless_surface();
   MonthFrames frames;
-  Drawn(MonthScene& scene, std::uint64_t id, std::uint32_t w, std::uint32_t h)
-      : frames(scene, instance, surface, id, w, h) {}
+  Drawn(vantrel_controller::VantrelController& controller, std::uint64_t id, std::uint32_t w, std::uint32_t h)
+      : frames(controller, instance, surface, id, w, h) {}
   std::vector<std::uint8_t> pixels() {
     auto frame = surface->acquire();
     return *frames.renderer().device->read_texture(*frame.texture);
   }
 };
+
+/// Draws the change into the retained frame, then `controller`'s scene (the
+/// same one, or one built directly in its state) afresh in a new renderer:
+/// the two frames' bytes must agree. A scrolled row is moved by
+/// its transform in the kept frame and placed afresh in the rebuilt one, so
+/// the rasteriser may round an edge's coverage one level apart; anything more
+/// is a part left undrawn or drawn stale.
+void expect_frame_equals_rebuild(Drawn& retained, vantrel_controller::VantrelController& controller, std::uint64_t id,
+                                 std::uint32_t w, std::uint32_t h) {
+  ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+  const auto kept = retained.pixels();
+  Drawn fresh(controller, id, w, h);
+  ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
+  const auto rebuilt = fresh.pixels();
+  ASSERT_EQ(kept.size(), rebuilt.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) differing += std::abs(int(kept[i]) - int(rebuilt[i])) > 1;
+  ASSERT_EQ(differing, 0u);
+  EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
+}
 
 TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
   // Recolours and scrolls redraw only what they change in the kept frame; a
@@ -139,7 +161,7 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
   // then fifty changes drawn at random (seeded, so a failure repeats).
   std::uint32_t w = 640, h = 400;
   MonthScene scene(static_cast<float>(w), static_cast<float>(h));
-  Drawn retained(scene, 7110, w, h);
+  Drawn retained(*scene.controller, 7110, w, h);
   ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
   auto resize = [&](std::uint32_t width, std::uint32_t height) {
     w = width;
@@ -214,19 +236,56 @@ TEST(MonthFrames, AfterEachOfAChainOfChangesTheFrameEqualsAFreshRebuild) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     change.apply();
-    ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
-    const auto kept = retained.pixels();
-    Drawn fresh(scene, id++, w, h);
-    ASSERT_EQ(fresh.frames.frame(), FrameOutcome::Presented);
-    const auto rebuilt = fresh.pixels();
-    ASSERT_EQ(kept.size(), rebuilt.size());
-    // A scrolled row is moved by its transform in the kept frame and placed
-    // afresh in the rebuilt one, so the rasteriser may round an edge's
-    // coverage one level apart; anything more is a part left undrawn.
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) differing += std::abs(int(kept[i]) - int(rebuilt[i])) > 1;
-    ASSERT_EQ(differing, 0u);
-    EXPECT_NE(kept, std::vector<std::uint8_t>(kept.size(), kept[0])) << "the page was drawn, not just cleared";
+    expect_frame_equals_rebuild(retained, *scene.controller, id++, w, h);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(MonthFrames, ASettingsPageKeepsEveryRowDrawnThroughSlidesScrollsAndSwitches) {
+  // Rows in a sheet that slid into a clipping, scrolling room, as a tab's
+  // page does: a switch flipped with the focus ring moving to its row changes
+  // that row alone. After each change the kept frame must equal a new
+  // renderer's frame of the same page built directly in its state, so every
+  // other row, title and the button still show where they belong.
+  constexpr std::uint32_t w = 640, h = 480;
+  SettingsScene scene(static_cast<float>(w), static_cast<float>(h), 2.0f);
+  Drawn retained(*scene.controller, 7200, w, h);
+  ASSERT_EQ(retained.frames.frame(), FrameOutcome::Presented);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"sheet slides in, first step", [&] { scene.slide(-0.5f); }},
+      {"second step", [&] { scene.slide(-0.5f); }},
+      {"third step", [&] { scene.slide(-0.5f); }},
+      {"sheet in place", [&] { scene.slide(-0.5f); }},
+      {"first switch flipped", [&] { scene.toggle(0); }},
+      {"unchanged", [] {}},
+      {"the same switch back", [&] { scene.toggle(0); }},
+      {"a middle row's switch, its neighbours unchanged", [&] { scene.toggle(4); }},
+      {"the focus ring moves alone", [&] { scene.focus(6); }},
+      {"scrolled by a line", [&] { scene.scroll(-0.0625f); }},
+      {"a switch after scrolling", [&] { scene.toggle(1); }},
+      {"a scroll and a switch at once", [&] {
+         scene.scroll(0.03125f);
+         scene.toggle(7);
+       }},
+      {"sheet slides part way out and back", [&] {
+         scene.slide(0.25f);
+         scene.toggle(2);
+       }},
+      {"sheet back in place", [&] { scene.slide(-0.25f); }},
+      {"a switch once back", [&] { scene.toggle(3); }},
+      {"focus leaves every row", [&] { scene.focus(SettingsScene::kRows); }},
+  };
+  std::uint64_t id = 7201;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    const auto settled = scene.settled(static_cast<float>(w), static_cast<float>(h));
+    expect_frame_equals_rebuild(retained, *settled->controller, id++, w, h);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
