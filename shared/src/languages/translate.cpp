@@ -68,4 +68,16 @@ std::string_view translate_count(Language language, std::uint32_t section, std::
   return kMissingTranslation;
 }
 
+std::string_view translate(Language language, TextId text) {
+  return translate(language, text.section, text.id);
+}
+
+std::string_view translate_form(Language language, TextId text, std::uint8_t form) {
+  return translate_form(language, text.section, text.id, form);
+}
+
+std::string_view translate_count(Language language, TextId text, std::int64_t count) {
+  return translate_count(language, text.section, text.id, count);
+}
+
 }  // namespace qim_app_shared::languages

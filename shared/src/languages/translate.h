@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::languages {
 
 inline constexpr std::string_view kMissingTranslation = "[Missing translation]";
 
 /// Never allocates; the view lives forever.
+std::string_view translate(Language language, TextId text);
 std::string_view translate(Language language, std::uint32_t section, std::uint32_t id);
 
 }  // namespace qim_app_shared::languages
