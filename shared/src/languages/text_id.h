@@ -3,6 +3,7 @@
 // text through the generated texts/text_ids.h (texts::calendar::no_events),
 // never by its two numbers, so a reader sees which text a widget shows.
 
+#include <compare>
 #include <cstdint>
 
 namespace qim_app_shared::languages {
@@ -11,7 +12,7 @@ struct TextId {
   std::uint16_t section = 0;
   std::uint16_t id = 0;
 
-  friend constexpr bool operator==(TextId, TextId) = default;
+  friend constexpr auto operator<=>(TextId, TextId) = default;
 };
 
 }  // namespace qim_app_shared::languages

@@ -1,10 +1,10 @@
 #pragma once
 // The lookup of the built-in UI text table: every text the user reads is a
-// section and an id looked up in the user's language. A text the language
-// lacks shows in English; one English lacks too reads "[Missing translation]".
+// named text (texts/text_ids.h) looked up in the user's language. A text the
+// language lacks shows in English; one English lacks too reads
+// "[Missing translation]".
 // Placeholders ("{}", "{count}", ...) come back untouched for the caller to fill.
 
-#include <cstdint>
 #include <string_view>
 
 #include "languages/language.h"
@@ -16,6 +16,5 @@ inline constexpr std::string_view kMissingTranslation = "[Missing translation]";
 
 /// Never allocates; the view lives forever.
 std::string_view translate(Language language, TextId text);
-std::string_view translate(Language language, std::uint32_t section, std::uint32_t id);
 
 }  // namespace qim_app_shared::languages

@@ -45,7 +45,7 @@ SECTION_NAMES = {
     17: "calendar_export",
     18: "calendar_import",
     19: "wellbeing",
-    20: "profile_media",   # pictures, handles and continuing account setup
+    20: "additional",      # texts added across the program after the first sections
     21: "program",         # the program's own texts
 }
 
@@ -64,6 +64,7 @@ KEYWORDS = frozenset("""
 """.split())
 
 NAMES_FILE = ui_texts.TEXTS / "text_names.tsv"
+SOURCE_ROOT = ui_texts.HERE.parent.parent.parent
 
 
 def words(text):
@@ -152,10 +153,10 @@ def write_header(out):
     names, english = all_names()
     parts = ["// Generated at build time by shared/src/languages/tools/text_ids.py from\n"
              "// texts/en.tsv: a name for every text of the UI table.\n",
-             "#pragma once\n\n#include \"languages/text_id.h\"\n"]
+             "#pragma once\n\n#include \"languages/text_id.h\"\n\n"
+             "namespace texts {\nusing TextId = qim_app_shared::languages::TextId;\n}  // namespace texts\n"]
     for section, by_id in names.items():
-        parts.append(f"\nnamespace texts::{SECTION_NAMES[section]} {{\n"
-                     f"using qim_app_shared::languages::TextId;\n")
+        parts.append(f"\nnamespace texts::{SECTION_NAMES[section]} {{\n")
         for i, name in sorted(by_id.items()):
             parts.append(f"inline constexpr TextId {name}{{{section}, {i}}};  // {comment(english[(section, i)])}\n")
         parts.append(f"}}  // namespace texts::{SECTION_NAMES[section]}\n")
@@ -167,26 +168,75 @@ def write_header(out):
         path.write_text(text, encoding="utf-8")
 
 
-# A text lookup whose section and id are two bare numbers: ui_text(20, 19),
-# tr(lang, 1, 9), {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
-BARE = (ui_texts.CITED_CALL, ui_texts.CITED_FALLBACK)
+# The functions that look a text up, and the local helpers that pass one on.
+LOOKUPS = re.compile(
+    r"\b(?:translate|translate_count|translate_form|editor_count_text|tr|text|ui_text|ui_text_or|editor_text|"
+    r"editor_text_in|page_text|settings_text|form_text|import_ui_text|external_text|feedback_ui_text)\(")
+# A text with its English kept beside its number pair:
+# {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
+BARE_FALLBACK = ui_texts.CITED_FALLBACK
+INTEGER = re.compile(r"\d+u?")
+
+
+def arguments(source, start):
+    """The top-level arguments of the call whose "(" is at start."""
+    args, depth, begin = [], 0, start + 1
+    for k in range(start, min(len(source), start + 2000)):
+        c = source[k]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append(source[begin:k].strip())
+                return args
+        elif c == "," and depth == 1:
+            args.append(source[begin:k].strip())
+            begin = k + 1
+        elif c == ";":
+            break
+    return []
+
+
+# An argument that passes the language: language, lang, ui, state->language,
+# local_settings::load_local_settings().language, languages::Language::en.
+LANGUAGE_ARGUMENT = re.compile(r"(?:.*\blang\w*(?:\(\))?|ui|.*language(?:\(\))?|.*Language::\w+)")
+
+
+def bare_in_call(args):
+    """Whether a lookup's arguments open with a section as a number (after
+    the language, if any) followed by more: translate(language, 18, index),
+    ui_text(20, 19). Widget helpers that share a name, such as
+    text(title, 14, 18), pass no number there."""
+    start = 1 if args and LANGUAGE_ARGUMENT.fullmatch(args[0]) else 0
+    return (len(args) > start + 1 and INTEGER.fullmatch(args[start]) is not None
+            and int(args[start].rstrip("u")) in ui_texts.SECTIONS)
 
 
 def bare_lookups(roots):
+    """["path: call"] of every lookup by number, the path from the source root."""
     found = []
     for root in roots:
-        for path in sorted(pathlib.Path(root).rglob("*")):
+        for path in sorted(pathlib.Path(root).resolve().rglob("*")):
             if path.suffix not in (".cpp", ".h") or "tests" in path.parts:
                 continue
             if path.name in (ui_texts.TABLE_CPP.name, ui_texts.CODES_CPP.name):
                 continue
             source = path.read_text(encoding="utf-8", errors="replace")
-            for pattern in BARE:
-                for m in pattern.finditer(source):
-                    if int(m.group(1)) in ui_texts.SECTIONS:
-                        line = source.count("\n", 0, m.start()) + 1
-                        found.append(f"{path}:{line}: {m.group(0).strip()}")
+            hits = [m.start() for m in LOOKUPS.finditer(source)
+                    if bare_in_call(arguments(source, m.end() - 1))]
+            hits += [m.start() for m in BARE_FALLBACK.finditer(source) if int(m.group(1)) in ui_texts.SECTIONS]
+            for at in sorted(hits):
+                call = source[at:source.find(")", at) + 1]
+                found.append(f"{path.relative_to(SOURCE_ROOT)}: {' '.join(call.split())}")
     return found
+
+
+def check_bare(roots):
+    found = bare_lookups(roots)
+    for where in found:
+        print(f"{where}  looks a text up by number; name it from texts/text_ids.h")
+    return not found
 
 
 def main(argv):
@@ -194,10 +244,7 @@ def main(argv):
         write_header(argv[2])
         return 0
     if len(argv) >= 3 and argv[1] == "bare":
-        found = bare_lookups(argv[2:])
-        for where in found:
-            print(f"{where}  looks a text up by number; use its name from texts/text_ids.h")
-        return 1 if found else 0
+        return 0 if check_bare(argv[2:]) else 1
     if len(argv) == 2 and argv[1] == "names":
         names, english = all_names()
         for section, by_id in names.items():
