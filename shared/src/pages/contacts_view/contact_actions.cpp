@@ -5,6 +5,7 @@
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -18,7 +19,7 @@ ContactAction subject_operation(const SubjectAction& subject, std::string operat
   return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
 }
 
-std::string common_text(std::uint32_t id) { return event_editor::editor_text(1, id); }
+std::string common_text(languages::TextId id) { return event_editor::editor_text(id); }
 
 }  // namespace
 
@@ -66,25 +67,28 @@ void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& ov
 
 void contact_request_cancel_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
-  contacts_confirm_dialog(*page.overlay, contacts_text(75),
-                          fill_placeholders(local_settings::ui_text(21, 15), {contact_title(entry)}),
-                          local_settings::ui_text(21, 16), local_settings::ui_text(21, 17),
-                          [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
+  contacts_confirm_dialog(
+      *page.overlay, contacts_text(texts::contacts::cancel_contact_request),
+      fill_placeholders(local_settings::ui_text(texts::program::cancel_the_contact_request), {contact_title(entry)}),
+      local_settings::ui_text(texts::program::keep_request), local_settings::ui_text(texts::program::cancel_request),
+      [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
 }
 
 void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle& overlay, const ContactEntry& entry) {
-  contacts_confirm_dialog(overlay, contacts_text(27),
-                          fill_placeholders(local_settings::ui_text(21, 18), {contact_title(entry)}), common_text(2),
-                          common_text(7),
-                          [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
+  contacts_confirm_dialog(
+      overlay, contacts_text(texts::contacts::remove_contact),
+      fill_placeholders(local_settings::ui_text(texts::program::remove_from_contacts), {contact_title(entry)}),
+      common_text(texts::common::cancel), common_text(texts::common::remove),
+      [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
 }
 
 void contact_mute_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
-  contacts_confirm_dialog(*page.overlay, contacts_text(29),
-                          fill_placeholders(local_settings::ui_text(21, 19), {contact_title(entry)}), common_text(2),
-                          contacts_text(24),
-                          [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
+  contacts_confirm_dialog(
+      *page.overlay, contacts_text(texts::contacts::mute_contact),
+      fill_placeholders(local_settings::ui_text(texts::program::mute_indefinitely), {contact_title(entry)}),
+      common_text(texts::common::cancel), contacts_text(texts::contacts::mute),
+      [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
 }
 
 }  // namespace qim_app_shared::pages::contacts
