@@ -56,8 +56,11 @@ std::optional<ContactsNotice> contact_block_start(const std::string& kind, const
   if (trim_ascii(subject).empty())
     return ContactsNotice{contacts_text(texts::contacts::block_contact),
                           local_settings::ui_text(texts::program::subject_identifier_is_required)};
-  return contacts_action_start(page.handles,
-                               {"HAPI_Relationships_BlockSubject", {kind, subject, reason}, 62, 63, 28});
+  return contacts_action_start(page.handles, {"HAPI_Relationships_BlockSubject",
+                                              {kind, subject, reason},
+                                              texts::contacts::blocking_subject,
+                                              texts::contacts::subject_blocked,
+                                              texts::contacts::block_contact});
 }
 
 }  // namespace qim_app_shared::pages::contacts

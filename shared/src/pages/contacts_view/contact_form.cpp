@@ -66,7 +66,10 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
   if (auto problem = contact_tags_problem(tags)) return ContactsNotice{title, std::move(*problem)};
   if (trim_ascii(tags).empty()) tags = "[]";
   return contacts_action_start(page.handles, {"HAPI_Relationships_UpsertContact",
-                                              {kind, subject, name, notes, tags, "manual"}, 39, 40, 37});
+                                              {kind, subject, name, notes, tags, "manual"},
+                                              texts::contacts::saving_contact,
+                                              texts::contacts::contact_saved,
+                                              texts::contacts::contact});
 }
 
 void contact_form_open(const ContactEntry& entry, const ContactsPageContext& page) {

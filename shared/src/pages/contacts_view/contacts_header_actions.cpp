@@ -64,7 +64,11 @@ std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<Dial
   if (address.empty())
     return ContactsNotice{contacts_text(texts::contacts::request_contact),
                           local_settings::ui_text(texts::program::enter_an_e_mail)};
-  return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname", {address}, 31, 32, 14,
+  return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname",
+                                              {address},
+                                              texts::contacts::submitting_contact_request,
+                                              texts::contacts::contact_request_submitted,
+                                              texts::contacts::request_contact,
                                               ContactFollowUp::Outgoing});
 }
 
