@@ -30,6 +30,10 @@ namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
+
+// The title of each tab, in tab order.
+constexpr languages::TextId kTabTitles[] = {texts::contacts::contacts, texts::contacts::requests,
+                                            texts::contacts::safety};
 using qim::vantrel_widgets::vantrel_tab_view::VantrelTabView;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
@@ -136,7 +140,7 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
         c, column, {}, header_props,
         std::make_unique<flex::VantrelRow>(
             flex::FlexLayout{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
-    *titles[tab] = contacts_tab_title(c, header, contacts_text(std::uint32_t(tab + 1)));
+    *titles[tab] = contacts_tab_title(c, header, contacts_text(kTabTitles[tab]));
     icon_button(c, header, contacts_text(texts::contacts::refresh), "refresh",
                 [actions, tab] { contacts_refresh_action(actions, tab == 1); });
     if (tab < 2)

@@ -46,13 +46,13 @@ std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view tex
 }
 
 std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
-  static const std::pair<const char*, std::uint32_t> kTitles[] = {
-      {"HAPI_HorlaneReminderDue", 12},        {"HAPI_CreateEvent", 13},
-      {"HAPI_PatchEvent", 14},                {"HAPI_DeleteEvent", 15},
-      {"HAPI_CreateRecurrenceException", 16}, {"HAPI_DeleteRecurrenceException", 17},
-      {"HAPI_CreateCalendar", 18},            {"HAPI_PatchCalendar", 19},
-      {"HAPI_DeleteCalendar", 20},            {"HAPI_CalendarAccessGranted", 21},
-      {"HAPI_CalendarAccessRevoked", 22}};
+  static const std::pair<const char*, languages::TextId> kTitles[] = {
+      {"HAPI_HorlaneReminderDue", texts::notifications::event_reminder},        {"HAPI_CreateEvent", texts::notifications::event_created},
+      {"HAPI_PatchEvent", texts::notifications::event_edited},                {"HAPI_DeleteEvent", texts::notifications::event_deleted},
+      {"HAPI_CreateRecurrenceException", texts::notifications::recurring_event_edited}, {"HAPI_DeleteRecurrenceException", texts::notifications::recurring_event_restored},
+      {"HAPI_CreateCalendar", texts::notifications::calendar_created},            {"HAPI_PatchCalendar", texts::notifications::calendar_edited},
+      {"HAPI_DeleteCalendar", texts::notifications::calendar_deleted},            {"HAPI_CalendarAccessGranted", texts::notifications::calendar_shared},
+      {"HAPI_CalendarAccessRevoked", texts::notifications::calendar_access_removed}};
   for (const auto& [name, id] : kTitles) {
     if (code == name) return ui(language, id);
   }
