@@ -92,7 +92,8 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   request.progress = state.progress;
   request.resume = state.resumable;
   state.import_started = true;
-  const std::string status = ci::import_text(state.resumable ? 1 : 16);
+  const std::string status = ci::import_text(state.resumable ? texts::calendar_import::import_calendar
+                                                             : texts::calendar_import::reading_source_calendar);
   if (!launch_import_task(state, status, [request = std::move(request)]() mutable { return import_job_task(std::move(request)); })) {
     state.import_started = false;
   }
@@ -198,8 +199,10 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.resumable = false;
     state.finished = true;
     state.review.reset();
-    state.status_text = with_count(ci::import_text(imported->job.status == "cancelled" ? 11 : 12), "{count}",
-                                   imported->job.imported_count);
+    state.status_text = with_count(
+        ci::import_text(imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
+                                                            : texts::calendar_import::imported_count_records_including),
+        "{count}", imported->job.imported_count);
     if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
     if (effects.reload_store) effects.reload_store(imported->job.calendar_uuid);
   }
@@ -207,11 +210,12 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
 
 std::string import_primary_button_label(const ImportDialogState& state) {
   if (state.resumable) return ci::import_text(texts::calendar_import::resume);
-  return ci::import_text(state.review ? 4 : 2);
+  return ci::import_text(state.review ? texts::calendar_import::import_rest : texts::calendar_import::import_);
 }
 
 std::string import_secondary_button_label(const ImportDialogState& state) {
-  return ci::import_text(!state.review || state.resumable ? 5 : 6);
+  return ci::import_text(!state.review || state.resumable ? texts::calendar_import::cancel_import
+                                                          : texts::calendar_import::back);
 }
 
 bool import_primary_enabled(const ImportDialogState& state) {

@@ -70,7 +70,8 @@ std::string actor_text(const zc::ZunNotificationItem& item, languages::Language 
 }  // namespace
 
 std::string tab_name(zc::NotificationTab tab, languages::Language language) {
-  return ui(language, tab == zc::NotificationTab::Calendar ? 2 : 3);
+  return ui(language,
+            tab == zc::NotificationTab::Calendar ? texts::notifications::calendar : texts::notifications::system);
 }
 
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,

@@ -99,7 +99,8 @@ void apply_read_result(NotificationsPage& page, languages::Language language) {
   read = std::max<std::int64_t>(read - d, 0);
   s.loaded(r.tab) = false;
   if (s.counts_known) s.unread = std::max<std::int64_t>(s.unread + d, 0);
-  s.status = ui(language, r.changed < 1 ? 34 : 33);
+  s.status = ui(language, r.changed < 1 ? texts::notifications::notification_was_already_in
+                                        : texts::notifications::notification_read_state_updated);
   page.raise_content_revision();
 }
 
@@ -134,7 +135,9 @@ void apply_bulk_result(NotificationsPage& page, languages::Language language) {
       s.status = ui(language, texts::notifications::could_not_update_notifications) + ": " + result->error();
       return;
     }
-    s.status = tab_name(result->value().tab, language) + ": " + ui(language, result->value().deleted ? 40 : 39);
+    s.status = tab_name(result->value().tab, language) + ": " +
+               ui(language, result->value().deleted ? texts::notifications::all_notifications_deleted
+                                                    : texts::notifications::all_notifications_marked_read);
     s.calendar_loaded = false;
     s.system_loaded = false;
   }
@@ -165,7 +168,9 @@ void launch_requests(NotificationsPage& page, languages::Language language) {
   if (!page.bulk_slot->in_flight()) {
     if (auto r = page.delete_all_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
+      qim::ignore_result(launch_for_owner(page, page.bulk_slot,
+                                          ui(language, r->deleted ? texts::notifications::deleting_notifications
+                                                                  : texts::notifications::marking_notifications_read),
                                           [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
     }
   }
@@ -263,8 +268,11 @@ std::optional<std::string> notifications_load_start(NotificationsPage& page, Not
       if (cursor.empty()) return std::nullopt;
     }
   }
-  auto launched = launch_for_owner(page, page.list_slot, ui(language, first_page ? 29 : 30),
-                                   [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
+  auto launched =
+      launch_for_owner(page, page.list_slot,
+                       ui(language, first_page ? texts::notifications::loading_notifications
+                                               : texts::notifications::loading_more_notifications),
+                       [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
   if (!launched) return launched.error().message;
   return std::nullopt;
 }

@@ -86,7 +86,7 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
                                                   std::make_unique<vw::vantrel_flex::VantrelColumn>(card_layout));
   views.name = vc::controller_insert_child(c, views.card_column, {}, {}, text(28, 36));
   views.details = vc::controller_insert_child(c, views.card_column, {}, {}, text(13, 18));
-  views.status = vc::controller_insert_child(c, column, {}, {}, text(texts::feedback::submission_could_not_be));
+  views.status = vc::controller_insert_child(c, column, {}, {}, text(12, 16));
   PeerProfileSyncCache first;
   peer_profile_views_sync(c, views, handles, first);
   return views;
