@@ -37,7 +37,8 @@ class SectionNames(unittest.TestCase):
 
 class BareLookups(unittest.TestCase):
     def bare(self, call):
-        return text_ids.bare_in_call(text_ids.arguments(call, call.index("(")))
+        match = text_ids.LOOKUPS.match(call)
+        return bool(match) and text_ids.bare_in_call(text_ids.arguments(call, call.index("(")))
 
     def test_calls(self):
         cases = [
@@ -49,8 +50,10 @@ class BareLookups(unittest.TestCase):
             ("ui_text(texts::program::device)", False),
             ("translate(language, texts::calendar::more)", False),
             ("translate_count(language, texts::reminders::count_minutes_before, 5)", False),
-            ("text(title, 14, 18, colour)", False),  # a widget helper with font sizes
-            ("text(28, 36)", False),                 # no such section
+            ("text(12, 16)", False),                 # a widget helper with font sizes
+            ("page_text(language, 19, title_id)", True),
+            ("tr(ui, 20, 119)", True),
+            ("ui_text(28, 36)", False),              # no such section
         ]
         for call, want in cases:
             with self.subTest(call):
