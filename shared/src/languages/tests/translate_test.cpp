@@ -102,8 +102,8 @@ TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
     for (const auto& [key, text] : english) {
       auto it = own.find(key);
       const std::string& want = it == own.end() ? text : it->second;
-      const TextId text{static_cast<std::uint16_t>(key.first), static_cast<std::uint16_t>(key.second)};
-      ASSERT_EQ(translate(language, text), want) << key.first << ":" << key.second;
+      const TextId id{static_cast<std::uint16_t>(key.first), static_cast<std::uint16_t>(key.second)};
+      ASSERT_EQ(translate(language, id), want) << key.first << ":" << key.second;
       shown_own += it != own.end();
     }
     EXPECT_EQ(shown_own, own.size()) << "a translated text that English lacks";
