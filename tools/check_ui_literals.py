@@ -43,7 +43,7 @@ def reads_as_english(literal):
 
 
 # What comes before a literal that shows it is not shown as it stands.
-FALLBACK = re.compile(r"(?:\{\s*\{?|\(|,)\s*\d+u?\s*,\s*\d+u?\s*\}?\s*,\s*$")
+FALLBACK = re.compile(r"(?:\{\s*\{?|\(|,)\s*(?:\d+u?\s*,\s*\d+u?|texts::\w+::\w+)\s*\}?\s*,\s*$")
 NOT_SHOWN = re.compile(
     r"\b(?:fail|log|log_\w+|\w+_log|LOG\w*|warn|debug|trace|info|error|unexpected|throw|Error|runtime_error|"
     r"assert|static_assert|required_icon|mark_disconnected|record_event|analytics)\b[^;{}]*$"

@@ -9,6 +9,7 @@
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_text.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -20,7 +21,7 @@ constexpr std::size_t kFooterRoom = 64 * 1024;
 
 std::string when_text(const ExportItem& item, const Date& listed, languages::Language language) {
   if (item.all_day) {
-    const std::string all_day(languages::translate(language, 4, 8));
+    const std::string all_day(languages::translate(language, texts::calendar_views::all_day));
     if (sys_days{item.local_end.date} <= sys_days{item.local_start.date} + days{1}) return all_day;
     const Date last{sys_days{item.local_end.date} - days{1}};
     return all_day + ", " + format_export_date(item.local_start.date, "ddMMM", language) + " - " +
@@ -72,7 +73,8 @@ qim::Result<std::vector<ExportPage>> layout_agenda_pages(const ExportOptions& op
     return {};
   };
   if (days_map.empty())
-    draw_export_text(page, 28, 93, 11, std::string(languages::translate(language, 11, 41)), "#536170");
+    draw_export_text(page, 28, 93, 11, std::string(languages::translate(language, texts::calendar::no_events)),
+                     "#536170");
 
   float y = 78;
   for (const auto& [day, list] : days_map) {

@@ -2,6 +2,7 @@
 
 #include "languages/language_locale.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::calendar_export {
@@ -26,9 +27,9 @@ std::string export_zone_name(Zone zone) { return zone ? std::string(zone->name()
 
 std::string format_export_range_line(const ExportOptions& options, std::uint64_t count) {
   return format_export_date(options.start, "ddMMMy", options.language) + " - " +
-         format_export_date(options.end, "ddMMMy", options.language) + "  |  " +
-         export_zone_name(options.time_zone) + "  |  " +
-         std::string(languages::translate(options.language, 4, 6)) + ": " + std::to_string(count);
+         format_export_date(options.end, "ddMMMy", options.language) + "  |  " + export_zone_name(options.time_zone) +
+         "  |  " + std::string(languages::translate(options.language, texts::calendar_views::calendar)) + ": " +
+         std::to_string(count);
 }
 
 }  // namespace qim_app_shared::calendar_export

@@ -9,6 +9,7 @@
 
 #include "calendar_export/ordered_fan_out.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -74,7 +75,9 @@ qim::Result<std::vector<ExportItem>> google_part(const GatherInput& input) {
     for (auto& list : *fetched)
       for (auto& e : list) events.push_back(std::move(e));
   }
-  if (device) return qim::fail(std::string(languages::translate(input.options.language, 17, 22)));
+  if (device)
+    return qim::fail(
+        std::string(languages::translate(input.options.language, texts::calendar_export::export_device_calendars_on)));
   std::vector<ExportItem> items;
   for (auto& e : events) {
     ExportItem item;

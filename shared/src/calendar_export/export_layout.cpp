@@ -9,6 +9,7 @@
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 
@@ -96,7 +97,7 @@ ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar
   const bool one_month = first.year() == last.year() && first.month() == last.month();
   draw_head(page, options, calendar_count,
             one_month ? format_export_date(first, "yMMMM", options.language)
-                      : std::string(languages::translate(options.language, 4, 6)));
+                      : std::string(languages::translate(options.language, texts::calendar_views::calendar)));
   const auto texts = languages::calendar_texts_load(options.language);
   for (int i = 0; i < 7; ++i)
     draw_export_text(page, 33.0f + float(i) * (786.0f / 7.0f), 78, 9, texts.short_weekday_names[i], "#536170");
@@ -105,19 +106,24 @@ ExportPage begin_month_page(const ExportOptions& options, std::uint64_t calendar
 
 ExportPage begin_agenda_page(const ExportOptions& options, std::uint64_t calendar_count, ExportFontSet& fonts) {
   ExportPage page = begin_page(595, 842, fonts);
-  draw_head(page, options, calendar_count, std::string(languages::translate(options.language, 4, 5)));
+  draw_head(page, options, calendar_count,
+            std::string(languages::translate(options.language, texts::calendar_views::agenda)));
   return page;
 }
 
 void finish_export_page(ExportPage& page, std::uint64_t number, std::uint64_t count) {
   const float y = page.height - 17;
-  draw_export_text(page, 28, y, 8, std::string(local_settings::ui_text(21, 135)) + TAVIK_EXPORT_WEB_ADDRESS, "#536170");
+  draw_export_text(
+      page, 28, y, 8,
+      std::string(local_settings::ui_text(texts::program::generated_by_tavik_cal)) + TAVIK_EXPORT_WEB_ADDRESS,
+      "#536170");
   draw_export_text(page, page.width - 95, y, 8, std::to_string(number) + " / " + std::to_string(count), "#536170");
   page.svg += "</svg>";
 }
 
 qim::Result<void> complete_page_for_next(std::vector<ExportPage>& pages, ExportPage& page, languages::Language language) {
-  if (pages.size() + 1 >= kMaxExportPages) return qim::fail(std::string(languages::translate(language, 17, 21)));
+  if (pages.size() + 1 >= kMaxExportPages)
+    return qim::fail(std::string(languages::translate(language, texts::calendar_export::pdf_exceeds_1000_pages)));
   pages.push_back(std::move(page));
   return {};
 }

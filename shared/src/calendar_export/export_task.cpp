@@ -8,6 +8,7 @@
 #include "calendar_export/render_export_pdf.h"
 #include "file_dialog/save_file.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -83,7 +84,9 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
   const ExportOptions& options = request.options;
   if (auto problem = check_export_range(options.start, options.end, options.language))
     return tl::unexpected(*problem);
-  if (request.calendars.empty()) return tl::unexpected(std::string(languages::translate(options.language, 17, 3)));
+  if (request.calendars.empty())
+    return tl::unexpected(
+        std::string(languages::translate(options.language, texts::calendar_export::tick_at_least_one)));
   auto queries = plan_fetch_queries(request);
   if (!queries) return tl::unexpected(queries.error().message);
 

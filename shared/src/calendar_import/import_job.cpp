@@ -15,6 +15,7 @@
 #include "external_calendars/google/google_tokens.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_import {
 namespace {
@@ -66,16 +67,17 @@ CalendarImportLock& calendar_import_lock() {
   return lock;
 }
 
-std::string import_text(std::uint32_t index) {
+std::string import_text(languages::TextId text) {
   const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, 18, index));
+  return std::string(languages::translate(language, text));
 }
 
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   if (request.resume) return common_tail(request, std::nullopt);
 
-  if (!request.source) return failed(import_text(17));
-  if (!request.target && qim::trim_unicode_space(request.new_calendar_name).empty()) return failed(import_text(27));
+  if (!request.source) return failed(import_text(texts::calendar_import::choose_a_source_calendar));
+  if (!request.target && qim::trim_unicode_space(request.new_calendar_name).empty())
+    return failed(import_text(texts::calendar_import::enter_the_new_calendar));
   if (request.source->kind == ImportSourceCalendar::Kind::Device) {
     return failed("Device calendars are available on Android");
   }
@@ -101,7 +103,7 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   if (!review->excluded.empty() && exclusions_differ(request.confirmed_exclusions, review->excluded)) {
     return ImportNeedsReview{std::move(review->excluded), review->accepted.size()};
   }
-  if (review->accepted.empty()) return failed(import_text(18));
+  if (review->accepted.empty()) return failed(import_text(texts::calendar_import::no_supported_events_to));
 
   std::string workspace;
   if (request.target) {

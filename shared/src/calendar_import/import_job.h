@@ -19,6 +19,7 @@
 #include "calendar_import/import_upload.h"
 #include "core/horlane/listing.h"
 #include "core/kdCore/signed_in_session.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::calendar_import {
 
@@ -75,6 +76,6 @@ CalendarImportLock& calendar_import_lock();
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request);
 
 /// Section 18's UI text `index` in the user's language.
-std::string import_text(std::uint32_t index);
+std::string import_text(languages::TextId text);
 
 }  // namespace qim_app_shared::calendar_import

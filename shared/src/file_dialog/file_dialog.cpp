@@ -2,6 +2,7 @@
 
 #include "file_dialog/documents_folder.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace qim_app_shared::file_dialog {
 FileFilter save_filter_for(const std::string& content_type) {
   if (content_type == "image/jpeg") return {"JPEG Images", {"jpg", "jpeg"}};
   if (content_type == "application/pdf") return {"PDF Documents", {"pdf"}};
-  return {local_settings::ui_text(21, 136), {"*"}};
+  return {local_settings::ui_text(texts::program::all_files), {"*"}};
 }
 
 ZenityFileDialogs::ZenityFileDialogs(std::string program)
@@ -62,7 +63,7 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args) {
-  const std::string failure = local_settings::ui_text(21, 137);
+  const std::string failure = local_settings::ui_text(texts::program::could_not_open_the);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(m_program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,5 +1,6 @@
 #include "file_dialog/open_image.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +10,9 @@
 
 namespace qim_app_shared::file_dialog {
 
-FileFilter image_filter() { return {local_settings::ui_text(21, 138), {"png", "jpg", "jpeg", "webp", "bmp"}}; }
+FileFilter image_filter() {
+  return {local_settings::ui_text(texts::program::images), {"png", "jpg", "jpeg", "webp", "bmp"}};
+}
 
 namespace {
 

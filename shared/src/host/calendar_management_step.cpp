@@ -12,6 +12,7 @@
 #include "pages/calendar_visibility/visibility_save.h"
 #include "shell/drawers/calendar_drawer_model.h"
 #include "shell/dialogs/calendar/sharing/sharing_dialog.h"
+#include "texts/text_ids.h"
 #include "ui_common/page_root.h"
 #include "vantrel_templates/layout_template.h"
 
@@ -47,7 +48,8 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
 
   if (auto saved = cells.working_zone->take_result()) {
     if (!*saved) {
-      pages::calendar_form::show_calendar_message(overlay, pages::calendar_form::form_text(9, 24), saved->error());
+      pages::calendar_form::show_calendar_message(
+          overlay, pages::calendar_form::form_text(texts::calendar_form::calendar_update_failed), saved->error());
     } else {
       auto cache = month.calendar_lists->get();
       if (cm::apply_working_zone_saved(**saved, account, month.store, cache.lists)) {

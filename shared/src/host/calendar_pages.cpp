@@ -23,6 +23,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/window/window_overlays.h"
 
@@ -96,7 +97,7 @@ bool CalendarPages::hand_off_events() {
       content.has_title = true;
       content.body = text;
       dlg::DialogButton close;
-      close.label = local_settings::ui_text(1, 1);
+      close.label = local_settings::ui_text(texts::common::close);
       close.closes = true;
       content.buttons.push_back(std::move(close));
       content.has_buttons = true;
@@ -134,12 +135,12 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     if (detail && !detail->external) {
       auto hook = ee::event_card_edit_hook(m_editor);
       dlg::DialogButton edit;
-      edit.label = local_settings::ui_text(1, 5);
+      edit.label = local_settings::ui_text(texts::common::edit);
       edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         if (!hook.busy(card)) hook.edit(handle, card, event_id);
       };
       dlg::DialogButton remove;
-      remove.label = local_settings::ui_text(1, 4);
+      remove.label = local_settings::ui_text(texts::common::delete_);
       remove.action = [this, hook, target = ee::CardDeleteTarget{detail->event_id, detail->series_id, detail->calendar_id,
                                                                  detail->has_series}](
                           dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
@@ -151,7 +152,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     }
     if (detail && detail->external) {
       dlg::DialogButton edit;
-      edit.label = local_settings::ui_text(1, 5);
+      edit.label = local_settings::ui_text(texts::common::edit);
       edit.action = [context = m_external_editor, calendar_id = detail->calendar_id, event_id, zone = detail->zone](
                         dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         shell::dialogs::external_event_editor::edit_external_event_action(context, handle, calendar_id, event_id, zone,
@@ -159,7 +160,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(edit));
       dlg::DialogButton remove;
-      remove.label = local_settings::ui_text(1, 4);
+      remove.label = local_settings::ui_text(texts::common::delete_);
       remove.action = [context = m_external_editor, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card,
                                                               dlg::WidgetId) {
         shell::dialogs::calendar::external::external_event_delete_confirm(context, event_id, handle, card);

@@ -6,6 +6,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "external_calendars/sync/external_sync.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -93,8 +94,9 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
       !cells.load_slot->task_status().in_flight) {
     auto calendar_store = page.calendar_store;
     auto launched = client_task::launch_task(
-        cells.load_slot, local_settings::ui_text(21, 125),
-        [store, calendar_store, zone, key = current.change_count]() -> client_task::TaskResult<ec::ExternalCalendarLoad> {
+        cells.load_slot, local_settings::ui_text(texts::program::loading_external_calendar_window),
+        [store, calendar_store, zone,
+         key = current.change_count]() -> client_task::TaskResult<ec::ExternalCalendarLoad> {
           auto loaded = ec::load_external_calendars(store, calendar_store, zone, key);
           if (!loaded) return tl::unexpected(loaded.error().message);
           return std::move(*loaded);
@@ -111,7 +113,7 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
   if (ec::external_sync_due(cells.last_sync_key, state.last_sync_started, state.external_sync_ok, key, now) &&
       !cells.sync_slot->task_status().in_flight) {
     auto launched = client_task::launch_task(
-        cells.sync_slot, local_settings::ui_text(21, 126),
+        cells.sync_slot, local_settings::ui_text(texts::program::syncing_external_calendars),
         [request = ec::SyncRequest{store, window.start, window.end, zone}]() -> client_task::TaskResult<bool> {
           auto synced = ec::sync_external_calendars(request);
           if (!synced) return tl::unexpected(synced.error().message);

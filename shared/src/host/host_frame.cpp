@@ -21,6 +21,7 @@
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
@@ -227,7 +228,8 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
   if (!window || !m_views || m_offline_told_on == window->handle().runtime.get()) return;
   m_offline_told_on = window->handle().runtime.get();
-  pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(21, 127), kc::native_auth::kOfflineNotice);
+  pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(texts::program::offline),
+                                           kc::native_auth::kOfflineNotice);
   m_changed = true;
 }
 

@@ -5,6 +5,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "pages/sign_out_confirm/sign_out_confirm.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::host {
 
@@ -36,7 +37,8 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
     if (snapshot.user_uuid.empty() || snapshot.session_token.empty() || snapshot.email.empty()) return;
     const auto language = local_settings::load_local_settings().language;
     // A refused start (a task already running) is dropped without a message.
-    core::account_settings::account_deletion_start(slot, snapshot, std::string(languages::translate(language, 5, 27)));
+    core::account_settings::account_deletion_start(
+        slot, snapshot, std::string(languages::translate(language, texts::settings::scheduling_account_deletion)));
   };
 }
 

@@ -3,6 +3,7 @@
 #include "languages/language_locale.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::languages {
@@ -17,7 +18,7 @@ void view_names(std::array<std::string_view, N>& out, const std::array<std::stri
 }  // namespace
 
 CalendarTextSet calendar_texts_load(Language language) {
-  auto dates = [language](std::uint32_t id) { return translate(language, 11, id); };
+  auto dates = [language](TextId id) { return translate(language, id); };
   CalendarTextSet t;
   t.locale = language_locale(language);
   // The names are the locale's own (kept for the program's life); the table's
@@ -31,20 +32,20 @@ CalendarTextSet calendar_texts_load(Language language) {
   view_names(t.short_weekday_names, names.short_weekdays);
   t.am = names.am;
   t.pm = names.pm;
-  t.previous_day = dates(57);
-  t.next_day = dates(58);
-  t.previous_week = dates(59);
-  t.next_week = dates(60);
-  t.now = dates(61);
-  t.unknown_time = dates(62);
-  t.no_events = dates(41);
-  t.new_label = translate(language, 1, 24);
-  t.cancel = translate(language, 1, 2);
-  t.more_events = dates(42);
-  t.busy = translate(language, 8, 71);
-  t.untitled_event = translate(language, 8, 25);
+  t.previous_day = dates(texts::calendar::previous_day);
+  t.next_day = dates(texts::calendar::next_day);
+  t.previous_week = dates(texts::calendar::previous_week);
+  t.next_week = dates(texts::calendar::next_week);
+  t.now = dates(texts::calendar::now);
+  t.unknown_time = dates(texts::calendar::unknown_time);
+  t.no_events = dates(texts::calendar::no_events);
+  t.new_label = translate(language, texts::common::new_);
+  t.cancel = translate(language, texts::common::cancel);
+  t.more_events = dates(texts::calendar::more);
+  t.busy = translate(language, texts::event::busy);
+  t.untitled_event = translate(language, texts::event::untitled_event);
   for (std::uint8_t form = 1; form < t.more_events_forms.size(); ++form) {
-    t.more_events_forms[form] = translate_form(language, 11, 42, form);
+    t.more_events_forms[form] = translate_form(language, texts::calendar::more, form);
   }
   return t;
 }

@@ -22,7 +22,7 @@ const CodeRange* find_range(std::uint32_t code) {
 }
 
 std::string_view message_text(const CodeRange& range, Language language) {
-  if (range.message < 0) return translate(language, range.section, range.text_id);
+  if (range.message < 0) return translate(language, TextId{range.section, range.text_id});
   auto index = static_cast<std::size_t>(range.message);
   if (const char* own = kMessages[language_index(language)][index]) return own;
   return kMessages[kEnglish][index];

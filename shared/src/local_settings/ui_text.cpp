@@ -5,8 +5,8 @@
 
 namespace qim_app_shared::local_settings {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(load_local_settings().language, section, id));
+std::string ui_text(languages::TextId id) {
+  return std::string(languages::translate(load_local_settings().language, id));
 }
 
 }  // namespace qim_app_shared::local_settings

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
+
 namespace qim_app_shared::local_settings {
 
 /// The text `section`:`id` in the settings' language (English where that
 /// language lacks it).
-std::string ui_text(std::uint32_t section, std::uint32_t id);
+std::string ui_text(languages::TextId id);
 
 }  // namespace qim_app_shared::local_settings

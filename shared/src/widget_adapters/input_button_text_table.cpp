@@ -3,6 +3,7 @@
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
 
 namespace qim_app_shared::widget_adapters {
@@ -15,17 +16,17 @@ ib::InputButtonTexts input_button_texts(std::uint8_t index) {
   const auto language = languages::language_from_index(index).value_or(languages::Language::en);
   ib::InputButtonTexts t;
   t.calendar = languages::calendar_texts_load(language);
-  t.cancel = translate(language, 1, 2);
-  t.set = translate(language, 1, 11);
-  t.close = translate(language, 1, 1);
-  t.search = translate(language, 1, 9);
-  t.select_option = translate(language, 11, 53);
-  t.value = translate(language, 11, 54);
-  t.telephone = translate(language, 11, 49);
-  t.telephone_number = translate(language, 6, 49);
-  t.country_code = translate(language, 11, 55);
-  t.colour = translate(language, 17, 10);
-  t.date_time = translate(language, 11, 56);
+  t.cancel = translate(language, texts::common::cancel);
+  t.set = translate(language, texts::common::set);
+  t.close = translate(language, texts::common::close);
+  t.search = translate(language, texts::common::search);
+  t.select_option = translate(language, texts::calendar::select_option);
+  t.value = translate(language, texts::calendar::value);
+  t.telephone = translate(language, texts::calendar::telephone);
+  t.telephone_number = translate(language, texts::contacts::phone_number);
+  t.country_code = translate(language, texts::calendar::country_calling_code);
+  t.colour = translate(language, texts::calendar_export::colour);
+  t.date_time = translate(language, texts::calendar::date_time);
   return t;
 }
 

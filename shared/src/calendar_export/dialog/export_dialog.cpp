@@ -10,6 +10,7 @@
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -39,8 +40,8 @@ std::uint8_t language_byte(languages::Language language) {
   return static_cast<std::uint8_t>(languages::language_index(language));
 }
 
-std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 bool visible_id(const std::string& id, const db::CalendarHandle& store) {
@@ -79,7 +80,7 @@ dlg::DialogContent message_content(std::string title, std::string body, language
   content.has_title = true;
   content.body = std::move(body);
   dlg::DialogButton close;
-  close.label = text(language, 1, 1);
+  close.label = text(language, texts::common::close);
   close.closes = true;
   close.is_default = true;
   content.buttons.push_back(std::move(close));
@@ -96,10 +97,11 @@ void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> s
       return;
     }
     if (!*result) return;  // the save was cancelled
-    std::string body = local_settings::ui_text(21, 128);
+    std::string body = local_settings::ui_text(texts::program::the_pdf_has_been);
     for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
       body.replace(at, 10, **result);
-    dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), message_content(local_settings::ui_text(1, 23), body, language));
+    dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(),
+                             message_content(local_settings::ui_text(texts::common::success), body, language));
   });
 }
 
@@ -115,7 +117,7 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
   auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
-  field->date_label = through ? "Through (inclusive)" : local_settings::ui_text(21, 129);
+  field->date_label = through ? "Through (inclusive)" : local_settings::ui_text(texts::program::from);
   const Date shown = through ? state->end : state->start;
   field->binding.text->replace(format_long_date(int(shown.year()), unsigned(shown.month()), unsigned(shown.day()), state->language));
   field->today = [shown] { return ib::CivilDate{int(shown.year()), int(unsigned(shown.month())), int(unsigned(shown.day()))}; };
@@ -162,11 +164,15 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
       row.min_height = row.max_height = 56.0f;
       vc::controller_insert_child(c, column, {}, row, date_field(state, false, overlay));
       vc::controller_insert_child(c, column, {}, row, date_field(state, true, overlay));
-      add_export_select_field(c, column, local_settings::ui_text(21, 130), {{local_settings::ui_text(4, 1), "month"}, {local_settings::ui_text(4, 5), "agenda"}}, state->layout, overlay,
-                              state->language);
-      add_export_select_field(c, column, local_settings::ui_text(21, 131),
-                              {{local_settings::ui_text(17, 10), "colour"}, {local_settings::ui_text(21, 132), "colour_outline"}, {local_settings::ui_text(21, 133), "greyscale"},
-                               {local_settings::ui_text(21, 134), "grey_outline"}},
+      add_export_select_field(c, column, local_settings::ui_text(texts::program::layout),
+                              {{local_settings::ui_text(texts::calendar_views::month), "month"},
+                               {local_settings::ui_text(texts::calendar_views::agenda), "agenda"}},
+                              state->layout, overlay, state->language);
+      add_export_select_field(c, column, local_settings::ui_text(texts::program::event_boxes),
+                              {{local_settings::ui_text(texts::calendar_export::colour), "colour"},
+                               {local_settings::ui_text(texts::program::colour_outline), "colour_outline"},
+                               {local_settings::ui_text(texts::program::greyscale), "greyscale"},
+                               {local_settings::ui_text(texts::program::greyscale_outline), "grey_outline"}},
                               state->box_style, overlay, state->language);
       if (frame.cells) {
         frame.cells->content_height = kFormHeight;
@@ -225,7 +231,9 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
 }
 
 OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, languages::Language language) {
-  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), message_content(text(language, 17, 1), body, language));
+  return dlg::overlay_open_dialog(
+      overlay, dlg::application_dialog_spec(),
+      message_content(text(language, texts::calendar_export::export_calendars_to_pdf), body, language));
 }
 
 std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
@@ -242,7 +250,7 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   }
   std::vector<ExportCalendar> calendars = export_calendar_choices(*inputs.store, all_external);
   if (calendars.empty()) {
-    open_export_pdf_dialog(overlay, text(language, 17, 3), language);
+    open_export_pdf_dialog(overlay, text(language, texts::calendar_export::tick_at_least_one), language);
     return nullptr;
   }
   auto state = std::make_shared<ExportDialogState>();
@@ -255,7 +263,7 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   state->language = language;
   state->layout.text->replace("month");
   state->box_style.text->replace("colour");
-  state->status = std::make_shared<ExportStatusCell>(text(language, 17, 5));
+  state->status = std::make_shared<ExportStatusCell>(text(language, texts::calendar_export::preparing_pdf_and_opening));
   state->services = inputs.services;
   state->signed_in_account = inputs.signed_in_account;
 
@@ -263,17 +271,17 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   spec.close_gate = state->dialog_flag;
   spec.avoid_bottom_inset = true;
   dlg::DialogContent content;
-  content.title = text(language, 17, 1);
+  content.title = text(language, texts::calendar_export::export_calendars_to_pdf);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ExportFormBody>(state));
   content.padding = rt::Insets{12, 12, 12, 12};
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{480, 0};
   dlg::DialogButton close;
-  close.label = text(language, 1, 1);
+  close.label = text(language, texts::common::close);
   close.closes = true;
   dlg::DialogButton export_button;
-  export_button.label = text(language, 17, 2);
+  export_button.label = text(language, texts::calendar_export::export_pdf);
   export_button.enabled = state->export_button_flag;
   std::weak_ptr<ExportDialogState> weak = state;
   export_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
@@ -315,8 +323,8 @@ void start_export(const std::shared_ptr<ExportDialogState>& state, const Overlay
   request.options = {state->start, state->end, state->time_zone, export_layout_from_text(state->layout.text->get()),
                      event_box_style_from_text(state->box_style.text->get()), state->language};
   request.status = state->status;
-  set_export_status(*state->status, text(state->language, 17, 5));
-  auto generation = state->slot->start(text(state->language, 17, 5));
+  set_export_status(*state->status, text(state->language, texts::calendar_export::preparing_pdf_and_opening));
+  auto generation = state->slot->start(text(state->language, texts::calendar_export::preparing_pdf_and_opening));
   if (!generation) {
     open_export_pdf_dialog(overlay, generation.error().message, state->language);
     return;

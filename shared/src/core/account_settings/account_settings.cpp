@@ -3,14 +3,15 @@
 #include "core/account_settings/account_time_text.h"
 #include "core/kdCore/session_commit.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::core::account_settings {
 namespace {
 
 namespace kc = kd_core;
 
-std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 bool session_present(const kc::SessionSnapshot& s) {
@@ -53,13 +54,15 @@ void account_settings_pages_left(AccountCells& cells) {
 
 std::string deletion_message(std::int64_t deadline_ms, languages::Language language) {
   const auto deadline = deadline_text(deadline_ms, language);
-  return text(language, 5, 22) + deadline.value_or(text(language, 5, 61)) + text(language, 5, 43);
+  return text(language, texts::settings::your_account_is_scheduled) +
+         deadline.value_or(text(language, texts::settings::the_scheduled_date)) +
+         text(language, texts::settings::sign_in_successfully_before);
 }
 
 AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Language language) {
   auto result = cells.slot->take_result();
   if (!result) return {};
-  if (!*result) return {.notice = AccountNotice{text(language, 5, 1), result->error()}};
+  if (!*result) return {.notice = AccountNotice{text(language, texts::settings::settings), result->error()}};
   const auto snapshot = kc::current_session_snapshot();
   AccountTaskOutcome outcome;
   std::visit(
@@ -89,7 +92,8 @@ AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Lan
           outcome.leave = true;
         } else {
           outcome.leave = true;
-          outcome.notice = AccountNotice{text(language, 5, 21), deletion_message(r.deadline_ms, language)};
+          outcome.notice = AccountNotice{text(language, texts::settings::account_deletion_scheduled),
+                                         deletion_message(r.deadline_ms, language)};
         }
       },
       **result);

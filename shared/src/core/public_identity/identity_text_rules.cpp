@@ -6,12 +6,13 @@
 #include <unicode/utf8.h>
 
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::core::public_identity {
 namespace {
 
-std::string ui_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string ui_text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 // White_Space trimmed at both ends, by code point.
@@ -58,7 +59,7 @@ qim::Result<std::string> validate_profile_text(std::string_view text, languages:
     const auto category = u_charType(c);
     if (c < 0 || category == U_CONTROL_CHAR || category == U_FORMAT_CHAR || ++count > 100) ok = false;
   }
-  if (!ok) return qim::fail(ui_text(language, 20, 131));
+  if (!ok) return qim::fail(ui_text(language, texts::additional::display_name_must_contain));
   return std::string(trimmed);
 }
 
@@ -73,9 +74,9 @@ qim::Result<std::string> validate_public_handle(std::string_view text, languages
   for (char c : handle) {
     ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
   }
-  if (!ok) return qim::fail(ui_text(language, 20, 132));
+  if (!ok) return qim::fail(ui_text(language, texts::additional::handle_rules));
   for (auto reserved : kReserved) {
-    if (handle == reserved) return qim::fail(ui_text(language, 14, 41));
+    if (handle == reserved) return qim::fail(ui_text(language, texts::account_setup::that_username_is_unavailable));
   }
   return handle;
 }

@@ -13,6 +13,7 @@
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/pending_edit.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::core::public_identity {
 namespace {
@@ -48,7 +49,7 @@ qim::Result<std::string> operation_for(const PublicIdentity& current, const Publ
 }  // namespace
 
 qim::Error public_identity_refresh_error(const qim::Error& failure, languages::Language language) {
-  std::string text(languages::translate(language, 20, 133));
+  std::string text(languages::translate(language, texts::additional::public_details_were_saved));
   for (auto at = text.find("{error}"); at != std::string::npos; at = text.find("{error}", at + failure.message.size())) {
     text.replace(at, 7, failure.message);
   }

@@ -6,6 +6,7 @@
 #include "languages/response_codes.h"
 #include "languages/tests/text_rows.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::languages {
 namespace {
@@ -44,8 +45,8 @@ TEST(ResponseCodes, OtherLanguages) {
   for (Language language : {kHindi, kFrench, Language::ru, kEnglish}) {
     SCOPED_TRACE(int(language));
     EXPECT_EQ(response_code_message("210280", language), response_code_message("200000", language));
-    EXPECT_EQ(response_code_message("200016", language), translate(language, 8, 135));
-    EXPECT_EQ(response_code_message("200018", language), translate(language, 8, 134));
+    EXPECT_EQ(response_code_message("200016", language), translate(language, texts::event::this_calendar_does_not));
+    EXPECT_EQ(response_code_message("200018", language), translate(language, texts::event::this_event_can_have));
     EXPECT_EQ(response_code_generic_failure(language), response_code_message("200005", language));
   }
   EXPECT_EQ(response_code_message("210342", kHindi),

@@ -7,6 +7,7 @@
 #include "languages/translate.h"
 #include "languages/translate_count.h"
 #include "languages/tests/text_rows.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::languages {
 namespace {
@@ -28,20 +29,22 @@ Texts read_texts(const std::string& code) {
 
 TEST(Translate, KnownTextsAndTheMissingOnes) {
   using L = Language;
-  EXPECT_EQ(translate(L::en, 0, 13), "Language");
-  EXPECT_EQ(translate(L::en, 1, 15), "Loading…");
-  EXPECT_EQ(translate(L::en, 11, 42), "+{} more");
+  EXPECT_EQ(translate(L::en, texts::navigation::language), "Language");
+  EXPECT_EQ(translate(L::en, texts::common::loading), "Loading…");
+  EXPECT_EQ(translate(L::en, texts::calendar::more), "+{} more");
+  // Ids the table leaves out, sections it does not have, and the last
+  // section a TextId can name.
   struct Case {
     Language language;
-    std::uint32_t section, id;
+    TextId text;
   };
-  const Case missing[] = {{L::en, 0, 47}, {L::en, 0, 0},  {L::fr, 0, 47}, {L::hi, 0, 0},
-                          {L::en, 5, 50}, {L::de, 5, 50}, {L::en, 13, 1}, {L::en, 22, 1}, {L::en, 21, 105},
-                          {L::en, 4000000000u, 1},        {L::fi, 999, 1}};
+  const Case missing[] = {{L::en, {0, 47}},   {L::en, {0, 0}},     {L::fr, {0, 47}}, {L::hi, {0, 0}},
+                          {L::en, {5, 50}},   {L::de, {5, 50}},    {L::en, {13, 1}}, {L::en, {22, 1}},
+                          {L::en, {21, 105}}, {L::en, {65535, 1}}, {L::fi, {999, 1}}};
   for (const auto& c : missing) {
-    SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.section) + ":" +
-                 std::to_string(c.id));
-    EXPECT_EQ(translate(c.language, c.section, c.id), kMissingTranslation);
+    SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.text.section) + ":" +
+                 std::to_string(c.text.id));
+    EXPECT_EQ(translate(c.language, c.text), kMissingTranslation);
   }
 }
 
@@ -66,13 +69,13 @@ TEST(Translate, CountsTakeTheirLanguagesPluralForm) {
   for (const Case& c : cases) {
     for (int i = 0; i < 6; ++i) {
       SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(counts[i]));
-      EXPECT_EQ(translate_count(c.language, 3, 10, counts[i]), c.at[i]);
+      EXPECT_EQ(translate_count(c.language, texts::reminders::count_minutes_before, counts[i]), c.at[i]);
     }
   }
   // The plain lookup reads the plain row; a text without forms reads the same for any count.
-  EXPECT_EQ(translate(L::ru, 3, 10), "За {count} минуты");
-  EXPECT_EQ(translate_count(L::ru, 0, 13, 5), translate(L::ru, 0, 13));
-  EXPECT_EQ(translate_count(L::en, 0, 47, 1), kMissingTranslation);
+  EXPECT_EQ(translate(L::ru, texts::reminders::count_minutes_before), "За {count} минуты");
+  EXPECT_EQ(translate_count(L::ru, texts::navigation::language, 5), translate(L::ru, texts::navigation::language));
+  EXPECT_EQ(translate_count(L::en, TextId{0, 47}, 1), kMissingTranslation);
 }
 
 TEST(Translate, IndexesNameOnlyTheTwentyFourLanguages) {
@@ -99,8 +102,8 @@ TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
     for (const auto& [key, text] : english) {
       auto it = own.find(key);
       const std::string& want = it == own.end() ? text : it->second;
-      ASSERT_EQ(translate(language, key.first, key.second), want)
-          << key.first << ":" << key.second;
+      const TextId id{static_cast<std::uint16_t>(key.first), static_cast<std::uint16_t>(key.second)};
+      ASSERT_EQ(translate(language, id), want) << key.first << ":" << key.second;
       shown_own += it != own.end();
     }
     EXPECT_EQ(shown_own, own.size()) << "a translated text that English lacks";
@@ -120,8 +123,8 @@ TEST(CalendarTexts, LoadsTheDateTextsOfALanguage) {
   EXPECT_EQ(en.cancel, "Cancel");
   EXPECT_EQ(en.more_events, "+{} more");
   auto de = calendar_texts_load(Language::de);
-  EXPECT_EQ(de.month_names[2], translate(Language::de, 11, 3));
-  EXPECT_EQ(de.cancel, translate(Language::de, 1, 2));
+  EXPECT_EQ(de.month_names[2], translate(Language::de, texts::calendar::march));
+  EXPECT_EQ(de.cancel, translate(Language::de, texts::common::cancel));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/kdCore/native_auth/operations/saved_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::account_flow {
 
@@ -43,7 +44,8 @@ void header_profile_step(AccountFlowCells& cells) {
 bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, languages::Language language) {
   auto& account = cells.devices->account;
   if (account_page_shown) {
-    core::account_settings::account_settings_load_if_needed(account, sign_in_dialogs::ui_text(5, 25));
+    core::account_settings::account_settings_load_if_needed(
+        account, sign_in_dialogs::ui_text(texts::settings::loading_account_settings));
   } else {
     core::account_settings::account_settings_pages_left(account);
   }

@@ -4,6 +4,7 @@
 
 #include "pages/colour_field/colour_dialog.h"
 #include "pages/colour_field/colour_input_button.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -22,7 +23,9 @@ using colour_field::ui_text;
 constexpr float kTextInputSize = 18.0f;
 constexpr float kDescriptionHeight = 104.0f;
 constexpr float kOwnerRowHeight = 16.0f;
-constexpr std::array<std::uint32_t, kCalendarSwitchCount> kSwitchTexts{8, 9, 10, 26, 27};
+constexpr std::array<languages::TextId, kCalendarSwitchCount> kSwitchTexts{
+    texts::calendar_form::primary, texts::calendar_form::allow_emoji, texts::calendar_form::allow_multi_language,
+    texts::calendar_form::allow_creating_past_events, texts::calendar_form::allow_editing_or_deleting};
 
 float control_height() { return std::max(qim::vantrel_theme::theme().row_height, 1.0f); }
 
@@ -56,8 +59,10 @@ DialogBodyHook CalendarDialogBody::build(OverlayHandle& handle, VantrelControlle
   CalendarDialogParts parts;
   const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
 
-  auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
-      vw::vantrel_tab_view::VantrelTabView().with_tab(ui_text(9, 4)).with_tab(ui_text(9, 5)));
+  auto tabs =
+      std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
+                                                                 .with_tab(ui_text(texts::calendar_form::details))
+                                                                 .with_tab(ui_text(texts::calendar_form::settings)));
   tabs->bar_height = 44.0f;
   tabs->indicator_thickness = 3.0f;
   tabs->label_size = 14.0f;
@@ -80,27 +85,29 @@ DialogBodyHook CalendarDialogBody::build(OverlayHandle& handle, VantrelControlle
     row_layout.spacing = 4.0f;
     parts.owner = vc::controller_insert_child(c, details, {}, fixed_height(kOwnerRowHeight),
                                               std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
-    auto owner = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(9, 20) + ": " + *m_values.owner);
+    auto owner =
+        std::make_unique<vw::vantrel_text::VantrelText>(ui_text(texts::calendar_form::owner) + ": " + *m_values.owner);
     owner->font_size = 13.0f;
     owner->line_height = 15.6f;
     owner->colour = theme.text_colour;
     vc::controller_insert_child(c, *parts.owner, {}, {}, std::move(owner));
   }
-  parts.name = vc::controller_insert_child(c, details, {}, fixed_height(control_height()),
-                                           text_input(m_values.name, ui_text(9, 6), m_actions.on_name, false));
+  parts.name = vc::controller_insert_child(
+      c, details, {}, fixed_height(control_height()),
+      text_input(m_values.name, ui_text(texts::calendar_form::calendar_name), m_actions.on_name, false));
   parts.colour = vc::controller_insert_child(
       c, details, {}, fixed_height(control_height()),
       std::make_unique<ib::VantrelInputButton>(
           colour_field::colour_input_button_new(m_colour.text, m_colour.revision, handle, m_form)));
   parts.description = vc::controller_insert_child(
       c, details, {}, fixed_height(kDescriptionHeight),
-      text_input(m_values.description, ui_text(9, 7), m_actions.on_description, true));
+      text_input(m_values.description, ui_text(texts::calendar_form::description), m_actions.on_description, true));
 
   for (std::size_t i = 0; i < kCalendarSwitchCount; ++i) {
     auto toggle = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize());
     toggle->kind = ib::InputKind::Toggle;
     toggle->switch_style = true;
-    toggle->binding.text->replace(ui_text(9, kSwitchTexts[i]));
+    toggle->binding.text->replace(ui_text(kSwitchTexts[i]));
     *toggle->toggle.value = m_values.switches[i];
     const auto which = static_cast<CalendarSwitch>(i);
     toggle->on_value = ib::make_callback<const ib::InputValue&>([on_switch = m_actions.on_switch, which](const ib::InputValue& v) {

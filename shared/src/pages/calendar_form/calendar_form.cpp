@@ -7,6 +7,7 @@
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_controller/controller_table.h"
 
@@ -118,10 +119,11 @@ void fill_calendar_form(CalendarForm& form, const std::optional<CalendarRow>& ro
 void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle& overlay,
                         std::optional<CalendarRow> row, bool) {
   const bool editing = row.has_value();
-  const std::string failure_title = editing ? form_text(9, 19) : form_text(9, 18);
+  const std::string failure_title = editing ? form_text(texts::calendar_form::calendar_edit_failed)
+                                            : form_text(texts::calendar_form::calendar_create_failed);
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(overlay, failure_title, form_text(9, 21));
+    show_calendar_message(overlay, failure_title, form_text(texts::calendar_form::you_must_be_signed));
     return;
   }
   auto form = std::make_shared<CalendarForm>();
@@ -155,7 +157,8 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   };
 
   dlg::DialogContent content;
-  content.title = editing ? form_text(9, 2) : form_text(9, 1);
+  content.title =
+      editing ? form_text(texts::calendar_form::edit_calendar) : form_text(texts::calendar_form::new_calendar);
   content.has_title = true;
   content.body = std::make_shared<CalendarFormBody>(std::make_shared<calendar_dialog::CalendarDialogBody>(
       values, colour, form->colour, actions, colour_sync(overlay)));
@@ -163,13 +166,14 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   content.message_min_height = 300.0f;
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{600, 0};
-  content.buttons.push_back(button(form_text(1, 2), true, {}));
-  content.buttons.push_back(button(editing ? form_text(1, 3) : form_text(9, 3), false,
-                                   [handles, session = *session, row, form, failure_title](OverlayHandle& h, OverlayId id) {
-                                     if (calendar_form_submit(handles, session, row, *form, h)) {
-                                       qim::vantrel_overlay::runtime::overlay_close(h, id);
-                                     }
-                                   }));
+  content.buttons.push_back(button(form_text(texts::common::cancel), true, {}));
+  content.buttons.push_back(
+      button(editing ? form_text(texts::common::save) : form_text(texts::calendar_form::create), false,
+             [handles, session = *session, row, form, failure_title](OverlayHandle& h, OverlayId id) {
+               if (calendar_form_submit(handles, session, row, *form, h)) {
+                 qim::vantrel_overlay::runtime::overlay_close(h, id);
+               }
+             }));
   content.has_buttons = true;
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
 }
@@ -229,7 +233,10 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
     started = cm::start_calendar_update(handles.slot, std::move(patch), session);
   }
   if (started) return true;
-  show_calendar_message(overlay, row ? form_text(9, 19) : form_text(9, 18), started.error().message);
+  show_calendar_message(overlay,
+                        row ? form_text(texts::calendar_form::calendar_edit_failed)
+                            : form_text(texts::calendar_form::calendar_create_failed),
+                        started.error().message);
   return false;
 }
 

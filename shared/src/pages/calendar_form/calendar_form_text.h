@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::calendar_form {
 
-std::string form_text(std::uint32_t section, std::uint32_t id);
+std::string form_text(languages::TextId id);
 /// A dialog with `title`, `message` and "Close".
 void show_calendar_message(const qim::vantrel_overlay::dialog::OverlayHandle& overlay, const std::string& title,
                            const std::string& message);

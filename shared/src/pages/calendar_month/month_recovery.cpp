@@ -5,6 +5,7 @@
 #include "local_settings/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -85,8 +86,10 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   return handled;
 }
 
-std::string recovery_status_text() { return local_settings::ui_text(20, 61); }
+std::string recovery_status_text() {
+  return local_settings::ui_text(texts::additional::checking_saved_calendar_change);
+}
 
-std::string recovery_saved_message() { return local_settings::ui_text(21, 4); }
+std::string recovery_saved_message() { return local_settings::ui_text(texts::program::the_event_change_is); }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -11,6 +11,7 @@
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/sync_cursor.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -61,7 +62,7 @@ bool take_month_window_result(CalendarContext& context, const FailureDialog& sho
   if (!*taken) {
     context.window_in_flight->set(std::nullopt);
     month_load_failure_backoff(context, taken->error());
-    if (show_failure) show_failure(local_settings::ui_text(21, 5), taken->error());
+    if (show_failure) show_failure(local_settings::ui_text(texts::program::horlane_load_failed), taken->error());
     return true;
   }
   const MonthWindowResult& result = **taken;

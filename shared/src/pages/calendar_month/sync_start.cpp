@@ -11,6 +11,7 @@
 #include "local_settings/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/sync_cursor.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -70,7 +71,9 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   // request left standing would hold every reload of the page back.
   context.sync_requested->set(false);
   context.sync_requested_at->set(std::nullopt);
-  if (auto started = start_sync_task(context.sync_slot, local_settings::ui_text(21, 9), std::move(request)); !started) {
+  if (auto started = start_sync_task(context.sync_slot, local_settings::ui_text(texts::program::syncing_horlane),
+                                     std::move(request));
+      !started) {
     handle_sync_failure(context, started.error().message);
   }
 }

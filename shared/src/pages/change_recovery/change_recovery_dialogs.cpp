@@ -5,6 +5,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
@@ -16,9 +17,7 @@ namespace horlane = core::horlane;
 
 namespace {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return local_settings::ui_text(section, id);
-}
+std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 // The title the stored request carried, or "Calendar change".
 std::string change_name(const horlane::HorlaneMutationRecord& record) {
@@ -27,14 +26,16 @@ std::string change_name(const horlane::HorlaneMutationRecord& record) {
   if (record.api == "HAPI_CreateEvent") at = 1;
   if (record.api == "HAPI_SplitRecurringSeries" || record.api == "HAPI_CreateRecurrenceException") at = 5;
   if (at < record.fields.size() && !record.fields[at].empty()) return record.fields[at];
-  return ui_text(20, 68);
+  return ui_text(texts::additional::calendar_change);
 }
 
 }  // namespace
 
 OverlayId event_recovery_message_dialog(const OverlayHandle& overlays, const std::string& text) {
-  return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                  dlg::message_dialog_content(ui_text(20, 68), text, {dlg::dialog_button(ui_text(1, 1), {}, true)}));
+  return dlg::overlay_open_dialog(
+      overlays, dlg::application_dialog_spec(),
+      dlg::message_dialog_content(ui_text(texts::additional::calendar_change), text,
+                                  {dlg::dialog_button(ui_text(texts::common::close), {}, true)}));
 }
 
 bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarContext> context,
@@ -46,9 +47,8 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
   if (!pending || pending->record.owner != owner) return false;
   horlane::clear_unconfirmed_change(pending->record);
 
-  const std::string message =
-      change_name(pending->record) + "\n\n" + pending->error_text +
-      "\n\n" + ui_text(21, 144);
+  const std::string message = change_name(pending->record) + "\n\n" + pending->error_text + "\n\n" +
+                              ui_text(texts::program::the_server_may_already);
   const std::string request_id = pending->record.request_uuid;
   auto start = [context, owner, request_id](std::uint8_t action, rt::OverlayHandle& handle, rt::OverlayId dialog) {
     auto started = calendar_month::event_recovery_check_start(*context, owner, dialog, action, request_id);
@@ -56,20 +56,29 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
     return started.has_value();
   };
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ui_text(1, 1), {}, true));
-  buttons.push_back(dlg::dialog_button(ui_text(20, 64), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
-    if (start(0, h, id)) rt::overlay_close(h, id);
-  }, false));
-  buttons.push_back(dlg::dialog_button(ui_text(20, 65), [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
-    std::vector<dlg::DialogButton> confirm;
-    confirm.push_back(dlg::dialog_button(ui_text(1, 2), {}, true));
-    confirm.push_back(dlg::dialog_button(ui_text(20, 65), [start, id](rt::OverlayHandle& h2, rt::OverlayId, rt::WidgetId) {
-      start(1, h2, id);
-    }, true));
-    dlg::overlay_open_dialog(h, dlg::application_dialog_spec(),
-                             dlg::message_dialog_content(ui_text(20, 66), ui_text(20, 67), std::move(confirm)));
-  }, false));
-  auto content = dlg::message_dialog_content(ui_text(20, 63), message, std::move(buttons));
+  buttons.push_back(dlg::dialog_button(ui_text(texts::common::close), {}, true));
+  buttons.push_back(dlg::dialog_button(
+      ui_text(texts::additional::retry_saved_change),
+      [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+        if (start(0, h, id)) rt::overlay_close(h, id);
+      },
+      false));
+  buttons.push_back(dlg::dialog_button(
+      ui_text(texts::additional::keep_current_state),
+      [start](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+        std::vector<dlg::DialogButton> confirm;
+        confirm.push_back(dlg::dialog_button(ui_text(texts::common::cancel), {}, true));
+        confirm.push_back(dlg::dialog_button(
+            ui_text(texts::additional::keep_current_state),
+            [start, id](rt::OverlayHandle& h2, rt::OverlayId, rt::WidgetId) { start(1, h2, id); }, true));
+        dlg::overlay_open_dialog(
+            h, dlg::application_dialog_spec(),
+            dlg::message_dialog_content(ui_text(texts::additional::keep_the_current_calendar),
+                                        ui_text(texts::additional::the_saved_change_may), std::move(confirm)));
+      },
+      false));
+  auto content =
+      dlg::message_dialog_content(ui_text(texts::additional::unconfirmed_calendar_change), message, std::move(buttons));
   content.min_size = std::array<float, 2>{300, 0};
   content.max_size = std::array<float, 2>{600, 0};
   if (replace) {

@@ -3,6 +3,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
@@ -29,9 +30,7 @@ dlg::DialogButton closing_button(std::string label, std::function<void()> action
 
 }  // namespace
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return local_settings::ui_text(section, id);
-}
+std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 void set_colour_dialog_account(ColourDialogAccount account) { installed_account() = std::move(account); }
 
@@ -66,13 +65,14 @@ void open_colour_dialog(const qim::vantrel_widgets::FieldBinding& field, const O
   state.on_change = colour_field_follow(field, form);
 
   dlg::DialogContent content;
-  content.title = ui_text(1, 10);
+  content.title = ui_text(texts::common::select);
   content.has_title = true;
-  content.buttons.push_back(closing_button(ui_text(1, 2), {}));
-  content.buttons.push_back(closing_button(
-      ui_text(1, 10), [user, picked = state.picked, on_change = state.on_change, on_select = account.on_select] {
-        if (on_select) on_select(user, *picked, on_change);
-      }));
+  content.buttons.push_back(closing_button(ui_text(texts::common::cancel), {}));
+  content.buttons.push_back(
+      closing_button(ui_text(texts::common::select),
+                     [user, picked = state.picked, on_change = state.on_change, on_select = account.on_select] {
+                       if (on_select) on_select(user, *picked, on_change);
+                     }));
   content.has_buttons = true;
   content.body = account.make_body ? account.make_body(state) : std::make_shared<ColourPickerBody>(state);
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/text_id.h"
 #include "pages/colour_field/colour_field.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
@@ -43,7 +44,7 @@ struct ColourDialogAccount {
 };
 
 /// UI text `id` of `section` in the user's language.
-std::string ui_text(std::uint32_t section, std::uint32_t id);
+std::string ui_text(languages::TextId id);
 
 /// Installs the account side of every colour dialog opened afterwards; an
 /// empty record leaves dialogs with no user, no history and a plain picker.

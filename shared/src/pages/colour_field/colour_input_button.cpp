@@ -1,6 +1,7 @@
 #include "pages/colour_field/colour_input_button.h"
 
 #include "pages/colour_field/colour_dialog.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::colour_field {
 
@@ -17,7 +18,7 @@ ib::VantrelInputButton colour_input_button_new(std::shared_ptr<qim::vantrel_widg
       colour_text, colour_revision);
   button.kind = ib::InputKind::Colour;
   button.leading_icon = ib::ButtonIcon{swatch, kSwatchSize};
-  button.colour_label = ui_text(9, 11);
+  button.colour_label = ui_text(texts::calendar_form::select_colour);
   const qim::vantrel_widgets::FieldBinding field = button.binding;
   button.on_tap = ib::make_callback<>([field, overlay = std::move(overlay), form = std::move(form_state)] {
     open_colour_dialog(field, overlay, form);

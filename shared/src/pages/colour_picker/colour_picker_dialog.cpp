@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/user_metadata/colour_history.h"
 #include "pages/colour_field/colour_dialog.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -134,14 +135,14 @@ class HexCodeSection final : public dlg::DialogBodyBuilder {
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
     const WidgetId column = ctx.content_host;
     *ctx.main_widget = column;
-    auto hint = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(1, 21));
+    auto hint = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(texts::common::enter_a_valid_colour));
     hint->font_size = 14.0f;
     hint->line_height = 16.8f;
     hint->colour = qim::vantrel_theme::theme().text_colour;
     vc::controller_insert_child(c, column, {}, {}, std::move(hint));
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->font_size = 18.0f;
-    input->placeholder = ui_text(1, 21);
+    input->placeholder = ui_text(texts::common::enter_a_valid_colour);
     input->set_text(*m_text);
     input->on_change = [text = m_text, valid = m_valid](const std::string& typed) {
       const bool now = parse_hex_colour(typed).has_value();
@@ -184,12 +185,13 @@ void open_colour_picker_dialog(const OverlayHandle& overlay, const std::string& 
   *state.colour = um::normalise_colour_hex(field_text).value_or(kPickerDefaultColour);
 
   dlg::DialogContent content;
-  content.title = ui_text(1, 10);
+  content.title = ui_text(texts::common::select);
   content.has_title = true;
   content.body = std::make_shared<PickerSection>(state);
-  content.buttons.push_back(button(ui_text(1, 2), {}));
-  content.buttons.push_back(
-      button(ui_text(1, 10), [state, on_select = std::move(on_select)] { colour_picker_select(state, on_select); }));
+  content.buttons.push_back(button(ui_text(texts::common::cancel), {}));
+  content.buttons.push_back(button(ui_text(texts::common::select), [state, on_select = std::move(on_select)] {
+    colour_picker_select(state, on_select);
+  }));
   content.has_buttons = true;
   content.min_size = std::array<float, 2>{220, 250};
   content.max_size = std::array<float, 2>{620, 570};
@@ -222,10 +224,10 @@ void open_hex_code_dialog(const OverlayHandle& overlay, const std::string& curre
   auto text = std::make_shared<std::string>(current);
   auto valid = std::make_shared<std::atomic<bool>>(parse_hex_colour(current).has_value());
   dlg::DialogContent content;
-  content.title = ui_text(1, 20);
+  content.title = ui_text(texts::common::enter_hex_code);
   content.has_title = true;
   content.body = std::make_shared<HexCodeSection>(text, valid);
-  dlg::DialogButton ok = button(ui_text(1, 22), [text, pending_hex] {
+  dlg::DialogButton ok = button(ui_text(texts::common::ok), [text, pending_hex] {
     if (parse_hex_colour(*text)) *pending_hex = *text;
   });
   ok.enabled = valid;

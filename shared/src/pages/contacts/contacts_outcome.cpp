@@ -5,6 +5,7 @@
 #include "pages/contacts/contact_pictures.h"
 #include "pages/contacts/contacts_paging.h"
 #include "pages/contacts/contacts_refresh.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -22,7 +23,7 @@ std::string signed_in_owner() {
 std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result) {
   if (!result) {
     state.message = result.error();
-    return ContactsNotice{contacts_text(1), result.error()};
+    return ContactsNotice{contacts_text(texts::contacts::contacts), result.error()};
   }
   if (result->owner != signed_in_owner()) return std::nullopt;
   if (auto* loaded = std::get_if<ContactsLoaded>(&result->value)) {
@@ -37,7 +38,7 @@ std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskR
     contacts_apply_more(state, std::move(*more));
   } else if (auto* unlisted = std::get_if<ContactsChangedUnlisted>(&result->value)) {
     state.message = unlisted->message + "\n" + unlisted->error;
-    return ContactsNotice{contacts_text(1), state.message};
+    return ContactsNotice{contacts_text(texts::contacts::contacts), state.message};
   }
   return std::nullopt;
 }
@@ -77,10 +78,11 @@ void contacts_first_load_step(const ContactsHandles& handles) {
     }
     if (state.lists || state.load_requested) return;
     state.load_requested = true;
-    state.message = contacts_text(81);
+    state.message = contacts_text(texts::contacts::loading_contacts);
   }
   // Refused only while a load runs, whose result brings the lists asked for.
-  qim::ignore_result(contacts_start_load(handles, std::move(*session), contacts_text(82), true));
+  qim::ignore_result(
+      contacts_start_load(handles, std::move(*session), contacts_text(texts::contacts::contacts_loaded), true));
 }
 
 }  // namespace qim_app_shared::pages::contacts

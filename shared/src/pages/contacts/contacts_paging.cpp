@@ -8,6 +8,7 @@
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts/joined_requests.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -65,8 +66,9 @@ void contacts_load_more_start(const ContactsHandles& handles) {
   auto session = contacts_session();
   if (!session) return;
   auto launched = contacts_launch(
-      handles, local_settings::ui_text(21, 10),
-      [session = std::move(*session), search, accepted_count, saved_count, message = contacts_text(85)]() -> client_task::TaskResult<ContactsOutcome> {
+      handles, local_settings::ui_text(texts::program::loading_more_contacts),
+      [session = std::move(*session), search, accepted_count, saved_count,
+       message = contacts_text(texts::contacts::more_contacts_loaded)]() -> client_task::TaskResult<ContactsOutcome> {
         const auto client = rel::relationships_client(session);
         auto pages = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
             [client, search, accepted_count] { return contacts_accepted_page(client, search, accepted_count); },

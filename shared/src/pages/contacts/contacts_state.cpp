@@ -31,8 +31,8 @@ bool contacts_reset_for_account(const ContactsHandles& handles) {
 
 bool contacts_outcome_pending(const ContactsHandles& handles) { return handles.slot->has_result(); }
 
-std::string contacts_text(std::uint32_t id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, 6, id));
+std::string contacts_text(languages::TextId id) {
+  return std::string(languages::translate(local_settings::load_local_settings().language, id));
 }
 
 }  // namespace qim_app_shared::pages::contacts

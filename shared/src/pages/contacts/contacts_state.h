@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client_task/task_slot.h"
+#include "languages/text_id.h"
 #include "pages/contacts/contact_records.h"
 
 namespace qim_app_shared::pages::contacts {
@@ -93,6 +94,6 @@ bool contacts_reset_for_account(const ContactsHandles& handles);
 bool contacts_outcome_pending(const ContactsHandles& handles);
 
 /// UI text of section 6 in the local settings' language.
-std::string contacts_text(std::uint32_t id);
+std::string contacts_text(languages::TextId id);
 
 }  // namespace qim_app_shared::pages::contacts

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
+#include "languages/text_id.h"
 #include "pages/contacts/contacts_state.h"
 
 namespace qim_app_shared::pages::contacts {
@@ -47,13 +48,13 @@ enum class ContactFollowUp : std::uint8_t {
 };
 
 /// One relationship action: the operation with its texts (a fresh request
-/// id is appended to every call), and its texts of section 6.
+/// id is appended to every call), and the texts it shows.
 struct ContactAction {
   std::string operation;
   std::vector<std::string> arguments;
-  std::uint32_t in_progress_text = 0;
-  std::uint32_t success_text = 0;
-  std::uint32_t title_text = 0;
+  languages::TextId in_progress_text;
+  languages::TextId success_text;
+  languages::TextId title_text;
   ContactFollowUp follow_up = ContactFollowUp::Reload;
 };
 

@@ -6,6 +6,7 @@
 #include "pages/contacts_view/block_dialog.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "pages/contacts_view/peer_profile_opener.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -117,11 +118,12 @@ void contact_actions_menu_open(const ContactEntry& entry, const std::shared_ptr<
                                const ContactsPageContext& page) {
   if (!page.overlay) return;
   std::vector<ContactsMenuItem> items = {
-      {contacts_text(27),
+      {contacts_text(texts::contacts::remove_contact),
        [entry, page](OverlayHandle& handle) { contact_remove_dialog(page, handle, entry); }},
-      {contacts_text(28),
+      {contacts_text(texts::contacts::block_contact),
        [entry, page](OverlayHandle& handle) { contact_block_dialog_open(page, handle, entry); }},
-      {contacts_text(29), [entry, page](OverlayHandle&) { contact_mute_dialog(entry, page); }},
+      {contacts_text(texts::contacts::mute_contact),
+       [entry, page](OverlayHandle&) { contact_mute_dialog(entry, page); }},
   };
   contacts_menu_open(*page.overlay, anchor, std::move(items), 3 * contacts_menu_row_height() + 24 + 12);
 }

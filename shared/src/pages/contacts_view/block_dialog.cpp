@@ -7,6 +7,7 @@
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/contact_form.h"
 #include "pages/contacts_view/dialog_fields.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 
@@ -32,14 +33,15 @@ void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHan
          form->subject = text;
        },
        false, fixed},
-      {"", local_settings::ui_text(21, 13),
+      {"", local_settings::ui_text(texts::program::reason),
        [form](const std::string& text) {
          std::lock_guard lock(form->mutex);
          form->reason = text;
        }},
   };
-  contacts_input_dialog(overlay, contacts_text(28), std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
-                        contacts_text(7), 260, 560,
+  contacts_input_dialog(overlay, contacts_text(texts::contacts::block_contact),
+                        std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
+                        contacts_text(texts::contacts::block), 260, 560,
                         [kind, form, page = page.without_overlay()](OverlayHandle& handle, OverlayId dialog) {
                           contacts_start_from_dialog(handle, dialog,
                                                      [&] { return contact_block_start(kind, form, page); });
@@ -54,9 +56,14 @@ std::optional<ContactsNotice> contact_block_start(const std::string& kind, const
     subject = form->subject;
     reason = form->reason;
   }
-  if (trim_ascii(subject).empty()) return ContactsNotice{contacts_text(28), local_settings::ui_text(21, 14)};
-  return contacts_action_start(page.handles,
-                               {"HAPI_Relationships_BlockSubject", {kind, subject, reason}, 62, 63, 28});
+  if (trim_ascii(subject).empty())
+    return ContactsNotice{contacts_text(texts::contacts::block_contact),
+                          local_settings::ui_text(texts::program::subject_identifier_is_required)};
+  return contacts_action_start(page.handles, {"HAPI_Relationships_BlockSubject",
+                                              {kind, subject, reason},
+                                              texts::contacts::blocking_subject,
+                                              texts::contacts::subject_blocked,
+                                              texts::contacts::block_contact});
 }
 
 }  // namespace qim_app_shared::pages::contacts

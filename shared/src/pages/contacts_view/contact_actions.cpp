@@ -5,6 +5,7 @@
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -13,12 +14,12 @@ void show_refusal(const std::optional<OverlayHandle>& overlay, std::optional<Con
   if (refused && overlay) contacts_show_message_dialog(*overlay, std::move(refused->title), std::move(refused->message));
 }
 
-ContactAction subject_operation(const SubjectAction& subject, std::string operation, std::uint32_t in_progress,
-                                std::uint32_t success, std::uint32_t title) {
+ContactAction subject_operation(const SubjectAction& subject, std::string operation, languages::TextId in_progress,
+                                languages::TextId success, languages::TextId title) {
   return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
 }
 
-std::string common_text(std::uint32_t id) { return event_editor::editor_text(1, id); }
+std::string common_text(languages::TextId id) { return event_editor::editor_text(id); }
 
 }  // namespace
 
@@ -28,63 +29,82 @@ SubjectAction subject_action_of(const ContactEntry& entry, const ContactsPageCon
 
 void contact_request_accept_start(const ContactEntry& entry, const ContactsPageContext& page) {
   show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_AcceptContactRequest",
-                                                                  {text_at(entry.columns, 4)}, 58, 59, 79,
+                                                                  {text_at(entry.columns, 4)},
+                                                                  texts::contacts::accepting_request,
+                                                                  texts::contacts::contact_request_accepted,
+                                                                  texts::contacts::accept_contact_request,
                                                                   ContactFollowUp::AcceptedAndIncoming}));
 }
 
 void contact_request_decline_start(const ContactEntry& entry, const ContactsPageContext& page) {
   show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_DeclineContactRequest",
-                                                                  {text_at(entry.columns, 4)}, 60, 61, 80}));
+                                                                  {text_at(entry.columns, 4)},
+                                                                  texts::contacts::declining_request,
+                                                                  texts::contacts::contact_request_declined,
+                                                                  texts::contacts::decline_contact_request}));
 }
 
 std::optional<ContactsNotice> contact_request_cancel_start(const SubjectAction& subject) {
-  return contacts_action_start(subject.page.handles,
-                               subject_operation(subject, "HAPI_Relationships_RemoveContact", 68, 69, 75));
+  return contacts_action_start(
+      subject.page.handles,
+      subject_operation(subject, "HAPI_Relationships_RemoveContact", texts::contacts::cancelling_request,
+                        texts::contacts::contact_request_cancelled, texts::contacts::cancel_contact_request));
 }
 
 std::optional<ContactsNotice> contact_remove_start(const SubjectAction& subject) {
-  return contacts_action_start(subject.page.handles,
-                               subject_operation(subject, "HAPI_Relationships_RemoveContact", 66, 67, 27));
+  return contacts_action_start(
+      subject.page.handles,
+      subject_operation(subject, "HAPI_Relationships_RemoveContact", texts::contacts::removing_contact,
+                        texts::contacts::contact_removed, texts::contacts::remove_contact));
 }
 
 std::optional<ContactsNotice> contact_mute_start(const SubjectAction& subject) {
-  auto action = subject_operation(subject, "HAPI_Relationships_MuteSubject", 64, 65, 29);
+  auto action = subject_operation(subject, "HAPI_Relationships_MuteSubject", texts::contacts::muting_subject,
+                                  texts::contacts::subject_muted, texts::contacts::mute_contact);
   action.arguments.push_back("0");  // no end
   return contacts_action_start(subject.page.handles, std::move(action));
 }
 
 void contact_unmute_start(const SubjectAction& subject, const OverlayHandle& overlay) {
-  show_refusal(overlay, contacts_action_start(subject.page.handles,
-                                              subject_operation(subject, "HAPI_Relationships_UnmuteSubject", 88, 89, 25)));
+  show_refusal(overlay,
+               contacts_action_start(
+                   subject.page.handles,
+                   subject_operation(subject, "HAPI_Relationships_UnmuteSubject", texts::contacts::unmuting_subject,
+                                     texts::contacts::subject_unmuted, texts::contacts::unmute)));
 }
 
 void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& overlay) {
-  show_refusal(overlay, contacts_action_start(subject.page.handles, subject_operation(
-                                                                        subject, "HAPI_Relationships_UnblockSubject",
-                                                                        86, 87, 26)));
+  show_refusal(overlay,
+               contacts_action_start(
+                   subject.page.handles,
+                   subject_operation(subject, "HAPI_Relationships_UnblockSubject", texts::contacts::unblocking_subject,
+                                     texts::contacts::subject_unblocked, texts::contacts::unblock)));
 }
 
 void contact_request_cancel_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
-  contacts_confirm_dialog(*page.overlay, contacts_text(75),
-                          fill_placeholders(local_settings::ui_text(21, 15), {contact_title(entry)}),
-                          local_settings::ui_text(21, 16), local_settings::ui_text(21, 17),
-                          [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
+  contacts_confirm_dialog(
+      *page.overlay, contacts_text(texts::contacts::cancel_contact_request),
+      fill_placeholders(local_settings::ui_text(texts::program::cancel_the_contact_request), {contact_title(entry)}),
+      local_settings::ui_text(texts::program::keep_request), local_settings::ui_text(texts::program::cancel_request),
+      [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
 }
 
 void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle& overlay, const ContactEntry& entry) {
-  contacts_confirm_dialog(overlay, contacts_text(27),
-                          fill_placeholders(local_settings::ui_text(21, 18), {contact_title(entry)}), common_text(2),
-                          common_text(7),
-                          [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
+  contacts_confirm_dialog(
+      overlay, contacts_text(texts::contacts::remove_contact),
+      fill_placeholders(local_settings::ui_text(texts::program::remove_from_contacts), {contact_title(entry)}),
+      common_text(texts::common::cancel), common_text(texts::common::remove),
+      [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
 }
 
 void contact_mute_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
-  contacts_confirm_dialog(*page.overlay, contacts_text(29),
-                          fill_placeholders(local_settings::ui_text(21, 19), {contact_title(entry)}), common_text(2),
-                          contacts_text(24),
-                          [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
+  contacts_confirm_dialog(
+      *page.overlay, contacts_text(texts::contacts::mute_contact),
+      fill_placeholders(local_settings::ui_text(texts::program::mute_indefinitely), {contact_title(entry)}),
+      common_text(texts::common::cancel), contacts_text(texts::contacts::mute),
+      [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
 }
 
 }  // namespace qim_app_shared::pages::contacts

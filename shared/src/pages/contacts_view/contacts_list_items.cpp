@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "pages/contacts_view/page_texts.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -99,10 +100,11 @@ std::vector<ContactsListItem> contacts_list_items(const ContactLists& lists) {
     items.push_back(std::move(item));
   }
   if (!lists.address_book.empty()) {
-    if (!lists.accepted.empty()) items.push_back(text_item(Kind::Heading, contacts_text(13)));
+    if (!lists.accepted.empty())
+      items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::saved_contacts)));
     for (const auto& entry : lists.address_book) items.push_back(entry_item(Kind::Saved, entry));
   }
-  if (items.empty()) items.push_back(text_item(Kind::Empty, contacts_text(8)));
+  if (items.empty()) items.push_back(text_item(Kind::Empty, contacts_text(texts::contacts::no_contacts_yet)));
   return items;
 }
 
@@ -110,21 +112,23 @@ std::vector<ContactsListItem> requests_list_items(const ContactLists& lists) {
   using Kind = ContactsListItem::Kind;
   std::vector<ContactsListItem> items;
   if (!lists.incoming.empty()) {
-    items.push_back(text_item(Kind::Heading, contacts_text(11)));
+    items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::incoming)));
     for (const auto& entry : lists.incoming) items.push_back(entry_item(Kind::Request, entry, true));
   }
   if (!lists.outgoing.empty()) {
-    items.push_back(text_item(Kind::Heading, contacts_text(12)));
+    items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::outgoing)));
     for (const auto& entry : lists.outgoing) items.push_back(entry_item(Kind::Request, entry, false));
   }
-  if (items.empty()) items.push_back(text_item(Kind::Empty, contacts_text(9)));
+  if (items.empty())
+    items.push_back(text_item(Kind::Empty, contacts_text(texts::contacts::no_pending_contact_requests)));
   return items;
 }
 
 std::vector<ContactsListItem> safety_list_items(const std::vector<ContactEntry>& safety) {
   std::vector<ContactsListItem> items;
   for (const auto& entry : safety) items.push_back(entry_item(ContactsListItem::Kind::Safety, entry));
-  if (items.empty()) items.push_back(text_item(ContactsListItem::Kind::Empty, contacts_text(10)));
+  if (items.empty())
+    items.push_back(text_item(ContactsListItem::Kind::Empty, contacts_text(texts::contacts::no_blocked_or_muted)));
   return items;
 }
 
@@ -133,9 +137,10 @@ std::array<std::string, 3> contacts_tab_titles(const ContactLists& lists) {
   const auto total = lists.accepted_total + lists.address_book_total;
   const auto requests = lists.incoming.size() + lists.outgoing.size();
   const auto safety = safety_entries_filter(lists.relationships).size();
-  return {fill_placeholders(contacts_text(70), {std::to_string(shown), std::to_string(total)}),
-          fill_placeholders(contacts_text(71), {std::to_string(requests)}),
-          fill_placeholders(contacts_text(72), {std::to_string(safety)})};
+  return {fill_placeholders(contacts_text(texts::contacts::contacts_counted),
+                            {std::to_string(shown), std::to_string(total)}),
+          fill_placeholders(contacts_text(texts::contacts::contact_requests), {std::to_string(requests)}),
+          fill_placeholders(contacts_text(texts::contacts::blocked_and_muted), {std::to_string(safety)})};
 }
 
 void view_cache_check_generation(ContactsSignatures& cache, std::uint64_t generation) {

@@ -8,6 +8,7 @@
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/accepted_contact_row.h"
 #include "pages/contacts_view/safety_row.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/remove_children.h"
 #include "vantrel_image_processing/image_source.h"
@@ -48,7 +49,8 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_card::VantrelCard> card() {
 }
 
 std::string saved_detail(const ContactEntry& entry) {
-  const std::string label = entry.columns.size() < 3 ? local_settings::ui_text(6, 47) : subject_kind_label(entry.columns[2]);
+  const std::string label = entry.columns.size() < 3 ? local_settings::ui_text(texts::contacts::subject)
+                                                     : subject_kind_label(entry.columns[2]);
   const std::string value = subject_value(entry.columns);
   const auto notes = core::kd_sockets::trim_ascii(text_at(entry.columns, 14));
   if (notes.empty()) return label + "\n" + value;
@@ -103,8 +105,9 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
         break;
       }
       case Kind::Request: {
-        std::string detail = std::string(item.incoming ? contacts_text(11) : contacts_text(12)) + "\n" +
-                             contact_detail_text(item.entry.columns);
+        std::string detail = std::string(item.incoming ? contacts_text(texts::contacts::incoming)
+                                                       : contacts_text(texts::contacts::outgoing)) +
+                             "\n" + contact_detail_text(item.entry.columns);
         const auto heights =
             contact_row_heights(detail, contact_detail_layout_height, width, item.incoming ? 2 : 1, scale);
         const auto parent = mount(c, list, heights.row, card());

@@ -11,6 +11,7 @@
 #include "pages/contacts_view/contacts_list_rebuild.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -29,6 +30,10 @@ namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
+
+// The title of each tab, in tab order.
+constexpr languages::TextId kTabTitles[] = {texts::contacts::contacts, texts::contacts::requests,
+                                            texts::contacts::safety};
 using qim::vantrel_widgets::vantrel_tab_view::VantrelTabView;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
@@ -102,8 +107,10 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
     std::lock_guard lock(page.selected_tab->mutex);
     selected = page.selected_tab->index;
   }
-  auto tabs = std::make_unique<VantrelTabView>(
-      VantrelTabView().with_tab(contacts_text(1)).with_tab(contacts_text(2)).with_tab(contacts_text(3)));
+  auto tabs = std::make_unique<VantrelTabView>(VantrelTabView()
+                                                   .with_tab(contacts_text(texts::contacts::contacts))
+                                                   .with_tab(contacts_text(texts::contacts::requests))
+                                                   .with_tab(contacts_text(texts::contacts::safety)));
   tabs->bar_height = 44;
   tabs->label_size = 14;
   tabs->switch_duration = std::chrono::milliseconds(240);
@@ -133,15 +140,18 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
         c, column, {}, header_props,
         std::make_unique<flex::VantrelRow>(
             flex::FlexLayout{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
-    *titles[tab] = contacts_tab_title(c, header, contacts_text(std::uint32_t(tab + 1)));
-    icon_button(c, header, contacts_text(4), "refresh",
+    *titles[tab] = contacts_tab_title(c, header, contacts_text(kTabTitles[tab]));
+    icon_button(c, header, contacts_text(texts::contacts::refresh), "refresh",
                 [actions, tab] { contacts_refresh_action(actions, tab == 1); });
-    if (tab < 2) icon_button(c, header, contacts_text(5), "personadd", [page] { contacts_open_request_dialog(page); });
+    if (tab < 2)
+      icon_button(c, header, contacts_text(texts::contacts::request), "personadd",
+                  [page] { contacts_open_request_dialog(page); });
     if (tab == 0) {
-      icon_button(c, header, event_editor::editor_text(1, 9), "search", [page] { contacts_search_dialog_open(page); });
+      icon_button(c, header, event_editor::editor_text(texts::common::search), "search",
+                  [page] { contacts_search_dialog_open(page); });
     }
     if (tab == 2) {
-      contacts_button_build(c, header, contacts_text(7), 68, 30, [page] {
+      contacts_button_build(c, header, contacts_text(texts::contacts::block), 68, 30, [page] {
         if (page.overlay) contact_block_dialog_open(page, *page.overlay, blank_user_entry());
       });
     }

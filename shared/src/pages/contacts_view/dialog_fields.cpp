@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "texts/text_ids.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
@@ -125,7 +126,7 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   content.min_size = std::array<float, 2>{min_width, 0};
   content.max_size = std::array<float, 2>{max_width, 0};
   dlg::DialogButton cancel;
-  cancel.label = event_editor::editor_text(1, 2);
+  cancel.label = event_editor::editor_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton main;
   main.label = std::move(submit_label);

@@ -6,6 +6,7 @@
 #include "local_settings/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/contact_actions.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -24,10 +25,12 @@ bool muted(const ContactEntry& e) { return e.columns.size() >= 11 && e.columns[1
 
 std::string safety_state_chips(const ContactEntry& entry) {
   std::vector<std::string> chips;
-  if (blocked(entry)) chips.push_back(contacts_text(7));
+  if (blocked(entry)) chips.push_back(contacts_text(texts::contacts::block));
   if (muted(entry)) {
     const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
-    chips.push_back(end.empty() || end == "0" ? local_settings::ui_text(21, 28) : local_settings::ui_text(21, 29) + std::string(end));
+    chips.push_back(end.empty() || end == "0"
+                        ? local_settings::ui_text(texts::program::muted_indefinitely)
+                        : local_settings::ui_text(texts::program::muted_until) + std::string(end));
   }
   std::string out;
   for (const auto& chip : chips) out += (out.empty() ? "" : "  ") + chip;
@@ -40,10 +43,12 @@ void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<M
   const SubjectAction subject = subject_action_of(entry, page);
   std::vector<ContactsMenuItem> items;
   if (blocked(entry)) {
-    items.push_back({contacts_text(26), [subject](OverlayHandle& h) { contact_unblock_start(subject, h); }});
+    items.push_back(
+        {contacts_text(texts::contacts::unblock), [subject](OverlayHandle& h) { contact_unblock_start(subject, h); }});
   }
   if (muted(entry)) {
-    items.push_back({contacts_text(25), [subject](OverlayHandle& h) { contact_unmute_start(subject, h); }});
+    items.push_back(
+        {contacts_text(texts::contacts::unmute), [subject](OverlayHandle& h) { contact_unmute_start(subject, h); }});
   }
   if (items.empty()) return;
   const float n = float(items.size());

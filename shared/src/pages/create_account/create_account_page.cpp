@@ -4,6 +4,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
@@ -43,13 +44,16 @@ CreateAccountViews build_create_account_views(VantrelController& c, const Rect& 
   v.parts = qim::vantrel_templates::template_mount(c, window, sd::sign_in_form_template());
   const WidgetId col = v.parts.content;
   sd::add_flex_spacer(c, col);
-  sd::add_text(c, col, ui_text(14, 28), 24.0f, 30.0f);
-  sd::add_text(c, col, ui_text(14, 29), 14.0f, 20.0f);
+  sd::add_text(c, col, ui_text(texts::account_setup::create_your_account), 24.0f, 30.0f);
+  sd::add_text(c, col, ui_text(texts::account_setup::you_will_complete_your), 14.0f, 20.0f);
   sd::add_fixed_spacer(c, col, 12.0f);
-  v.email = sd::add_input(c, col, ui_text(2, 7), "", store(cells, &CreateAccountCells::email), false, "aAne");
-  v.password = sd::add_input(c, col, ui_text(2, 4), "", store(cells, &CreateAccountCells::password), true);
-  v.confirm = sd::add_input(c, col, ui_text(11, 45), "", store(cells, &CreateAccountCells::confirm_password), true);
-  v.create = sd::add_button(c, col, ui_text(2, 6), [cells] { create_account_submit(cells); });
+  v.email = sd::add_input(c, col, ui_text(texts::sign_in::email_address), "", store(cells, &CreateAccountCells::email),
+                          false, "aAne");
+  v.password =
+      sd::add_input(c, col, ui_text(texts::sign_in::password), "", store(cells, &CreateAccountCells::password), true);
+  v.confirm = sd::add_input(c, col, ui_text(texts::calendar::confirm_password), "",
+                            store(cells, &CreateAccountCells::confirm_password), true);
+  v.create = sd::add_button(c, col, ui_text(texts::sign_in::create_account), [cells] { create_account_submit(cells); });
   sd::add_flex_spacer(c, col);
   return v;
 }
@@ -102,20 +106,21 @@ void create_account_submit(const CreateAccountCellsRef& cells) {
     confirmation = cells->confirm_password;
   }
   if (password != confirmation) {
-    sd::sign_in_message_dialog_show(cells->overlay, ui_text(14, 32), ui_text(14, 33));
+    sd::sign_in_message_dialog_show(cells->overlay, ui_text(texts::account_setup::check_your_password),
+                                    ui_text(texts::account_setup::the_password_confirmation_does));
     return;
   }
   wipe_secret(confirmation);
   const std::string trimmed(core::kd_sockets::trim_unicode(email));
   if (trimmed.empty()) {
-    sd::sign_in_error_dialog_show(cells->overlay, ui_text(2, 15));
+    sd::sign_in_error_dialog_show(cells->overlay, ui_text(texts::sign_in::enter_your_e_mail));
     return;
   }
   if (password.empty()) {
-    sd::sign_in_error_dialog_show(cells->overlay, ui_text(14, 34));
+    sd::sign_in_error_dialog_show(cells->overlay, ui_text(texts::account_setup::enter_a_password));
     return;
   }
-  const std::string status = ui_text(14, 30);
+  const std::string status = ui_text(texts::account_setup::creating_account);
   auto generation = cells->slot->start(status);
   if (!generation) {
     wipe_secret(password);

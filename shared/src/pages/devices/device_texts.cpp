@@ -3,6 +3,7 @@
 #include "core/account_settings/account_time_text.h"
 #include "core/kdSockets/text_util.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::devices {
 namespace {
@@ -17,23 +18,25 @@ std::string platform(const DeviceRecord& d) {
 
 std::string device_display_name(const DeviceRecord& d) {
   if (!ks::is_blank(d.device_label)) return d.device_label;
-  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return local_settings::ui_text(21, 30);
+  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return local_settings::ui_text(texts::program::device);
   return platform(d);
 }
 
 std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, languages::Language language) {
   std::string state = d.device_state;
-  if (state == "active") state = local_settings::ui_text(5, 42);
-  if (state == "revoked") state = local_settings::ui_text(21, 31);
-  if (state == "blocked") state = local_settings::ui_text(21, 32);
+  if (state == "active") state = local_settings::ui_text(texts::settings::active);
+  if (state == "revoked") state = local_settings::ui_text(texts::program::delinked);
+  if (state == "blocked") state = local_settings::ui_text(texts::program::blocked);
   const std::string p = platform(d);
-  const std::string unknown = local_settings::ui_text(21, 33);
-  const auto line = [](std::uint32_t label, const std::string& value) {
-    return local_settings::ui_text(21, label) + " " + value;
+  const std::string unknown = local_settings::ui_text(texts::program::unknown);
+  const auto line = [](languages::TextId label, const std::string& value) {
+    return local_settings::ui_text(label) + " " + value;
   };
-  return line(139, p.empty() ? unknown : p) + "\n" + line(140, ks::is_blank(d.app_version) ? unknown : d.app_version) +
-         "\n" + line(141, state) + "\n" + line(142, std::to_string(d.active_session_count)) + "\n" +
-         line(143, core::account_settings::last_seen_text(d.last_seen_at_ms, zone, language));
+  return line(texts::program::platform, p.empty() ? unknown : p) + "\n" +
+         line(texts::program::app, ks::is_blank(d.app_version) ? unknown : d.app_version) + "\n" +
+         line(texts::program::state, state) + "\n" +
+         line(texts::program::active_sessions, std::to_string(d.active_session_count)) + "\n" +
+         line(texts::program::last_seen, core::account_settings::last_seen_text(d.last_seen_at_ms, zone, language));
 }
 
 std::string device_platform_icon_name(const DeviceRecord& d) {
@@ -52,9 +55,9 @@ std::vector<DeviceAction> device_actions(const DeviceRecord& d) {
 
 std::string device_action_label(DeviceAction action) {
   switch (action) {
-    case DeviceAction::Revoke: return local_settings::ui_text(21, 34);
-    case DeviceAction::Block: return local_settings::ui_text(6, 7);
-    case DeviceAction::Unblock: return local_settings::ui_text(6, 26);
+    case DeviceAction::Revoke: return local_settings::ui_text(texts::program::delink);
+    case DeviceAction::Block: return local_settings::ui_text(texts::contacts::block);
+    case DeviceAction::Unblock: return local_settings::ui_text(texts::contacts::unblock);
   }
   return "";
 }

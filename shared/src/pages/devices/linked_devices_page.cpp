@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "languages/translate.h"
 #include "pages/wellbeing/shell_rows/devices_reload.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
@@ -29,7 +30,8 @@ LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId par
   header_props.min_height = header_props.max_height = row;
   v.header = vc::controller_insert_child(c, parent, {}, header_props,
                                          std::make_unique<vw::vantrel_flex::VantrelRow>(header_layout));
-  auto title = std::make_unique<vw::vantrel_text::VantrelText>(std::string(languages::translate(language, 5, 6)));
+  auto title = std::make_unique<vw::vantrel_text::VantrelText>(
+      std::string(languages::translate(language, texts::settings::devices)));
   title->font_size = 16.0f;
   title->line_height = 20.0f;
   title->colour = theme.text_colour;

@@ -7,6 +7,7 @@
 #include "pages/devices/device_texts.h"
 #include "local_settings/ui_text.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -226,6 +227,6 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
   v.empty_card = empty;
 }
 
-std::string no_devices_text() { return local_settings::ui_text(21, 35); }
+std::string no_devices_text() { return local_settings::ui_text(texts::program::no_linked_devices_were); }
 
 }  // namespace qim_app_shared::pages::devices

@@ -2,6 +2,7 @@
 
 #include "languages/translate.h"
 #include "pages/event_detail/date_labels.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::event_detail {
@@ -56,16 +57,14 @@ std::string all_day_span(const Date& first, Date last, const DetailTexts& texts)
 DetailTexts DetailTexts::load(languages::Language language) {
   DetailTexts t;
   t.calendar = languages::calendar_texts_load(language);
-  auto text = [language](std::uint32_t section, std::uint32_t id) {
-    return std::string(languages::translate(language, section, id));
-  };
-  t.untitled = text(8, 25);
-  t.calendar_fallback = text(8, 26);
-  t.all_day = text(8, 17);
-  t.free = text(8, 70);
-  t.busy = text(8, 71);
-  t.recurring = text(8, 84);
-  t.recurring_master = text(8, 85);
+  auto text = [language](languages::TextId id) { return std::string(languages::translate(language, id)); };
+  t.untitled = text(texts::event::untitled_event);
+  t.calendar_fallback = text(texts::event::calendar);
+  t.all_day = text(texts::event::all_day);
+  t.free = text(texts::event::free);
+  t.busy = text(texts::event::busy);
+  t.recurring = text(texts::event::recurring_event);
+  t.recurring_master = text(texts::event::recurring_event_master);
   return t;
 }
 

@@ -3,6 +3,7 @@
 #include "languages/translate.h"
 #include "pages/event_detail/card_button_grid.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -31,13 +32,11 @@ constexpr float kCardWidth = 520.0f;
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(ui_language(), section, id));
-}
+std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
 
 // A label the text table may not hold yet reads in English.
-std::string ui_text_or(std::uint32_t section, std::uint32_t id, std::string_view english) {
-  const std::string_view text = languages::translate(ui_language(), section, id);
+std::string ui_text_or(languages::TextId id, std::string_view english) {
+  const std::string_view text = languages::translate(ui_language(), id);
   return std::string(text == languages::kMissingTranslation ? english : text);
 }
 
@@ -148,8 +147,10 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     };
     add(m_detail.calendar_name, theme.text_secondary_colour);
     if (!m_detail.when.empty()) add(m_detail.when, theme.text_colour);
-    if (!m_detail.description.empty()) add(ui_text_or(8, 29, "Description") + ": " + m_detail.description, theme.text_colour);
-    if (!m_detail.location.empty()) add(ui_text_or(8, 28, "Location") + ": " + m_detail.location, theme.text_colour);
+    if (!m_detail.description.empty())
+      add(ui_text_or(texts::event::description, "Description") + ": " + m_detail.description, theme.text_colour);
+    if (!m_detail.location.empty())
+      add(ui_text_or(texts::event::location, "Location") + ": " + m_detail.location, theme.text_colour);
     for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
     // The card asks for 520 wide; its dialog's limits still apply.
     if (ctx.cells) ctx.cells->width_request = kCardWidth;
@@ -167,7 +168,7 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
 
 dlg::DialogButton close_button() {
   dlg::DialogButton close;
-  close.label = ui_text(1, 1);
+  close.label = ui_text(texts::common::close);
   close.closes = true;
   return close;
 }
@@ -177,7 +178,7 @@ dlg::DialogButton close_button() {
 OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail detail, CardActions actions,
                                    CardBusy busy) {
   dlg::DialogContent content;
-  content.title = ui_text(8, 3);
+  content.title = ui_text(texts::event::event);
   content.has_title = true;
   actions.push_back(close_button());
   content.body = std::make_shared<EventViewBody>(std::move(detail), std::move(actions), std::move(busy));
@@ -193,9 +194,9 @@ OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHand
     return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions), std::move(busy));
   }
   dlg::DialogContent content;
-  content.title = ui_text(8, 3);
+  content.title = ui_text(texts::event::event);
   content.has_title = true;
-  content.body = ui_text(8, 10);
+  content.body = ui_text(texts::event::this_event_is_no);
   content.buttons.push_back(close_button());
   content.has_buttons = true;
   content.margins = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};

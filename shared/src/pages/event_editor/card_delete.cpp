@@ -6,6 +6,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -18,7 +19,7 @@ namespace {
 
 dlg::DialogButton cancel_button() {
   dlg::DialogButton cancel;
-  cancel.label = editor_text(1, 2);
+  cancel.label = editor_text(texts::common::cancel);
   cancel.closes = true;
   return cancel;
 }
@@ -28,7 +29,7 @@ void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle&
                   OverlayId card) {
   rt::overlay_close(handle, confirm);
   if (refused) {
-    show_message_dialog(handle, local_settings::ui_text(21, 36), *refused);
+    show_message_dialog(handle, local_settings::ui_text(texts::program::delete_event), *refused);
     return;
   }
   rt::overlay_close(handle, card);
@@ -41,13 +42,16 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
   dlg::DialogContent content;
   content.has_title = true;
   dlg::DialogButton remove;
-  remove.label = editor_text(1, 4);
+  remove.label = editor_text(texts::common::delete_);
   remove.is_default = true;
   if (target.repeating) {
     auto scope = std::make_shared<EditScope>(EditScope::This);
-    content.title = editor_text(20, 51);
+    content.title = editor_text(texts::additional::delete_repeating_event);
     content.body = std::make_shared<ScopeDropdownContent>(
-        std::array<std::string, 3>{editor_text(20, 53), editor_text(20, 54), editor_text(20, 55)}, scope, overlay);
+        std::array<std::string, 3>{editor_text(texts::additional::this_event),
+                                   editor_text(texts::additional::this_and_following_events),
+                                   editor_text(texts::additional::all_events)},
+        scope, overlay);
     remove.action = [context, target, scope, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
       finish_start(del::recurring_delete_start(context.calendars, context.delete_slot, target.event_id, *scope), handle,
                    confirm, card);
@@ -55,8 +59,8 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
     content.min_size = std::array<float, 2>{280, 0};
     content.max_size = std::array<float, 2>{440, 0};
   } else {
-    content.title = editor_text(8, 4);
-    content.body = editor_text(8, 11);
+    content.title = editor_text(texts::event::delete_event);
+    content.body = editor_text(texts::event::delete_this_event_permanently);
     remove.action = [context, target, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
       finish_start(del::single_event_delete_start(context.calendars, context.delete_slot, target.series_id,
                                                   target.calendar_id),

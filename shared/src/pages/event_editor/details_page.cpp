@@ -6,6 +6,7 @@
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/form_changes.h"
 #include "pages/event_editor/page_rows.h"
+#include "texts/text_ids.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -42,7 +43,7 @@ std::vector<CalendarOption> calendar_options(const EventDialogContext& context) 
     CalendarOption o;
     o.option.value = choice.id;
     const std::string_view name = qim::trim_unicode_space(choice.name);
-    o.option.label = name.empty() ? editor_text(10, 28) : std::string(name);
+    o.option.label = name.empty() ? editor_text(texts::sharing::untitled_calendar) : std::string(name);
     if (auto colour = context.editor.calendars.calendar_colour(choice.id)) {
       o.option.colour = std::uint32_t{srgb_byte(colour->r)} | std::uint32_t{srgb_byte(colour->g)} << 8 |
                         std::uint32_t{srgb_byte(colour->b)} << 16 | 0xFF000000u;
@@ -85,7 +86,7 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
     for (const auto& o : options) list.push_back(o.option);
     auto dropdown = std::make_unique<dd::VantrelDropdown>(
         dd::VantrelDropdown().with_options(std::move(list)).with_overlay(context.overlay));
-    dropdown->label = editor_text(8, 23);
+    dropdown->label = editor_text(texts::event::select_calendar);
     *dropdown->selected = selected;
     dropdown->on_change = std::make_shared<dd::DropdownChange>();
     dropdown->on_change->callback = [context](const dd::DropdownSelection& chosen) {
@@ -96,7 +97,8 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
     mount_row(c, page, std::move(dropdown), h);
   } else {
     const CalendarOption* chosen = selected >= 0 ? &options[static_cast<std::size_t>(selected)] : nullptr;
-    auto field = tap_field(editor_text(8, 23), chosen ? chosen->option.label : editor_text(8, 24), false, {});
+    auto field = tap_field(editor_text(texts::event::select_calendar),
+                           chosen ? chosen->option.label : editor_text(texts::event::untitled_calendar), false, {});
     if (chosen && chosen->option.colour) {
       const std::uint32_t packed = *chosen->option.colour;
       field->leading_icon = ib::ButtonIcon{dd::dropdown_swatch_colour(packed), 16.0f};
@@ -106,8 +108,8 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
   }
 
   auto chips = std::make_unique<cp::VantrelChipsPanel>();
-  const std::uint64_t event_chip = chips->add_chip(cp::Chip{0, editor_text(8, 3)});
-  const std::uint64_t day_chip = chips->add_chip(cp::Chip{0, editor_text(8, 93)});
+  const std::uint64_t event_chip = chips->add_chip(cp::Chip{0, editor_text(texts::event::event)});
+  const std::uint64_t day_chip = chips->add_chip(cp::Chip{0, editor_text(texts::event::special_day)});
   *chips = std::move(*chips).with_selected_index(form.special_day ? 1 : 0);
   chips->interactive = !form.event_id.has_value();
   chips->on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
@@ -141,9 +143,15 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
       context.draft->edit([&](EventDraft& d) { d.*field = text; });
     };
   };
-  mount_row(c, page, text_input(form.title, editor_text(8, 18), false, writer(&EventDraft::title)), h);
-  mount_row(c, page, text_input(form.location, editor_text(8, 19), false, writer(&EventDraft::location)), h);
-  mount_row(c, page, text_input(form.description, editor_text(8, 20), true, writer(&EventDraft::description)), 104.0f);
+  mount_row(c, page, text_input(form.title, editor_text(texts::event::event_title), false, writer(&EventDraft::title)),
+            h);
+  mount_row(c, page,
+            text_input(form.location, editor_text(texts::event::add_location), false, writer(&EventDraft::location)),
+            h);
+  mount_row(c, page,
+            text_input(form.description, editor_text(texts::event::add_a_description), true,
+                       writer(&EventDraft::description)),
+            104.0f);
 }
 
 }  // namespace qim_app_shared::pages::event_editor

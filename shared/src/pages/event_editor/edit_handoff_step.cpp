@@ -7,6 +7,7 @@
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/present_event_editor.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -23,19 +24,19 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   context.handoff.dialog->set(std::nullopt);
   // The user closed the dialog meanwhile: the result is dropped unseen.
   if (waiting && !rt::overlay_is_open(overlay, *waiting)) return true;
-  const std::string title = editor_text(8, 2);
+  const std::string title = editor_text(texts::event::edit_event);
   if (!*result) {
     show_message_dialog(overlay, title, result->error());
     return true;
   }
   const EventEditContext& loaded = **result;
   if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
-    show_message_dialog(overlay, title, local_settings::ui_text(8, 10));
+    show_message_dialog(overlay, title, local_settings::ui_text(texts::event::this_event_is_no));
     return true;
   }
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    show_message_dialog_in_place(overlay, waiting, title, local_settings::ui_text(8, 6));
+    show_message_dialog_in_place(overlay, waiting, title, local_settings::ui_text(texts::event::horlane_is_not_ready));
     return true;
   }
   HandoffInput input;

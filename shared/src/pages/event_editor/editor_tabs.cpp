@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
@@ -23,7 +24,10 @@ constexpr float kBodyHeight = 470.0f;
 }  // namespace
 
 VantrelTabView event_editor_tab_view() {
-  return VantrelTabView().with_tab(editor_text(8, 13)).with_tab(editor_text(8, 14)).with_tab(editor_text(8, 15));
+  return VantrelTabView()
+      .with_tab(editor_text(texts::event::details))
+      .with_tab(editor_text(texts::event::time))
+      .with_tab(editor_text(texts::event::reminders));
 }
 
 EditorTabs mount_editor_tabs(dlg::VantrelController& c, dlg::DialogBodyContext& body) {

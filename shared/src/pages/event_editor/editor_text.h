@@ -6,18 +6,19 @@
 #include <string_view>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-/// The text (section, id) in the current UI language; a text the built-in
+/// The text (id) in the current UI language; a text the built-in
 /// table does not carry yet reads as its English form from the editor's own
 /// short list.
-std::string editor_text(std::uint32_t section, std::uint32_t id);
-/// The text (section, id) for a count of `count`, in the plural form the
+std::string editor_text(languages::TextId id);
+/// The text (id) for a count of `count`, in the plural form the
 /// current UI language gives it; the caller fills the count in.
-std::string editor_count_text(std::uint32_t section, std::uint32_t id, std::int64_t count);
+std::string editor_count_text(languages::TextId id, std::int64_t count);
 /// The same in a given UI language.
-std::string editor_text_in(languages::Language language, std::uint32_t section, std::uint32_t id);
+std::string editor_text_in(languages::Language language, languages::TextId id);
 
 /// `text` with every `placeholder` replaced by `value`.
 std::string replace_all(std::string text, std::string_view placeholder, std::string_view value);

@@ -9,6 +9,7 @@
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -116,7 +117,8 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   if (request.save_reminders) {
     auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
     if (!manages) return tl::unexpected(manages.error());
-    if (*manages != request.can_manage_group) return qim::fail(editor_text(8, 122));
+    if (*manages != request.can_manage_group)
+      return qim::fail(editor_text(texts::event::calendar_permissions_changed_close));
   }
 
   EventSaveOutcome outcome;
@@ -165,7 +167,8 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       }
       if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
     } else {
-      outcome.reminders_error = editor_text(8, 123) + saved.error().message + editor_text(8, 124);
+      outcome.reminders_error = editor_text(texts::event::reminders_were_not_saved) + saved.error().message +
+                                editor_text(texts::event::your_reminder_edits_are);
     }
   }
 
@@ -178,7 +181,8 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     if (set) {
       outcome.recurrence_set = std::move(*set);
     } else {
-      outcome.recurrence_error = replace_all(editor_text(20, 108), "{error}", set.error().message);
+      outcome.recurrence_error =
+          replace_all(editor_text(texts::additional::the_event_was_saved), "{error}", set.error().message);
     }
   }
   outcome.mutation = std::move(request.mutation);

@@ -3,6 +3,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -13,8 +14,8 @@ hp::HelpRegistryRef event_help_registry() {
   auto& topic = registry->topics[kEventTypeHelpTopic];
   for (int i = 0; i < local_settings::kLanguageCount; ++i) {
     const auto language = static_cast<local_settings::Language>(i);
-    topic[std::string(local_settings::language_code(language))] =
-        hp::HelpText{editor_text_in(language, 8, 130), editor_text_in(language, 8, 131)};
+    topic[std::string(local_settings::language_code(language))] = hp::HelpText{
+        editor_text_in(language, texts::event::event_type), editor_text_in(language, texts::event::choose_event_for_a)};
   }
   registry->fallback_language = std::string(local_settings::language_code(local_settings::Language::en));
   return registry;

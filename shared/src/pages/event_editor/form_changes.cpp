@@ -5,6 +5,7 @@
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -14,7 +15,7 @@ namespace zi = core::horlane::zone_ids;
 bool calendar_option_chosen(EventDraft& d, std::string_view id, std::string_view label) {
   d.calendar_id = std::string(qim::trim_unicode_space(id));
   const std::string_view name = qim::trim_unicode_space(label);
-  d.calendar_name = name.empty() ? editor_text(10, 28) : std::string(name);
+  d.calendar_name = name.empty() ? editor_text(texts::sharing::untitled_calendar) : std::string(name);
   return false;
 }
 

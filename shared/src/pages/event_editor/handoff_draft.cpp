@@ -10,6 +10,7 @@
 #include "local_settings/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -64,7 +65,9 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::optional<std::string> name;
   for (const auto& candidate : input.candidates)
     if (!name && hl::text_at(candidate, calendar_column::id) == calendar_id) name = hl::text_at(candidate, calendar_column::name);
-  if (!name) name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name) : std::string(local_settings::ui_text(8, 26));
+  if (!name)
+    name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name)
+                                : std::string(local_settings::ui_text(texts::event::calendar));
   for (const auto& candidate : input.candidates)
     form.choices.push_back({hl::text_at(candidate, calendar_column::id), hl::text_at(candidate, calendar_column::name)});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
@@ -84,7 +87,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   auto local_or = [&](std::optional<LocalDateTime> given, std::int64_t ms) -> qim::Result<LocalDateTime> {
     if (given) return *given;
     auto local = rr::utc_ms_to_local(ms, display_zone);
-    if (!local) return qim::fail(editor_text(4, 26));
+    if (!local) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
     return *local;
   };
 
@@ -92,7 +95,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
     const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, event_column::zone)));
-    if (!frame_id) return qim::fail(local_settings::ui_text(21, 38));
+    if (!frame_id) return qim::fail(local_settings::ui_text(texts::program::this_recurrence_master_has));
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
     given_start = read_local_text(hl::text_at(row, event_column::local_start));

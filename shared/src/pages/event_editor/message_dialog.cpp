@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/screen_error.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -13,7 +14,7 @@ dlg::DialogContent message_dialog_content(std::string title, std::string text) {
   content.has_title = true;
   content.body = core::kd_sockets::screen_error_text(text);
   dlg::DialogButton close;
-  close.label = editor_text(1, 1);
+  close.label = editor_text(texts::common::close);
   close.closes = true;
   close.is_default = true;
   content.buttons.push_back(std::move(close));

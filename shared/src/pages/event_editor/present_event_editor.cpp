@@ -10,6 +10,7 @@
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"
 #include "pages/event_editor/save_preparation.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -29,14 +30,15 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   context.editor = editor;
   context.on_save = [context](bool from_dialog) mutable {
     if (auto message = prepare_event_save(context, from_dialog)) {
-      show_message_dialog(context.overlay, editor_text(8, from_dialog ? 3 : 15), *message);
+      show_message_dialog(context.overlay, editor_text(from_dialog ? texts::event::event : texts::event::reminders),
+                          *message);
     }
   };
   start_reminder_definitions_load(context);
 
   auto content = std::make_shared<EventDialogContent>(context);
   dlg::DialogContent dialog;
-  dialog.title = editor_text(8, existing ? 2 : 1);
+  dialog.title = editor_text(existing ? texts::event::edit_event : texts::event::add_event);
   dialog.has_title = true;
   dialog.body = std::shared_ptr<dlg::DialogBodyBuilder>(content);
   dialog.message_size = 280.0f;
@@ -44,21 +46,21 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   dialog.min_size = std::array<float, 2>{220, 0};
   dialog.max_size = std::array<float, 2>{600, 0};
   dlg::DialogButton cancel;
-  cancel.label = editor_text(1, 2);
+  cancel.label = editor_text(texts::common::cancel);
   cancel.action = [saving = context.save_in_flight](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
     if (!*saving) qim::vantrel_overlay::runtime::overlay_close(handle, id);
   };
   dialog.buttons.push_back(std::move(cancel));
   if (existing) {
     dlg::DialogButton remove;
-    remove.label = editor_text(1, 4);
+    remove.label = editor_text(texts::common::delete_);
     remove.action = [context](dlg::OverlayHandle&, dlg::OverlayId id, dlg::WidgetId) {
       open_delete_confirmation(context, id);
     };
     dialog.buttons.push_back(std::move(remove));
   }
   dlg::DialogButton save;
-  save.label = editor_text(1, existing ? 12 : 3);
+  save.label = editor_text(existing ? texts::common::update : texts::common::save);
   save.is_default = true;
   save.action = [context](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
     if (context.on_save) context.on_save(true);

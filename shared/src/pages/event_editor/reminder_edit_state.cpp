@@ -1,6 +1,7 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -28,13 +29,14 @@ ReminderButtons reminder_buttons(const ReminderEditState& s, bool save_in_flight
 SelectionCheck check_reminder_selection(const ReminderEditState& s, bool save_in_flight,
                                         std::optional<std::size_t> selected, bool group_allowed) {
   if (save_in_flight || !reminders_usable(s)) return {};
-  if (!selected) return {std::nullopt, 118};
-  if (s.own_reminders.empty() && !s.inherited_reminders.empty()) return {std::nullopt, 116};
-  if (*selected >= s.own_reminders.size()) return {std::nullopt, 118};
+  if (!selected) return {std::nullopt, texts::event::select_a_reminder_first};
+  if (s.own_reminders.empty() && !s.inherited_reminders.empty())
+    return {std::nullopt, texts::event::edit_inherited_reminders_on};
+  if (*selected >= s.own_reminders.size()) return {std::nullopt, texts::event::select_a_reminder_first};
   const ReminderDefinition& row = s.own_reminders[*selected];
   if ((row.audience == "group" && group_allowed) || (row.audience == "personal" && s.personal_editable))
     return {*selected, std::nullopt};
-  return {std::nullopt, 117};
+  return {std::nullopt, texts::event::you_do_not_have};
 }
 
 std::optional<ReminderDefinition> reminder_editor_draft(const ReminderEditState& s, bool save_in_flight,
@@ -56,7 +58,9 @@ qim::Result<void> apply_reminder_row(ReminderEditState& s, const ReminderDefinit
   } else {
     list.push_back(row);
   }
-  if (auto valid = rd::validate_reminder_list(list, special_day, editor_text(8, 134)); !valid) return valid;
+  if (auto valid = rd::validate_reminder_list(list, special_day, editor_text(texts::event::this_event_can_have));
+      !valid)
+    return valid;
   s.own_reminders = std::move(list);
   s.changed = true;
   return {};
@@ -78,7 +82,7 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
   const Texts& row = result->event_row;
   if (!event_id || core::horlane::text_at(row, event_column::id) != *event_id ||
       core::horlane::text_at(row, event_column::version) != carried_text) {
-    s.load_error = editor_text(8, 119);
+    s.load_error = editor_text(texts::event::the_event_changed_while);
     return;
   }
   s.personal_editable = row.size() > event_column::reminder_owner && !signed_in_user.empty() &&

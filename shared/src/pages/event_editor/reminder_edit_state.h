@@ -13,6 +13,7 @@
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/reminder_definitions/reminder_load.h"
 #include "core/horlane/text.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -53,7 +54,7 @@ ReminderButtons reminder_buttons(const ReminderEditState& s, bool save_in_flight
 /// neither when the page is not usable.
 struct SelectionCheck {
   std::optional<std::size_t> index;
-  std::optional<std::uint32_t> message_id;
+  std::optional<languages::TextId> message_id;
 };
 SelectionCheck check_reminder_selection(const ReminderEditState& s, bool save_in_flight,
                                         std::optional<std::size_t> selected, bool group_allowed);

@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -14,7 +15,7 @@ void start_reminder_definitions_load(const EventDialogContext& context) {
   auto session = hl::snapshot_signed_in_session().value_or(hl::SessionCredentials{});
   s.load_error.reset();
   auto started = client_task::launch_task(
-      context.reminders_load_slot, editor_text(8, 97),
+      context.reminders_load_slot, editor_text(texts::event::loading_reminders),
       [row = std::move(row), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
         auto loaded = hl::reminder_definitions::load_reminder_definitions(hl::horlane_client(session), row);
         if (!loaded) return tl::unexpected(loaded.error().message);

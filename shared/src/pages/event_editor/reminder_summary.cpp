@@ -3,30 +3,36 @@
 #include <cstdio>
 
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
 std::string timing_text(const ReminderDefinition& d) {
   if (d.offset_ms) {
-    if (*d.offset_ms == 0) return editor_text(3, 9);
+    if (*d.offset_ms == 0) return editor_text(texts::reminders::at_event_start);
     if (*d.offset_ms % 60'000 == 0) {
       const std::int64_t minutes = *d.offset_ms / 60'000;
-      return replace_all(editor_count_text(3, 10, minutes), "{count}", std::to_string(minutes));
+      return replace_all(editor_count_text(texts::reminders::count_minutes_before, minutes), "{count}",
+                         std::to_string(minutes));
     }
     const std::int64_t seconds = *d.offset_ms / 1'000;
-    return replace_all(editor_count_text(3, 11, seconds), "{count}", std::to_string(seconds));
+    return replace_all(editor_count_text(texts::reminders::count_seconds_before, seconds), "{count}",
+                       std::to_string(seconds));
   }
   const std::int64_t days = -static_cast<std::int64_t>(d.special_day_offset.value_or(0));
   const std::int32_t minute = d.special_day_minute.value_or(0);
   char time[32];
   std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
-  return replace_all(replace_all(editor_count_text(3, 12, days), "{count}", std::to_string(days)), "{time}", time);
+  return replace_all(
+      replace_all(editor_count_text(texts::reminders::count_days_before_at, days), "{count}", std::to_string(days)),
+      "{time}", time);
 }
 
-std::string label(const std::string& value, const char* a, std::uint32_t a_id, const char* b, std::uint32_t b_id) {
-  if (value == a) return editor_text(8, a_id);
-  if (value == b) return editor_text(8, b_id);
+std::string label(const std::string& value, const char* a, languages::TextId a_text, const char* b,
+                  languages::TextId b_text) {
+  if (value == a) return editor_text(a_text);
+  if (value == b) return editor_text(b_text);
   return value;
 }
 
@@ -34,8 +40,10 @@ std::string label(const std::string& value, const char* a, std::uint32_t a_id, c
 
 std::string reminder_summary_text(const ReminderDefinition& d) {
   const std::string dot = " \xC2\xB7 ";
-  return timing_text(d) + dot + label(d.delivery, "notification", 45, "email", 46) + dot +
-         label(d.audience, "personal", 41, "group", 42) + dot + label(d.importance, "normal", 48, "urgent", 49);
+  return timing_text(d) + dot +
+         label(d.delivery, "notification", texts::event::notification, "email", texts::event::email) + dot +
+         label(d.audience, "personal", texts::event::personal, "group", texts::event::calendar_group) + dot +
+         label(d.importance, "normal", texts::event::normal, "urgent", texts::event::urgent);
 }
 
 }  // namespace qim_app_shared::pages::event_editor

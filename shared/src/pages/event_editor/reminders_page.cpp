@@ -5,6 +5,7 @@
 #include "pages/event_editor/reminder_load_start.h"
 #include "pages/event_editor/reminder_row_editor.h"
 #include "pages/event_editor/reminder_summary.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -18,7 +19,7 @@ namespace lt = vw::vantrel_list_tile;
 namespace {
 
 void reminders_message(const EventDialogContext& context, std::string text) {
-  show_message_dialog(context.overlay, editor_text(8, 15), std::move(text));
+  show_message_dialog(context.overlay, editor_text(texts::event::reminders), std::move(text));
 }
 
 std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, bool enabled,
@@ -33,7 +34,7 @@ std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string lab
 void edit_or_remove(const EventDialogContext& context, bool remove) {
   const SelectionCheck check = check_reminder_selection(*context.reminders, *context.save_in_flight,
                                                         *context.selected_reminder, can_manage_group_reminders(context));
-  if (check.message_id) return reminders_message(context, editor_text(8, *check.message_id));
+  if (check.message_id) return reminders_message(context, editor_text(*check.message_id));
   if (!check.index) return;
   if (remove) {
     remove_reminder(*context.reminders, *check.index);
@@ -52,13 +53,13 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
   *context.selected_reminder = std::nullopt;
   const float h = control_height();
   if (shown.empty()) {
-    std::uint32_t empty = 97;
+    languages::TextId empty = texts::event::loading_reminders;
     if (s.load_error) {
-      empty = 98;
+      empty = texts::event::could_not_load_reminders;
     } else if (s.loaded) {
-      empty = 40;
+      empty = texts::event::no_reminders;
     }
-    dialog_text_row(c, page, editor_text(8, empty));
+    dialog_text_row(c, page, editor_text(empty));
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {
     auto tile = std::make_unique<lt::VantrelListTile>();
@@ -81,20 +82,28 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
     props.flex = 1.0f;
     qim::vantrel_controller::controller_insert_child(c, buttons, {}, props, std::move(b));
   };
-  add_button(action_button(editor_text(8, 36), enabled.add, [context] { open_reminder_row_editor(context, std::nullopt); }));
-  add_button(action_button(editor_text(8, 37), enabled.edit, [context] { edit_or_remove(context, false); }));
-  add_button(action_button(editor_text(8, 38), enabled.remove, [context] { edit_or_remove(context, true); }));
-  add_button(action_button(editor_text(1, 3), enabled.save, [context] {
+  add_button(action_button(editor_text(texts::event::add), enabled.add,
+                           [context] { open_reminder_row_editor(context, std::nullopt); }));
+  add_button(
+      action_button(editor_text(texts::event::edit), enabled.edit, [context] { edit_or_remove(context, false); }));
+  add_button(
+      action_button(editor_text(texts::event::remove), enabled.remove, [context] { edit_or_remove(context, true); }));
+  add_button(action_button(editor_text(texts::common::save), enabled.save, [context] {
     if (context.on_save) context.on_save(false);
   }));
 
   if (s.load_error) {
     const std::string error = *s.load_error;
-    mount_row(c, page, tap_field(editor_text(8, 101), "", true, [context, error] { reminders_message(context, error); }), h);
-    mount_row(c, page, tap_field(editor_text(8, 102), "", true, [context] {
-                start_reminder_definitions_load(context);
-                *context.rebuild_requested = true;
-              }),
+    mount_row(c, page,
+              tap_field(editor_text(texts::event::show_loading_error), "", true,
+                        [context, error] { reminders_message(context, error); }),
+              h);
+    mount_row(c, page,
+              tap_field(editor_text(texts::event::retry_loading_reminders), "", true,
+                        [context] {
+                          start_reminder_definitions_load(context);
+                          *context.rebuild_requested = true;
+                        }),
               h);
   }
 }

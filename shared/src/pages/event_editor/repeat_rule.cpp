@@ -4,6 +4,7 @@
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/editor_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -15,7 +16,8 @@ std::string zone_name_or_utc(ZoneId zone) { return zi::zone_name(zone).value_or(
 qim::Result<std::int64_t> until_local_to_utc_ms(const LocalDateTime& local, ZoneId zone) {
   auto ms = rr::until_local_to_utc_ms(local, zone_name_or_utc(zone));
   if (ms) return *ms;
-  return qim::fail(editor_text(4, ms.error() == rr::UntilError::Skipped ? 27 : 26));
+  return qim::fail(editor_text(ms.error() == rr::UntilError::Skipped ? texts::calendar_views::selected_date_time_does
+                                                                     : texts::calendar_views::selected_date_time_is));
 }
 
 qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
@@ -30,7 +32,7 @@ qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
   if (d.frequency == rr::kNever) {
     if (!d.recurring_series) return std::string();
     if (scoped && d.repeat_edited) return std::string();  // the series is being stopped
-    return qim::fail(editor_text(4, 20));
+    return qim::fail(editor_text(texts::calendar_views::recurring_series_must_keep));
   }
   std::optional<std::int64_t> until;
   if (d.repeat_until) {

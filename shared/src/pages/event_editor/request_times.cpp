@@ -10,6 +10,7 @@
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -54,18 +55,18 @@ qim::Result<std::pair<std::int64_t, std::int64_t>> resolve_event_span(const Even
   if (draft.all_day) {
     // A day's last minute ends at the next midnight. Fields that are not a
     // real time are refused rather than replaced by the current time.
-    if (!rr::is_valid(draft.end)) return qim::fail(editor_text(4, 26));
+    if (!rr::is_valid(draft.end)) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
     end_fields = from_minutes(minutes_of(draft.end) + std::chrono::minutes{1});
   }
   auto end = until_local_to_utc_ms(end_fields, draft.event_zone);
   if (!end) return tl::unexpected(end.error());
-  if (*end <= *start) return qim::fail(editor_text(4, 21));
+  if (*end <= *start) return qim::fail(editor_text(texts::calendar_views::end_date_time_must));
   return std::pair{*start, *end};
 }
 
 std::string event_title_or_default(std::string_view title) {
   const std::string_view kept = qim::trim_unicode_space(title);
-  return kept.empty() ? editor_text(4, 19) : std::string(kept);
+  return kept.empty() ? editor_text(texts::calendar_views::new_event) : std::string(kept);
 }
 
 std::optional<LocalDateTime> next_day_start(const LocalDateTime& fields) {
@@ -81,23 +82,23 @@ qim::Result<std::string> local_time_text_in_zone(const LocalDateTime& fields, Zo
   if (all_day) {
     if (is_end) {
       auto next = next_day_start(fields);
-      if (!next) return qim::fail(editor_text(4, 26));
+      if (!next) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
       chosen = *next;
     } else {
       chosen.hour = chosen.minute = 0;
     }
   }
-  if (!rr::is_valid(chosen)) return qim::fail(editor_text(4, 26));
+  if (!rr::is_valid(chosen)) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
   if (source == target || all_day) return request_text(chosen, true);
   auto instant = until_local_to_utc_ms(chosen, source);
   if (!instant) return tl::unexpected(instant.error());
   auto shown = rr::utc_ms_to_local(*instant, zone_name_or_utc(target));
-  if (!shown) return qim::fail(editor_text(4, 26));
+  if (!shown) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
   return request_text(*shown, true);
 }
 
 qim::Result<std::string> special_day_date_text(const LocalDateTime& fields) {
-  if (!rr::is_valid_date(fields)) return qim::fail(editor_text(4, 25));
+  if (!rr::is_valid_date(fields)) return qim::fail(editor_text(texts::calendar_views::special_day_date_is));
   return request_text(fields, false);
 }
 

@@ -5,6 +5,7 @@
 #include "pages/event_editor/event_created.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -94,13 +95,14 @@ void apply_save_outcome(const EventDialogContext& context) {
   if (!session || session->user_uuid != context.reminders->account_identity) {
     // The outcome belongs to an account that is gone; the editor must not
     // stay blocked waiting for it.
-    show_message_dialog(context.overlay, editor_text(8, 3), editor_text(8, 120));
+    show_message_dialog(context.overlay, editor_text(texts::event::event),
+                        editor_text(texts::event::the_signed_in_account));
     return;
   }
   if (!*result) {
     const auto& offer = context.editor.offer_unconfirmed_change;
     if (offer && offer(context.overlay, *context.dialog)) return;
-    show_message_dialog(context.overlay, editor_text(8, 3), result->error());
+    show_message_dialog(context.overlay, editor_text(texts::event::event), result->error());
     return;
   }
   EventSaveOutcome& outcome = **result;
@@ -135,7 +137,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   } else {
     std::string text = outcome.reminders_error.value_or("");
     if (outcome.recurrence_error) text += (text.empty() ? "" : "\n") + *outcome.recurrence_error;
-    show_message_dialog(context.overlay, editor_text(8, 15), text);
+    show_message_dialog(context.overlay, editor_text(texts::event::reminders), text);
   }
   if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));
   // The mutation ends here, after the store took the row.

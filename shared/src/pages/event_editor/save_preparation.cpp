@@ -6,6 +6,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "pages/event_editor/request_times.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -27,7 +28,7 @@ qim::Result<std::pair<std::string, std::string>> special_dates(const EventDraft&
   auto first = special_day_date_text(d.start);
   if (!first) return tl::unexpected(first.error());
   auto after = next_day_start(d.end);
-  if (!after) return qim::fail(editor_text(4, 25));
+  if (!after) return qim::fail(editor_text(texts::calendar_views::special_day_date_is));
   auto last = special_day_date_text(*after);
   if (!last) return tl::unexpected(last.error());
   return std::pair{*first, *last};
@@ -165,7 +166,7 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
 }
 
 qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
-  if (!d.event_id) return qim::fail(editor_text(4, 22));
+  if (!d.event_id) return qim::fail(editor_text(texts::calendar_views::event_identifier_is_missing));
   std::pair<std::int64_t, std::int64_t> span{0, 0};
   if (!d.special_day) {
     auto checked = resolve_event_span(d);
@@ -212,15 +213,15 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
 std::optional<std::string> prepare_event_save(const EventDialogContext& context, bool from_dialog) {
   if (*context.save_in_flight) return std::nullopt;
   auto session = hl::snapshot_signed_in_session();
-  if (!session) return editor_text(8, 6);
+  if (!session) return editor_text(texts::event::horlane_is_not_ready);
   const EventDraft draft = context.draft->edit([](EventDraft& d) {
     // Every later save of this form carries the same identity.
     if (d.client_event_uuid.empty()) d.client_event_uuid = core::kd_sockets::uuid_v7();
     return d;
   });
   const ReminderEditState& reminders = *context.reminders;
-  if (reminders.account_identity != session->user_uuid) return editor_text(8, 120);
-  if (!reminders.loaded) return editor_text(8, 121);
+  if (reminders.account_identity != session->user_uuid) return editor_text(texts::event::the_signed_in_account);
+  if (!reminders.loaded) return editor_text(texts::event::wait_for_reminders_to);
 
   EventSaveRequest request;
   request.session = *session;
@@ -235,7 +236,9 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
     request.reminders_only_row = reminders.event_row;
   }
   if (reminders.changed) {
-    if (auto valid = rd::validate_reminder_list(request.reminders, draft.special_day, editor_text(8, 134)); !valid)
+    if (auto valid = rd::validate_reminder_list(request.reminders, draft.special_day,
+                                                editor_text(texts::event::this_event_can_have));
+        !valid)
       return valid.error().message;
   }
   if (!draft.event_id) {
@@ -257,7 +260,8 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   }
   CalendarHandle store = context.editor.calendars;
   request.mutation = store.begin_mutation();
-  auto launched = launch_event_save_task(context.save_outcome_slot, editor_text(8, 79), std::move(request));
+  auto launched = launch_event_save_task(context.save_outcome_slot,
+                                         editor_text(texts::event::saving_event_and_reminders), std::move(request));
   if (!launched) return launched.error().message;
   *context.close_after_save = from_dialog;
   *context.save_in_flight = true;

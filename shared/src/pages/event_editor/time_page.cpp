@@ -10,6 +10,7 @@
 #include "pages/event_editor/picked_time.h"
 #include "pages/event_editor/picker_content.h"
 #include "pages/event_editor/repeat_rule.h"
+#include "texts/text_ids.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 
@@ -20,17 +21,26 @@ namespace zi = core::horlane::zone_ids;
 
 namespace {
 
-// Frequency codes offered, in order, with their labels (section 8).
+// Frequency codes offered, in order, with their labels.
 struct FrequencyOption {
   Frequency code;
-  std::uint32_t label;
+  languages::TextId label;
 };
 constexpr FrequencyOption kFrequencyOptions[] = {
-    {rr::kNever, 54}, {rr::kMinutely, 56}, {rr::kHourly, 57}, {rr::kDaily, 58},
-    {rr::kWeekly, 59}, {rr::kMonthly, 60}, {rr::kYearly, 61},
+    {rr::kNever, texts::event::does_not_repeat}, {rr::kMinutely, texts::event::minutes},
+    {rr::kHourly, texts::event::hours},          {rr::kDaily, texts::event::days},
+    {rr::kWeekly, texts::event::weeks},          {rr::kMonthly, texts::event::months},
+    {rr::kYearly, texts::event::years},
 };
-// The interval unit of each frequency code (section 8).
-constexpr std::uint32_t kIntervalUnits[] = {0, 55, 56, 57, 58, 59, 60, 61};
+// The interval unit of each frequency code (none for code 0, never).
+constexpr languages::TextId kIntervalUnits[] = {{},
+                                                texts::event::seconds,
+                                                texts::event::minutes,
+                                                texts::event::hours,
+                                                texts::event::days,
+                                                texts::event::weeks,
+                                                texts::event::months,
+                                                texts::event::years};
 
 ib::DateTimeParts parts_of(const LocalDateTime& t) {
   return {t.year, static_cast<std::uint32_t>(t.month), static_cast<std::uint32_t>(t.day),
@@ -85,10 +95,11 @@ void open_repeat_until_picker(const EventDialogContext& context) {
     context.draft->edit([&](EventDraft& d) { return repeat_until_picked(d, local_of(r), forever); });
   });
   // "Forever" has no date to pick: the switch hides the calendar while on.
-  ib::AllDayChoice forever{ib::AllDayLink{editor_text(8, 65), 1, 0, 0, true},
+  ib::AllDayChoice forever{ib::AllDayLink{editor_text(texts::event::forever), 1, 0, 0, true},
                            static_cast<std::uint8_t>(form.repeat_until ? 0 : 1)};
-  ib::open_date_time_dialog(context.overlay, editor_text(8, 64), parts_of(form.repeat_until.value_or(form.end)),
-                            context.rebuild_requested, forever, {}, {}, std::move(done));
+  ib::open_date_time_dialog(context.overlay, editor_text(texts::event::repeat_until),
+                            parts_of(form.repeat_until.value_or(form.end)), context.rebuild_requested, forever, {}, {},
+                            std::move(done));
 }
 
 }  // namespace
@@ -96,43 +107,46 @@ void open_repeat_until_picker(const EventDialogContext& context) {
 void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form, const EventDialogContext& context) {
   const float h = control_height();
   mount_row(c, page,
-            toggle_field(editor_text(8, 17), form.all_day || form.special_day, !form.special_day,
-                         [context](bool on) { change_form(context, [on](EventDraft& d) { return all_day_changed(d, on); }); }),
+            toggle_field(
+                editor_text(texts::event::all_day), form.all_day || form.special_day, !form.special_day,
+                [context](bool on) { change_form(context, [on](EventDraft& d) { return all_day_changed(d, on); }); }),
             h);
-  if (form.special_day) dialog_text_row(c, page, editor_text(8, 113));
+  if (form.special_day) dialog_text_row(c, page, editor_text(texts::event::special_days_use_timezone));
 
   const bool date_only = form.special_day;
   const bool fixed = form.all_day && !form.special_day;
   for (const TimeRole role : {TimeRole::Start, TimeRole::End}) {
-    const std::string label = editor_text(8, role == TimeRole::Start ? 21 : 22);
+    const std::string label = editor_text(role == TimeRole::Start ? texts::event::starts : texts::event::ends);
     const LocalDateTime& value = role == TimeRole::Start ? form.start : form.end;
     mount_row(c, page,
               tap_field(label, format_date_time_label(value, date_only), true,
                         [context, role, fixed, date_only, label] { open_time_picker(context, role, fixed, date_only, label); }),
               h);
   }
-  mount_row(c, page,
-            select_field(editor_text(8, 32), {{editor_text(8, 71), "opaque"}, {editor_text(8, 70), "transparent"}},
-                         form.free ? "transparent" : "opaque", context.overlay,
-                         [context](const std::string& v) {
-                           change_form(context, [&](EventDraft& d) { return availability_changed(d, v); });
-                         }),
-            h);
+  mount_row(
+      c, page,
+      select_field(editor_text(texts::event::availability),
+                   {{editor_text(texts::event::busy), "opaque"}, {editor_text(texts::event::free), "transparent"}},
+                   form.free ? "transparent" : "opaque", context.overlay,
+                   [context](const std::string& v) {
+                     change_form(context, [&](EventDraft& d) { return availability_changed(d, v); });
+                   }),
+      h);
 
   if (!form.special_day && (form.recurring_series || form.frequency != rr::kNever)) {
     const ZoneId frame = form.frame_zone != zi::kNoZone ? form.frame_zone : form.event_zone;
     const std::string frame_name = zone_name_or_utc(frame);
-    std::uint32_t note = 111;
+    languages::TextId note = texts::additional::repeating_events_use_these;
     if (form.occurrence && form.occurrence->edit_scope == EditScope::Following) {
-      note = 109;
+      note = texts::additional::times_apply_to_following_events;
     } else if (form.recurring_series) {
-      note = 110;
+      note = texts::additional::times_apply_to_whole_series;
     }
-    dialog_text_row(c, page, replace_all(editor_text(20, note), "{frame_time_zone}", frame_name));
+    dialog_text_row(c, page, replace_all(editor_text(note), "{frame_time_zone}", frame_name));
     std::vector<ib::InputOption> zones;
     for (const auto& name : zi::all_zone_names()) zones.push_back({name, name});
-    auto chooser = select_field(editor_text(8, 110), std::move(zones), frame_name, context.overlay,
-                                [context](const std::string& v) {
+    auto chooser = select_field(editor_text(texts::event::recurrence_frame), std::move(zones), frame_name,
+                                context.overlay, [context](const std::string& v) {
                                   change_form(context, [&](EventDraft& d) { return frame_zone_changed(d, v); });
                                 });
     chooser->use_list_dialog = true;
@@ -143,7 +157,7 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   // An occurrence edited alone carries no rule of its own.
   if (form.occurrence && form.occurrence->edit_scope == EditScope::This) return;
   if (!form.repeat_rule_editable) {
-    dialog_text_row(c, page, editor_text(8, 127));
+    dialog_text_row(c, page, editor_text(texts::event::this_series_uses_a));
     const std::string_view rule = qim::trim_unicode_space(form.preserved_repeat_rule);
     if (!rule.empty()) dialog_text_row(c, page, "RRULE: " + std::string(rule));
     return;
@@ -151,29 +165,30 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   std::vector<ib::InputOption> frequencies;
   for (const auto& option : kFrequencyOptions) {
     if (form.special_day && (option.code == rr::kMinutely || option.code == rr::kHourly)) continue;
-    frequencies.push_back({editor_text(8, option.label), std::string(rr::frequency_word(option.code))});
+    frequencies.push_back({editor_text(option.label), std::string(rr::frequency_word(option.code))});
   }
-  mount_row(c, page,
-            select_field(editor_text(8, 62), std::move(frequencies),
-                         std::string(rr::frequency_word(std::min<Frequency>(form.frequency, rr::kYearly))),
-                         context.overlay,
-                         [context](const std::string& v) {
-                           change_form(context, [&](EventDraft& d) { return frequency_changed(d, v); });
-                         }),
-            h);
+  mount_row(
+      c, page,
+      select_field(editor_text(texts::event::repeat_frequency), std::move(frequencies),
+                   std::string(rr::frequency_word(std::min<Frequency>(form.frequency, rr::kYearly))), context.overlay,
+                   [context](const std::string& v) {
+                     change_form(context, [&](EventDraft& d) { return frequency_changed(d, v); });
+                   }),
+      h);
   if (form.frequency == rr::kNever || form.frequency > rr::kYearly) return;
   const auto minimum = static_cast<std::int32_t>(rr::minimum_interval(form.frequency));
   const auto shown = static_cast<std::int32_t>(std::clamp<std::uint32_t>(std::max(form.repeat_interval, 1u), 1, 999));
-  mount_row(c, page,
-            number_field(editor_text(8, 63), minimum, 999, shown, editor_text(8, kIntervalUnits[form.frequency]),
-                         [context](std::int32_t n) {
-                           change_form(context, [n](EventDraft& d) { return interval_changed(d, n); });
-                         }),
-            h);
-  auto until = tap_field(editor_text(8, 64), format_date_time_label(form.repeat_until.value_or(form.end), false), true,
+  mount_row(
+      c, page,
+      number_field(
+          editor_text(texts::event::repeat_interval), minimum, 999, shown, editor_text(kIntervalUnits[form.frequency]),
+          [context](std::int32_t n) { change_form(context, [n](EventDraft& d) { return interval_changed(d, n); }); }),
+      h);
+  auto until = tap_field(editor_text(texts::event::repeat_until),
+                         format_date_time_label(form.repeat_until.value_or(form.end), false), true,
                          [context] { open_repeat_until_picker(context); });
   if (!form.repeat_until) {
-    until->placeholder = editor_text(8, 65);
+    until->placeholder = editor_text(texts::event::forever);
     until->binding.text->replace("");
   }
   mount_row(c, page, std::move(until), h);

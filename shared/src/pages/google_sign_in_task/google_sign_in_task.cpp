@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::google_sign_in_task {
@@ -15,10 +16,11 @@ namespace dlg = qim::vantrel_overlay::dialog;
 
 void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInCellsRef& google) {
   auto channel = gs::cancel_channel();
-  const std::string title = sd::ui_text(2, 21);
+  const std::string title = sd::ui_text(texts::sign_in::sign_in_with_google);
   auto generation = login->slot->start(title);
   if (!generation) {
-    sd::sign_in_message_dialog_show(login->overlay, sd::ui_text(20, 124), generation.error().message);
+    sd::sign_in_message_dialog_show(login->overlay, sd::ui_text(texts::additional::google_sign_in_failed),
+                                    generation.error().message);
     return;
   }
   gs::GoogleAttempt attempt{channel.receiver, google->browser_returned};
@@ -34,11 +36,11 @@ void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInC
   dlg::DialogContent content;
   content.title = title;
   content.has_title = true;
-  content.body = sd::ui_text(20, 125);
+  content.body = sd::ui_text(texts::additional::complete_sign_in_in);
   // Wide enough for the one-line instruction.
   content.max_size = std::array<float, 2>{560, 0};
   dlg::DialogButton cancel;
-  cancel.label = sd::ui_text(1, 2);
+  cancel.label = sd::ui_text(texts::common::cancel);
   cancel.closes = false;
   std::weak_ptr<GoogleSignInCells> weak = google;
   cancel.action = [weak](auto&, auto, auto) {
@@ -63,7 +65,7 @@ void google_sign_in_cancel(GoogleSignInCells& google) {
 
 void google_sign_in_host_step(login::LoginCells& login, GoogleSignInCells& google) {
   if (google.browser_returned->exchange(false) && !login.slot->has_result()) {
-    sd::show_progress_dialog(*login.progress, login.overlay, sd::ui_text(2, 21));
+    sd::show_progress_dialog(*login.progress, login.overlay, sd::ui_text(texts::sign_in::sign_in_with_google));
   }
   if (login.slot->has_result()) {
     std::optional<gs::CancelSender> dropped;

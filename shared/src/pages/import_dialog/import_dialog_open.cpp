@@ -6,6 +6,7 @@
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_task_registry.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -68,7 +69,7 @@ void open_import_form_dialog(const ImportDialogHandle& state, const ImportShellE
   rt::OverlaySpec spec = dlg::application_dialog_spec();
   spec.close_gate = state->close_enabled;
   dlg::DialogContent content;
-  content.title = ci::import_text(1);
+  content.title = ci::import_text(texts::calendar_import::import_calendar);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ImportDialogBody>(state, effects));
   content.min_size = std::array<float, 2>{220, 0};
@@ -76,21 +77,23 @@ void open_import_form_dialog(const ImportDialogHandle& state, const ImportShellE
   std::weak_ptr<ImportDialogState> weak = state;
   // Close stays usable while a task runs: the task goes on (or is
   // abandoned with the state) and its progress dialog closes with it.
-  dlg::DialogButton close = button(import_ui_text(1, 1), std::make_shared<std::atomic<bool>>(true), true,
-                                   [](OverlayHandle&, OverlayId) {});
-  dlg::DialogButton secondary = button(ci::import_text(5), state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
-    if (auto s = weak.lock()) cancel_import_or_back(s);
-  });
+  dlg::DialogButton close = button(import_ui_text(texts::common::close), std::make_shared<std::atomic<bool>>(true),
+                                   true, [](OverlayHandle&, OverlayId) {});
+  dlg::DialogButton secondary = button(ci::import_text(texts::calendar_import::cancel_import), state->secondary_enabled,
+                                       false, [weak](OverlayHandle&, OverlayId) {
+                                         if (auto s = weak.lock()) cancel_import_or_back(s);
+                                       });
   secondary.label_source = [weak] {
     auto s = weak.lock();
-    return s ? import_secondary_button_label(*s) : ci::import_text(5);
+    return s ? import_secondary_button_label(*s) : ci::import_text(texts::calendar_import::cancel_import);
   };
-  dlg::DialogButton primary = button(ci::import_text(2), state->primary_enabled, false, [weak](OverlayHandle& handle, OverlayId) {
-    if (auto s = weak.lock()) start_import(s, handle);
-  });
+  dlg::DialogButton primary = button(ci::import_text(texts::calendar_import::import_), state->primary_enabled, false,
+                                     [weak](OverlayHandle& handle, OverlayId) {
+                                       if (auto s = weak.lock()) start_import(s, handle);
+                                     });
   primary.label_source = [weak] {
     auto s = weak.lock();
-    return s ? import_primary_button_label(*s) : ci::import_text(2);
+    return s ? import_primary_button_label(*s) : ci::import_text(texts::calendar_import::import_);
   };
   content.buttons = {std::move(close), std::move(secondary), std::move(primary)};
   content.has_buttons = true;
@@ -144,7 +147,7 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   ImportDialogHandle state = import_dialog_state_new(*session);
   state->consent = inputs.consent;
   import_task_slot_register(state->task_slot);
-  if (!launch_import_task(*state, ci::import_text(28),
+  if (!launch_import_task(*state, ci::import_text(texts::calendar_import::loading_calendars),
                           [session = *session, store = *store] { return load_import_calendars(session, store); })) {
     show_import_error_dialog(inputs.overlay, state->status_text);
     return nullptr;
@@ -153,10 +156,11 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   dlg::ProgressDialog loading = progress_dialog_of(*state);
   auto loading_id = std::make_shared<OverlayId>(0);
   std::weak_ptr<ImportDialogState> weak = state;
-  loading.buttons.push_back(button(import_ui_text(1, 2), {}, true, [weak](OverlayHandle& handle, OverlayId) {
-    auto s = weak.lock();
-    if (s && s->progress_dialog) cancel_busy_import_task(s, handle, *s->progress_dialog);
-  }));
+  loading.buttons.push_back(
+      button(import_ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle& handle, OverlayId) {
+        auto s = weak.lock();
+        if (s && s->progress_dialog) cancel_busy_import_task(s, handle, *s->progress_dialog);
+      }));
   // The loading hook: once the result is in (or the account changed), the
   // next frame applies it; the hook keeps the state alive until then.
   auto done = std::make_shared<bool>(false);
@@ -194,24 +198,29 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
   std::weak_ptr<ImportDialogState> weak = state;
   switch (mode) {
     case ProgressMode::Busy:
-      progress.buttons.push_back(button(import_ui_text(1, 2), {}, true, [weak, dialog](OverlayHandle& handle, OverlayId) {
-        if (auto s = weak.lock()) cancel_busy_import_task(s, handle, dialog);
-      }));
+      progress.buttons.push_back(
+          button(import_ui_text(texts::common::cancel), {}, true, [weak, dialog](OverlayHandle& handle, OverlayId) {
+            if (auto s = weak.lock()) cancel_busy_import_task(s, handle, dialog);
+          }));
       break;
     case ProgressMode::Import:
-      progress.buttons.push_back(button(import_ui_text(1, 1), state->close_enabled, true,
-                                        [dialog](OverlayHandle& handle, OverlayId) { rt::overlay_close(handle, dialog); }));
-      progress.buttons.push_back(button(ci::import_text(5), state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
-        if (auto s = weak.lock()) cancel_import_or_back(s);
-      }));
-      progress.buttons.push_back(button(ci::import_text(3), state->primary_enabled, false, [weak](OverlayHandle& handle, OverlayId) {
-        if (auto s = weak.lock()) start_import(s, handle);
-      }));
+      progress.buttons.push_back(
+          button(import_ui_text(texts::common::close), state->close_enabled, true,
+                 [dialog](OverlayHandle& handle, OverlayId) { rt::overlay_close(handle, dialog); }));
+      progress.buttons.push_back(button(ci::import_text(texts::calendar_import::cancel_import),
+                                        state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
+                                          if (auto s = weak.lock()) cancel_import_or_back(s);
+                                        }));
+      progress.buttons.push_back(button(ci::import_text(texts::calendar_import::resume), state->primary_enabled, false,
+                                        [weak](OverlayHandle& handle, OverlayId) {
+                                          if (auto s = weak.lock()) start_import(s, handle);
+                                        }));
       break;
     default:
-      progress.buttons.push_back(button(import_ui_text(1, 2), {}, true, [weak](OverlayHandle&, OverlayId) {
-        if (auto s = weak.lock()) cancel_google_connection(s);
-      }));
+      progress.buttons.push_back(
+          button(import_ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle&, OverlayId) {
+            if (auto s = weak.lock()) cancel_google_connection(s);
+          }));
       break;
   }
   state->progress_dialog = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), std::move(progress));
@@ -224,7 +233,7 @@ void cancel_busy_import_task(const ImportDialogHandle& state, const OverlayHandl
   state->progress_dialog.reset();
   set_shared_flag(state->close_enabled, true);
   if (state->loaded) {
-    state->status_text = ci::import_text(17);
+    state->status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
   } else {
     rt::overlay_close(overlay, dialog);
   }
@@ -238,7 +247,7 @@ void cancel_google_connection(const ImportDialogHandle& state) {
   sender->send();
   state->busy = false;
   state->needs_rebuild = true;
-  state->status_text = ci::import_text(17);
+  state->status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
   state->progress_dialog.reset();
   set_shared_flag(state->close_enabled, true);
   core::kd_sockets::wake_ui();

@@ -3,13 +3,14 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::import_dialog {
 
 ImportDialogHandle import_dialog_state_new(core::kd_core::SessionSnapshot session) {
   auto state = std::make_shared<ImportDialogState>();
   state->session = std::move(session);
-  state->progress_status->text = import_ui_text(18, 28);
+  state->progress_status->text = import_ui_text(texts::calendar_import::loading_calendars);
   return state;
 }
 
@@ -17,9 +18,9 @@ void set_shared_flag(const SharedFlag& flag, bool value) {
   if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
 }
 
-std::string import_ui_text(std::uint32_t section, std::uint32_t index) {
+std::string import_ui_text(languages::TextId id) {
   const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, section, index));
+  return std::string(languages::translate(language, id));
 }
 
 }  // namespace qim_app_shared::pages::import_dialog

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/kdCore/signed_in_session.h"
+#include "languages/text_id.h"
 #include "pages/colour_field/colour_field.h"
 #include "pages/import_dialog/google_connect_cancel.h"
 #include "pages/import_dialog/import_dialog_result.h"
@@ -112,6 +113,6 @@ ImportDialogHandle import_dialog_state_new(core::kd_core::SessionSnapshot sessio
 void set_shared_flag(const SharedFlag& flag, bool value);
 
 /// Text `index` of the import's section in the UI language.
-std::string import_ui_text(std::uint32_t section, std::uint32_t index);
+std::string import_ui_text(languages::TextId id);
 
 }  // namespace qim_app_shared::pages::import_dialog

@@ -10,6 +10,7 @@
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
@@ -114,8 +115,9 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
       vc::controller_insert_child(c, card_id, {}, fills_card(), std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
   vc::controller_insert_child(c, row, {}, fixed_size(22, 22),
                               std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
-  const WidgetId text =
-      vc::controller_insert_child(c, row, {}, {}, text_widget(ci::import_text(31), 14, 20, theme.text_colour));
+  const WidgetId text = vc::controller_insert_child(
+      c, row, {}, {},
+      text_widget(ci::import_text(texts::calendar_import::your_data_will_be), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
   vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
   vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
@@ -125,9 +127,11 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   const ImportDialogHandle& state = view.state;
   build_statement(c, view.body, width);
 
-  auto source = dd::VantrelDropdown().with_overlay(view.overlay).with_options(
-      {dd::DropdownOption{.value = "google", .label = ci::import_text(29)}});
-  source.label = ci::import_text(17);
+  auto source = dd::VantrelDropdown()
+                    .with_overlay(view.overlay)
+                    .with_options({dd::DropdownOption{
+                        .value = "google", .label = ci::import_text(texts::calendar_import::google_calendar)}});
+  source.label = ci::import_text(texts::calendar_import::choose_a_source_calendar);
   source.on_change = std::make_shared<dd::DropdownChange>();
   source.on_change->callback = [weak = std::weak_ptr(state)](const dd::DropdownSelection& s) {
     if (auto st = weak.lock()) choose_google_source_kind(st, s.option.value);
@@ -141,7 +145,8 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
     }
   }
 
-  std::vector<dd::DropdownOption> options{{.value = "", .label = ci::import_text(26)}};
+  std::vector<dd::DropdownOption> options{
+      {.value = "", .label = ci::import_text(texts::calendar_import::create_new_tavik_calendar)}};
   for (const auto& row : state->destinations) {
     dd::DropdownOption option;
     option.value = row.empty() ? std::string() : row[calendar_column::id];
@@ -175,7 +180,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
     description = state->new_calendar_form->description;
   }
   auto name_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  name_input->placeholder = import_ui_text(9, 6);
+  name_input->placeholder = import_ui_text(texts::calendar_form::calendar_name);
   name_input->set_text(name);
   name_input->on_change = [form = state->new_calendar_form](const std::string& text) {
     std::lock_guard lock(form->mutex);
@@ -197,7 +202,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
 
   auto description_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>(
       vw::vantrel_text_input::VantrelTextInput().with_multi_line(true));
-  description_input->placeholder = import_ui_text(9, 7);
+  description_input->placeholder = import_ui_text(texts::calendar_form::description);
   description_input->set_text(description);
   description_input->on_change = [form = state->new_calendar_form](const std::string& text) {
     std::lock_guard lock(form->mutex);
@@ -214,9 +219,10 @@ std::string replaced(std::string text, const std::string& placeholder, const std
 void build_review(ImportDialogView& view, VantrelController& c, float width) {
   const auto& review = *view.state->review;
   const auto theme = qim::vantrel_theme::theme();
-  std::string header = replaced(ci::import_text(19), "{accepted}", std::to_string(review.accepted_count));
+  std::string header = replaced(ci::import_text(texts::calendar_import::accepted_records_to_import), "{accepted}",
+                                std::to_string(review.accepted_count));
   append_body_text(c, view.body, replaced(std::move(header), "{excluded}", std::to_string(review.exclusions.size())));
-  append_body_text(c, view.body, ci::import_text(33));
+  append_body_text(c, view.body, ci::import_text(texts::calendar_import::scroll_to_review_excluded));
   auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
   list_view->padding = {10, 10, 10, 10};
   list_view->row_spacing = 8;
@@ -232,9 +238,11 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
     vc::controller_insert_child(c, lines, {}, {},
                                 text_widget(std::to_string(++i) + ". " + excluded.title, 14, 20, theme.text_colour, true));
     vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(import_ui_text(8, 21) + ": " + excluded.start_label, 13, 19, theme.text_secondary_colour));
+                                text_widget(import_ui_text(texts::event::starts) + ": " + excluded.start_label, 13, 19,
+                                            theme.text_secondary_colour));
     vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(import_ui_text(8, 22) + ": " + excluded.end_label, 13, 19, theme.text_secondary_colour));
+                                text_widget(import_ui_text(texts::event::ends) + ": " + excluded.end_label, 13, 19,
+                                            theme.text_secondary_colour));
     vc::controller_insert_child(c, lines, {}, {}, text_widget(excluded.reason, 14, 20, theme.text_colour));
     const auto measured = vc::controller_measure_content_height(c, lines, std::max(width - 56, 1.0f));
     vw::vantrel_list_view::list_view_set_row_height(c, card_id, measured ? std::max(*measured + 20, 0.0f) : 160);

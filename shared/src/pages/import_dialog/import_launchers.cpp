@@ -3,6 +3,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -91,7 +92,8 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   request.progress = state.progress;
   request.resume = state.resumable;
   state.import_started = true;
-  const std::string status = ci::import_text(state.resumable ? 1 : 16);
+  const std::string status = ci::import_text(state.resumable ? texts::calendar_import::import_calendar
+                                                             : texts::calendar_import::reading_source_calendar);
   if (!launch_import_task(state, status, [request = std::move(request)]() mutable { return import_job_task(std::move(request)); })) {
     state.import_started = false;
   }
@@ -107,12 +109,13 @@ void cancel_import_or_back(const ImportDialogHandle& handle) {
     return;
   }
   if (!state.review || state.resumable) {
-    launch_import_task(state, ci::import_text(15), [session = state.session] { return run_import_cancel_task(session); });
+    launch_import_task(state, ci::import_text(texts::calendar_import::cancelling_import),
+                       [session = state.session] { return run_import_cancel_task(session); });
     return;
   }
   state.review.reset();
   state.needs_rebuild = true;
-  state.status_text = ci::import_text(17);
+  state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
 }
 
 void choose_import_source(const ImportDialogHandle& handle, const std::string& value) {
@@ -123,7 +126,7 @@ void choose_import_source(const ImportDialogHandle& handle, const std::string& v
     state.needs_rebuild = true;
     return;
   }
-  launch_google_source_task(state, ci::import_text(23));
+  launch_google_source_task(state, ci::import_text(texts::calendar_import::connecting_google_calendar));
 }
 
 void choose_google_source_kind(const ImportDialogHandle& handle, const std::string& value) {
@@ -135,12 +138,12 @@ void choose_google_source_kind(const ImportDialogHandle& handle, const std::stri
   }
   if (!google.empty()) {
     state.source_picker = SourcePicker{false, std::move(google)};
-    state.status_text = ci::import_text(17);
+    state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
     state.needs_rebuild = true;
     core::kd_sockets::wake_ui();
     return;
   }
-  launch_google_source_task(state, ci::import_text(28));
+  launch_google_source_task(state, ci::import_text(texts::calendar_import::loading_calendars));
 }
 
 void choose_import_destination(const ImportDialogHandle& state, const std::string& value) {
@@ -167,7 +170,8 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.working_time_zone = std::move(data->working_time_zone);
     state.resumable = data->resumable;
     state.loaded = true;
-    state.status_text = state.resumable ? ci::import_text(8) : std::string();
+    state.status_text =
+        state.resumable ? ci::import_text(texts::calendar_import::resume_the_saved_import) : std::string();
   } else if (auto* listed = std::get_if<SourceCalendars>(&value)) {
     state.source_picker = SourcePicker{listed->final_list, listed->calendars};
     for (auto& calendar : listed->calendars) {
@@ -180,33 +184,38 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
         state.sources.push_back(std::move(calendar));
       }
     }
-    state.status_text = ci::import_text(17);
+    state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
   } else if (std::holds_alternative<ImportCancelled>(value)) {
     state.resumable = false;
     state.review.reset();
     state.finished = true;
-    state.status_text = with_count(ci::import_text(11), "{count}", 0);
+    state.status_text =
+        with_count(ci::import_text(texts::calendar_import::import_cancelled_count_copied), "{count}", 0);
   } else if (auto* review = std::get_if<ImportNeedsReview>(&value)) {
     state.review = ImportReviewShown{std::move(review->excluded), review->accepted};
-    state.status_text = review->accepted != 0 ? std::string() : ci::import_text(9);
+    state.status_text =
+        review->accepted != 0 ? std::string() : ci::import_text(texts::calendar_import::no_supported_events_remain);
   } else if (auto* imported = std::get_if<ImportImported>(&value)) {
     state.resumable = false;
     state.finished = true;
     state.review.reset();
-    state.status_text = with_count(ci::import_text(imported->job.status == "cancelled" ? 11 : 12), "{count}",
-                                   imported->job.imported_count);
+    state.status_text = with_count(
+        ci::import_text(imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
+                                                            : texts::calendar_import::imported_count_records_including),
+        "{count}", imported->job.imported_count);
     if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
     if (effects.reload_store) effects.reload_store(imported->job.calendar_uuid);
   }
 }
 
 std::string import_primary_button_label(const ImportDialogState& state) {
-  if (state.resumable) return ci::import_text(3);
-  return ci::import_text(state.review ? 4 : 2);
+  if (state.resumable) return ci::import_text(texts::calendar_import::resume);
+  return ci::import_text(state.review ? texts::calendar_import::import_rest : texts::calendar_import::import_);
 }
 
 std::string import_secondary_button_label(const ImportDialogState& state) {
-  return ci::import_text(!state.review || state.resumable ? 5 : 6);
+  return ci::import_text(!state.review || state.resumable ? texts::calendar_import::cancel_import
+                                                          : texts::calendar_import::back);
 }
 
 bool import_primary_enabled(const ImportDialogState& state) {
@@ -220,10 +229,11 @@ bool import_secondary_enabled(const ImportDialogState& state) {
 }
 
 std::string import_progress_text(const ImportDialogState& state) {
-  if (state.cancel_flag->load()) return state.busy ? ci::import_text(15) : state.status_text;
+  if (state.cancel_flag->load())
+    return state.busy ? ci::import_text(texts::calendar_import::cancelling_import) : state.status_text;
   const auto [done, total] = state.progress->get();
   if (state.busy && total != 0) {
-    std::string text = with_count(ci::import_text(14), "{done}", done);
+    std::string text = with_count(ci::import_text(texts::calendar_import::done_of_total_records), "{done}", done);
     return with_count(std::move(text), "{total}", total);
   }
   return state.status_text;

@@ -1,6 +1,7 @@
 #include "pages/import_dialog/import_messages.h"
 
 #include "pages/import_dialog/import_dialog_state.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 
-dlg::DialogButton close_button() { return dlg::dialog_button(import_ui_text(1, 1), {}, true); }
+dlg::DialogButton close_button() { return dlg::dialog_button(import_ui_text(texts::common::close), {}, true); }
 
 }  // namespace
 
@@ -17,30 +18,33 @@ OverlayId show_import_error_dialog(const OverlayHandle& overlay, const std::stri
   std::vector<dlg::DialogButton> buttons{close_button()};
   if (discard) {
     buttons.push_back(dlg::dialog_button(
-        import_ui_text(18, 34),
+        import_ui_text(texts::calendar_import::discard_saved_import),
         [discard](OverlayHandle& handle, OverlayId, qim::vantrel_overlay::runtime::WidgetId) {
           show_discard_confirmation(handle, discard);
         },
         true));
   }
-  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
-                                  dlg::message_dialog_content(import_ui_text(18, 1), text, std::move(buttons)));
+  return dlg::overlay_open_dialog(
+      overlay, dlg::application_dialog_spec(),
+      dlg::message_dialog_content(import_ui_text(texts::calendar_import::import_calendar), text, std::move(buttons)));
 }
 
 OverlayId show_discard_confirmation(const OverlayHandle& overlay, DiscardAction discard) {
-  std::vector<dlg::DialogButton> buttons{dlg::dialog_button(import_ui_text(1, 2), {}, true)};
+  std::vector<dlg::DialogButton> buttons{dlg::dialog_button(import_ui_text(texts::common::cancel), {}, true)};
   buttons.push_back(dlg::dialog_button(
-      import_ui_text(18, 36),
+      import_ui_text(texts::calendar_import::discard),
       [discard](OverlayHandle& handle, OverlayId, qim::vantrel_overlay::runtime::WidgetId) { discard(handle); }, true));
   return dlg::overlay_open_dialog(
       overlay, dlg::application_dialog_spec(),
-      dlg::message_dialog_content(import_ui_text(18, 34), import_ui_text(18, 35), std::move(buttons)));
+      dlg::message_dialog_content(import_ui_text(texts::calendar_import::discard_saved_import),
+                                  import_ui_text(texts::calendar_import::the_saved_import_cannot), std::move(buttons)));
 }
 
 OverlayId show_choose_source_dialog(const OverlayHandle& overlay) {
   return dlg::overlay_open_dialog(
       overlay, dlg::application_dialog_spec(),
-      dlg::message_dialog_content(import_ui_text(18, 17), import_ui_text(18, 32), {close_button()}));
+      dlg::message_dialog_content(import_ui_text(texts::calendar_import::choose_a_source_calendar),
+                                  import_ui_text(texts::calendar_import::you_need_to_choose), {close_button()}));
 }
 
 }  // namespace qim_app_shared::pages::import_dialog

@@ -2,6 +2,7 @@
 #include "core/horlane/client_state.h"
 #include "pages/import_dialog/import_dialog_view.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -15,7 +16,7 @@ void open_google_calendar_picker(std::vector<ImportSourceCalendar> calendars, co
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session || session->user_uuid != state->session.user_uuid) return;
   if (calendars.empty() && final_list) {
-    state->status_text = import_ui_text(1, 19);
+    state->status_text = import_ui_text(texts::common::no_results);
     state->needs_rebuild = true;
     return;
   }
@@ -23,9 +24,15 @@ void open_google_calendar_picker(std::vector<ImportSourceCalendar> calendars, co
   for (const auto& calendar : calendars) {
     options.push_back({calendar.name + " \u2014 " + calendar.account, source_local_id(calendar)});
   }
-  if (!final_list) options.push_back({calendar_import::import_text(21), kNewGoogleValue});
+  if (!final_list)
+    options.push_back(
+        {calendar_import::import_text(texts::calendar_import::choose_another_google_calendar), kNewGoogleValue});
   ib::VantrelInputButton picker =
-      ib::VantrelInputButton().localize().with_options(calendar_import::import_text(17), std::move(options)).with_overlay(overlay);
+      ib::VantrelInputButton()
+          .localize()
+          .with_options(calendar_import::import_text(texts::calendar_import::choose_a_source_calendar),
+                        std::move(options))
+          .with_overlay(overlay);
   picker.binding.text->replace(state->selected_source.value_or(std::string()));
   picker.on_value = ib::make_callback<const ib::InputValue&>([weak = std::weak_ptr(state)](const ib::InputValue& value) {
     const auto* chosen = std::get_if<ib::input_value::Select>(&value);

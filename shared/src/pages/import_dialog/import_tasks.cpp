@@ -14,6 +14,7 @@
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/local_id.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -114,7 +115,7 @@ ImportFailure import_failure(const std::string& owner, std::string text) {
   auto ledger = ImportLedger::load(owner);
   if (!ledger) return ImportFailure{std::move(text), false, ledger_unreadable(ledger.error())};
   if (!*ledger || !ledger_resumable(**ledger)) return ImportFailure{std::move(text)};
-  std::string shown = ci::import_text(13);
+  std::string shown = ci::import_text(texts::calendar_import::error_resume_safely_continues);
   const std::string placeholder = "{error}";
   if (const auto at = shown.find(placeholder); at != std::string::npos) shown.replace(at, placeholder.size(), text);
   return ImportFailure{std::move(shown), true};
@@ -137,14 +138,15 @@ ImportDialogResult import_job_task(ci::ImportJobRequest request) {
 
 ImportDialogResult run_import_cancel_task(const core::kd_core::SessionSnapshot& session) {
   const std::string owner = session.user_uuid;
-  if (!ci::calendar_import_lock().try_acquire()) return import_failure(owner, local_settings::ui_text(21, 39));
+  if (!ci::calendar_import_lock().try_acquire())
+    return import_failure(owner, local_settings::ui_text(texts::program::wait_for_the_current));
   std::optional<hl::CalendarImportJob> checkpoint;
   {
     PermitRelease release;
     if (auto ok = ci::ensure_import_account(owner); !ok) return failure(owner, ok.error());
     auto stored = ImportLedger::load(owner);
     if (!stored) return ImportFailure{ci::import_error_text(stored.error()), false, ledger_unreadable(stored.error())};
-    if (!*stored) return ImportFailure{local_settings::ui_text(21, 40)};
+    if (!*stored) return ImportFailure{local_settings::ui_text(texts::program::no_unfinished_import)};
     ImportLedger ledger = std::move(**stored);
     ledger.cancel_requested = true;
     if (auto ok = ImportLedger::save(ledger); !ok) return failure(owner, ok.error());

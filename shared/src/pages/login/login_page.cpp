@@ -6,6 +6,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -39,14 +40,14 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
   sd::add_fixed_spacer(c, col, 12.0f);
   v.status = sd::add_text(c, col, "", 14.0f, 20.0f);
   v.email = sd::add_input(
-      c, col, ui_text(2, 3), "",
+      c, col, ui_text(texts::sign_in::e_mail), "",
       [cells](const std::string& text) {
         std::lock_guard lock(cells->form_mutex);
         cells->email = text;
       },
       false, kEmailFilter);
   v.password = sd::add_input(
-      c, col, ui_text(2, 4), "",
+      c, col, ui_text(texts::sign_in::password), "",
       [cells](const std::string& text) {
         std::lock_guard lock(cells->form_mutex);
         cells->password = text;
@@ -59,14 +60,14 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
       input->on_submit = [cells](const std::string&) { login_submit(cells); };
     }
   }
-  v.forgot = sd::add_link(c, col, ui_text(2, 5), [cells] {
+  v.forgot = sd::add_link(c, col, ui_text(texts::sign_in::forgot_password), [cells] {
     if (cells->forgot_password) cells->forgot_password();
   });
-  v.sign_in = sd::add_button(c, col, ui_text(2, 1), [cells] { login_submit(cells); });
-  v.google = sd::add_button(c, col, ui_text(2, 21), [cells] {
+  v.sign_in = sd::add_button(c, col, ui_text(texts::sign_in::sign_in), [cells] { login_submit(cells); });
+  v.google = sd::add_button(c, col, ui_text(texts::sign_in::sign_in_with_google), [cells] {
     if (cells->google_sign_in) cells->google_sign_in();
   });
-  v.create = sd::add_button(c, col, ui_text(2, 6), [cells] {
+  v.create = sd::add_button(c, col, ui_text(texts::sign_in::create_account), [cells] {
     {
       auto guard = kc::client_state_lock();
       kc::client_sign_out_local(guard.session());
@@ -117,11 +118,11 @@ void login_submit(const LoginCellsRef& cells) {
     email = cells->email;
     password = cells->password;
   }
-  const std::string status = ui_text(2, 9);
+  const std::string status = ui_text(texts::sign_in::signing_in);
   auto generation = cells->slot->start(status);
   if (!generation) {
     wipe_secret(password);
-    sd::sign_in_message_dialog_show(cells->overlay, ui_text(2, 11), generation.error().message);
+    sd::sign_in_message_dialog_show(cells->overlay, ui_text(texts::sign_in::login_failed), generation.error().message);
     return;
   }
   // Once handed to the task, the password leaves the form.

@@ -5,12 +5,13 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "pages/notifications/notification_texts.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
 
-std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 dlg::DialogButton button(std::string label, std::function<void()> act) {
@@ -57,16 +58,19 @@ std::optional<dlg::DialogContent> notification_dialog_content(const std::shared_
     event_id = it->event.event_id;
     is_read = it->is_read;
   }
-  auto c = message_dialog(text(language, 7, 6), text(language, 7, 7));
-  c.buttons.push_back(button(text(language, 7, is_read ? 5 : 4), [page, event_id, tab, read = !is_read] {
-    page->read_request.store(ReadChangeRequest{event_id, tab, read});
-    core::kd_sockets::wake_ui();
-  }));
-  c.buttons.push_back(button(text(language, 1, 4), [page, event_id] {
+  auto c = message_dialog(text(language, texts::notifications::notification),
+                          text(language, texts::notifications::manage_this_durable_notification));
+  c.buttons.push_back(
+      button(text(language, is_read ? texts::notifications::mark_unread : texts::notifications::mark_read),
+             [page, event_id, tab, read = !is_read] {
+               page->read_request.store(ReadChangeRequest{event_id, tab, read});
+               core::kd_sockets::wake_ui();
+             }));
+  c.buttons.push_back(button(text(language, texts::common::delete_), [page, event_id] {
     page->delete_request.store(event_id);
     core::kd_sockets::wake_ui();
   }));
-  c.buttons.push_back(button(text(language, 1, 2), nullptr));
+  c.buttons.push_back(button(text(language, texts::common::cancel), nullptr));
   return c;
 }
 
@@ -78,12 +82,12 @@ dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr
     total = tab == NotificationTab::Calendar ? page->state.calendar_total : page->state.system_total;
   }
   const std::string name = tab_name(tab, language);
-  std::string body = text(language, 7, 45);
+  std::string body = text(language, texts::notifications::soft_delete_all_count);
   replace_all(body, "{count}", std::to_string(total));
   replace_all(body, "{tab}", name);
-  auto c = message_dialog(text(language, 7, 25) + " " + name, std::move(body));
-  c.buttons.push_back(button(text(language, 1, 14), nullptr));
-  c.buttons.push_back(button(text(language, 1, 13), [page, tab] {
+  auto c = message_dialog(text(language, texts::notifications::delete_notifications) + " " + name, std::move(body));
+  c.buttons.push_back(button(text(language, texts::common::no), nullptr));
+  c.buttons.push_back(button(text(language, texts::common::yes), [page, tab] {
     page->delete_all_request.store(DeleteAllRequest{tab, true});
     core::kd_sockets::wake_ui();
   }));

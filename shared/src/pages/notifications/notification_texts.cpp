@@ -11,6 +11,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "pages/notifications/notification_times.h"
 
@@ -21,7 +22,9 @@ namespace ks = core::kd_sockets;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 using Json = nlohmann::json;
 
-std::string ui(languages::Language language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
+std::string ui(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
+}
 
 // The first of `keys` holding a string that is not blank, trimmed.
 std::optional<std::string> payload_text(const Json& payload, std::initializer_list<const char*> keys) {
@@ -43,13 +46,13 @@ std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view tex
 }
 
 std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
-  static const std::pair<const char*, std::uint32_t> kTitles[] = {
-      {"HAPI_HorlaneReminderDue", 12},        {"HAPI_CreateEvent", 13},
-      {"HAPI_PatchEvent", 14},                {"HAPI_DeleteEvent", 15},
-      {"HAPI_CreateRecurrenceException", 16}, {"HAPI_DeleteRecurrenceException", 17},
-      {"HAPI_CreateCalendar", 18},            {"HAPI_PatchCalendar", 19},
-      {"HAPI_DeleteCalendar", 20},            {"HAPI_CalendarAccessGranted", 21},
-      {"HAPI_CalendarAccessRevoked", 22}};
+  static const std::pair<const char*, languages::TextId> kTitles[] = {
+      {"HAPI_HorlaneReminderDue", texts::notifications::event_reminder},        {"HAPI_CreateEvent", texts::notifications::event_created},
+      {"HAPI_PatchEvent", texts::notifications::event_edited},                {"HAPI_DeleteEvent", texts::notifications::event_deleted},
+      {"HAPI_CreateRecurrenceException", texts::notifications::recurring_event_edited}, {"HAPI_DeleteRecurrenceException", texts::notifications::recurring_event_restored},
+      {"HAPI_CreateCalendar", texts::notifications::calendar_created},            {"HAPI_PatchCalendar", texts::notifications::calendar_edited},
+      {"HAPI_DeleteCalendar", texts::notifications::calendar_deleted},            {"HAPI_CalendarAccessGranted", texts::notifications::calendar_shared},
+      {"HAPI_CalendarAccessRevoked", texts::notifications::calendar_access_removed}};
   for (const auto& [name, id] : kTitles) {
     if (code == name) return ui(language, id);
   }
@@ -61,19 +64,21 @@ std::string actor_text(const zc::ZunNotificationItem& item, languages::Language 
     auto trimmed = ks::trim_unicode(*candidate);
     if (!trimmed.empty()) return std::string(trimmed);
   }
-  return ui(language, 3);
+  return ui(language, texts::notifications::system);
 }
 
 }  // namespace
 
 std::string tab_name(zc::NotificationTab tab, languages::Language language) {
-  return ui(language, tab == zc::NotificationTab::Calendar ? 2 : 3);
+  return ui(language,
+            tab == zc::NotificationTab::Calendar ? texts::notifications::calendar : texts::notifications::system);
 }
 
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
                                     languages::Language language) {
-  return tab_name(tab, language) + " — " + std::to_string(std::max<std::int64_t>(total, 0)) + " " + ui(language, 10) +
-         ", " + std::to_string(std::max<std::int64_t>(unread, 0)) + " " + ui(language, 11);
+  return tab_name(tab, language) + " — " + std::to_string(std::max<std::int64_t>(total, 0)) + " " +
+         ui(language, texts::notifications::total) + ", " + std::to_string(std::max<std::int64_t>(unread, 0)) + " " +
+         ui(language, texts::notifications::unread);
 }
 
 std::string humanize_code(std::string_view code, languages::Language language) {
@@ -81,7 +86,7 @@ std::string humanize_code(std::string_view code, languages::Language language) {
   if (text.size() >= 5 && text.substr(0, 5) == "HAPI_") text.remove_prefix(5);
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '_', ' ');
-  if (spaced.empty()) return ui(language, 23);
+  if (spaced.empty()) return ui(language, texts::notifications::system_notification);
   std::string out;
   std::size_t pos = 0;
   bool previous_lower = false;
@@ -135,10 +140,10 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   d.occurred = occurred_text(item.event.occurred_at_ms, zone, language);
   if (tab == zc::NotificationTab::System) {
     d.title = humanize_code(item.event.api_code, language);
-    d.label = local_settings::ui_text(7, 3);
+    d.label = local_settings::ui_text(texts::notifications::system);
     d.colour = {0.45f, 0.49f, 0.55f, 1.0f};
     auto reason = payload_text(payload, {"reason", "title", "notificationType"});
-    d.subject = reason ? humanize_code(*reason, language) : ui(language, 23);
+    d.subject = reason ? humanize_code(*reason, language) : ui(language, texts::notifications::system_notification);
     d.when = d.occurred;
     return d;
   }
@@ -151,7 +156,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
              !stored.empty()) {
     d.label = std::move(stored);
   } else {
-    d.label = calendar_id.value_or(ui(language, 2));
+    d.label = calendar_id.value_or(ui(language, texts::notifications::calendar));
   }
   d.colour = {0.31f, 0.47f, 0.77f, 1.0f};
   bool coloured = false;
@@ -172,7 +177,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   }
   d.when = event_when_text(payload, zone, language);
   d.subject = payload_text(payload, {"title", "eventName", "event_name"})
-                  .value_or(std::string(languages::translate(language, 8, 25)));
+                  .value_or(std::string(languages::translate(language, texts::event::untitled_event)));
   return d;
 }
 

@@ -8,6 +8,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/language_locale.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::notifications {
@@ -56,7 +57,9 @@ std::optional<LocalStamp> local_stamp(std::int64_t utc_ms, ZoneRef zone) {
   return out;
 }
 
-std::string unavailable(languages::Language language) { return std::string(languages::translate(language, 7, 24)); }
+std::string unavailable(languages::Language language) {
+  return std::string(languages::translate(language, texts::notifications::date_and_time_unavailable));
+}
 
 std::string format(const LocalStamp& stamp, std::string_view skeleton, languages::Language language) {
   return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), skeleton,

@@ -2,6 +2,7 @@
 
 #include "core/zun/client/notification_counts.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
@@ -11,7 +12,7 @@ void reset_for_owner(NotificationsPage& page, const std::string& owner, language
     std::lock_guard lock(page.mutex);
     page.state = NotificationsPageState{};
     page.state.owner = owner;
-    page.state.status = std::string(languages::translate(language, 7, 28));
+    page.state.status = std::string(languages::translate(language, texts::notifications::waiting_for_notifications));
   }
   page.list_slot->reset();
   page.read_slot->reset();
@@ -62,12 +63,13 @@ void notifications_host_phase(NotificationsPage& page, const std::string& accoun
   }
   if (!due) return;
   // A refused start is silent; the next mark or reset asks again.
-  qim::ignore_result(client_task::launch_task(page.count_slot, std::string(languages::translate(language, 7, 31)),
-                                              [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
-                                                auto counts = zc::refresh_notification_counts();
-                                                if (!counts) return tl::unexpected(counts.error());
-                                                return Owned<zc::ZunNotificationCounts>{owner, *counts};
-                                              }));
+  qim::ignore_result(client_task::launch_task(
+      page.count_slot, std::string(languages::translate(language, texts::notifications::refreshing_notification_count)),
+      [owner = account_key]() -> client_task::TaskResult<Owned<zc::ZunNotificationCounts>> {
+        auto counts = zc::refresh_notification_counts();
+        if (!counts) return tl::unexpected(counts.error());
+        return Owned<zc::ZunNotificationCounts>{owner, *counts};
+      }));
 }
 
 }  // namespace qim_app_shared::pages::notifications

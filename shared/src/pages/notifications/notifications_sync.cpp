@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "pages/notifications/notification_texts.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
@@ -12,7 +13,9 @@ namespace {
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 using client_task::TaskResult;
 
-std::string ui(languages::Language language, std::uint32_t id) { return std::string(languages::translate(language, 7, id)); }
+std::string ui(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
+}
 
 std::size_t index_of(NotificationTab tab) { return tab == NotificationTab::Calendar ? 0 : 1; }
 
@@ -50,7 +53,7 @@ void apply_list_result(NotificationsPage& page, languages::Language language) {
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, 43) + ": " + result->error();
+      s.status = ui(language, texts::notifications::could_not_load_notifications) + ": " + result->error();
     } else {
       auto& r = result->value();
       auto& items = s.items(r.tab);
@@ -79,7 +82,7 @@ void apply_read_result(NotificationsPage& page, languages::Language language) {
   std::lock_guard lock(page.mutex);
   auto& s = page.state;
   if (!*result) {
-    s.status = ui(language, 41) + ": " + result->error();
+    s.status = ui(language, texts::notifications::could_not_update_notification) + ": " + result->error();
     return;
   }
   const auto& r = result->value();
@@ -96,7 +99,8 @@ void apply_read_result(NotificationsPage& page, languages::Language language) {
   read = std::max<std::int64_t>(read - d, 0);
   s.loaded(r.tab) = false;
   if (s.counts_known) s.unread = std::max<std::int64_t>(s.unread + d, 0);
-  s.status = ui(language, r.changed < 1 ? 34 : 33);
+  s.status = ui(language, r.changed < 1 ? texts::notifications::notification_was_already_in
+                                        : texts::notifications::notification_read_state_updated);
   page.raise_content_revision();
 }
 
@@ -107,13 +111,13 @@ void apply_delete_result(NotificationsPage& page, languages::Language language) 
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, 44) + ": " + result->error();
+      s.status = ui(language, texts::notifications::could_not_delete_notification) + ": " + result->error();
       return;
     }
     for (auto* items : {&s.calendar_items, &s.system_items}) {
       std::erase_if(*items, [&](const auto& i) { return i.event.event_id == result->value().event_id; });
     }
-    s.status = ui(language, 36);
+    s.status = ui(language, texts::notifications::notification_deleted);
   }
   page.raise_content_revision();
   page.counts_stale->store(true);
@@ -128,10 +132,12 @@ void apply_bulk_result(NotificationsPage& page, languages::Language language) {
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, 42) + ": " + result->error();
+      s.status = ui(language, texts::notifications::could_not_update_notifications) + ": " + result->error();
       return;
     }
-    s.status = tab_name(result->value().tab, language) + ": " + ui(language, result->value().deleted ? 40 : 39);
+    s.status = tab_name(result->value().tab, language) + ": " +
+               ui(language, result->value().deleted ? texts::notifications::all_notifications_deleted
+                                                    : texts::notifications::all_notifications_marked_read);
     s.calendar_loaded = false;
     s.system_loaded = false;
   }
@@ -146,20 +152,25 @@ void launch_requests(NotificationsPage& page, languages::Language language) {
   if (!page.read_slot->in_flight()) {
     if (auto r = page.read_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.read_slot, ui(language, 32),
+      qim::ignore_result(launch_for_owner(page, page.read_slot,
+                                          ui(language, texts::notifications::updating_notification),
                                           [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); }));
     }
   }
   if (!page.delete_slot->in_flight()) {
     if (auto id = page.delete_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.delete_slot, ui(language, 35), [id = *id] { return zc::delete_notification(id); }));
+      qim::ignore_result(launch_for_owner(page, page.delete_slot,
+                                          ui(language, texts::notifications::deleting_notification),
+                                          [id = *id] { return zc::delete_notification(id); }));
     }
   }
   if (!page.bulk_slot->in_flight()) {
     if (auto r = page.delete_all_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.bulk_slot, ui(language, r->deleted ? 38 : 37),
+      qim::ignore_result(launch_for_owner(page, page.bulk_slot,
+                                          ui(language, r->deleted ? texts::notifications::deleting_notifications
+                                                                  : texts::notifications::marking_notifications_read),
                                           [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
     }
   }
@@ -257,8 +268,11 @@ std::optional<std::string> notifications_load_start(NotificationsPage& page, Not
       if (cursor.empty()) return std::nullopt;
     }
   }
-  auto launched = launch_for_owner(page, page.list_slot, ui(language, first_page ? 29 : 30),
-                                   [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
+  auto launched =
+      launch_for_owner(page, page.list_slot,
+                       ui(language, first_page ? texts::notifications::loading_notifications
+                                               : texts::notifications::loading_more_notifications),
+                       [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
   if (!launched) return launched.error().message;
   return std::nullopt;
 }

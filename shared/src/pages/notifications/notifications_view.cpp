@@ -6,6 +6,7 @@
 #include "local_settings/ui_text.h"
 #include "pages/notifications/list_rows.h"
 #include "pages/notifications/notification_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
@@ -79,8 +80,11 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
       vc::controller_insert_child(c, label_row, {}, line, list_text(d.label, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {}, list_text(d.when, 11.5f, 14, colour));
       vc::controller_insert_child(c, column, {}, {}, list_text(d.subject, 11.5f, 14, colour));
-      vc::controller_insert_child(c, column, {}, {},
-                                  list_text(languages::fill_placeholders(local_settings::ui_text(21, 41), {d.actor, d.occurred}), 11.5f, 14, colour));
+      vc::controller_insert_child(
+          c, column, {}, {},
+          list_text(languages::fill_placeholders(local_settings::ui_text(texts::program::modified_by_on),
+                                                 {d.actor, d.occurred}),
+                    11.5f, 14, colour));
     };
     return row;
   };
@@ -123,13 +127,15 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
     auto counts = std::make_unique<VantrelText>();
     counts->padding_y = 10;
     views.header_texts[i] = vc::controller_insert_child(c, header_row, {}, fill, std::move(counts));
-    auto mark_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 8)));
+    auto mark_all = std::make_unique<VantrelButton>(
+        std::string(languages::translate(language, texts::notifications::mark_all_read)));
     mark_all->on_tap = [page, tab](const auto&) { notifications_request_mark_all_read(*page, tab); };
     vc::LayoutProps button_props;
     button_props.min_width = 110;
     button_props.max_width = 110;
     vc::controller_insert_child(c, header_row, {}, button_props, std::move(mark_all));
-    auto delete_all = std::make_unique<VantrelButton>(std::string(languages::translate(language, 7, 9)));
+    auto delete_all =
+        std::make_unique<VantrelButton>(std::string(languages::translate(language, texts::notifications::delete_all)));
     delete_all->on_tap = [page, tab, overlays, language](const auto&) {
       notifications_delete_all_dialog_open(overlays, page, tab, language);
     };

@@ -18,6 +18,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::onboarding {
 namespace {
@@ -26,9 +27,8 @@ namespace ks = core::kd_sockets;
 namespace na = core::kd_core::native_auth;
 using analytics::AccountEvent;
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(
-      languages::translate(local_settings::load_local_settings().language, section, id));
+std::string ui_text(languages::TextId id) {
+  return std::string(languages::translate(local_settings::load_local_settings().language, id));
 }
 
 bool name_character(UChar32 c, bool& letter) {
@@ -73,22 +73,23 @@ qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, co
     na::set_sign_in_notice(op, "");
     return after_save(op);
   }
-  const qim::Error failure =
-      reply ? qim::Error{kc::eauth::identity_failure_error(*reply, local_settings::ui_text(21, 42))} : reply.error();
+  const qim::Error failure = reply ? qim::Error{kc::eauth::identity_failure_error(
+                                         *reply, local_settings::ui_text(texts::program::could_not_save_account))}
+                                   : reply.error();
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
   if (!na::check_account_identity(op)) {
     if (auto c = na::with_current_session(op, [](kc::SignedInSession& s) { s.restoring = true; }); !c) {
       return tl::unexpected(c.error());
     }
-    na::set_sign_in_notice(op, local_settings::ui_text(21, 43) + failure.message);
+    na::set_sign_in_notice(op, local_settings::ui_text(texts::program::your_details_may_have) + failure.message);
     return tl::unexpected(failure);
   }
   auto checked = kc::session_snapshot_for_operation(op);
   if (!checked) return tl::unexpected(checked.error());
   if (checked->account_state == "pending_account_identity") return tl::unexpected(failure);
   analytics::record_account_event(user, AccountEvent::identity_submitted);
-  na::set_sign_in_notice(op, local_settings::ui_text(21, 44) + failure.message);
+  na::set_sign_in_notice(op, local_settings::ui_text(texts::program::your_details_are_saved) + failure.message);
   return after_save(op);
 }
 
@@ -105,7 +106,7 @@ qim::Result<std::string> validate_name_field(std::string_view value, std::string
     ok = c >= 0 && name_character(c, letter);
   }
   if (!ok || !letter) {
-    std::string text = ui_text(14, 20);
+    std::string text = ui_text(texts::account_setup::label_contains_invalid_characters);
     for (auto at = text.find("{label}"); at != std::string::npos; at = text.find("{label}", at + label.size())) {
       text.replace(at, 7, label);
     }
@@ -115,9 +116,9 @@ qim::Result<std::string> validate_name_field(std::string_view value, std::string
 }
 
 qim::Result<AccountDetails> sign_in_name_fields(const AccountDetailsForm& form) {
-  auto first = validate_name_field(form.first_name, ui_text(11, 46));
+  auto first = validate_name_field(form.first_name, ui_text(texts::calendar::first_name));
   if (!first) return tl::unexpected(first.error());
-  auto last = validate_name_field(form.last_name, ui_text(11, 47));
+  auto last = validate_name_field(form.last_name, ui_text(texts::calendar::last_name));
   if (!last) return tl::unexpected(last.error());
   return AccountDetails{*first, *last, "", ""};
 }

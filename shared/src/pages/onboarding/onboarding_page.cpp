@@ -3,6 +3,7 @@
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/geometry.h"
 
 namespace qim_app_shared::pages::onboarding {
@@ -34,11 +35,12 @@ OnboardingViews build_onboarding_views(VantrelController& c, const Rect& window,
   v.parts = qim::vantrel_templates::template_mount(c, window, sd::sign_in_form_template());
   const WidgetId col = v.parts.content;
   sd::add_flex_spacer(c, col);
-  sd::add_text(c, col, ui_text(14, 15), 24.0f, 30.0f);
-  sd::add_text(c, col, ui_text(14, 16), 14.0f, 20.0f);
-  v.first = sd::add_input(c, col, ui_text(11, 46), first, on_name(cells, true));
-  v.last = sd::add_input(c, col, ui_text(11, 47), last, on_name(cells, false));
-  v.save = sd::add_button(c, col, ui_text(14, 17), [cells] { start_account_details_completion(cells); });
+  sd::add_text(c, col, ui_text(texts::account_setup::complete_your_account), 24.0f, 30.0f);
+  sd::add_text(c, col, ui_text(texts::account_setup::enter_your_first_and), 14.0f, 20.0f);
+  v.first = sd::add_input(c, col, ui_text(texts::calendar::first_name), first, on_name(cells, true));
+  v.last = sd::add_input(c, col, ui_text(texts::calendar::last_name), last, on_name(cells, false));
+  v.save = sd::add_button(c, col, ui_text(texts::account_setup::save_continue),
+                          [cells] { start_account_details_completion(cells); });
   sd::add_flex_spacer(c, col);
   return v;
 }
@@ -73,10 +75,10 @@ void start_account_details_completion(const OnboardingCellsRef& cells) {
     details = sign_in_name_fields(cells->form);
   }
   auto fail = [&](const std::string& message) {
-    sd::sign_in_message_dialog_show(cells->overlay, ui_text(14, 19), message);
+    sd::sign_in_message_dialog_show(cells->overlay, ui_text(texts::account_setup::account_setup_incomplete), message);
   };
   if (!details) return fail(details.error().message);
-  const std::string text = ui_text(14, 35);
+  const std::string text = ui_text(texts::account_setup::setting_up_account);
   auto generation = cells->slot->start(text);
   if (!generation) return fail(generation.error().message);
   core::kd_sockets::spawn_task([slot = cells->slot, generation = *generation, details = *details, snapshot] {

@@ -4,6 +4,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/public_identity_submit.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -43,13 +44,14 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
     const WidgetId column = ctx.content_host;
     *ctx.main_widget = column;
-    auto text = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(14, 40));
+    auto text =
+        std::make_unique<vw::vantrel_text::VantrelText>(ui_text(texts::account_setup::choose_a_display_name_that));
     text->font_size = qim::vantrel_theme::theme().body_text_size;
     text->colour = qim::vantrel_theme::theme().text_colour;
     text->wrap = true;
     vc::controller_insert_child(c, column, {}, {}, std::move(text));
-    const WidgetId name_id = field(c, column, ui_text(6, 19), name, true, false);
-    const WidgetId handle_id = field(c, column, ui_text(14, 39), handle, false, handle_fixed);
+    const WidgetId name_id = field(c, column, ui_text(texts::contacts::display_name), name, true, false);
+    const WidgetId handle_id = field(c, column, ui_text(texts::account_setup::username), handle, false, handle_fixed);
     ctx.navigation = {name_id, handle_id};
     return [column](vc::VantrelController& c, const dlg::DialogBodyFrame& frame) {
       const auto h = vc::controller_measure_content_height(c, column, frame.available_width);
@@ -111,13 +113,15 @@ void public_identity_dialog_open(const PublicIdentityCellsRef& cells) {
   }
   set_submit_enabled(*cells, valid);
   dlg::DialogContent content;
-  content.title = ui_text(14, 38);
+  content.title = ui_text(texts::account_setup::choose_a_display_name);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<IdentityBody>(cells));
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{460, 0};
-  content.buttons.push_back(button(ui_text(0, 8), [cells] { public_identity_sign_out_start(cells); }, false));
-  auto save = button(ui_text(14, 17), [cells] { public_identity_submit_start(cells); }, false);
+  content.buttons.push_back(button(
+      ui_text(texts::navigation::sign_out), [cells] { public_identity_sign_out_start(cells); }, false));
+  auto save = button(
+      ui_text(texts::account_setup::save_continue), [cells] { public_identity_submit_start(cells); }, false);
   save.is_default = true;
   save.enabled = cells->submit_enabled;
   content.buttons.push_back(std::move(save));
@@ -152,7 +156,7 @@ void public_identity_submit_start(const PublicIdentityCellsRef& cells) {
     slot->finish(generation, done ? client_task::TaskResult<PublicIdentityOutcome>(PublicIdentityDone{})
                                   : tl::unexpected(done.error().message));
   });
-  sd::show_progress_dialog(*cells->progress, cells->overlay, ui_text(14, 18));
+  sd::show_progress_dialog(*cells->progress, cells->overlay, ui_text(texts::account_setup::saving_account_details));
 }
 
 void public_identity_sign_out_start(const PublicIdentityCellsRef& cells) {
@@ -166,22 +170,22 @@ void public_identity_sign_out_start(const PublicIdentityCellsRef& cells) {
     slot->finish(generation, done ? client_task::TaskResult<PublicIdentityOutcome>(PublicIdentityDone{})
                                   : tl::unexpected(done.error().message));
   });
-  sd::show_progress_dialog(*cells->progress, cells->overlay, ui_text(1, 15));
+  sd::show_progress_dialog(*cells->progress, cells->overlay, ui_text(texts::common::loading));
 }
 
 FailureChoice public_identity_failure_choice(const std::string& message, bool loaded) {
-  const std::string unavailable = ui_text(14, 41);
+  const std::string unavailable = ui_text(texts::account_setup::that_username_is_unavailable);
   const bool conflict =
       message.find("conflict") != std::string::npos || message.find("changed elsewhere") != std::string::npos;
   FailureChoice choice;
   if (message.find("handle is unavailable") != std::string::npos || message == unavailable) {
     choice.body = unavailable;
   } else if (conflict) {
-    choice.body = ui_text(14, 42);
+    choice.body = ui_text(texts::account_setup::your_public_details_changed);
   } else if (!loaded) {
-    choice.body = ui_text(14, 44);
+    choice.body = ui_text(texts::account_setup::could_not_load_your);
   } else {
-    choice.body = ui_text(14, 43);
+    choice.body = ui_text(texts::account_setup::could_not_save_your);
   }
   choice.sign_out_and_refresh = conflict || !loaded;
   return choice;
@@ -199,16 +203,18 @@ void public_identity_failure_dialog(const PublicIdentityCellsRef& cells, const s
   if (previous) rt::overlay_close(cells->overlay, *previous);
   const FailureChoice choice = public_identity_failure_choice(message, loaded);
   dlg::DialogContent content;
-  content.title = ui_text(14, 19);
+  content.title = ui_text(texts::account_setup::account_setup_incomplete);
   content.has_title = true;
   content.body = choice.body;
   auto spec = dlg::application_dialog_spec();
   if (choice.sign_out_and_refresh) {
-    content.buttons.push_back(button(ui_text(0, 8), [cells] { public_identity_sign_out_start(cells); }, true));
-    content.buttons.push_back(button(ui_text(1, 8), [cells] { public_identity_load_start(cells); }, true));
+    content.buttons.push_back(button(
+        ui_text(texts::navigation::sign_out), [cells] { public_identity_sign_out_start(cells); }, true));
+    content.buttons.push_back(button(
+        ui_text(texts::common::refresh), [cells] { public_identity_load_start(cells); }, true));
     spec.dismissible = false;
   } else {
-    content.buttons.push_back(button(ui_text(1, 1), {}, true));
+    content.buttons.push_back(button(ui_text(texts::common::close), {}, true));
     spec.dismissible = true;
   }
   content.has_buttons = true;

@@ -6,6 +6,7 @@
 #include "core/public_identity/public_identity_submit.h"
 #include "local_settings/settings_store.h"
 #include "pages/onboarding/public_identity_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::onboarding {
 namespace {
@@ -84,7 +85,7 @@ void public_identity_load_start(const PublicIdentityCellsRef& cells) {
   core::kd_sockets::spawn_task([snapshot = *snapshot, slot = cells->slot, generation = *generation] {
     load_task(snapshot, slot, generation);
   });
-  sd::show_progress_dialog(*cells->progress, cells->overlay, sd::ui_text(1, 15));
+  sd::show_progress_dialog(*cells->progress, cells->overlay, sd::ui_text(texts::common::loading));
 }
 
 void public_identity_page_update(const PublicIdentityCellsRef& cells) {

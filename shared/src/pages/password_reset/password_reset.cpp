@@ -3,6 +3,7 @@
 #include "core/kdCore/eauth/password_reset.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -29,7 +30,7 @@ class EmailBody final : public dlg::DialogBodyBuilder {
     *ctx.main_widget = column;
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->font_size = 18.0f;
-    input->placeholder = ui_text(2, 7);
+    input->placeholder = ui_text(texts::sign_in::email_address);
     input->on_change = [binding = m_binding](const std::string& text) {
       std::lock_guard lock(binding->mutex);
       binding->email = text;
@@ -49,7 +50,8 @@ class EmailBody final : public dlg::DialogBodyBuilder {
 };
 
 void show_failure(const PasswordResetCells& cells, std::string message) {
-  sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, ui_text(2, 14), std::move(message));
+  sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, ui_text(texts::sign_in::password_reset_link_failed),
+                                               std::move(message));
 }
 
 }  // namespace
@@ -57,17 +59,17 @@ void show_failure(const PasswordResetCells& cells, std::string message) {
 std::shared_ptr<EmailBinding> forgot_password_dialog_open(const PasswordResetCellsRef& cells) {
   auto binding = std::make_shared<EmailBinding>();
   dlg::DialogContent content;
-  content.title = ui_text(2, 5);
+  content.title = ui_text(texts::sign_in::forgot_password);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<EmailBody>(binding));
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{520, 0};
   dlg::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   dlg::DialogButton send;
-  send.label = ui_text(2, 8);
+  send.label = ui_text(texts::sign_in::send_reset_link);
   send.is_default = true;
   send.action = [cells, binding](dlg::OverlayHandle&, dlg::OverlayId id, dlg::WidgetId) {
     password_reset_submit(cells, *binding, id);
@@ -89,10 +91,10 @@ void password_reset_submit(const PasswordResetCellsRef& cells, EmailBinding& bin
     email = std::string(core::kd_sockets::trim_unicode(binding.email));
   }
   if (email.empty()) {
-    show_failure(*cells, ui_text(2, 15));
+    show_failure(*cells, ui_text(texts::sign_in::enter_your_e_mail));
     return;
   }
-  const std::string status = ui_text(2, 10);
+  const std::string status = ui_text(texts::sign_in::requesting_reset_link);
   auto generation = cells->slot->start(status);
   if (!generation) {
     show_failure(*cells, generation.error().message);
@@ -111,7 +113,8 @@ void take_password_reset_result(PasswordResetCells& cells) {
   if (!result) return;
   sign_in_dialogs::close_progress_dialog(*cells.progress, cells.overlay);
   if (*result) {
-    sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, ui_text(2, 12), ui_text(2, 13));
+    sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, ui_text(texts::sign_in::check_your_email),
+                                                 ui_text(texts::sign_in::if_an_eligible_account));
   } else {
     show_failure(cells, result->error());
   }

@@ -11,13 +11,14 @@
 #include "local_settings/ui_text.h"
 #include "pages/peer_profile/peer_profile_load.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::peer_profile {
 
 namespace ks = core::kd_sockets;
 
 namespace {
-std::string loading_status() { return local_settings::ui_text(21, 45); }
+std::string loading_status() { return local_settings::ui_text(texts::program::loading_peer_profile); }
 }  // namespace
 
 void PeerProfileFields::bump() {
@@ -32,17 +33,20 @@ PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
 std::string peer_profile_detail_lines(const PeerProfile& p) {
   const auto language = local_settings::load_local_settings().language;
   struct Line {
-    std::uint32_t section, id;
+    languages::TextId label;
     const std::string& value;
   };
-  const Line lines[] = {{11, 48, p.headline}, {11, 51, p.public_email}, {11, 49, p.telephone},
-                        {11, 50, p.website},  {8, 29, p.description}};
+  const Line lines[] = {{texts::calendar::headline, p.headline},
+                        {texts::calendar::public_email, p.public_email},
+                        {texts::calendar::telephone, p.telephone},
+                        {texts::calendar::website, p.website},
+                        {texts::event::description, p.description}};
   std::string out;
   for (const auto& line : lines) {
     const std::string_view value = ks::trim_unicode(line.value);
     if (value.empty()) continue;
     if (!out.empty()) out += '\n';
-    out += languages::translate(language, line.section, line.id);
+    out += languages::translate(language, line.label);
     out += ": ";
     out += value;
   }
@@ -82,7 +86,7 @@ bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay:
       handles.state->fields.bump();
     }
     if (overlay.runtime) {
-      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(20, 123),
+      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(texts::additional::peer_profile),
                                                    handles.state->fields.status);
     }
   } else {

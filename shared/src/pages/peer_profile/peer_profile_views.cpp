@@ -5,6 +5,7 @@
 #include "core/kdSockets/text_util.h"
 #include "local_settings/ui_text.h"
 #include "pages/profile/profile_views.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -105,7 +106,7 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
     set_text(c, views.details, p ? peer_profile_detail_lines(*p) : std::string(no_peer_text()));
     set_text(c, views.name, p ? peer_profile_name(*p) : std::string());
     vc::controller_set_visible(c, views.name, bool(p));
-    set_text(c, views.status, in_flight ? std::string(local_settings::ui_text(16, 7)) : snap.status);
+    set_text(c, views.status, in_flight ? std::string(local_settings::ui_text(texts::profile::working)) : snap.status);
     vc::controller_set_visible(c, views.status, in_flight || !snap.status.empty());
   }
   vc::controller_ensure_layout_if_dirty(c);
@@ -118,6 +119,6 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
   vc::controller_set_layout_props(c, views.card, props);
 }
 
-std::string no_peer_text() { return local_settings::ui_text(21, 46); }
+std::string no_peer_text() { return local_settings::ui_text(texts::program::select_a_contact_from); }
 
 }  // namespace qim_app_shared::pages::peer_profile

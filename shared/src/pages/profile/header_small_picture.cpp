@@ -7,6 +7,7 @@
 #include "media_cdn/media_fetch.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -61,8 +62,9 @@ void header_start_small_picture_download(ProfileHandles& handles) {
   }
   session_cache::ProfileImageDownload download{source->url, header_picture_headers(*source), key};
   // Refused only while a download runs; the pending key makes the next frame ask again.
-  qim::ignore_result(client_task::launch_task(cells.slot, local_settings::ui_text(20, 26),
-                                              [download = std::move(download)] { return session_cache::profile_image_download(download); }));
+  qim::ignore_result(client_task::launch_task(
+      cells.slot, local_settings::ui_text(texts::additional::loading_profile_image),
+      [download = std::move(download)] { return session_cache::profile_image_download(download); }));
 }
 
 bool header_take_small_picture_result(ProfileHandles& handles) {

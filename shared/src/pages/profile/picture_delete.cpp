@@ -4,6 +4,7 @@
 #include "core/kdSockets/request/kd_request.h"
 #include "local_settings/ui_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -24,15 +25,18 @@ dlg::DialogContent picture_delete_dialog_content(ProfileHandles handles, kc::Ses
                                                  ProfileImageKind kind) {
   const bool picture = kind == ProfileImageKind::Picture;
   dlg::DialogContent content;
-  content.title = ui_text(20, picture ? 11 : 13);
+  content.title =
+      ui_text(picture ? texts::additional::delete_profile_picture : texts::additional::delete_banner_picture);
   content.has_title = true;
-  content.body = ui_text(20, picture ? 12 : 14);
+  content.body =
+      ui_text(picture ? texts::additional::remove_your_profile_picture : texts::additional::remove_your_banner_picture);
   // One action behind both buttons, told which button it runs for.
   auto action = std::make_shared<std::function<void(std::uint8_t)>>(
       [handles = std::move(handles), session = std::move(session), kind](std::uint8_t button) mutable {
         picture_delete_confirmed(handles, session, kind, button);
       });
-  for (const auto& [label, button] : {std::pair{ui_text(1, 4), kDeleteButton}, std::pair{ui_text(1, 2), kCancelButton}}) {
+  for (const auto& [label, button] : {std::pair{ui_text(texts::common::delete_), kDeleteButton},
+                                      std::pair{ui_text(texts::common::cancel), kCancelButton}}) {
     dlg::DialogButton b;
     b.label = label;
     b.closes = true;
@@ -54,7 +58,7 @@ void picture_delete_confirm_open(ProfileHandles& handles, ProfileImageKind kind)
 void picture_delete_confirmed(ProfileHandles& handles, const kc::SessionSnapshot& session, ProfileImageKind kind,
                               std::uint8_t button) {
   if (button != kDeleteButton) return;
-  auto started = client_task::launch_task(handles.slot, ui_text(20, 28),
+  auto started = client_task::launch_task(handles.slot, ui_text(texts::additional::deleting_profile_image),
                                           [session, kind]() -> client_task::TaskResult<ProfileTaskResult> {
                                             return profile_delete_picture(session, kind);
                                           });
@@ -66,7 +70,9 @@ ProfileTaskResult profile_delete_picture(const kc::SessionSnapshot& session, Pro
   auto reply = ks::kd_request(session, ks::RObj{}, op);
   if (!reply) return {session.user_uuid, Failed{reply.error().message}};
   if (reply->req != op || reply->p1 != "Success") {
-    return {session.user_uuid, Failed{op + " failed: " + ks::robj_failure_text(*reply, local_settings::ui_text(21, 47))}};
+    return {session.user_uuid,
+            Failed{op + " failed: " +
+                   ks::robj_failure_text(*reply, local_settings::ui_text(texts::program::profile_request_failed))}};
   }
   return {session.user_uuid, ImageDeleted{kind}};
 }

@@ -9,6 +9,7 @@
 #include "pages/profile/profile_session_link.h"
 #include "pages/profile/profile_upload_watch.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -67,7 +68,7 @@ void profile_page_update(ProfileHandles& handles) {
         if (f.owner_user_id != owner || f.loaded) return;
         f.rows = profile.rows;
         f.loaded = std::move(profile);
-        f.set_translated_status(2);
+        f.set_translated_status(texts::profile::profile_loaded_from_session);
       });
     }
   }
@@ -81,7 +82,7 @@ void profile_page_update(ProfileHandles& handles) {
     }
     f.load_requested = true;
     f.load_start_refused = false;
-    f.set_translated_status(f.loaded ? 3 : 4);
+    f.set_translated_status(f.loaded ? texts::profile::refreshing_profile : texts::profile::loading_profile);
     return true;
   });
   if (!start) return;
@@ -90,8 +91,7 @@ void profile_page_update(ProfileHandles& handles) {
   }
 }
 
-void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, std::uint32_t status_index,
-                          bool from_save) {
+void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, languages::TextId status, bool from_save) {
   {
     auto guard = kc::client_state_lock();
     auto& s = guard.session();
@@ -116,7 +116,7 @@ void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, std::u
     f.loaded = std::move(profile);
     f.owner_user_id = owner;
     f.load_requested = true;
-    f.set_translated_status(status_index);
+    f.set_translated_status(status);
   });
 }
 
@@ -131,12 +131,12 @@ bool profile_apply_result(ProfileHandles& handles) {
   if (result.owner.empty() || result.owner != signed_in_user_id()) return true;
   auto& value = result.value;
   if (auto* loaded = std::get_if<LoadedProfile>(&value)) {
-    profile_apply_loaded(handles, std::move(*loaded), 5);
+    profile_apply_loaded(handles, std::move(*loaded), texts::profile::profile_loaded);
   } else if (auto* saved = std::get_if<Saved>(&value)) {
     if (saved->profile) {
-      profile_apply_loaded(handles, std::move(*saved->profile), 6, true);
+      profile_apply_loaded(handles, std::move(*saved->profile), texts::profile::profile_saved, true);
     } else {
-      handles.state->with([](ProfilePageFields& f) { f.set_translated_status(6); });
+      handles.state->with([](ProfilePageFields& f) { f.set_translated_status(texts::profile::profile_saved); });
     }
     handles.state->with([](ProfilePageFields& f) {
       f.saving = false;
@@ -147,7 +147,8 @@ bool profile_apply_result(ProfileHandles& handles) {
   } else if (auto* deleted = std::get_if<ImageDeleted>(&value)) {
     profile_apply_image_deleted(handles, deleted->kind);
   } else if (auto* uploaded = std::get_if<ImageUploaded>(&value)) {
-    profile_mark_image_busy(*handles.state, uploaded->kind, sign_in_dialogs::ui_text(20, 23));
+    profile_mark_image_busy(*handles.state, uploaded->kind,
+                            sign_in_dialogs::ui_text(texts::additional::waiting_for_profile_image));
     profile_upload_watch_start(handles, uploaded->kind);
     // Refused while another profile task runs; the upload watch asks again.
     qim::ignore_result(profile_start_image_download(handles));

@@ -4,6 +4,7 @@
 // starting the load, applying whatever the profile task slot delivered,
 // and reloading after the realtime connection authenticated again.
 
+#include "languages/text_id.h"
 #include "pages/profile/profile_handles.h"
 
 namespace qim_app_shared::pages::profile {
@@ -12,8 +13,8 @@ namespace qim_app_shared::pages::profile {
 void profile_page_update(ProfileHandles& handles);
 /// Every frame: takes the slot's result and applies it. True when one was applied.
 bool profile_apply_result(ProfileHandles& handles);
-/// A loaded or saved profile; `status_index` is the section-16 status.
-void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, std::uint32_t status_index,
+/// A loaded or saved profile; `status` is the status line it shows.
+void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, languages::TextId status,
                           bool from_save = false);
 /// The realtime connection authenticated again: an unedited, unsaving page
 /// loads afresh when next shown.

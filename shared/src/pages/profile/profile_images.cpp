@@ -10,6 +10,7 @@
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/profile/profile_session_link.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -17,9 +18,7 @@ namespace ks = core::kd_sockets;
 
 namespace {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return local_settings::ui_text(section, id);
-}
+std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 struct Pick {
   ProfileImageKind kind;
@@ -53,7 +52,7 @@ qim::Result<void> profile_start_image_download(ProfileHandles& handles) {
   });
   if (!pick) return {};
   const std::string owner = signed_in_user_id();
-  return client_task::launch_task(handles.slot, ui_text(20, 26),
+  return client_task::launch_task(handles.slot, ui_text(texts::additional::loading_profile_image),
                                   [pick = *pick, owner]() -> client_task::TaskResult<ProfileTaskResult> {
                                     auto bytes = profile_media_get(pick.source);
                                     if (!bytes) return ProfileTaskResult{owner, Failed{bytes.error().message}};
@@ -79,7 +78,7 @@ void profile_apply_image_downloaded(ProfileHandles& handles, ImageDownloaded d) 
       l.banner_image = d.image;
       l.banner_anchor = d.anchor;
     }
-    note_image_change(f, owner, ui_text(20, 25));
+    note_image_change(f, owner, ui_text(texts::additional::profile_image_updated));
     return l;
   });
   if (copy) profile_header_apply(handles, *copy);
@@ -105,7 +104,7 @@ bool profile_apply_image_deleted(ProfileHandles& handles, ProfileImageKind kind)
       l.picture_bytes.reset();
       l.picture_image.reset();
     }
-    note_image_change(f, owner, ui_text(20, 24));
+    note_image_change(f, owner, ui_text(texts::additional::profile_image_deleted));
     return l;
   });
   if (copy) {
@@ -134,7 +133,7 @@ bool profile_apply_image_push(ProfileHandles& handles, ProfileImageKind kind, st
       l.banner_image.reset();
       l.banner_anchor = anchor;
     }
-    note_image_change(f, owner, ui_text(20, 25));
+    note_image_change(f, owner, ui_text(texts::additional::profile_image_updated));
     return l;
   });
   if (copy) {

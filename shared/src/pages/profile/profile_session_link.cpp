@@ -3,6 +3,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -39,7 +40,8 @@ void sync_profile_header_from_session(ProfileHandles& handles) {
 
 void profile_show_message_dialog(const ProfileHandles& handles, std::string message) {
   if (!handles.overlay.runtime) return;
-  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, sign_in_dialogs::ui_text(20, 6), std::move(message));
+  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, sign_in_dialogs::ui_text(texts::additional::profile),
+                                               std::move(message));
 }
 
 std::string header_owner_id(ProfileHandles& handles) {

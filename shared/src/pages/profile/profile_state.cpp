@@ -34,10 +34,10 @@ void ProfilePageFields::set_literal_status(std::string text) {
   bump();
 }
 
-void ProfilePageFields::set_translated_status(std::uint32_t index) {
-  status_index = index;
+void ProfilePageFields::set_translated_status(languages::TextId status) {
+  status_id = status;
   status_source = StatusSource::Translated;
-  status_text = std::string(languages::translate(ui_language(), 16, index));
+  status_text = std::string(languages::translate(ui_language(), status));
   bump();
 }
 
@@ -46,7 +46,7 @@ ProfilePageView profile_page_snapshot(ProfilePageState& state) {
     ProfilePageView view;
     view.rows = f.rows;
     view.status = f.status_source == StatusSource::Translated
-                      ? std::string(languages::translate(ui_language(), 16, f.status_index))
+                      ? std::string(languages::translate(ui_language(), f.status_id))
                       : f.status_text;
     view.loaded = f.loaded;
     view.revision = f.revision;

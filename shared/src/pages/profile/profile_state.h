@@ -16,6 +16,7 @@
 #include "client_task/task_slot.h"
 #include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
+#include "languages/text_id.h"
 #include "vantrel_image/rgba_image.h"
 
 namespace qim_app_shared::pages::profile {
@@ -108,7 +109,7 @@ struct ProfilePageFields {
   std::string status_text;
   std::optional<LoadedProfile> loaded;
   StatusSource status_source = StatusSource::Literal;
-  std::uint32_t status_index = 0;
+  languages::TextId status_id;
   std::uint64_t revision = 0;
   bool load_requested = false;
   /// The last automatic load start was refused (a task of the previous
@@ -126,7 +127,7 @@ struct ProfilePageFields {
 
   void bump();
   void set_literal_status(std::string text);
-  void set_translated_status(std::uint32_t index);
+  void set_translated_status(languages::TextId status);
   bool& busy(ProfileImageKind kind) { return kind == ProfileImageKind::Picture ? picture_busy : banner_busy; }
 };
 

@@ -7,6 +7,7 @@
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -61,10 +62,11 @@ void profile_upload_watch_step(ProfileHandles& handles) {
   if (handles.slot->in_flight() || handles.slot->has_result()) return;
   auto session = kc::current_session_snapshot();
   if (!session.signed_in()) return;
-  auto started = client_task::launch_task(handles.slot, sign_in_dialogs::ui_text(20, 26),
-                                          [session, kind = *kind]() -> client_task::TaskResult<ProfileTaskResult> {
-                                            return profile_fetch_current_image(session, kind);
-                                          });
+  auto started =
+      client_task::launch_task(handles.slot, sign_in_dialogs::ui_text(texts::additional::loading_profile_image),
+                               [session, kind = *kind]() -> client_task::TaskResult<ProfileTaskResult> {
+                                 return profile_fetch_current_image(session, kind);
+                               });
   if (started) profile_upload_watch_clear(handles);
 }
 

@@ -6,6 +6,7 @@
 #include "pages/profile/picture_delete.h"
 #include "pages/profile/picture_editor/picture_editor.h"
 #include "pages/profile/public_details/public_details_actions.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_style.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_controller/controller_table.h"
@@ -29,17 +30,18 @@ using vw::vantrel_image_box::api::VantrelImageBox;
 using vw::vantrel_text::VantrelText;
 using vw::vantrel_text_input::VantrelTextInput;
 
-std::string ui_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string ui_text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 struct FieldSpec {
   ProfileField field;
-  std::uint32_t section, id;
+  languages::TextId label;
 };
 constexpr FieldSpec kFields[] = {
-    {ProfileField::DisplayName, 6, 19}, {ProfileField::Headline, 11, 48}, {ProfileField::Telephone, 11, 49},
-    {ProfileField::Website, 11, 50},    {ProfileField::PublicEmail, 11, 51}, {ProfileField::Description, 8, 29},
+    {ProfileField::DisplayName, texts::contacts::display_name}, {ProfileField::Headline, texts::calendar::headline},
+    {ProfileField::Telephone, texts::calendar::telephone},      {ProfileField::Website, texts::calendar::website},
+    {ProfileField::PublicEmail, texts::calendar::public_email}, {ProfileField::Description, texts::event::description},
 };
 
 constexpr float kCardIconSize = 44.0f;
@@ -153,20 +155,23 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   views.avatar = boxes.avatar;
 
   using Kind = ProfileImageKind;
-  views.picture_edit = icon_action(c, boxes.picture_actions, "edit", ui_text(language, 20, 9),
-                                   [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
-  views.picture_delete = icon_action(c, boxes.picture_actions, "delete", ui_text(language, 20, 11),
-                                     [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
-  views.banner_edit = icon_action(c, boxes.banner_actions, "edit", ui_text(language, 20, 10),
+  views.picture_edit =
+      icon_action(c, boxes.picture_actions, "edit", ui_text(language, texts::additional::profile_picture),
+                  [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
+  views.picture_delete =
+      icon_action(c, boxes.picture_actions, "delete", ui_text(language, texts::additional::delete_profile_picture),
+                  [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
+  views.banner_edit = icon_action(c, boxes.banner_actions, "edit", ui_text(language, texts::additional::banner_picture),
                                   [handles]() mutable { picture_editor_pick(handles, Kind::Banner); });
-  views.banner_delete = icon_action(c, boxes.banner_actions, "delete", ui_text(language, 20, 13),
-                                    [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
+  views.banner_delete =
+      icon_action(c, boxes.banner_actions, "delete", ui_text(language, texts::additional::delete_banner_picture),
+                  [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
 
   for (const auto& spec : kFields) {
     const bool description = spec.field == ProfileField::Description;
     auto input = std::make_unique<VantrelTextInput>();
     input->font_size = 18.0f;
-    input->placeholder = ui_text(language, spec.section, spec.id);
+    input->placeholder = ui_text(language, spec.label);
     input->multi_line = description;
     ProfileRows rows = view.rows;
     input->set_text(profile_field(rows, spec.field));
@@ -196,10 +201,11 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
 
   vc::LayoutProps button_props;
   button_props.min_height = button_props.max_height = theme.input_height;
-  auto save = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, 16, 1)));
+  auto save = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, texts::profile::save_profile)));
   save->on_tap = [handles](const auto&) mutable { profile_save_click(handles); };
   views.save = vc::controller_insert_child(c, column, {}, button_props, std::move(save));
-  auto reload = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, 20, 15)));
+  auto reload =
+      std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, texts::additional::reload_profile)));
   reload->on_tap = [handles](const auto&) mutable { profile_reload_click(handles); };
   vc::controller_insert_child(c, column, {}, button_props, std::move(reload));
 
@@ -228,12 +234,12 @@ bool profile_views_sync(vc::VantrelController& c, const ProfileViews& views, Pro
            loaded ? loaded->banner_anchor : kCentreAnchor);
   sync_box(c, views.avatar, loaded ? loaded->picture_image : nullptr, view.picture_busy, in_flight, std::nullopt);
   if (auto* status = vc::controller_widget_as<VantrelText>(c, views.status)) {
-    status->text = in_flight ? ui_text(language, 16, 7) : view.status;
+    status->text = in_flight ? ui_text(language, texts::profile::working) : view.status;
     vc::controller_invalidate(c, views.status);
   }
   if (auto* save = vc::controller_widget_as<VantrelButton>(c, views.save)) {
     bool changed = vw::vantrel_button::button_set_feedback(*save, view.save_state);
-    const std::string label = ui_text(language, 16, 1);
+    const std::string label = ui_text(language, texts::profile::save_profile);
     if (save->label != label) {
       save->label = label;
       changed = true;

@@ -7,6 +7,7 @@
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdSockets/screen_error.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::reminders {
 
@@ -92,7 +93,8 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
     const bool unasked = s.reload_requested && !s.answers_reload;
     if (!unasked && counters == s.load_counters) {
       if (!*result) {
-        s.message = local_settings::ui_text(3, 4) + core::kd_sockets::screen_error_text(result->error());
+        s.message = local_settings::ui_text(texts::reminders::could_not_load_reminders) +
+                    core::kd_sockets::screen_error_text(result->error());
       } else {
         EffectiveRemindersPage& got = **result;
         const bool continues = s.fresh_load ? got.offset == 0 : got.offset == s.rows.size() && got.total == s.total;
@@ -102,7 +104,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
           for (auto& row : got.rows) s.rows.push_back(std::move(row));
           s.message.clear();
         } else {
-          s.message = local_settings::ui_text(3, 3);
+          s.message = local_settings::ui_text(texts::reminders::reminders_changed_while_paging);
         }
       }
       s.loaded = true;
@@ -133,7 +135,7 @@ void reminders_page_refresh_requested(ReminderPage& page) {
 std::string reminders_status_line(const ReminderPage& page) {
   if (!page.state->message.empty()) return page.state->message;
   if (page.slot->in_flight()) return kLoadingStatus;
-  return local_settings::ui_text(3, 15);
+  return local_settings::ui_text(texts::reminders::no_upcoming_reminders);
 }
 
 }  // namespace qim_app_shared::pages::reminders

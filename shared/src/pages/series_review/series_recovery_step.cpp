@@ -6,6 +6,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "pages/series_review/series_review_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
@@ -17,9 +18,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace ec = external_calendars;
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(ui_language(), section, id));
-}
+std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
 
 dlg::DialogContent message(std::string title, std::string text, std::vector<dlg::DialogButton> buttons, bool wide) {
   dlg::DialogContent content = dlg::message_dialog_content(std::move(title), std::move(text), std::move(buttons));
@@ -62,7 +61,8 @@ bool start_for(const SeriesRecoveryCells& cells, const rt::OverlayHandle& handle
 
 OverlayId recovery_error_dialog(const OverlayHandle& overlays, const std::string& text) {
   return dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                  message(ui_text(20, 36), text, {dlg::dialog_button(ui_text(1, 1), {}, true)}, false));
+                                  message(ui_text(texts::additional::google_calendar), text,
+                                          {dlg::dialog_button(ui_text(texts::common::close), {}, true)}, false));
 }
 
 qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
@@ -73,12 +73,15 @@ qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
   const std::string owner = op.owner, operation_id = op.operation_id;
 
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ui_text(20, 70), {}, true));
+  buttons.push_back(dlg::dialog_button(ui_text(texts::additional::later), {}, true));
   if (texts.offers_retry) {
-    buttons.push_back(dlg::dialog_button(ui_text(20, 71), [cells, owner, operation_id, carried](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
-      if (!still_owner(owner)) return rt::overlay_close(h, id);
-      if (start_for(cells, h, operation_id, ec::RecoveryMode::Finish, carried)) rt::overlay_close(h, id);
-    }, false));
+    buttons.push_back(dlg::dialog_button(
+        ui_text(texts::additional::try_again),
+        [cells, owner, operation_id, carried](rt::OverlayHandle& h, rt::OverlayId id, rt::WidgetId) {
+          if (!still_owner(owner)) return rt::overlay_close(h, id);
+          if (start_for(cells, h, operation_id, ec::RecoveryMode::Finish, carried)) rt::overlay_close(h, id);
+        },
+        false));
   }
   buttons.push_back(dlg::dialog_button(texts.stop_label, [cells, review, carried](rt::OverlayHandle& h, rt::OverlayId review_id, rt::WidgetId) {
     if (!still_owner(review.operation.owner)) return rt::overlay_close(h, review_id);
@@ -95,7 +98,7 @@ qim::vantrel_overlay::dialog::DialogContent series_stop_confirmation_content(
   const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), ui_language());
   const std::string owner = op.owner, operation_id = op.operation_id;
   std::vector<dlg::DialogButton> confirm;
-  confirm.push_back(dlg::dialog_button(ui_text(1, 2), {}, true));
+  confirm.push_back(dlg::dialog_button(ui_text(texts::common::cancel), {}, true));
   confirm.push_back(dlg::dialog_button(texts.stop_label, [cells, owner, operation_id, carried, review_id](rt::OverlayHandle& h, rt::OverlayId confirm_id, rt::WidgetId) {
     if (!still_owner(owner)) return rt::overlay_close(h, confirm_id);
     if (start_for(cells, h, operation_id, ec::RecoveryMode::Stop, carried)) {
@@ -129,7 +132,8 @@ bool series_recovery_step(SeriesRecoveryCells& cells, const OverlayHandle& overl
         open_series_review_dialog(cells, overlays, *review, carried);
       } else {
         dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(),
-                                 message(ui_text(20, 42), result->error(), {dlg::dialog_button(ui_text(1, 1), {}, true)}, false));
+                                 message(ui_text(texts::additional::external_calendar), result->error(),
+                                         {dlg::dialog_button(ui_text(texts::common::close), {}, true)}, false));
       }
       opened = true;
     }

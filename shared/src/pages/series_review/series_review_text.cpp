@@ -2,6 +2,7 @@
 
 #include "languages/translate.h"
 #include "pages/event_editor/date_field_label.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::series_review {
 namespace {
@@ -51,32 +52,41 @@ std::optional<std::pair<LocalDateTime, bool>> boundary_wall(const json& boundary
 
 SeriesReviewTexts series_review_texts(const external_calendars::google_series::Operation& op, bool conflict,
                                       const std::string& calendar_name, languages::Language language) {
-  const auto text = [language](std::uint32_t section, std::uint32_t id) {
-    return std::string(languages::translate(language, section, id));
-  };
+  const auto text = [language](languages::TextId id) { return std::string(languages::translate(language, id)); };
   const bool edit = op.successor_body.has_value();
   const std::string event = op.original_summary.empty() ? op.summary : op.original_summary;
 
   SeriesReviewTexts out;
-  out.title = text(20, edit ? 85 : 84);
-  std::string details = text(20, 113);
-  details = replace_all(details, "{action}", text(20, edit ? 73 : 72));
+  out.title = text(edit ? texts::additional::google_event_edit_wasnt : texts::additional::google_event_deletion_wasnt);
+  std::string details = text(texts::additional::series_stop_details);
+  details = replace_all(
+      details, "{action}",
+      text(edit ? texts::additional::edit_this_and_following : texts::additional::delete_this_and_following));
   details = replace_all(details, "{event}", event);
-  details = replace_all(details, "{calendar}", calendar_name.empty() ? text(18, 29) : calendar_name);
+  details = replace_all(details, "{calendar}",
+                        calendar_name.empty() ? text(texts::calendar_import::google_calendar) : calendar_name);
   details = replace_all(details, "{account}", op.account);
   if (const auto from = boundary_wall(op.boundary))
-    details += replace_all(text(20, 114), "{from}", event_editor::format_date_time_label(from->first, from->second));
-  if (edit && op.summary != event) details += replace_all(text(20, 115), "{title}", op.summary);
+    details += replace_all(text(texts::additional::starting_with_from), "{from}",
+                           event_editor::format_date_time_label(from->first, from->second));
+  if (edit && op.summary != event)
+    details += replace_all(text(texts::additional::new_title_line), "{title}", op.summary);
   out.details = details;
 
-  const std::string state = op.trimmed ? text(20, edit ? 75 : 74) : op.successor ? text(20, 76) : text(20, 77);
-  const std::string cause = text(20, conflict ? 78 : 79);
-  const std::string advice = text(20, conflict ? 80 : 81);
+  const std::string state = op.trimmed     ? text(edit ? texts::additional::the_updated_repeating_events_are_saved_some
+                                                       : texts::additional::the_repeating_event_has)
+                            : op.successor ? text(texts::additional::the_updated_repeating_events_are_saved_but)
+                                           : text(texts::additional::we_couldnt_confirm_that);
+  const std::string cause =
+      text(conflict ? texts::additional::this_event_was_changed : texts::additional::tavik_couldnt_finish_saving);
+  const std::string advice =
+      text(conflict ? texts::additional::stop_this_attempt_review : texts::additional::try_again_to_finish);
   out.message = details + "\n\n" + cause + "\n\n" + state + "\n\n" + advice;
   out.offers_retry = !conflict;
-  out.stop_label = text(20, edit ? 83 : 82);
-  out.confirm_title = text(20, edit ? 87 : 86);
-  out.confirm_message = replace_all(text(20, 116), "{context}", details);
+  out.stop_label = text(edit ? texts::additional::stop_this_edit : texts::additional::stop_deletion);
+  out.confirm_title =
+      text(edit ? texts::additional::stop_saving_this_event : texts::additional::stop_deleting_these_events);
+  out.confirm_message = replace_all(text(texts::additional::stop_confirmation), "{context}", details);
   return out;
 }
 

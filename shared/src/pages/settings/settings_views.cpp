@@ -6,6 +6,7 @@
 #include "pages/settings_calendar/settings_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -79,14 +80,16 @@ void set_text(VantrelController& c, WidgetId id, const std::string& value) {
 
 void calendar_settings_message_dialog(const qim::vantrel_overlay::dialog::OverlayHandle& overlay,
                                       const std::string& message) {
-  sign_in_dialogs::sign_in_message_dialog_show(overlay, settings_text(5, 1), message);
+  sign_in_dialogs::sign_in_message_dialog_show(overlay, settings_text(texts::settings::settings), message);
 }
 
 SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const SettingsPageHandles& handles,
                                   const qim::vantrel_overlay::dialog::OverlayHandle& overlay) {
   SettingsViews views;
-  auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
-      vw::vantrel_tab_view::VantrelTabView().with_tab(settings_text(5, 2)).with_tab(settings_text(5, 3)));
+  auto tabs =
+      std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
+                                                                 .with_tab(settings_text(texts::settings::account))
+                                                                 .with_tab(settings_text(texts::settings::calendar)));
   tabs->bar_height = 44;
   tabs->indicator_thickness = 3;
   tabs->label_size = 14;
@@ -107,23 +110,24 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
   // Account tab.
   const AccountSection& account = *handles.account;
   const WidgetId a = views.columns[0];
-  text(c, a, settings_text(5, 5), 16);
+  text(c, a, settings_text(texts::settings::account_details), 16);
   views.account_text_shown = account_lines(account.details ? account.details() : std::nullopt,
                                            account.session_email ? account.session_email() : std::string());
   views.account_text = wellbeing::mount_multiline_text(c, a, views.account_text_shown);
-  button(c, a, settings_text(5, 9), account.manage_devices);
-  button(c, a, settings_text(5, 10), account.sign_out);
-  button(c, a, settings_text(5, 11), [overlay, remove = account.delete_account] {
+  button(c, a, settings_text(texts::settings::manage_devices), account.manage_devices);
+  button(c, a, settings_text(texts::settings::sign_out), account.sign_out);
+  button(c, a, settings_text(texts::settings::delete_account), [overlay, remove = account.delete_account] {
     if (sc::settings_session()) account_deletion_confirm_show(overlay, remove);
   });
 
   // Calendar tab.
   const WidgetId k = views.columns[1];
-  text(c, k, settings_text(5, 3), 16);
+  text(c, k, settings_text(texts::settings::calendar), 16);
   views.placeholder = column(c, k, 0);
-  views.placeholder_text = text(c, views.placeholder, settings_text(1, 15), 14);
+  views.placeholder_text = text(c, views.placeholder, settings_text(texts::common::loading), 14);
   sc::CalendarSettingsPage calendar = handles.calendar;
-  views.refresh = button(c, views.placeholder, settings_text(1, 8), [calendar]() mutable { sc::refresh_clicked(calendar); });
+  views.refresh = button(c, views.placeholder, settings_text(texts::common::refresh),
+                         [calendar]() mutable { sc::refresh_clicked(calendar); });
   views.rows = column(c, k, 0);
   std::vector<ib::InputOption> zones;
   for (const auto& name : core::calendar_management::time_zone_options()) zones.push_back({name, name});
@@ -132,25 +136,31 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
           .localize()
           .with_overlay(overlay)
           .with_binding(calendar.inputs.zone.text, calendar.inputs.zone.revision)
-          .with_options(settings_text(5, 13), std::move(zones)));
+          .with_options(settings_text(texts::settings::working_time_zone), std::move(zones)));
   views.zone = vc::controller_insert_child(c, views.rows, {}, row_height(), std::move(zone));
-  views.sharing = toggle(c, views.rows, settings_text(5, 14), calendar.inputs.sharing);
-  views.group = toggle(c, views.rows, settings_text(5, 15), calendar.inputs.group);
+  views.sharing =
+      toggle(c, views.rows, settings_text(texts::settings::enable_calendar_sharing), calendar.inputs.sharing);
+  views.group = toggle(c, views.rows, settings_text(texts::settings::allow_group_reminders), calendar.inputs.group);
 
   auto& prefs = *handles.preferences;
   sc::fill_local_preferences(prefs, local_settings::load_local_settings());
   using sc::LocalPreference;
-  toggle(c, k, settings_text(5, 16), prefs.flag(LocalPreference::AutoManageReminders));
-  text(c, k, settings_text(5, 63), 16);
-  toggle(c, k, settings_text(5, 64), prefs.flag(LocalPreference::NotificationSound));
-  toggle(c, k, settings_text(5, 65), prefs.flag(LocalPreference::NotificationVibrate));
-  text(c, k, settings_text(5, 87), 16);
-  toggle(c, k, settings_text(5, 88), prefs.flag(LocalPreference::DoubleTapCreateEvent), true);
-  toggle(c, k, settings_text(5, 89), prefs.flag(LocalPreference::LongTapCreateEvent), true);
-  views.save = button(c, k, settings_text(5, 17), [calendar, preferences = handles.preferences, overlay]() mutable {
-    sc::save_clicked(calendar, *preferences,
-                     [overlay](const std::string& message) { calendar_settings_message_dialog(overlay, message); });
-  });
+  toggle(c, k, settings_text(texts::settings::auto_manage_reminders), prefs.flag(LocalPreference::AutoManageReminders));
+  text(c, k, settings_text(texts::settings::notifications), 16);
+  toggle(c, k, settings_text(texts::settings::play_notification_sound), prefs.flag(LocalPreference::NotificationSound));
+  toggle(c, k, settings_text(texts::settings::vibrate_for_notifications),
+         prefs.flag(LocalPreference::NotificationVibrate));
+  text(c, k, settings_text(texts::settings::shortcuts), 16);
+  toggle(c, k, settings_text(texts::settings::double_tap_a_day), prefs.flag(LocalPreference::DoubleTapCreateEvent),
+         true);
+  toggle(c, k, settings_text(texts::settings::long_tap_to_create), prefs.flag(LocalPreference::LongTapCreateEvent),
+         true);
+  views.save = button(c, k, settings_text(texts::settings::save_settings),
+                      [calendar, preferences = handles.preferences, overlay]() mutable {
+                        sc::save_clicked(calendar, *preferences, [overlay](const std::string& message) {
+                          calendar_settings_message_dialog(overlay, message);
+                        });
+                      });
   settings_view_sync(c, views, handles);
   return views;
 }
@@ -174,7 +184,7 @@ void settings_view_sync(VantrelController& c, SettingsViews& views, const Settin
   vc::controller_set_visible(c, views.placeholder, !loaded);
   vc::controller_set_visible(c, views.refresh, state.notice.has_value());
   // After a failed load the placeholder says why, rather than "Loading…".
-  set_text(c, views.placeholder_text, state.notice.value_or(settings_text(1, 15)));
+  set_text(c, views.placeholder_text, state.notice.value_or(settings_text(texts::common::loading)));
 
   const bool can = sc::can_save(calendar);
   {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
+
 namespace qim_app_shared::pages::settings_calendar {
 
-std::string settings_text(std::uint32_t section, std::uint32_t id);
+std::string settings_text(languages::TextId id);
 
 }  // namespace qim_app_shared::pages::settings_calendar

@@ -6,6 +6,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
 
@@ -14,9 +15,7 @@ namespace qim_app_shared::pages::sign_in_dialogs {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace progress = qim::vantrel_widgets::vantrel_progress;
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return local_settings::ui_text(section, id);
-}
+std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text) {
   auto message = std::make_shared<progress::ProgressMessageCell>();
@@ -44,7 +43,7 @@ OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string 
   content.has_title = true;
   content.body = core::kd_sockets::screen_error_text(message);
   dlg::DialogButton close;
-  close.label = ui_text(1, 1);
+  close.label = ui_text(texts::common::close);
   close.closes = true;
   close.is_default = true;
   content.buttons.push_back(std::move(close));
@@ -55,9 +54,10 @@ OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string 
 OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message) {
   const std::string_view trimmed = core::kd_sockets::trim_unicode(message);
   if (core::kd_sockets::equals_ignore_ascii_case(trimmed, "total system users exceeded")) {
-    return sign_in_message_dialog_show(overlay, "tavik.cal", ui_text(2, 20));
+    return sign_in_message_dialog_show(overlay, "tavik.cal", ui_text(texts::sign_in::tavik_cal_is_in));
   }
-  return sign_in_message_dialog_show(overlay, ui_text(14, 31), std::move(message));
+  return sign_in_message_dialog_show(overlay, ui_text(texts::account_setup::account_creation_failed),
+                                     std::move(message));
 }
 
 }  // namespace qim_app_shared::pages::sign_in_dialogs

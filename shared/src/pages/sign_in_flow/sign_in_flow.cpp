@@ -2,6 +2,7 @@
 
 #include "core/kdCore/session_view.h"
 #include "pages/verify/verify_actions.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::sign_in_flow {
 namespace {
@@ -43,7 +44,7 @@ std::optional<SignInRoute> take_email_sign_in_result(SignInPageCells& cells) {
     if (!*result) {
       const std::string& text = result->error();
       if (text != "Google sign-in cancelled" && !update_required(text)) {
-        sd::sign_in_message_dialog_show(cells.login->overlay, ui_text(2, 11), text);
+        sd::sign_in_message_dialog_show(cells.login->overlay, ui_text(texts::sign_in::login_failed), text);
       }
     } else if (install_sign_in_result(**result)) {
       route = route_for(**result);
@@ -66,11 +67,11 @@ std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
   if (auto resend = v.code_request->take_result()) {
     sd::close_progress_dialog(*v.progress, v.overlay);
     if (!*resend) {
-      verify::show_verification_failure(v.overlay, 12, resend->error());
+      verify::show_verification_failure(v.overlay, texts::account_setup::resend_failed, resend->error());
     } else {
       const auto view = kc::signed_in_session_view();
       if (view.account && view.account->account_state == "active") return std::nullopt;
-      sd::sign_in_message_dialog_show(v.overlay, ui_text(20, 122), view.notice);
+      sd::sign_in_message_dialog_show(v.overlay, ui_text(texts::additional::verification_email), view.notice);
     }
   }
   if (!verification) return std::nullopt;
@@ -78,7 +79,10 @@ std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
   if (!*verification) {
     if (update_required(verification->error())) return std::nullopt;
     const bool resume = kc::verification_needs_resume(kc::signed_in_session_view());
-    sd::sign_in_message_dialog_show(v.overlay, resume ? ui_text(20, 31) : ui_text(14, 13), verification->error());
+    sd::sign_in_message_dialog_show(v.overlay,
+                                    resume ? ui_text(texts::additional::continue_account_setup)
+                                           : ui_text(texts::account_setup::verification_failed),
+                                    verification->error());
     return std::nullopt;
   }
   if (!install_sign_in_result(**verification)) return std::nullopt;
@@ -97,7 +101,8 @@ std::optional<SignInRoute> take_account_setup_result(SignInPageCells& cells) {
   if (!result) return std::nullopt;
   sd::close_progress_dialog(*o.progress, o.overlay);
   if (!*result) {
-    sd::sign_in_message_dialog_show(o.overlay, ui_text(14, 19), result->error());
+    sd::sign_in_message_dialog_show(o.overlay, ui_text(texts::account_setup::account_setup_incomplete),
+                                    result->error());
     return std::nullopt;
   }
   if (!install_sign_in_result(**result)) return std::nullopt;

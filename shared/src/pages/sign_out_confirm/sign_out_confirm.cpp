@@ -1,5 +1,6 @@
 #include "pages/sign_out_confirm/sign_out_confirm.h"
 
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::sign_out_confirm {
@@ -12,18 +13,18 @@ bool sign_out_confirm_dialog_show(const core::account_settings::AccountCells& ac
   const auto snapshot = core::kd_core::current_session_snapshot();
   if (!snapshot.signed_in()) return false;
   dlg::DialogContent content;
-  content.title = ui_text(5, 10);
+  content.title = ui_text(texts::settings::sign_out);
   content.has_title = true;
-  content.body = ui_text(5, 36);
+  content.body = ui_text(texts::settings::sign_out_confirmation);
   dlg::DialogButton confirm;
-  confirm.label = ui_text(5, 10);
+  confirm.label = ui_text(texts::settings::sign_out);
   confirm.closes = true;
   confirm.action = [account, snapshot](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
-    core::account_settings::account_sign_out_start(account.slot, snapshot, ui_text(5, 26));
+    core::account_settings::account_sign_out_start(account.slot, snapshot, ui_text(texts::settings::signing_out));
   };
   content.buttons.push_back(std::move(confirm));
   dlg::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

@@ -4,6 +4,7 @@
 #include "languages/placeholders.h"
 #include "local_settings/ui_text.h"
 #include "pages/notifications/list_rows.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -54,18 +55,20 @@ std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
 
 std::string posts_post_card_text(const RObj& post) {
   std::string author = cell(post, 3, 0);
-  std::string out = author.empty() ? local_settings::ui_text(21, 50) : author;
+  std::string out = author.empty() ? local_settings::ui_text(texts::program::unknown_author) : author;
   if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
   const std::string text = trimmed(post.p3, 3);
   out += "\n" + (text.empty() ? std::string("[No post text]") : text);
-  const auto count = [&post](std::uint32_t label, std::size_t row, std::size_t column) {
-    return local_settings::ui_text(21, label) + " " + cell(post, row, column);
+  const auto count = [&post](languages::TextId label, std::size_t row, std::size_t column) {
+    return local_settings::ui_text(label) + " " + cell(post, row, column);
   };
-  out += "\n" + count(146, 0, 0) + "  " + count(147, 0, 1) + "  " + count(148, 0, 2) + "  " + count(149, 1, 0) + "  " +
-         count(150, 1, 2);
+  out += "\n" + count(texts::program::likes, 0, 0) + "  " + count(texts::program::support, 0, 1) + "  " +
+         count(texts::program::laugh, 0, 2) + "  " + count(texts::program::comments, 1, 0) + "  " +
+         count(texts::program::impressions, 1, 2);
   const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
   if (!id.empty() || !created.empty()) {
-    out += "\n" + local_settings::ui_text(21, 151) + " " + id + "  " + local_settings::ui_text(21, 152) + " " + created;
+    out += "\n" + local_settings::ui_text(texts::program::post) + " " + id + "  " +
+           local_settings::ui_text(texts::program::created) + " " + created;
   }
   return out;
 }
@@ -73,17 +76,20 @@ std::string posts_post_card_text(const RObj& post) {
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
   std::string line;
   if (total > 0) {
-    line = languages::fill_placeholders(local_settings::ui_text(21, 145),
+    line = languages::fill_placeholders(local_settings::ui_text(texts::program::loaded_posts),
                                         {std::to_string(count) + "/" + std::to_string(total)});
   } else {
-    line = in_flight ? local_settings::ui_text(21, 51) : local_settings::ui_text(21, 52);
+    line = in_flight ? local_settings::ui_text(texts::program::loading_feed)
+                     : local_settings::ui_text(texts::program::no_posts_loaded_yet);
   }
   return status + "\n" + line;
 }
 
 std::optional<std::string> posts_trailing_text(std::uint64_t count, bool in_flight) {
-  if (in_flight) return count > 0 ? local_settings::ui_text(21, 53) : local_settings::ui_text(21, 54);
-  if (count == 0) return local_settings::ui_text(21, 55);
+  if (in_flight)
+    return count > 0 ? local_settings::ui_text(texts::program::loading_more_posts)
+                     : local_settings::ui_text(texts::program::loading_posts);
+  if (count == 0) return local_settings::ui_text(texts::program::no_posts_in_this);
   return std::nullopt;
 }
 

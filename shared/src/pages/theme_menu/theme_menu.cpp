@@ -14,10 +14,8 @@ namespace menu = qim::vantrel_overlay::menu;
 
 namespace {
 
-constexpr std::uint32_t kNamesSection = 0;
-
-std::string theme_name(languages::Language language, std::uint32_t text) {
-  return std::string(languages::translate(language, kNamesSection, text));
+std::string theme_name(languages::Language language, languages::TextId text) {
+  return std::string(languages::translate(language, text));
 }
 
 std::size_t characters(const std::string& text) {
@@ -30,7 +28,7 @@ std::size_t characters(const std::string& text) {
 std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, languages::Language language) {
   std::vector<ThemeMenuEntry> out;
   for (const ThemeOption& t : kThemeOptions) {
-    const std::string name = theme_name(language, t.label_id);
+    const std::string name = theme_name(language, t.label);
     out.push_back({"( ) " + name, "(o) " + name, t.theme == current_theme, t.theme});
   }
   return out;
@@ -38,7 +36,7 @@ std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, langu
 
 std::array<float, 2> theme_menu_size(languages::Language language, float row_height) {
   std::size_t longest = 0;
-  for (const ThemeOption& t : kThemeOptions) longest = std::max(longest, characters(theme_name(language, t.label_id)));
+  for (const ThemeOption& t : kThemeOptions) longest = std::max(longest, characters(theme_name(language, t.label)));
   const float width = std::clamp(static_cast<float>(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
   return {width, 5.0f * std::max(row_height, 1.0f) + 48.0f};
 }

@@ -9,19 +9,24 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
+#include "texts/text_ids.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
 
 namespace qim_app_shared::pages::theme_menu {
 
-/// The five themes in menu order, as (theme choice, id of its name in the
-/// UI text table's section 0).
+/// The five themes in menu order, as (theme choice, its name).
 struct ThemeOption {
   std::uint8_t theme;
-  std::uint32_t label_id;
+  languages::TextId label;
 };
-inline constexpr std::array<ThemeOption, 5> kThemeOptions{{{4, 16}, {0, 17}, {1, 18}, {2, 19}, {3, 45}}};
+inline constexpr std::array<ThemeOption, 5> kThemeOptions{{{4, texts::navigation::classic_light},
+                                                           {0, texts::navigation::classic_dark},
+                                                           {1, texts::navigation::coastal_light},
+                                                           {2, texts::navigation::graphite_dark},
+                                                           {3, texts::navigation::dizor_iror}}};
 
 struct ThemeMenuEntry {
   std::string label;         // "( ) " and the name

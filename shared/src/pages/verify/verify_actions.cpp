@@ -5,6 +5,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::verify {
 namespace {
@@ -19,9 +20,9 @@ bool verification_tasks_busy(const VerificationSlot& v, const CodeRequestSlot& r
   return v.task_status().in_flight || r.task_status().in_flight || v.has_result() || r.has_result();
 }
 
-void show_verification_failure(const sign_in_dialogs::OverlayHandle& overlay, std::uint32_t title_id,
+void show_verification_failure(const sign_in_dialogs::OverlayHandle& overlay, languages::TextId title,
                                std::string message) {
-  sign_in_dialogs::sign_in_message_dialog_show(overlay, ui_text(14, title_id), std::move(message));
+  sign_in_dialogs::sign_in_message_dialog_show(overlay, ui_text(title), std::move(message));
 }
 
 void start_verify_account(const VerifyCellsRef& cells) {
@@ -32,9 +33,11 @@ void start_verify_account(const VerifyCellsRef& cells) {
   }
   if (verification_tasks_busy(*cells->verification, *cells->code_request)) return;
   const kc::SessionSnapshot snapshot = kc::current_session_snapshot();
-  const std::string status = ui_text(14, 36);
+  const std::string status = ui_text(texts::account_setup::verifying_account);
   auto generation = cells->verification->start(status);
-  if (!generation) return show_verification_failure(cells->overlay, 13, generation.error().message);
+  if (!generation)
+    return show_verification_failure(cells->overlay, texts::account_setup::verification_failed,
+                                     generation.error().message);
   core::kd_sockets::spawn_task([slot = cells->verification, generation = *generation, code = std::move(code),
                                 snapshot]() mutable {
     auto outcome = na::verify_account(code, snapshot);
@@ -48,9 +51,10 @@ void start_verify_account(const VerifyCellsRef& cells) {
 void start_verification_code_request(const VerifyCellsRef& cells) {
   if (verification_tasks_busy(*cells->verification, *cells->code_request)) return;
   const kc::SessionSnapshot snapshot = kc::current_session_snapshot();
-  const std::string status = ui_text(14, 9);
+  const std::string status = ui_text(texts::account_setup::resending_code);
   auto generation = cells->code_request->start(status);
-  if (!generation) return show_verification_failure(cells->overlay, 12, generation.error().message);
+  if (!generation)
+    return show_verification_failure(cells->overlay, texts::account_setup::resend_failed, generation.error().message);
   core::kd_sockets::spawn_task([slot = cells->code_request, generation = *generation, snapshot] {
     auto requested = na::request_verification_code(snapshot);
     sign_in_dialogs::finish_task(*slot, generation,
@@ -71,8 +75,8 @@ void leave_verification_for_sign_in() {
 std::string verification_prompt_text() {
   std::string email = kc::client_state_lock()->email;
   const std::string trimmed(core::kd_sockets::trim_unicode(email));
-  if (trimmed.empty()) return ui_text(14, 5);
-  std::string text = ui_text(14, 6);
+  if (trimmed.empty()) return ui_text(texts::account_setup::check_your_email_and);
+  std::string text = ui_text(texts::account_setup::check_your_email_at);
   for (auto at = text.find("{email}"); at != std::string::npos; at = text.find("{email}", at + trimmed.size())) {
     text.replace(at, 7, trimmed);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
 #include "pages/verify/verify_cells.h"
 
 namespace qim_app_shared::pages::verify {
@@ -18,7 +19,7 @@ void start_verification_code_request(const VerifyCellsRef& cells);
 /// "Sign in to an existing account": ends the unfinished sign-in, saving its progress.
 void leave_verification_for_sign_in();
 /// Title 14:`title_id`, the message and "Close".
-void show_verification_failure(const sign_in_dialogs::OverlayHandle& overlay, std::uint32_t title_id,
+void show_verification_failure(const sign_in_dialogs::OverlayHandle& overlay, languages::TextId title,
                                std::string message);
 /// "Check your email at {email} ..." with the session's address, or the short form.
 std::string verification_prompt_text();

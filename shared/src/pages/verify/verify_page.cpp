@@ -3,6 +3,7 @@
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/screen_error.h"
 #include "pages/verify/verify_actions.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 
@@ -21,15 +22,18 @@ VerifyViews build_verify_views(VantrelController& c, const Rect& window, const V
   v.parts = qim::vantrel_templates::template_mount(c, window, sd::sign_in_form_template());
   const WidgetId col = v.parts.content;
   sd::add_flex_spacer(c, col);
-  v.title = sd::add_text(c, col, ui_text(14, 2), 24.0f, 30.0f);
+  v.title = sd::add_text(c, col, ui_text(texts::account_setup::verify_account), 24.0f, 30.0f);
   v.prompt = sd::add_text(c, col, verification_prompt_text(), 14.0f, 20.0f);
-  v.code = sd::add_input(c, col, ui_text(11, 44), "", [cells](const std::string& text) {
-    std::lock_guard lock(cells->code_mutex);
-    cells->code = text;
-  });
-  v.submit = sd::add_button(c, col, ui_text(14, 37), [cells] { start_verify_account(cells); });
-  v.resend = sd::add_button(c, col, ui_text(14, 4), [cells] { start_verification_code_request(cells); });
-  v.existing = sd::add_button(c, col, ui_text(20, 32), [] { leave_verification_for_sign_in(); });
+  v.code = sd::add_input(c, col, ui_text(texts::calendar::six_digit_verification_code), "",
+                         [cells](const std::string& text) {
+                           std::lock_guard lock(cells->code_mutex);
+                           cells->code = text;
+                         });
+  v.submit = sd::add_button(c, col, ui_text(texts::account_setup::submit), [cells] { start_verify_account(cells); });
+  v.resend = sd::add_button(c, col, ui_text(texts::account_setup::resend_code),
+                            [cells] { start_verification_code_request(cells); });
+  v.existing =
+      sd::add_button(c, col, ui_text(texts::additional::sign_in_to_an), [] { leave_verification_for_sign_in(); });
   sd::add_flex_spacer(c, col);
   return v;
 }
@@ -50,9 +54,12 @@ void verify_page_sync(VantrelController& c, const VerifyViews& v, VerifyCells& c
   vc::controller_set_visible(c, v.code, !past_code);
   vc::controller_set_visible(c, v.resend, !past_code);
   sd::sync_button(c, v.existing, !busy);
-  const std::string label = ui_text(past_code ? 20 : 14, past_code ? 33 : 37);
+  const std::string label = ui_text(past_code ? texts::additional::continue_ : texts::account_setup::submit);
   sd::sync_button(c, v.submit, !busy && !restricted, &label);
-  sd::sync_text(c, v.title, active ? ui_text(20, 34) : past_code ? ui_text(20, 35) : ui_text(14, 2));
+  sd::sync_text(c, v.title,
+                active      ? ui_text(texts::additional::email_verified)
+                : past_code ? ui_text(texts::additional::resume_account_setup)
+                            : ui_text(texts::account_setup::verify_account));
   if (active) {
     {
       std::lock_guard lock(cells.code_mutex);

@@ -11,6 +11,7 @@
 #include "pages/wellbeing_catalogue/timer_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -28,20 +29,24 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kManageHabits{19, 95, "Manage habits"};
-constexpr ww::Word kClose{1, 1, "Close"};
-constexpr ww::Word kSearch{1, 9, "Search"};
-constexpr ww::Word kTimer{19, 122, "Timer"};
-constexpr ww::Word kEdit{1, 5, "Edit"};
-constexpr ww::Word kLoading{1, 15, "Loading…"};
-constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
-constexpr ww::Word kCheckFields{19, 115, "Check the fields, effective date and confirmation."};
-constexpr ww::Word kChooseHabit{19, 118,
+constexpr ww::Word kManageHabits{texts::wellbeing::manage_habits, "Manage habits"};
+constexpr ww::Word kClose{texts::common::close, "Close"};
+constexpr ww::Word kSearch{texts::common::search, "Search"};
+constexpr ww::Word kTimer{texts::wellbeing::timer, "Timer"};
+constexpr ww::Word kEdit{texts::common::edit, "Edit"};
+constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
+constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
+constexpr ww::Word kCheckFields{texts::wellbeing::check_the_fields_effective,
+                                "Check the fields, effective date and confirmation."};
+constexpr ww::Word kChooseHabit{texts::wellbeing::choose_a_habit_on,
                                 "Choose a habit on this page, then Edit. Search starts again from the first page."};
-constexpr ww::Word kNoHabits{19, 4, "No habits yet"};
-constexpr ww::Word kNextPage{19, 119, "Next page"};
-constexpr ww::Word kStatusWords[5] = {{19, 117, "All habits"}, {19, 109, "Active"}, {19, 110, "Paused"},
-                                      {19, 111, "Archived"},   {19, 112, "Completed"}};
+constexpr ww::Word kNoHabits{texts::wellbeing::no_habits_yet, "No habits yet"};
+constexpr ww::Word kNextPage{texts::wellbeing::next_page, "Next page"};
+constexpr ww::Word kStatusWords[5] = {{texts::wellbeing::all_habits, "All habits"},
+                                      {texts::wellbeing::active, "Active"},
+                                      {texts::wellbeing::paused, "Paused"},
+                                      {texts::wellbeing::archived, "Archived"},
+                                      {texts::wellbeing::completed, "Completed"}};
 constexpr const char* kStatuses[5] = {"all", "active", "paused", "archived", "completed"};
 constexpr std::size_t kSearchChars = 240;
 constexpr float kFieldHeight = 42.0f;

@@ -11,6 +11,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -29,37 +30,38 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kTimer{19, 122, "Timer"};
-constexpr ww::Word kClose{1, 1, "Close"};
-constexpr ww::Word kRefresh{1, 8, "Refresh"};
-constexpr ww::Word kSave{1, 3, "Save"};
-constexpr ww::Word kLoading{1, 15, "Loading…"};
-constexpr ww::Word kNotDue{19, 13, "Not due"};
-constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
-constexpr ww::Word kSaving{19, 41, "Saving on this device…"};
-constexpr ww::Word kPending{19, 42, "Pending changes"};
-constexpr ww::Word kNeedsReview{19, 43, "Needs review"};
-constexpr ww::Word kDurationSeconds{19, 54, "Duration in seconds"};
-constexpr ww::Word kUnchanged{19, 108, "Unchanged"};
-constexpr ww::Word kActive{19, 109, "Active"};
-constexpr ww::Word kPaused{19, 110, "Paused"};
-constexpr ww::Word kSaveAgain{19, 116, "Save again to retry."};
-constexpr ww::Word kStopwatch{19, 123, "Stopwatch"};
-constexpr ww::Word kCountdown{19, 124, "Countdown"};
-constexpr ww::Word kStartTimer{19, 125, "Start timer"};
-constexpr ww::Word kPause{19, 126, "Pause"};
-constexpr ww::Word kResume{19, 127, "Resume"};
-constexpr ww::Word kFinish{19, 128, "Finish and record"};
-constexpr ww::Word kDiscard{19, 129, "Discard timer"};
-constexpr ww::Word kDiscardConfirm{19, 130, "Discard this session without recording time"};
-constexpr ww::Word kExplain{19, 131,
+constexpr ww::Word kTimer{texts::wellbeing::timer, "Timer"};
+constexpr ww::Word kClose{texts::common::close, "Close"};
+constexpr ww::Word kRefresh{texts::common::refresh, "Refresh"};
+constexpr ww::Word kSave{texts::common::save, "Save"};
+constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
+constexpr ww::Word kNotDue{texts::wellbeing::not_due, "Not due"};
+constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
+constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
+constexpr ww::Word kPending{texts::wellbeing::pending_changes, "Pending changes"};
+constexpr ww::Word kNeedsReview{texts::wellbeing::needs_review, "Needs review"};
+constexpr ww::Word kDurationSeconds{texts::wellbeing::duration_in_seconds, "Duration in seconds"};
+constexpr ww::Word kUnchanged{texts::wellbeing::unchanged, "Unchanged"};
+constexpr ww::Word kActive{texts::wellbeing::active, "Active"};
+constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
+constexpr ww::Word kSaveAgain{texts::wellbeing::save_again_to_retry, "Save again to retry."};
+constexpr ww::Word kStopwatch{texts::wellbeing::stopwatch, "Stopwatch"};
+constexpr ww::Word kCountdown{texts::wellbeing::countdown, "Countdown"};
+constexpr ww::Word kStartTimer{texts::wellbeing::start_timer, "Start timer"};
+constexpr ww::Word kPause{texts::wellbeing::pause, "Pause"};
+constexpr ww::Word kResume{texts::wellbeing::resume, "Resume"};
+constexpr ww::Word kFinish{texts::wellbeing::finish_and_record, "Finish and record"};
+constexpr ww::Word kDiscard{texts::wellbeing::discard_timer, "Discard timer"};
+constexpr ww::Word kDiscardConfirm{texts::wellbeing::discard_this_session_without,
+                                   "Discard this session without recording time"};
+constexpr ww::Word kExplain{texts::wellbeing::finish_records_elapsed_time,
                             "Finish records elapsed time. Discard records nothing. A countdown does not finish "
                             "automatically."};
-constexpr ww::Word kChooseAction{19, 132,
+constexpr ww::Word kChooseAction{texts::wellbeing::choose_an_action_countdown,
                                  "Choose an action. Countdown duration must be 1–604800 whole seconds. Confirm "
                                  "discarding."};
-constexpr ww::Word kElapsed{19, 133, "Elapsed time"};
-constexpr ww::Word kRemaining{19, 134, "Remaining time"};
+constexpr ww::Word kElapsed{texts::wellbeing::elapsed_time, "Elapsed time"};
+constexpr ww::Word kRemaining{texts::wellbeing::remaining_time, "Remaining time"};
 constexpr float kClockHeight = 58.0f;
 constexpr float kFieldHeight = 42.0f;
 

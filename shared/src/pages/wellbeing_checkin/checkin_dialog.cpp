@@ -10,6 +10,7 @@
 #include "pages/wellbeing_checkin/checkin_request.h"
 #include "pages/wellbeing_checkin/checkin_view.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_overlay/dialog/message_content.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -24,14 +25,14 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::close_dialog_later;
 
-constexpr ww::Word kLoading{1, 15, "Loading…"};
-constexpr ww::Word kCancel{1, 2, "Cancel"};
-constexpr ww::Word kSave{1, 3, "Save"};
-constexpr ww::Word kDelete{1, 4, "Delete"};
-constexpr ww::Word kAnswerToday{19, 47, "Answer today"};
-constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
-constexpr ww::Word kDeleteThisAnswer{19, 58, "Delete this answer?"};
-constexpr ww::Word kInvalidAnswer{19, 55, "Enter a valid answer."};
+constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
+constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
+constexpr ww::Word kSave{texts::common::save, "Save"};
+constexpr ww::Word kDelete{texts::common::delete_, "Delete"};
+constexpr ww::Word kAnswerToday{texts::wellbeing::answer_today, "Answer today"};
+constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
+constexpr ww::Word kDeleteThisAnswer{texts::wellbeing::delete_this_answer, "Delete this answer?"};
+constexpr ww::Word kInvalidAnswer{texts::wellbeing::enter_a_valid_answer, "Enter a valid answer."};
 
 constexpr const char* kDeleteApi = "HAPI_DeleteWellbeingHabitLog";
 

@@ -11,6 +11,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 namespace {
@@ -20,28 +21,28 @@ namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kSaving{19, 41, "Saving on this device…"};
-constexpr ww::Word kPaused{19, 110, "Paused"};
-constexpr ww::Word kArchived{19, 111, "Archived"};
-constexpr ww::Word kAnswer{19, 49, "Answer"};
-constexpr ww::Word kAddAnother{19, 50, "Add another answer"};
-constexpr ww::Word kDayStatus{19, 51, "Day status"};
-constexpr ww::Word kPeriodStatus{19, 120, "Period status"};
-constexpr ww::Word kSeconds{8, 55, "Seconds"};
-constexpr ww::Word kYesNo{19, 20, "Yes / No"};
-constexpr ww::Word kYes{1, 13, "Yes"};
-constexpr ww::Word kNo{1, 14, "No"};
-constexpr ww::Word kRecordProgress{19, 57, "Record progress"};
-constexpr ww::Word kGoalNotMet{19, 10, "Goal not met"};
-constexpr ww::Word kSkipped{19, 56, "Skipped"};
-constexpr ww::Word kFinished{19, 52, "Finished recording"};
-constexpr ww::Word kQuantity{19, 21, "Quantity"};
-constexpr ww::Word kRating{19, 22, "Rating"};
-constexpr ww::Word kDurationSeconds{19, 54, "Duration in seconds"};
-constexpr ww::Word kStep{19, 30, "Step"};
-constexpr ww::Word kNote{19, 53, "Note (optional)"};
-constexpr ww::Word kMoreOptions{19, 165, "More options"};
-constexpr ww::Word kFewerOptions{19, 166, "Fewer options"};
+constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
+constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
+constexpr ww::Word kArchived{texts::wellbeing::archived, "Archived"};
+constexpr ww::Word kAnswer{texts::wellbeing::answer, "Answer"};
+constexpr ww::Word kAddAnother{texts::wellbeing::add_another_answer, "Add another answer"};
+constexpr ww::Word kDayStatus{texts::wellbeing::day_status, "Day status"};
+constexpr ww::Word kPeriodStatus{texts::wellbeing::period_status, "Period status"};
+constexpr ww::Word kSeconds{texts::event::seconds, "Seconds"};
+constexpr ww::Word kYesNo{texts::wellbeing::yes_no, "Yes / No"};
+constexpr ww::Word kYes{texts::common::yes, "Yes"};
+constexpr ww::Word kNo{texts::common::no, "No"};
+constexpr ww::Word kRecordProgress{texts::wellbeing::record_progress, "Record progress"};
+constexpr ww::Word kGoalNotMet{texts::wellbeing::goal_not_met, "Goal not met"};
+constexpr ww::Word kSkipped{texts::wellbeing::skipped, "Skipped"};
+constexpr ww::Word kFinished{texts::wellbeing::finished_recording, "Finished recording"};
+constexpr ww::Word kQuantity{texts::wellbeing::quantity, "Quantity"};
+constexpr ww::Word kRating{texts::wellbeing::rating, "Rating"};
+constexpr ww::Word kDurationSeconds{texts::wellbeing::duration_in_seconds, "Duration in seconds"};
+constexpr ww::Word kStep{texts::wellbeing::step, "Step"};
+constexpr ww::Word kNote{texts::wellbeing::note_optional, "Note (optional)"};
+constexpr ww::Word kMoreOptions{texts::wellbeing::more_options, "More options"};
+constexpr ww::Word kFewerOptions{texts::wellbeing::fewer_options, "Fewer options"};
 
 constexpr float kNoteHeight = 104.0f;
 const std::string kDot = " \u00B7 ";

@@ -9,6 +9,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_history/view_dialog.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing_history {
 namespace {
@@ -18,13 +19,13 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 
-constexpr ww::Word kSearchJournal{21, 106, "Search journal"};
-constexpr ww::Word kCaptions[3] = {{21, 107, "From date (YYYY-MM-DD)"},
-                                   {21, 108, "Until date, excluded (YYYY-MM-DD)"},
-                                   {21, 106, "Search journal"}};
-constexpr ww::Word kCancel{1, 2, "Cancel"};
-constexpr ww::Word kSearch{1, 9, "Search"};
-constexpr ww::Word kInvalid{19, 55, "Enter a valid answer."};
+constexpr ww::Word kSearchJournal{texts::program::search_journal, "Search journal"};
+constexpr ww::Word kCaptions[3] = {{texts::program::from_date_yyyy_mm, "From date (YYYY-MM-DD)"},
+                                   {texts::program::until_date_excluded_yyyy, "Until date, excluded (YYYY-MM-DD)"},
+                                   {texts::program::search_journal, "Search journal"}};
+constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
+constexpr ww::Word kSearch{texts::common::search, "Search"};
+constexpr ww::Word kInvalid{texts::wellbeing::enter_a_valid_answer, "Enter a valid answer."};
 constexpr std::size_t kSearchChars = 240;
 constexpr std::int64_t kPageSize = 20;
 

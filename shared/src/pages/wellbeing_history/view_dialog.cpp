@@ -8,6 +8,7 @@
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_history/journal_search.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -23,10 +24,11 @@ namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 
-constexpr ww::Word kHistoryRange{19, 68, "History range"};
-constexpr ww::Word kRanges[3] = {{19, 1, "Today"}, {19, 2, "Week"}, {19, 3, "Month"}};
-constexpr ww::Word kManageHabits{19, 95, "Manage habits"};
-constexpr ww::Word kSearch{1, 9, "Search"};
+constexpr ww::Word kHistoryRange{texts::wellbeing::history_range, "History range"};
+constexpr ww::Word kRanges[3] = {
+    {texts::wellbeing::today, "Today"}, {texts::wellbeing::week, "Week"}, {texts::wellbeing::month, "Month"}};
+constexpr ww::Word kManageHabits{texts::wellbeing::manage_habits, "Manage habits"};
+constexpr ww::Word kSearch{texts::common::search, "Search"};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_manage/manage_view.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
@@ -20,14 +21,16 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 
-constexpr ww::Word kHabitSettings{19, 155, "Habit Settings"};
-constexpr ww::Word kCouldNotLoad{19, 15, "Could not load. Refresh to retry."};
-constexpr ww::Word kClose{1, 1, "Close"};
-constexpr ww::Word kCancel{1, 2, "Cancel"};
-constexpr ww::Word kSave{1, 3, "Save"};
-constexpr ww::Word kDelete{1, 4, "Delete"};
-constexpr ww::Word kCheckFields{19, 115, "Check the fields, effective date and confirmation."};
-constexpr ww::Word kPermanentlyDelete{19, 98, "Permanently delete this habit and all its history."};
+constexpr ww::Word kHabitSettings{texts::wellbeing::habit_settings, "Habit Settings"};
+constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
+constexpr ww::Word kClose{texts::common::close, "Close"};
+constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
+constexpr ww::Word kSave{texts::common::save, "Save"};
+constexpr ww::Word kDelete{texts::common::delete_, "Delete"};
+constexpr ww::Word kCheckFields{texts::wellbeing::check_the_fields_effective,
+                                "Check the fields, effective date and confirmation."};
+constexpr ww::Word kPermanentlyDelete{texts::wellbeing::permanently_delete_this_habit,
+                                      "Permanently delete this habit and all its history."};
 
 // The one manage load of the wellbeing section, kept in the controller's state.
 struct HabitManageTarget {

@@ -7,6 +7,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_words/ui_words.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 
@@ -20,21 +21,24 @@ namespace vw = qim::vantrel_widgets;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kSaving{19, 41, "Saving on this device…"};
-constexpr ww::Word kSaveAgain{19, 116, "Save again to retry."};
-constexpr ww::Word kHabitTitle{19, 17, "Habit title"};
-constexpr ww::Word kQuestion{19, 18, "Question (optional)"};
-constexpr ww::Word kTags{6, 43, "Tags"};
-constexpr ww::Word kOneTagPerLine{19, 101, "One tag per line."};
-constexpr ww::Word kHabitStatus{19, 107, "Habit status"};
-constexpr ww::Word kUnchanged{19, 108, "Unchanged"};
-constexpr ww::Word kActive{19, 109, "Active"};
-constexpr ww::Word kPaused{19, 110, "Paused"};
-constexpr ww::Word kArchived{19, 111, "Archived"};
-constexpr ww::Word kEffectiveDate{19, 113, "Effective date"};
-constexpr ww::Word kHistoryPreserved{19, 114, "History is preserved. Later scheduled changes remain in place."};
-constexpr ww::Word kScheduled{19, 93, "Current scheduled selection"};
-constexpr ww::Word kColourWords[3] = {{19, 158, "Main Colour"}, {19, 159, "On Colour"}, {19, 160, "Off Colour"}};
+constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
+constexpr ww::Word kSaveAgain{texts::wellbeing::save_again_to_retry, "Save again to retry."};
+constexpr ww::Word kHabitTitle{texts::wellbeing::habit_title, "Habit title"};
+constexpr ww::Word kQuestion{texts::wellbeing::question_optional, "Question (optional)"};
+constexpr ww::Word kTags{texts::contacts::tags, "Tags"};
+constexpr ww::Word kOneTagPerLine{texts::wellbeing::one_tag_per_line, "One tag per line."};
+constexpr ww::Word kHabitStatus{texts::wellbeing::habit_status, "Habit status"};
+constexpr ww::Word kUnchanged{texts::wellbeing::unchanged, "Unchanged"};
+constexpr ww::Word kActive{texts::wellbeing::active, "Active"};
+constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
+constexpr ww::Word kArchived{texts::wellbeing::archived, "Archived"};
+constexpr ww::Word kEffectiveDate{texts::wellbeing::effective_date, "Effective date"};
+constexpr ww::Word kHistoryPreserved{texts::wellbeing::history_is_preserved_later,
+                                     "History is preserved. Later scheduled changes remain in place."};
+constexpr ww::Word kScheduled{texts::wellbeing::current_scheduled_selection, "Current scheduled selection"};
+constexpr ww::Word kColourWords[3] = {{texts::wellbeing::main_colour, "Main Colour"},
+                                      {texts::wellbeing::on_colour, "On Colour"},
+                                      {texts::wellbeing::off_colour, "Off Colour"}};
 constexpr const char* kColourDefaults[3] = {"#EAF2FE", "#5DADEC", "#DEDEDE"};
 constexpr float kFieldHeight = 48.0f;
 constexpr float kTagsHeight = 104.0f;

@@ -8,8 +8,7 @@ namespace qim_app_shared::pages::wellbeing_words {
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 std::string word(const Word& w) {
-  if (w.section == kUntranslated) return w.english;
-  const std::string_view found = languages::translate(ui_language(), w.section, w.id);
+  const std::string_view found = languages::translate(ui_language(), w.text);
   if (found == languages::kMissingTranslation) return w.english;
   return std::string(found);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "languages/language_name.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -22,8 +24,8 @@ using vw::vantrel_dropdown::VantrelDropdown;
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 constexpr std::uint32_t kUnreadDot = qim::vantrel_theme::pack_rgba(0xDC, 0x26, 0x26);
 
-std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string tr(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
@@ -100,7 +102,8 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     }
     case AppMenuAction::Theme: {
       std::vector<DropdownOption> options;
-      for (const auto& o : kThemeOptions) options.push_back({.value = tr(languages::Language::en, 0, o.label_id), .label = tr(lang, 0, o.label_id)});
+      for (const auto& o : kThemeOptions)
+        options.push_back({.value = tr(languages::Language::en, o.label), .label = tr(lang, o.label)});
       VantrelDropdown d = chooser(std::move(options), theme_option_index(ctx.theme), ctx, [shell = ctx.shell](std::size_t i) {
         if (i >= kThemeOptions.size()) return;
         if (auto theme = local_settings::theme_from_index(kThemeOptions[i].theme)) {
@@ -116,15 +119,15 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     case AppMenuAction::Language: {
       std::vector<DropdownOption> options;
       for (languages::Language l : kLanguageOptions) {
-        options.push_back({.value = std::string(local_settings::language_code(l)),
-                           .label = tr(l, 0, language_name_id(l))});
+        options.push_back(
+            {.value = std::string(local_settings::language_code(l)), .label = tr(l, languages::language_name(l))});
       }
       VantrelDropdown d = chooser(std::move(options), language_option_index(lang), ctx, [shell = ctx.shell](std::size_t i) {
         if (i < kLanguageOptions.size()) push(shell, HostCommandKind::SetLanguage, kLanguageOptions[i]);
       });
       d.label = label;
-      d.dialog_title = tr(lang, 0, 13);
-      d.search_placeholder = tr(lang, 1, 9);
+      d.dialog_title = tr(lang, texts::navigation::language);
+      d.search_placeholder = tr(lang, texts::common::search);
       d.icon = chooser_icon("lang", "lang icon must be registered");
       d.menu_width = 248.0f;
       d.menu_width_auto = false;

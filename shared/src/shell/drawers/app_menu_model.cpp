@@ -1,6 +1,8 @@
 #include "shell/drawers/app_menu_model.h"
 
+#include "languages/language_name.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_icon/icon_catalog.h"
 
 namespace qim_app_shared::shell::drawers {
@@ -9,40 +11,36 @@ namespace {
 using ui_common::PageKind;
 
 struct EntrySpec {
-  std::uint32_t label_id;
+  languages::TextId label;
   const char* icon;  // empty: none
   AppMenuAction action;
   PageKind page;
 };
 
 constexpr EntrySpec kSignedIn[] = {
-    {2, "calmonth", AppMenuAction::OpenPage, PageKind::CalendarMonth},
-    {46, "wellbeing", AppMenuAction::OpenPage, PageKind::Wellbeing},
-    {3, "account", AppMenuAction::OpenPage, PageKind::Profile},
-    {4, "group", AppMenuAction::OpenPage, PageKind::Contacts},
-    {5, "alarm", AppMenuAction::OpenPage, PageKind::Reminders},
-    {1, "notifyread", AppMenuAction::OpenPage, PageKind::Notifications},
-    {6, "settings", AppMenuAction::OpenPage, PageKind::Settings},
-    {8, "keyoff", AppMenuAction::SignOut, PageKind(0)},
-    {13, "lang", AppMenuAction::Language, PageKind(0)},
-    {9, "", AppMenuAction::Theme, PageKind(0)},
-    {20, "", AppMenuAction::Terms, PageKind(0)},
-    {21, "", AppMenuAction::Privacy, PageKind(0)},
-    {22, "", AppMenuAction::About, PageKind(0)},
+    {texts::navigation::calendar, "calmonth", AppMenuAction::OpenPage, PageKind::CalendarMonth},
+    {texts::navigation::wellbeing, "wellbeing", AppMenuAction::OpenPage, PageKind::Wellbeing},
+    {texts::navigation::my_profile, "account", AppMenuAction::OpenPage, PageKind::Profile},
+    {texts::navigation::contacts, "group", AppMenuAction::OpenPage, PageKind::Contacts},
+    {texts::navigation::reminders, "alarm", AppMenuAction::OpenPage, PageKind::Reminders},
+    {texts::navigation::notifications, "notifyread", AppMenuAction::OpenPage, PageKind::Notifications},
+    {texts::navigation::settings, "settings", AppMenuAction::OpenPage, PageKind::Settings},
+    {texts::navigation::sign_out, "keyoff", AppMenuAction::SignOut, PageKind(0)},
+    {texts::navigation::language, "lang", AppMenuAction::Language, PageKind(0)},
+    {texts::navigation::theme, "", AppMenuAction::Theme, PageKind(0)},
+    {texts::navigation::terms_and_conditions, "", AppMenuAction::Terms, PageKind(0)},
+    {texts::navigation::privacy_policy, "", AppMenuAction::Privacy, PageKind(0)},
+    {texts::navigation::about, "", AppMenuAction::About, PageKind(0)},
 };
 
 constexpr EntrySpec kSignedOut[] = {
-    {13, "lang", AppMenuAction::Language, PageKind(0)},
-    {9, "", AppMenuAction::Theme, PageKind(0)},
-    {7, "key", AppMenuAction::OpenPage, PageKind::Login},
-    {20, "", AppMenuAction::Terms, PageKind(0)},
-    {21, "", AppMenuAction::Privacy, PageKind(0)},
-    {22, "", AppMenuAction::About, PageKind(0)},
+    {texts::navigation::language, "lang", AppMenuAction::Language, PageKind(0)},
+    {texts::navigation::theme, "", AppMenuAction::Theme, PageKind(0)},
+    {texts::navigation::sign_in, "key", AppMenuAction::OpenPage, PageKind::Login},
+    {texts::navigation::terms_and_conditions, "", AppMenuAction::Terms, PageKind(0)},
+    {texts::navigation::privacy_policy, "", AppMenuAction::Privacy, PageKind(0)},
+    {texts::navigation::about, "", AppMenuAction::About, PageKind(0)},
 };
-
-// Language index -> id of its own name, in the order of the language indices.
-constexpr std::uint32_t kLanguageNameIds[24] = {15, 23, 24, 25, 26, 27, 28, 29, 38, 39, 40, 41,
-                                                42, 43, 44, 37, 30, 31, 32, 33, 34, 35, 36, 14};
 
 }  // namespace
 
@@ -50,7 +48,7 @@ std::vector<AppMenuEntry> build_app_menu_model(const AppMenuInputs& in) {
   std::vector<AppMenuEntry> entries;
   auto add = [&](const EntrySpec& spec) {
     AppMenuEntry e;
-    e.label = std::string(languages::translate(in.language, 0, spec.label_id));
+    e.label = std::string(languages::translate(in.language, spec.label));
     e.icon_name = spec.icon;
     if (!e.icon_name.empty()) e.icon = qim::vantrel_icon::icon_catalog_find(e.icon_name);
     e.action = spec.action;
@@ -93,16 +91,12 @@ std::size_t language_option_index(languages::Language language) {
   return 0;
 }
 
-std::uint32_t language_name_id(languages::Language language) {
-  return kLanguageNameIds[languages::language_index(language)];
-}
-
 std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, languages::Language language) {
   switch (entry.action) {
     case AppMenuAction::Theme:
-      return std::string(languages::translate(language, 0, kThemeOptions[theme_option_index(theme)].label_id));
+      return std::string(languages::translate(language, kThemeOptions[theme_option_index(theme)].label));
     case AppMenuAction::Language:
-      return std::string(languages::translate(language, 0, language_name_id(language)));
+      return std::string(languages::translate(language, languages::language_name(language)));
     default:
       return entry.label;
   }

@@ -70,6 +70,5 @@ inline constexpr std::array<languages::Language, 24> kLanguageOptions = [] {
 }();
 std::size_t language_option_index(languages::Language language);
 /// The id of a language's own name in the UI text table (section 0).
-std::uint32_t language_name_id(languages::Language language);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -5,6 +5,7 @@
 #include "core/horlane/rows.h"
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::drawers {
 namespace {
@@ -18,8 +19,8 @@ const std::string& col(const CalendarRow& row, std::size_t i) {
 
 std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
 
-std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string tr(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 bool is_primary(const CalendarRow& row) {
@@ -47,13 +48,16 @@ CalendarDrawerRow heading(Kind kind, std::string title, bool own) {
 std::string localise_word(std::string_view lower, std::string_view as_given, languages::Language language) {
   struct Word {
     std::string_view word;
-    std::uint32_t section, id;
+    languages::TextId text;
   };
-  static constexpr Word kWords[] = {{"owned", 15, 12}, {"owner", 10, 3},   {"admin", 10, 4},
-                                    {"shared", 15, 14}, {"writer", 10, 5},  {"reader", 10, 6},
-                                    {"primary", 15, 13}, {"free_busy", 10, 7}, {"free-busy", 10, 7}};
+  static constexpr Word kWords[] = {
+      {"owned", texts::calendar_list::owned},     {"owner", texts::sharing::owner},
+      {"admin", texts::sharing::admin},           {"shared", texts::calendar_list::shared},
+      {"writer", texts::sharing::writer},         {"reader", texts::sharing::reader},
+      {"primary", texts::calendar_list::primary}, {"free_busy", texts::sharing::free_busy},
+      {"free-busy", texts::sharing::free_busy}};
   for (const Word& w : kWords) {
-    if (w.word == lower) return tr(language, w.section, w.id);
+    if (w.word == lower) return tr(language, w.text);
   }
   return std::string(as_given);
 }
@@ -98,7 +102,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
                                                     bool from_own_list, bool is_default, languages::Language language) {
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
-  r.title = trimmed(col(row, 5)).empty() ? tr(language, 9, 17) : col(row, 5);
+  r.title = trimmed(col(row, 5)).empty() ? tr(language, texts::calendar_form::untitled_calendar) : col(row, 5);
 
   const bool user_kind = row.size() > 4 && col(row, 3) == "user";
   const std::string_view owner = user_kind ? std::string_view(col(row, 4)) : std::string_view();
@@ -106,7 +110,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
   const bool owned = role.empty() && owner == account;
   std::string label;
   if (owned) {
-    label = is_primary(row) ? "Owned | Primary" : local_settings::ui_text(15, 12);
+    label = is_primary(row) ? "Owned | Primary" : local_settings::ui_text(texts::calendar_list::owned);
   } else {
     const std::string_view access = trimmed(col(row, 16));
     if (!access.empty()) {
@@ -114,11 +118,12 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
     } else if (!role.empty()) {
       label = "Shared | " + std::string(role);
     } else {
-      label = local_settings::ui_text(15, 14);
+      label = local_settings::ui_text(texts::calendar_list::shared);
     }
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};
-  if (row.size() > 4 && col(row, 3) == "group" && !trimmed(col(row, 4)).empty()) parts.push_back(tr(language, 15, 11));
+  if (row.size() > 4 && col(row, 3) == "group" && !trimmed(col(row, 4)).empty())
+    parts.push_back(tr(language, texts::calendar_list::group_linked));
   if (auto description = trimmed(col(row, 6)); !description.empty()) parts.emplace_back(description);
   for (std::size_t i = 0; i < parts.size(); ++i) r.subtitle += (i ? " | " : "") + parts[i];
 
@@ -133,9 +138,9 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
 void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
                                     const tl::expected<std::vector<ExternalCalendarInfo>, std::string>& external,
                                     languages::Language language) {
-  rows.push_back(heading(Kind::OtherCalendarsHeader, tr(language, 15, 15), false));
+  rows.push_back(heading(Kind::OtherCalendarsHeader, tr(language, texts::calendar_list::other_calendars), false));
   if (!external) {
-    rows.push_back(message(tr(language, 15, 8), external.error()));
+    rows.push_back(message(tr(language, texts::calendar_list::calendar_load_failed), external.error()));
     return;
   }
   for (const ExternalCalendarInfo& cal : *external) {
@@ -156,28 +161,30 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
   const languages::Language lang = in.language;
   if (!in.lists) {
     if (in.list_task.in_flight) {
-      rows.push_back(message(in.list_task.text, tr(lang, 15, 5)));
+      rows.push_back(message(in.list_task.text, tr(lang, texts::calendar_list::owned_and_shared_calendars)));
     } else if (!in.signed_in) {
-      rows.push_back(message(tr(lang, 15, 6), tr(lang, 15, 7)));
+      rows.push_back(message(tr(lang, texts::calendar_list::sign_in_to_load),
+                             tr(lang, texts::calendar_list::this_drawer_uses_the)));
     } else if (in.list_failure) {
-      rows.push_back(message(tr(lang, 15, 8), *in.list_failure));
+      rows.push_back(message(tr(lang, texts::calendar_list::calendar_load_failed), *in.list_failure));
     } else {
-      rows.push_back(message(tr(lang, 15, 9), tr(lang, 15, 10)));
+      rows.push_back(message(tr(lang, texts::calendar_list::no_calendars_loaded),
+                             tr(lang, texts::calendar_list::open_this_drawer_again)));
     }
   } else {
     const auto& lists = *in.lists;
     const std::string default_id = default_calendar_id(lists.own);
-    rows.push_back(heading(Kind::SectionHeader, tr(lang, 15, 1), true));
+    rows.push_back(heading(Kind::SectionHeader, tr(lang, texts::calendar_list::your_calendars), true));
     for (const CalendarRow& row : lists.own) {
       const bool is_default = !default_id.empty() && default_id == trimmed(col(row, 0));
       rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang));
     }
-    if (lists.own.empty()) rows.push_back(message(tr(lang, 15, 3), {}, true));
-    rows.push_back(heading(Kind::SectionHeader, tr(lang, 15, 2), false));
+    if (lists.own.empty()) rows.push_back(message(tr(lang, texts::calendar_list::no_calendars), {}, true));
+    rows.push_back(heading(Kind::SectionHeader, tr(lang, texts::calendar_list::calendars_shared_with_you), false));
     for (const CalendarRow& row : lists.shared) {
       rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang));
     }
-    if (lists.shared.empty()) rows.push_back(message(tr(lang, 15, 4), {}));
+    if (lists.shared.empty()) rows.push_back(message(tr(lang, texts::calendar_list::no_calendars_shared_with), {}));
   }
   append_other_calendars_section(rows, in.external, lang);
   return rows;

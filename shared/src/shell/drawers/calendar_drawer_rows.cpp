@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/unicode_space.h"
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
@@ -35,8 +36,8 @@ using vw::vantrel_label::VantrelLabel;
 
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 
-std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string tr(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 const qim::vantrel_icon::IconSource* icon(std::string_view name) { return qim::vantrel_icon::icon_catalog_find(name); }
@@ -157,8 +158,11 @@ std::vector<std::pair<std::string, std::string>> calendar_more_options(const Cal
   const std::string_view role = row.columns->size() > 15 ? qim::trim_unicode_space((*row.columns)[15]) : "";
   if (!row.in_own_section && !qim::ascii_iequals(role, "admin")) return {};
   std::vector<std::pair<std::string, std::string>> options{
-      {"edit", tr(language, 9, 2)}, {"sharing", tr(language, 10, 1)}, {"delete", tr(language, 9, 12)}};
-  if (row.in_own_section && !row.is_default) options.emplace_back("make_primary", tr(language, 9, 22));
+      {"edit", tr(language, texts::calendar_form::edit_calendar)},
+      {"sharing", tr(language, texts::sharing::share)},
+      {"delete", tr(language, texts::calendar_form::delete_calendar)}};
+  if (row.in_own_section && !row.is_default)
+    options.emplace_back("make_primary", tr(language, texts::calendar_form::make_primary));
   return options;
 }
 

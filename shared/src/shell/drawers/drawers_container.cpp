@@ -4,6 +4,7 @@
 
 #include "languages/translate.h"
 #include "shell/pages/drawer_animation.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -30,8 +31,8 @@ constexpr qim::vantrel_theme::Rgba kBackdropColour{0.03f, 0.05f, 0.1f, 0.28f};
 constexpr float kFeedbackHeight = 28.0f;
 constexpr float kFeedbackBottomGap = 24.0f;
 
-std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 ctl::LayoutProps root_props(std::int32_t layer, std::uint8_t clip, bool takes_input) {
@@ -66,7 +67,7 @@ LogicalRect side_list_rect(const DrawerArea& area) { return {0, 0, side_drawer_w
 std::string search_empty_text(const ui_common::EventSearch& search, languages::Language language) {
   auto status = search.state->lock()->status_text;
   if (status && !status->empty()) return *status;
-  return text(language, 1, 19);
+  return text(language, texts::common::no_results);
 }
 
 DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in) {
@@ -107,7 +108,8 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
   menu_list->row_spacing = 12;
   d.app_menu_list = ctl::controller_insert_widget(c, d.drawer, list_rect, {}, std::move(menu_list));
 
-  auto feedback = std::make_unique<VantrelButton>(VantrelButton::bordered(text(in.language, 12, 1)));
+  auto feedback =
+      std::make_unique<VantrelButton>(VantrelButton::bordered(text(in.language, texts::feedback::feedback)));
   feedback->on_tap = [shell, open = in.open_feedback](const Rect&) {
     queue_close_drawer(*shell);
     if (open) open();
@@ -129,8 +131,9 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
     if (d.search_results_list) ctl::controller_set_visible(c, *d.search_results_list, false);
   }
 
-  d.search_empty_label = ctl::controller_insert_widget(c, d.search_panel, Rect{0, 0, panel_rect.width, panel_rect.height},
-                                                       {}, std::make_unique<VantrelLabel>(text(in.language, 1, 19)));
+  d.search_empty_label =
+      ctl::controller_insert_widget(c, d.search_panel, Rect{0, 0, panel_rect.width, panel_rect.height}, {},
+                                    std::make_unique<VantrelLabel>(text(in.language, texts::common::no_results)));
   ctl::controller_set_visible(c, d.search_empty_label, false);
   return d;
 }
@@ -194,7 +197,7 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
   ctl::controller_set_visible(c, d.feedback_button, feedback);
   if (feedback) {
     if (auto* button = ctl::controller_widget_as<VantrelButton>(c, d.feedback_button)) {
-      std::string label = text(in.language, 12, 1);
+      std::string label = text(in.language, texts::feedback::feedback);
       if (button->label != label) {
         button->label = std::move(label);
         ctl::controller_invalidate(c, d.feedback_button);

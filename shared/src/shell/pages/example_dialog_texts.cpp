@@ -1,18 +1,17 @@
 #include "shell/pages/example_dialog_texts.h"
 
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::pages {
 
 ExampleDialogTexts example_dialog_texts(languages::Language language) {
-  const auto text = [language](std::uint32_t section, std::uint32_t id) {
-    return std::string(languages::translate(language, section, id));
-  };
+  const auto text = [language](languages::TextId id) { return std::string(languages::translate(language, id)); };
   ExampleDialogTexts t;
-  t.label = text(0, 12);
-  t.close_label = text(1, 1);
-  t.title = text(20, 134);
-  t.body = text(20, 135);
+  t.label = text(texts::navigation::test);
+  t.close_label = text(texts::common::close);
+  t.title = text(texts::additional::example_dialog);
+  t.body = text(texts::additional::this_is_a_sample);
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include "languages/translate.h"
 #include "shell/pages/logo_clock.h"
 #include "shell/pages/page_area.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -55,10 +56,12 @@ void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedSta
     const std::array<float, 4> insets{in.left, in.right, in.top, in.bottom};
     const bool free = drawer_free(snap);
     hint_bubble_sync(views.no_calendars_hint, *views.overlay, calendar_list, f.bars_shown && no_calendars && free,
-                     insets, std::string(languages::translate(f.language, 9, 25)));
-    hint_bubble_sync(views.first_event_hint, *views.overlay, app_bar::app_bar_anchor_lookup(views.bottom_app_bar, app_bar::AppBarCode::AddEvent),
+                     insets,
+                     std::string(languages::translate(f.language, texts::calendar_form::you_have_no_calendars)));
+    hint_bubble_sync(views.first_event_hint, *views.overlay,
+                     app_bar::app_bar_anchor_lookup(views.bottom_app_bar, app_bar::AppBarCode::AddEvent),
                      first_event_hint_wanted(snap.current_page, f.bars_shown, free), insets,
-                     std::string(languages::translate(f.language, 9, 28)));
+                     std::string(languages::translate(f.language, texts::calendar_form::you_can_now_create)));
   }
   // The calendar list button draws attention while the account has no calendars.
   if (!calendar_list) return;

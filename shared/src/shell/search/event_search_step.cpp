@@ -9,6 +9,7 @@
 #include "shell/pages/drawer_animation.h"
 #include "shell/search/event_search_task.h"
 #include "shell/search/search_store_merge.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -77,8 +78,8 @@ bool event_search_step(ui_common::ShellSharedState& shell, const EventSearch& se
   return true;
 }
 
-std::string searching_status_text() { return local_settings::ui_text(21, 123); }
+std::string searching_status_text() { return local_settings::ui_text(texts::program::searching_events); }
 
-std::string sign_in_notice_text() { return local_settings::ui_text(21, 124); }
+std::string sign_in_notice_text() { return local_settings::ui_text(texts::program::sign_in_again_before_searching); }
 
 }  // namespace qim_app_shared::shell::search

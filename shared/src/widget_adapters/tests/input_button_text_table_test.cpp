@@ -10,6 +10,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "widget_adapters/input_button_text_table.h"
@@ -52,21 +53,21 @@ TEST_F(InputButtonTextTableTest, ButtonsFollowTheLanguageOfTheSettings) {
     SCOPED_TRACE(int(index));
     set_language(language);
     const ib::VantrelInputButton button = ib::VantrelInputButton().localize();
-    EXPECT_EQ(button.texts.cancel, languages::translate(language, 1, 2));
-    EXPECT_EQ(button.texts.telephone_number, languages::translate(language, 6, 49));
-    EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(language, 11, 3));
-    EXPECT_EQ(ib::InputButtonTexts::for_ui_language().set, languages::translate(language, 1, 11))
+    EXPECT_EQ(button.texts.cancel, languages::translate(language, texts::common::cancel));
+    EXPECT_EQ(button.texts.telephone_number, languages::translate(language, texts::contacts::phone_number));
+    EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(language, texts::calendar::march));
+    EXPECT_EQ(ib::InputButtonTexts::for_ui_language().set, languages::translate(language, texts::common::set))
         << "the date dialog's buttons";
   }
-  EXPECT_NE(languages::translate(Language::de, 1, 2), "Cancel") << "the table has a German Cancel";
+  EXPECT_NE(languages::translate(Language::de, texts::common::cancel), "Cancel") << "the table has a German Cancel";
 }
 
 TEST_F(InputButtonTextTableTest, AGivenLanguageWinsOverTheSettings) {
   set_language(Language::de);
   const auto french = Language::fr;
   const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(std::uint8_t(french));
-  EXPECT_EQ(button.texts.search, languages::translate(french, 1, 9));
-  EXPECT_EQ(button.texts.colour, languages::translate(french, 17, 10));
+  EXPECT_EQ(button.texts.search, languages::translate(french, texts::common::search));
+  EXPECT_EQ(button.texts.colour, languages::translate(french, texts::calendar_export::colour));
 }
 
 }  // namespace

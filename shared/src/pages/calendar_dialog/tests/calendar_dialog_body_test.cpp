@@ -2,6 +2,7 @@
 
 #include "pages/calendar_dialog/calendar_dialog_body.h"
 #include "pages/colour_field/colour_dialog.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
@@ -57,7 +58,7 @@ TEST(CalendarDialogBody, DetailsShowTheOwnerOnlyForAnExistingCalendar) {
       const auto owner_children = vc::controller_children_of(*d.c, *p.owner);
       ASSERT_EQ(owner_children.size(), 1u);
       EXPECT_EQ(vc::controller_widget_as<vw::vantrel_text::VantrelText>(*d.c, owner_children[0])->text,
-                ui_text(9, 20) + ": Ada");
+                ui_text(texts::calendar_form::owner) + ": Ada");
     }
     EXPECT_EQ(vc::controller_children_of(*d.c, p.pages[0]), expected);
     const auto* name = vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(*d.c, p.name);
@@ -95,8 +96,9 @@ TEST(CalendarDialogBody, EditsReachTheFormAndSwitchesStartAtIt) {
     EXPECT_EQ(s->kind, vw::vantrel_input_button::InputKind::Toggle);
     EXPECT_EQ(*s->toggle.value, initial[i]);
   }
-  EXPECT_EQ(vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*d.c, p.switches[4])->binding.text->get(),
-            ui_text(9, 27));
+  EXPECT_EQ(
+      vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*d.c, p.switches[4])->binding.text->get(),
+      ui_text(texts::calendar_form::allow_editing_or_deleting));
   // Flipping the first switch reports its new value.
   auto* primary = vc::controller_widget_as<vw::vantrel_input_button::VantrelInputButton>(*d.c, p.switches[0]);
   ASSERT_TRUE(primary->tap(0, 0, vw::Rect{0, 0, 1, 1}, vw::LayoutContext{800, 600, 1}));

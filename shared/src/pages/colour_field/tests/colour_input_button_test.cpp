@@ -2,6 +2,7 @@
 
 #include "pages/colour_field/colour_dialog.h"
 #include "pages/colour_field/colour_input_button.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
@@ -76,13 +77,14 @@ TEST(ColourInputButton, ShowsTheBoundColourAsASwatchAndOpensThePickerThere) {
     ASSERT_TRUE(f.button.leading_icon);
     EXPECT_EQ(std::get<vw::Rgba>(f.button.leading_icon->face), c.swatch);
     EXPECT_EQ(f.button.leading_icon->size, 16.0f);
-    EXPECT_EQ(f.button.colour_label, ui_text(9, 11));
+    EXPECT_EQ(f.button.colour_label, ui_text(texts::calendar_form::select_colour));
 
     const VantrelColourPicker* picker = f.open();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(vw::vantrel_colour_picker::hex_text(picker->colour()), c.opens_at);
     EXPECT_EQ(*f.field.revision, 0u) << "opening writes nothing";
-    EXPECT_EQ(f.button_labels(), (std::vector<std::string>{ui_text(1, 2), ui_text(1, 10)}));
+    EXPECT_EQ(f.button_labels(),
+              (std::vector<std::string>{ui_text(texts::common::cancel), ui_text(texts::common::select)}));
   }
 }
 
@@ -105,7 +107,7 @@ TEST(ColourInputButton, PickerWritesTheFieldLiveAndCancelKeepsIt) {
     EXPECT_EQ(f.form->colour, "#00FF00");
   }
 
-  ASSERT_TRUE(f.press(ui_text(1, 2)));
+  ASSERT_TRUE(f.press(ui_text(texts::common::cancel)));
   EXPECT_TRUE(f.overlays.runtime->entries.empty());
   EXPECT_TRUE(f.selected.empty());
   EXPECT_EQ(f.field.text->get(), "#00FF00");
@@ -119,7 +121,7 @@ TEST(ColourInputButton, SelectHandsTheUserAndTheFinalColourToTheAccount) {
   EXPECT_EQ(picker->recent(), history);
   ASSERT_TRUE(picker->set_hsv(240.0f, 1.0f, 1.0f));
 
-  ASSERT_TRUE(f.press(ui_text(1, 10)));
+  ASSERT_TRUE(f.press(ui_text(texts::common::select)));
   EXPECT_TRUE(f.overlays.runtime->entries.empty());
   ASSERT_EQ(f.selected.size(), 1u);
   EXPECT_EQ(f.selected[0].user, "user-7");
@@ -133,7 +135,7 @@ TEST(ColourInputButton, WithNobodySignedInTheDialogOpensWithNoHistory) {
   const VantrelColourPicker* picker = f.open();
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->recent().empty());
-  ASSERT_TRUE(f.press(ui_text(1, 10)));
+  ASSERT_TRUE(f.press(ui_text(texts::common::select)));
   ASSERT_EQ(f.selected.size(), 1u);
   EXPECT_FALSE(f.selected[0].user);
 }

@@ -5,6 +5,7 @@
 #include "pages/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -46,14 +47,14 @@ TEST_F(ColourPickerDialog, SelectHandsBackUpperCaseAndRecordsItCancelDoesNeither
     SCOPED_TRACE(c.field);
     selected.clear();
     open(c.field);
-    ASSERT_TRUE(ui.press(ui_text(1, 10)));
+    ASSERT_TRUE(ui.press(ui_text(texts::common::select)));
     EXPECT_EQ(selected, (std::vector<std::string>{c.want}));
     EXPECT_EQ(core::user_metadata::load_colour_history("user-1").front(), c.want);
   }
   const auto history = core::user_metadata::load_colour_history("user-1");
   selected.clear();
   open("#000000");
-  ASSERT_TRUE(ui.press(ui_text(1, 2)));
+  ASSERT_TRUE(ui.press(ui_text(texts::common::cancel)));
   EXPECT_TRUE(selected.empty());
   EXPECT_EQ(core::user_metadata::load_colour_history("user-1"), history);
 }
@@ -69,16 +70,16 @@ TEST_F(ColourPickerDialog, AHexCodeIsConfirmedOnlyWhenItParsesAndReachesThePicke
   ASSERT_NE(input, nullptr);
   input->on_change("abc");
   ui.step();
-  ui.press(ui_text(1, 22));
+  ui.press(ui_text(texts::common::ok));
   EXPECT_EQ(ui.overlays.runtime->entries.size(), 2u);  // "OK" is disabled: the dialog stays
   input->on_change(" 00ff00 ");
   ui.step();
-  ASSERT_TRUE(ui.press(ui_text(1, 22)));
+  ASSERT_TRUE(ui.press(ui_text(texts::common::ok)));
   EXPECT_EQ(ui.overlays.runtime->entries.size(), 1u);
   ui.step();
   EXPECT_EQ(vw::vantrel_colour_picker::hex_text(find<vw::vantrel_colour_picker::VantrelColourPicker>()->colour()),
             "#00FF00");
-  ASSERT_TRUE(ui.press(ui_text(1, 10)));
+  ASSERT_TRUE(ui.press(ui_text(texts::common::select)));
   EXPECT_EQ(selected, (std::vector<std::string>{"#00FF00"}));
 }
 
@@ -103,7 +104,7 @@ TEST_F(ColourPickerDialog, AColourFieldWithTheAccountInstalledOffersAndRecordsTh
   EXPECT_EQ(picker->recent().front(), (qim::vantrel_colour::RgbBytes{0x10, 0x20, 0x30}));
   ASSERT_TRUE(picker->set_hsv(240.0f, 1.0f, 1.0f));
   EXPECT_EQ(field.text->get(), "#0000FF") << "the field follows the picker";
-  ASSERT_TRUE(ui.press(ui_text(1, 10)));
+  ASSERT_TRUE(ui.press(ui_text(texts::common::select)));
   colour_field::set_colour_dialog_account({});
   const auto after = core::user_metadata::load_colour_history("user-1");
   ASSERT_GE(after.size(), 2u);

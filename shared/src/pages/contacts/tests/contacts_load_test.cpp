@@ -8,6 +8,7 @@
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/tests/contacts_fixture.h"
 #include "pages/contacts/tests/contacts_world.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -112,7 +113,12 @@ TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
     std::function<void(const ContactLists&)> check;
   };
   const std::vector<Case> cases = {
-      {{"HAPI_Relationships_AcceptContactRequest", {"dee"}, 58, 59, 79, ContactFollowUp::AcceptedAndIncoming},
+      {{"HAPI_Relationships_AcceptContactRequest",
+        {"dee"},
+        texts::contacts::accepting_request,
+        texts::contacts::contact_request_accepted,
+        texts::contacts::accept_contact_request,
+        ContactFollowUp::AcceptedAndIncoming},
        "Contact request accepted.",
        {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) {
@@ -120,17 +126,31 @@ TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
          EXPECT_TRUE(l.incoming.empty());
          EXPECT_EQ(l.outgoing.size(), 1u);
        }},
-      {{"HAPI_Relationships_RemoveContact", {"external_email", "abigail@example.org"}, 66, 67, 27},
+      {{"HAPI_Relationships_RemoveContact",
+        {"external_email", "abigail@example.org"},
+        texts::contacts::removing_contact,
+        texts::contacts::contact_removed,
+        texts::contacts::remove_contact},
        "Contact removed.",
        {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListRelationships",
         "HAPI_Relationships_ListAddressBookContacts", "HAPI_Relationships_ListContactRequests",
         "HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) { EXPECT_TRUE(l.address_book.empty()); }},
-      {{"HAPI_Relationships_RequestContactByUname", {"cyd"}, 31, 32, 14, ContactFollowUp::Outgoing},
+      {{"HAPI_Relationships_RequestContactByUname",
+        {"cyd"},
+        texts::contacts::submitting_contact_request,
+        texts::contacts::contact_request_submitted,
+        texts::contacts::request_contact,
+        ContactFollowUp::Outgoing},
        "Relationships_RequestContactByUname failed",
        {},
        [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 1u); }},
-      {{"HAPI_Relationships_RequestContactByUname", {"fay"}, 31, 32, 14, ContactFollowUp::Outgoing},
+      {{"HAPI_Relationships_RequestContactByUname",
+        {"fay"},
+        texts::contacts::submitting_contact_request,
+        texts::contacts::contact_request_submitted,
+        texts::contacts::request_contact,
+        ContactFollowUp::Outgoing},
        "Contact request submitted.",
        {"HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 2u); }},
@@ -166,8 +186,11 @@ TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
 TEST_F(ContactsLoad, AnAppliedActionWhoseListingFailedReportsSuccessThenTheError) {
   load();
   fake.inject("HAPI_Relationships_ListAddressBookContacts", {Kind::FailCode, "210404"});
-  ASSERT_FALSE(contacts_action_start(
-      handles, {"HAPI_Relationships_RemoveContact", {"external_email", "abigail@example.org"}, 66, 67, 27}));
+  ASSERT_FALSE(contacts_action_start(handles, {"HAPI_Relationships_RemoveContact",
+                                               {"external_email", "abigail@example.org"},
+                                               texts::contacts::removing_contact,
+                                               texts::contacts::contact_removed,
+                                               texts::contacts::remove_contact}));
   const auto applied = settle();
   ASSERT_TRUE(applied.notice);
   EXPECT_EQ(applied.notice->message.rfind("Contact removed.\n", 0), 0u) << applied.notice->message;
@@ -184,7 +207,11 @@ TEST_F(ContactsLoad, AnAppliedActionWhoseListingFailedReportsSuccessThenTheError
 }
 
 TEST_F(ContactsLoad, StartsAreRefusedWithoutASessionOrWhileATaskRuns) {
-  const ContactAction remove{"HAPI_Relationships_RemoveContact", {"user", "bo"}, 66, 67, 27};
+  const ContactAction remove{"HAPI_Relationships_RemoveContact",
+                             {"user", "bo"},
+                             texts::contacts::removing_contact,
+                             texts::contacts::contact_removed,
+                             texts::contacts::remove_contact};
   fake.slow("HAPI_Relationships_ListAcceptedContacts", std::chrono::milliseconds(200));
   ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
   auto busy = contacts_action_start(handles, remove);

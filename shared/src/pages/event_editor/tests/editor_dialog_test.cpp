@@ -2,6 +2,7 @@
 
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
 #include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
@@ -223,7 +224,7 @@ TEST_F(ExistingEventEditor, LoadsItsRemindersAndOffersWhatTheUserMayChange) {
                                    "buttons Add Edit Remove Save(off)"}));
   // A shared "editor" may change the personal reminder, not the group one.
   EXPECT_FALSE(can_manage_group_reminders(ctx));
-  EXPECT_EQ(check_reminder_selection(*ctx.reminders, false, 1, false).message_id, 117u);
+  EXPECT_EQ(check_reminder_selection(*ctx.reminders, false, 1, false).message_id, texts::event::you_do_not_have);
   EXPECT_EQ(check_reminder_selection(*ctx.reminders, false, 0, false).index, 0u);
 }
 

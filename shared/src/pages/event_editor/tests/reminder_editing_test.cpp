@@ -2,6 +2,7 @@
 
 #include "pages/event_editor/reminder_edit_state.h"
 #include "pages/event_editor/reminder_summary.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 namespace {
@@ -71,14 +72,14 @@ TEST(ReminderEditing, SelectionCheckMessages) {
     std::optional<std::size_t> selected;
     bool group_allowed;
     std::optional<std::size_t> index;
-    std::optional<std::uint32_t> message;
+    std::optional<languages::TextId> message;
   } cases[] = {
-      {&own, std::nullopt, true, std::nullopt, 118},
+      {&own, std::nullopt, true, std::nullopt, texts::event::select_a_reminder_first},
       {&own, 0, false, 0, std::nullopt},
-      {&own, 1, false, std::nullopt, 117},
+      {&own, 1, false, std::nullopt, texts::event::you_do_not_have},
       {&own, 1, true, 1, std::nullopt},
-      {&own, 2, true, std::nullopt, 118},
-      {&inherited, 0, true, std::nullopt, 116},
+      {&own, 2, true, std::nullopt, texts::event::select_a_reminder_first},
+      {&inherited, 0, true, std::nullopt, texts::event::edit_inherited_reminders_on},
   };
   for (const auto& c : cases) {
     const SelectionCheck got = check_reminder_selection(*c.s, false, c.selected, c.group_allowed);

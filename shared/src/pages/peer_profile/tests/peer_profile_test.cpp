@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/profile/tests/profile_fixture.h"
 #include "testing/fake_profile/fake_peer_profiles.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::peer_profile {
 namespace {
@@ -47,20 +48,20 @@ TEST(PeerRecord, AbsentTextsFallBackToWhatTheContactShowed) {
   }
 }
 
-std::string label(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, section, id));
+std::string label(languages::TextId id) {
+  return std::string(languages::translate(local_settings::load_local_settings().language, id));
 }
 
 TEST(PeerDetailLines, KeepOnlyNonBlankDetailsTrimmed) {
   PeerProfile only_phone;
   only_phone.telephone = "+44 2";
-  EXPECT_EQ(peer_profile_detail_lines(only_phone), label(11, 49) + ": +44 2");
+  EXPECT_EQ(peer_profile_detail_lines(only_phone), label(texts::calendar::telephone) + ": +44 2");
   PeerProfile spaced;
   spaced.headline = "   ";
   spaced.website = "  https://bo.example ";
   spaced.description = "Notes";
-  EXPECT_EQ(peer_profile_detail_lines(spaced), label(11, 50) + ": https://bo.example\n" +
-                                                   label(8, 29) + ": Notes");
+  EXPECT_EQ(peer_profile_detail_lines(spaced), label(texts::calendar::website) + ": https://bo.example\n" +
+                                                   label(texts::event::description) + ": Notes");
   EXPECT_EQ(peer_profile_detail_lines(PeerProfile{}), "");
 }
 

@@ -11,6 +11,7 @@
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -97,10 +98,9 @@ ProfileTaskResult profile_load(const kc::SessionSnapshot& session) {
 qim::Result<void> profile_start_load(const std::shared_ptr<ProfileTaskSlot>& slot,
                                      const kc::SessionSnapshot& session) {
   const auto language = local_settings::load_local_settings().language;
-  return client_task::launch_task(slot, std::string(languages::translate(language, 16, 4)),
-                                  [session]() -> client_task::TaskResult<ProfileTaskResult> {
-                                    return profile_load(session);
-                                  });
+  return client_task::launch_task(
+      slot, std::string(languages::translate(language, texts::profile::loading_profile)),
+      [session]() -> client_task::TaskResult<ProfileTaskResult> { return profile_load(session); });
 }
 
 }  // namespace qim_app_shared::pages::profile

@@ -4,6 +4,7 @@
 #include "pages/profile/picture_editor/picture_editor_config.h"
 #include "pages/profile/picture_editor/picture_upload_actions.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_style.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -29,19 +30,25 @@ std::shared_ptr<file_dialog::FileDialogs> dialogs_of(const ProfileHandles& handl
   return handles.file_dialogs ? handles.file_dialogs : std::make_shared<file_dialog::ZenityFileDialogs>();
 }
 
-std::string title_of(ProfileImageKind kind) { return ui_text(20, kind == ProfileImageKind::Picture ? 9 : 10); }
+std::string title_of(ProfileImageKind kind) {
+  return ui_text(kind == ProfileImageKind::Picture ? texts::additional::profile_picture
+                                                   : texts::additional::banner_picture);
+}
 
 enum class Tool { Select, Reset, Snap, Fill };
 
 // The toolbar button of one tool, placed by the cropper in its slot.
 std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCells>& cells, Tool tool) {
   struct ToolLook {
-    std::uint32_t section, id;
+    languages::TextId label;
     const char* icon;
   };
-  constexpr ToolLook kLooks[] = {{1, 10, "imageadd"}, {20, 1, "refresh"}, {20, 2, "toline"}, {20, 3, "fill"}};
+  constexpr ToolLook kLooks[] = {{texts::common::select, "imageadd"},
+                                 {texts::additional::reset, "refresh"},
+                                 {texts::additional::snap, "toline"},
+                                 {texts::additional::fill, "fill"}};
   const ToolLook& look = kLooks[std::size_t(tool)];
-  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(look.section, look.id)));
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(look.label)));
   button->style = ui_common::drawer_style_from_theme();
   button->style.font_size = 16.0f;
   button->icon = qim::vantrel_icon::icon_catalog_find(look.icon);
@@ -153,7 +160,8 @@ void picture_editor_take_pick(ProfileHandles& handles) {
   if (picked->kind == Kind::Picked) {
     picture_editor_open(handles, ProfileImageKind(target), std::move(picked->bytes));
   } else if (picked->kind != Kind::Cancelled && handles.overlay.runtime) {
-    sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, ui_text(20, 7), picked->error);
+    sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, ui_text(texts::additional::image_picker),
+                                                 picked->error);
   }
 }
 
@@ -175,13 +183,13 @@ dlg::DialogContent picture_editor_content(PictureEditorParts parts) {
   content.has_title = true;
   content.body = std::make_shared<PictureEditorBody>(cells, std::move(parts.cropper.widget));
   dlg::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton save;
-  save.label = ui_text(20, 5);
+  save.label = ui_text(texts::additional::save_jpg);
   save.action = [cells](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { picture_save_jpg_click(cells); };
   dlg::DialogButton upload;
-  upload.label = ui_text(20, 4);
+  upload.label = ui_text(texts::additional::upload);
   upload.action = [cells](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { picture_upload_click(cells); };
   content.buttons = {std::move(cancel), std::move(save), std::move(upload)};
   content.has_buttons = true;

@@ -4,6 +4,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/profile/network/profile_upload.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelImageCropper/api/image_cropper_api.h"
 
 namespace qim_app_shared::pages::profile {
@@ -39,7 +40,7 @@ bool begin_upload(PictureEditorCells& cells, std::string bytes, BannerAnchor anc
                                         profile_image_kind_log_name(cells.kind) + " bytes=" +
                                         std::to_string(bytes.size()) + " anchor=" + anchor_log_text(anchor));
   PictureUploadRequest request{cells.session, std::move(bytes), anchor, cells.kind};
-  const std::string status = ui_text(20, 27);
+  const std::string status = ui_text(texts::additional::uploading_profile_image);
   auto started = client_task::launch_task(cells.handles.slot, status,
                                           [request = std::move(request)]() -> client_task::TaskResult<ProfileTaskResult> {
                                             return profile_upload_picture(request);
@@ -56,7 +57,8 @@ bool begin_upload(PictureEditorCells& cells, std::string bytes, BannerAnchor anc
 
 void picture_editor_message(const ProfileHandles& handles, std::string message) {
   if (!handles.overlay.runtime) return;
-  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, ui_text(20, 8), std::move(message));
+  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, ui_text(texts::additional::image_cropper),
+                                               std::move(message));
 }
 
 void picture_upload_click(const std::shared_ptr<PictureEditorCells>& cells) {
@@ -85,7 +87,8 @@ void picture_upload_click(const std::shared_ptr<PictureEditorCells>& cells) {
     qim::log::info(kProfileLogTarget, "profile: cropper upload action encountered busy state during start");
     return;
   }
-  picture_editor_message(cells->handles, filled(ui_text(20, 107), queued.error().message));
+  picture_editor_message(cells->handles,
+                         filled(ui_text(texts::additional::unable_to_prepare_upload), queued.error().message));
 }
 
 void picture_upload_completion(const std::shared_ptr<PictureEditorCells>& cells, vic::CropOutputResult outcome) {
@@ -121,7 +124,8 @@ void picture_save_jpg_click(const std::shared_ptr<PictureEditorCells>& cells) {
       cells->cropper, "cropped-image.jpg",
       [handles = cells->handles](vic::CropOutputResult outcome) { picture_save_jpg_completion(handles, std::move(outcome)); });
   if (!queued) {
-    picture_editor_message(cells->handles, filled(ui_text(20, 106), queued.error().message));
+    picture_editor_message(cells->handles,
+                           filled(ui_text(texts::additional::unable_to_save_jpg), queued.error().message));
     return;
   }
   core::kd_sockets::runtime_request_frame();
@@ -132,7 +136,8 @@ void picture_save_jpg_completion(const ProfileHandles& handles, vic::CropOutputR
   if (outcome.kind != vic::CropOutputResult::Kind::Saved) return;
   qim::log::info(kProfileLogTarget, "profile: cropper save jpg completion file=" + outcome.file_name +
                                         " ok=" + (outcome.error ? "false" : "true"));
-  if (outcome.error) picture_editor_message(handles, filled(ui_text(20, 106), *outcome.error));
+  if (outcome.error)
+    picture_editor_message(handles, filled(ui_text(texts::additional::unable_to_save_jpg), *outcome.error));
 }
 
 }  // namespace qim_app_shared::pages::profile

@@ -4,6 +4,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/profile/public_details/public_details_save.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -30,14 +31,14 @@ class HandleChooserBody final : public dlg::DialogBodyBuilder {
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
     const dlg::WidgetId column = ctx.content_host;
     *ctx.main_widget = column;
-    auto text = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(20, 19));
+    auto text = std::make_unique<vw::vantrel_text::VantrelText>(ui_text(texts::additional::choose_a_unique_handle));
     text->font_size = qim::vantrel_theme::theme().body_text_size;
     text->colour = qim::vantrel_theme::theme().text_colour;
     text->wrap = true;
     vc::controller_insert_child(c, column, {}, {}, std::move(text));
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->font_size = 18.0f;
-    input->placeholder = ui_text(20, 20);
+    input->placeholder = ui_text(texts::additional::public_handle_example);
     input->set_text(m_chooser->handle_text);
     input->on_change = [chooser = std::weak_ptr(m_chooser)](const std::string& typed) {
       if (auto c = chooser.lock()) c->handle_text = typed;
@@ -65,7 +66,8 @@ bool handle_chooser_confirm(HandleChooser& chooser) {
   auto handle = core::public_identity::validate_public_handle(chooser.handle_text, language);
   if (!handle) {
     if (chooser.handles.overlay.runtime) {
-      sign_in_dialogs::sign_in_message_dialog_show(chooser.handles.overlay, ui_text(20, 22), handle.error().message);
+      sign_in_dialogs::sign_in_message_dialog_show(chooser.handles.overlay, ui_text(texts::additional::public_handle),
+                                                   handle.error().message);
     }
     return false;
   }
@@ -84,14 +86,14 @@ void handle_chooser_open(const ProfileHandles& handles, core::kd_core::SessionSn
   chooser->rows = std::move(rows);
   if (!handles.overlay.runtime) return;
   dlg::DialogContent content;
-  content.title = ui_text(20, 18);
+  content.title = ui_text(texts::additional::choose_your_public_handle);
   content.has_title = true;
   content.body = std::make_shared<HandleChooserBody>(chooser);
   dlg::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton confirm;
-  confirm.label = ui_text(20, 21);
+  confirm.label = ui_text(texts::additional::choose_handle_and_save);
   confirm.is_default = true;
   confirm.action = [chooser](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { handle_chooser_confirm(*chooser); };
   content.buttons = {std::move(cancel), std::move(confirm)};

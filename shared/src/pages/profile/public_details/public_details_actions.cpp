@@ -8,6 +8,7 @@
 #include "pages/profile/public_details/handle_chooser.h"
 #include "pages/profile/public_details/public_details_save.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 
@@ -32,7 +33,8 @@ void profile_save_click(ProfileHandles& handles) {
     return f.rows;
   });
   if (!rows.public_identity) {
-    profile_show_message_dialog(handles, sign_in_dialogs::ui_text(20, 17));
+    profile_show_message_dialog(handles,
+                                sign_in_dialogs::ui_text(texts::additional::reload_profile_before_saving_public));
     return;
   }
   const auto& identity = *rows.public_identity;

@@ -13,6 +13,7 @@
 #include "pages/profile/tests/profile_fixture.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "testing/fake_profile/fake_profile_edits.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(PictureUploadTest, DeleteAsksFirstAndSendsOnlyWhenConfirmed) {
   EXPECT_EQ(edits->log(), std::vector<std::string>{"API_ProfilePicDelete"});
   profile_apply_result(handles);
   const auto view = profile_page_snapshot(*handles.state);
-  EXPECT_EQ(view.status, sign_in_dialogs::ui_text(20, 24));
+  EXPECT_EQ(view.status, sign_in_dialogs::ui_text(texts::additional::profile_image_deleted));
   EXPECT_FALSE(view.loaded->picture_image);
   EXPECT_TRUE(view.loaded->banner_image);
 }

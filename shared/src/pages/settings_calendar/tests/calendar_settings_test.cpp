@@ -6,6 +6,7 @@
 #include "pages/settings_calendar/settings_text.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_user_settings/fake_user_settings.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::settings_calendar {
 namespace {
@@ -150,14 +151,14 @@ TEST_F(CalendarSettings, AFailedServiceCallLeavesTheLocalPreferencesWritten) {
 TEST_F(CalendarSettings, SavingBeforeAnythingLoadedWritesTheLocalPreferencesOnly) {
   vw::flag_binding_set(preferences.flag(LocalPreference::AutoManageReminders), false);
   save_clicked(page, preferences, show);
-  EXPECT_EQ(messages, (std::vector<std::string>{settings_text(5, 62)}));
+  EXPECT_EQ(messages, (std::vector<std::string>{settings_text(texts::settings::local_preference_saved_reload)}));
   EXPECT_FALSE(local_settings::load_local_settings().auto_manage_reminders);
   EXPECT_TRUE(fake.requests(kBatchSetMySettings).empty());
 
   loaded();
   vw::set_bound_text(*page.inputs.zone.text, *page.inputs.zone.revision, "  ");
   save_clicked(page, preferences, show);
-  EXPECT_EQ(messages.back(), settings_text(5, 34));
+  EXPECT_EQ(messages.back(), settings_text(texts::settings::choose_a_working_time));
   EXPECT_TRUE(fake.requests(kBatchSetMySettings).empty());
 }
 

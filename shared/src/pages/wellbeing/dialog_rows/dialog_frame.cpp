@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/kdSockets/runtime_services.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/message_content.h"
@@ -116,8 +117,8 @@ void open_load_failure_dialog(const OverlayHandle& overlay, std::string title, s
                               std::function<void()> refresh) {
   namespace dlg = qim::vantrel_overlay::dialog;
   namespace ww = wellbeing_words;
-  constexpr ww::Word kClose{1, 1, "Close"};
-  constexpr ww::Word kRefresh{1, 8, "Refresh"};
+  constexpr ww::Word kClose{texts::common::close, "Close"};
+  constexpr ww::Word kRefresh{texts::common::refresh, "Refresh"};
   std::vector<dlg::DialogButton> buttons;
   buttons.push_back(dlg::dialog_button(ww::word(kClose), nullptr, true));
   buttons.push_back(dlg::dialog_button(

@@ -6,8 +6,10 @@
 #include "base/ymd_date.h"
 #include "core/wellbeing/habit.h"
 #include "core/wellbeing/wellbeing_settings.h"
+#include "languages/date_text_ids.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_theme/wellbeing/wellbeing_colours.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -68,7 +70,9 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
                         const std::optional<wb::Policy>& policy, const std::string& today, languages::Language language) {
   if (!policy || policy->schedule.mode != "quota") return "";
   const std::string& period = policy->schedule.period;
-  const std::string word = page_text(language, 19, period == "year" ? 142 : period == "month" ? 141 : 140);
+  const std::string word = page_text(language, period == "year"    ? texts::wellbeing::this_year
+                                               : period == "month" ? texts::wellbeing::this_month
+                                                                   : texts::wellbeing::this_week);
   const wb::Cell* found = nullptr;
   const auto& periods = state.model.periods.get();
   auto it = periods.upper_bound({habit, today});
@@ -76,7 +80,7 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
     --it;
     if (it->first.first == habit) found = &it->second;
   }
-  const std::string not_loaded = page_text(language, 19, 7);
+  const std::string not_loaded = page_text(language, texts::wellbeing::not_loaded);
   std::string text;
   if (!found || !(found->period_start <= today && today < found->period_end)) {
     text = not_loaded;
@@ -156,9 +160,10 @@ ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, c
   if (!state.error_text.empty() || !state.last_error_code.empty()) {
     card.load_failed = !find_cell(cells, habit_uuid, card.today);
   }
-  card.action_label = page_text(language, 19, 47);
+  card.action_label = page_text(language, texts::wellbeing::answer_today);
   card.weekday_labels.reserve(7);
-  for (std::uint32_t id = 32; id <= 38; ++id) card.weekday_labels.push_back(page_text(language, 11, id));
+  for (const languages::TextId day : languages::kShortWeekdayNames)
+    card.weekday_labels.push_back(page_text(language, day));
   const auto year = state.habit_year_view.find(habit_uuid);
   card.year_view = year != state.habit_year_view.end() && year->second;
   card.today_view = state.view == kViewToday;

@@ -5,8 +5,8 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-std::string page_text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string page_text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 languages::Language page_language() { return local_settings::load_local_settings().language; }

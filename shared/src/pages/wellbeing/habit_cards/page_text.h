@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 /// The table text `section`:`id` in `language`.
-std::string page_text(languages::Language language, std::uint32_t section, std::uint32_t id);
+std::string page_text(languages::Language language, languages::TextId id);
 /// The language of the local settings.
 languages::Language page_language();
 /// `pattern` with each "{}" replaced by the next argument, in order.

@@ -7,6 +7,7 @@
 #include "base/ymd_date.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -37,13 +38,15 @@ std::string first_characters(const std::string& text, std::size_t count) {
 
 std::string pending_line(const wb::WellbeingControllerState& s, languages::Language language) {
   const std::size_t n = pending_count(s);
-  return n ? fill("{}: {}", {page_text(language, 19, 42), std::to_string(n)}) : std::string();
+  return n ? fill("{}: {}", {page_text(language, texts::wellbeing::pending_changes), std::to_string(n)})
+           : std::string();
 }
 
-WellbeingTile status_tile(const wb::WellbeingControllerState& s, const RowContext& c, std::uint32_t title_id) {
+WellbeingTile status_tile(const wb::WellbeingControllerState& s, const RowContext& c, languages::TextId title) {
   WellbeingTile t;
-  t.title = page_text(c.language, 19, title_id);
-  t.lines = {page_text(c.language, 19, 5), wellbeing_status_message(s, c), pending_line(s, c.language)};
+  t.title = page_text(c.language, title);
+  t.lines = {page_text(c.language, texts::wellbeing::private_to_you), wellbeing_status_message(s, c),
+             pending_line(s, c.language)};
   t.row_id = kStatusRowId;
   t.indicator = pending_count(s) > 0;
   return t;
@@ -73,7 +76,7 @@ WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index
   if (index == n + 1 && habit_status_row_shown(s)) {
     std::string text = wellbeing_status_message(s, c);
     if (const std::size_t p = pending_count(s)) {
-      text = fill("{}\n{}: {}", {text, page_text(c.language, 19, 42), std::to_string(p)});
+      text = fill("{}\n{}: {}", {text, page_text(c.language, texts::wellbeing::pending_changes), std::to_string(p)});
     }
     t.row_id = kStatusRowId;
     t.open = true;
@@ -98,39 +101,42 @@ WellbeingTile journal_row(const wb::WellbeingControllerState& s, std::size_t ind
         return t;
       }
     }
-    return status_tile(s, c, 61);
+    return status_tile(s, c, texts::wellbeing::three_good_things);
   }
   WellbeingTile t;
   if (index - 1 >= s.journal.dates.size()) return t;
   const auto marker = s.journal.reflections.find(s.journal.dates[index - 1]);
   if (marker == s.journal.reflections.end()) return t;
   t.title = marker->second.date;
-  t.lines = {page_text(c.language, 19, marker->second.complete ? 64 : 65)};
+  t.lines = {
+      page_text(c.language, marker->second.complete ? texts::wellbeing::entry_complete : texts::wellbeing::draft)};
   t.row_id = journal_row_id(marker->second.date);
   t.indicator = true;
   return t;
 }
 
 WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
-  if (index == 0) return status_tile(s, c, 72);
+  if (index == 0) return status_tile(s, c, texts::wellbeing::affirmations);
   WellbeingTile t;
   t.indicator = true;
   const auto& view = s.affirmations.view;
   if (index == 1) {
-    t.title = page_text(c.language, 19, 93);
+    t.title = page_text(c.language, texts::wellbeing::current_scheduled_selection);
     const auto& selection = s.affirmations.selection;
-    t.lines = {selection ? first_characters(selection->text, 180) : page_text(c.language, 19, 94)};
+    t.lines = {selection ? first_characters(selection->text, 180)
+                         : page_text(c.language, texts::wellbeing::edit_the_schedule_to)};
     t.row_id = kSelectionRowId;
     return t;
   }
   if (index == 2) {
-    t.title = page_text(c.language, 1, 5);
+    t.title = page_text(c.language, texts::common::edit);
     const bool enabled = view && view->config.enabled;
     const std::size_t texts = view ? view->config.texts.size() : 0;
     const std::size_t reminders = view ? view->config.reminders.size() : 0;
-    t.lines = {page_text(c.language, 19, enabled ? 75 : 76),
-               fill("{}: {} · {}: {}", {page_text(c.language, 19, 85), std::to_string(texts),
-                                        page_text(c.language, 19, 90), std::to_string(reminders)})};
+    t.lines = {
+        page_text(c.language, enabled ? texts::wellbeing::automation_enabled : texts::wellbeing::automation_disabled),
+        fill("{}: {} · {}: {}", {page_text(c.language, texts::wellbeing::affirmation_text), std::to_string(texts),
+                                 page_text(c.language, texts::wellbeing::delivery_time), std::to_string(reminders)})};
     t.row_id = kAutomationRowId;
     return t;
   }
@@ -138,8 +144,9 @@ WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t
   const auto& text = view->config.texts[index - 3];
   const auto key = s.affirmations.text_keys.find(text.uuid);
   if (key == s.affirmations.text_keys.end()) return WellbeingTile{};
-  t.title = fill("{} {}", {page_text(c.language, 19, 85), std::to_string(index - 2)});
-  t.lines = {first_characters(text.text, 120), page_text(c.language, 19, text.enabled ? 86 : 87)};
+  t.title = fill("{} {}", {page_text(c.language, texts::wellbeing::affirmation_text), std::to_string(index - 2)});
+  t.lines = {first_characters(text.text, 120),
+             page_text(c.language, text.enabled ? texts::wellbeing::enabled : texts::wellbeing::disabled)};
   t.row_id = static_cast<std::int64_t>(key->second);
   return t;
 }
@@ -162,22 +169,25 @@ bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
 }
 
 std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {
-  if (!s.outbox_error.empty()) return fill("{} ({})", {page_text(c.language, 19, 44), s.outbox_error});
-  if (!s.cache_error.empty()) return fill("{} ({})", {page_text(c.language, 19, 44), s.cache_error});
-  if (any_in_review(s)) return page_text(c.language, 19, 43);
+  if (!s.outbox_error.empty())
+    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_save_your), s.outbox_error});
+  if (!s.cache_error.empty())
+    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_save_your), s.cache_error});
+  if (any_in_review(s)) return page_text(c.language, texts::wellbeing::needs_review);
   const WellbeingSection section = section_of(s);
   if (!s.error_text.empty() && section != WellbeingSection::Habits) {
-    return fill("{} ({})", {page_text(c.language, 19, 15), s.error_text});
+    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_load_refresh), s.error_text});
   }
-  if (c.busy) return page_text(c.language, 1, 15);
+  if (c.busy) return page_text(c.language, texts::common::loading);
   switch (section) {
     case WellbeingSection::Journal:
-      return s.journal.reflections.empty() ? page_text(c.language, 19, 66)
+      return s.journal.reflections.empty() ? page_text(c.language, texts::wellbeing::no_entries_in_this)
                                            : fill("{} – {}", {s.journal.query.from_date, s.journal.query.to_date});
-    case WellbeingSection::Affirmations: return page_text(c.language, 19, 94);
+    case WellbeingSection::Affirmations: return page_text(c.language, texts::wellbeing::edit_the_schedule_to);
     case WellbeingSection::Habits: break;
   }
-  return page_text(c.language, 19, s.model.order.empty() ? 167 : 47);
+  return page_text(c.language,
+                   s.model.order.empty() ? texts::wellbeing::no_habits_yet_please : texts::wellbeing::answer_today);
 }
 
 std::size_t wellbeing_row_count(const wb::WellbeingControllerState& s) {
@@ -249,8 +259,8 @@ std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControlle
     if (!next.ok() || next.year() > std::chrono::year{9999}) return std::nullopt;
     *d = next;
   }
-  card.title = page_text(language, 19, 61);
-  card.subtitle = page_text(language, 19, 5);
+  card.title = page_text(language, texts::wellbeing::three_good_things);
+  card.subtitle = page_text(language, texts::wellbeing::private_to_you);
   card.detail_text = fill("{} – {}", {s.journal.query.from_date, qim::format_ymd(*d)});
   return card;
 }

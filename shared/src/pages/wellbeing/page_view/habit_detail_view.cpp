@@ -7,6 +7,7 @@
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/habit_detail/month_presentation.h"
 #include "pages/wellbeing/habit_detail/month_window.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
@@ -115,7 +116,7 @@ void show_habit_detail_page(const std::shared_ptr<HabitDetailPage>& page, vc::Va
     vc::LayoutProps fixed;
     fixed.min_height = fixed.max_height = 56;
     state->error_card_id = vc::controller_insert_child(c, body, {}, fixed, std::move(card));
-    auto text = std::make_unique<vw::vantrel_text::VantrelText>(page_text(language, 19, 157));
+    auto text = std::make_unique<vw::vantrel_text::VantrelText>(page_text(language, texts::wellbeing::error_loading));
     text->font_size = 14;
     text->line_height = 16.8f;
     text->colour = theme.text_colour;

@@ -6,6 +6,7 @@
 #include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -37,27 +38,29 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
                                  const PendingChangesView& view) {
   const languages::Language language = page_language();
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(page_text(language, 1, 1), nullptr, true));
+  buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
   buttons.push_back(dlg::dialog_button(
-      page_text(language, 1, 8),
+      page_text(language, texts::common::refresh),
       [handles](dlg::OverlayHandle&, dlg::OverlayId, qim::vantrel_widgets::WidgetId) {
         wb::wellbeing_controller_mark_open(*handles.state);
       },
       true));
   if (view.block) {
     buttons.push_back(dlg::dialog_button(
-        page_text(language, 1, 4),
-        [handles, block = *view.block, language](dlg::OverlayHandle& o, dlg::OverlayId, qim::vantrel_widgets::WidgetId) {
+        page_text(language, texts::common::delete_),
+        [handles, block = *view.block, language](dlg::OverlayHandle& o, dlg::OverlayId,
+                                                 qim::vantrel_widgets::WidgetId) {
           // Deleting drops a change for good: it is confirmed first.
           std::vector<dlg::DialogButton> confirm;
-          confirm.push_back(dlg::dialog_button(page_text(language, 1, 2), nullptr, true));
+          confirm.push_back(dlg::dialog_button(page_text(language, texts::common::cancel), nullptr, true));
           confirm.push_back(dlg::dialog_button(
-              page_text(language, 1, 4),
+              page_text(language, texts::common::delete_),
               [handles, block](dlg::OverlayHandle&, dlg::OverlayId, qim::vantrel_widgets::WidgetId) {
                 discard_blocked_entry(handles, block.operation_uuid);
               },
               true));
-          open_message(o, page_text(language, 1, 4), fill("{} ({})", {page_text(language, 19, 43), block.code}),
+          open_message(o, page_text(language, texts::common::delete_),
+                       fill("{} ({})", {page_text(language, texts::wellbeing::needs_review), block.code}),
                        std::move(confirm));
         },
         true));
@@ -68,8 +71,8 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
 void open_scheduled_selection_dialog(const dlg::OverlayHandle& overlay, const std::string& body) {
   const languages::Language language = page_language();
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(page_text(language, 1, 1), nullptr, true));
-  open_message(overlay, page_text(language, 19, 93), body, std::move(buttons));
+  buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
+  open_message(overlay, page_text(language, texts::wellbeing::current_scheduled_selection), body, std::move(buttons));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

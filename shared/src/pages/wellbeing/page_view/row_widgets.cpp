@@ -5,6 +5,7 @@
 #include "pages/wellbeing/habit_cards/card_rows.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/promo_art/promo_art.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/contrast.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
@@ -80,8 +81,9 @@ std::unique_ptr<vw::vantrel_button::VantrelButton> button(std::string label, std
 WidgetId mount_error_loading(vc::VantrelController& c, WidgetId parent) {
   const auto& theme = qim::vantrel_theme::theme();
   const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
-  vc::controller_insert_child(c, box, {}, fixed_height(40),
-                              text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
+  vc::controller_insert_child(
+      c, box, {}, fixed_height(40),
+      text(page_text(page_language(), texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
   return box;
 }
 
@@ -172,7 +174,8 @@ HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, con
   const auto buttons = vc::controller_insert_child(
       c, body, {}, fixed_height(32), row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false}));
   w.action = vc::controller_insert_child(c, buttons, {}, grow, button(model.action_label, cb.check_in));
-  vc::controller_insert_child(c, buttons, {}, grow, button(page_text(page_language(), 19, 143), cb.view));
+  vc::controller_insert_child(c, buttons, {}, grow,
+                              button(page_text(page_language(), texts::wellbeing::view_habit), cb.view));
   return w;
 }
 
@@ -180,8 +183,9 @@ void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
   const auto& theme = qim::vantrel_theme::theme();
   if (failed) {
     const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
-    vc::controller_insert_child(c, box, {}, fixed_height(55.5f),
-                                text(page_text(page_language(), 19, 157), 14, 16.8f, theme.text_colour));
+    vc::controller_insert_child(
+        c, box, {}, fixed_height(55.5f),
+        text(page_text(page_language(), texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
     return;
   }
   const Rgba banner{theme.control_border[0] * 0.45f, theme.control_border[1] * 0.45f, theme.control_border[2] * 0.45f, 1.0f};
@@ -190,7 +194,8 @@ void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
       c, box, {}, fixed_height(71.5f), row({16, 16, 8, 8, 12, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
   vc::LayoutProps grow = fixed_height(30);
   grow.flex = 1;
-  vc::controller_insert_child(c, line, {}, grow, text(page_text(page_language(), 19, 156), 22, 30, 0xFFFFFFFFu));
+  vc::controller_insert_child(c, line, {}, grow,
+                              text(page_text(page_language(), texts::wellbeing::my_habits), 22, 30, 0xFFFFFFFFu));
   vc::LayoutProps art;
   art.min_width = art.max_width = 104;
   art.min_height = art.max_height = 55.5f;

@@ -6,6 +6,7 @@
 #include "shell/dialogs/about/feedback/feedback_dialog.h"
 #include "shell/dialogs/about/licences/licences_dialog.h"
 #include "shell/dialogs/about/snapshot/signed_in_snapshot.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about {
 namespace {
@@ -16,8 +17,8 @@ constexpr float kDocumentWidth = 520.0f;
 constexpr std::string_view kTitleJoin = " \u00b7 ";
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string tr(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 md_dialog::DocumentButton button(std::string label, std::function<void(const OverlayHandle&)> action, bool gated) {
@@ -35,8 +36,10 @@ md_dialog::DocumentButton button(std::string label, std::function<void(const Ove
 
 void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, languages::Language language) {
   const languages::Language ui = ui_language();
-  std::string title = tr(ui, 0, kind == DocumentKind::Terms ? 20 : 21);
-  if (language == kEnglish && ui != kEnglish) title += std::string(kTitleJoin) + tr(ui, 20, 119);
+  std::string title =
+      tr(ui, kind == DocumentKind::Terms ? texts::navigation::terms_and_conditions : texts::navigation::privacy_policy);
+  if (language == kEnglish && ui != kEnglish)
+    title += std::string(kTitleJoin) + tr(ui, texts::additional::english_version);
   md_dialog::DocumentDialogSpec spec;
   spec.title = about_apply_version(title);
   spec.text = about_apply_version(about_document(kind, language));
@@ -44,23 +47,26 @@ void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, language
   spec.read_gate = kind == DocumentKind::Terms;
   if (language != kEnglish) {
     spec.buttons.push_back(button(
-        tr(ui, 20, 119), [kind](const OverlayHandle& h) { about_show_policy(h, kind, kEnglish); }, false));
+        tr(ui, texts::additional::english_version),
+        [kind](const OverlayHandle& h) { about_show_policy(h, kind, kEnglish); }, false));
   }
-  spec.buttons.push_back(button(tr(ui, 1, 1), {}, true));
+  spec.buttons.push_back(button(tr(ui, texts::common::close), {}, true));
   md_dialog::document_dialog_open(overlay, std::move(spec));
 }
 
 void about_dialog_open(const OverlayHandle& overlay) {
   const languages::Language ui = ui_language();
   md_dialog::DocumentDialogSpec spec;
-  spec.title = about_apply_version(tr(ui, 0, 22));
+  spec.title = about_apply_version(tr(ui, texts::navigation::about));
   spec.text = about_apply_version(about_document(DocumentKind::About, ui));
   spec.width = kDocumentWidth;
-  spec.buttons.push_back(button(tr(ui, 1, 18), [](const OverlayHandle& h) { licences::licences_list_show(h); }, false));
+  spec.buttons.push_back(button(
+      tr(ui, texts::common::licences), [](const OverlayHandle& h) { licences::licences_list_show(h); }, false));
   if (signed_in_snapshot()) {
-    spec.buttons.push_back(button(tr(ui, 12, 1), [](const OverlayHandle& h) { feedback::feedback_dialog_show(h); }, false));
+    spec.buttons.push_back(button(
+        tr(ui, texts::feedback::feedback), [](const OverlayHandle& h) { feedback::feedback_dialog_show(h); }, false));
   }
-  spec.buttons.push_back(button(tr(ui, 1, 1), {}, true));
+  spec.buttons.push_back(button(tr(ui, texts::common::close), {}, true));
   md_dialog::document_dialog_open(overlay, std::move(spec));
 }
 

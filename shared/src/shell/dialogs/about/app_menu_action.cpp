@@ -1,6 +1,7 @@
 #include "shell/dialogs/about/app_menu_action.h"
 
 #include "analytics/ledger_store.h"
+#include "languages/language_name.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "shell/dialogs/about/about_dialog.h"
@@ -21,10 +22,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 using ui_common::HostCommandKind;
 
 constexpr float kLanguageMenuWidth = 248.0f;
-
-// Language index -> id of its own name in section 0 of the UI text table.
-constexpr std::array<std::uint32_t, 24> kLanguageNameIds{15, 23, 24, 25, 26, 27, 28, 29, 38, 39, 40, 41,
-                                                         42, 43, 44, 37, 30, 31, 32, 33, 34, 35, 36, 14};
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
@@ -60,7 +57,7 @@ void two_choices(const AppMenuAction& action) {
 void language_menu(const AppMenuAction& action) {
   menu::OverlayMenu items;
   for (languages::Language language : drawers::kLanguageOptions) {
-    const std::string name(languages::translate(language, 0, kLanguageNameIds[languages::language_index(language)]));
+    const std::string name(languages::translate(language, languages::language_name(language)));
     menu::MenuActionItem item;
     item.label = "( ) " + name;
     item.toggled_label = "(o) " + name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -38,14 +39,15 @@ class AnimationDemoBody final : public dlg::DialogBodyBuilder {
   dlg::DialogBodyHook build(dlg::OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& ctx) override {
     const WidgetId host = ctx.content_host;
     AnimationDemoContent content;
-    content.title = vc::controller_insert_child(c, host, {}, {}, text(languages::translate(m_language, 1, 16), 18, 24));
+    content.title = vc::controller_insert_child(
+        c, host, {}, {}, text(languages::translate(m_language, texts::common::vantrellottie_demo), 18, 24));
     auto star = std::make_unique<VantrelLottie>(qim::vantrel_lottie::star_lottie());
     star->start_frame = 8;
     star->end_frame = 92;
     star->speed = 0.85f;
     content.animation = vc::controller_insert_child(c, host, {}, {}, std::move(star));
-    content.description =
-        vc::controller_insert_child(c, host, {}, {}, text(languages::translate(m_language, 1, 17), 13, 18));
+    content.description = vc::controller_insert_child(
+        c, host, {}, {}, text(languages::translate(m_language, texts::common::prewarmed_from_app_startup), 13, 18));
     if (ctx.cells) ctx.cells->content_height = kTitle + kAnimation + kDescription + 2 * kGap;
     return [content, host](dlg::VantrelController& c, const dlg::DialogBodyFrame&) {
       const auto* entry = vc::controller_entry(c, host);

@@ -7,6 +7,7 @@
 #include "shell/dialogs/external_event_editor/event_message.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/scope_load.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -92,22 +93,23 @@ void ExternalEventEditor::load_current_event(const ExternalEditorContext& contex
   auto slot = new_editor_load_slot();
   LoadRequest request{event, calendar.account, calendar.remote_id, *owner,
                       calendar.source == external_calendars::ExternalCalendarSource::Device, scope};
-  auto started = client_task::launch_task(slot, ui_text(20, 48, "Loading current event\xE2\x80\xA6"),
-                                          [request = std::move(request)]() -> client_task::TaskResult<ExternalEvent> {
-                                            auto loaded = load_editor_event(request);
-                                            if (!loaded) return tl::unexpected(loaded.error().message);
-                                            return std::move(*loaded);
-                                          });
+  auto started = client_task::launch_task(
+      slot, ui_text(texts::additional::loading_current_event, "Loading current event\xE2\x80\xA6"),
+      [request = std::move(request)]() -> client_task::TaskResult<ExternalEvent> {
+        auto loaded = load_editor_event(request);
+        if (!loaded) return tl::unexpected(loaded.error().message);
+        return std::move(*loaded);
+      });
   if (!started) {
     show_event_message(overlay, started.error().message);
     return;
   }
   dlg::DialogContent content;
-  content.title = ui_text(20, 50, "Edit event");
+  content.title = ui_text(texts::additional::edit_event, "Edit event");
   content.has_title = true;
   content.body = std::make_shared<EditorLoadBody>(LoadFollowUp{calendar, *owner, slot, context, overlay, day});
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(1, 2);
+  cancel.label = ee::editor_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

@@ -7,6 +7,7 @@
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "shell/dialogs/external_event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
@@ -17,9 +18,9 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace {
 
 std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
-  if (scope == ExternalEditScope::Following) return local_settings::ui_text(20, 73);
-  if (scope == ExternalEditScope::All) return ui_text(20, 126, "Edit all events");
-  return existing ? ee::editor_text(8, 2) : ee::editor_text(8, 1);
+  if (scope == ExternalEditScope::Following) return local_settings::ui_text(texts::additional::edit_this_and_following);
+  if (scope == ExternalEditScope::All) return ui_text(texts::additional::edit_all_events, "Edit all events");
+  return existing ? ee::editor_text(texts::event::edit_event) : ee::editor_text(texts::event::add_event);
 }
 
 // Escape or a tap beside the form would lose what was typed: with the form
@@ -63,12 +64,12 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
   content.body = std::make_shared<ExternalEditorBodyBuilder>(calendar_choices, calendar, form, overlay, rebuild,
                                                              day.date, existing);
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(1, 2);
+  cancel.label = ee::editor_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   if (existing) {
     dlg::DialogButton remove;
-    remove.label = ee::editor_text(1, 4);
+    remove.label = ee::editor_text(texts::common::delete_);
     remove.action = [event, calendar_id = calendar.id, context, scope](dlg::OverlayHandle& handle, dlg::OverlayId id,
                                                                         dlg::WidgetId) {
       calendar::external::EditorDeleteRequest request{event, calendar_id, scope == ExternalEditScope::Following,
@@ -83,7 +84,7 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
     if (auto drawn = external_calendars::new_google_event_id()) action.insert_id = std::move(*drawn);
   }
   dlg::DialogButton save;
-  save.label = existing ? ee::editor_text(1, 12) : ee::editor_text(1, 3);
+  save.label = existing ? ee::editor_text(texts::common::update) : ee::editor_text(texts::common::save);
   save.action = [action = std::move(action)](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
     save_external_event_form(action, handle, id);
   };

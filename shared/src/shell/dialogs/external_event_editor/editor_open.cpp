@@ -10,6 +10,7 @@
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/new_event_times.h"
 #include "shell/dialogs/external_event_editor/scope_chooser.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
@@ -43,14 +44,17 @@ void ExternalEventEditor::open(const ExternalEditorContext& context, const Overl
   if (!store) return show_event_message(overlay, store.error().message);
   auto found = store->find_calendar(calendar_id);
   if (!found) return show_event_message(overlay, found.error().message);
-  if (!*found) return show_event_message(overlay, local_settings::ui_text(21, 114));
+  if (!*found)
+    return show_event_message(overlay, local_settings::ui_text(texts::program::external_calendar_is_unavailable));
   const ExternalCalendarRow calendar = **found;
-  if (!calendar.writable) return show_event_message(overlay, local_settings::ui_text(21, 115));
+  if (!calendar.writable)
+    return show_event_message(overlay, local_settings::ui_text(texts::program::external_calendar_is_read));
 
   if (event_id) {
     auto event = ec::find_event(*store, *event_id);
     if (!event) return show_event_message(overlay, event.error().message);
-    if (!*event) return show_event_message(overlay, local_settings::ui_text(21, 116));
+    if (!*event)
+      return show_event_message(overlay, local_settings::ui_text(texts::program::external_event_is_unavailable));
     switch (step_for(calendar, **event)) {
       case NextStep::Chooser:
         return open_scope_chooser(context, overlay, calendar, **event, day, place);

@@ -5,8 +5,8 @@
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id, const char* english) {
-  std::string text = pages::event_editor::editor_text(section, id);
+std::string ui_text(languages::TextId id, const char* english) {
+  std::string text = pages::event_editor::editor_text(id);
   return text == languages::kMissingTranslation ? std::string(english) : text;
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
+
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id, const char* english);
+std::string ui_text(languages::TextId id, const char* english);
 
 }  // namespace qim_app_shared::shell::dialogs::external_event_editor

@@ -10,6 +10,7 @@
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/form_handlers.h"
+#include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -144,7 +145,7 @@ void repeat_until_tap(const Fields& f, const Date& until) {
       d.repeat_edited = true;
     });
   });
-  ib::open_input_dialog(f.overlay, ee::editor_text(8, 64),
+  ib::open_input_dialog(f.overlay, ee::editor_text(texts::event::repeat_until),
                         {int(until.year()), unsigned(until.month()), unsigned(until.day()), 0, 0}, f.rebuild,
                         std::nullopt, {}, {}, std::move(done));
 }
@@ -173,7 +174,7 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
                    const ExternalCalendarRow& calendar, const std::vector<ExternalCalendarRow>& choices, bool existing) {
   const float h = ee::control_height();
   if (existing) {
-    auto field = ee::tap_field(ee::editor_text(8, 23), calendar.name, true, {});
+    auto field = ee::tap_field(ee::editor_text(texts::event::select_calendar), calendar.name, true, {});
     field->on_tap = {};
     field->leading_icon = ib::ButtonIcon{dd::dropdown_swatch_colour(calendar_colour(calendar)), 16.0f};
     if (qim::vantrel_icon::icon_catalog_find(calendar_icon_name(calendar))) {
@@ -194,7 +195,7 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
     }
     auto dropdown =
         std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(f.overlay));
-    dropdown->label = ee::editor_text(8, 23);
+    dropdown->label = ee::editor_text(texts::event::select_calendar);
     *dropdown->selected = selected;
     dropdown->on_change = std::make_shared<dd::DropdownChange>();
     auto choose = changer(f, [choices](ExternalEventForm& d, const std::string& id) {
@@ -206,51 +207,61 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
   auto writer = [form = f.form](void (*set)(ExternalEventForm&, std::string)) {
     return [form, set](const std::string& text) { form->with([&](ExternalEventForm& d) { set(d, text); }); };
   };
-  ee::mount_row(c, page, text_input(form.title, ee::editor_text(8, 18), false, writer(&set_form_title)), h);
-  ee::mount_row(c, page, text_input(form.location, ee::editor_text(8, 19), false, writer(&set_form_location)), h);
-  ee::mount_row(c, page, text_input(form.description, ee::editor_text(8, 20), true, writer(&set_form_description)),
+  ee::mount_row(c, page,
+                text_input(form.title, ee::editor_text(texts::event::event_title), false, writer(&set_form_title)), h);
+  ee::mount_row(
+      c, page,
+      text_input(form.location, ee::editor_text(texts::event::add_location), false, writer(&set_form_location)), h);
+  ee::mount_row(c, page,
+                text_input(form.description, ee::editor_text(texts::event::add_a_description), true,
+                           writer(&set_form_description)),
                 104.0f);
 }
 
 void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& form, const Fields& f) {
   const float h = ee::control_height();
   if (!form.repeat_editable) {
-    ee::mount_row(c, page, ee::tap_field("", ee::editor_text(8, 84), false, {}), h);
+    ee::mount_row(c, page, ee::tap_field("", ee::editor_text(texts::event::recurring_event), false, {}), h);
     return;
   }
-  std::vector<ib::InputOption> frequencies = {
-      {ee::editor_text(8, 54), "NEVER"},   {ee::editor_text(8, 58), "DAILY"}, {ee::editor_text(8, 59), "WEEKLY"},
-      {ee::editor_text(8, 60), "MONTHLY"}, {ee::editor_text(8, 61), "YEARLY"}};
-  if (form.repeat_custom) frequencies.push_back({ui_text(20, 129, "Keep custom repeating schedule"), "CUSTOM"});
+  std::vector<ib::InputOption> frequencies = {{ee::editor_text(texts::event::does_not_repeat), "NEVER"},
+                                              {ee::editor_text(texts::event::days), "DAILY"},
+                                              {ee::editor_text(texts::event::weeks), "WEEKLY"},
+                                              {ee::editor_text(texts::event::months), "MONTHLY"},
+                                              {ee::editor_text(texts::event::years), "YEARLY"}};
+  if (form.repeat_custom)
+    frequencies.push_back(
+        {ui_text(texts::additional::keep_custom_repeating_schedule, "Keep custom repeating schedule"), "CUSTOM"});
   const std::string shown = form.repeat_custom && !form.repeat_edited
                                 ? "CUSTOM"
                                 : kFrequencyValues[std::min<std::size_t>(std::size_t(form.repeat_frequency), 4)];
   ee::mount_row(c, page,
-                ee::select_field(ee::editor_text(8, 62), std::move(frequencies), shown, f.overlay,
-                                 changer(f, [](ExternalEventForm& d, const std::string& v) {
-                                   return choose_form_frequency(d, v);
-                                 })),
+                ee::select_field(
+                    ee::editor_text(texts::event::repeat_frequency), std::move(frequencies), shown, f.overlay,
+                    changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_frequency(d, v); })),
                 h);
   if (form.repeat_frequency == RepeatFrequency::None) return;
-  ee::mount_row(c, page,
-                ee::number_field(ee::editor_text(8, 63), 1, 999, std::int32_t(form.repeat_interval), "",
-                                 changer(f, [](ExternalEventForm& d, std::int32_t n) {
-                                   return set_form_repeat_interval(d, n);
-                                 })),
-                h);
+  ee::mount_row(
+      c, page,
+      ee::number_field(ee::editor_text(texts::event::repeat_interval), 1, 999, std::int32_t(form.repeat_interval), "",
+                       changer(f, [](ExternalEventForm& d, std::int32_t n) { return set_form_repeat_interval(d, n); })),
+      h);
   const Date default_date = f.default_date;
   ee::mount_row(c, page,
-                ee::select_field(ee::editor_text(8, 64),
-                                 {{ee::editor_text(8, 65), "forever"}, {ui_text(20, 130, "On date"), "date"}},
+                ee::select_field(ee::editor_text(texts::event::repeat_until),
+                                 {{ee::editor_text(texts::event::forever), "forever"},
+                                  {ui_text(texts::additional::on_date, "On date"), "date"}},
                                  form.repeat_until ? "date" : "forever", f.overlay,
-                                 changer(f, [default_date](ExternalEventForm& d, const std::string& v) {
-                                   return choose_form_repeat_end(d, v, default_date);
-                                 })),
+                                 changer(f,
+                                         [default_date](ExternalEventForm& d, const std::string& v) {
+                                           return choose_form_repeat_end(d, v, default_date);
+                                         })),
                 h);
   if (form.repeat_until) {
     const Date until = *form.repeat_until;
     ee::mount_row(c, page,
-                  ee::tap_field(ee::editor_text(8, 64), ee::format_date_time_label(to_local(until, 0, 0), true), true,
+                  ee::tap_field(ee::editor_text(texts::event::repeat_until),
+                                ee::format_date_time_label(to_local(until, 0, 0), true), true,
                                 [f, until] { repeat_until_tap(f, until); }),
                   h);
   }
@@ -260,18 +271,19 @@ void build_time(VantrelController& c, WidgetId page, const ExternalEventForm& fo
                 const ExternalCalendarRow& calendar) {
   const float h = ee::control_height();
   ee::mount_row(c, page,
-                ee::toggle_field(ee::editor_text(8, 17), form.all_day, true,
+                ee::toggle_field(ee::editor_text(texts::event::all_day), form.all_day, true,
                                  changer(f, [](ExternalEventForm& d, bool on) { return toggle_form_all_day(d, on); })),
                 h);
-  date_time_field(c, page, f, ee::editor_text(8, 21), form.start_text, form.all_day, true);
-  date_time_field(c, page, f, ee::editor_text(8, 22), form.end_text, form.all_day, false);
-  ee::mount_row(c, page,
-                ee::select_field(ee::editor_text(8, 32), {{ee::editor_text(8, 71), "busy"}, {ee::editor_text(8, 70), "free"}},
-                                 form.free ? "free" : "busy", f.overlay,
-                                 changer(f, [](ExternalEventForm& d, const std::string& v) {
-                                   return choose_form_availability(d, v);
-                                 })),
-                h);
+  date_time_field(c, page, f, ee::editor_text(texts::event::starts), form.start_text, form.all_day, true);
+  date_time_field(c, page, f, ee::editor_text(texts::event::ends), form.end_text, form.all_day, false);
+  ee::mount_row(
+      c, page,
+      ee::select_field(
+          ee::editor_text(texts::event::availability),
+          {{ee::editor_text(texts::event::busy), "busy"}, {ee::editor_text(texts::event::free), "free"}},
+          form.free ? "free" : "busy", f.overlay,
+          changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_availability(d, v); })),
+      h);
   if (calendar.source == external_calendars::ExternalCalendarSource::Google) build_repeat(c, page, form, f);
 }
 
@@ -282,17 +294,17 @@ const char* reminder_choice_value(const ReminderChoice& choice) {
 
 void build_reminders(VantrelController& c, WidgetId page, const ExternalEventForm& form, const Fields& f) {
   const float h = ee::control_height();
-  ee::mount_row(c, page,
-                ee::select_field(ee::editor_text(8, 15),
-                                 {{ui_text(3, 22, "Keep existing reminders"), "unchanged"},
-                                  {ee::editor_text(8, 69), "default"},
-                                  {ee::editor_text(8, 40), "none"},
-                                  {ee::editor_text(8, 39), "custom"}},
-                                 reminder_choice_value(form.reminders), f.overlay,
-                                 changer(f, [](ExternalEventForm& d, const std::string& v) {
-                                   return choose_form_reminder_mode(d, v);
-                                 })),
-                h);
+  ee::mount_row(
+      c, page,
+      ee::select_field(
+          ee::editor_text(texts::event::reminders),
+          {{ui_text(texts::reminders::keep_existing_reminders, "Keep existing reminders"), "unchanged"},
+           {ee::editor_text(texts::event::calendar_default), "default"},
+           {ee::editor_text(texts::event::no_reminders), "none"},
+           {ee::editor_text(texts::event::event_reminders), "custom"}},
+          reminder_choice_value(form.reminders), f.overlay,
+          changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_reminder_mode(d, v); })),
+      h);
   const auto* custom = std::get_if<CustomReminders>(&form.reminders);
   if (!custom) return;
   vw::vantrel_flex::FlexLayout row_layout;
@@ -305,17 +317,16 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
     if (std::find(std::begin(kReminderPresets), std::end(kReminderPresets), minutes) == std::end(kReminderPresets)) {
       options.push_back({reminder_offset_label(minutes), std::to_string(minutes)});
     }
-    auto select = ee::select_field(ee::editor_text(8, 15) + " " + std::to_string(i + 1), std::move(options),
-                                   std::to_string(minutes), f.overlay,
-                                   changer(f, [i](ExternalEventForm& d, const std::string& v) {
-                                     return choose_form_reminder_minutes(d, i, v);
-                                   }));
+    auto select = ee::select_field(
+        ee::editor_text(texts::event::reminders) + " " + std::to_string(i + 1), std::move(options),
+        std::to_string(minutes), f.overlay,
+        changer(f, [i](ExternalEventForm& d, const std::string& v) { return choose_form_reminder_minutes(d, i, v); }));
     vc::LayoutProps grow;
     grow.flex = 1.0f;
     grow.min_height = grow.max_height = h;
     vc::controller_insert_child(c, row, {}, grow, std::move(select));
     auto remove = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(8, 38)));
+        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(texts::event::remove)));
     auto removed = changer(f, [i](ExternalEventForm& d) { return remove_form_reminder(d, i); });
     remove->on_tap = [removed](const vw::Rect&) { removed(); };
     vc::LayoutProps fixed;
@@ -325,7 +336,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
   }
   if (custom->minutes.size() <= 4) {
     auto add = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(8, 36)));
+        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(texts::event::add)));
     auto added = changer(f, [](ExternalEventForm& d) { return add_form_reminder(d); });
     add->on_tap = [added](const vw::Rect&) { added(); };
     ee::mount_row(c, page, std::move(add), h);
@@ -335,14 +346,20 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
 }  // namespace
 
 std::string reminder_offset_label(std::int32_t minutes) {
-  auto counted = [](std::uint32_t id, std::int32_t count) {
-    return ee::replace_all(ee::editor_text(3, id), "{count}", std::to_string(count));
+  auto counted = [](languages::TextId id, std::int32_t count) {
+    return ee::replace_all(ee::editor_text(id), "{count}", std::to_string(count));
   };
-  if (minutes == 0) return ee::editor_text(3, 9);
-  if (minutes % 10080 == 0) return minutes == 10080 ? ee::editor_text(3, 20) : counted(21, minutes / 10080);
-  if (minutes % 1440 == 0) return minutes == 1440 ? ee::editor_text(3, 18) : counted(19, minutes / 1440);
-  if (minutes % 60 == 0) return minutes == 60 ? ee::editor_text(3, 16) : counted(17, minutes / 60);
-  return counted(10, minutes);
+  if (minutes == 0) return ee::editor_text(texts::reminders::at_event_start);
+  if (minutes % 10080 == 0)
+    return minutes == 10080 ? ee::editor_text(texts::reminders::one_week_before)
+                            : counted(texts::reminders::count_weeks_before, minutes / 10080);
+  if (minutes % 1440 == 0)
+    return minutes == 1440 ? ee::editor_text(texts::reminders::one_day_before)
+                           : counted(texts::reminders::count_days_before, minutes / 1440);
+  if (minutes % 60 == 0)
+    return minutes == 60 ? ee::editor_text(texts::reminders::one_hour_before)
+                         : counted(texts::reminders::count_hours_before, minutes / 60);
+  return counted(texts::reminders::count_minutes_before, minutes);
 }
 
 void ExternalEventEditor::build_form(VantrelController& c, const std::array<WidgetId, 3>& pages,

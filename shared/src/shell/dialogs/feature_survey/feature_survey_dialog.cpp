@@ -12,6 +12,7 @@
 #include "pages/feature_survey/feature_survey_body.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -29,7 +30,7 @@ namespace vw = qim::vantrel_widgets;
 
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string tr(std::uint32_t section, std::uint32_t id) { return about::feedback::feedback_ui_text(section, id); }
+std::string tr(languages::TextId id) { return about::feedback::feedback_ui_text(id); }
 void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 
 dlg::DialogBodyHook survey_hook(std::shared_ptr<FeatureSurveyState> state, OverlayHandle overlay,
@@ -76,7 +77,7 @@ std::string feature_survey_answers(const std::array<bool, 4>& choices, const std
 FeedbackRequest feature_survey_request(const std::array<bool, 4>& choices, const std::string& other_text) {
   FeedbackRequest request = FeedbackRequest::make();
   request.kind = "feature";
-  request.title = local_settings::ui_text(21, 120);
+  request.title = local_settings::ui_text(texts::program::next_version_feature_preferences);
   request.description = feature_survey_answers(choices, other_text);
   return request;
 }
@@ -85,7 +86,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
   if (state.slot->in_flight()) return;
   auto snapshot = about::signed_in_snapshot_for_user(state.owner);
   if (!snapshot) {
-    state.status = tr(12, 11);
+    state.status = tr(texts::feedback::sign_in_to_submit);
     return;
   }
   FeedbackRequest request = state.prepared ? *state.prepared : feature_survey_request(state.choices, state.other_text.text->get());
@@ -94,7 +95,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
     return;
   }
   enable_buttons(state, false);
-  state.status = tr(12, 9);
+  state.status = tr(texts::feedback::submitting);
   state.prepared = request;
   if (auto started = about::feedback::feedback_submit_task(state.slot, state.status, *snapshot, std::move(request));
       !started) {
@@ -123,7 +124,7 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
         return survey_hook(state, overlay, parts);
       });
   dlg::DialogContent content;
-  content.title = tr(12, 1);
+  content.title = tr(texts::feedback::feedback);
   content.has_title = true;
   content.body = std::move(body);
   content.message_size = 72;
@@ -131,11 +132,11 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{520, 0};
   dlg::DialogButton close;
-  close.label = tr(1, 1);
+  close.label = tr(texts::common::close);
   close.closes = true;
   close.enabled = state->buttons_enabled;
   dlg::DialogButton submit;
-  submit.label = tr(12, 8);
+  submit.label = tr(texts::feedback::submit);
   submit.enabled = state->buttons_enabled;
   submit.action = [state](OverlayHandle&, rt::OverlayId, dlg::WidgetId) { feature_survey_submit(*state); };
   content.buttons.push_back(std::move(close));

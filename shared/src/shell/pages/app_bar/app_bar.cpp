@@ -8,6 +8,7 @@
 #include "local_settings/ui_text.h"
 #include "shell/pages/drawer_animation.h"
 #include "shell/pages/page_area.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -80,8 +81,9 @@ std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) 
 
 std::vector<vw::vantrel_dropdown::DropdownOption> view_options(languages::Language language) {
   std::vector<vw::vantrel_dropdown::DropdownOption> out;
-  for (std::uint32_t id : {4u, 1u, 3u, 5u}) {
-    std::string name(languages::translate(language, 4, id));
+  for (const languages::TextId view : {texts::calendar_views::year, texts::calendar_views::month,
+                                       texts::calendar_views::day, texts::calendar_views::agenda}) {
+    std::string name(languages::translate(language, view));
     out.push_back({name, name});
   }
   return out;
@@ -318,7 +320,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   search_button->on_tap = [open = raw_box->open_action()](const vw::Rect&) { open(); };
   raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  input->placeholder = local_settings::ui_text(1, 9);
+  input->placeholder = local_settings::ui_text(texts::common::search);
   input->on_change = [text = bar.search_text](const std::string& value) {
     if (*text) (*text)(value);
   };

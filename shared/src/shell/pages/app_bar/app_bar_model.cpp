@@ -1,6 +1,7 @@
 #include "shell/pages/app_bar/app_bar_model.h"
 
 #include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::app_bar {
 
@@ -24,8 +25,8 @@ bool carries_argument(AppBarCode code) {
   return code == AppBarCode::SelectSection || code == AppBarCode::SetWellbeingView;
 }
 
-std::string text(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string text(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ namespace {
 
 // One entry of the wellbeing section picker: its name, sending the section.
 AppBarAction section_choice(languages::Language language, core::wellbeing::WellbeingSection section,
-                            std::uint32_t name_id) {
-  AppBarAction a = AppBarAction::label(text(language, 19, name_id), AppBarCode::SelectSection);
+                            languages::TextId name) {
+  AppBarAction a = AppBarAction::label(text(language, name), AppBarCode::SelectSection);
   a.argument = section;
   return a;
 }
@@ -75,29 +76,29 @@ AppBarAction section_choice(languages::Language language, core::wellbeing::Wellb
 
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {
   AppBarModel m;
-  auto calendar = [&](std::uint32_t view_text) {
-    m.right = {AppBarAction::view_picker(text(language, 4, view_text)),
+  auto calendar = [&](languages::TextId view) {
+    m.right = {AppBarAction::view_picker(text(language, view)),
                AppBarAction::icon("calplural", AppBarCode::OpenCalendars)};
   };
   switch (page) {
-    case PageKind::CalendarAgenda: calendar(5); break;
-    case PageKind::CalendarDay: calendar(3); break;
-    case PageKind::CalendarMonth: calendar(1); break;
-    case PageKind::CalendarWeek: calendar(2); break;
-    case PageKind::CalendarYear: calendar(4); break;
+    case PageKind::CalendarAgenda: calendar(texts::calendar_views::agenda); break;
+    case PageKind::CalendarDay: calendar(texts::calendar_views::day); break;
+    case PageKind::CalendarMonth: calendar(texts::calendar_views::month); break;
+    case PageKind::CalendarWeek: calendar(texts::calendar_views::week); break;
+    case PageKind::CalendarYear: calendar(texts::calendar_views::year); break;
     case PageKind::CreateAccount:
     case PageKind::PeerProfile: m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)}; break;
     case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", AppBarCode::BackToSettings)}; break;
     case PageKind::Wellbeing:
-      m.title = text(language, 0, 46);
-      m.right = {AppBarAction::label(text(language, 19, 68), AppBarCode::HistoryRange),
-                 AppBarAction::label(text(language, 19, 16), AppBarCode::NewHabit)};
-      m.left = {section_choice(language, WellbeingSection::Habits, 59),
-                section_choice(language, WellbeingSection::Journal, 61),
-                section_choice(language, WellbeingSection::Affirmations, 72)};
+      m.title = text(language, texts::navigation::wellbeing);
+      m.right = {AppBarAction::label(text(language, texts::wellbeing::history_range), AppBarCode::HistoryRange),
+                 AppBarAction::label(text(language, texts::wellbeing::new_habit), AppBarCode::NewHabit)};
+      m.left = {section_choice(language, WellbeingSection::Habits, texts::wellbeing::habits),
+                section_choice(language, WellbeingSection::Journal, texts::wellbeing::three_good_things),
+                section_choice(language, WellbeingSection::Affirmations, texts::wellbeing::affirmations)};
       break;
     case PageKind::WellbeingHabitDetail:
-      m.title = habit_name.empty() ? text(language, 19, 59) : habit_name;
+      m.title = habit_name.empty() ? text(language, texts::wellbeing::habits) : habit_name;
       m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)};
       break;
     default: break;

@@ -3,6 +3,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
 namespace {
@@ -19,8 +20,8 @@ std::string filled(std::string templ, const std::string& error) {
 
 languages::Language feedback_language() { return local_settings::load_local_settings().language; }
 
-std::string feedback_ui_text(std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(feedback_language(), section, id));
+std::string feedback_ui_text(languages::TextId id) {
+  return std::string(languages::translate(feedback_language(), id));
 }
 
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on) {
@@ -34,11 +35,12 @@ TakenResult take_feedback_result(FeedbackSlot& slot, const qim::vantrel_overlay:
   set_buttons_enabled(buttons, true);
   // A task never stores an error; one that appears counts as unknown.
   if (!*result || std::holds_alternative<core::horlane::feedback::Unconfirmed>(**result)) {
-    status = feedback_ui_text(12, 16);
+    status = feedback_ui_text(texts::feedback::submission_could_not_be);
     return TakenResult::Retry;
   }
   if (std::holds_alternative<core::horlane::feedback::Confirmed>(**result)) return TakenResult::Confirmed;
-  status = filled(feedback_ui_text(12, 19), std::get<core::horlane::feedback::Failed>(**result).text);
+  status = filled(feedback_ui_text(texts::feedback::submission_failed_error),
+                  std::get<core::horlane::feedback::Failed>(**result).text);
   return TakenResult::Refused;
 }
 

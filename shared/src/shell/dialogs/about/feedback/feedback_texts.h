@@ -5,6 +5,7 @@
 #include <string>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
 #include "shell/dialogs/about/feedback/feedback_task.h"
 #include "vantrel_overlay/runtime/overlay_options.h"
 
@@ -13,7 +14,7 @@ namespace qim_app_shared::shell::dialogs::about::feedback {
 /// The language of the local settings, looked up now.
 languages::Language feedback_language();
 /// A UI text in the language of the local settings, looked up now.
-std::string feedback_ui_text(std::uint32_t section, std::uint32_t id);
+std::string feedback_ui_text(languages::TextId id);
 /// Sets the dialog's buttons-enabled flag, asking for a frame when it changed.
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on);
 

@@ -7,6 +7,7 @@
 #include "local_settings/settings_store.h"
 #include "md_dialog/document_dialog.h"
 #include "shell/dialogs/about/licences/licence_index.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -27,8 +28,8 @@ constexpr std::string_view kVersionPlaceholder = "${appversion}";
 constexpr std::string_view kVersion = "2.4.4";
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string tr(languages::Language language, std::uint32_t section, std::uint32_t id) {
-  return std::string(languages::translate(language, section, id));
+std::string tr(languages::Language language, languages::TextId id) {
+  return std::string(languages::translate(language, id));
 }
 
 std::string with_version(std::string text) {
@@ -47,7 +48,7 @@ const Component& component_at(std::size_t index) {
 
 dlg::DialogButton close_button(languages::Language language) {
   dlg::DialogButton close;
-  close.label = tr(language, 1, 1);
+  close.label = tr(language, texts::common::close);
   close.closes = true;
   return close;
 }
@@ -65,7 +66,7 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
     ld::ListDialogOptions options;
     options.options = keys;
     options.searchable = true;
-    options.search_placeholder = tr(m_language, 1, 9);
+    options.search_placeholder = tr(m_language, texts::common::search);
     options.selection_mode = ld::ListSelectionCode::None;
     const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
     options.row_builder = [overlay = m_overlay, theme](std::uint64_t item) {
@@ -89,7 +90,7 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
     };
     ld::ListDialogList list = ld::build_list_dialog_content(c, ctx.content_host, options);
     // "No results" takes the list's place in the column under the field.
-    auto empty = std::make_unique<vw::vantrel_text::VantrelText>(tr(m_language, 1, 19));
+    auto empty = std::make_unique<vw::vantrel_text::VantrelText>(tr(m_language, texts::common::no_results));
     empty->wrap = true;
     const dlg::WidgetId none = vc::controller_insert_child(c, list.outer, vw::Rect{}, {}, std::move(empty));
     vc::controller_set_visible(c, none, false);
@@ -116,7 +117,7 @@ void licences_list_show(const OverlayHandle& overlay) {
   licence_index();
   const languages::Language language = ui_language();
   dlg::DialogContent content;
-  content.title = tr(language, 1, 18);
+  content.title = tr(language, texts::common::licences);
   content.has_title = true;
   content.body = std::make_shared<LicencesListBody>(overlay, language);
   content.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
@@ -130,8 +131,8 @@ void licences_list_show(const OverlayHandle& overlay) {
 std::string licence_component_text(std::size_t index, languages::Language language) {
   const Component& component = component_at(index);
   const std::string_view notices = carried_licence_notices();
-  std::string text = component.name + "\n" + component.licence + "\n\n" + tr(language, 20, 118) + "\n" +
-                     component.source + "\n\n";
+  std::string text = component.name + "\n" + component.licence + "\n\n" +
+                     tr(language, texts::additional::source_licence_information) + "\n" + component.source + "\n\n";
   for (const auto& [offset, length] : component.notices) {
     text.append(notices.substr(offset, length));
     text += "\n\n";

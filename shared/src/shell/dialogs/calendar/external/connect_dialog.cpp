@@ -6,6 +6,7 @@
 #include "base/fatal.h"
 #include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -85,7 +86,8 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const auto* lock = catalogued("lockclosed", "Google Material closed-lock icon must be catalogued");
   vc::controller_insert_child(c, row, vw::Rect{}, fixed(kIcon, kIcon),
                                std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
-  auto text = std::make_unique<vw::vantrel_text::VantrelText>(local_settings::ui_text(21, 109));
+  auto text =
+      std::make_unique<vw::vantrel_text::VantrelText>(local_settings::ui_text(texts::program::here_you_can_add));
   text->font_size = 14;
   text->line_height = 20;
   text->wrap = true;
@@ -93,7 +95,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const WidgetId text_id = vc::controller_insert_child(c, row, vw::Rect{}, {}, std::move(text));
 
   auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
-      vw::vantrel_button::VantrelButton::bordered(external_text(18, 29)));
+      vw::vantrel_button::VantrelButton::bordered(external_text(texts::calendar_import::google_calendar)));
   button->icon = catalogued("googlecalendar", "Google Calendar icon must be registered");
   button->icon_size = {38, 38};
   button->on_tap = [cells = m_cells, overlay = handle, dialog = ctx.overlay_id](const vw::Rect&) {
@@ -124,11 +126,11 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
 qim::vantrel_overlay::runtime::OverlayId open_add_other_calendar_dialog(
     const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const GoogleConnectCells& cells) {
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(15, 16);
+  content.title = local_settings::ui_text(texts::calendar_list::add_other_calendar);
   content.has_title = true;
   content.body = std::make_shared<ConnectGoogleBody>(cells);
   dlg::DialogButton cancel;
-  cancel.label = external_text(1, 2);
+  cancel.label = external_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

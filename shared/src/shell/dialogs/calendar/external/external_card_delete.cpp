@@ -4,6 +4,7 @@
 #include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
+#include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
@@ -28,14 +29,14 @@ void external_event_delete_confirm(const ec::ExternalEditorContext& context, std
                                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                    qim::vantrel_overlay::runtime::OverlayId card) {
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(8, 4);
+  content.title = local_settings::ui_text(texts::event::delete_event);
   content.has_title = true;
-  content.body = std::string(local_settings::ui_text(8, 11));
+  content.body = std::string(local_settings::ui_text(texts::event::delete_this_event_permanently));
   dlg::DialogButton cancel;
-  cancel.label = external_text(1, 2);
+  cancel.label = external_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = local_settings::ui_text(1, 4);
+  remove.label = local_settings::ui_text(texts::common::delete_);
   remove.is_default = true;
   remove.action = [context, event_id = std::move(event_id), card](dlg::OverlayHandle& handle, dlg::OverlayId confirm,
                                                                   dlg::WidgetId) {
@@ -52,7 +53,7 @@ void confirm_external_event_delete(const ec::ExternalEditorContext& context, con
                                    qim::vantrel_overlay::runtime::OverlayId card) {
   auto started = start_delete(context, event_id);
   if (!started) {
-    open_notice_dialog(overlay, external_text(20, 42), started.error().message);
+    open_notice_dialog(overlay, external_text(texts::additional::external_calendar), started.error().message);
     return;
   }
   qim::vantrel_overlay::runtime::overlay_close(overlay, confirm);
@@ -63,7 +64,7 @@ bool external_delete_step(const ec::ExternalEditorContext& context,
                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   auto result = context.delete_slot->take_result();
   if (!result) return false;
-  if (!*result) open_notice_dialog(overlay, external_text(20, 42), result->error());
+  if (!*result) open_notice_dialog(overlay, external_text(texts::additional::external_calendar), result->error());
   return true;
 }
 

@@ -5,9 +5,9 @@
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
 
-std::string external_text(std::uint32_t section, std::uint32_t id) {
+std::string external_text(languages::TextId id) {
   const auto language = local_settings::load_local_settings().language;
-  return std::string(languages::translate(language, section, id));
+  return std::string(languages::translate(language, id));
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar::external

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "languages/text_id.h"
+
 namespace qim_app_shared::shell::dialogs::calendar::external {
 
 /// The UI text `section`:`id` in the language of the local settings.
-std::string external_text(std::uint32_t section, std::uint32_t id);
+std::string external_text(languages::TextId id);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar::external

@@ -9,6 +9,7 @@
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "shell/drawers/calendar_drawer_rows.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -46,18 +47,19 @@ void add_google_calendar_start(const qim::vantrel_overlay::runtime::OverlayHandl
   qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
   auto store = ec::ExternalCalendarStore::open(*cells.stores);
   if (!store) {
-    open_notice_dialog(overlay, external_text(18, 29), store.error().message);
+    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), store.error().message);
     return;
   }
-  auto started = client_task::launch_task(
-      cells.slot, local_settings::ui_text(21, 111),
-      [request = std::move(request), store = *store]() -> client_task::TaskResult<bool> {
-        const ec::Date today{floor<days>(system_clock::now())};
-        auto added = add_google_calendar_task(request, store, today);
-        if (!added) return tl::unexpected(added.error().message);
-        return true;
-      });
-  if (!started) open_notice_dialog(overlay, external_text(18, 29), started.error().message);
+  auto started =
+      client_task::launch_task(cells.slot, local_settings::ui_text(texts::program::adding_google_calendar),
+                               [request = std::move(request), store = *store]() -> client_task::TaskResult<bool> {
+                                 const ec::Date today{floor<days>(system_clock::now())};
+                                 auto added = add_google_calendar_task(request, store, today);
+                                 if (!added) return tl::unexpected(added.error().message);
+                                 return true;
+                               });
+  if (!started)
+    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), started.error().message);
 }
 
 class ChooserBody final : public dlg::DialogBodyBuilder {
@@ -169,11 +171,11 @@ void open_google_calendar_chooser(const qim::vantrel_overlay::runtime::OverlayHa
                                   std::vector<GoogleCalendarCandidate> candidates, std::string account,
                                   std::string owner_key) {
   dlg::DialogContent content;
-  content.title = external_text(20, 41);
+  content.title = external_text(texts::additional::choose_a_google_calendar);
   content.has_title = true;
   content.body = std::make_shared<ChooserBody>(cells, std::move(candidates), std::move(account), std::move(owner_key));
   dlg::DialogButton cancel;
-  cancel.label = external_text(1, 2);
+  cancel.label = external_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

@@ -3,6 +3,7 @@
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
 
@@ -18,9 +19,11 @@ client_task::TaskResult<GoogleConnected> google_connect_task(const google::Googl
 void start_google_connect(const GoogleConnectCells& cells, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                           qim::vantrel_overlay::runtime::OverlayId dialog) {
   qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
-  auto started = client_task::launch_task(cells.slot, local_settings::ui_text(21, 112),
-                                          [settings = *cells.settings] { return google_connect_task(settings); });
-  if (!started) open_notice_dialog(overlay, external_text(18, 29), started.error().message);
+  auto started =
+      client_task::launch_task(cells.slot, local_settings::ui_text(texts::program::connecting_google_calendar),
+                               [settings = *cells.settings] { return google_connect_task(settings); });
+  if (!started)
+    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), started.error().message);
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar::external

@@ -2,6 +2,7 @@
 
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
 
@@ -19,9 +20,10 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
   if (auto result = connect.slot->take_result()) {
     taken = true;
     if (!*result) {
-      open_notice_dialog(overlay, external_text(9, 24), result->error());
+      open_notice_dialog(overlay, external_text(texts::calendar_form::calendar_update_failed), result->error());
     } else if ((*result)->calendars.empty()) {
-      open_notice_dialog(overlay, external_text(18, 29), external_text(20, 40));
+      open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar),
+                         external_text(texts::additional::this_google_account_has));
     } else {
       open_google_calendar_chooser(overlay, add, google_calendar_candidates(**result), (*result)->account,
                                    (*result)->access_token);
@@ -29,7 +31,7 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
   }
   if (auto result = add.slot->take_result()) {
     taken = true;
-    if (!*result) open_notice_dialog(overlay, external_text(18, 29), result->error());
+    if (!*result) open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), result->error());
   }
   return taken;
 }

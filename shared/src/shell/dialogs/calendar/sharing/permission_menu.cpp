@@ -5,6 +5,7 @@
 #include "core/horlane/text.h"
 #include "local_settings/ui_text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -29,7 +30,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
   const auto current = sharing_permission_index(row.permission);
   for (std::size_t i = 0; i < kPermissionLevels.size(); ++i) {
     menu::MenuActionItem item;
-    item.label = sharing_text(static_cast<std::uint32_t>(4 + i));
+    item.label = sharing_permission_label(kPermissionLevels[i]);
     item.toggled_label = item.label;
     item.toggled = current == i;
     item.height = r;
@@ -42,7 +43,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
   }
   shown.menu.items.emplace_back(menu::MenuSeparator{12});
   menu::MenuActionItem unshare;
-  unshare.label = local_settings::ui_text(21, 113);
+  unshare.label = local_settings::ui_text(texts::program::unshare);
   unshare.height = r;
   unshare.action = action_of([context, id = row.subject_id] { sharing_stage_row_change(context, id, std::nullopt); });
   shown.menu.items.emplace_back(std::move(unshare));

@@ -14,6 +14,7 @@
 #include "shell/dialogs/calendar/sharing/sharing_results.h"
 #include "shell/dialogs/calendar/sharing/sharing_rows.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
@@ -113,8 +114,8 @@ std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntr
 void entry_card(vc::VantrelController& c, WidgetId parent, std::string name, const std::string& permission) {
   text_card(c, parent, 108, 8,
             {{std::move(name), 14, true},
-             {sharing_text(14) + ": " + sharing_permission_label(permission)},
-             {sharing_text(27)}});
+             {sharing_text(texts::sharing::permission) + ": " + sharing_permission_label(permission)},
+             {sharing_text(texts::sharing::calendar_sharing)}});
 }
 
 std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, std::function<void()> run) {
@@ -131,8 +132,10 @@ class SharingFrame {
     const auto row = sharing_current_row(m_context);
     build_header(c, row);
     m_header_key = sharing_header_key(row);
-    auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
-        vw::vantrel_tab_view::VantrelTabView().with_tab(sharing_text(1)).with_tab(sharing_text(2)));
+    auto tabs =
+        std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
+                                                                   .with_tab(sharing_text(texts::sharing::share))
+                                                                   .with_tab(sharing_text(texts::sharing::current)));
     const auto contents = tabs->contents;
     auto tab_props = grow();
     tab_props.clip_children = 1;  // the tab not shown waits beside the shown one
@@ -241,11 +244,12 @@ class SharingFrame {
     button_props.min_width = button_props.max_width = 84;
     button_props.min_height = button_props.max_height = 30;
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(1, 6), [context = m_context] {
+                                action_button(local_settings::ui_text(texts::common::add), [context = m_context] {
                                   if (!context.apply_slot->in_flight()) contact_picker_open(context);
                                 }));
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(1, 3), [context = m_context] { sharing_start_apply(context); }));
+                                action_button(local_settings::ui_text(texts::common::save),
+                                              [context = m_context] { sharing_start_apply(context); }));
     m_rows = sharing_rows_mount(c, m_share_page, model.rows, m_context);
 
     const auto theme = qim::vantrel_theme::theme();
@@ -258,11 +262,14 @@ class SharingFrame {
       for (const auto& entry : grants) {
         entry_card(c, m_current_page, current_entry_name(*model.snapshot, entry), hl::text_at(entry.columns, 0));
       }
-      if (grants.empty()) status_card(c, m_current_page, sharing_text(49), sharing_text(50));
+      if (grants.empty())
+        status_card(c, m_current_page, sharing_text(texts::sharing::no_shares_yet),
+                    sharing_text(texts::sharing::this_calendar_does_not));
     } else if (load.in_flight) {
-      status_card(c, m_current_page, ui_text(1, 15), load.text);
+      status_card(c, m_current_page, ui_text(texts::common::loading), load.text);
     } else {
-      status_card(c, m_current_page, sharing_text(12), sharing_text(48));
+      status_card(c, m_current_page, sharing_text(texts::sharing::sharing_unavailable),
+                  sharing_text(texts::sharing::the_current_share_state));
     }
     vc::controller_mark_dirty(c, m_root);
   }
@@ -305,8 +312,8 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 SharingHeader sharing_header(const hl::CalendarRow& row) {
   SharingHeader h;
   const std::string name(hl::trim(hl::text_at(row, calendar_column::name)));
-  h.name = name.empty() ? sharing_text(28) : name;
-  h.owner_line = sharing_text(3) + ": " + cm::calendar_owner_label(row);
+  h.name = name.empty() ? sharing_text(texts::sharing::untitled_calendar) : name;
+  h.owner_line = sharing_text(texts::sharing::owner) + ": " + cm::calendar_owner_label(row);
   h.swatch = {1, 1, 1, 1};
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, calendar_column::colour))) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
@@ -345,7 +352,8 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
                          CalendarListsCell lists) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    app_pages::event_editor::show_message_dialog(overlay, sharing_text(27), sharing_text(51));
+    app_pages::event_editor::show_message_dialog(overlay, sharing_text(texts::sharing::calendar_sharing),
+                                                 sharing_text(texts::sharing::you_must_be_signed));
     return std::nullopt;
   }
   SharingDialogContext context;
@@ -355,11 +363,11 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
   // A new slot never refuses.
   qim::ignore_result(sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context)));
   dlg::DialogContent content;
-  content.title = sharing_text(27);
+  content.title = sharing_text(texts::sharing::calendar_sharing);
   content.has_title = true;
   content.body = std::make_shared<SharingBody>(context);
   dlg::DialogButton close;
-  close.label = ui_text(1, 1);
+  close.label = ui_text(texts::common::close);
   close.closes = true;
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;

@@ -4,14 +4,13 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
-std::string ui_text(std::uint32_t section, std::uint32_t id) {
-  return local_settings::ui_text(section, id);
-}
+std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
-std::string sharing_text(std::uint32_t id) { return ui_text(10, id); }
+std::string sharing_text(languages::TextId id) { return ui_text(id); }
 
 std::optional<std::size_t> sharing_permission_index(std::string_view permission) {
   const std::string level = core::horlane::ascii_lower(core::horlane::trim(permission));
@@ -22,12 +21,14 @@ std::optional<std::size_t> sharing_permission_index(std::string_view permission)
 }
 
 std::string sharing_permission_label(std::string_view permission) {
-  const std::size_t index = sharing_permission_index(permission).value_or(2);
-  return sharing_text(static_cast<std::uint32_t>(4 + index));
+  // The name the user reads for each of kPermissionLevels.
+  constexpr std::array<languages::TextId, kPermissionLevels.size()> kLabels{
+      texts::sharing::admin, texts::sharing::writer, texts::sharing::reader, texts::sharing::free_busy};
+  return sharing_text(kLabels[sharing_permission_index(permission).value_or(2)]);
 }
 
 std::string sharing_permission_line(std::string_view permission) {
-  std::string line = ui_text(20, 117);
+  std::string line = ui_text(texts::additional::permission_line);
   const std::string_view slot = "{permission}";
   if (const auto at = line.find(slot); at != std::string::npos) {
     line.replace(at, slot.size(), sharing_permission_label(permission));

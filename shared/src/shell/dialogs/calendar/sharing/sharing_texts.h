@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "languages/text_id.h"
+
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 /// A text of the UI text table in the language of the local settings.
-std::string ui_text(std::uint32_t section, std::uint32_t id);
+std::string ui_text(languages::TextId id);
 /// A text of the sharing section.
-std::string sharing_text(std::uint32_t id);
+std::string sharing_text(languages::TextId id);
 
 /// The levels in menu order, as the service writes them.
 inline constexpr std::array<std::string_view, 4> kPermissionLevels{"admin", "writer", "reader", "freebusy"};

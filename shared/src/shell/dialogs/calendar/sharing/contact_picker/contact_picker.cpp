@@ -8,6 +8,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/contacts/contact_texts.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -114,7 +115,7 @@ void contact_picker_start_search(ContactPicker& picker, std::string query, std::
   if (!session) {
     std::lock_guard lock(picker.state->mutex);
     picker.state->searching = false;
-    picker.state->message = sharing_text(51);
+    picker.state->message = sharing_text(texts::sharing::you_must_be_signed);
     return;
   }
   {
@@ -122,7 +123,7 @@ void contact_picker_start_search(ContactPicker& picker, std::string query, std::
     picker.state->searching = true;
   }
   auto started = client_task::launch_task(
-      picker.slot, ui_text(20, 46),
+      picker.slot, ui_text(texts::additional::searching_contacts),
       [session = std::move(*session), query, offset, append]() -> client_task::TaskResult<ContactPickerResult> {
         const auto client = rel::relationships_client(session);
         auto page = is_search_query(query)

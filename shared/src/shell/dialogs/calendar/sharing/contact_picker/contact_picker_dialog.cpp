@@ -5,6 +5,7 @@
 #include "pages/contacts/contact_texts.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -112,7 +113,7 @@ class PickerBody final : public dlg::DialogBodyBuilder {
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->icon = qim::vantrel_icon::icon_catalog_find("search");
     assert(input->icon && "QIM search icon is available");
-    input->placeholder = sharing_text(8);
+    input->placeholder = sharing_text(texts::sharing::search_contacts);
     input->font_size = 18;
     std::weak_ptr<ContactPicker> weak = m_picker;
     input->on_change = [weak](const std::string& text) {
@@ -166,15 +167,15 @@ void contact_picker_frame(vc::VantrelController& c, ContactPicker& picker) {
 void contact_picker_open(const SharingDialogContext& sharing) {
   auto picker = contact_picker_new(sharing);
   dlg::DialogContent content;
-  content.title = sharing_text(27);
+  content.title = sharing_text(texts::sharing::calendar_sharing);
   content.has_title = true;
   content.body = std::make_shared<PickerBody>(picker);
   dlg::DialogButton cancel;
-  cancel.label = ui_text(1, 2);
+  cancel.label = ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   dlg::DialogButton add;
-  add.label = ui_text(1, 6);
+  add.label = ui_text(texts::common::add);
   add.action = [picker](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
     if (contact_picker_add(*picker)) qim::vantrel_overlay::runtime::overlay_close(handle, id);
   };

@@ -7,6 +7,7 @@
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "testing/fake_calendar/fake_calendar_access.h"
 #include "testing/fake_calendar/fake_relationships.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -96,7 +97,7 @@ TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
   }
   EXPECT_FALSE(sharing_dialog_open(team_row(), overlay, lists).has_value());
   frame();
-  EXPECT_TRUE(shows(sharing_text(51)));
+  EXPECT_TRUE(shows(sharing_text(texts::sharing::you_must_be_signed)));
   EXPECT_EQ(overlay.runtime->entries.size(), 1u);
   EXPECT_TRUE(service.requests().empty());
 }
@@ -116,7 +117,7 @@ TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
   };
   const Case cases[] = {
       {"owned calendar", team_row(), "Team", false, false},
-      {"blank name", with(5, "  "), sharing_text(28), false, false},
+      {"blank name", with(5, "  "), sharing_text(texts::sharing::untitled_calendar), false, false},
       {"unreadable colour", with(7, "#12"), "Team", true, false},
       {"owner in any case with spaces", with(15, " OWNER "), "Team", false, false},
       {"shared with the user", with(15, "writer"), "Team", false, true},
@@ -146,7 +147,7 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
 
   sharing_start_apply(*context);
   frame();
-  EXPECT_TRUE(shows(sharing_text(38)));
+  EXPECT_TRUE(shows(sharing_text(texts::sharing::no_access_changes_to)));
   EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
 
   {
@@ -168,7 +169,7 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
   ASSERT_EQ(batches.size(), 1u);
   EXPECT_EQ(batches[0].p4, (tavik::testing::FakeRows{{"revoke", "user", "b", ""}, {"grant", "user", "c", "", "writer"}}));
   EXPECT_EQ(grants(), (std::vector<std::string>{"a=writer", "c=writer"}));
-  EXPECT_TRUE(shows(sharing_text(40)));
+  EXPECT_TRUE(shows(sharing_text(texts::sharing::calendar_access_saved)));
   EXPECT_TRUE(shows("Profile c"));
   ASSERT_TRUE(lists->get().lists.has_value());
   ASSERT_EQ(service.shared_calendars("c").size(), 1u);
@@ -205,8 +206,8 @@ TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
     std::lock_guard lock(context->model->mutex);
     notice = context->model->state.notice;
   }
-  EXPECT_EQ(notice.rfind(sharing_text(40), 0), 0u) << notice;
-  EXPECT_GT(notice.size(), sharing_text(40).size());
+  EXPECT_EQ(notice.rfind(sharing_text(texts::sharing::calendar_access_saved), 0), 0u) << notice;
+  EXPECT_GT(notice.size(), sharing_text(texts::sharing::calendar_access_saved).size());
   settle();  // the load that follows
   std::lock_guard lock(context->model->mutex);
   ASSERT_EQ(context->model->state.rows.size(), 1u);
@@ -224,7 +225,7 @@ TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
   }
   sharing_start_apply(*context);
   frame();
-  EXPECT_TRUE(shows(sharing_text(51)));
+  EXPECT_TRUE(shows(sharing_text(texts::sharing::you_must_be_signed)));
   EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
 }
 
