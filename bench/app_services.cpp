@@ -46,8 +46,8 @@ void BM_TranslateEveryLabelOfAPage(benchmark::State& state) {
   const auto language = *languages::language_from_index(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::size_t bytes = 0;
-    for (std::uint32_t id = 1; id <= 167; ++id) bytes += languages::translate(language, 19, id).size();
-    for (std::uint32_t id = 1; id <= 46; ++id) bytes += languages::translate(language, 0, id).size();
+    for (std::uint32_t id = 1; id <= 167; ++id) bytes += languages::translate(language, languages::TextId{19, static_cast<std::uint16_t>(id)}).size();
+    for (std::uint32_t id = 1; id <= 46; ++id) bytes += languages::translate(language, languages::TextId{0, static_cast<std::uint16_t>(id)}).size();
     benchmark::DoNotOptimize(bytes);
   }
   state.SetItemsProcessed(state.iterations() * (167 + 46));
