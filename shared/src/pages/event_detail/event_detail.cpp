@@ -58,11 +58,11 @@ DetailTexts DetailTexts::load(languages::Language language) {
   DetailTexts t;
   t.calendar = languages::calendar_texts_load(language);
   auto text = [language](languages::TextId id) { return std::string(languages::translate(language, id)); };
-  t.untitled = text(texts::event::untitled_event);
+  t.untitled = std::string(t.calendar.untitled_event);
   t.calendar_fallback = text(texts::event::calendar);
   t.all_day = text(texts::event::all_day);
   t.free = text(texts::event::free);
-  t.busy = text(texts::event::busy);
+  t.busy = std::string(t.calendar.busy);
   t.recurring = text(texts::event::recurring_event);
   t.recurring_master = text(texts::event::recurring_event_master);
   return t;
