@@ -395,12 +395,7 @@ void HostDrivenApplication::about_to_wait(platform::ActiveEventLoop& loop) {
   line_wheel_step(t);
   vc::controller_ensure_layout_if_dirty(*m_controller);
 
-  std::optional<Instant> widget_deadline;
-  for (const auto& entry : m_controller->entries) {
-    if (auto d = vc::controller_entry_deadline(*m_controller, entry); d && (!widget_deadline || *d < *widget_deadline)) {
-      widget_deadline = d;
-    }
-  }
+  const std::optional<Instant> widget_deadline = earliest_widget_deadline();
   const bool widgets_due = widget_deadline && *widget_deadline <= t;
 
   bool host_due = false;

@@ -108,6 +108,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   /// Whether a widget's deadline or the host's (`host_next`) comes by `limit`,
   /// so the loop asks for a frame then whatever the settle does.
   bool frame_due_by(Instant limit, std::optional<Instant> host_next) const;
+  /// The earliest next step any mounted widget asks for.
+  std::optional<Instant> earliest_widget_deadline() const;
   void rebuild_views();
   void update_window_ime();
   void set_ime_allowed_if_changed(bool wanted);

@@ -180,10 +180,16 @@ void HostDrivenApplication::redraw_main_window(platform::ActiveEventLoop& loop, 
 
 bool HostDrivenApplication::frame_due_by(Instant limit, std::optional<Instant> host_next) const {
   if (host_next && *host_next <= limit) return true;
+  const std::optional<Instant> widgets = earliest_widget_deadline();
+  return widgets && *widgets <= limit;
+}
+
+std::optional<Instant> HostDrivenApplication::earliest_widget_deadline() const {
+  std::optional<Instant> earliest;
   for (const auto& entry : m_controller->entries) {
-    if (auto d = vc::controller_entry_deadline(*m_controller, entry); d && *d <= limit) return true;
+    if (auto d = vc::controller_entry_deadline(*m_controller, entry); d && (!earliest || *d < *earliest)) earliest = d;
   }
-  return false;
+  return earliest;
 }
 
 void HostDrivenApplication::rebuild_views() {
