@@ -54,15 +54,11 @@ inline BoxPrimitive box(const Rect& local, std::array<float, 4> fill, float radi
   return b;
 }
 
-/// The scrolling month: its rows move by translation, never by re-rendering.
-class MonthView final : public VantrelWidget {
+/// A container whose children scroll by the wheel: it clips them and moves
+/// them by translation, never by re-rendering.
+class WheelScrolledRoom : public VantrelWidget {
  public:
-  WidgetTypeId type_id() const override { return widget_type_id("month::MonthView"); }
   WidgetClass widget_class() const override { return WidgetClass::Container; }
-  std::string_view type_name() const override { return "month::MonthView"; }
-  void render(DisplayList& out, const Rect& local, const LayoutContext&) override {
-    push_box(out, box(local, {0.97f, 0.97f, 0.98f, 1}, 0));
-  }
   bool clips_children() const override { return true; }
   bool translates_children() const override { return true; }
   bool scroll_by_wheel(float delta, const LayoutContext&) override {
@@ -76,6 +72,16 @@ class MonthView final : public VantrelWidget {
 
  private:
   float m_pending = 0.0f;
+};
+
+/// The scrolling month: its rows move by translation, never by re-rendering.
+class MonthView final : public WheelScrolledRoom {
+ public:
+  WidgetTypeId type_id() const override { return widget_type_id("month::MonthView"); }
+  std::string_view type_name() const override { return "month::MonthView"; }
+  void render(DisplayList& out, const Rect& local, const LayoutContext&) override {
+    push_box(out, box(local, {0.97f, 0.97f, 0.98f, 1}, 0));
+  }
 };
 
 class DayCell final : public VantrelWidget {

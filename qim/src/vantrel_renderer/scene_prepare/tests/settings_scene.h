@@ -46,25 +46,11 @@ class Title final : public VantrelWidget {
 };
 
 /// The room the rows scroll in: clips them and moves them by translation.
-class Room final : public VantrelWidget {
+class Room final : public month::WheelScrolledRoom {
  public:
   WidgetTypeId type_id() const override { return widget_type_id("settings::Room"); }
-  WidgetClass widget_class() const override { return WidgetClass::Container; }
   std::string_view type_name() const override { return "settings::Room"; }
   void render(DisplayList&, const Rect&, const LayoutContext&) override {}
-  bool clips_children() const override { return true; }
-  bool translates_children() const override { return true; }
-  bool scroll_by_wheel(float delta, const LayoutContext&) override {
-    m_pending += delta;
-    return true;
-  }
-  std::optional<ContentShift> take_children_shift() override {
-    const float dy = std::exchange(m_pending, 0.0f);
-    return ContentShift{std::nullopt, 0.0f, dy};
-  }
-
- private:
-  float m_pending = 0.0f;
 };
 
 /// What the room holds: a plain container, moved as a whole.
