@@ -50,6 +50,24 @@ inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseco
   return true;
 }
 
+/// The X id of this process's own window titled `title`, waiting until the
+/// window manager has mapped it: the first frame can be drawn before then on
+/// a loaded machine, and another program's window may share the title. Empty
+/// when none shows within `limit`.
+inline std::string own_visible_window(const std::string& title,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  std::string id;
+  wait_until(
+      [&] {
+        id = run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) + " --name '" + title +
+                         "' 2>/dev/null | head -n 1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return !id.empty();
+      },
+      limit);
+  return id;
+}
+
 /// Waits until `frames` (a count the host raises at each frame) moved on by
 /// `count`: what a frame changed has reached the screen a few frames later.
 inline bool wait_frames(const std::atomic<int>& frames, int count,

@@ -307,9 +307,11 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
   const at::DisplayTurn turn;
   const auto walk = [&] {
     if (!at::wait_until([&] { return frames > 0 && host; })) return;
-    window = at::run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
-                             " --name 'tavik.cal' 2>/dev/null | head -n 1");
-    if (window.empty()) return;
+    window = at::own_visible_window("tavik.cal");
+    if (window.empty()) {
+      ADD_FAILURE() << "the window never showed";
+      return;
+    }
     {
       auto session = core::kd_core::client_state_lock();
       auto& s = session.session();

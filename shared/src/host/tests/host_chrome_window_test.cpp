@@ -108,13 +108,8 @@ class HostChromeWindowTest : public at::WindowProgramTest {
 
   /// This process's window, once it is shown and drawn.
   std::string window(at::CountingRenderer& renderer) {
-    std::string id;
-    at::wait_until([&] {
-      id = at::run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
-                           " --name 'tavik.cal' 2>/dev/null | head -n 1");
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-      return !id.empty() && renderer.frames > 0;
-    });
+    const std::string id = at::own_visible_window("tavik.cal");
+    at::wait_until([&] { return renderer.frames > 0; });
     return id;
   }
   std::string window_state(const std::string& id) { return at::run_command("xprop -id " + id + " _NET_WM_STATE"); }

@@ -35,8 +35,7 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
   const int status = run(seen, counting, [&] {
     if (!at::wait_until([&] { return window_shown() && counting->frames > 0; })) return;
     // This process's window: a window of another program may share the title.
-    const std::string window = at::run_command("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
-                                               " --name 'tavik.cal' 2>/dev/null | head -n 1");
+    const std::string window = at::own_visible_window(kWindowTitle);
     icon_property = at::run_command("xprop -len 12 -id " + window + " _NET_WM_ICON");
     settle(*counting, seen.host_frames);
     seen.page = seen.host->shell_state()->lock()->current_page;
