@@ -143,7 +143,7 @@ TEST_F(HostChromeWindowTest, PinAndMaximiseFollowTheWindowAndCloseEndsTheProgram
       [&] {
         const std::string id = window(*counting);
         if (id.empty()) return;
-        settle(*counting, seen.host_frames);
+        settle_host(seen.host_frames);
         click(id, kPinX, kButtonY);
         at::wait_until([&] { return window_state(id).find("_NET_WM_STATE_ABOVE") != std::string::npos && pin_shown; });
         pinned_state = window_state(id);

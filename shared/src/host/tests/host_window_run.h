@@ -72,14 +72,13 @@ inline std::shared_ptr<at::CountingRenderer> counting_renderer() {
   return std::make_shared<at::CountingRenderer>(qim::vantrel_app::clear_renderer::make_clear_renderer({0, 1, 0, 1}));
 }
 
-/// Waits until neither the host nor the renderer made a frame for two
-/// seconds in a row (a loaded machine can hold start-up work back), for at
-/// most a minute.
-inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_frames) {
+/// Waits until `count` stayed the same for two seconds in a row (a loaded
+/// machine can hold start-up work back), for at most a minute.
+inline void settle_count(const std::function<int()>& count) {
   int last = -1, quiet = 0;
   at::wait_until(
       [&] {
-        const int now = renderer.frames + host_frames;
+        const int now = count();
         quiet = now == last ? quiet + 1 : 0;
         last = now;
         if (quiet >= 2) return true;
@@ -87,6 +86,18 @@ inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_
         return false;
       },
       std::chrono::seconds(60));
+}
+
+/// Waits until neither the host nor the renderer made a frame for two
+/// seconds in a row.
+inline void settle(at::CountingRenderer& renderer, const std::atomic<int>& host_frames) {
+  settle_count([&] { return renderer.frames + host_frames; });
+}
+
+/// Waits until the host made no frame for two seconds in a row: on the
+/// sign-in page, whose logo keeps the renderer drawing for ever.
+inline void settle_host(const std::atomic<int>& host_frames) {
+  settle_count([&] { return host_frames.load(); });
 }
 
 /// Settles as `settle` does, so that an idle span of `span` after it ends

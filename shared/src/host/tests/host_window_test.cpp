@@ -37,7 +37,7 @@ TEST_F(HostWindowTest, TheLoginWindowCarriesTitleAndIconWakesOnceAndThenRendersN
     // This process's window: a window of another program may share the title.
     const std::string window = at::own_visible_window(kWindowTitle);
     icon_property = at::run_command("xprop -len 12 -id " + window + " _NET_WM_ICON");
-    settle(*counting, seen.host_frames);
+    settle_host(seen.host_frames);
     seen.page = seen.host->shell_state()->lock()->current_page;
 
     // Input from other programs on a shared display can add a frame now and
