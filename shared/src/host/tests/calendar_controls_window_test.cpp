@@ -64,6 +64,7 @@ struct Probe {
   std::map<shell::app_bar::AppBarCode, Pixel> bar_buttons;
   std::optional<Pixel> view_centre;
   std::optional<Pixel> event_spot;  // over an event of the day or week view
+  std::optional<Pixel> day_spot;    // over a day cell of the year view
   std::vector<std::string> stored_ids;  // events the store holds for the visible month
 };
 
@@ -102,10 +103,10 @@ class ProbeHost final : public Host {
     if (!b || !vc::controller_shown_chain(c, id)) return std::nullopt;
     return pixel(c, b->x, b->y);
   }
-  // A point over an event box of the time grid: the first of a coarse raster
-  // of the view that the view's own hit test answers with an event.
+  // A point of the view that its own hit test answers (an event box of the
+  // time grid, a day of the year): the first of a coarse raster of the view.
   template <class Hit>
-  std::optional<Pixel> event_spot(vc::VantrelController& c, WidgetId id, Hit hit) {
+  std::optional<Pixel> hit_spot(vc::VantrelController& c, WidgetId id, Hit hit) {
     const auto b = vc::controller_widget_bounds(c, id);
     if (!b) return std::nullopt;
     for (int row = 1; row < 60; ++row) {
@@ -141,6 +142,11 @@ class ProbeHost final : public Host {
     if (const auto id = views->calendar_views[std::uint8_t(PageKind::CalendarYear)]) {
       if (auto* year = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear*>(vc::controller_widget(c, *id))) {
         p.year_selected = year->selected_date;
+        if (p.page == PageKind::CalendarYear) {
+          p.day_spot = hit_spot(c, *id, [year](float x, float y, const auto& local, const auto& v) {
+            return year->date_at(x, y, local, v).has_value();
+          });
+        }
       }
     }
     if (ui_common::is_calendar_page(p.page)) {
@@ -148,12 +154,12 @@ class ProbeHost final : public Host {
       if (const auto id = views->calendar_views[std::uint8_t(p.page)]) {
         p.view_centre = centre(c, *id);
         if (auto* day = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay*>(vc::controller_widget(c, *id))) {
-          p.event_spot = event_spot(c, *id, [day](float x, float y, const auto& local, const auto& v) {
+          p.event_spot = hit_spot(c, *id, [day](float x, float y, const auto& local, const auto& v) {
             return cal::event_at_point(day->state, x, y, local, v).has_value();
           });
         }
         if (auto* week = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_week::VantrelCalendarWeek*>(vc::controller_widget(c, *id))) {
-          p.event_spot = event_spot(c, *id, [week](float x, float y, const auto& local, const auto& v) {
+          p.event_spot = hit_spot(c, *id, [week](float x, float y, const auto& local, const auto& v) {
             return qim::vantrel_widgets::vantrel_calendar_week::week_event_at_point(week->state, x, y, local, v).has_value();
           });
         }
@@ -374,11 +380,11 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
 
     // A day tapped in the year view opens the day page on that day.
     go_to(PageKind::CalendarYear);
-    for (int attempt = 0; attempt < 4 && !day_opened; ++attempt) {
-      auto centre = *seen().view_centre;
-      centre.x += 37 * attempt;
-      centre.y += 23 * attempt;
-      click(centre);
+    until([](const Probe& p) { return p.day_spot.has_value(); });
+    for (int attempt = 0; attempt < 3 && !day_opened; ++attempt) {
+      const auto spot = seen().day_spot;
+      if (!spot) break;
+      click(*spot);
       if (until([](const Probe& p) { return p.page == PageKind::CalendarDay; }, seconds(15))) {
         year_tapped = seen().year_selected;
         until([&](const Probe& p) { return p.view_day == year_tapped; }, seconds(15));

@@ -101,8 +101,8 @@ std::optional<OwnShift> VantrelCalendarYear::take_own_shift() {
   return OwnShift{kYearScrollKind, report->distance[0], report->distance[1]};
 }
 
-bool VantrelCalendarYear::tap_day(float x, float y, const Rect& local, const LayoutContext& v) {
-  if (!local.contains(x, y)) return false;
+std::optional<Date> VantrelCalendarYear::date_at(float x, float y, const Rect& local, const LayoutContext& v) const {
+  if (!local.contains(x, y)) return std::nullopt;
   const YearLayout layout = year_layout(local.width, v, m_options.metrics.text_scale);
   const float h = layout.year_height;
   for (const int k : visible_year_offsets(local.height)) {
@@ -126,15 +126,21 @@ bool VantrelCalendarYear::tap_day(float x, float y, const Rect& local, const Lay
       const auto first = std::chrono::year{static_cast<int>(year)} / std::chrono::month{static_cast<unsigned>(m + 1)} /
                          std::chrono::day{1};
       const int day = column + 1 + 7 * row - static_cast<int>(vantrel_calendar::weekday_from_monday(first));
-      if (day < 1 || day > 31) return false;
+      if (day < 1 || day > 31) return std::nullopt;
       const Date date = first.year() / first.month() / std::chrono::day{static_cast<unsigned>(day)};
-      if (!date.ok()) return false;
-      selected_date = date;
-      if (m_options.on_date_tapped) m_options.on_date_tapped(date);
-      return true;
+      if (!date.ok()) return std::nullopt;
+      return date;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool VantrelCalendarYear::tap_day(float x, float y, const Rect& local, const LayoutContext& v) {
+  const auto date = date_at(x, y, local, v);
+  if (!date) return false;
+  selected_date = *date;
+  if (m_options.on_date_tapped) m_options.on_date_tapped(*date);
+  return true;
 }
 
 RetainedYears VantrelCalendarYear::retained_years() const {

@@ -82,6 +82,8 @@ class VantrelCalendarYear final : public VantrelWidget {
   Date today() const;
   /// Scrolls by `delta` window units (positive: later years).
   bool scroll_by(float delta, const LayoutContext& viewport);
+  /// The day whose cell holds a point of the widget `local`; none outside every day cell.
+  std::optional<Date> date_at(float x, float y, const Rect& local, const LayoutContext& viewport) const;
   /// Selects the day under a point of the widget `local`; false outside every day cell.
   bool tap_day(float x, float y, const Rect& local, const LayoutContext& viewport);
   /// The years drawn in the last paint, and how often lists were built, reused and dropped.
