@@ -40,7 +40,7 @@ TEST_F(LocalServicesWindowRun, TabReachesTheNextFieldAndEscapeAsksBeforeDiscardi
   run_command("xdotool type --delay 20 'Lunch'");
   run_command("xdotool key Tab");
   run_command("xdotool type --delay 20 'Cafe x'");
-  app.wait_idle();
+  app.wait_idle_but_caret();
   screenshot("editor-keyboard-typed");
   // An empty stretch of the form below the description.
   const Rgb form_there = pixel(400, 640);
@@ -51,11 +51,11 @@ TEST_F(LocalServicesWindowRun, TabReachesTheNextFieldAndEscapeAsksBeforeDiscardi
   const auto form_dimmed = [&] { return !pixel(400, 640).near(form_there, 8); };
   run_command("xdotool key Escape");
   EXPECT_TRUE(wait_until(form_dimmed, 15s)) << "Escape closed or left the filled form without asking";
-  app.wait_idle();
+  app.wait_idle_but_caret();
   screenshot("editor-keyboard-discard-question");
   run_command("xdotool key Escape");
   EXPECT_TRUE(wait_until([&] { return !form_dimmed(); }, 15s)) << "the question did not close";
-  app.wait_idle();
+  app.wait_idle_but_caret();
   EXPECT_TRUE(dimmed()) << "the editor closed with the question";
 
   // Saved, the title and the location arrive as typed.

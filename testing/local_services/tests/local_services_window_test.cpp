@@ -202,10 +202,9 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
   ASSERT_TRUE(cell) << "no day cell with room for a press";
   const auto [row, column] = *cell;
   const int press_x = column * column_width + column_width / 2, press_y = grid_top + (row + 1) * row_height - 12;
-  run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
-              " mousedown 1 sleep 1.2 mouseup 1");
-  app.wait_idle();  // the day is selected, its "New" shown
-  click(column * column_width + 24, grid_top + row * row_height + 27);  // New, over the cell's top
+  const int new_x = column * column_width + 24, new_y = grid_top + row * row_height + 27;  // over the cell's top
+  EXPECT_TRUE(select_day(press_x, press_y, new_x, new_y)) << "the long press showed no New";
+  click(new_x, new_y);
   // "Add Event" dims the weekday band and has settled once the window is still.
   const Rgb band{0xE6, 0xEE, 0xFB};
   wait_until([&] { return !pixel(20, 103).near(band, 24); }, 30s);

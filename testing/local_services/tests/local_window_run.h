@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -176,18 +177,43 @@ struct LocalAppRun {
   /// Waits until the window made no frame for `quiet` (an animation ended,
   /// a page finished loading); false when it kept drawing for `limit`.
   bool wait_idle(std::chrono::milliseconds quiet = 1s, std::chrono::milliseconds limit = 30s) const {
+    return wait_rest(false, quiet, limit);
+  }
+  /// As `wait_idle`, while a focused text field's caret blinks: it blinks
+  /// for ever, one frame at a time at least half a second apart, where an
+  /// animation runs its frames back to back. So a span that holds nothing
+  /// but such lone frames is rest.
+  bool wait_idle_but_caret() const { return wait_rest(true, 1s, 30s); }
+
+ private:
+  bool wait_rest(bool lone_frames_rest, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+    using clock = std::chrono::steady_clock;
+    constexpr auto kLoneFrameGap = 400ms;
+    struct Change {
+      clock::time_point at;
+      bool lone;  // one host frame and at most one drawn
+    };
+    std::vector<Change> changes;
     FrameCounts last = frames();
-    auto quiet_since = std::chrono::steady_clock::now();
-    const auto end = quiet_since + limit;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto start = clock::now();
+    const auto end = start + limit;
+    while (clock::now() < end) {
       std::this_thread::sleep_for(100ms);
       const FrameCounts now = frames();
+      const auto at = clock::now();
       if (now != last) {
+        changes.push_back({at, lone_frames_rest && now.host - last.host == 1 && now.drawn - last.drawn <= 1});
         last = now;
-        quiet_since = std::chrono::steady_clock::now();
-      } else if (now.host >= 0 && std::chrono::steady_clock::now() - quiet_since >= quiet) {
-        return true;
       }
+      if (now.host < 0 || at - start < quiet) continue;
+      bool rest = true;
+      std::optional<clock::time_point> previous;
+      for (const Change& change : changes) {
+        if (at - change.at > quiet) continue;
+        if (!change.lone || (previous && change.at - *previous < kLoneFrameGap)) rest = false;
+        previous = change.at;
+      }
+      if (rest) return true;
     }
     return false;
   }
@@ -231,6 +257,16 @@ class LocalServicesWindowRun : public ::testing::Test {
     driven->wait_idle();
     if (!click_until(174, entry_y, [&] { return !drawer_open(); })) return false;
     return wait_until(shown, 60s);
+  }
+  /// Selects a day of the month with a long press at (`press_x`, `press_y`)
+  /// and waits until its "New" shows at (`new_x`, `new_y`). A selected day
+  /// animates its handles for as long as it stays selected, so the window
+  /// never rests: what shows is the condition.
+  bool select_day(int press_x, int press_y, int new_x, int new_y) {
+    const Rgb before = pixel(new_x, new_y);
+    run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
+                " mousedown 1 sleep 1.2 mouseup 1");
+    return wait_until([&] { return !pixel(new_x, new_y).near(before, 24); }, 15s);
   }
   /// The view chooser at the app bar's right and its four entries.
   static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;

@@ -77,12 +77,11 @@ class SharingWindowRun : public TwoWindowRun {
     const int column_width = width / 7;
     const int press_x = column * column_width + column_width / 2, press_y = kMonthGridTop + (row + 1) * kMonthRowHeight - 12;
     // A long press selects the day; its "New" sits over the cell's top.
-    run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
-                " mousedown 1 sleep 1.2 mouseup 1");
-    driven->wait_idle();
+    const int new_x = column * column_width + 24, new_y = kMonthGridTop + row * kMonthRowHeight + 27;
+    select_day(press_x, press_y, new_x, new_y);
     const Rgb band{0xE6, 0xEE, 0xFB};
     const auto editor_open = [&] { return !pixel(20, 103).near(band, 24); };
-    if (!click_until(column * column_width + 24, kMonthGridTop + row * kMonthRowHeight + 27, editor_open)) return false;
+    if (!click_until(new_x, new_y, editor_open)) return false;
     driven->wait_idle();
     if (calendar) {
       click(414, 318);  // the calendar picker atop Details, then its row
