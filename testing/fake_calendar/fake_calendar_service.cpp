@@ -722,10 +722,11 @@ void FakeCalendarService::add_event(FakeTexts row) {
   if (row[event_column::kind] == "recurrence_exception") {
     // The exception takes its occurrence's slot from the projected clone.
     const std::string key = row[event_column::occurrence_key];
-    std::erase_if(m_state->events, [&](const auto& e) {
-      return at(e.second, event_column::series_id) == series && at(e.second, event_column::occurrence_key) == key &&
-             at(e.second, event_column::kind) == "recurrence_clone";
-    });
+    const auto clone = m_state->events.find(series_clone_id(series, key));
+    if (clone != m_state->events.end() && at(clone->second, event_column::series_id) == series &&
+        at(clone->second, event_column::occurrence_key) == key && at(clone->second, event_column::kind) == "recurrence_clone") {
+      m_state->events.erase(clone);
+    }
   }
   m_state->events[id] = std::move(row);
   if (is_series_master(m_state->events[id])) project_series(m_state->events, id);

@@ -223,13 +223,25 @@ bool is_series_master(const FakeTexts& row) {
   return series_text(row, event_column::kind) == "recurrence_master" && !blank_trimmed(series_text(row, event_column::repeat_rule)).empty();
 }
 
+std::string series_clone_id(const std::string& series_id, const std::string& key) {
+  return series_id + "_" + compact_occurrence_key(key);
+}
+
+void erase_series_clones(FakeEventRows& events, const std::string& series_id) {
+  // Every clone's id is its series' id and "_" and its key: the clones sit
+  // together in the id order, so the rest of the rows need no look.
+  const std::string prefix = series_id + "_";
+  for (auto it = events.lower_bound(prefix); it != events.end() && it->first.starts_with(prefix);) {
+    const bool clone = belongs_to_series(it->second, series_id) &&
+                       series_text(it->second, event_column::kind) == "recurrence_clone";
+    it = clone ? events.erase(it) : std::next(it);
+  }
+}
+
 void project_series(FakeEventRows& events, const std::string& series_id) {
   auto found = events.find(series_id);
   if (found == events.end() || !is_series_master(found->second)) return;
-  std::erase_if(events, [&](const auto& entry) {
-    return entry.first != series_id && belongs_to_series(entry.second, series_id) &&
-           series_text(entry.second, event_column::kind) == "recurrence_clone";
-  });
+  erase_series_clones(events, series_id);
   FakeTexts& master = events.at(series_id);
   const std::string zone = series_text(master, event_column::zone);
   const std::string first = series_text(master, event_column::local_start);
@@ -259,7 +271,7 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
     if (held.count(keys[i])) continue;
     const LocalSeconds at = *read_local_time(keys[i]);
     FakeTexts clone = master;
-    clone[event_column::id] = series_id + "_" + compact_occurrence_key(keys[i]);
+    clone[event_column::id] = series_clone_id(series_id, keys[i]);
     // Everything else, the rule among it, is the master's: the service sends
     // occurrences as instances of the master's template.
     clone[event_column::kind] = "recurrence_clone";

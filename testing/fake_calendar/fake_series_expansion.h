@@ -33,6 +33,12 @@ std::vector<std::string> occurrence_starts(const std::string& rule, const std::s
 /// Whether a row is a series master with a rule to project.
 bool is_series_master(const FakeTexts& row);
 
+/// The id of the clone that stands for the occurrence `key` of a series.
+std::string series_clone_id(const std::string& series_id, const std::string& key);
+
+/// Removes every clone of the series `series_id`.
+void erase_series_clones(FakeEventRows& events, const std::string& series_id);
+
 /// Projects the series `series_id` again from its master: its clones go,
 /// and a clone is added for every later occurrence that no exception holds.
 /// Nothing for a row that is not a series master with a rule.
