@@ -41,7 +41,7 @@ TEST_F(FeedbackWindowRun, ABugReportTypedIntoTheFeedbackDialogReachesTheServices
   run_command("xdotool type --delay 20 '" + title + "'");
   click(414, 527);
   run_command("xdotool type --delay 20 'Typed into a real window.'");
-  app.wait_idle();
+  app.wait_idle_but_caret();
   screenshot("feedback-typed");
   click(470, 629);  // Submit
   const auto sent = [&] {

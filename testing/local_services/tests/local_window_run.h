@@ -191,7 +191,7 @@ struct LocalAppRun {
     constexpr auto kLoneFrameGap = 400ms;
     struct Change {
       clock::time_point at;
-      bool lone;  // one host frame and at most one drawn
+      bool lone;  // at most one host frame and one drawn
     };
     std::vector<Change> changes;
     FrameCounts last = frames();
@@ -202,7 +202,7 @@ struct LocalAppRun {
       const FrameCounts now = frames();
       const auto at = clock::now();
       if (now != last) {
-        changes.push_back({at, lone_frames_rest && now.host - last.host == 1 && now.drawn - last.drawn <= 1});
+        changes.push_back({at, lone_frames_rest && now.host - last.host <= 1 && now.drawn - last.drawn <= 1});
         last = now;
       }
       if (now.host < 0 || at - start < quiet) continue;

@@ -111,7 +111,7 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
   click(400, 409);
   run_command("xdotool type --delay 20 'Swim'");
   click(415, 252);  // Time
-  driven->wait_idle();
+  driven->wait_idle_but_caret();
   click(415, 491);  // Repeat Frequency
   driven->wait_idle();
   click(414, 478);  // its dropdown
