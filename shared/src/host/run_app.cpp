@@ -61,6 +61,9 @@ void install_transport_hooks() {
 qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
                                   std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
                                   MakeHost make_host) {
+  // First: the GPU driver loads and the programs compile while the rest of
+  // the start-up runs and the first page is built.
+  if (renderer) renderer->warm_up();
   queue_icon_prewarm();
   if (auto registered = qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog());
       !registered) {
