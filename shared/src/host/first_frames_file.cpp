@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "host/watched_renderer.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -47,9 +48,9 @@ class FirstFrames {
   FirstFrames(const FirstFrames&) = delete;
   FirstFrames& operator=(const FirstFrames&) = delete;
 
-  void prepared(const rp::PreparedFrame& frame, bool holds_form) {
+  void prepared(const rp::FrameSceneSource& source, bool holds_form) {
     std::lock_guard lock(m_mutex);
-    if (holds_form && !m_form_scene) m_form_scene = std::make_pair(frame.controller_instance, frame.scene_generation);
+    if (holds_form && !m_form_scene) m_form_scene = std::make_pair(source.controller_instance(), source.scene_generation());
   }
 
   void presented(const rp::PreparedFrame& frame) {
@@ -90,59 +91,6 @@ class FirstFrames {
   bool m_form_written = false;
 };
 
-class WatchedRenderer final : public rp::Renderer {
- public:
-  WatchedRenderer(std::unique_ptr<rp::Renderer> inner, std::shared_ptr<FirstFrames> first)
-      : m_inner(std::move(inner)), m_first(std::move(first)) {}
-  tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
-    auto report = m_inner->render_frame(input);
-    if (report && report->shown) m_first->presented(input.frame);
-    return report;
-  }
-  tl::expected<void, std::string> apply_surface_message(rp::SurfaceMessage message) override {
-    return m_inner->apply_surface_message(std::move(message));
-  }
-  bool uses_shared_textures() const override { return m_inner->uses_shared_textures(); }
-  std::uint64_t shared_texture_generation() const override { return m_inner->shared_texture_generation(); }
-
- private:
-  std::unique_ptr<rp::Renderer> m_inner;
-  std::shared_ptr<FirstFrames> m_first;
-};
-
-class WatchingServices final : public rp::RendererServices {
- public:
-  WatchingServices(std::shared_ptr<rp::RendererServices> inner, std::shared_ptr<FirstFrames> first)
-      : m_inner(std::move(inner)), m_first(std::move(first)) {}
-  rp::GpuContext gpu_instance_create() override { return m_inner->gpu_instance_create(); }
-  qim::Result<std::unique_ptr<rp::RenderSurface>> render_surface_create(qim::platform::Window& window,
-                                                                       const rp::GpuContext& context) override {
-    return m_inner->render_surface_create(window, context);
-  }
-  qim::Result<std::unique_ptr<rp::Renderer>> render_context_create(std::unique_ptr<rp::RenderSurface> surface,
-                                                                  std::uint64_t surface_generation,
-                                                                  rp::ViewportCell viewport,
-                                                                  const rp::GpuContext& context) override {
-    auto created = m_inner->render_context_create(std::move(surface), surface_generation, std::move(viewport), context);
-    if (!created) return created;
-    return std::unique_ptr<rp::Renderer>(std::make_unique<WatchedRenderer>(std::move(*created), m_first));
-  }
-  rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
-                                        rp::Instant instant) override {
-    rp::PreparedFrame frame = m_inner->frame_prepare_scene(cache, source, instant);
-    const vc::VantrelController* c = source.controller();
-    m_first->prepared(frame, c && controller_shows_text_field(*c));
-    return frame;
-  }
-  std::uint64_t shared_texture_registry_generation() const override {
-    return m_inner->shared_texture_registry_generation();
-  }
-
- private:
-  std::shared_ptr<rp::RendererServices> m_inner;
-  std::shared_ptr<FirstFrames> m_first;
-};
-
 }  // namespace
 
 void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& renderer) {
@@ -150,7 +98,14 @@ void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& rende
   if (!path || !*path || !renderer) return;
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  renderer = std::make_shared<WatchingServices>(std::move(renderer), std::make_shared<FirstFrames>(fd));
+  auto first = std::make_shared<FirstFrames>(fd);
+  renderer = watch_prepared_frames(
+      std::move(renderer),
+      [first](rp::FrameSceneSource& source) {
+        const vc::VantrelController* c = source.controller();
+        first->prepared(source, c && controller_shows_text_field(*c));
+      },
+      [first](const rp::PreparedFrame& frame) { first->presented(frame); });
 }
 
 }  // namespace qim_app_shared::host
