@@ -13,43 +13,8 @@ app="$build_dir/app/tavikcal"
 [ -x "$app" ] || { echo "no $app: build the tavikcal target first" >&2; exit 1; }
 span=5
 
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-  true
-}
-trap cleanup EXIT
-
-# Waits (at most $2 tenths of a second) until the command $1 succeeds.
-wait_for() {
-  for _ in $(seq 1 "$2"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  eval "$1"
-}
-
-display=
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  if wait_for "[ -e /tmp/.X11-unix/X$n ]" 100; then display=":$n"; break; fi
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
-done
-[ -n "$display" ] || { echo "no virtual display could start" >&2; exit 1; }
-
-mkdir -p "$work/state" "$work/data"
-# Port 9 (discard) is refused on loopback: the page stays signed out and quiet.
-env DISPLAY="$display" HOME="$work" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" \
-  TAVIKCAL_FRAME_COUNT_FILE="$work/frames" \
-  TAVIKCAL_SERVICE_BASE=http://127.0.0.1:9 TAVIKCAL_IDENTITY_BASE=http://127.0.0.1:9 \
-  TAVIKCAL_NOTIFICATION_BASE=http://127.0.0.1:9 TAVIKCAL_GOOGLE_BASE=http://127.0.0.1:9 \
-  "$app" >"$work/out" 2>&1 &
-app_pid=$!
+source bench/signed_out_app.sh
+start_signed_out_app "$work/state" TAVIKCAL_FRAME_COUNT_FILE="$work/frames"
 
 drawn() { sed -n 's/^drawn *//p' "$work/frames" 2>/dev/null || echo 0; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }

@@ -7,6 +7,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/runtime_services.h"
+#include "host/first_frames_file.h"
 #include "host/frame_count_file.h"
 #include "host/host.h"
 #include "host/shown_text_file.h"
@@ -60,6 +61,9 @@ void install_transport_hooks() {
 qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
                                   std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
                                   MakeHost make_host) {
+  // First: the GPU driver loads and the programs compile while the rest of
+  // the start-up runs and the first page is built.
+  if (renderer) renderer->warm_up();
   queue_icon_prewarm();
   if (auto registered = qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog());
       !registered) {
@@ -75,6 +79,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
 
   count_frames_when_asked(renderer, make_host);
   write_shown_texts_when_asked(renderer);
+  record_first_frames_when_asked(renderer);
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
   app.make_host = [make_host](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> { return make_host(m); };

@@ -1,7 +1,8 @@
 #pragma once
-// A renderer that does what another does and tells a watcher outside the
-// window of each frame it prepared: how the frame-count and shown-text
-// files learn of drawn frames without the renderer knowing of them.
+// A renderer that does what another does and tells watchers outside the
+// window of each frame it prepared and, when asked, each it presented: how
+// the frame-count, shown-text and first-frames files learn of frames
+// without the renderer knowing of them.
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 namespace qim::vantrel_app::renderer_port {
 class RendererServices;
 class FrameSceneSource;
+struct PreparedFrame;
 }  // namespace qim::vantrel_app::renderer_port
 
 namespace qim_app_shared::host {
@@ -17,8 +19,13 @@ namespace qim_app_shared::host {
 /// frame's source (whose controller is then safe to read).
 using PreparedFrameWatcher = std::function<void(qim::vantrel_app::renderer_port::FrameSceneSource&)>;
 
-/// `inner`, with `watcher` told of every frame it prepares.
+/// Runs on the render worker right after a frame is on screen.
+using PresentedFrameWatcher = std::function<void(const qim::vantrel_app::renderer_port::PreparedFrame&)>;
+
+/// `inner`, with `watcher` told of every frame it prepares and `presented`
+/// (when set) of every frame its renderers present.
 std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> watch_prepared_frames(
-    std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> inner, PreparedFrameWatcher watcher);
+    std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> inner, PreparedFrameWatcher watcher,
+    PresentedFrameWatcher presented = {});
 
 }  // namespace qim_app_shared::host

@@ -17,6 +17,7 @@ ProxySlot& proxy_slot() {
 
 std::atomic<bool> g_wake_pending{false};
 bool g_window_drag_pending = false;
+bool g_first_frame_shown = false;
 
 }  // namespace
 
@@ -74,6 +75,9 @@ void runtime_post_window_command(WindowCommand command) {
 
 bool window_drag_pending() { return g_window_drag_pending; }
 void set_window_drag_pending(bool pending) { g_window_drag_pending = pending; }
+
+bool main_window_first_frame_shown() { return g_first_frame_shown; }
+void set_main_window_first_frame_shown(bool shown) { g_first_frame_shown = shown; }
 
 void UiWaker::wake() { runtime_request_frame(); }
 void UiWaker::request_frame() { runtime_request_frame(); }

@@ -37,6 +37,11 @@ void runtime_post_window_command(WindowCommand command);
 bool window_drag_pending();
 void set_window_drag_pending(bool pending);
 
+/// UI thread only: whether the main window's first frame is on screen. Work
+/// that only an animation needs waits for it, so that frame comes sooner.
+bool main_window_first_frame_shown();
+void set_main_window_first_frame_shown(bool shown);
+
 /// The waker handed to the application with its runtime services; both
 /// operations raise frame demand. Virtual so the application holds it as a
 /// service object like the others.

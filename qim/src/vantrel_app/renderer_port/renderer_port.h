@@ -200,6 +200,10 @@ class RendererServices {
  public:
   virtual ~RendererServices() = default;
 
+  /// The application, once at start-up before its window exists: begins the
+  /// GPU work that needs no window (loading the driver, compiling programs)
+  /// beside the rest of the start-up. Does nothing unless overridden.
+  virtual void warm_up() {}
   /// Never fails.
   virtual GpuContext gpu_instance_create() = 0;
   /// On the window's thread. Fails with "failed to create render surface".

@@ -166,6 +166,9 @@ void HostDrivenApplication::start_rendering(platform::ActiveEventLoop& loop) {
   if (!render_dispatch::render_dispatch_startup(*m_dispatch, *m_scene_source, m_presented_scene_generation)) {
     m_first_present = true;
     framework_note_first_frame_presented();
+    set_main_window_first_frame_shown(true);
+    // The host's next update sees the frame up and starts what waited for it.
+    runtime_request_frame();
   }
   request_main_frame();
   request_main_frame();
@@ -200,6 +203,7 @@ void HostDrivenApplication::suspended(platform::ActiveEventLoop&) {
   m_dispatch.reset();
   m_window.reset();
   m_first_present = false;
+  set_main_window_first_frame_shown(false);
 }
 
 void HostDrivenApplication::window_event(platform::ActiveEventLoop& loop, std::uint64_t window,

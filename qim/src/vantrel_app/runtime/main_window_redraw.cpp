@@ -315,6 +315,7 @@ void HostDrivenApplication::apply_frame_outcome(FrameOutcome outcome) {
       if (!m_first_present) {
         m_first_present = true;
         framework_note_first_frame_presented();
+        set_main_window_first_frame_shown(true);
         runtime_request_frame();
         // The window opens hidden and shows with its first frame; a window
         // hidden or minimised later stays so until its user brings it back.

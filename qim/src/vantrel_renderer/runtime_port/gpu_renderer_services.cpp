@@ -7,6 +7,7 @@
 #include "vantrel_app/events/runtime_event.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/program_warm_up.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_binding.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
@@ -148,6 +149,10 @@ class GpuRendererServices final : public rp::RendererServices {
     });
   }
 
+  void warm_up() override {
+    if (!m_warm_up) m_warm_up = std::make_unique<ProgramWarmUp>();
+  }
+
   rp::GpuContext gpu_instance_create() override {
     auto instance = std::make_shared<PortInstance>();
     instance->instance = vantrel_renderer::gpu_instance_create();
@@ -176,6 +181,8 @@ class GpuRendererServices final : public rp::RendererServices {
     // Each renderer registers under its own id; device events name it.
     const std::uint64_t id = g_next_context.fetch_add(1);
     auto health = std::make_shared<interop::DeviceHealth>();
+    // Compiled once: the warm-up's binaries are in the program cache when it is done.
+    if (m_warm_up) m_warm_up->wait();
     auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state});
     if (!created) return tl::unexpected(created.error());
     return std::unique_ptr<rp::Renderer>(
@@ -213,6 +220,8 @@ class GpuRendererServices final : public rp::RendererServices {
 
  private:
   GpuRendererOptions m_options;
+  // Started on the UI thread before any render worker exists; read by the workers.
+  std::unique_ptr<ProgramWarmUp> m_warm_up;
 };
 
 }  // namespace

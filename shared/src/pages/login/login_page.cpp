@@ -7,6 +7,7 @@
 #include "core/kdSockets/screen_error.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "texts/text_ids.h"
+#include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -79,9 +80,12 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
 }
 
 void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cells, const Rect& page) {
-  // The logo's introduction starts the first time the page shows and never again.
+  // The logo's introduction starts the first time the page shows and never
+  // again, once the window's first frame is up: its first tick rasterises the
+  // logo's glyph atlas, which would hold that frame back. Until then it shows
+  // its still brand mark.
   if (auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, v.logo);
-      logo && logo->clock_start(std::chrono::steady_clock::now()))
+      logo && qim::vantrel_app::main_window_first_frame_shown() && logo->clock_start(std::chrono::steady_clock::now()))
     vc::controller_invalidate(c, v.logo);
   const kc::SessionView view = kc::signed_in_session_view();
   if (!view.email.empty()) {

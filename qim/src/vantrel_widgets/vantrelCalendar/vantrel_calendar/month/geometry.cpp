@@ -17,6 +17,12 @@ constexpr float kRowGrowth = 0.64f;
 constexpr float kColumnGrowth = 1.16f;
 constexpr float kMinColumnShare = 0.56f;
 constexpr int kExtraRows = 4;
+// A month's tint fade begins a quarter of the way in, three 60 Hz ticks (so
+// its frames stay on the tick grid): the smoothstep's first quarter moves the
+// tint by a sixth, which the first frame after the switch would not show.
+// Started there, that frame already shows the new month's tint on its way,
+// and the fade still runs 150 ms.
+constexpr std::chrono::nanoseconds kMonthFillLead{3 * 16'666'667};
 
 float seconds(Instant::duration d) { return std::chrono::duration<float>(d).count(); }
 float ease_out_cubic(float p) { return 1.0f - std::pow(1.0f - p, 3.0f); }
@@ -393,7 +399,7 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
       if (!listed) next.emplace_back(old, old_weight + (1.0f - old_weight) * o);
       std::erase_if(next, [&](const auto& e) { return e.first < first || e.first > last || e.second <= kNearZero; });
       fill.weights = std::make_shared<const std::vector<std::pair<Day, float>>>(std::move(next));
-      fill.anim_start = now;
+      fill.anim_start = now - kMonthFillLead;
     }
     fill.month = month;
   }

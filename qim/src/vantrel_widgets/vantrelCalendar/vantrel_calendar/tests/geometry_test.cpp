@@ -60,8 +60,11 @@ TEST(MonthGeometry, CentreMonthFadesInAndTheOldOneKeepsItsWeight) {
   ASSERT_EQ(w.month_fill.weights->size(), 1u);
   EXPECT_EQ(w.month_fill.weights->front().first, *first_month);
   EXPECT_FLOAT_EQ(w.month_fill.weights->front().second, 1.0f);
-  f.clock->advance(100ms);
-  EXPECT_FLOAT_EQ(month_fill_progress(w.month_fill, w.now()), 0.5f);
+  // The fade begins a quarter of the way in, so the first frame after the
+  // switch already shows it moving: half way 50 ms after the switch.
+  EXPECT_GT(month_fill_progress(w.month_fill, w.now()), 0.15f);
+  f.clock->advance(50ms);
+  EXPECT_NEAR(month_fill_progress(w.month_fill, w.now()), 0.5f, 1e-5f);
   f.clock->advance(100ms);
   update_visible_range(w, f.viewport.height, f.viewport.scale, w.body_height);
   EXPECT_FALSE(w.month_fill.anim_start);

@@ -1,0 +1,39 @@
+#include "vantrel_renderer/program_warm_up.h"
+
+#include "gpu/gpu.h"
+#include "vantrel_renderer/pipeline_set.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
+
+namespace qim::vantrel_renderer {
+
+ProgramWarmUp::ProgramWarmUp() : m_thread([this] { run(); }) {}
+
+ProgramWarmUp::~ProgramWarmUp() { m_thread.join(); }
+
+void ProgramWarmUp::wait() {
+  std::unique_lock lock(m_mutex);
+  m_done_changed.wait(lock, [this] { return m_done; });
+}
+
+void ProgramWarmUp::run() {
+  {
+    // The same instance settings (and program cache) as the window's renderer,
+    // on a headless surface; everything made here goes at the end of the scope.
+    const std::shared_ptr<gpu::Instance> instance = gpu_instance_create();
+    auto surface = instance->create_headless_surface();
+    std::shared_ptr<gpu::Adapter> adapter =
+        surface ? instance->request_adapter({gpu::PowerPreference::HighPerformance, false, surface->get()}) : nullptr;
+    if (adapter) {
+      gpu::DeviceDescriptor d;
+      d.label = "qim program warm-up";
+      auto device = adapter->request_device(d);
+      const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
+      if (device && format) create_pipeline_set(**device, format->format);
+    }
+  }
+  std::lock_guard lock(m_mutex);
+  m_done = true;
+  m_done_changed.notify_all();
+}
+
+}  // namespace qim::vantrel_renderer

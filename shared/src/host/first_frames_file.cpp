@@ -1,0 +1,111 @@
+#include "host/first_frames_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "host/watched_renderer.h"
+#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+
+namespace qim_app_shared::host {
+
+namespace rp = qim::vantrel_app::renderer_port;
+namespace vc = qim::vantrel_controller;
+
+bool controller_shows_text_field(const vc::VantrelController& c) {
+  using qim::vantrel_widgets::vantrel_text_input::VantrelTextInput;
+  const auto shown = [&c](const vc::MountedWidget& field) {
+    if (!(field.arranged_rect.width > 0.0f && field.arranged_rect.height > 0.0f)) return false;
+    for (const vc::MountedWidget* e = &field; e;) {
+      if (!e->visible || !e->layout_visible || !(e->opacity > 0.0f)) return false;
+      e = e->parent ? vc::controller_entry(c, *e->parent) : nullptr;
+    }
+    return true;
+  };
+  for (const vc::MountedWidget& entry : c.entries) {
+    if (entry.widget && entry.widget->type_id() == VantrelTextInput::kTypeId && shown(entry)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The first frames of one run. Frames are prepared on the UI thread and
+// presented on the render worker, hence the lock.
+class FirstFrames {
+ public:
+  explicit FirstFrames(int fd) : m_fd(fd) {}
+  ~FirstFrames() { ::close(m_fd); }
+  FirstFrames(const FirstFrames&) = delete;
+  FirstFrames& operator=(const FirstFrames&) = delete;
+
+  void prepared(const rp::FrameSceneSource& source, bool holds_form) {
+    std::lock_guard lock(m_mutex);
+    if (holds_form && !m_form_scene) m_form_scene = std::make_pair(source.controller_instance(), source.scene_generation());
+  }
+
+  void presented(const rp::PreparedFrame& frame) {
+    const std::string at = wall_clock_text();
+    std::lock_guard lock(m_mutex);
+    if (!m_presented_written) {
+      m_presented_written = true;
+      write_line("presented " + at);
+    }
+    // A later scene of the same controller still holds the form: the form
+    // goes only when the page does, and that takes more than one frame.
+    if (!m_form_written && m_form_scene && frame.controller_instance == m_form_scene->first &&
+        frame.scene_generation >= m_form_scene->second) {
+      m_form_written = true;
+      write_line("form " + at);
+    }
+  }
+
+ private:
+  static std::string wall_clock_text() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    return text;
+  }
+
+  void write_line(const std::string& line) {
+    const std::string text = line + "\n";
+    // Failure only loses the record, which is all this file is for.
+    (void)!::write(m_fd, text.data(), text.size());
+  }
+
+  std::mutex m_mutex;
+  int m_fd;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> m_form_scene;  // controller instance, scene generation
+  bool m_presented_written = false;
+  bool m_form_written = false;
+};
+
+}  // namespace
+
+void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& renderer) {
+  const char* path = std::getenv("TAVIKCAL_FIRST_FRAMES_FILE");
+  if (!path || !*path || !renderer) return;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  auto first = std::make_shared<FirstFrames>(fd);
+  renderer = watch_prepared_frames(
+      std::move(renderer),
+      [first](rp::FrameSceneSource& source) {
+        const vc::VantrelController* c = source.controller();
+        first->prepared(source, c && controller_shows_text_field(*c));
+      },
+      [first](const rp::PreparedFrame& frame) { first->presented(frame); });
+}
+
+}  // namespace qim_app_shared::host
