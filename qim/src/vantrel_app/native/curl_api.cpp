@@ -47,13 +47,16 @@ const CurlApi* curl_api(std::string& error) {
     std::unique_ptr<const CurlApi> api;
     std::string error;
   };
-  static const Opened opened = [] {
-    Opened o;
-    o.api = open_curl_api(kCurlLibrary, o.error);
+  // Never destroyed, like the library itself: clients held by other statics
+  // still call through the table from exit handlers that run after this
+  // function's own statics would be gone.
+  static const Opened* const opened = [] {
+    auto* o = new Opened;
+    o->api = open_curl_api(kCurlLibrary, o->error);
     return o;
   }();
-  if (!opened.api) error = opened.error;
-  return opened.api.get();
+  if (!opened->api) error = opened->error;
+  return opened->api.get();
 }
 
 }  // namespace qim::vantrel_app::native
