@@ -1,6 +1,5 @@
 #include "vantrel_app/native/http_client.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <pthread.h>
 
 #include "base/fatal.h"
+#include "vantrel_app/native/curl_api.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/network_service.h"
 
@@ -20,6 +20,7 @@ namespace qim::vantrel_app::native {
 namespace {
 
 struct Transfer {
+  const CurlApi* curl = nullptr;  // set with `easy`; lives for the process
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   HttpTransferSpec spec;
@@ -31,8 +32,9 @@ struct Transfer {
   long interim_status = 0;
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (!curl) return;
+    if (easy) curl->easy_cleanup(easy);
+    curl->slist_free_all(headers);
   }
 };
 
@@ -130,19 +132,20 @@ void unlock_share(CURL*, curl_lock_data data, void* user) {
 // `extra_ca_file` and `share` outlive the transfer: the client owns them all.
 void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
   CURL* e = t.easy;
+  const auto set = t.curl->easy_setopt;
   const auto& spec = t.spec;
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-  curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  set(e, CURLOPT_PRIVATE, &t);
+  set(e, CURLOPT_URL, spec.url.c_str());
+  set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(e, CURLOPT_FOLLOWLOCATION, 0L);
+  set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  set(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!extra_ca_file.empty()) {
     // A fresh store per connection: the shared cached one would otherwise
     // gain the extra anchors again on every connection.
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&extra_ca_file));
+    set(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    set(e, CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
+    set(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&extra_ca_file));
   }
   // libcurl sends a request again, on its own, when a reused connection dies
   // before any answer byte came back, even when the server had acted on it
@@ -151,37 +154,37 @@ void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
   // which is closed afterwards. Shared TLS sessions keep the new connection's
   // handshake short.
   if (spec.method != "GET" && spec.method != "HEAD") {
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    set(e, CURLOPT_FRESH_CONNECT, 1L);
+    set(e, CURLOPT_FORBID_REUSE, 1L);
   }
-  curl_easy_setopt(e, CURLOPT_SHARE, share);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  set(e, CURLOPT_SHARE, share);
+  set(e, CURLOPT_NOSIGNAL, 1L);
+  set(e, CURLOPT_ERRORBUFFER, t.errbuf);
+  set(e, CURLOPT_HEADERFUNCTION, &on_header);
+  set(e, CURLOPT_HEADERDATA, &t);
+  set(e, CURLOPT_WRITEFUNCTION, &on_body);
+  set(e, CURLOPT_WRITEDATA, &t);
   // A peer that does not accept the connection within ten seconds is as
   // good as unreachable, whatever the whole request may take.
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 10'000L);
+  set(e, CURLOPT_CONNECTTIMEOUT_MS, 10'000L);
   if (spec.timeout) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*spec.timeout).count();
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(ms, 1)));
+    set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(ms, 1)));
   }
-  for (const auto& line : spec.header_lines) t.headers = curl_slist_append(t.headers, line.c_str());
+  for (const auto& line : spec.header_lines) t.headers = t.curl->slist_append(t.headers, line.c_str());
   // Never wait for "100 Continue": the fakes and most servers do not send it.
-  t.headers = curl_slist_append(t.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  t.headers = t.curl->slist_append(t.headers, "Expect:");
+  set(e, CURLOPT_HTTPHEADER, t.headers);
 
   if (!spec.body) {
-    if (spec.method == "GET") curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    else if (spec.method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    else curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+    if (spec.method == "GET") set(e, CURLOPT_HTTPGET, 1L);
+    else if (spec.method == "HEAD") set(e, CURLOPT_NOBODY, 1L);
+    else set(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
     return;
   }
-  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body->size()));
-  curl_easy_setopt(e, CURLOPT_POSTFIELDS, spec.body->data());
-  if (spec.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+  set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body->size()));
+  set(e, CURLOPT_POSTFIELDS, spec.body->data());
+  if (spec.method != "POST") set(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
 }
 
 }  // namespace
@@ -189,6 +192,11 @@ void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
 struct HttpClient::Impl {
   std::shared_ptr<NativeRuntime> runtime;
   std::string extra_ca_file;
+  // The first transfer opens libcurl and starts the network thread: a
+  // process that builds a client but never sends never loads libcurl.
+  std::once_flag started;
+  const CurlApi* curl = nullptr;  // null until started, or when libcurl is unavailable
+  std::string unavailable;        // why `curl` stayed null
   CURLM* multi = nullptr;
   // TLS sessions shared by every transfer. Transfers are configured on the
   // callers' threads and run on the network thread, hence the locks.
@@ -200,6 +208,29 @@ struct HttpClient::Impl {
   std::map<CURL*, std::unique_ptr<Transfer>> active;  // network thread only
   std::thread thread;
 
+  bool start() {
+    std::call_once(started, [this] {
+      const CurlApi* api = curl_api(unavailable);
+      if (!api) return;
+      multi = api->multi_init();
+      share = api->share_init();
+      if (!multi || !share) fatal("QIM HTTP client should initialize");
+      api->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+      api->share_setopt(share, CURLSHOPT_LOCKFUNC, &lock_share);
+      api->share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
+      api->share_setopt(share, CURLSHOPT_USERDATA, &share_locks);
+      curl = api;
+      thread = std::thread([this] { run(); });
+    });
+    return curl != nullptr;
+  }
+
+  // For transfers that never reach the network thread.
+  void fail_now(std::unique_ptr<Transfer> t, std::string error) {
+    t->outcome.error = std::move(error);
+    runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable { done(std::move(outcome)); });
+  }
+
   void complete(std::unique_ptr<Transfer> t, CURLcode code) {
     if (t->too_large) {
       t->outcome.error = body_limit_text(t->spec.max_body_bytes);
@@ -207,11 +238,11 @@ struct HttpClient::Impl {
       t->outcome.error = "the HTTP client was shut down";
     } else if (code != CURLE_OK) {
       t->outcome.error = std::string(failure_class(code)) + ": " +
-                         (t->errbuf[0] ? std::string(t->errbuf) : curl_easy_strerror(code));
+                         (t->errbuf[0] ? std::string(t->errbuf) : curl->easy_strerror(code));
     }
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->outcome.status);
+    curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->outcome.status);
     char* redirect = nullptr;
-    if (code == CURLE_OK && curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect) {
+    if (code == CURLE_OK && curl->easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect) {
       t->outcome.redirect_url = std::string(redirect);
     }
     runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable { done(std::move(outcome)); });
@@ -234,28 +265,28 @@ struct HttpClient::Impl {
           continue;
         }
         CURL* easy = t->easy;
-        curl_multi_add_handle(multi, easy);
+        curl->multi_add_handle(multi, easy);
         active.emplace(easy, std::move(t));
       }
       if (stop) break;
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         const CURLcode code = msg->data.result;
-        curl_multi_remove_handle(multi, easy);
+        curl->multi_remove_handle(multi, easy);
         auto it = active.find(easy);
         if (it == active.end()) continue;
         auto t = std::move(it->second);
         active.erase(it);
         complete(std::move(t), code);
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [easy, t] : active) {
-      curl_multi_remove_handle(multi, easy);
+      curl->multi_remove_handle(multi, easy);
       t->shut_down = true;
       complete(std::move(t), CURLE_ABORTED_BY_CALLBACK);
     }
@@ -265,53 +296,39 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient(std::shared_ptr<NativeRuntime> runtime, std::string extra_ca_file)
     : m_impl(std::make_unique<Impl>()) {
-  static std::once_flag global_init;
-  std::call_once(global_init, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) fatal("QIM HTTP client should initialize");
-  });
   m_impl->runtime = std::move(runtime);
   m_impl->extra_ca_file = std::move(extra_ca_file);
-  m_impl->multi = curl_multi_init();
-  m_impl->share = curl_share_init();
-  if (!m_impl->multi || !m_impl->share) fatal("QIM HTTP client should initialize");
-  curl_share_setopt(m_impl->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  curl_share_setopt(m_impl->share, CURLSHOPT_LOCKFUNC, &lock_share);
-  curl_share_setopt(m_impl->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
-  curl_share_setopt(m_impl->share, CURLSHOPT_USERDATA, &m_impl->share_locks);
-  m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
 }
 
 HttpClient::~HttpClient() {
+  const CurlApi* curl = m_impl->curl;
+  if (!curl) return;  // never started: no thread, no handles
   {
     std::lock_guard lock(m_impl->mutex);
     m_impl->stopping = true;
   }
-  curl_multi_wakeup(m_impl->multi);
+  curl->multi_wakeup(m_impl->multi);
   m_impl->thread.join();
-  curl_multi_cleanup(m_impl->multi);
+  curl->multi_cleanup(m_impl->multi);
   // Transfers handed over after the stop still hold the share.
   m_impl->incoming.clear();
-  curl_share_cleanup(m_impl->share);
+  curl->share_cleanup(m_impl->share);
 }
 
 void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferOutcome)> done) {
   auto t = std::make_unique<Transfer>();
   t->spec = std::move(spec);
   t->done = std::move(done);
-  t->easy = curl_easy_init();
-  if (!t->easy) {
-    t->outcome.error = "the HTTP client could not create a transfer";
-    m_impl->runtime->post([done = std::move(t->done), outcome = std::move(t->outcome)]() mutable {
-      done(std::move(outcome));
-    });
-    return;
-  }
+  if (!m_impl->start()) return m_impl->fail_now(std::move(t), "transfer error: " + m_impl->unavailable);
+  t->curl = m_impl->curl;
+  t->easy = t->curl->easy_init();
+  if (!t->easy) return m_impl->fail_now(std::move(t), "the HTTP client could not create a transfer");
   configure(*t, m_impl->extra_ca_file, m_impl->share);
   {
     std::lock_guard lock(m_impl->mutex);
     m_impl->incoming.push_back(std::move(t));
   }
-  curl_multi_wakeup(m_impl->multi);
+  m_impl->curl->multi_wakeup(m_impl->multi);
 }
 
 }  // namespace qim::vantrel_app::native

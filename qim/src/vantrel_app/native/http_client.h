@@ -48,7 +48,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  /// Starts the transfer; `done` runs once on a runtime worker.
+  /// Starts the transfer; `done` runs once on a runtime worker. The first
+  /// call opens libcurl; where it cannot, every transfer fails with the reason.
   void perform(HttpTransferSpec spec, std::function<void(HttpTransferOutcome)> done);
 
  private:

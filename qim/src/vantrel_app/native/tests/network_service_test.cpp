@@ -190,6 +190,24 @@ TEST_F(NetworkServiceTest, RequestsOutliveTheServiceThatMadeThem) {
   EXPECT_EQ(second->status, 200);
 }
 
+// The application keeps its services in statics, so the client's last owner
+// lets go from an exit handler, after the statics its first request made are
+// gone. The child re-runs this program with freed memory scribbled over at
+// once, so a call through anything freed crashes rather than working by luck.
+TEST(NetworkServiceAtExit, AServiceHeldByAStaticEndsWithTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::EnvOverride env;
+  env.set("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165");
+  EXPECT_EXIT(
+      {
+        static const std::shared_ptr<NetworkService> held = make_network_service();
+        // Nothing listens on port 1: the transfer runs and fails at once.
+        auto refused = block_on(held->json_request(HttpRequest{.method = "POST", .url = "http://127.0.0.1:1/"}));
+        std::exit(!refused && refused.error().cause.starts_with("connect error") ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // An https front on the fake, signed by a CA made for the test, which no
 // system store holds.
 class TlsNetworkServiceTest : public NetworkServiceTest {
