@@ -6,9 +6,9 @@
 //
 // SDL's own header still gives the types, the constants and the declarations
 // each slot takes its type from, so every call is checked against SDL's real
-// signature. Calling an SDL function directly brings the link back (the link
-// fails without SDL), so every call goes through this table, including those
-// of SDL's macros that stand for a function: SDL_LoadWAV is LoadWAV_RW here.
+// signature. SDL is not on the link line, so a direct call does not link:
+// every call goes through this table, also where one of SDL's macros stands
+// for a function (SDL_LoadWAV is LoadWAV_RW here).
 
 #include <SDL.h>
 
