@@ -1,13 +1,13 @@
 #include "platform/message_box.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 namespace {
@@ -53,7 +53,9 @@ void show_error_box(std::string_view title, std::string_view text) {
   }
   const std::string title_text(title);
   const std::string body(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_text.c_str(), body.c_str(), nullptr) != 0) {
+  // Without SDL the error still reaches the person who started the program.
+  const SdlApi* api = sdl_api();
+  if (!api || api->ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_text.c_str(), body.c_str(), nullptr) != 0) {
     write_to_stderr(title, text);
   }
 }

@@ -2,8 +2,6 @@
 //
 // Sections: wait arithmetic, windows, the loop, event translation.
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,6 +17,7 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "platform/event_loop.h"
+#include "platform/sdl_api/sdl_api.h"
 #include "platform/sdl_keys.h"
 #include "platform/vsync_source.h"
 #include "platform/x11_display_loss.h"
@@ -72,12 +71,12 @@ ImePreedit make_preedit(std::string text, int start_char, int length_char) {
 // SDL copies the pixels into the window's own icon, so the surface only wraps
 // the shared buffer for the call. A window without its icon is still usable.
 void set_window_icon(SDL_Window* window, const WindowIcon& icon) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+  SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(icon.rgba.data()), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
       static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  sdl().SetWindowIcon(window, surface);
+  sdl().FreeSurface(surface);
 }
 
 X11MoveResize direction_for(vantrel_app::ResizeEdge edge) {
@@ -98,53 +97,53 @@ X11MoveResize direction_for(vantrel_app::ResizeEdge edge) {
 class SdlWindow : public Window {
  public:
   explicit SdlWindow(SDL_Window* window)
-      : m_window(window), m_id(SDL_GetWindowID(window)), m_x11_id(x11_track_window(window)) {}
+      : m_window(window), m_id(sdl().GetWindowID(window)), m_x11_id(x11_track_window(window)) {}
   ~SdlWindow() override {
     for (SDL_Cursor* cursor : m_cursors) {
-      if (cursor) SDL_FreeCursor(cursor);
+      if (cursor) sdl().FreeCursor(cursor);
     }
-    SDL_DestroyWindow(m_window);
+    sdl().DestroyWindow(m_window);
     x11_forget_window(m_x11_id);
   }
 
   std::uint64_t id() const override { return m_id; }
   PhysicalSize inner_size() const override {
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) return {0, 0};
+    if (sdl().GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) return {0, 0};
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    sdl().GetWindowSizeInPixels(m_window, &w, &h);
     return {static_cast<std::uint32_t>(std::max(w, 0)), static_cast<std::uint32_t>(std::max(h, 0))};
   }
   double scale_factor() const override {
     int w = 0, h = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    SDL_GetWindowSizeInPixels(m_window, &pw, &ph);
+    sdl().GetWindowSize(m_window, &w, &h);
+    sdl().GetWindowSizeInPixels(m_window, &pw, &ph);
     return w > 0 && pw > 0 ? static_cast<double>(pw) / w : 1.0;
   }
-  bool is_maximized() const override { return SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED; }
-  bool is_visible() const override { return SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN; }
-  void set_visible(bool visible) override { visible ? SDL_ShowWindow(m_window) : SDL_HideWindow(m_window); }
+  bool is_maximized() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED; }
+  bool is_visible() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_SHOWN; }
+  void set_visible(bool visible) override { visible ? sdl().ShowWindow(m_window) : sdl().HideWindow(m_window); }
   void request_redraw() override { m_redraw_requested = true; }
-  void set_ime_allowed(bool allowed) override { allowed ? SDL_StartTextInput() : SDL_StopTextInput(); }
+  void set_ime_allowed(bool allowed) override { allowed ? sdl().StartTextInput() : sdl().StopTextInput(); }
   void set_ime_cursor_area(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h) override {
     const double scale = scale_factor();
     SDL_Rect rect{static_cast<int>(x / scale), static_cast<int>(y / scale), static_cast<int>(w / scale),
                   static_cast<int>(h / scale)};
-    SDL_SetTextInputRect(&rect);
+    sdl().SetTextInputRect(&rect);
   }
-  void minimize() override { SDL_MinimizeWindow(m_window); }
-  void maximize() override { SDL_MaximizeWindow(m_window); }
+  void minimize() override { sdl().MinimizeWindow(m_window); }
+  void maximize() override { sdl().MaximizeWindow(m_window); }
   void restore() override {
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(m_window);
+    if (sdl().GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(m_window);
+    if (sdl().GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) sdl().RestoreWindow(m_window);
   }
-  void set_always_on_top(bool on_top) override { SDL_SetWindowAlwaysOnTop(m_window, on_top ? SDL_TRUE : SDL_FALSE); }
+  void set_always_on_top(bool on_top) override { sdl().SetWindowAlwaysOnTop(m_window, on_top ? SDL_TRUE : SDL_FALSE); }
   void set_min_inner_size(std::uint32_t width, std::uint32_t height) override {
-    SDL_SetWindowMinimumSize(m_window, static_cast<int>(width), static_cast<int>(height));
+    sdl().SetWindowMinimumSize(m_window, static_cast<int>(width), static_cast<int>(height));
   }
   void reapply_inner_size() override {
     int w = 0, h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    SDL_SetWindowSize(m_window, w, h);
+    sdl().GetWindowSize(m_window, &w, &h);
+    sdl().SetWindowSize(m_window, w, h);
   }
   bool drag_move() override { return x11_begin_move_resize(m_window, X11MoveResize::Move); }
   bool drag_resize(vantrel_app::ResizeEdge edge) override {
@@ -156,20 +155,19 @@ class SdlWindow : public Window {
         SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW};
     const auto index = static_cast<std::size_t>(icon);
     if (index >= kSystem.size()) return;
-    if (!m_cursors[index]) m_cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
-    if (m_cursors[index]) SDL_SetCursor(m_cursors[index]);
+    if (!m_cursors[index]) m_cursors[index] = sdl().CreateSystemCursor(kSystem[index]);
+    if (m_cursors[index]) sdl().SetCursor(m_cursors[index]);
   }
   std::optional<std::uint32_t> refresh_rate_millihertz() const override {
     // The display's current mode: the window's fullscreen mode fails for
     // windows larger than the screen and says nothing about the desktop.
-    const int display = SDL_GetWindowDisplayIndex(m_window);
+    const int display = sdl().GetWindowDisplayIndex(m_window);
     SDL_DisplayMode mode{};
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return std::nullopt;
+    if (display < 0 || sdl().GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return std::nullopt;
     return static_cast<std::uint32_t>(mode.refresh_rate) * 1000u;
   }
   void* native_window() const override { return m_window; }
 
-  SDL_Window* sdl() const { return m_window; }
   bool take_redraw_request() { return std::exchange(m_redraw_requested, false); }
   bool redraw_requested() const { return m_redraw_requested; }
   // Pixels per SDL window unit, for mouse coordinates.
@@ -195,11 +193,11 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
         m_channel(std::make_shared<vantrel_app::RuntimeEventChannel>([wake_type] {
           SDL_Event event{};
           event.type = wake_type;
-          SDL_PushEvent(&event);  // thread-safe; a lost wake-up is made good by the next one
+          sdl().PushEvent(&event);  // thread-safe; a lost wake-up is made good by the next one
         })) {}
   ~SdlEventLoop() override {
     m_channel->close();
-    SDL_Quit();
+    sdl().Quit();
   }
 
   vantrel_app::RuntimeEventProxy create_proxy() override { return vantrel_app::RuntimeEventProxy(m_channel); }
@@ -211,9 +209,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
       // Only the events already queued: a handler that asks for more work
       // while handling one must not keep the loop from reaching its redraws.
       SDL_Event event;
-      SDL_PumpEvents();
-      int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-      while (!m_exit && queued-- > 0 && SDL_PollEvent(&event)) dispatch(event);
+      sdl().PumpEvents();
+      int queued = sdl().PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      while (!m_exit && queued-- > 0 && sdl().PollEvent(&event)) dispatch(event);
       deliver_window_losses();
       deliver_runtime_events();
       deliver_redraws();
@@ -233,11 +231,11 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= attributes.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (!attributes.decorations) flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = sdl().CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           std::max(1, static_cast<int>(std::lround(attributes.logical_width))),
                                           std::max(1, static_cast<int>(std::lround(attributes.logical_height))),
                                           flags);
-    if (window == nullptr) return fail("failed to create application window", std::nullopt, SDL_GetError());
+    if (window == nullptr) return fail("failed to create application window", std::nullopt, sdl().GetError());
     if (attributes.icon) set_window_icon(window, *attributes.icon);
     auto created = std::make_shared<SdlWindow>(window);
     m_windows[created->id()] = created;
@@ -252,9 +250,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
 
   std::optional<MonitorInfo> primary_monitor() const override {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) return std::nullopt;
+    if (sdl().GetDisplayBounds(0, &bounds) != 0) return std::nullopt;
     float hdpi = 0;
-    const double scale = SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0 ? hdpi / 96.0 : 1.0;
+    const double scale = sdl().GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0 ? hdpi / 96.0 : 1.0;
     return MonitorInfo{static_cast<std::uint32_t>(bounds.w), static_cast<std::uint32_t>(bounds.h), scale};
   }
 
@@ -286,12 +284,12 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
   // deadline wait is rounded up to whole milliseconds and re-checked, so the
   // loop never wakes before the deadline.
   bool wait_for_event(SDL_Event& event) {
-    if (any_redraw_requested()) return SDL_PollEvent(&event) == 1;
-    if (!m_deadline) return SDL_WaitEvent(&event) == 1;
+    if (any_redraw_requested()) return sdl().PollEvent(&event) == 1;
+    if (!m_deadline) return sdl().WaitEvent(&event) == 1;
     for (;;) {
       const Instant now = std::chrono::steady_clock::now();
-      if (now >= *m_deadline) return SDL_PollEvent(&event) == 1;
-      if (SDL_WaitEventTimeout(&event, wait_timeout_ms(now, *m_deadline)) == 1) return true;
+      if (now >= *m_deadline) return sdl().PollEvent(&event) == 1;
+      if (sdl().WaitEventTimeout(&event, wait_timeout_ms(now, *m_deadline)) == 1) return true;
     }
   }
 
@@ -334,9 +332,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
   // input method's commit that happens to follow a key stays text of its own.
   std::string take_paired_text(std::int32_t keycode) {
     SDL_Event next;
-    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return {};
+    if (sdl().PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return {};
     if (next.type != SDL_TEXTINPUT || !key_types_text(keycode, next.text.text)) return {};
-    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    sdl().PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     return next.text.text;
   }
 
@@ -346,9 +344,9 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
   std::string take_text_run(const SDL_TextInputEvent& first) {
     std::string text = first.text;
     SDL_Event next;
-    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+    while (sdl().PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
            next.type == SDL_TEXTINPUT && next.text.windowID == first.windowID) {
-      SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      sdl().PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
       if (text.size() <= kMaxInputText) text += next.text.text;
     }
     cap_input_text(text);
@@ -399,7 +397,7 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
       case SDL_TEXTEDITING_EXT: {
         // Pre-edit text too long for the fixed event; SDL hands over a copy.
         std::string text = event.editExt.text ? event.editExt.text : "";
-        SDL_free(event.editExt.text);
+        sdl().free(event.editExt.text);
         send(window_for(event.editExt.windowID), make_preedit(std::move(text), event.editExt.start,
                                                               event.editExt.length));
         return;
@@ -520,44 +518,48 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
 }  // namespace
 
 std::string system_clipboard_text() {
-  char* text = SDL_GetClipboardText();
+  const SdlApi* api = sdl_api();
+  if (!api) return {};
+  char* text = api->GetClipboardText();
   std::string out = text ? text : "";
-  SDL_free(text);
+  api->free(text);
   return out;
 }
 
 Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
+  std::string unavailable;
+  if (!sdl_api(&unavailable)) return fail("failed to create event loop", std::nullopt, unavailable);
   // Touch and mouse stay separate: the runtime has its own touch gestures and
   // would otherwise see every touch twice.
   x11_enable_threads();
   x11_watch_display_loss();
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  sdl().SetHint(SDL_HINT_IME_SHOW_UI, "1");
   // Pre-edit text of any length arrives whole instead of cut at 31 bytes.
-  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  sdl().SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Our windows present through X11, so SDL may not fall back to a window
   // system we cannot draw into (its off-screen driver) when the X server
   // turns the first connection away; a busy server is given a moment.
-  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!std::getenv("SDL_VIDEODRIVER")) sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  int started = sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   for (int attempt = 1; started != 0 && attempt < 20; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    started = sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   if (started != 0) {
-    return fail("failed to create event loop", std::nullopt, SDL_GetError());
+    return fail("failed to create event loop", std::nullopt, sdl().GetError());
   }
   x11_watch_window_events();
   // SDL starts with text input on; the runtime turns it on only for widgets that take text.
-  SDL_StopTextInput();
-  const Uint32 wake_type = SDL_RegisterEvents(1);
+  sdl().StopTextInput();
+  const Uint32 wake_type = sdl().RegisterEvents(1);
   if (wake_type == static_cast<Uint32>(-1)) {
-    SDL_Quit();
+    sdl().Quit();
     return fail("failed to create event loop", std::nullopt, "no user event type left");
   }
   return std::unique_ptr<EventLoop>(std::make_unique<SdlEventLoop>(wake_type));

@@ -1,10 +1,9 @@
 #include "platform/sound_player.h"
 
-#include <SDL.h>
-
 #include <chrono>
 
 #include "base/log.h"
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 
@@ -28,37 +27,43 @@ void SoundPlayer::wait() {
 }
 
 void SoundPlayer::run(std::string wav) {
-  auto fail_once = [this](const std::string& what) {
-    if (!m_open_failure_logged.exchange(true)) log::warn(kLogTarget, what + SDL_GetError());
+  auto fail_once = [this](const std::string& what, const std::string& why) {
+    if (!m_open_failure_logged.exchange(true)) log::warn(kLogTarget, what + why);
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    fail_once("audio is unavailable: ");
+  std::string unavailable;
+  if (!sdl_api(&unavailable)) {
+    fail_once("audio is unavailable: ", unavailable);
+    m_playing = false;
+    return;
+  }
+  if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fail_once("audio is unavailable: ", sdl().GetError());
     m_playing = false;
     return;
   }
   SDL_AudioSpec spec{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-  if (source && SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+  SDL_RWops* source = sdl().RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+  if (source && sdl().LoadWAV_RW(source, 1, &spec, &samples, &length)) {
+    const SDL_AudioDeviceID device = sdl().OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
     if (device == 0) {
-      fail_once("the audio device did not open: ");
+      fail_once("the audio device did not open: ", sdl().GetError());
     } else {
-      SDL_QueueAudio(device, samples, length);
-      SDL_PauseAudioDevice(device, 0);
+      sdl().QueueAudio(device, samples, length);
+      sdl().PauseAudioDevice(device, 0);
       ++m_played;
       // Played out once the queue has drained; a stuck device ends with the sound's length.
       const auto limit = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(1000LL * length / std::max(1, spec.freq * 2) + 2000);
-      while (SDL_GetQueuedAudioSize(device) > 0 && std::chrono::steady_clock::now() < limit) SDL_Delay(10);
-      SDL_CloseAudioDevice(device);
+      while (sdl().GetQueuedAudioSize(device) > 0 && std::chrono::steady_clock::now() < limit) sdl().Delay(10);
+      sdl().CloseAudioDevice(device);
     }
-    SDL_FreeWAV(samples);
+    sdl().FreeWAV(samples);
   } else {
-    log::warn(kLogTarget, std::string("not a playable sound: ") + SDL_GetError());
+    log::warn(kLogTarget, std::string("not a playable sound: ") + sdl().GetError());
   }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl().QuitSubSystem(SDL_INIT_AUDIO);
   m_playing = false;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/x11_display_loss.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "base/fatal.h"
 #include "base/quoted_text.h"
 #include "platform/message_box.h"
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 namespace {
@@ -83,13 +83,13 @@ void x11_watch_display_loss() {
 
 void x11_watch_window_events() {
   // Destroy notices reach the program only as raw events.
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 unsigned long x11_track_window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  if (window == nullptr || !sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   const unsigned long id = info.info.x11.window;
   g_display.store(info.info.x11.display);
   std::lock_guard lock(g_windows_mutex);

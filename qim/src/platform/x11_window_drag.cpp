@@ -1,7 +1,8 @@
 #include "platform/x11_window_drag.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 
@@ -10,7 +11,7 @@ void x11_enable_threads() { XInitThreads(); }
 bool x11_begin_move_resize(SDL_Window* window, X11MoveResize direction) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (window == nullptr || !sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   Display* display = info.info.x11.display;
   const ::Window x_window = info.info.x11.window;
   const ::Window root = DefaultRootWindow(display);

@@ -1,6 +1,5 @@
 #include "gpu/gl/x11_window.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,6 +7,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::gpu::gl {
 
@@ -17,11 +18,16 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
     return nullptr;
   };
   if (!sdl_window) return refuse("no window");
+  std::string unavailable;
+  const platform::SdlApi* sdl = platform::sdl_api(&unavailable);
+  if (!sdl) return refuse(unavailable);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info))
-    return refuse(std::string("the window system info is unavailable from the ") +
-                  (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "(no)") + " video driver: " + SDL_GetError());
+  if (!sdl->GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info)) {
+    const char* driver = sdl->GetCurrentVideoDriver();
+    return refuse(std::string("the window system info is unavailable from the ") + (driver ? driver : "(no)") +
+                  " video driver: " + sdl->GetError());
+  }
   if (info.subsystem != SDL_SYSWM_X11) return refuse("the window is not an X11 window");
   // The same server the window lives on, through a connection of our own. A
   // busy server can turn a new connection away for a moment: try again briefly.

@@ -4,23 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <random>
 #include <vector>
 
 #include "gpu/gl/x11_window.h"
 #include "gpu/gpu.h"
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::gpu {
 namespace {
+
+using platform::sdl;
 
 class SdlWindow final : public NativeWindow {
  public:
   explicit SdlWindow(SDL_Window* w) : m_window(w) {}
   Extent client_size() const override {
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    sdl().GetWindowSizeInPixels(m_window, &w, &h);
     return {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
   }
   std::optional<void*> native_handle() const override { return m_window; }
@@ -68,9 +69,9 @@ struct Presenting {
 };
 
 TEST(GlWindowPresent, PresentShowsTheFrameInTheWindowInEveryPresentMode) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("qim present test", 100, 600, 32, 24, SDL_WINDOW_SHOWN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  SDL_Window* window = sdl().CreateWindow("qim present test", 100, 600, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << sdl().GetError();
   {
     Presenting p(window);
     ASSERT_TRUE(p.device && p.screen);
@@ -92,25 +93,25 @@ TEST(GlWindowPresent, PresentShowsTheFrameInTheWindowInEveryPresentMode) {
       for (int i = 0; i < 3; ++i) EXPECT_NEAR((*shown)[i], c.shown[i], 1) << "channel " << i;
     }
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().DestroyWindow(window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("qim present test", 200, 600, 32, 24, SDL_WINDOW_SHOWN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  SDL_Window* window = sdl().CreateWindow("qim present test", 200, 600, 32, 24, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << sdl().GetError();
   {
     Presenting p(window);
     ASSERT_TRUE(p.device && p.screen);
     p.configure(32, 24, PresentMode::Fifo);
-    SDL_SetWindowSize(window, 48, 40);
-    SDL_PumpEvents();
+    sdl().SetWindowSize(window, 48, 40);
+    sdl().PumpEvents();
     // The window's size comes from the server on the presenting side.
-    const auto deadline = SDL_GetTicks() + 2000;
+    const auto deadline = sdl().GetTicks() + 2000;
     AcquireStatus status = AcquireStatus::Success;
-    while (SDL_GetTicks() < deadline && (status = p.surface->acquire().status) == AcquireStatus::Success)
-      SDL_PumpEvents();
+    while (sdl().GetTicks() < deadline && (status = p.surface->acquire().status) == AcquireStatus::Success)
+      sdl().PumpEvents();
     EXPECT_EQ(status, AcquireStatus::Suboptimal);
     p.configure(48, 40, PresentMode::Fifo);
     ASSERT_EQ(p.present({0, 1, 0, 1}), AcquireStatus::Success);
@@ -118,8 +119,8 @@ TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
     ASSERT_TRUE(corner);
     EXPECT_EQ(*corner, (std::array<std::uint8_t, 3>{0, 255, 0})) << "the far corner of the larger window is painted";
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().DestroyWindow(window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
@@ -127,10 +128,10 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
   // areas; the window must show every pixel of the frame after each, also
   // after it was hidden and shown again. Drivers without partial
   // presents show whole frames, which must look the same.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
   constexpr std::uint32_t kW = 96, kH = 64;
-  SDL_Window* window = SDL_CreateWindow("qim present test", 300, 600, kW, kH, SDL_WINDOW_SHOWN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Window* window = sdl().CreateWindow("qim present test", 300, 600, kW, kH, SDL_WINDOW_SHOWN);
+  ASSERT_NE(window, nullptr) << sdl().GetError();
   {
     Presenting p(window);
     ASSERT_TRUE(p.device && p.screen);
@@ -167,15 +168,15 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
         // on its way to the presenting side.
         auto wait_viewable = [&](bool viewable) {
           for (int i = 0; i < 2000; ++i) {
-            SDL_PumpEvents();
+            sdl().PumpEvents();
             if (const auto state = p.screen->state(); state && state->viewable == viewable) return true;
-            SDL_Delay(1);
+            sdl().Delay(1);
           }
           return false;
         };
-        SDL_HideWindow(window);
+        sdl().HideWindow(window);
         ASSERT_TRUE(wait_viewable(false));
-        SDL_ShowWindow(window);
+        sdl().ShowWindow(window);
         ASSERT_TRUE(wait_viewable(true));
       }
       SurfaceTexture next = p.surface->acquire();
@@ -202,8 +203,8 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
       ASSERT_TRUE(shows_frame());
     }
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().DestroyWindow(window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(SdlKeys, LogicalKeys) {
     SCOPED_TRACE(c.keycode);
     const LogicalKey key = logical_key_from_sdl(c.keycode);
     EXPECT_EQ(key.kind, c.kind);
-    if (c.kind == KeyKind::Named) EXPECT_EQ(key.named, c.named);
+    if (c.kind == KeyKind::Named) {
+      EXPECT_EQ(key.named, c.named);
+    }
     EXPECT_EQ(key.character, c.character);
   }
   struct Typed { std::int32_t keycode; const char* text; bool own; };
@@ -68,7 +70,9 @@ TEST(WindowIconTest, PixelsMustFillTheSizeExactly) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.bytes));
     auto icon = make_window_icon(c.w, c.h, std::vector<std::uint8_t>(c.bytes, 0x80));
     ASSERT_EQ(icon.has_value(), c.ok);
-    if (c.ok) EXPECT_EQ((*icon)->rgba.size(), c.bytes);
+    if (c.ok) {
+      EXPECT_EQ((*icon)->rgba.size(), c.bytes);
+    }
   }
 }
 

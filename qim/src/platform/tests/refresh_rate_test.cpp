@@ -1,14 +1,13 @@
 // The refresh rate a window reports is its display's current one, whatever
 // the window's size (needs a display; the test script runs under Xvfb).
 
-#include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
 #include "platform/event_loop.h"
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 namespace {
@@ -20,11 +19,11 @@ class SizesHandler : public ApplicationHandler {
       auto created = loop.create_window({.title = "refresh test", .visible = false, .logical_width = side,
                                          .logical_height = side});
       ASSERT_TRUE(created) << created.error().message;
-      auto* sdl = static_cast<SDL_Window*>((*created)->native_window());
+      auto* window = static_cast<SDL_Window*>((*created)->native_window());
       SDL_DisplayMode mode{};
-      const int display = SDL_GetWindowDisplayIndex(sdl);
+      const int display = sdl().GetWindowDisplayIndex(window);
       ASSERT_GE(display, 0);
-      ASSERT_EQ(SDL_GetCurrentDisplayMode(display, &mode), 0) << SDL_GetError();
+      ASSERT_EQ(sdl().GetCurrentDisplayMode(display, &mode), 0) << sdl().GetError();
       const std::optional<std::uint32_t> expected =
           mode.refresh_rate > 0 ? std::optional(static_cast<std::uint32_t>(mode.refresh_rate) * 1000u) : std::nullopt;
       EXPECT_EQ((*created)->refresh_rate_millihertz(), expected) << "window side " << side;

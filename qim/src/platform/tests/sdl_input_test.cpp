@@ -2,8 +2,6 @@
 // test display: events are queued as the windowing layer queues them and the
 // loop's translation is read back as the handler receives it.
 
-#include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "platform/event_loop.h"
+#include "platform/sdl_api/sdl_api.h"
 
 namespace qim::platform {
 namespace {
@@ -80,7 +79,7 @@ void queue(Uint32 window, const Queued& q) {
       event.key.windowID = window;
       event.key.state = SDL_PRESSED;
       event.key.keysym.sym = q.key;
-      SDL_PushEvent(&event);
+      sdl().PushEvent(&event);
       return;
     case Queued::Text: {
       // As the windowing layer does: pieces of at most 31 bytes on character boundaries.
@@ -91,7 +90,7 @@ void queue(Uint32 window, const Queued& q) {
         piece.type = SDL_TEXTINPUT;
         piece.text.windowID = window;
         std::memcpy(piece.text.text, q.text.data() + at, end - at);
-        SDL_PushEvent(&piece);
+        sdl().PushEvent(&piece);
         at = end;
       }
       return;
@@ -99,10 +98,10 @@ void queue(Uint32 window, const Queued& q) {
     case Queued::Editing:
       event.type = SDL_TEXTEDITING_EXT;
       event.editExt.windowID = window;
-      event.editExt.text = SDL_strdup(q.text.c_str());
+      event.editExt.text = sdl().strdup(q.text.c_str());
       event.editExt.start = q.start;
       event.editExt.length = q.length;
-      SDL_PushEvent(&event);
+      sdl().PushEvent(&event);
       return;
   }
 }
@@ -139,8 +138,8 @@ TEST(SdlInput, KeysTextAndInputMethodEvents) {
     SCOPED_TRACE(c.name);
     auto loop = create_sdl_event_loop();
     ASSERT_TRUE(loop) << loop.error().cause;
-    ASSERT_NE(SDL_GetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT), nullptr);
-    EXPECT_STREQ(SDL_GetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT), "1");
+    ASSERT_NE(sdl().GetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT), nullptr);
+    EXPECT_STREQ(sdl().GetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT), "1");
     InputRecorder handler([&](Uint32 window) {
       for (const auto& q : c.queued) queue(window, q);
     });

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
+#include "platform/sdl_api/sdl_api.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
@@ -16,6 +15,7 @@ namespace {
 namespace rp = vantrel_app::renderer_port;
 
 using namespace test_support;
+using platform::sdl;
 
 TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
   auto services = gpu_renderer_services();
@@ -27,13 +27,13 @@ TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
 }
 
 TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* sdl = SDL_CreateWindow("qim renderer services test", 300, 600, 48, 32, SDL_WINDOW_SHOWN);
-  ASSERT_NE(sdl, nullptr);
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  SDL_Window* sdl_window = sdl().CreateWindow("qim renderer services test", 300, 600, 48, 32, SDL_WINDOW_SHOWN);
+  ASSERT_NE(sdl_window, nullptr);
   {
     auto services = gpu_renderer_services({[] { return std::array<float, 3>{0, 1, 0}; }});
     auto gpu = services->gpu_instance_create();
-    SdlBackedWindow window(sdl, {48, 32});
+    SdlBackedWindow window(sdl_window, {48, 32});
     auto surface = services->render_surface_create(window, gpu);
     ASSERT_TRUE(surface) << surface.error().message;
     auto viewport = std::make_shared<std::atomic<std::uint64_t>>(1);
@@ -54,7 +54,7 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
     ASSERT_TRUE(report->shown);
     EXPECT_EQ(report->surface_state.state, rp::SurfaceState::Shown);
 
-    const auto shown = window_pixel(sdl, 10, 10);
+    const auto shown = window_pixel(sdl_window, 10, 10);
     ASSERT_TRUE(shown) << "window surface could not be locked";
     EXPECT_EQ((*shown)[0], 0);
     EXPECT_EQ((*shown)[1], 255);
@@ -73,8 +73,8 @@ TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
     ASSERT_FALSE(foreign);
     EXPECT_EQ(foreign.error(), "surface attach: surface binding belongs to a different renderer instance");
   }
-  SDL_DestroyWindow(sdl);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().DestroyWindow(sdl_window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(GpuRendererServices, AScrolledFrameCarriesTheControllersGeneration) {

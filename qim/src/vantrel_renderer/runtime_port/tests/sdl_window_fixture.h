@@ -3,14 +3,13 @@
 // a real SDL window (so surfaces have a handle), a frame source over a real
 // controller, and a read of what the window shows.
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
 
 #include "gpu/gl/x11_window.h"
 #include "platform/fake_window.h"
+#include "platform/sdl_api/sdl_api.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_controller/vantrel_controller.h"
 
@@ -20,11 +19,11 @@ class SdlBackedWindow final : public platform::FakeWindow {
  public:
   SdlBackedWindow(SDL_Window* w, platform::PhysicalSize size) : platform::FakeWindow(size), m_window(w) {}
   void* native_window() const override { return m_window; }
-  bool is_visible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+  bool is_visible() const override { return (platform::sdl().GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
   /// Shows the SDL window too: on X11 it returns once the window is mapped.
   void set_visible(bool v) override {
     platform::FakeWindow::set_visible(v);
-    v ? SDL_ShowWindow(m_window) : SDL_HideWindow(m_window);
+    v ? platform::sdl().ShowWindow(m_window) : platform::sdl().HideWindow(m_window);
   }
 
  private:

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <string>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/sdl_api/sdl_api.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 #include "vantrel_app/events/runtime_event_channel.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
@@ -23,20 +22,21 @@ namespace {
 namespace rp = vantrel_app::renderer_port;
 
 using namespace test_support;
+using platform::sdl;
 
 class WindowDispatch : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* sdl = SDL_CreateWindow("qim dispatch test", std::string(GetParam()) == "inline" ? 400 : 500, 600, 64, 48,
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  SDL_Window* sdl_window = sdl().CreateWindow("qim dispatch test", std::string(GetParam()) == "inline" ? 400 : 500, 600, 64, 48,
                                      SDL_WINDOW_SHOWN);
-  ASSERT_NE(sdl, nullptr);
+  ASSERT_NE(sdl_window, nullptr);
   {
     setenv("QIM_RENDER_EXECUTOR", GetParam(), 1);
     // The worker reports completions through the runtime's event channel.
     auto channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
     vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
-    auto window = std::make_shared<SdlBackedWindow>(sdl, platform::PhysicalSize{64, 48});
+    auto window = std::make_shared<SdlBackedWindow>(sdl_window, platform::PhysicalSize{64, 48});
     auto controller = vantrel_controller::controller_new({64, 48, 1});
     ControllerSource scene(*controller);
     vantrel_app::runtime::render_dispatch::DispatchHooks hooks;
@@ -52,7 +52,7 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::array<std::uint8_t, 3> seen{};
     while (std::chrono::steady_clock::now() < deadline) {
-      seen = window_pixel(sdl, 20, 20).value_or(std::array<std::uint8_t, 3>{});
+      seen = window_pixel(sdl_window, 20, 20).value_or(std::array<std::uint8_t, 3>{});
       if (seen == std::array<std::uint8_t, 3>{255, 0, 0}) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -60,8 +60,8 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
     dispatch->reset();
     vantrel_app::runtime_event_proxy_clear();
   }
-  SDL_DestroyWindow(sdl);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().DestroyWindow(sdl_window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executors, WindowDispatch, ::testing::Values("inline", "threaded"));

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "gpu/gl/x11_window.h"
+#include "platform/sdl_api/sdl_api.h"
 #include "vantrel_app/events/runtime_event_channel.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
@@ -31,6 +30,7 @@ namespace {
 namespace rd = vantrel_app::runtime::render_dispatch;
 namespace vw = vantrel_widgets;
 using namespace test_support;
+using platform::sdl;
 using Rgb = std::array<std::uint8_t, 3>;
 
 constexpr Rgb kBlack{0, 0, 0};
@@ -49,16 +49,16 @@ class Fill final : public vw::VantrelWidget {
 
 /// A hidden SDL window with its dispatch over a controller showing `Fill`.
 struct Dispatched {
-  SDL_Window* sdl = nullptr;
+  SDL_Window* sdl_window = nullptr;
   std::shared_ptr<SdlBackedWindow> window;
   std::unique_ptr<vantrel_controller::VantrelController> controller;
   std::unique_ptr<ControllerSource> scene;
   std::unique_ptr<rd::RenderDispatch> dispatch;
 
   Dispatched(const char* executor, int x, int w, int h) {
-    sdl = SDL_CreateWindow("qim first frame test", x, 900, w, h, SDL_WINDOW_HIDDEN);
-    if (!sdl) return;
-    window = std::make_shared<SdlBackedWindow>(sdl, platform::PhysicalSize{std::uint32_t(w), std::uint32_t(h)});
+    sdl_window = sdl().CreateWindow("qim first frame test", x, 900, w, h, SDL_WINDOW_HIDDEN);
+    if (!sdl_window) return;
+    window = std::make_shared<SdlBackedWindow>(sdl_window, platform::PhysicalSize{std::uint32_t(w), std::uint32_t(h)});
     controller = vantrel_controller::controller_new({float(w), float(h), 1});
     vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {}, std::make_unique<Fill>());
     scene = std::make_unique<ControllerSource>(*controller);
@@ -74,7 +74,7 @@ struct Dispatched {
   }
   ~Dispatched() {
     dispatch.reset();
-    if (sdl) SDL_DestroyWindow(sdl);
+    if (sdl_window) sdl().DestroyWindow(sdl_window);
   }
   /// Draws a frame when the dispatch allows one; the threaded worker's reports are taken in.
   void pump() {
@@ -88,14 +88,14 @@ struct Dispatched {
 class WithDisplay {
  protected:
   bool open() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
     vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
     return true;
   }
   void close() {
     vantrel_app::runtime_event_proxy_clear();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
   std::shared_ptr<vantrel_app::RuntimeEventChannel> channel;
 };
@@ -106,7 +106,7 @@ class WithDisplay {
 class FirstFrame : public ::testing::TestWithParam<const char*>, protected WithDisplay {
  protected:
   void SetUp() override {
-    if (!open()) GTEST_SKIP() << "no display: " << SDL_GetError();
+    if (!open()) GTEST_SKIP() << "no display: " << sdl().GetError();
   }
   void TearDown() override { close(); }
   int place() const { return std::string(GetParam()) == "inline" ? 600 : 800; }
@@ -115,7 +115,7 @@ class FirstFrame : public ::testing::TestWithParam<const char*>, protected WithD
 class WorkerResize : public ::testing::Test, protected WithDisplay {
  protected:
   void SetUp() override {
-    if (!open()) GTEST_SKIP() << "no display: " << SDL_GetError();
+    if (!open()) GTEST_SKIP() << "no display: " << sdl().GetError();
   }
   void TearDown() override { close(); }
 };
@@ -124,7 +124,7 @@ TEST_P(FirstFrame, FromMapToTheFirstFrameTheWindowIsNeverBlack) {
   Dispatched d(GetParam(), place(), 96, 64);
   ASSERT_TRUE(d.dispatch);
   // Watched through a connection of its own from before the window is mapped.
-  auto screen = gpu::gl::X11Window::open(d.sdl);
+  auto screen = gpu::gl::X11Window::open(d.sdl_window);
   ASSERT_TRUE(screen);
   std::atomic<bool> stop{false}, scene_seen{false};
   std::vector<Rgb> seen;  // the watcher's alone until it is joined
@@ -170,21 +170,21 @@ TEST_F(WorkerResize, FortyRapidResizesEndWithTheWholeWindowPainted) {
   for (int i = 0; i < 40; ++i) {
     w = 96 + (i * 7) % 61;
     h = 64 + (i * 5) % 43;
-    SDL_SetWindowSize(d.sdl, w, h);
-    SDL_PumpEvents();
+    sdl().SetWindowSize(d.sdl_window, w, h);
+    sdl().PumpEvents();
     d.window->size = {std::uint32_t(w), std::uint32_t(h)};
     vantrel_controller::controller_set_viewport(*d.controller, {float(w), float(h), 1});
     rd::window_size_check(*d.dispatch);
     d.pump();
   }
-  auto screen = gpu::gl::X11Window::open(d.sdl);
+  auto screen = gpu::gl::X11Window::open(d.sdl_window);
   ASSERT_TRUE(screen);
   const std::vector<std::pair<int, int>> points = {{1, 1}, {w - 2, 1}, {w / 2, h / 2}, {1, h - 2}, {w - 2, h - 2}};
   bool painted = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!painted && std::chrono::steady_clock::now() < deadline) {
     // As the runtime does when the window reports its new size: one more frame.
-    SDL_PumpEvents();
+    sdl().PumpEvents();
     rd::raise_frame_demand(*d.dispatch);
     d.pump();
     painted = true;

@@ -2,9 +2,9 @@
 // display and tests run as parallel processes, so every check that touches it
 // lives in this one test, in order.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl_api/sdl_api.h"
 #include "vantrel_widgets/vantrelTextInput/tests/text_input_fixture.h"
 #include "vantrel_widgets/vantrelTextInput/text_clipboard.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 class TextInputClipboard : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-  void TearDown() override { SDL_Quit(); }
+  void SetUp() override { ASSERT_EQ(platform::sdl().Init(SDL_INIT_VIDEO), 0) << platform::sdl().GetError(); }
+  void TearDown() override { platform::sdl().Quit(); }
 };
 
 TEST_F(TextInputClipboard, CopyCutPasteAndRefusals) {

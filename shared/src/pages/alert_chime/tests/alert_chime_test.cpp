@@ -1,14 +1,16 @@
 #include "pages/alert_chime/alert_chime.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/sdl_api/sdl_api.h"
 #include "platform/sound_player.h"
 
 namespace qim_app_shared::pages::alert_chime {
 namespace {
+
+using qim::platform::sdl;
 
 std::int16_t sample_at(const std::string& wav, std::size_t i) {
   const auto lo = static_cast<unsigned char>(wav[44 + 2 * i]);
@@ -20,19 +22,19 @@ TEST(AlertChime, SDLReadsTheImageAsMono16Bit22050Hz) {
   const std::string wav = alert_chime_wav();
   ASSERT_EQ(wav.size(), 34'442u);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(sdl().InitSubSystem(SDL_INIT_AUDIO), 0) << sdl().GetError();
   SDL_AudioSpec spec{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples,
+  ASSERT_TRUE(sdl().LoadWAV_RW(sdl().RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples,
                              &length))
-      << SDL_GetError();
+      << sdl().GetError();
   EXPECT_EQ(spec.freq, 22'050);
   EXPECT_EQ(spec.format, AUDIO_S16LSB);
   EXPECT_EQ(spec.channels, 1);
   EXPECT_EQ(length, 34'398u);
-  SDL_FreeWAV(samples);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl().FreeWAV(samples);
+  sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(AlertChime, BeepsAreFadedAtBothEndsAndGapsAreSilent) {

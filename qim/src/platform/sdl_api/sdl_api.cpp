@@ -1,0 +1,64 @@
+#include "platform/sdl_api/sdl_api.h"
+
+#include <SDL_syswm.h>
+
+#include <type_traits>
+
+#include "base/fatal.h"
+#include "base/shared_library.h"
+
+namespace qim::platform {
+
+static_assert(std::is_same_v<decltype(SdlApi::GetWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>,
+              "the window-system slot must have SDL's own signature");
+
+std::unique_ptr<const SdlApi> load_sdl_api(const char* soname, std::string& error) {
+  auto library = base::SharedLibrary::open(soname, error);
+  if (!library) return nullptr;
+  auto api = std::make_unique<SdlApi>();
+  const auto bind = [&](auto& slot, const char* name) {
+    if (library->bind(slot, name, error)) return true;
+    error = std::string(soname) + " is not a usable SDL 2: " + error;
+    return false;
+  };
+#define QIM_SDL_BIND(name) \
+  if (!bind(api->name, "SDL_" #name)) return nullptr;
+  QIM_SDL_FUNCTIONS(QIM_SDL_BIND)
+#undef QIM_SDL_BIND
+  if (!bind(api->GetWindowWMInfo, "SDL_GetWindowWMInfo")) return nullptr;
+  return api;
+}
+
+namespace {
+
+struct LoadedSdl {
+  std::unique_ptr<const SdlApi> api;
+  std::string error;
+};
+
+// Never destroyed, like the library itself: threads and exit handlers that
+// outlive static destruction (a sound still draining) may still call SDL.
+const LoadedSdl& loaded_sdl() {
+  static const LoadedSdl* const loaded = [] {
+    auto* out = new LoadedSdl;
+    out->api = load_sdl_api(kSdlLibrary, out->error);
+    return out;
+  }();
+  return *loaded;
+}
+
+}  // namespace
+
+const SdlApi* sdl_api(std::string* error) {
+  const LoadedSdl& loaded = loaded_sdl();
+  if (!loaded.api && error) *error = loaded.error;
+  return loaded.api.get();
+}
+
+const SdlApi& sdl() {
+  const LoadedSdl& loaded = loaded_sdl();
+  if (!loaded.api) fatal("SDL is used where nothing could have opened it: " + loaded.error);
+  return *loaded.api;
+}
+
+}  // namespace qim::platform
