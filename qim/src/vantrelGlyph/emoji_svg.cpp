@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include "base/utf8.h"
 #include "vantrelGlyph/engine_internal.h"
+#include "vantrel_image/cairo_api.h"
 #include "vantrel_image/pixel_ops.h"
+#include "vantrel_image/svg_api.h"
 
 namespace qim::vantrel_glyph {
 
 struct EmojiSvgDocumentCache::Document {
-  explicit Document(RsvgHandle* h) : handle(h) {}
-  ~Document() { g_object_unref(handle); }
+  Document(const vantrel_image::SvgApi& api, RsvgHandle* h) : svg(api), handle(h) {}
+  ~Document() { svg.object_unref(handle); }
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
+  const vantrel_image::SvgApi& svg;  // the process's table, never closed
   RsvgHandle* handle;
 };
 
@@ -70,14 +70,15 @@ Bytes resize_triangle(const Bytes& src, int sw, int sh, int dw, int dh) {
   return out;
 }
 
-std::shared_ptr<EmojiSvgDocumentCache::Document> parse_document(const std::string& text) {
+std::shared_ptr<EmojiSvgDocumentCache::Document> parse_document(const vantrel_image::SvgApi& svg,
+                                                                const std::string& text) {
   GError* error = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  RsvgHandle* h = svg.handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
   if (!h) {
-    if (error) g_error_free(error);
+    if (error) svg.error_free(error);
     return nullptr;
   }
-  return std::make_shared<EmojiSvgDocumentCache::Document>(h);
+  return std::make_shared<EmojiSvgDocumentCache::Document>(svg, h);
 }
 
 }  // namespace
@@ -106,6 +107,12 @@ std::optional<std::string> emoji_svg_document_text(const EmojiSvgSource& source,
 
 std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache, const EmojiSvgSource& source,
                                                     std::uint16_t glyph, float ppem, std::uint16_t size_quarter_px) {
+  // Without the rasteriser the glyph has no colour drawing, as if the font had
+  // none for it; the caller falls back as it does then.
+  std::string unavailable;
+  const vantrel_image::CairoApi* cairo = vantrel_image::cairo_api(unavailable);
+  const vantrel_image::SvgApi* svg = cairo ? vantrel_image::svg_api(unavailable) : nullptr;
+  if (!svg) return std::nullopt;
   std::shared_ptr<EmojiSvgDocumentCache::Document> doc;
   if (auto hit = cache.documents.find(glyph); hit != cache.documents.end()) {
     cache.recency.remove(glyph);
@@ -113,7 +120,7 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
     doc = hit->second;
   } else {
     ++cache.document_lookups;
-    if (auto text = emoji_svg_document_text(source, glyph)) doc = parse_document(*text);
+    if (auto text = emoji_svg_document_text(source, glyph)) doc = parse_document(*svg, *text);
     if (cache.documents.size() >= cache.capacity && !cache.recency.empty()) {
       cache.documents.erase(cache.recency.front());
       cache.recency.pop_front();
@@ -126,8 +133,8 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
   const RsvgRectangle viewport{0, 0, 1024, 1024};
   RsvgRectangle ink{}, logical{};
   GError* error = nullptr;
-  if (!rsvg_handle_get_geometry_for_layer(doc->handle, nullptr, &viewport, &ink, &logical, &error)) {
-    if (error) g_error_free(error);
+  if (!svg->handle_get_geometry_for_layer(doc->handle, nullptr, &viewport, &ink, &logical, &error)) {
+    if (error) svg->error_free(error);
     return std::nullopt;
   }
   const double s = double(ppem) / 1024.0;
@@ -139,28 +146,28 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
 
   // Padded canvas: the drawing at four times the size, 8 pixels of margin.
   const int cw = 4 * iw + 16, ch = 4 * ih + 16;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = cairo->image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+  if (cairo->surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo->surface_destroy(surface);
     return std::nullopt;
   }
-  cairo_t* cr = cairo_create(surface);
+  cairo_t* cr = cairo->create(surface);
   // The drawing's ink box goes exactly where scale 4s and the offset put it;
   // rendering by element avoids clipping content above the baseline (y < 0).
   const RsvgRectangle target{8 + 4 * (s * ink.x - bx0), 8 + 4 * (s * ink.y - by0), 4 * s * ink.width,
                              4 * s * ink.height};
   const std::string element = "#glyph" + std::to_string(glyph);
-  const bool ok = rsvg_handle_render_element(doc->handle, cr, element.c_str(), &target, &error);
-  if (error) g_error_free(error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  const bool ok = svg->handle_render_element(doc->handle, cr, element.c_str(), &target, &error);
+  if (error) svg->error_free(error);
+  cairo->destroy(cr);
+  cairo->surface_flush(surface);
   if (!ok) {
-    cairo_surface_destroy(surface);
+    cairo->surface_destroy(surface);
     return std::nullopt;
   }
   Bytes canvas(std::size_t(cw) * ch * 4);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo->image_surface_get_data(surface);
+  const int stride = cairo->image_surface_get_stride(surface);
   for (int y = 0; y < ch; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
     for (int x = 0; x < cw; ++x) {
@@ -172,7 +179,7 @@ std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache
       canvas[o + 3] = std::uint8_t(px >> 24);
     }
   }
-  cairo_surface_destroy(surface);
+  cairo->surface_destroy(surface);
 
   const int ow = iw + 4, oh = ih + 4;
   Bytes rgba = resize_triangle(canvas, cw, ch, ow, oh);

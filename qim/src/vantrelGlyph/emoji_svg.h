@@ -59,7 +59,8 @@ struct EmojiSvgDocumentCache {
 std::optional<std::string> emoji_svg_document_text(const EmojiSvgSource& source, std::uint16_t glyph);
 
 /// Draws `glyph` from `source` at `ppem` with a 2-pixel margin; nothing when
-/// there is no document, the size is zero or the bitmap would be too large.
+/// there is no document, the size is zero, the bitmap would be too large or
+/// the SVG libraries cannot be opened.
 std::optional<GlyphRaster> emoji_svg_rasterize_from(EmojiSvgDocumentCache& cache, const EmojiSvgSource& source,
                                                     std::uint16_t glyph, float ppem, std::uint16_t size_quarter_px);
 

@@ -5,17 +5,18 @@
 #include <random>
 #include <string>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
+#include "vantrel_image/cairo_api.h"
 #include "vantrel_image/pixel_ops.h"
 #include "vantrel_image/srgb.h"
+#include "vantrel_image/svg_api.h"
 
 namespace qim::vantrel_icon {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using vantrel_image::CairoApi;
 using vantrel_image::RgbaImage;
+using vantrel_image::SvgApi;
 
 constexpr std::size_t kSizesPerIcon = 32;
 
@@ -27,11 +28,11 @@ std::uint32_t supersample_factor(std::uint32_t w, std::uint32_t h) {
 }
 
 /// Cairo's native-endian premultiplied ARGB words to RGBA bytes.
-Bytes surface_bytes(cairo_surface_t* surface, int w, int h) {
-  cairo_surface_flush(surface);
+Bytes surface_bytes(const CairoApi& cairo, cairo_surface_t* surface, int w, int h) {
+  cairo.surface_flush(surface);
   Bytes out(std::size_t(w) * h * 4);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo.image_surface_get_data(surface);
+  const int stride = cairo.image_surface_get_stride(surface);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
     for (int x = 0; x < w; ++x) {
@@ -47,17 +48,24 @@ Bytes surface_bytes(cairo_surface_t* surface, int w, int h) {
 }
 
 struct Canvas {
-  Canvas(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+  Canvas(const CairoApi& api, int w, int h)
+      : cairo(api), surface(api.image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(api.create(surface)) {}
   ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    cairo.destroy(cr);
+    cairo.surface_destroy(surface);
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
-  bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+  bool ok() const { return cairo.surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+  Bytes bytes(int w, int h) const { return surface_bytes(cairo, surface, w, h); }
+  const CairoApi& cairo;
   cairo_surface_t* surface;
   cairo_t* cr;
 };
+
+Error unavailable_error(const IconSource& icon, const std::string& reason) {
+  return Error("icon '" + std::string(icon.name()) + "' cannot be drawn: " + reason);
+}
 
 Error canvas_error(const IconSource& icon, std::uint32_t W, std::uint32_t H) {
   return Error("icon canvas " + std::to_string(W) + "x" + std::to_string(H) + " for '" + std::string(icon.name()) +
@@ -71,58 +79,64 @@ float fit_scale(float W, float H, float w, float h) {
 }
 
 Result<Bytes> render_svg(const IconSource& icon, std::uint32_t W, std::uint32_t H) {
+  std::string unavailable;
+  const CairoApi* cairo = vantrel_image::cairo_api(unavailable);
+  const SvgApi* svg = cairo ? vantrel_image::svg_api(unavailable) : nullptr;
+  if (!svg) return tl::unexpected(unavailable_error(icon, unavailable));
   GError* error = nullptr;
   const std::string_view text = *icon.svg();
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  RsvgHandle* handle = svg->handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
   if (!handle) {
     std::string message = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
+    if (error) svg->error_free(error);
     return fail("failed to parse SVG for '" + std::string(icon.name()) + "': " + message);
   }
   double dw = 0, dh = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &dw, &dh)) {
+  if (!svg->handle_get_intrinsic_size_in_pixels(handle, &dw, &dh)) {
     gboolean has_vb = false;
     RsvgRectangle vb{};
-    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &has_vb, &vb);
+    svg->handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &has_vb, &vb);
     dw = has_vb ? vb.width : W;
     dh = has_vb ? vb.height : H;
   }
   const float s = fit_scale(float(W), float(H), float(dw), float(dh));
   const float tx = std::max((float(W) - s * float(dw)) / 2, 0.0f);
   const float ty = std::max((float(H) - s * float(dh)) / 2, 0.0f);
-  Canvas canvas{int(W), int(H)};
+  Canvas canvas{*cairo, int(W), int(H)};
   if (!canvas.ok()) {
-    g_object_unref(handle);
+    svg->object_unref(handle);
     return tl::unexpected(canvas_error(icon, W, H));
   }
-  cairo_translate(canvas.cr, tx, ty);
-  cairo_scale(canvas.cr, s, s);
+  cairo->translate(canvas.cr, tx, ty);
+  cairo->scale(canvas.cr, s, s);
   const RsvgRectangle viewport{0, 0, dw, dh};
-  const bool ok = rsvg_handle_render_document(handle, canvas.cr, &viewport, &error);
-  g_object_unref(handle);
+  const bool ok = svg->handle_render_document(handle, canvas.cr, &viewport, &error);
+  svg->object_unref(handle);
   if (!ok) {
     std::string message = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
+    if (error) svg->error_free(error);
     return fail("failed to parse SVG for '" + std::string(icon.name()) + "': " + message);
   }
-  return surface_bytes(canvas.surface, int(W), int(H));
+  return canvas.bytes(int(W), int(H));
 }
 
 Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_t H) {
   const auto [vw, vh] = icon.view_box();
   if (!(vw > 0) || !(vh > 0)) return fail("icon '" + std::string(icon.name()) + "' has a non-positive viewport");
-  Canvas canvas{int(W), int(H)};
+  std::string unavailable;
+  const CairoApi* cairo = vantrel_image::cairo_api(unavailable);
+  if (!cairo) return tl::unexpected(unavailable_error(icon, unavailable));
+  Canvas canvas{*cairo, int(W), int(H)};
   if (!canvas.ok()) return tl::unexpected(canvas_error(icon, W, H));
-  if (icon.paths().empty()) return surface_bytes(canvas.surface, int(W), int(H));
+  if (icon.paths().empty()) return canvas.bytes(int(W), int(H));
   const float s = fit_scale(float(W), float(H), vw, vh);
   const float tx = std::max((float(W) - s * vw) / 2, 0.0f);
   const float ty = std::max((float(H) - s * vh) / 2, 0.0f);
   auto map = [&](float x, float y) { return std::pair<double, double>{x * s + tx, (vh - y) * s + ty}; };
   cairo_t* cr = canvas.cr;
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo->set_source_rgba(cr, 1, 1, 1, 1);
+  cairo->set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo->set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   for (const IconPath& path : icon.paths()) {
     if (path.empty()) return fail("icon path builder finished empty");
     // Sub-paths are built, then each is filled on its own.
@@ -155,7 +169,7 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
     finish();
     bool any = false;
     for (const Sub& sub : subs) {
-      cairo_new_path(cr);
+      cairo->new_path(cr);
       double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
       // A point that is not a number would slip past min and max unnoticed
       // and hand the rasteriser garbage; it makes the bounds non-finite.
@@ -167,37 +181,37 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
       };
       for (const IconCommand& c : sub.verbs) {
         switch (c.tag) {
-          case IconCommandTag::MoveTo: { auto p = map(c.v[0], c.v[1]); note(p); cairo_move_to(cr, p.first, p.second); break; }
-          case IconCommandTag::LineTo: { auto p = map(c.v[0], c.v[1]); note(p); cairo_line_to(cr, p.first, p.second); break; }
+          case IconCommandTag::MoveTo: { auto p = map(c.v[0], c.v[1]); note(p); cairo->move_to(cr, p.first, p.second); break; }
+          case IconCommandTag::LineTo: { auto p = map(c.v[0], c.v[1]); note(p); cairo->line_to(cr, p.first, p.second); break; }
           case IconCommandTag::QuadTo: {
             double cx, cy;
-            cairo_get_current_point(cr, &cx, &cy);
+            cairo->get_current_point(cr, &cx, &cy);
             auto q = map(c.v[0], c.v[1]), e = map(c.v[2], c.v[3]);
             note(q), note(e);
-            cairo_curve_to(cr, cx + 2.0 / 3 * (q.first - cx), cy + 2.0 / 3 * (q.second - cy),
-                           e.first + 2.0 / 3 * (q.first - e.first), e.second + 2.0 / 3 * (q.second - e.second),
-                           e.first, e.second);
+            cairo->curve_to(cr, cx + 2.0 / 3 * (q.first - cx), cy + 2.0 / 3 * (q.second - cy),
+                            e.first + 2.0 / 3 * (q.first - e.first), e.second + 2.0 / 3 * (q.second - e.second),
+                            e.first, e.second);
             break;
           }
           case IconCommandTag::CubicTo: {
             auto a = map(c.v[0], c.v[1]), b = map(c.v[2], c.v[3]), e = map(c.v[4], c.v[5]);
             note(a), note(b), note(e);
-            cairo_curve_to(cr, a.first, a.second, b.first, b.second, e.first, e.second);
+            cairo->curve_to(cr, a.first, a.second, b.first, b.second, e.first, e.second);
             break;
           }
-          case IconCommandTag::Close: cairo_close_path(cr); break;
+          case IconCommandTag::Close: cairo->close_path(cr); break;
         }
       }
       if (!all_finite || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-        cairo_new_path(cr);
+        cairo->new_path(cr);
         continue;
       }
-      cairo_fill(cr);
+      cairo->fill(cr);
       any = true;
     }
     if (!any) return fail("icon path builder finished empty");
   }
-  return surface_bytes(canvas.surface, int(W), int(H));
+  return canvas.bytes(int(W), int(H));
 }
 
 }  // namespace

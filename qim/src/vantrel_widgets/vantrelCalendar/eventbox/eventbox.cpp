@@ -52,6 +52,7 @@ std::shared_ptr<const RgbaImage> rasterise_mask(const EventBoxMaskKey& key) {
     const std::uint32_t cap = reach * 2 + 2;
     const std::vector<std::uint8_t> left = rasterise_outline_strip(outline, cap, h, 0);
     const std::vector<std::uint8_t> right = rasterise_outline_strip(outline, cap, h, w - cap);
+    if (left.empty() || right.empty()) return nullptr;  // no rasteriser; it said why
     pixels.assign(static_cast<std::size_t>(w) * h * 4, 255);
     for (std::uint32_t y = 0; y < h; ++y) {
       std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * w * 4;

@@ -1,12 +1,12 @@
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox_raster.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "vantrel_image/cairo_api.h"
 #include "vantrel_image/pixel_ops.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -95,26 +95,30 @@ OutlinePath event_box_outline(const EventBoxMaskKey& key) {
 
 std::vector<std::uint8_t> rasterise_outline_strip(const OutlinePath& path, std::uint32_t width, std::uint32_t height,
                                                   std::uint32_t x_offset) {
+  std::string error;
+  const vantrel_image::CairoApi* cairo = vantrel_image::cairo_api(error);
+  if (!cairo) return {};
   const std::uint32_t sw = width * kSupersample, sh = height * kSupersample;
   std::vector<std::uint8_t> samples(static_cast<std::size_t>(sw) * sh * 4, 0);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sw), static_cast<int>(sh));
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !path.empty()) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, -static_cast<double>(kSupersample) * x_offset, 0.0);
-    cairo_scale(cr, kSupersample, kSupersample);
-    cairo_move_to(cr, path[0].x, path[0].y);
-    for (std::size_t i = 1; i < path.size(); ++i) cairo_line_to(cr, path[i].x, path[i].y);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+  cairo_surface_t* surface =
+      cairo->image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sw), static_cast<int>(sh));
+  if (cairo->surface_status(surface) == CAIRO_STATUS_SUCCESS && !path.empty()) {
+    cairo_t* cr = cairo->create(surface);
+    cairo->translate(cr, -static_cast<double>(kSupersample) * x_offset, 0.0);
+    cairo->scale(cr, kSupersample, kSupersample);
+    cairo->move_to(cr, path[0].x, path[0].y);
+    for (std::size_t i = 1; i < path.size(); ++i) cairo->line_to(cr, path[i].x, path[i].y);
+    cairo->close_path(cr);
+    cairo->set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+    cairo->set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo->set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo->set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo->fill(cr);
+    cairo->destroy(cr);
+    cairo->surface_flush(surface);
     // cairo keeps native-endian 0xAARRGGBB words; the image wants R, G, B, A bytes.
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo->image_surface_get_data(surface);
+    const int stride = cairo->image_surface_get_stride(surface);
     for (std::uint32_t y = 0; y < sh; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
       std::uint8_t* out = samples.data() + static_cast<std::size_t>(y) * sw * 4;
@@ -127,7 +131,7 @@ std::vector<std::uint8_t> rasterise_outline_strip(const OutlinePath& path, std::
       }
     }
   }
-  cairo_surface_destroy(surface);
+  cairo->surface_destroy(surface);
   return vantrel_image::rgba8_downscale(samples, sw, sh, kSupersample);
 }
 

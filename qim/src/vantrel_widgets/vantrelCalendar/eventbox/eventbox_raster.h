@@ -28,7 +28,8 @@ using OutlinePath = std::vector<OutlinePoint>;
 /// The rounded outline of a mask: pointed ends on the continued sides.
 OutlinePath event_box_outline(const EventBoxMaskKey& key);
 /// White coverage (premultiplied RGBA8, `width` × `height`) of the outline's
-/// columns from `x_offset` on, rendered at 4 × 4 samples per pixel.
+/// columns from `x_offset` on, rendered at 4 × 4 samples per pixel; empty
+/// when cairo cannot be opened (cairo_api() logs why).
 std::vector<std::uint8_t> rasterise_outline_strip(const OutlinePath& path, std::uint32_t width, std::uint32_t height,
                                                   std::uint32_t x_offset);
 
