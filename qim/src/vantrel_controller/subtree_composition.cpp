@@ -61,6 +61,16 @@ bool retained_scene_splice(RetainedScene& target, const ComposedPart& part, cons
   // The moved-from handles were released above; nothing is left to drop.
   merged.fragments.clear();
   // Keys are per widget, so the child's own keys are its alone in the target.
+  // A key the child's scene no longer moves was reset by a repaint that drew
+  // its content at the new place; an offset a scroll added to the target
+  // before that repaint must go too, or the content moves twice. The wrapper
+  // key is the parent's scroll of its children, which the parent sets itself.
+  for (std::size_t i = 0; i < part.node_count; ++i) {
+    const TranslationKey& key = target.nodes[part.node_start + i].translation_key;
+    if (key.present() && !(key == part.context.wrapper_key) && source.translations.count(key) == 0) {
+      target.translations.erase(key);
+    }
+  }
   for (const auto& [key, offset] : source.translations) target.translations[key] = offset;
   return true;
 }

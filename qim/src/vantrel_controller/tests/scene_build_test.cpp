@@ -459,3 +459,93 @@ TEST(SceneBuild, ALeafChangedAfterItsPanelSlidKeepsTheUnchangedPartsMoved) {
 
 }  // namespace
 }  // namespace qim::vantrel_controller
+
+namespace qim::vantrel_controller {
+namespace {
+
+// Where each batch is finally drawn: its first and last vertex with the
+// fragment's origin and every translation above it added, its clip and what it
+// holds. A batch moved by a kept translation and one painted afresh at the
+// same place print alike.
+std::string dump_placement(const VisualScene& scene) {
+  std::string out;
+  for (const auto& b : scene.batches) {
+    std::array<float, 4> ends{b.origin[0], b.origin[1], b.origin[0], b.origin[1]};
+    if (b.mesh && !b.mesh->vertices.empty()) {
+      ends = {ends[0] + b.mesh->vertices.front().x, ends[1] + b.mesh->vertices.front().y,
+              ends[2] + b.mesh->vertices.back().x, ends[3] + b.mesh->vertices.back().y};
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "z%d (%.4f,%.4f)..(%.4f,%.4f) clip%u[%.4f,%.4f %.4fx%.4f] v%u box%u\n", b.z,
+                  ends[0], ends[1], ends[2], ends[3], static_cast<unsigned>(b.clip.kind), b.clip.centre[0],
+                  b.clip.centre[1], b.clip.size[0], b.clip.size[1], b.vertex_count(), b.rect_count());
+    out += line;
+  }
+  return out;
+}
+
+// A day page's time grid scrolls its hour rows by moving their layer, and is
+// repainted for other reasons between and within the same frames as wheel
+// notches: a minute tick, new items. Whatever order they come in, the kept
+// scene must draw the rows where painting everything afresh draws them, never
+// moved once by the repaint and again by a translation kept further up.
+TEST(SceneBuild, AGridScrolledByItsLayerAndRepaintedForOtherReasonsDrawsWhereAFreshRebuildDoes) {
+  Fixture f;
+  const WidgetId page = f.mount(std::nullopt, {0, 0, 2, 2}).id;
+  const WidgetId column = f.mount(page, {0, 0, 1.6f, 1.8f}, {}, [](Probe& p) { p.draw = draw_box; }).id;
+  constexpr float kNotch = 0.05f;
+  int rows = 12;
+  Probe& grid = f.mount(column, {0, -0.1f, 1.4f, 1.4f}, {}, [&](Probe& p) {
+    p.takes_scroll = true;
+    p.own_shift_after_scroll = OwnShift{1, 0.0f, kNotch};
+    p.draw = [&rows, probe = &p](DisplayList& l, const Rect& r) {
+      LayerPrimitive hours;
+      hours.layer_id = 1;
+      hours.rect = r;
+      hours.clip = 1;
+      for (int k = 0; k < rows; ++k) push_quad(hours.list, {0, 0.6f - 0.2f * k + probe->scrolled, 1.2f, 0.02f}, {1, 1, 1, 1});
+      l.layers.push_back(std::move(hours));
+    };
+  });
+  controller_build_scene(*f.c);
+
+  auto notch = [&] { ASSERT_TRUE(controller_scroll_dispatch(*f.c, grid.id, kNotch).moved); };
+  auto tick = [&] { controller_invalidate(*f.c, grid.id); };
+  auto new_items = [&] {
+    rows += 1;
+    controller_invalidate(*f.c, grid.id);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Step steps[] = {
+      {"one notch", [&] { notch(); }},
+      {"three notches in one frame", [&] { notch(), notch(), notch(); }},
+      {"a minute tick after the notches", [&] { tick(); }},
+      {"a notch after the repaint", [&] { notch(); }},
+      {"a notch, then a tick in the same frame", [&] { notch(), tick(); }},
+      {"a tick, then a notch in the same frame", [&] { tick(), notch(); }},
+      {"a notch, then new items", [&] { notch(), new_items(); }},
+      {"two notches around a tick", [&] { notch(), tick(), notch(); }},
+      {"a notch alone again", [&] { notch(); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    // Two frames: the change, then one where the grid is repainted anyway,
+    // so a translation that outlived the paint it belonged to shows.
+    s.apply();
+    const std::string kept = dump_placement(controller_build_scene(*f.c));
+    tick();
+    const std::string kept_after_tick = dump_placement(controller_build_scene(*f.c));
+
+    for (auto& e : f.c->entries) e.composition.valid = false;
+    controller_invalidate_subtree(*f.c, page);
+    const std::string fresh = dump_placement(controller_build_scene(*f.c));
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(kept_after_tick, fresh);
+  }
+}
+
+}  // namespace
+}  // namespace qim::vantrel_controller
