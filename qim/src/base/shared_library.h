@@ -37,4 +37,27 @@ class SharedLibrary {
   void* m_handle = nullptr;
 };
 
+/// A library's table of functions, with the reason when it could not be
+/// opened.
+template <typename Api>
+struct OpenedTable {
+  std::unique_ptr<const Api> api;
+  std::string error;
+};
+
+/// The table `open` makes (`open(error)` returns it, or null with the reason
+/// in `error`), made the first time it is asked for, thread-safely, and kept
+/// for the rest of the process: never destroyed, like the library itself,
+/// since exit handlers and threads that outlive the statics may still call
+/// through it. Each call site (each `open`) keeps a table of its own.
+template <typename Api, typename Open>
+const OpenedTable<Api>& open_once(Open open) {
+  static const OpenedTable<Api>* const opened = [&] {
+    auto* table = new OpenedTable<Api>;
+    table->api = open(table->error);
+    return table;
+  }();
+  return *opened;
+}
+
 }  // namespace qim::base

@@ -42,18 +42,13 @@ std::unique_ptr<CairoApi> open_cairo_api(const char* soname, std::string& error)
 }
 
 const CairoApi* cairo_api(std::string& error) {
-  struct Opened {
-    std::unique_ptr<CairoApi> api;
-    std::string error;
-  };
-  static const Opened opened = [] {
-    Opened o;
-    o.api = open_cairo_api("libcairo.so.2", o.error);
+  const auto& opened = base::open_once<CairoApi>([](std::string& reason) {
+    auto api = open_cairo_api("libcairo.so.2", reason);
     // Said once here, so callers without an error path of their own (a
     // glyph, an event box) need not repeat it for every drawing.
-    if (!o.api) log::error("qim::vantrel_image", o.error);
-    return o;
-  }();
+    if (!api) log::error("qim::vantrel_image", reason);
+    return api;
+  });
   if (!opened.api) error = opened.error;
   return opened.api.get();
 }

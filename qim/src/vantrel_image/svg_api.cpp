@@ -31,18 +31,13 @@ std::unique_ptr<SvgApi> open_svg_api(const char* soname, std::string& error) {
 }
 
 const SvgApi* svg_api(std::string& error) {
-  struct Opened {
-    std::unique_ptr<SvgApi> api;
-    std::string error;
-  };
-  static const Opened opened = [] {
-    Opened o;
-    o.api = open_svg_api("librsvg-2.so.2", o.error);
+  const auto& opened = base::open_once<SvgApi>([](std::string& reason) {
+    auto api = open_svg_api("librsvg-2.so.2", reason);
     // Said once here, so callers without an error path of their own (a
     // glyph, an event box) need not repeat it for every drawing.
-    if (!o.api) log::error("qim::vantrel_image", o.error);
-    return o;
-  }();
+    if (!api) log::error("qim::vantrel_image", reason);
+    return api;
+  });
   if (!opened.api) error = opened.error;
   return opened.api.get();
 }

@@ -31,32 +31,22 @@ std::unique_ptr<const SdlApi> load_sdl_api(const char* soname, std::string& erro
 
 namespace {
 
-struct LoadedSdl {
-  std::unique_ptr<const SdlApi> api;
-  std::string error;
-};
-
-// Never destroyed, like the library itself: threads and exit handlers that
-// outlive static destruction (a sound still draining) may still call SDL.
-const LoadedSdl& loaded_sdl() {
-  static const LoadedSdl* const loaded = [] {
-    auto* out = new LoadedSdl;
-    out->api = load_sdl_api(kSdlLibrary, out->error);
-    return out;
-  }();
-  return *loaded;
+// Threads and exit handlers that outlive the statics (a sound still
+// draining) may still call SDL.
+const base::OpenedTable<SdlApi>& loaded_sdl() {
+  return base::open_once<SdlApi>([](std::string& reason) { return load_sdl_api(kSdlLibrary, reason); });
 }
 
 }  // namespace
 
 const SdlApi* sdl_api(std::string* error) {
-  const LoadedSdl& loaded = loaded_sdl();
+  const auto& loaded = loaded_sdl();
   if (!loaded.api && error) *error = loaded.error;
   return loaded.api.get();
 }
 
 const SdlApi& sdl() {
-  const LoadedSdl& loaded = loaded_sdl();
+  const auto& loaded = loaded_sdl();
   if (!loaded.api) fatal("SDL is used where nothing could have opened it: " + loaded.error);
   return *loaded.api;
 }

@@ -43,20 +43,10 @@ std::unique_ptr<const CurlApi> open_curl_api(const char* library, std::string& e
 }
 
 const CurlApi* curl_api(std::string& error) {
-  struct Opened {
-    std::unique_ptr<const CurlApi> api;
-    std::string error;
-  };
-  // Never destroyed, like the library itself: clients held by other statics
-  // still call through the table from exit handlers that run after this
-  // function's own statics would be gone.
-  static const Opened* const opened = [] {
-    auto* o = new Opened;
-    o->api = open_curl_api(kCurlLibrary, o->error);
-    return o;
-  }();
-  if (!opened->api) error = opened->error;
-  return opened->api.get();
+  const auto& opened =
+      base::open_once<CurlApi>([](std::string& reason) { return open_curl_api(kCurlLibrary, reason); });
+  if (!opened.api) error = opened.error;
+  return opened.api.get();
 }
 
 }  // namespace qim::vantrel_app::native
