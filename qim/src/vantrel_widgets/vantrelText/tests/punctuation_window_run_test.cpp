@@ -74,8 +74,13 @@ class SentenceHost : public vantrel_overlay::window::testing::ScriptedHost {
     if (++m_seen.frames_shown < 10) return {};
     m_seen.scale = vc::controller_viewport(c).scale;
     m_seen.image = vantrel_app::testing::window_image(window, std::string(TAVIK_BINARY_DIR) + "/punctuation_run.png");
-    const bool inked = m_seen.image && std::any_of(m_seen.image->pixels.begin(), m_seen.image->pixels.end(),
-                                                   [](const auto& p) { return p[0] < 64; });
+    // Drawn once the white page shows with dark text on it: a window whose
+    // renderer is still starting (its programs compiling on a slow machine)
+    // is black all over.
+    const auto has = [&](auto pixel_test) {
+      return m_seen.image && std::any_of(m_seen.image->pixels.begin(), m_seen.image->pixels.end(), pixel_test);
+    };
+    const bool inked = has([](const auto& p) { return p[0] < 64; }) && has([](const auto& p) { return p[0] > 240; });
     if (inked || m_seen.step.passed()) close_window();
     return {};
   }
