@@ -48,9 +48,12 @@ class FirstFrames {
   FirstFrames(const FirstFrames&) = delete;
   FirstFrames& operator=(const FirstFrames&) = delete;
 
-  void prepared(const rp::FrameSceneSource& source, bool holds_form) {
+  /// Looks for the form in each prepared frame until one held it: the look
+  /// reads every widget, so it stops once it has its answer.
+  void prepared(const rp::FrameSceneSource& source, const vc::VantrelController* c) {
     std::lock_guard lock(m_mutex);
-    if (holds_form && !m_form_scene) m_form_scene = std::make_pair(source.controller_instance(), source.scene_generation());
+    if (m_form_scene || !c || !controller_shows_text_field(*c)) return;
+    m_form_scene = std::make_pair(source.controller_instance(), source.scene_generation());
   }
 
   void presented(const rp::PreparedFrame& frame) {
@@ -101,10 +104,7 @@ void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& rende
   auto first = std::make_shared<FirstFrames>(fd);
   renderer = watch_prepared_frames(
       std::move(renderer),
-      [first](rp::FrameSceneSource& source) {
-        const vc::VantrelController* c = source.controller();
-        first->prepared(source, c && controller_shows_text_field(*c));
-      },
+      [first](rp::FrameSceneSource& source) { first->prepared(source, source.controller()); },
       [first](const rp::PreparedFrame& frame) { first->presented(frame); });
 }
 
