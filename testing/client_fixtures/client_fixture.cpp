@@ -50,6 +50,36 @@ qim::Result<void> FolderSecureStorage::remove(const std::string& key) {
   return {};
 }
 
+SpawnedThreads::~SpawnedThreads() {
+  for (auto& thread : m_threads) {
+    if (thread.joinable()) thread.detach();
+  }
+}
+
+void SpawnedThreads::spawn(std::function<void()> task) {
+  std::thread thread(std::move(task));
+  std::lock_guard lock(m_mutex);
+  m_threads.push_back(std::move(thread));
+}
+
+void SpawnedThreads::join_all() {
+  for (;;) {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(m_mutex);
+      threads.swap(m_threads);
+    }
+    if (threads.empty()) return;
+    for (auto& thread : threads) {
+      if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+      } else {
+        thread.join();
+      }
+    }
+  }
+}
+
 void ClientServicesTest::SetUp() {
   char tmpl[] = "/tmp/tavik-client-XXXXXX";
   m_dir = ::mkdtemp(tmpl);
@@ -71,7 +101,7 @@ void ClientServicesTest::attach() {
       ks::make_native_network(qim::vantrel_app::native::make_network_service({.extra_ca_file = m_ca_file}));
   services->storage = m_storage;
   services->wake = [this] { ++m_wakes; };
-  services->spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
+  services->spawn = [spawned = m_spawned](std::function<void()> task) { spawned->spawn(std::move(task)); };
   services->device_identifier = [] { return qim::Result<std::string>("machine-app-id"); };
   ks::attach_runtime_services(services);
 }
@@ -93,7 +123,9 @@ void ClientServicesTest::TearDown() {
   }
   // Tasks the test started (an analytics upload, a load) end against the
   // server before it goes, and never outlive the process's statics.
-  EXPECT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10))) << "a spawned task outlived its test";
+  const bool ended = ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+  EXPECT_TRUE(ended) << "a spawned task outlived its test";
+  if (ended) m_spawned->join_all();
   ks::attach_runtime_services(nullptr);
   m_server.reset();
   std::filesystem::remove_all(m_dir);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,27 @@ class FolderSecureStorage final : public qim_app_shared::core::kd_sockets::Secur
 
  private:
   std::filesystem::path m_folder;
+};
+
+/// The threads a test's services spawn, kept joinable. A detached thread
+/// can still be winding down (thread-local destructors, its stack being
+/// released) after its task ended, and so while the process exits; joining
+/// them when the test ends leaves nothing of the test running at exit.
+class SpawnedThreads {
+ public:
+  SpawnedThreads() = default;
+  SpawnedThreads(const SpawnedThreads&) = delete;
+  SpawnedThreads& operator=(const SpawnedThreads&) = delete;
+  /// Threads still running when the last owner goes (a task holding the
+  /// services) are let go rather than ending the process.
+  ~SpawnedThreads();
+  void spawn(std::function<void()> task);
+  /// Joins every thread spawned so far and any those spawn in turn.
+  void join_all();
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::thread> m_threads;
 };
 
 class ClientServicesTest : public ::testing::Test {
@@ -68,6 +91,7 @@ class ClientServicesTest : public ::testing::Test {
  private:
   void attach();
   std::string m_ca_file;
+  std::shared_ptr<SpawnedThreads> m_spawned = std::make_shared<SpawnedThreads>();
   std::mutex m_identity_mutex;
   std::map<std::string, IdentityHandler> m_identity;
 };
