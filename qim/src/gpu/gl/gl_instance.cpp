@@ -86,6 +86,10 @@ class Context {
   GLint max_attribs = 16;
   /// What the window's back buffers saw presented.
   PresentHistory presents;
+  /// The driver shows a frame by sending all of its pixels to the server (a
+  /// software renderer without partial swaps): changed areas are sent alone.
+  bool puts_changed_pixels = false;
+  std::vector<std::uint8_t> put_rows;  // reused between presents
 
  private:
   EGLDisplay m_display = EGL_NO_DISPLAY;
@@ -103,6 +107,10 @@ class Context {
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
 };
+
+bool is_software_renderer(std::string_view renderer) {
+  return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+}
 
 EGLDisplay open_display() {
   // Mesa's surfaceless platform needs no window system; the device platform is
@@ -262,6 +270,8 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   c->renderer = str(GL_RENDERER);
   c->vendor = str(GL_VENDOR);
   c->version = str(GL_VERSION);
+  c->puts_changed_pixels = c->m_window && !c->m_swap_with_damage && is_software_renderer(c->renderer) &&
+                           c->m_window->takes_pixels();
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &c->max_texture_size);
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &c->ubo_alignment);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &c->max_attribs);
@@ -577,6 +587,8 @@ class GlDevice final : public Device {
   /// differs from the frame presented before.
   bool present_to_window(Texture& texture, Extent window_size, int interval,
                          std::optional<std::span<const PixelArea>> changed);
+  /// Sends only `changed` of `frame` to the window, past the back buffer.
+  bool put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed);
 
   /// True when the context was reset; the loss is reported once.
   bool check_reset() {
@@ -693,6 +705,7 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
   // The window already shows this frame.
   if (changed && changed->empty()) return true;
+  if (changed && m_ctx->puts_changed_pixels) return put_changed_pixels(t, *changed);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame's bytes are already encoded for the screen: copied as they are.
@@ -708,6 +721,35 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   check_errors();
   m_ctx->presents.presented(changed, frame);
   return m_ctx->swap(interval, changed);
+}
+
+bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed) {
+  const Extent size = frame.descriptor().size;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.ensure_framebuffer());
+  // The frame's bytes are already encoded for the screen: read as they are.
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<std::uint8_t>& rows = m_ctx->put_rows;
+  for (const PixelArea& a : changed) {
+    if (a.x >= size.width || a.y >= size.height) continue;
+    const std::uint32_t w = std::min(a.width, size.width - a.x), h = std::min(a.height, size.height - a.y);
+    if (w == 0 || h == 0) continue;
+    const std::size_t row = std::size_t{w} * 4;
+    rows.resize(row * h);
+    // The frame's rows are bottom up; the window's top down.
+    glReadPixels(static_cast<GLint>(a.x), static_cast<GLint>(size.height - a.y - h), static_cast<GLsizei>(w),
+                 static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    for (std::uint32_t y = 0; y < h / 2; ++y)
+      std::swap_ranges(rows.begin() + static_cast<std::ptrdiff_t>(y * row),
+                       rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                       rows.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    m_ctx->window()->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, rows);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  check_errors();
+  // The back buffer did not see these areas: the next swap shows the whole frame.
+  m_ctx->presents.presented(std::nullopt, size);
+  return true;
 }
 
 std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture) {
@@ -1075,8 +1117,7 @@ class GlAdapter final : public Adapter {
       : m_ctx(std::move(ctx)), m_program_cache_dir(std::move(program_cache_dir)) {}
 
   AdapterInfo info() const override {
-    bool software = m_ctx->renderer.find("llvmpipe") != std::string::npos ||
-                    m_ctx->renderer.find("softpipe") != std::string::npos;
+    const bool software = is_software_renderer(m_ctx->renderer);
     return AdapterInfo{Backend::Gl, m_ctx->renderer, m_ctx->vendor, m_ctx->version,
                        software ? DeviceType::Cpu : DeviceType::Other};
   }

@@ -44,7 +44,10 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
   return refuse(std::string("the display ") + (name ? name : "(unnamed)") + " cannot be opened");
 }
 
-X11Window::~X11Window() { XCloseDisplay(static_cast<Display*>(m_display)); }
+X11Window::~X11Window() {
+  if (m_gc) XFreeGC(static_cast<Display*>(m_display), static_cast<GC>(m_gc));
+  XCloseDisplay(static_cast<Display*>(m_display));
+}
 
 std::optional<X11Window::State> X11Window::state() const {
   XWindowAttributes a;
@@ -141,6 +144,46 @@ std::optional<std::vector<std::uint8_t>> X11Window::pixels() const {
     }
   XDestroyImage(image);
   return out;
+}
+
+bool X11Window::takes_pixels() {
+  if (m_takes_pixels) return *m_takes_pixels;
+  auto* display = static_cast<Display*>(m_display);
+  XWindowAttributes a;
+  // Direct colour (what SDL picks on some servers) takes the same pixels,
+  // passed through the window's colour map as the driver's own would be.
+  m_takes_pixels = XGetWindowAttributes(display, m_window, &a) && a.visual && a.depth == 24 &&
+                   (a.visual->c_class == TrueColor || a.visual->c_class == DirectColor) &&
+                   a.visual->red_mask == 0xff0000 && a.visual->green_mask == 0xff00 && a.visual->blue_mask == 0xff;
+  if (*m_takes_pixels) {
+    // The server's pixels of that depth must be 32 bits wide, not packed in three bytes.
+    char probe[4] = {};
+    XImage* image = XCreateImage(display, a.visual, 24, ZPixmap, 0, probe, 1, 1, 32, 4);
+    m_takes_pixels = image && image->bits_per_pixel == 32;
+
+    if (image) {
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    m_visual = a.visual;
+  }
+  return *m_takes_pixels;
+}
+
+void X11Window::put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
+                           std::vector<std::uint8_t>& bgrx) {
+  if (!takes_pixels() || width == 0 || height == 0 || bgrx.size() < std::size_t{width} * height * 4) return;
+  auto* display = static_cast<Display*>(m_display);
+  if (!m_gc) m_gc = XCreateGC(display, m_window, 0, nullptr);
+  XImage* image = XCreateImage(display, static_cast<Visual*>(m_visual), 24, ZPixmap, 0,
+                               reinterpret_cast<char*>(bgrx.data()), width, height, 32, static_cast<int>(width * 4));
+  if (!image) return;
+  // The bytes are in memory order blue, green, red: a little-endian pixel,
+  // which Xlib turns into the server's order if that differs.
+  image->byte_order = LSBFirst;
+  XPutImage(display, m_window, static_cast<GC>(m_gc), image, 0, 0, x, y, width, height);
+  image->data = nullptr;  // the caller's bytes
+  XDestroyImage(image);
 }
 
 }  // namespace qim::gpu::gl

@@ -48,11 +48,22 @@ class X11Window {
   /// Every pixel the screen shows of the window, rows top first, RGB bytes;
   /// nothing while it is not shown (tests and screenshots).
   std::optional<std::vector<std::uint8_t>> pixels() const;
+  /// Whether `put_pixels` can draw into the window: a 24-bit true- or
+  /// direct-colour visual with red, green and blue in the bytes of a 32-bit pixel.
+  bool takes_pixels();
+  /// Draws `width` x `height` pixels at (`x`, `y`) of the window from `bgrx`:
+  /// rows top first, four bytes a pixel (blue, green, red, unused). Nothing
+  /// when `takes_pixels` is false.
+  void put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
+                  std::vector<std::uint8_t>& bgrx);
 
  private:
   X11Window(void* display, unsigned long window) : m_display(display), m_window(window) {}
   void* m_display;
   unsigned long m_window;
+  std::optional<bool> m_takes_pixels;  // asked once: a window keeps its visual
+  void* m_visual = nullptr;            // the window's, once it takes pixels
+  void* m_gc = nullptr;                // made with the first put
 };
 
 }  // namespace qim::gpu::gl
