@@ -87,7 +87,20 @@ void VantrelWowLogo::render(DisplayList& out, const Rect& local, const LayoutCon
     keep.image = atlas_image;
     out.images.push_back(std::move(keep));
   }
-  const Image tile_image = figure.tiles.empty() ? nullptr : icon_image(brand_icon, R, ctx.scale);
+  // The tiles sample the icon's coverage as a mask, as the glyphs do: both
+  // then draw in one batch however the depths interleave them, where a
+  // colour image between every pair of glyphs cost a draw call each. A mono
+  // icon's colour is its coverage, so the pixels are the same.
+  if (figure.tiles.empty()) {
+    tile_mask.reset();
+  } else if (const Image icon = icon_image(brand_icon, R, ctx.scale); !icon) {
+    tile_mask.reset();
+  } else if (!tile_mask || tile_mask->id != icon->id) {
+    auto mask = std::make_shared<qim::vantrel_image::RgbaImage>(*icon);
+    mask->alpha_mask = true;
+    tile_mask = std::move(mask);
+  }
+  const Image& tile_image = tile_mask;
   const float B = std::min(R / 60, 1.2f);
 
   auto draw_tile = [&](const LogoTile& tile) {

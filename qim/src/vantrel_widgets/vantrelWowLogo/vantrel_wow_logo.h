@@ -29,6 +29,8 @@ class VantrelWowLogo final : public VantrelWidget {
   LogoFigure figure;  // particles, sparks and tiles of the current frame
   std::optional<LogoGlyphAtlas> atlas;
   std::shared_ptr<const qim::vantrel_image::RgbaImage> atlas_image;
+  /// The icon the tiles cut up, drawn as a coverage mask (the icon's pixels, shared).
+  std::shared_ptr<const qim::vantrel_image::RgbaImage> tile_mask;
   float atlas_scale = 0;
   std::array<float, 5> brand_offsets{};
   std::optional<Instant> started_at, paused_at;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_icon/icon_source.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
@@ -201,6 +202,34 @@ TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {
   s.logo.render(drawn, kLocal, kCtx);
   ASSERT_EQ(drawn.images.size(), 1u);
   EXPECT_FLOAT_EQ(drawn.images[0].tint[3], 1.0f / 255);
+}
+
+// While the icon breaks up, tiles and glyphs alternate by depth; drawn as
+// coverage masks alike they stay one batch for the renderer instead of a draw
+// call per switch. The tiles' mask shares the icon's pixels and is made once.
+TEST(WowLogoDrawing, TilesAndGlyphsAreAllCoverageMasksAndTheTileMaskIsKept) {
+  // A mono icon of its own: the catalog's brand icon is the application's.
+  static const vantrel_icon::IconSource icon(
+      "square", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><path d="M1 1h6v6H1z"/></svg>)", false);
+  Started s(6);
+  s.logo.brand_icon = &icon;
+  ASSERT_FALSE(s.logo.figure.tiles.empty());
+  DisplayList first;
+  s.logo.render(first, kLocal, kCtx);
+  std::size_t tiles = 0, glyphs = 0;
+  for (const ImagePrimitive& image : first.images) {
+    ASSERT_TRUE(image.image);
+    EXPECT_TRUE(image.image->alpha_mask);
+    (image.image == s.logo.atlas_image ? glyphs : tiles) += 1;
+  }
+  EXPECT_GT(glyphs, 0u);
+  EXPECT_GT(tiles, 0u);
+  ASSERT_TRUE(s.logo.tile_mask);
+  const auto* kept = s.logo.tile_mask.get();
+  s.logo.advance_animation(at(6.1), kCtx);
+  DisplayList second;
+  s.logo.render(second, kLocal, kCtx);
+  EXPECT_EQ(s.logo.tile_mask.get(), kept);
 }
 
 TEST(WowLogoDrawing, FarParticlesStayInsideAndFarSparksFade) {
