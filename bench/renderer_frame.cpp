@@ -2,7 +2,8 @@
 // made) and warm (the same scene again: batches and plan reused).
 // BM_DamageFrame: a frame after a small change, where the surface keeps its
 // last frame; counters per frame: pixels_drawn (pixels the frame's render
-// passes may touch), pixels_presented (pixels shown again) and window_pixels.
+// passes may touch), pixels_presented (pixels sent to the window again; a
+// scroll's kept pixels move within it) and window_pixels.
 //   one_chip:    one event chip of a 1280×800 month changes colour;
 //   logo_tick:   the sign-in logo (168×168) advances one 60 Hz frame in a 768×900 window;
 //   scroll_line: the month's rows scroll by one 20-pixel line.
@@ -106,6 +107,9 @@ using qim::gpu::recording::CallKind;
 std::shared_ptr<qim::gpu::recording::RecordingInstance> keeping_instance() {
   qim::gpu::recording::Options options;
   options.keeps_frames = true;
+  // As the OpenGL window surface on a software renderer: a scroll's kept
+  // pixels move within the window and only what was drawn is sent.
+  options.moves_shown = true;
   return std::make_shared<qim::gpu::recording::RecordingInstance>(options);
 }
 

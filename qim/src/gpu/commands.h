@@ -28,6 +28,18 @@ struct PixelArea {
   bool operator==(const PixelArea&) const = default;
 };
 
+/// The pixels of `from` moved by (`dx`, `dy`), as a scroll moves what stays visible.
+struct PixelMove {
+  PixelArea from;
+  std::int32_t dx = 0, dy = 0;
+  bool operator==(const PixelMove&) const = default;
+  /// Where the moved pixels land.
+  PixelArea to() const {
+    return {static_cast<std::uint32_t>(static_cast<std::int64_t>(from.x) + dx),
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(from.y) + dy), from.width, from.height};
+  }
+};
+
 struct BeginRenderPass {
   std::string label;
   std::shared_ptr<TextureView> target;

@@ -160,6 +160,14 @@ class Surface {
     (void)changed;
     present();
   }
+  /// Presents a frame that is the one presented before with the pixels of
+  /// `move.from` moved (a scroll) and then `changed` drawn again. Surfaces
+  /// that cannot move the pixels they show present where they land as changed.
+  virtual void present_moved(const PixelMove& move, std::span<const PixelArea> changed) {
+    std::vector<PixelArea> all(changed.begin(), changed.end());
+    all.push_back(move.to());
+    present_changed(all);
+  }
   /// Drops an acquired texture without showing it.
   virtual void discard() = 0;
   /// Whether a texture acquired again still holds what was last drawn into

@@ -341,12 +341,25 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
   const Clock::time_point present_call = Clock::now();
   if (damage) {
-    // The rest of the frame is what was presented last: only this is shown again.
-    std::vector<gpu::PixelArea> changed;
-    for (const PixelBox& b : changed_boxes(*damage))
-      changed.push_back({static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
-                         static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)});
-    r.surface->present_changed(changed);
+    // The rest of the frame is what was presented last: only this is shown
+    // again, after moving what a scroll kept where the surface can move it.
+    const auto area = [](const PixelBox& b) {
+      return gpu::PixelArea{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                            static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
+    };
+    const auto on_surface = [](const PixelBox& b) { return b.x0 >= 0 && b.y0 >= 0; };
+    const std::optional<DamageShift>& shift = damage->shift;
+    if (shift && !shift->from.empty() && on_surface(shift->from) &&
+        on_surface(shift->from.moved(shift->dx, shift->dy))) {
+      std::vector<gpu::PixelArea> drawn;
+      for (const PixelBox& b : damage->boxes)
+        if (!b.empty()) drawn.push_back(area(b));
+      r.surface->present_moved({area(shift->from), shift->dx, shift->dy}, drawn);
+    } else {
+      std::vector<gpu::PixelArea> changed;
+      for (const PixelBox& b : changed_boxes(*damage)) changed.push_back(area(b));
+      r.surface->present_changed(changed);
+    }
   } else {
     r.surface->present();
   }

@@ -90,16 +90,18 @@ class LicencesWindowRun : public LocalServicesWindowRun {
   static bool same(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Rgb& p, const Rgb& q) { return p.near(q, 0); });
   }
-  // Waits until the list shows the same pixels twice a poll apart (a scroll
-  // or a search has been drawn).
-  bool list_settled() const {
+  // Waits until the list shows the same pixels on `looks` polls in a row (a
+  // scroll or a search has been drawn). A wheel turn past the end holds the
+  // list stretched for a moment: looks over a longer quiet span outlast it.
+  bool list_settled(int looks = 2) const {
     std::vector<Rgb> last = list_pixels();
+    int alike = 1;
     return wait_until(
         [&] {
           std::vector<Rgb> now = list_pixels();
-          const bool still = same(now, last);
+          alike = same(now, last) ? alike + 1 : 1;
           last = std::move(now);
-          return still;
+          return alike >= looks;
         },
         15s);
   }
@@ -208,7 +210,7 @@ TEST_F(LicencesWindowRun, TheListDrawsItsRowsAndTheWheelReachesTheLastCarriedLic
   int still = 0;
   for (int turn = 0; turn < 150 && !ended; ++turn) {
     run_command("xdotool click --repeat 8 --delay 15 5");
-    list_settled();
+    list_settled(4);
     const std::vector<int> now = rows_at(bands());
     const bool unmoved = unmoved_rows(now, before);
     moved |= !unmoved;

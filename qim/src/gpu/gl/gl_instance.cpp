@@ -586,9 +586,11 @@ class GlDevice final : public Device {
   /// Shows `texture` in the window; `changed` (absent: anywhere) is where it
   /// differs from the frame presented before.
   bool present_to_window(Texture& texture, Extent window_size, int interval,
-                         std::optional<std::span<const PixelArea>> changed);
-  /// Sends only `changed` of `frame` to the window, past the back buffer.
-  bool put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed);
+                         std::optional<std::span<const PixelArea>> changed,
+                         std::optional<PixelMove> move = std::nullopt);
+  /// Sends only `changed` of `frame` to the window, past the back buffer,
+  /// after moving the window's pixels by `move` where given.
+  bool put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed, std::optional<PixelMove> move);
 
   /// True when the context was reset; the loss is reported once.
   bool check_reset() {
@@ -690,7 +692,7 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
 }
 
 bool GlDevice::present_to_window(Texture& texture, Extent window_size, int interval,
-                                 std::optional<std::span<const PixelArea>> changed) {
+                                 std::optional<std::span<const PixelArea>> changed, std::optional<PixelMove> move) {
   if (!current()) return false;
   if (!m_ctx->window()) {
     report_error(ErrorKind::Validation, "present: the device was not created for this window surface");
@@ -703,9 +705,16 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   m_ctx->fit_window_surface(window_size.width, window_size.height);
   // Pixels the server lost, or a frame that does not fill the window, are shown whole.
   if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
+  if (changed && m_ctx->puts_changed_pixels) return put_changed_pixels(t, *changed, move);
+  // The back buffer holds no moved pixels: where they land is changed there.
+  std::vector<PixelArea> with_move;
+  if (changed && move) {
+    with_move.assign(changed->begin(), changed->end());
+    with_move.push_back(move->to());
+    changed = with_move;
+  }
   // The window already shows this frame.
   if (changed && changed->empty()) return true;
-  if (changed && m_ctx->puts_changed_pixels) return put_changed_pixels(t, *changed);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame's bytes are already encoded for the screen: copied as they are.
@@ -723,8 +732,19 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   return m_ctx->swap(interval, changed);
 }
 
-bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed) {
+bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed,
+                                  std::optional<PixelMove> move) {
   const Extent size = frame.descriptor().size;
+  // Pixels the copy could not read (another window covered them) are sent
+  // from the frame with the rest.
+  std::vector<PixelArea> lost;
+  if (move) lost = m_ctx->window()->move_pixels(*move);
+  if (!lost.empty()) {
+    lost.insert(lost.begin(), changed.begin(), changed.end());
+    changed = lost;
+  }
+  // The window already shows this frame.
+  if (changed.empty() && !move) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.ensure_framebuffer());
   // The frame's bytes are already encoded for the screen: read as they are.
   glDisable(GL_FRAMEBUFFER_SRGB);
@@ -1070,6 +1090,7 @@ class GlSurface final : public Surface {
 
   void present() override { show(std::nullopt); }
   void present_changed(std::span<const PixelArea> changed) override { show(changed); }
+  void present_moved(const PixelMove& move, std::span<const PixelArea> changed) override { show(changed, move); }
 
   void discard() override {}
   /// Frames are drawn into one texture kept until the next configure.
@@ -1083,7 +1104,7 @@ class GlSurface final : public Surface {
   }
 
  private:
-  void show(std::optional<std::span<const PixelArea>> changed) {
+  void show(std::optional<std::span<const PixelArea>> changed, std::optional<PixelMove> move = std::nullopt) {
     std::lock_guard lock(m_mutex);
     if (!m_window || !m_device || !m_texture || !m_config) return;
     // Fifo waits for the display; Immediate does not. Mailbox is not offered.
@@ -1097,7 +1118,8 @@ class GlSurface final : public Surface {
       if (const auto state = m_window->state(); state && !state->viewable && m_window->map_and_wait(500))
         if (const auto shown = m_window->state()) m_window_size = {shown->width, shown->height};
     }
-    if (m_device->present_to_window(*m_texture, m_window_size, interval, changed)) m_window->sync();
+    if (!changed) move.reset();
+    if (m_device->present_to_window(*m_texture, m_window_size, interval, changed, move)) m_window->sync();
   }
 
   std::shared_ptr<X11Window> m_window;

@@ -186,4 +186,32 @@ void X11Window::put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, 
   XDestroyImage(image);
 }
 
+std::vector<PixelArea> X11Window::move_pixels(const PixelMove& move) {
+  auto* display = static_cast<Display*>(m_display);
+  const PixelArea to = move.to();
+  if (!m_gc) m_gc = XCreateGC(display, m_window, 0, nullptr);
+  // With graphics exposures on (a new GC's default) the server answers the
+  // copy with one GraphicsExpose per area it could not fill, or NoExpose.
+  XCopyArea(display, m_window, m_window, static_cast<GC>(m_gc), static_cast<int>(move.from.x),
+            static_cast<int>(move.from.y), move.from.width, move.from.height, static_cast<int>(to.x),
+            static_cast<int>(to.y));
+  std::vector<PixelArea> lost;
+  const auto answer = [](Display*, XEvent* e, XPointer window) {
+    const auto id = *reinterpret_cast<const Window*>(window);
+    return static_cast<Bool>((e->type == GraphicsExpose && e->xgraphicsexpose.drawable == id) ||
+                             (e->type == NoExpose && e->xnoexpose.drawable == id));
+  };
+  for (;;) {
+    XEvent e;
+    XIfEvent(display, &e, answer, reinterpret_cast<XPointer>(&m_window));
+    if (e.type == NoExpose) break;
+    const XGraphicsExposeEvent& g = e.xgraphicsexpose;
+    if (g.x >= 0 && g.y >= 0 && g.width > 0 && g.height > 0)
+      lost.push_back({static_cast<std::uint32_t>(g.x), static_cast<std::uint32_t>(g.y),
+                      static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height)});
+    if (g.count == 0) break;
+  }
+  return lost;
+}
+
 }  // namespace qim::gpu::gl

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gpu/commands.h"
+
 namespace qim::gpu::gl {
 
 class X11Window {
@@ -56,6 +58,10 @@ class X11Window {
   /// when `takes_pixels` is false.
   void put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
                   std::vector<std::uint8_t>& bgrx);
+  /// Moves the pixels the window shows in `move.from` by (dx, dy), within
+  /// the server. Gives back the areas (where they land) the server could not
+  /// read, being covered or off the screen: the caller draws those itself.
+  std::vector<PixelArea> move_pixels(const PixelMove& move);
 
  private:
   X11Window(void* display, unsigned long window) : m_display(display), m_window(window) {}

@@ -226,6 +226,18 @@ void RecordingSurface::present_changed(std::span<const PixelArea> changed) {
   m_journal->record({CallKind::Present, {}, pixels, 0});
 }
 
+void RecordingSurface::present_moved(const PixelMove& move, std::span<const PixelArea> changed) {
+  if (!m_moves_shown) {
+    Surface::present_moved(move, changed);
+    return;
+  }
+  std::uint64_t pixels = 0;
+  for (const PixelArea& a : changed) pixels += std::uint64_t{a.width} * a.height;
+  // The moved pixels never leave the window: only what was drawn is sent.
+  m_journal->record({CallKind::PresentMove, {}, std::uint64_t{move.from.width} * move.from.height, 0});
+  m_journal->record({CallKind::Present, {}, pixels, 0});
+}
+
 std::shared_ptr<Texture> RecordingSurface::exchange_texture(const Texture& current, std::shared_ptr<Texture> next) {
   std::lock_guard lock(m_mutex);
   if (!m_keeps_frames || !next || m_texture.get() != &current) return nullptr;
@@ -245,11 +257,11 @@ RecordingInstance::RecordingInstance(Options options)
 
 Result<std::shared_ptr<Surface>> RecordingInstance::create_surface(const NativeWindow& window) {
   if (!window.native_handle()) return fail("window handle unavailable on this thread");
-  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames);
+  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames, m_options.moves_shown);
 }
 
 Result<std::shared_ptr<Surface>> RecordingInstance::create_headless_surface() {
-  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames);
+  return std::make_shared<RecordingSurface>(m_journal, m_options.keeps_frames, m_options.moves_shown);
 }
 
 std::shared_ptr<Adapter> RecordingInstance::request_adapter(const AdapterOptions&) {

@@ -42,6 +42,8 @@ enum class CallKind : std::uint8_t {
   Draw,
   DrawIndexed,
   CopyTexture,
+  /// A surface moved pixels it shows (amount: the pixels moved).
+  PresentMove,
 };
 
 struct RecordedCall {
@@ -84,18 +86,22 @@ struct Options {
   /// Surfaces keep their frame between presents and can exchange textures,
   /// as a window surface of the OpenGL backend does.
   bool keeps_frames = false;
+  /// Surfaces move the pixels they show themselves (a scroll), as the OpenGL
+  /// backend's window surface does when it writes changed areas into the window.
+  bool moves_shown = false;
 };
 
 /// A surface whose acquire outcomes a test scripts; unscripted acquires succeed.
 class RecordingSurface final : public Surface {
  public:
-  explicit RecordingSurface(std::shared_ptr<Journal> journal, bool keeps_frames = false)
-      : m_journal(std::move(journal)), m_keeps_frames(keeps_frames) {}
+  explicit RecordingSurface(std::shared_ptr<Journal> journal, bool keeps_frames = false, bool moves_shown = false)
+      : m_journal(std::move(journal)), m_keeps_frames(keeps_frames), m_moves_shown(moves_shown) {}
   void script_acquire(std::vector<AcquireStatus> outcomes);
   void configure(Device& device, const SurfaceConfiguration& config) override;
   SurfaceTexture acquire() override;
   void present() override;
   void present_changed(std::span<const PixelArea> changed) override;
+  void present_moved(const PixelMove& move, std::span<const PixelArea> changed) override;
   void discard() override;
   bool preserves_contents() const override { return m_keeps_frames; }
   std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) override;
@@ -104,6 +110,7 @@ class RecordingSurface final : public Surface {
  private:
   std::shared_ptr<Journal> m_journal;
   const bool m_keeps_frames;
+  const bool m_moves_shown;
   mutable std::mutex m_mutex;
   std::deque<AcquireStatus> m_script;
   std::optional<SurfaceConfiguration> m_config;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -124,8 +126,8 @@ TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
 }
 
 TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
-  // Random areas of a noisy frame change and are presented as the changed
-  // areas; the window must show every pixel of the frame after each, also
+  // Random areas of a noisy frame change (after a scroll of part of it, every
+  // third frame) and are presented as the changed areas; the window must show every pixel of the frame after each, also
   // after it was hidden and shown again. Drivers without partial
   // presents show whole frames, which must look the same.
   if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
@@ -182,6 +184,27 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
       SurfaceTexture next = p.surface->acquire();
       ASSERT_TRUE(next.texture);
       std::vector<PixelArea> changed;
+      // Every third frame first scrolls an area of the frame, as a list
+      // moves what stays visible before the new strip is drawn.
+      std::optional<PixelMove> move;
+      if (step % 3 == 1) {
+        PixelMove m;
+        m.dx = static_cast<std::int32_t>(random() % 21) - 10;
+        m.dy = static_cast<std::int32_t>(random() % 21) - 10;
+        m.from.x = static_cast<std::uint32_t>(std::max(0, -m.dx));
+        m.from.y = static_cast<std::uint32_t>(std::max(0, -m.dy));
+        m.from.width = kW - static_cast<std::uint32_t>(std::abs(m.dx)) - random() % 8;
+        m.from.height = kH - static_cast<std::uint32_t>(std::abs(m.dy)) - random() % 8;
+        const std::vector<std::uint8_t> before = frame;
+        const PixelArea to = m.to();
+        for (std::uint32_t y = 0; y < to.height; ++y)
+          std::copy_n(before.begin() + ((m.from.y + y) * kW + m.from.x) * 4, to.width * 4,
+                      frame.begin() + ((to.y + y) * kW + to.x) * 4);
+        move = m;
+      }
+      // What the texture gets: the moved pixels' new place, then the redrawn areas.
+      std::vector<PixelArea> written;
+      if (move) written.push_back(move->to());
       const int areas = 1 + static_cast<int>(random() % 3);
       for (int i = 0; i < areas; ++i) {
         PixelArea a;
@@ -192,14 +215,16 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
         paint(a, {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                   static_cast<std::uint8_t>(random())});
         changed.push_back(a);
+        written.push_back(a);
       }
-      for (const PixelArea& a : changed) {
+      for (const PixelArea& a : written) {
         std::vector<std::uint8_t> rows(std::size_t{a.width} * a.height * 4);
         for (std::uint32_t y = 0; y < a.height; ++y)
           std::copy_n(frame.begin() + ((a.y + y) * kW + a.x) * 4, a.width * 4, rows.begin() + y * a.width * 4);
         p.device->queue().write_texture(*next.texture, {a.x, a.y}, {a.width, a.height}, rows, a.width * 4);
       }
-      p.surface->present_changed(changed);
+      if (move) p.surface->present_moved(*move, changed);
+      else p.surface->present_changed(changed);
       ASSERT_TRUE(shows_frame());
     }
   }
