@@ -237,7 +237,11 @@ void update_lists(NotificationsPage& page, NotificationListViews& views) {
     list->more_loading = loading;
     list->page_size = zc::kNotificationPageSize;
     list->end_distance = kLoadMoreDistance;
-    if (loading || !more) list->more_request = {};
+    // A first page being loaded answers a first-page request; a request for
+    // the rows after the end waits for the load in flight (another tab's,
+    // the slot being shared) instead of being lost, since the list raises it
+    // once per scroll to the end.
+    if (!more || (loading && list->more_request.kind == vl::MoreRequest::Kind::Initial)) list->more_request = {};
   }
   views.applied_revision = revision;
 }

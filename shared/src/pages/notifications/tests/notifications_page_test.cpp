@@ -88,6 +88,20 @@ TEST_F(NotificationsPageTest, ListsFifteenThenTheRestAsTheUserScrolls) {
   EXPECT_EQ(zun.calls("ZUNAPI_ListNotifications").size(), 3u);  // Calendar twice, System once
 }
 
+// The list asks for the rows after its end once per scroll there; a load in
+// flight for another tab (they share one slot) holds the request back
+// rather than losing it.
+TEST_F(NotificationsPageTest, AScrollToTheEndWhileAnotherLoadRunsIsServedAfterIt) {
+  ASSERT_TRUE(frames_until([&] { return rows(NotificationTab::Calendar) == 15 && idle(); }));
+  auto other = page->list_slot->start("another load");
+  ASSERT_TRUE(other);
+  views.lists[0]->more_request.kind = vl::MoreRequest::Kind::After;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(rows(NotificationTab::Calendar), 15u);
+  page->list_slot->abandon();
+  ASSERT_TRUE(frames_until([&] { return rows(NotificationTab::Calendar) == 20 && idle(); }));
+}
+
 TEST_F(NotificationsPageTest, MarkReadSendsTheIdAndLowersTheCounts) {
   ASSERT_TRUE(frames_until([&] { return rows(NotificationTab::Calendar) == 15 && idle(); }));
   const std::uint64_t key = notification_row_key("c2");
