@@ -95,6 +95,12 @@ TEST_F(HostTest, GoingToPagesAndBackUnwindsTheHistory) {
 TEST_F(HostTest, ALanguageCommandEndsItsFrameWithARebuildAndTheScreenIsRecordedOnce) {
   sign_in();
   update();
+  // The loads signing in started end first, and the frames that take their
+  // results run: on a loaded machine they would otherwise land after the
+  // language's frames and ask for frames of their own.
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  for (int i = 0; i < 20 && host->needs_frame(); ++i) update();
+  ASSERT_FALSE(host->needs_frame());
   push(HostCommandKind::SetLanguage, local_settings::Language::de);
   update();
   EXPECT_TRUE(last_rebuilt);
