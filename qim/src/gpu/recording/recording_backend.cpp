@@ -231,11 +231,9 @@ void RecordingSurface::present_moved(const PixelMove& move, std::span<const Pixe
     Surface::present_moved(move, changed);
     return;
   }
-  std::uint64_t pixels = 0;
-  for (const PixelArea& a : changed) pixels += std::uint64_t{a.width} * a.height;
   // The moved pixels never leave the window: only what was drawn is sent.
   m_journal->record({CallKind::PresentMove, {}, std::uint64_t{move.from.width} * move.from.height, 0});
-  m_journal->record({CallKind::Present, {}, pixels, 0});
+  present_changed(changed);
 }
 
 std::shared_ptr<Texture> RecordingSurface::exchange_texture(const Texture& current, std::shared_ptr<Texture> next) {
