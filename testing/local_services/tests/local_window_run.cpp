@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace tavik::testing {
@@ -30,8 +31,12 @@ std::string start_virtual_display(pid_t& server) {
 
 void LocalServicesWindowRun::SetUp() {
   if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
-  dir = fs::temp_directory_path() / ("local-window-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  // A fresh folder each time: one named after the process id alone could be
+  // a folder left by a killed run whose process id came round again, state
+  // and running services included.
+  std::string folder = (fs::temp_directory_path() / "local-window-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr) << "no temporary folder";
+  dir = folder;
   // A display of its own: windows of tests running beside it would cover
   // the pixels it reads and take the clicks it sends.
   const std::string name = start_virtual_display(xvfb);

@@ -129,7 +129,8 @@ TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
   const std::string key = profile_small_picture_key(user);
 
   header_start_small_picture_download(handles);
-  ASSERT_TRUE(handles.header_picture->slot->in_flight());
+  // Started: in flight, or already done on a quick loopback.
+  ASSERT_TRUE(handles.header_picture->slot->in_flight() || handles.header_picture->slot->has_result());
   core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
   ASSERT_TRUE(header_take_small_picture_result(handles));
   EXPECT_FALSE(cached(key));
