@@ -58,6 +58,9 @@ float VantrelCalendar::jump_to_date(Day date, float y, float h, float height_px,
   state.scroll_anim_start.reset();
   state.selected_date = date;
   state.current_month = first_of_month(date);
+  const bool is_today = date == today();
+  state.today_selected = is_today ? MaybeDay{date} : MaybeDay{};
+  state.today_zone = is_today && state.calendar ? state.calendar->time_zone() : nullptr;
   if (state.zoom_enabled && state.zoom_on_tap) {
     state.focused_date = date;
     state.zoom_from = 0;

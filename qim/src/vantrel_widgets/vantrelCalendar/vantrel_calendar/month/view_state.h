@@ -60,6 +60,11 @@ struct MonthViewState {
   Day anchor_week{};
   float scroll_offset = 0, scroll_from = 0, scroll_to = 0;
   MaybeDay selected_date;
+  /// The day a jump to today selected and the store's zone it was today in.
+  /// The store starts without a zone (today is the UTC date) until the
+  /// account's zone loads; a selection still on that day then follows today.
+  MaybeDay today_selected;
+  vantrel_calendar_db::ZoneRef today_zone = nullptr;
   DayLabelSizing day_label_sizing;
   MaybeDay current_month;
   float zoom_from = 0, zoom_to = 0, zoom_hold = 0;

@@ -124,6 +124,36 @@ TEST(MonthViewGrid, SelectedTodayGetsARingInTheSelectedColour) {
   }
 }
 
+// Late in the UTC day the account's zone is already on the next day. The page
+// opens on today before that zone loads, so today is first the UTC date.
+TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
+  struct Case {
+    const char* name;
+    bool user_picked_another_day;
+    Day expected;
+  };
+  for (const Case c : {Case{"left on today", false, day(2026, 3, 5)},
+                       Case{"a day picked", true, day(2026, 3, 10)}}) {
+    SCOPED_TRACE(c.name);
+    MonthFixture f;
+    f.clock->utc = vantrel_calendar_db::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() + 23h +
+                                                30min};
+    f.view->state.view_handle.request_jump_to_today();
+    f.paint();
+    ASSERT_EQ(f.view->state.selected_date, day(2026, 3, 4));
+    if (c.user_picked_another_day) f.view->state.selected_date = day(2026, 3, 10);
+    // Midnight alone moves nothing: the selection is the user's day.
+    f.clock->utc += 1h;
+    f.paint();
+    EXPECT_EQ(f.view->state.selected_date, c.user_picked_another_day ? day(2026, 3, 10) : day(2026, 3, 4));
+    f.clock->utc -= 1h;
+    f.store.set_time_zone("Europe/Berlin");
+    f.paint();
+    EXPECT_EQ(f.view->state.selected_date, c.expected);
+    EXPECT_EQ(f.view->today(), day(2026, 3, 5));
+  }
+}
+
 TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
   namespace t = vantrel_calendar_db::test;
   MonthFixture f;
