@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -138,6 +139,10 @@ struct RendererInitInput {
   gpu::SurfaceConfiguration configuration;
   gpu::PresentMode interactive_present_mode = gpu::PresentMode::Fifo;
   interop::RenderContextRecord context;
+  /// Called just before the programs are made, once the rest that needs no
+  /// program (fonts, the device) is ready: a start-up that compiles them
+  /// elsewhere waits here for their binaries.
+  std::function<void()> before_programs;
 };
 
 /// Creates every long-lived GPU object. Fails with the recorded reason when

@@ -4,6 +4,7 @@
 // and the renderer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -59,6 +60,8 @@ struct RenderContextServices {
   /// (a fresh one at generation 0 when absent).
   std::uint64_t window_id = 0;
   std::shared_ptr<BindingState> binding_state;
+  /// Passed on to the renderer's initialisation (see RendererInitInput).
+  std::function<void()> before_programs;
 };
 
 struct RenderContext {

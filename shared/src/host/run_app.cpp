@@ -1,5 +1,7 @@
 #include "host/run_app.h"
 
+#include <thread>
+
 #include "analytics/ledger_store.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/product_events.h"
@@ -11,6 +13,7 @@
 #include "host/frame_count_file.h"
 #include "host/host.h"
 #include "host/shown_text_file.h"
+#include "host/window_icon.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
 #include "local_settings/settings_store.h"
@@ -69,6 +72,9 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
       !registered) {
     return registered;
   }
+  // The window icon's drawing takes a while: it is drawn beside the display
+  // and input set-up, and the window takes it when it is made.
+  std::thread window_icon_drawing([] { window_icon(); });
   install_transport_hooks();
   // The service clients report account and calendar milestones; the
   // analytics ledger records them.
@@ -92,6 +98,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
     if (theme) qim::vantrel_theme::set_theme(*theme, dark);
   };
   auto result = rt::run_desktop_app(mode, std::move(app));
+  window_icon_drawing.join();
   // Background tasks (an analytics upload, a save) finish before the
   // process's statics and library clean-ups are torn down under them; the
   // realtime connection's task would otherwise run until the process dies.

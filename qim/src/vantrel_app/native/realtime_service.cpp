@@ -117,12 +117,53 @@ class Connection final : public RealtimeConnection {
 
 // ---- The connection task -----------------------------------------------
 
+// The system's store from OpenSSL's built-in locations. Not
+// set_default_verify_paths: it obeys SSL_CERT_FILE and SSL_CERT_DIR, so
+// whoever can set a variable for us could make us trust their CA; the HTTPS
+// client does not read them either. A missing location adds nothing.
+void load_system_trust(SSL_CTX* ctx) {
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  X509_STORE_load_file(store, X509_get_default_cert_file());
+  X509_STORE_load_path(store, X509_get_default_cert_dir());
+  ERR_clear_error();
+}
+
+// The TLS client context, made at the first wss:// connection: parsing the
+// system's trust store takes tens of milliseconds, which a start that opens no
+// secure channel (the signed-out page, a loopback service) need not spend on
+// the UI thread. Null when the trust anchors could not be loaded.
+class SecureContext {
+ public:
+  explicit SecureContext(std::string extra_ca_file) : m_extra_ca_file(std::move(extra_ca_file)) {}
+  std::shared_ptr<ssl::context> get() {
+    std::call_once(m_made, [this] { m_tls = make(); });
+    return m_tls;
+  }
+
+ private:
+  std::shared_ptr<ssl::context> make() const {
+    auto tls = std::make_shared<ssl::context>(ssl::context::tls_client);
+    load_system_trust(tls->native_handle());
+    tls->set_verify_mode(ssl::verify_peer);
+    if (!m_extra_ca_file.empty()) {
+      boost::system::error_code ec;
+      tls->load_verify_file(m_extra_ca_file, ec);
+      if (ec) return nullptr;  // wss:// connections fail; see run_connection
+    }
+    return tls;
+  }
+
+  const std::string m_extra_ca_file;
+  std::once_flag m_made;
+  std::shared_ptr<ssl::context> m_tls;
+};
+
 struct Task {
   std::shared_ptr<Shared> shared;
   RealtimeConnectRequest request;
   std::shared_ptr<RealtimeHandler> handler;
   std::function<void()> request_frame;
-  std::shared_ptr<ssl::context> tls;
+  std::shared_ptr<SecureContext> tls;
 };
 
 // What the reader and the writer share once the connection is open.
@@ -386,8 +427,9 @@ asio::awaitable<std::optional<std::string>> run_connection(Task& task) {
   const std::string port = url->port.empty() ? (url->scheme == "wss" ? "443" : "80") : url->port;
   Strand& strand = task.shared->signals->strand;
   if (url->scheme == "wss") {
-    if (!task.tls) co_return std::string("QIM realtime TLS trust anchors could not be loaded");
-    auto stream = std::make_shared<ws::stream<ssl::stream<beast::tcp_stream>>>(strand, *task.tls);
+    const std::shared_ptr<ssl::context> tls = task.tls->get();
+    if (!tls) co_return std::string("QIM realtime TLS trust anchors could not be loaded");
+    auto stream = std::make_shared<ws::stream<ssl::stream<beast::tcp_stream>>>(strand, *tls);
     co_return co_await run_on(stream, task, *url, port);
   }
   auto stream = std::make_shared<ws::stream<beast::tcp_stream>>(strand);
@@ -409,32 +451,13 @@ asio::awaitable<void> run_task(Task task) {
 
 // ---- The service -------------------------------------------------------
 
-// The system's store from OpenSSL's built-in locations. Not
-// set_default_verify_paths: it obeys SSL_CERT_FILE and SSL_CERT_DIR, so
-// whoever can set a variable for us could make us trust their CA; the HTTPS
-// client does not read them either. A missing location adds nothing.
-void load_system_trust(SSL_CTX* ctx) {
-  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
-  X509_STORE_load_file(store, X509_get_default_cert_file());
-  X509_STORE_load_path(store, X509_get_default_cert_dir());
-  ERR_clear_error();
-}
-
 class BeastRealtimeService final : public RealtimeService {
  public:
   BeastRealtimeService(std::shared_ptr<NativeRuntime> runtime, std::function<void()> request_frame,
                        const RealtimeOptions& options)
       : m_runtime(std::move(runtime)),
         m_request_frame(std::move(request_frame)),
-        m_tls(std::make_shared<ssl::context>(ssl::context::tls_client)) {
-    load_system_trust(m_tls->native_handle());
-    m_tls->set_verify_mode(ssl::verify_peer);
-    if (!options.extra_ca_file.empty()) {
-      boost::system::error_code ec;
-      m_tls->load_verify_file(options.extra_ca_file, ec);
-      if (ec) m_tls = nullptr;  // wss:// connections fail; see run_connection
-    }
-  }
+        m_tls(std::make_shared<SecureContext>(options.extra_ca_file)) {}
 
   Result<std::shared_ptr<RealtimeConnection>> connect(RealtimeConnectRequest request,
                                                       std::shared_ptr<RealtimeHandler> handler) override {
@@ -452,7 +475,7 @@ class BeastRealtimeService final : public RealtimeService {
  private:
   std::shared_ptr<NativeRuntime> m_runtime;
   std::function<void()> m_request_frame;
-  std::shared_ptr<ssl::context> m_tls;
+  std::shared_ptr<SecureContext> m_tls;
 };
 
 }  // namespace

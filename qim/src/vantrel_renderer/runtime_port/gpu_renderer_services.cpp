@@ -181,9 +181,13 @@ class GpuRendererServices final : public rp::RendererServices {
     // Each renderer registers under its own id; device events name it.
     const std::uint64_t id = g_next_context.fetch_add(1);
     auto health = std::make_shared<interop::DeviceHealth>();
-    // Compiled once: the warm-up's binaries are in the program cache when it is done.
-    if (m_warm_up) m_warm_up->wait();
-    auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state});
+    // Compiled once: the warm-up's binaries are in the program cache when it
+    // is done. The device and fonts are made meanwhile.
+    ProgramWarmUp* warm_up = m_warm_up.get();
+    auto created = vantrel_renderer::render_context_create(
+        port->surface, {health, id, 0, state, [warm_up] {
+                          if (warm_up) warm_up->wait();
+                        }});
     if (!created) return tl::unexpected(created.error());
     return std::unique_ptr<rp::Renderer>(
         std::make_unique<GpuRenderer>(std::move(*created), std::move(state), std::move(viewport), context.health));
