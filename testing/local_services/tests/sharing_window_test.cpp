@@ -36,19 +36,30 @@ class SharingWindowRun : public TwoWindowRun {
     return count;
   }
 
+  /// The calendar drawer is in: its close cross shows where the app bar
+  /// beneath holds nothing.
+  bool calendar_drawer_open() const { return ink(504, 22, 516, 36); }
+
   bool white(int dx, int dy) const {
     const Rgb p = pixel(dx, dy);
     return p.r > 235 && p.g > 235 && p.b > 235;
   }
 
   /// The day cells with room at their foot in this window: (row, column).
+  /// The foot is blank across the whole cell: a full cell's "+N more" sits
+  /// there at its left.
   std::vector<std::pair<int, int>> roomy_cells() const {
     std::vector<std::pair<int, int>> out;
     const int column_width = width / 7;
+    const auto blank_foot = [&](int left, int cy) {
+      for (int x = left + 6; x < left + column_width - 6; x += 3) {
+        if (!white(x, cy) || !white(x, cy - 10)) return false;
+      }
+      return true;
+    };
     for (int r = 0; r < 6; ++r) {
       for (int c = 1; c < 6; ++c) {
-        const int cx = c * column_width + column_width / 2, cy = kMonthGridTop + (r + 1) * kMonthRowHeight - 12;
-        if (white(cx, cy) && white(cx, cy - 10) && white(cx - 20, cy) && white(cx + 20, cy)) out.emplace_back(r, c);
+        if (blank_foot(c * column_width, kMonthGridTop + (r + 1) * kMonthRowHeight - 12)) out.emplace_back(r, c);
       }
     }
     return out;
@@ -171,7 +182,9 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   // Dana's calendar drawer lists Robin's team under "Calendars shared with you".
   use(dana);
   ASSERT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > 0; }, 60s)) << "Dana's month shows no team events";
-  const auto shared_team_listed = [&] { return pixel(534, 364).near(kTeamColour, 24); };  // its box
+  // Its box, in the open drawer: the month beneath can hold a chip of the
+  // team's colour at that point, depending on the day the run starts.
+  const auto shared_team_listed = [&] { return calendar_drawer_open() && pixel(534, 364).near(kTeamColour, 24); };
   ASSERT_TRUE(click_until(797, 63, shared_team_listed)) << "Dana's drawer does not list the shared team";
   // She shares her family calendar with Robin: its menu, "Share", "Add",
   // Robin first among her contacts, "Add", then "Save".
@@ -180,7 +193,10 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   ASSERT_TRUE(click_until(701, 230, menu_open)) << "no calendar menu";
   // A dialog dims the drawer beside it; the picker over it dims the dialog's edge.
   const auto dialog_open = [&] { return !white(700, 600) && white(300, 650); };
-  ASSERT_TRUE(click_until(613, 316, dialog_open)) << "no sharing dialog";
+  if (!click_until(613, 316, dialog_open)) {
+    screenshot("sharing-two-windows-no-dialog");
+    FAIL() << "no sharing dialog (see screenshots/sharing-two-windows-no-dialog.png)";
+  }
   driven->wait_idle();
   const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
   ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
