@@ -10,9 +10,15 @@ ProgramWarmUp::ProgramWarmUp() : m_thread([this] { run(); }) {}
 
 ProgramWarmUp::~ProgramWarmUp() { m_thread.join(); }
 
-void ProgramWarmUp::wait() {
+void ProgramWarmUp::wait_for(std::size_t count) {
   std::unique_lock lock(m_mutex);
-  m_done_changed.wait(lock, [this] { return m_done; });
+  m_done_changed.wait(lock, [this, count] { return m_done || m_made >= count; });
+}
+
+void ProgramWarmUp::made(std::size_t count) {
+  std::lock_guard lock(m_mutex);
+  m_made = count;
+  m_done_changed.notify_all();
 }
 
 void ProgramWarmUp::run() {
@@ -28,7 +34,9 @@ void ProgramWarmUp::run() {
       d.label = "qim program warm-up";
       auto device = adapter->request_device(d);
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
-      if (device && format) create_pipeline_set(**device, format->format);
+      PipelineSetHooks hooks;
+      hooks.after_each = [this](std::size_t number) { made(number + 1); };
+      if (device && format) create_pipeline_set(**device, format->format, hooks);
     }
   }
   std::lock_guard lock(m_mutex);

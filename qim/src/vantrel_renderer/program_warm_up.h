@@ -6,6 +6,7 @@
 // driver loaded and the programs' binaries in the program cache.
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
@@ -20,15 +21,18 @@ class ProgramWarmUp {
   ProgramWarmUp(const ProgramWarmUp&) = delete;
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
-  /// Blocks until the programs are compiled, or the attempt gave up (no
-  /// headless GPU here): either way the caller goes on as without it.
-  void wait();
+  /// Blocks until the first `count` pipelines' programs are compiled (their
+  /// binaries stored), or the attempt ended or gave up (no headless GPU
+  /// here): either way the caller goes on as without it.
+  void wait_for(std::size_t count);
 
  private:
   void run();
+  void made(std::size_t count);
 
   std::mutex m_mutex;
   std::condition_variable m_done_changed;
+  std::size_t m_made = 0;
   bool m_done = false;
   std::thread m_thread;
 };

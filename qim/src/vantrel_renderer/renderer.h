@@ -139,10 +139,11 @@ struct RendererInitInput {
   gpu::SurfaceConfiguration configuration;
   gpu::PresentMode interactive_present_mode = gpu::PresentMode::Fifo;
   interop::RenderContextRecord context;
-  /// Called just before the programs are made, once the rest that needs no
-  /// program (fonts, the device) is ready: a start-up that compiles them
-  /// elsewhere waits here for their binaries.
-  std::function<void()> before_programs;
+  /// Called before each pipeline's program is made, with its number, once
+  /// the rest that needs no program (fonts, the device, the first atlas
+  /// pages) is ready: a start-up that compiles them elsewhere waits here for
+  /// each binary.
+  std::function<void(std::size_t)> before_program;
 };
 
 /// Creates every long-lived GPU object. Fails with the recorded reason when

@@ -59,11 +59,10 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   // Fonts are parsed here, once, so the first frame that shows text does not pay for it.
   r->glyph_engine = vantrel_glyph::font_registry_load_builtin();
   // The atlases' first pages are the start's largest allocations (a driver
-  // clears them): made before the wait, they overlap compiling elsewhere.
+  // clears them): made before the programs, they overlap compiling elsewhere.
   auto first_glyph_page = GlyphAtlases::page_texture(device, false);
   auto first_image_page = ImageAssets::page_texture(device);
-  if (input.before_programs) input.before_programs();
-  r->pipelines = create_pipeline_set(device, p.target_format);
+  r->pipelines = create_pipeline_set(device, p.target_format, {input.before_program, {}});
   r->linear_sampler = device.create_sampler({"qim linear image sampler", gpu::AddressMode::ClampToEdge,
                                              gpu::FilterMode::Linear, gpu::FilterMode::Linear,
                                              gpu::FilterMode::Linear, 0.0f, 32.0f, 1});

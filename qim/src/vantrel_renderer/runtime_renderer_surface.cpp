@@ -139,7 +139,7 @@ Result<RenderContext> render_context_create(const RenderSurface& surface, const 
   }
 
   auto renderer = runtime_renderer_init(
-      {surface.instance, surface.surface, *device, config, present, context, services.before_programs});
+      {surface.instance, surface.surface, *device, config, present, context, services.before_program});
   if (!renderer) {
     interop::render_context_unregister(context);
     return tl::unexpected(renderer.error());

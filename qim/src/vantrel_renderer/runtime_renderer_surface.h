@@ -61,7 +61,7 @@ struct RenderContextServices {
   std::uint64_t window_id = 0;
   std::shared_ptr<BindingState> binding_state;
   /// Passed on to the renderer's initialisation (see RendererInitInput).
-  std::function<void()> before_programs;
+  std::function<void(std::size_t)> before_program;
 };
 
 struct RenderContext {

@@ -181,12 +181,13 @@ class GpuRendererServices final : public rp::RendererServices {
     // Each renderer registers under its own id; device events name it.
     const std::uint64_t id = g_next_context.fetch_add(1);
     auto health = std::make_shared<interop::DeviceHealth>();
-    // Compiled once: the warm-up's binaries are in the program cache when it
-    // is done. The device and fonts are made meanwhile.
+    // Compiled once: each program's binary is in the program cache once the
+    // warm-up made that pipeline. The device, fonts and first pages are made
+    // meanwhile, and each binary is loaded while the next one compiles.
     ProgramWarmUp* warm_up = m_warm_up.get();
     auto created = vantrel_renderer::render_context_create(
-        port->surface, {health, id, 0, state, [warm_up] {
-                          if (warm_up) warm_up->wait();
+        port->surface, {health, id, 0, state, [warm_up](std::size_t number) {
+                          if (warm_up) warm_up->wait_for(number + 1);
                         }});
     if (!created) return tl::unexpected(created.error());
     return std::unique_ptr<rp::Renderer>(
