@@ -199,8 +199,14 @@ function(tavik_add_test_programs)
     # passing run never reaches costs nothing.
     # Listing the cases of a large program under the sanitizers on a loaded
     # machine takes longer than the 5 s CMake allows by default.
+    # No session bus runs beside a test display. Without an address, libdbus
+    # (under SDL's start) forks the window's process, threads and all, to
+    # launch one; under the sanitizers that child can hang on an allocator
+    # lock another thread held at the fork. An address that refuses keeps
+    # every case, however it is run, from forking.
     gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 600)
+                         PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavik-test-session-bus")
     add_dependencies(all_tests tests_${p})
   endforeach()
 endfunction()

@@ -1,9 +1,8 @@
 #include "vantrel_renderer/image_assets.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
