@@ -62,11 +62,25 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
     }
+    const auto slot = [](const char* name, const auto& s) {
+      return std::string(name) + (s->in_flight() ? " running" : "") + (s->has_result() ? " holding a result" : "") + "; ";
+    };
+    std::string calls;
+    for (const auto& call : zun.calls()) calls += call.operation + " ";
+    std::lock_guard lock(page->mutex);
+    ADD_FAILURE() << "rows " << rows(NotificationTab::Calendar) << "/" << rows(NotificationTab::System) << "; "
+                  << slot("list", page->list_slot) << slot("read", page->read_slot) << slot("count", page->count_slot)
+                  << slot("bulk", page->bulk_slot) << "the fake saw: " << calls
+                  << "; the page's last status: " << page->state.status;
     return false;
   }
+  // No task runs and none has left a result the page has yet to take: a task
+  // may finish between a frame and this check, and its result only counts
+  // once a frame has applied it.
   bool idle() {
-    return !page->list_slot->in_flight() && !page->read_slot->in_flight() && !page->delete_slot->in_flight() &&
-           !page->bulk_slot->in_flight() && !page->count_slot->in_flight();
+    const auto settled = [](const auto& slot) { return !slot->in_flight() && !slot->has_result(); };
+    return settled(page->list_slot) && settled(page->read_slot) && settled(page->delete_slot) &&
+           settled(page->bulk_slot) && settled(page->count_slot);
   }
   std::size_t rows(NotificationTab tab) { return views.lists[tab == NotificationTab::Calendar ? 0 : 1]->item_count(); }
 
