@@ -18,6 +18,8 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/request_gate.h"
+#include "core/wellbeing/tests/manual_gate_clock.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -40,6 +42,9 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
   void SetUp() override {
     namespace ks = core::kd_sockets;
     ClientServicesTest::SetUp();
+    // The wellbeing gate keeps an account's sends half a second apart; a tap
+    // here needs the order kept, not the wait.
+    core::wellbeing::set_gate_clock(std::make_shared<core::wellbeing::testing::ManualClock>());
     local_settings::forget_cached_local_settings();
     ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
     // Stand-ins for the desktop's file dialog and browser, so a tap never
@@ -116,6 +121,7 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
     host.reset();
     services.reset();
     ks::transport_set_backend_config(nullptr);
+    core::wellbeing::set_gate_clock(nullptr);
     ::setenv("PATH", m_path.c_str(), 1);
     ClientServicesTest::TearDown();
   }

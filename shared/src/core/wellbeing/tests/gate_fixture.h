@@ -3,34 +3,12 @@
 // clock that stands still until a sleep moves it, so spacing and back-off are
 // checked without waiting.
 
-#include <mutex>
-
 #include "core/horlane/tests/client_fixture.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/request_gate.h"
+#include "core/wellbeing/tests/manual_gate_clock.h"
 
 namespace qim_app_shared::core::wellbeing::testing {
-
-class ManualClock : public GateClock {
- public:
-  Instant now() override {
-    std::lock_guard lock(m_mutex);
-    return m_now;
-  }
-  void sleep_until(Instant until) override { advance_to(until); }
-  void advance(std::chrono::milliseconds by) {
-    std::lock_guard lock(m_mutex);
-    m_now += by;
-  }
-  void advance_to(Instant until) {
-    std::lock_guard lock(m_mutex);
-    if (until > m_now) m_now = until;
-  }
-
- private:
-  std::mutex m_mutex;
-  Instant m_now{std::chrono::hours(1)};
-};
 
 inline const std::string kGeneration = "11111111-1111-4111-8111-111111111111";
 
