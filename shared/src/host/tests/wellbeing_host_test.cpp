@@ -8,7 +8,9 @@
 #include "core/kdCore/session_commit.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "core/kdSockets/backend_config.h"
+#include "core/wellbeing/request_gate.h"
 #include "core/wellbeing/tests/cache_samples.h"
+#include "core/wellbeing/tests/manual_gate_clock.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -44,6 +46,8 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
  protected:
   void SetUp() override {
     ClientServicesTest::SetUp();
+    // Sends keep their order and spacing on a gate clock that a sleep moves.
+    wb::set_gate_clock(std::make_shared<wb::testing::ManualClock>());
     ::setenv("TZ", "UTC", 1);
     ks::transport_set_backend_config(
         std::make_shared<const ks::BackendConfig>(ks::BackendConfig{service.base_url(), std::chrono::seconds(10)}));
@@ -69,6 +73,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
   void TearDown() override {
     ks::wait_for_spawned_tasks(std::chrono::seconds(10));
     host.reset();
+    wb::set_gate_clock(nullptr);
     ::unsetenv("TZ");
     ClientServicesTest::TearDown();
   }
