@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -11,20 +13,69 @@
 
 namespace tavik::testing {
 
+namespace {
+
+Rgb rgb_of(unsigned long p) { return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)}; }
+
+}  // namespace
+
+struct DisplayPixels::Watched {
+  static constexpr auto kFresh = std::chrono::milliseconds(10);
+  int x = 0, y = 0, w = 0, h = 0;
+  XImage* image = nullptr;
+  std::chrono::steady_clock::time_point taken;
+
+  ~Watched() { drop(); }
+  void drop() {
+    if (image) XDestroyImage(image);
+    image = nullptr;
+  }
+  bool holds(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
 DisplayPixels::DisplayPixels() : m_display(XOpenDisplay(nullptr)) {}
 
 DisplayPixels::~DisplayPixels() {
+  m_watched.reset();
   if (m_display) XCloseDisplay(static_cast<Display*>(m_display));
+}
+
+void DisplayPixels::watch(int x, int y, int w, int h) {
+  // Only what lies on the screen can be read.
+  if (auto* display = static_cast<Display*>(m_display)) {
+    const int screen = DefaultScreen(display);
+    const int right = std::min(x + w, DisplayWidth(display, screen));
+    const int bottom = std::min(y + h, DisplayHeight(display, screen));
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = right - x;
+    h = bottom - y;
+  }
+  m_watched.reset();
+  if (w <= 0 || h <= 0) return;
+  m_watched = std::make_unique<Watched>();
+  m_watched->x = x, m_watched->y = y, m_watched->w = w, m_watched->h = h;
 }
 
 Rgb DisplayPixels::at(int x, int y) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return {};
+  if (Watched* box = m_watched.get(); box && box->holds(x, y)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!box->image || now - box->taken > Watched::kFresh) {
+      box->drop();
+      box->image = XGetImage(display, DefaultRootWindow(display), box->x, box->y, box->w, box->h, AllPlanes, ZPixmap);
+      // Fresh from when it arrived: a large box can take longer to come
+      // than it stays fresh.
+      box->taken = std::chrono::steady_clock::now();
+    }
+    if (box->image) return rgb_of(XGetPixel(box->image, x - box->x, y - box->y));
+  }
   XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return {};
   const unsigned long p = XGetPixel(image, 0, 0);
   XDestroyImage(image);
-  return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+  return rgb_of(p);
 }
 
 std::vector<Rgb> DisplayPixels::area(int x, int y, int w, int h) const {

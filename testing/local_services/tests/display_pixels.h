@@ -23,6 +23,12 @@ class DisplayPixels {
   DisplayPixels();
   ~DisplayPixels();
   bool open() const { return m_display != nullptr; }
+  /// The box the tests look into (the window under test). A read there
+  /// takes the whole box at once and answers the reads of the next few
+  /// milliseconds from it: a scan of a row or a column costs one round trip
+  /// to the server instead of one per pixel. A read is then at most that
+  /// old, no older than a read a busy machine delays anyway.
+  void watch(int x, int y, int w, int h);
   Rgb at(int x, int y) const;
   /// The pixels of the `w` × `h` box at (x, y), row by row, read at once
   /// (empty when it cannot be read).
@@ -33,7 +39,9 @@ class DisplayPixels {
   bool save_png(const std::filesystem::path& file) const;
 
  private:
+  struct Watched;
   void* m_display = nullptr;
+  std::unique_ptr<Watched> m_watched;
 };
 
 }  // namespace tavik::testing

@@ -82,6 +82,7 @@ bool LocalServicesWindowRun::find_window(const LocalAppRun& run) {
   top = geometry["Y"];
   width = geometry["WIDTH"];
   height = geometry["HEIGHT"];
+  display->watch(left, top, width, height);
   return true;
 }
 

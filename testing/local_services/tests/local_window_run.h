@@ -150,6 +150,17 @@ struct LocalAppRun {
       if (!ended) std::this_thread::sleep_for(100ms);
     }
     if (!ended) {
+      // What each of the command's programs was doing, for the report.
+      for (const char* name : {"tavik-local-ser", "tavikcal"}) {
+        for (pid_t pid : group_members(group, name)) {
+          const std::filesystem::path folder = std::filesystem::path(TAVIK_BUILD_DIR) / "screenshots";
+          std::filesystem::create_directories(folder);
+          const std::string file = (folder / ("stuck-" + std::to_string(pid) + ".txt")).string();
+          run_command("timeout 60 gdb -batch -p " + std::to_string(pid) + " -ex 'thread apply all bt' > '" + file +
+                      "' 2>&1");
+          std::fprintf(stderr, "%s did not end: its threads are in %s\n", name, file.c_str());
+        }
+      }
       ::kill(-group, SIGKILL);
       ::waitpid(group, &status, 0);
     }
