@@ -58,7 +58,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
 
-  const FrameCounts month = idle_frames(app, 10s);
+  const FrameCounts month = idle_frames(app);
   EXPECT_EQ(month.host, 0) << "the idle month runs frames";
   EXPECT_EQ(month.drawn, 0) << "the idle month draws";
 
@@ -70,7 +70,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   screenshot("day-evening");
   const int column = width / 2, body_top = 170, body_bottom = height - 70;
   const int scrolled = event_pixels(column, body_top, body_bottom);
-  const FrameCounts day = idle_frames(app, 10s);
+  const FrameCounts day = idle_frames(app);
   EXPECT_EQ(day.host, 0) << "the idle day page runs frames";
   EXPECT_EQ(day.drawn, 0) << "the idle day page draws";
   ASSERT_TRUE(choose_view(kMonthEntryY));
@@ -81,7 +81,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
 
   for (const auto& [entry, name] : {std::pair{kYearEntryY, "year"}, std::pair{kAgendaEntryY, "agenda"}}) {
     ASSERT_TRUE(choose_view(entry)) << "no " << name << " page";
-    const FrameCounts idle = idle_frames(app, 10s);
+    const FrameCounts idle = idle_frames(app);
     EXPECT_EQ(idle.host, 0) << "the idle " << name << " page runs frames";
     EXPECT_EQ(idle.drawn, 0) << "the idle " << name << " page draws";
   }
@@ -128,7 +128,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   ASSERT_TRUE(again.wait_idle());
   screenshot("week");
   ASSERT_FALSE(pixel(20, 103).near(kMonthWeekdayBand, 8)) << "the start showed the month (see screenshots/week.png)";
-  const FrameCounts week = idle_frames(again, 10s);
+  const FrameCounts week = idle_frames(again);
   EXPECT_EQ(week.host, 0) << "the idle week page runs frames (see screenshots/week.png)";
   EXPECT_EQ(week.drawn, 0) << "the idle week page draws (see screenshots/week.png)";
 }

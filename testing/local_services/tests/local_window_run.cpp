@@ -202,17 +202,22 @@ FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chr
   // wall clock: a page that repaints then is not busy. The span is therefore
   // measured between two minute boundaries, after the frames of the last one.
   FrameCounts last = run.frames();
+  // Rest: two seconds without a frame, read every tenth of a second.
   const auto settle = [&] {
-    int quiet_seconds = 0;
-    return wait_until(
-        [&] {
-          std::this_thread::sleep_for(1s);
-          const FrameCounts now = run.frames();
-          quiet_seconds = now == last ? quiet_seconds + 1 : 0;
-          last = now;
-          return quiet_seconds >= 2;
-        },
-        60s);
+    using clock = std::chrono::steady_clock;
+    const auto give_up = clock::now() + 60s;
+    auto quiet_since = clock::now();
+    while (clock::now() < give_up) {
+      std::this_thread::sleep_for(100ms);
+      const FrameCounts now = run.frames();
+      if (now != last) {
+        last = now;
+        quiet_since = clock::now();
+      } else if (clock::now() - quiet_since >= 2s) {
+        return true;
+      }
+    }
+    return false;
   };
   for (int attempt = 0;; ++attempt) {
     if (!settle() || last.host < 0) return {};

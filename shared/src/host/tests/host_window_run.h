@@ -75,15 +75,16 @@ inline std::shared_ptr<at::CountingRenderer> counting_renderer() {
 /// Waits until `count` stayed the same for two seconds in a row (a loaded
 /// machine can hold start-up work back), for at most a minute.
 inline void settle_count(const std::function<int()>& count) {
-  int last = -1, quiet = 0;
+  int last = count();
+  auto quiet_since = std::chrono::steady_clock::now();
   at::wait_until(
       [&] {
         const int now = count();
-        quiet = now == last ? quiet + 1 : 0;
-        last = now;
-        if (quiet >= 2) return true;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return false;
+        if (now != last) {
+          last = now;
+          quiet_since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - quiet_since >= std::chrono::seconds(2);
       },
       std::chrono::seconds(60));
 }
