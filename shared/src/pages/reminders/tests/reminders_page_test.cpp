@@ -106,6 +106,15 @@ TEST_F(RemindersPage, TwoQuickPullsSendOneRequest) {
   EXPECT_EQ(offsets_asked().size(), before + 1);
   EXPECT_EQ(page.state->rows.size(), 5u);
   EXPECT_FALSE(page.state->reload_requested);
+
+  // The second pull may come after the first one's answer arrived and
+  // before a frame applied it: that answer serves it too.
+  reminders_page_refresh_requested(page);
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  ASSERT_TRUE(page.slot->has_result());
+  reminders_page_refresh_requested(page);
+  settle();
+  EXPECT_EQ(offsets_asked().size(), before + 2);
 }
 
 TEST_F(RemindersPage, AnotherUserOrACalendarChangeStartsAfresh) {
