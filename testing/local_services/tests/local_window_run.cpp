@@ -191,8 +191,7 @@ std::vector<LocalServicesWindowRun::JournaledCall> LocalServicesWindowRun::journ
 }
 
 void LocalServicesWindowRun::screenshot(const std::string& name) const {
-  const fs::path folder = fs::path(TAVIK_BUILD_DIR) / "screenshots";
-  fs::create_directories(folder);
+  const fs::path folder = screenshots_folder();
   // Read from the display itself: no image tool needs to be installed.
   if (!display->save_png(folder / (name + ".png"))) std::fprintf(stderr, "screenshot %s not saved\n", name.c_str());
 }
@@ -201,26 +200,11 @@ FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chr
   // The day and week pages move their now marker on each minute of the
   // wall clock: a page that repaints then is not busy. The span is therefore
   // measured between two minute boundaries, after the frames of the last one.
-  FrameCounts last = run.frames();
-  // Rest: two seconds without a frame, read every tenth of a second.
-  const auto settle = [&] {
-    using clock = std::chrono::steady_clock;
-    const auto give_up = clock::now() + 60s;
-    auto quiet_since = clock::now();
-    while (clock::now() < give_up) {
-      std::this_thread::sleep_for(100ms);
-      const FrameCounts now = run.frames();
-      if (now != last) {
-        last = now;
-        quiet_since = clock::now();
-      } else if (clock::now() - quiet_since >= 2s) {
-        return true;
-      }
-    }
-    return false;
-  };
+  FrameCounts last;
   for (int attempt = 0;; ++attempt) {
-    if (!settle() || last.host < 0) return {};
+    // Rest: two seconds without a frame.
+    if (!run.wait_idle(2s, 60s)) return {};
+    last = run.frames();
     const auto into_minute = std::chrono::system_clock::now().time_since_epoch() % 1min;
     if (into_minute + span + 1s <= 1min || attempt == 3) break;
     std::this_thread::sleep_for(1min - into_minute + 500ms);

@@ -75,6 +75,14 @@ inline std::vector<pid_t> group_members(pid_t group, const std::string& name) {
   return out;
 }
 
+/// Where a run leaves what it saw for the report (screenshots, stacks of a
+/// command that did not end): build/screenshots, made when missing.
+inline std::filesystem::path screenshots_folder() {
+  const auto folder = std::filesystem::path(TAVIK_BUILD_DIR) / "screenshots";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 /// Starts Xvfb (1920 × 1080) on a free display number; its name (":N"), or
 /// empty when it did not start. `server` is its process.
 std::string start_virtual_display(pid_t& server);
@@ -153,9 +161,7 @@ struct LocalAppRun {
       // What each of the command's programs was doing, for the report.
       for (const char* name : {"tavik-local-ser", "tavikcal"}) {
         for (pid_t pid : group_members(group, name)) {
-          const std::filesystem::path folder = std::filesystem::path(TAVIK_BUILD_DIR) / "screenshots";
-          std::filesystem::create_directories(folder);
-          const std::string file = (folder / ("stuck-" + std::to_string(pid) + ".txt")).string();
+          const std::string file = (screenshots_folder() / ("stuck-" + std::to_string(pid) + ".txt")).string();
           run_command("timeout 60 gdb -batch -p " + std::to_string(pid) + " -ex 'thread apply all bt' > '" + file +
                       "' 2>&1");
           std::fprintf(stderr, "%s did not end: its threads are in %s\n", name, file.c_str());
