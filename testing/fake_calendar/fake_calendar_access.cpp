@@ -76,7 +76,7 @@ struct FakeCalendarAccess::State {
   // The grantee's shared list and sync follow its grant; called without the lock.
   void reflect(const std::string& calendar_id, const FakeTexts& calendar_row, const FakeAccessNotice& notice) {
     FakeRows rows = service->shared_calendars(notice.user);
-    std::erase_if(rows, [&](const FakeTexts& r) { return at(r, 0) == calendar_id; });
+    std::erase_if(rows, [&](const FakeTexts& r) { return at(r, calendar_column::id) == calendar_id; });
     const bool granted = notice.event == "HAPI_CalendarAccessGranted";
     if (granted) {
       FakeTexts row = calendar_row;

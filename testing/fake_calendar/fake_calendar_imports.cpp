@@ -129,7 +129,9 @@ struct FakeCalendarImports::State {
       calendar[calendar_column::colour] = request.p3[7];
       calendar[calendar_column::primary] = "0";
       calendar[calendar_column::role] = "owner";
-      for (std::size_t column : {18, 19, 20, 21}) calendar[column] = "0";
+      for (std::size_t column : {calendar_column::flag_a, calendar_column::flag_b, calendar_column::sharing_flag,
+                                 calendar_column::sharing_count})
+        calendar[column] = "0";
       if (hold) {
         held.emplace_back(request.p1, calendar);
       } else {

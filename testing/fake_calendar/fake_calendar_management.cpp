@@ -28,7 +28,7 @@ HttpReply with_rows(FakeCalendarService& service, const FakeEnvelope& request, s
 
 FakeRows::iterator find_row(FakeRows& rows, const std::string& id) {
   for (auto it = rows.begin(); it != rows.end(); ++it) {
-    if (!it->empty() && (*it)[0] == id) return it;
+    if (!it->empty() && (*it)[calendar_column::id] == id) return it;
   }
   return rows.end();
 }

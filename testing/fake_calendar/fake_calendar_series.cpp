@@ -1,7 +1,9 @@
 #include "testing/fake_calendar/fake_calendar_series.h"
-#include "testing/fake_calendar/fake_series_expansion.h"
 
 #include <algorithm>
+
+#include "testing/fake_calendar/fake_row_columns.h"
+#include "testing/fake_calendar/fake_series_expansion.h"
 
 namespace tavik::testing {
 namespace {
@@ -54,7 +56,9 @@ FakeCalendarSeries::FakeCalendarSeries(FakeCalendarService& service)
     if (!details.empty() && !key.empty()) {
       // The slot's exception or clone; the master only for its own slot.
       for (const auto& [event_id, row] : events) {
-        if (text(row, 19) == id && text(row, 21) == key && (occurrence.empty() || event_id != id)) occurrence = {row};
+        if (text(row, event_column::series_id) == id && text(row, event_column::occurrence_key) == key &&
+            (occurrence.empty() || event_id != id))
+          occurrence = {row};
       }
     }
     return reply(FakeEnvelope::success(op, master->second, std::move(occurrence), std::move(details)));
@@ -86,7 +90,7 @@ FakeCalendarSeries::FakeCalendarSeries(FakeCalendarService& service)
 void FakeCalendarSeries::add_series(FakeTexts master, FakeTexts recurrence) {
   {
     std::lock_guard lock(m_state->mutex);
-    m_state->recurrence[master.at(0)] = std::move(recurrence);
+    m_state->recurrence[master.at(event_column::id)] = std::move(recurrence);
   }
   m_service.add_event(std::move(master));
 }

@@ -1,6 +1,7 @@
 #include "testing/fake_calendar/fake_event_reminders.h"
 
 #include "testing/fake_calendar/fake_event_rows.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 
 namespace tavik::testing {
 namespace {
@@ -26,7 +27,7 @@ FakeEventReminders::FakeEventReminders(FakeCalendarService& service, FakeCalenda
     auto found = events.find(id);
     if (found == events.end()) return reply(FakeEnvelope::failure(op, "404001"));
     FakeTexts row = found->second;
-    if (text(r.p3, 1) != text(row, 23)) return reply(FakeEnvelope::failure(op, "409001"));
+    if (text(r.p3, 1) != text(row, event_column::version)) return reply(FakeEnvelope::failure(op, "409001"));
     bool manages_group = false;
     std::size_t first_id = 0;
     {

@@ -5,10 +5,6 @@
 
 namespace tavik::testing {
 
-namespace {
-const std::vector<std::string>& operations() { return FakeRelationships::operations(); }
-}  // namespace
-
 struct FakeRelationships::State {
   mutable std::mutex mutex;
   FakeCalendarService* service = nullptr;

@@ -10,37 +10,42 @@ const std::string& text(const FakeTexts& t, std::size_t i) {
   return i < t.size() ? t[i] : empty;
 }
 
-bool of_series(const FakeTexts& row, const std::string& series_id) { return text(row, 19) == series_id; }
+bool of_series(const FakeTexts& row, const std::string& series_id) {
+  return text(row, event_column::series_id) == series_id;
+}
 
 }  // namespace
 
 std::optional<std::string> check_series_revision(const FakeEventRows& events, const std::string& calendar_id,
                                                  const std::string& series_id, const std::string& revision) {
   auto found = events.find(series_id);
-  if (found == events.end() || text(found->second, 1) != calendar_id) return std::string("404001");
-  if (revision.empty() || revision != text(found->second, 23)) return std::string("409001");
+  if (found == events.end() || text(found->second, event_column::calendar_id) != calendar_id)
+    return std::string("404001");
+  if (revision.empty() || revision != text(found->second, event_column::version)) return std::string("409001");
   return std::nullopt;
 }
 
 FakeTexts* find_exception(FakeEventRows& events, const std::string& series_id, const std::string& key) {
   for (auto& [id, row] : events) {
-    if (of_series(row, series_id) && text(row, 21) == key && text(row, 5) == "recurrence_exception") return &row;
+    if (of_series(row, series_id) && text(row, event_column::occurrence_key) == key &&
+        text(row, event_column::kind) == "recurrence_exception")
+      return &row;
   }
   return nullptr;
 }
 
 std::optional<std::string> check_exception_revision(const FakeTexts* existing, const FakeTexts& p3) {
   const std::string& sent = text(p3, 14);
-  if (existing ? sent != text(*existing, 23) : !sent.empty()) return std::string("409001");
+  if (existing ? sent != text(*existing, event_column::version) : !sent.empty()) return std::string("409001");
   return std::nullopt;
 }
 
 FakeTexts exception_base(const FakeEventRows& events, const std::string& series_id, const std::string& key) {
   for (const auto& [id, row] : events) {
-    if (id != series_id && of_series(row, series_id) && text(row, 21) == key) return row;
+    if (id != series_id && of_series(row, series_id) && text(row, event_column::occurrence_key) == key) return row;
   }
   auto master = events.find(series_id);
-  if (master != events.end() && text(master->second, 21) == key) {
+  if (master != events.end() && text(master->second, event_column::occurrence_key) == key) {
     // The master stands for its first occurrence; the exception that takes
     // that slot is a row of its own.
     FakeTexts row = master->second;
@@ -84,7 +89,8 @@ void fill_exception(FakeTexts& row, const FakeTexts& p3) {
 void remove_following(FakeEventRows& events, const std::string& series_id, const std::string& key) {
   // Occurrence keys are local ISO date-times, so text order is time order.
   std::erase_if(events, [&](const auto& entry) {
-    return entry.first != series_id && of_series(entry.second, series_id) && text(entry.second, 21) >= key;
+    return entry.first != series_id && of_series(entry.second, series_id) &&
+           text(entry.second, event_column::occurrence_key) >= key;
   });
 }
 

@@ -82,18 +82,18 @@ class Builder {
   void series(const std::string& calendar, const std::string& title, const std::string& rule, Local first,
               minutes length, const std::function<Local(Local, int)>& step, int exception_index) {
     FakeTexts master = row(calendar, title, first, first + length);
-    const std::string series_id = master[0];
-    master[5] = "recurrence_master";
-    master[17] = rule;
-    master[19] = series_id;
-    master[21] = local_text(first);
+    const std::string series_id = master[event_column::id];
+    master[event_column::kind] = "recurrence_master";
+    master[event_column::repeat_rule] = rule;
+    master[event_column::series_id] = series_id;
+    master[event_column::occurrence_key] = local_text(first);
     m_services.series.add_series(master, recurrence_set_of(master));
     const Local at = step(first, exception_index);
     const Local start = at + std::chrono::hours(2);
     FakeTexts exception = row(calendar, title + " (moved)", start, start + length);
-    exception[5] = "recurrence_exception";
-    exception[19] = series_id;
-    exception[21] = local_text(at);
+    exception[event_column::kind] = "recurrence_exception";
+    exception[event_column::series_id] = series_id;
+    exception[event_column::occurrence_key] = local_text(at);
     m_services.series.add_occurrence(exception);
   }
 
@@ -215,8 +215,8 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
   }
   FakeTexts secret = b.row(kShared, "Doctor appointment", Local(today + days(2)) + std::chrono::hours(15),
                            Local(today + days(2)) + std::chrono::hours(16));
-  secret[13] = "private";
-  secret[24] = other;
+  secret[event_column::visibility] = "private";
+  secret[event_column::reminder_owner] = other;
   b.add(secret);
 
   // Reminders on the series, and a few notifications.

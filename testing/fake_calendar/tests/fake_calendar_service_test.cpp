@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_services/tests/curl_post.h"
 
 namespace tavik::testing {
@@ -88,8 +89,8 @@ TEST(FakeCalendarService, AppliesAMutationOncePerRequestIdEvenWhenTheConnectionD
 
   const FakeEnvelope retry = reply_of(post(service, request("HAPI_CreateEvent", fields)));
   ASSERT_EQ(retry.p3.size(), 36u);
-  EXPECT_EQ(retry.p3[1], "cal");
-  EXPECT_EQ(retry.p3[6], "Lunch");
+  EXPECT_EQ(retry.p3[event_column::calendar_id], "cal");
+  EXPECT_EQ(retry.p3[event_column::title], "Lunch");
   EXPECT_EQ(service.events().size(), 1u);
   EXPECT_EQ(service.applied_mutations(), 1u);
 
@@ -103,12 +104,12 @@ TEST(FakeCalendarService, AppliesAMutationOncePerRequestIdEvenWhenTheConnectionD
 void add_series(FakeCalendarService& service) {
   auto row = [](std::string id, std::string kind, std::string key, std::string version) {
     FakeTexts r(36);
-    r[0] = std::move(id);
-    r[1] = "cal";
-    r[5] = std::move(kind);
-    r[19] = key.empty() ? "" : "s1";
-    r[21] = std::move(key);
-    r[23] = std::move(version);
+    r[event_column::id] = std::move(id);
+    r[event_column::calendar_id] = "cal";
+    r[event_column::kind] = std::move(kind);
+    r[event_column::series_id] = key.empty() ? "" : "s1";
+    r[event_column::occurrence_key] = std::move(key);
+    r[event_column::version] = std::move(version);
     return r;
   };
   service.add_event(row("s1", "recurrence_master", "", "7"));
@@ -162,14 +163,15 @@ TEST(FakeCalendarService, SeriesWritesAreCheckedAgainstTheVersionTheCallerSaw) {
     if (exception) {
       // One exception per occurrence, its version raised on every write.
       int exceptions = 0;
-      for (const auto& [id, row] : after) exceptions += row[5] == "recurrence_exception" && row[21] == c.key;
+      for (const auto& [id, row] : after)
+        exceptions += row[event_column::kind] == "recurrence_exception" && row[event_column::occurrence_key] == c.key;
       EXPECT_EQ(exceptions, 1) << what;
-      EXPECT_EQ(reply.p3.at(4), "cancelled") << what;
-      EXPECT_EQ(reply.p3.at(23), std::string(c.revision).empty() ? "1" : "4") << what;
+      EXPECT_EQ(reply.p3.at(event_column::status), "cancelled") << what;
+      EXPECT_EQ(reply.p3.at(event_column::version), std::string(c.revision).empty() ? "1" : "4") << what;
     } else {
-      EXPECT_EQ(after.at("s1")[23], "8") << what;
-      EXPECT_EQ(reply.p3.at(0), "s1") << what;
-      EXPECT_EQ(reply.p3.at(23), "8") << what;
+      EXPECT_EQ(after.at("s1")[event_column::version], "8") << what;
+      EXPECT_EQ(reply.p3.at(event_column::id), "s1") << what;
+      EXPECT_EQ(reply.p3.at(event_column::version), "8") << what;
       EXPECT_TRUE(after.count("o1")) << what;   // before the cut
       EXPECT_FALSE(after.count("o2")) << what;  // from the cut on
     }

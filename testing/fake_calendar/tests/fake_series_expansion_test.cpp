@@ -5,6 +5,7 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_services/tests/curl_post.h"
 
 namespace tavik::testing {
@@ -49,29 +50,29 @@ TEST(FakeSeriesExpansion, RulesGiveTheirOccurrences) {
 TEST(FakeSeriesExpansion, AnOccurrenceKeepsItsWallClockTimeAcrossAClockChange) {
   FakeEventRows events;
   FakeTexts master(36);
-  master[0] = "s";
-  master[5] = "recurrence_master";
-  master[9] = std::to_string(*local_to_instant("2027-03-22T09:00:00", "Europe/London"));
-  master[10] = std::to_string(*local_to_instant("2027-03-22T10:00:00", "Europe/London"));
-  master[11] = "0";
-  master[14] = "Europe/London";
-  master[15] = "2027-03-22T09:00:00";
-  master[16] = "2027-03-22T10:00:00";
-  master[17] = "FREQ=WEEKLY;COUNT=2";
+  master[event_column::id] = "s";
+  master[event_column::kind] = "recurrence_master";
+  master[event_column::start] = std::to_string(*local_to_instant("2027-03-22T09:00:00", "Europe/London"));
+  master[event_column::end] = std::to_string(*local_to_instant("2027-03-22T10:00:00", "Europe/London"));
+  master[event_column::all_day] = "0";
+  master[event_column::zone] = "Europe/London";
+  master[event_column::local_start] = "2027-03-22T09:00:00";
+  master[event_column::local_end] = "2027-03-22T10:00:00";
+  master[event_column::repeat_rule] = "FREQ=WEEKLY;COUNT=2";
   events["s"] = master;
   project_series(events, "s");
   ASSERT_EQ(events.size(), 2u);
   const FakeTexts& clone = events.at("s_20270329T090000");
-  EXPECT_EQ(clone[5], "recurrence_clone");
-  EXPECT_EQ(clone[19], "s");
-  EXPECT_EQ(clone[21], "2027-03-29T09:00:00");
-  EXPECT_EQ(clone[16], "2027-03-29T10:00:00");
-  EXPECT_EQ(clone[17], "FREQ=WEEKLY;COUNT=2");
+  EXPECT_EQ(clone[event_column::kind], "recurrence_clone");
+  EXPECT_EQ(clone[event_column::series_id], "s");
+  EXPECT_EQ(clone[event_column::occurrence_key], "2027-03-29T09:00:00");
+  EXPECT_EQ(clone[event_column::local_end], "2027-03-29T10:00:00");
+  EXPECT_EQ(clone[event_column::repeat_rule], "FREQ=WEEKLY;COUNT=2");
   // Summer time: 09:00 in London is 08:00 UTC.
-  EXPECT_EQ(clone[9], "1806307200000");
-  EXPECT_EQ(std::stoll(clone[10]) - std::stoll(clone[9]), 3600000);
+  EXPECT_EQ(clone[event_column::start], "1806307200000");
+  EXPECT_EQ(std::stoll(clone[event_column::end]) - std::stoll(clone[event_column::start]), 3600000);
   // A timed occurrence is placed by its instants, not by dates.
-  EXPECT_TRUE(clone[30].empty() && clone[31].empty());
+  EXPECT_TRUE(clone[event_column::first_date].empty() && clone[event_column::end_date].empty());
 }
 
 // The service as the client meets it: a weekly series made by a create
@@ -116,7 +117,7 @@ class FakeSeriesService : public ::testing::Test {
       out.emplace_back(instance.at(0), t.at(8));
     }
     const auto events = service.events();
-    for (auto& [id, title] : out) id = events.at(id)[15];  // the occurrence's local start
+    for (auto& [id, title] : out) id = events.at(id)[event_column::local_start];  // the occurrence's local start
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -135,7 +136,7 @@ class FakeSeriesService : public ::testing::Test {
     p3[16] = "2027-01-04T09:00:00";
     p3[17] = "2027-01-04T10:00:00";
     p3[20] = "Europe/London";
-    return call("HAPI_CreateEvent", p3).p3.at(0);
+    return call("HAPI_CreateEvent", p3).p3.at(event_column::id);
   }
 
   FakeCalendarService service;
@@ -160,14 +161,14 @@ TEST_F(FakeSeriesService, ACreatedWeeklySeriesShowsEveryOccurrenceAndAnswersItsR
   // The edit context of an occurrence names its slot and the series' details.
   const FakeEnvelope context = call("HAPI_GetEventEditContext", {id, "2027-01-18T09:00:00", "occurrence"});
   ASSERT_EQ(context.p4.size(), 1u);
-  EXPECT_EQ(context.p4[0].at(21), "2027-01-18T09:00:00");
+  EXPECT_EQ(context.p4[0].at(event_column::occurrence_key), "2027-01-18T09:00:00");
   ASSERT_EQ(context.p5.size(), 1u);
   EXPECT_EQ(context.p5[0].at(0).at(0), id);
 }
 
 TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChangeTheNextWindow) {
   const std::string id = create_weekly();
-  auto version = [&] { return service.events().at(id)[23]; };
+  auto version = [&] { return service.events().at(id)[event_column::version]; };
   using Shown = std::vector<std::pair<std::string, std::string>>;
 
   // This occurrence: moved to 11:00 and retitled, at the instant its local
@@ -183,7 +184,8 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
   exception[13] = "2027-01-11T12:00:00";
   const FakeEnvelope edited = call("HAPI_CreateRecurrenceException", exception);
   ASSERT_EQ(edited.p1, "Success");
-  EXPECT_EQ(edited.p3.at(9), std::to_string(*local_to_instant("2027-01-11T11:00:00", "Europe/London")));
+  EXPECT_EQ(edited.p3.at(event_column::start),
+            std::to_string(*local_to_instant("2027-01-11T11:00:00", "Europe/London")));
   EXPECT_EQ(january(), (Shown{{"2027-01-04T09:00:00", "Swim"},
                               {"2027-01-11T11:00:00", "Swim later"},
                               {"2027-01-18T09:00:00", "Swim"},
@@ -206,8 +208,8 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
   const FakeEnvelope cut = call("HAPI_SplitRecurringSeries", split);
   ASSERT_EQ(cut.p1, "Success");
   ASSERT_EQ(cut.p4.size(), 1u);
-  const std::string successor = cut.p4[0].at(0);
-  EXPECT_EQ(cut.p4[0].at(5), "recurrence_master");
+  const std::string successor = cut.p4[0].at(event_column::id);
+  EXPECT_EQ(cut.p4[0].at(event_column::kind), "recurrence_master");
   EXPECT_EQ(call("HAPI_GetEventRecurrenceSet", {successor}).p3.at(3), "2027-01-18T08:00:00");
   EXPECT_EQ(january(), (Shown{{"2027-01-04T09:00:00", "Swim"},
                               {"2027-01-11T11:00:00", "Swim later"},
@@ -227,14 +229,15 @@ TEST_F(FakeSeriesService, OccurrenceEditsFollowingDeletionAndSeriesDeletionChang
                               {"2027-01-25T08:00:00", "Swim club"}}));
 
   // This and following deleted from the 25th, then all of the first series.
-  ASSERT_EQ(call("HAPI_DeleteRecurringFollowing",
-                 {"cal", successor, "2027-01-25T08:00:00", service.events().at(successor)[23], "following-1"})
-                .p1,
-            "Success");
+  ASSERT_EQ(
+      call("HAPI_DeleteRecurringFollowing", {"cal", successor, "2027-01-25T08:00:00",
+                                             service.events().at(successor)[event_column::version], "following-1"})
+          .p1,
+      "Success");
   EXPECT_EQ(january().size(), 2u);
   ASSERT_EQ(call("HAPI_DeleteEvent", {id, "cal", "delete-1"}).p1, "Success");
   EXPECT_EQ(january(), (Shown{{"2027-01-18T08:00:00", "Swim club"}}));
-  for (const auto& [event_id, row] : service.events()) EXPECT_NE(row[19], id) << event_id;
+  for (const auto& [event_id, row] : service.events()) EXPECT_NE(row[event_column::series_id], id) << event_id;
 }
 
 // An imported weekly series of twenty Mondays repeats, its moved Monday in
@@ -274,7 +277,7 @@ TEST_F(FakeSeriesService, AnImportedSeriesRepeatsWithItsExceptionsInPlace) {
 
   std::map<std::string, std::string> shown;  // local start -> title, of what is not cancelled
   for (const auto& [id, row] : service.events()) {
-    if (row[4] != "cancelled") shown[row[15]] = row[6];
+    if (row[event_column::status] != "cancelled") shown[row[event_column::local_start]] = row[event_column::title];
   }
   EXPECT_EQ(shown.size(), 19u);
   EXPECT_EQ(shown["2027-01-04T09:00:00"], "Swim");

@@ -4,10 +4,10 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
 
-#include <memory>
-
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/test_folder.h"
@@ -49,7 +49,7 @@ TEST_F(DemoRelationships, TheDemoAccountHasEveryKindOfRelationship) {
   EXPECT_TRUE(sharer);
   const auto shared = call("HAPI_ListSharedCalendars", {"0", "200"});
   ASSERT_EQ(shared.p4.size(), 1u);
-  EXPECT_EQ(shared.p4[0].at(4), services->demo->sharer_uuid);
+  EXPECT_EQ(shared.p4[0].at(calendar_column::owner), services->demo->sharer_uuid);
 
   const auto saved = call("HAPI_Relationships_ListAddressBookContacts", {"external", "", "0", "50"});
   ASSERT_EQ(saved.p4.size(), 1u);

@@ -1,19 +1,17 @@
 #include "testing/local_services/demo_seed.h"
 
-
-#include <gtest/gtest.h>
-
 #include <date/date.h>
 #include <date/tz.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
@@ -75,8 +73,8 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
     EXPECT_NE(first->demo->sharer_password, second->demo->sharer_password);
 
     // The occurrences the service projects from the series' rules aside.
-    const auto projected = std::count_if(events.begin(), events.end(),
-                                         [](const auto& e) { return e.second[5] == "recurrence_clone"; });
+    const auto projected = std::count_if(
+        events.begin(), events.end(), [](const auto& e) { return e.second[event_column::kind] == "recurrence_clone"; });
     EXPECT_GE(events.size() - projected, 250u);
     EXPECT_LE(events.size() - projected, 350u);
     const auto from = zone->to_sys(date::local_days{d.year() / d.month() / 1 - date::months(1)});
@@ -89,24 +87,24 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
     const auto change = zone->get_info(date::sys_days{d}).end;
     for (const auto& [id, row] : events) {
       ASSERT_EQ(row.size(), 36u);
-      EXPECT_EQ(row[0], id);
-      calendars.insert(row[1]);
-      const auto start = instant(ms(row, 9)), end = instant(ms(row, 10));
+      EXPECT_EQ(row[event_column::id], id);
+      calendars.insert(row[event_column::calendar_id]);
+      const auto start = instant(ms(row, event_column::start)), end = instant(ms(row, event_column::end));
       EXPECT_LT(start, end) << id;
       // Only the events around the next clock change, and the occurrences
       // the service projects from an unended rule, may lie further out.
       const bool near_change = start > change - date::days(2) && end < change + date::days(2);
-      EXPECT_TRUE(near_change || row[5] == "recurrence_clone" || (start >= from && end <= to)) << id;
-      ++kinds[row[5]];
-      if (row[11] == "1") ++all_day;
+      EXPECT_TRUE(near_change || row[event_column::kind] == "recurrence_clone" || (start >= from && end <= to)) << id;
+      ++kinds[row[event_column::kind]];
+      if (row[event_column::all_day] == "1") ++all_day;
       if (end - start > std::chrono::hours(24)) ++multi_day;
       if (zone->get_info(start).offset != zone->get_info(end).offset) ++across_change;
-      if (row[13] == "private" && row[1] == "demo-team") ++private_shared;
-      if (row[5] == "recurrence_exception") series_with_exception.insert(row[19]);
+      if (row[event_column::visibility] == "private" && row[event_column::calendar_id] == "demo-team") ++private_shared;
+      if (row[event_column::kind] == "recurrence_exception") series_with_exception.insert(row[event_column::series_id]);
       // A timed occurrence is placed, and labelled, by its times: dates
       // would make it an all-day row.
-      if (row[11] != "1") {
-        EXPECT_TRUE(row[30].empty() && row[31].empty()) << id;
+      if (row[event_column::all_day] != "1") {
+        EXPECT_TRUE(row[event_column::first_date].empty() && row[event_column::end_date].empty()) << id;
       }
     }
     EXPECT_EQ(calendars.size(), 4u);
@@ -118,7 +116,7 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
     EXPECT_GE(kinds["recurrence_clone"], 12);
     std::set<std::string> rules;
     for (const auto& id : series_with_exception) {
-      const std::string& rule = events.at(id)[17];
+      const std::string& rule = events.at(id)[event_column::repeat_rule];
       rules.insert(rule.substr(0, rule.find(';')));
     }
     EXPECT_EQ(rules, (std::set<std::string>{"FREQ=MONTHLY", "FREQ=WEEKLY"}));
@@ -137,13 +135,13 @@ TEST_F(DemoSeedTest, CalendarsListOnePrimaryOfTheirOwnAndTheSharedOneToRead) {
                                  {"0", "200"});
   ASSERT_EQ(own.envelope.p4.size(), 4u) << own.envelope.to_json();
   int primary = 0;
-  for (const auto& row : own.envelope.p4) primary += row.at(8) == "1";
+  for (const auto& row : own.envelope.p4) primary += row.at(calendar_column::primary) == "1";
   EXPECT_EQ(primary, 1);
   const auto shared = calendar_call(services->base_url(), "HAPI_ListSharedCalendars", services->demo->user_uuid,
                                     "token", {"0", "200"});
   ASSERT_EQ(shared.envelope.p4.size(), 1u);
-  EXPECT_EQ(shared.envelope.p4[0].at(15), "reader");
-  EXPECT_NE(shared.envelope.p4[0].at(4), services->demo->user_uuid);
+  EXPECT_EQ(shared.envelope.p4[0].at(calendar_column::role), "reader");
+  EXPECT_NE(shared.envelope.p4[0].at(calendar_column::owner), services->demo->user_uuid);
 }
 
 TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
@@ -336,7 +334,6 @@ TEST_F(DemoSeedTest, TheDemoProfileIsServedAndKeepsItsEdits) {
   EXPECT_EQ(all.p4.at(3).at(0), "Walks at dawn.");
 }
 
-}  // namespace
 TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerson) {
   auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
   ASSERT_TRUE(services);
@@ -359,7 +356,7 @@ TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerso
   ASSERT_EQ(applied.envelope.p1, "Success") << applied.envelope.to_json();
   const auto robins = services->calendar->shared_calendars(robin);
   ASSERT_EQ(robins.size(), 1u);
-  EXPECT_EQ(robins[0].at(0), "demo-team-own");
+  EXPECT_EQ(robins[0].at(calendar_column::id), "demo-team-own");
 
   // The demo reads Robin's "Team" but may not share it.
   batch.p3 = {"demo-team", "0190a000-0000-7000-8000-000000000002"};
@@ -367,4 +364,5 @@ TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerso
   EXPECT_EQ(refused.envelope.p1, "Fail");
 }
 
+}  // namespace
 }  // namespace tavik::testing

@@ -20,12 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
 #include "testing/local_services/tests/stand_in_browser.h"
@@ -215,9 +215,9 @@ class ImportWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(services.demo);
     int named = 0;
     for (const auto& row : services.calendar->calendars(services.demo->user_uuid)) {
-      if (row.size() > 7 && row[0] == jobs[0].calendar_uuid) {
-        EXPECT_EQ(row[5], kCalendarName);
-        std::string colour = row[7];
+      if (row.size() > calendar_column::colour && row[calendar_column::id] == jobs[0].calendar_uuid) {
+        EXPECT_EQ(row[calendar_column::name], kCalendarName);
+        std::string colour = row[calendar_column::colour];
         std::transform(colour.begin(), colour.end(), colour.begin(), [](unsigned char c) { return std::tolower(c); });
         EXPECT_EQ(colour, "#6195d2");
         ++named;

@@ -1,6 +1,3 @@
-#include "testing/local_services/request_recorder.h"
-
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +5,9 @@
 #include <random>
 #include <thread>
 
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/local_services/local_services.h"
+#include "testing/local_services/request_recorder.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/program_process.h"
 #include "testing/local_services/tests/test_folder.h"
@@ -67,7 +66,7 @@ FakeTexts create_fields(const std::string& calendar, const std::string& title, c
 
 int count_titled(const std::map<std::string, FakeTexts>& events, const std::string& title) {
   int n = 0;
-  for (const auto& [id, row] : events) n += row.at(6) == title;
+  for (const auto& [id, row] : events) n += row.at(event_column::title) == title;
   return n;
 }
 
@@ -107,15 +106,15 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
   const auto created = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
                                      create_fields("demo-work", "Kept", "req-create"));
   ASSERT_EQ(created.envelope.p1, "Success") << created.envelope.to_json();
-  const std::string id = created.envelope.p3.at(0);
+  const std::string id = created.envelope.p3.at(event_column::id);
   FakeTexts patch(15);
   patch[0] = id, patch[1] = "demo-work", patch[2] = "Kept and renamed", patch[14] = "req-patch";
-  patch[13] = created.envelope.p3.at(23);  // the version the patch was made against
+  patch[13] = created.envelope.p3.at(event_column::version);  // the version the patch was made against
   ASSERT_EQ(calendar_call(p.base_url, "HAPI_PatchEvent", s.user, s.token, patch).envelope.p1, "Success");
   const auto doomed = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
                                     create_fields("demo-family", "Doomed", "req-doomed"));
   ASSERT_EQ(calendar_call(p.base_url, "HAPI_DeleteEvent", s.user, s.token,
-                          {doomed.envelope.p3.at(0), "", "req-delete"})
+                          {doomed.envelope.p3.at(event_column::id), "", "req-delete"})
                 .envelope.p1,
             "Success");
   EXPECT_EQ(stop_program(p), 0);
@@ -127,7 +126,7 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
   const auto repeated = calendar_call(again.base_url, "HAPI_CreateEvent", s.user, s.token,
                                       create_fields("demo-work", "Kept", "req-create"));
   ASSERT_EQ(repeated.envelope.p1, "Success") << repeated.envelope.to_json();
-  EXPECT_EQ(repeated.envelope.p3.at(0), id);
+  EXPECT_EQ(repeated.envelope.p3.at(event_column::id), id);
   // The identity session goes on: its refresh token rotates once.
   FakeEnvelope refresh;
   refresh.req = "EAAPI_RefreshSession";
@@ -138,7 +137,7 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
 
   const auto events = reopen()->calendar->events();
   ASSERT_TRUE(events.count(id));
-  EXPECT_EQ(events.at(id).at(6), "Kept and renamed");
+  EXPECT_EQ(events.at(id).at(event_column::title), "Kept and renamed");
   EXPECT_EQ(count_titled(events, "Kept"), 0);
   EXPECT_EQ(count_titled(events, "Doomed"), 0);
 }
@@ -166,7 +165,9 @@ TEST_F(LocalServicesJournalTest, AKilledProgramLosesAtMostTheRequestInFlightAndT
     const auto retried = calendar_call(again.base_url, "HAPI_CreateEvent", s.user, s.token, fields);
     EXPECT_EQ(retried.envelope.p1, "Success") << retried.envelope.to_json();
     // A save that was answered had reached the journal: the retry meets it.
-    if (first.envelope.p1 == "Success") EXPECT_EQ(retried.envelope.p3.at(0), first.envelope.p3.at(0));
+    if (first.envelope.p1 == "Success") {
+      EXPECT_EQ(retried.envelope.p3.at(event_column::id), first.envelope.p3.at(event_column::id));
+    }
     stop_program(again, SIGKILL);
   }
   const auto events = reopen()->calendar->events();
@@ -199,8 +200,9 @@ TEST_F(LocalServicesJournalTest, TheSecondDemoAccountSignsInAndTheTwoAccountsAct
   // Robin owns the calendar Dana reads, and each lists the other as a contact with a picture.
   const auto calendars = call(robin, "HAPI_ListCalendars", {"0", "200"});
   ASSERT_EQ(calendars.p4.size(), 1u) << calendars.to_json();
-  EXPECT_EQ(calendars.p4[0].at(15), "owner");
-  EXPECT_EQ(calendars.p4[0].at(0), call(dana, "HAPI_ListSharedCalendars", {"0", "200"}).p4.at(0).at(0));
+  EXPECT_EQ(calendars.p4[0].at(calendar_column::role), "owner");
+  EXPECT_EQ(calendars.p4[0].at(calendar_column::id),
+            call(dana, "HAPI_ListSharedCalendars", {"0", "200"}).p4.at(0).at(calendar_column::id));
   const auto robins = call(robin, "HAPI_Relationships_ListAcceptedContacts", {"0", "50"});
   ASSERT_EQ(robins.p4.size(), 1u) << robins.to_json();
   EXPECT_EQ(robins.p4[0].at(0), dana.user);
@@ -246,7 +248,7 @@ TEST_F(LocalServicesJournalTest, ASecondStartOnAServedFolderUsesTheRunningServic
   // The first still answers, with what was written through the second's address.
   const auto repeated = calendar_call(first.base_url, "HAPI_CreateEvent", s.user, s.token,
                                       create_fields("demo-work", "Seen by both", "req-both"));
-  EXPECT_EQ(repeated.envelope.p3.at(0), created.envelope.p3.at(0));
+  EXPECT_EQ(repeated.envelope.p3.at(event_column::id), created.envelope.p3.at(event_column::id));
   EXPECT_EQ(stop_program(first), 0);
 
   Program third = start();
