@@ -140,6 +140,12 @@ class TaskSlot {
 
   std::uint64_t generation() const { return read(m_generation); }
   bool in_flight() const { return read(m_in_flight); }
+  /// A task runs, or its answer waits to be taken: starting another would
+  /// ask again for what is already coming.
+  bool busy() const {
+    std::lock_guard lock(m_mutex);
+    return m_in_flight || m_result.has_value();
+  }
   std::string status() const { return read(m_status); }
   /// The task's step counter (0 at start).
   std::uint32_t step() const { return read(m_step); }

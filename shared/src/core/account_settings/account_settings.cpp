@@ -37,7 +37,7 @@ std::optional<std::vector<kc::DeviceRecord>> account_devices(AccountSettings& se
 void account_settings_load_if_needed(AccountCells& cells, std::string_view loading_text) {
   const auto snapshot = kc::current_session_snapshot();
   if (!session_present(snapshot)) return;
-  if (cells.slot->in_flight() || cells.slot->has_result()) return;
+  if (cells.slot->busy()) return;
   {
     std::lock_guard lock(cells.settings->mutex);
     if (cells.settings->loaded && cells.settings->loaded_for == snapshot.user_uuid) return;

@@ -160,7 +160,7 @@ TEST_F(WellbeingHostTest, APendingRetryIsTheNextDeadlineAndThenOneFrameSendsIt) 
   clock->advance(std::chrono::seconds(2));
   EXPECT_TRUE(host->needs_frame());
   frame();
-  EXPECT_TRUE(host->wellbeing().request->in_flight() || host->wellbeing().request->has_result());
+  EXPECT_TRUE(host->wellbeing().request->busy());
   settle();
   EXPECT_EQ(sent("HAPI_GetMyWellbeingBootstrap"), 2u);
   EXPECT_EQ(state().model.generation, kGeneration);

@@ -325,7 +325,7 @@ std::optional<UtcTime> month_loading_next_deadline(const CalendarContext& contex
   // list load wakes the window with its result; a recent one is retried after its gap.
   auto cache = context.calendar_lists->get();
   if (!cached_lists(cache, session->user_uuid)) {
-    if (context.calendar_list_slot->in_flight() || context.calendar_list_slot->has_result()) return std::nullopt;
+    if (context.calendar_list_slot->busy()) return std::nullopt;
     if (cache.load_account == session->user_uuid && cache.load_started_at) {
       at = std::max(at, *cache.load_started_at + kListReloadGap);
     }

@@ -40,7 +40,7 @@ bool contacts_may_load_more(const ContactsPageState& state) {
 
 void contacts_load_more_check(const ContactsHandles& handles, std::optional<ContactsScroll> scroll) {
   if (handles.load_more_gate->load() != 0) return;
-  if (handles.slot->in_flight() || handles.slot->has_result()) return;
+  if (handles.slot->busy()) return;
   if (!scroll || scroll->max_offset - scroll->offset > scroll->viewport / 2) return;
   {
     std::lock_guard lock(handles.page->mutex);

@@ -59,7 +59,7 @@ void profile_upload_watch_step(ProfileHandles& handles) {
     return;
   }
   if (handles.utc_now() - since < kUploadPushWait) return;
-  if (handles.slot->in_flight() || handles.slot->has_result()) return;
+  if (handles.slot->busy()) return;
   auto session = kc::current_session_snapshot();
   if (!session.signed_in()) return;
   auto started =

@@ -128,7 +128,7 @@ void reminders_page_load_more(ReminderPage& page) {
 void reminders_page_refresh_requested(ReminderPage& page) {
   // A load that runs, or whose answer came and waits for the next frame,
   // already answers this pull.
-  if (page.slot->in_flight() || page.slot->has_result()) return;
+  if (page.slot->busy()) return;
   page.state->reload_requested = true;
   page.state->message.clear();
   page.start_load(true);

@@ -81,7 +81,7 @@ tl::expected<void, std::string> enqueue_wellbeing_mutation(const wb::WellbeingPa
 tl::expected<void, std::string> start_outbox_task(const wb::WellbeingPageHandles& handles,
                                                   kc::SessionSnapshot session, std::string generation,
                                                   wb::OutboxCommand command) {
-  if (handles.outbox->in_flight() || handles.outbox->has_result()) return tl::unexpected(std::string("busy"));
+  if (handles.outbox->busy()) return tl::unexpected(std::string("busy"));
   if (std::holds_alternative<wb::Enqueue>(command)) {
     std::lock_guard lock(handles.state->mutex);
     handles.state->state.outbox_error.clear();

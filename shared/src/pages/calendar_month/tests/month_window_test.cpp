@@ -284,7 +284,7 @@ TEST_F(MonthWindowPage, TheLoadingDeadlineWakesEachWaitAndNoneWhileATaskRuns) {
   take_calendar_lists(*context);
   EXPECT_EQ(month_loading_next_deadline(*context), context->now());  // due now: the load can start
   month_page_sync_window(*context);
-  EXPECT_TRUE(context->window_slot->in_flight() || context->window_slot->has_result());
+  EXPECT_TRUE(context->window_slot->busy());
   EXPECT_FALSE(month_loading_next_deadline(*context));
   wait_idle(*context->window_slot);
   take_month_window_result(*context, {});

@@ -130,7 +130,7 @@ TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
 
   header_start_small_picture_download(handles);
   // Started: in flight, or already done on a quick loopback.
-  ASSERT_TRUE(handles.header_picture->slot->in_flight() || handles.header_picture->slot->has_result());
+  ASSERT_TRUE(handles.header_picture->slot->busy());
   core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
   ASSERT_TRUE(header_take_small_picture_result(handles));
   EXPECT_FALSE(cached(key));

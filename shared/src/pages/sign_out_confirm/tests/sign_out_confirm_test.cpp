@@ -56,7 +56,7 @@ TEST_F(SignOutConfirm, OnlyASignedInUserIsAskedAndOnlyConfirmingSignsOut) {
   ASSERT_TRUE(sign_out_confirm_dialog_show(account, overlay));
   press("Cancel");
   EXPECT_EQ(dialogs(), 0u);
-  EXPECT_FALSE(account.slot->in_flight() || account.slot->has_result());
+  EXPECT_FALSE(account.slot->busy());
 
   // Confirming while another account task runs closes the dialog and does nothing.
   ASSERT_TRUE(account.slot->start("busy"));
