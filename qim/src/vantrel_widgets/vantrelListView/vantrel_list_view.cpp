@@ -11,6 +11,7 @@
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 #include "vantrel_widgets/vantrelListView/header/header_mount.h"
 #include "vantrel_widgets/vantrelListView/refresh_feedback/feedback_paint.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list_sync.h"
@@ -144,7 +145,11 @@ void VantrelListView::render(DisplayList& out, const Rect& local, const LayoutCo
   if (!m_empty) return;
   Rect area = content_rect(local, ctx);
   if (const auto strip = pinned_strip(area, ctx)) area = below_header(area, *strip, m_header.at_end);
-  const float w = std::min(ctx.px_to_units_x(m_empty_width), area.width);
+  const float font_px = text_px(m_empty_text_size, ctx.scale), line_px = text_px(m_empty_line_height, ctx.scale);
+  // A message longer than the box widens it, keeping a text size of room at
+  // each end, as far as the area allows: a translation is never cut short.
+  const float text_width = text_line_width(m_empty_text, font_px, line_px, {}) / std::max(ctx.scale, 1e-3f);
+  const float w = std::min(ctx.px_to_units_x(std::max(m_empty_width, text_width + 2 * m_empty_text_size)), area.width);
   const float h = std::min(ctx.px_to_units_y(m_empty_height), area.height);
   float top = area.max_y() - std::min(ctx.px_to_units_y(m_empty_margin), area.height);
   if (axis == ListAxis::Vertical) top -= ctx.px_to_units_y(visual_offset());
@@ -155,11 +160,11 @@ void VantrelListView::render(DisplayList& out, const Rect& local, const LayoutCo
   const float grey = (f[0] + f[1] + f[2]) / 3.0f;
   style.fill = Rgba{grey, grey, grey, f[3] * 0.55f};
   paint_surface_style(out, box, ctx, style);
-  paint_text_layout(out,
-                    text_run(m_empty_text, box, text_px(m_empty_text_size, ctx.scale),
-                             text_px(m_empty_line_height, ctx.scale), packed_with_alpha(m_empty_text_colour, 0.55f),
-                             {1, 0, 0, 0, 0, 0}),
-                    std::nullopt);
+  TextStyleBytes centred{};
+  centred[kAlignByte] = std::uint8_t(vantrel_glyph::TextAlign::Center);
+  paint_text_layout(
+      out, text_run(m_empty_text, box, font_px, line_px, packed_with_alpha(m_empty_text_colour, 0.55f), centred),
+      std::nullopt);
 }
 
 std::optional<ScrollMetrics> VantrelListView::scroll_metrics() const {

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/header/header_mount.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 #include "vantrel_widgets/vantrelViewport/mounted_viewport_spacer.h"
 
 namespace qim::vantrel_widgets::vantrel_list_view {
@@ -137,6 +141,33 @@ TEST(ListHeader, EmptyMessageIsDrawnBelowTheHeader) {
   };
   const float moved = std::fabs(message_top(headed) - message_top(plain));
   EXPECT_NEAR(moved, kViewport.px_to_units_y(60), 1e-5);
+}
+
+TEST(ListHeader, TheEmptyBoxHoldsItsMessageWhateverItsLength) {
+  HeaderedList l(0, 0.0f);
+  l.view().set_empty(true);
+  const auto message = [&](const std::string& text) {
+    l.view().set_empty_text(text);
+    DisplayList out;
+    l.view().render(out, Rect{0, 0, 2, 2}, kCtx);
+    const auto it =
+        std::find_if(out.texts.begin(), out.texts.end(), [&](const TextPrimitive& t) { return t.text == text; });
+    EXPECT_NE(it, out.texts.end());
+    return it == out.texts.end() ? TextPrimitive{} : *it;
+  };
+  const float font = message("x").font_size;
+  const auto width_of = [&](const std::string& text) {
+    return kViewport.px_to_units_x(text_line_width(text, font, font, {}));
+  };
+  // A short message keeps the box's own width; a long one widens it past
+  // its text; one wider than the list is held to the list.
+  const TextPrimitive short_one = message("None");
+  const TextPrimitive long_one = message("Keine bevorstehenden Erinnerungen");
+  EXPECT_GT(long_one.box_width, short_one.box_width);
+  EXPECT_GT(long_one.box_width, width_of(long_one.text));
+  EXPECT_LE(message(std::string(200, 'm')).box_width, 2.0f + 1e-5f);
+  // Laid out centred in the box, not against one of its ends.
+  EXPECT_EQ(short_one.style_bytes[qim::vantrel_widgets::kAlignByte], std::uint8_t(vantrel_glyph::TextAlign::Center));
 }
 
 TEST(ListHeader, StaysShownWhileTheRowsAreHidden) {
