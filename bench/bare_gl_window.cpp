@@ -7,16 +7,34 @@
 // since 1970, to the nanosecond) is printed as "first-frame <time>" and
 // written to the file BARE_FIRST_FRAME_FILE names, if set; then the program
 // ends. bench/startup_first_frame.sh runs it beside the application.
+//
+// With BARE_ANIMATE_SECONDS=N it is instead the yardstick for an animation
+// that changes a 168 x 168 region of an otherwise still window, as the
+// sign-in page's logo does: for N seconds, 60 times a second, it draws 400
+// small blended, textured quads into that region of an off-screen frame
+// (scissored), reads the region back and puts it into the window, the way
+// the application presents a frame's changed pixels. BARE_ANIMATE_QUADS sets
+// another number of quads (0: the region is only cleared). bench/
+// signin_idle_cpu.sh measures it beside the application.
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +116,108 @@ std::string wall_clock_text() {
   return text;
 }
 
+
+// Draws the animation of the file's second mode for `seconds`; see the top.
+void animate(SDL_Window* window, GLuint textured, double seconds, int quads) {
+  constexpr int kSide = 168, kLeft = (kWidth - kSide) / 2, kTop = 120;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    std::fprintf(stderr, "not an X11 window\n");
+    std::exit(1);
+  }
+  Display* display = info.info.x11.display;
+  const Window x_window = info.info.x11.window;
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, x_window, &attributes);
+  const GC gc = XCreateGC(display, x_window, 0, nullptr);
+
+  // The off-screen frame and a glyph-like texture: a soft disc.
+  GLuint frame_texture = 0, framebuffer = 0, sprite = 0, vao = 0, vbo = 0;
+  glGenTextures(1, &frame_texture);
+  glBindTexture(GL_TEXTURE_2D, frame_texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_texture, 0);
+  constexpr int kSprite = 32;
+  std::vector<std::uint8_t> texels(kSprite * kSprite * 4);
+  for (int y = 0; y < kSprite; ++y)
+    for (int x = 0; x < kSprite; ++x) {
+      const double d = std::hypot(x - kSprite / 2 + 0.5, y - kSprite / 2 + 0.5) / (kSprite / 2);
+      const auto a = static_cast<std::uint8_t>(255 * std::clamp(1.0 - d, 0.0, 1.0));
+      std::uint8_t* t = &texels[static_cast<std::size_t>((y * kSprite + x) * 4)];
+      // A premultiplied blue, as the logo's glyphs are coloured.
+      t[0] = static_cast<std::uint8_t>(a * 40 / 255);
+      t[1] = static_cast<std::uint8_t>(a * 80 / 255);
+      t[2] = static_cast<std::uint8_t>(a * 200 / 255);
+      t[3] = a;
+    }
+  glGenTextures(1, &sprite);
+  glBindTexture(GL_TEXTURE_2D, sprite);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSprite, kSprite, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glUseProgram(textured);
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(0.97f, 0.98f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(kLeft, kHeight - kTop - kSide, kSide, kSide);
+
+  std::vector<float> vertices(static_cast<std::size_t>(quads) * 6 * 4 + 4);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kSide) * kSide * 4);
+  const auto start = std::chrono::steady_clock::now();
+  auto next = start;
+  for (;;) {
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (t >= seconds) break;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    // Quads on a turning sphere, 10 to 18 pixels across.
+    float* v = vertices.data();
+    for (int i = 0; i < quads; ++i) {
+      const double lat = std::acos(1.0 - 2.0 * (i + 0.5) / quads), lon = i * 2.39996 + t;
+      const double px = kLeft + kSide / 2 + 70 * std::sin(lat) * std::cos(lon);
+      const double py = kTop + kSide / 2 + 70 * std::cos(lat);
+      const double half = 5 + 4 * (0.5 + 0.5 * std::sin(lat) * std::sin(lon));
+      const auto ndc_x = [](double x) { return static_cast<float>(x / kWidth * 2 - 1); };
+      const auto ndc_y = [](double y) { return static_cast<float>(1 - y / kHeight * 2); };
+      const float x0 = ndc_x(px - half), x1 = ndc_x(px + half), y0 = ndc_y(py - half), y1 = ndc_y(py + half);
+      const float quad[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1},
+                                {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+      for (const auto& corner : quad) v = std::copy(std::begin(corner), std::end(corner), v);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, quads * 6);
+    glReadPixels(kLeft, kHeight - kTop - kSide, kSide, kSide, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    XImage* image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()),
+                                 kSide, kSide, 32, kSide * 4);
+    image->byte_order = LSBFirst;
+    XPutImage(display, x_window, gc, image, 0, 0, kLeft, kTop, kSide, kSide);
+    image->data = nullptr;
+    XDestroyImage(image);
+    XFlush(display);
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  XFreeGC(display, gc);
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -122,7 +242,8 @@ int main(int, char**) {
     std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
     return 1;
   }
-  for (const char* fragment : kFragments) link(fragment);
+  std::array<GLuint, kFragments.size()> programs{};
+  for (std::size_t i = 0; i < kFragments.size(); ++i) programs[i] = link(kFragments[i]);
 
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -140,6 +261,9 @@ int main(int, char**) {
       std::fclose(out);
     }
   }
+  if (const char* seconds = std::getenv("BARE_ANIMATE_SECONDS"); seconds && *seconds)
+    animate(window, programs[1], std::atof(seconds),
+            std::getenv("BARE_ANIMATE_QUADS") ? std::max(0, std::atoi(std::getenv("BARE_ANIMATE_QUADS"))) : 400);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -4,7 +4,11 @@
 # has drawn a few hundred frames (its logo's introduction is over), the CPU
 # the process used over five seconds (utime + stime of /proc/<pid>/stat, in
 # clock ticks) and the frames it drew meanwhile; then the same with the
-# window hidden. Run by hand, like the other benchmarks:
+# window hidden. Then, on the same display, the yardstick: a bare window
+# (bench/bare_gl_window.cpp) that animates a region of the logo's size 60
+# times a second with 400 small blended quads, and with none (the region only
+# cleared, read back and put into the window). Run by hand, like the other
+# benchmarks (the yardstick needs the bench_bare_gl_window target):
 #   bench/signin_idle_cpu.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +21,7 @@ source bench/signed_out_app.sh
 start_signed_out_app "$work/state" TAVIKCAL_FRAME_COUNT_FILE="$work/frames"
 
 drawn() { sed -n 's/^drawn *//p' "$work/frames" 2>/dev/null || echo 0; }
-ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/${1:-$app_pid}/stat"; }
 measure() {
   local t0 f0 t1 f1
   t0=$(ticks); f0=$(drawn)
@@ -34,3 +38,20 @@ measure shown
 window=$(DISPLAY="$display" xdotool search --sync --pid "$app_pid" --onlyvisible 2>/dev/null | head -1)
 DISPLAY="$display" xdotool windowunmap --sync "$window"
 measure hidden
+
+bare="$build_dir/bench/bench_bare_gl_window"
+[ -x "$bare" ] || { echo "no $bare: build the bench_bare_gl_window target for the yardstick" >&2; exit 0; }
+for quads in 400 0; do
+  rm -f "$work/bare"
+  DISPLAY="$display" BARE_FIRST_FRAME_FILE="$work/bare" BARE_ANIMATE_SECONDS=$((span + 3)) \
+    BARE_ANIMATE_QUADS=$quads "$bare" >/dev/null 2>&1 &
+  bare_pid=$!
+  wait_for "[ -s '$work/bare' ]" 600 || { echo "the bare window showed no frame in a minute" >&2; exit 1; }
+  sleep 1  # past the first frames, which compile the driver's shader variants
+  t0=$(ticks "$bare_pid")
+  sleep "$span"
+  t1=$(ticks "$bare_pid")
+  wait "$bare_pid" || true
+  awk -v t="$((t1 - t0))" -v s="$span" -v hz="$(getconf CLK_TCK)" -v q="$quads" \
+    'BEGIN { printf "bare window, 168 x 168 region at 60 frames/s, %3d quads: %6.1f CPU ticks/s (%.3f core)\n", q, t / s, t / s / hz }'
+done
