@@ -705,7 +705,13 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   m_ctx->fit_window_surface(window_size.width, window_size.height);
   // Pixels the server lost, or a frame that does not fill the window, are shown whole.
   if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
-  if (changed && m_ctx->puts_changed_pixels) return put_changed_pixels(t, *changed, move);
+  if (m_ctx->puts_changed_pixels && frame == window_size) {
+    if (changed) return put_changed_pixels(t, *changed, move);
+    // A whole frame goes the same way: a swap would first copy it into the
+    // back buffer with a blit, whose program the driver compiles on first use.
+    const PixelArea whole{0, 0, frame.width, frame.height};
+    return put_changed_pixels(t, std::span(&whole, 1), std::nullopt);
+  }
   // The back buffer holds no moved pixels: where they land is changed there.
   std::vector<PixelArea> with_move;
   if (changed && move) {
