@@ -59,13 +59,6 @@ class LanguageWindowRun : public LocalServicesWindowRun {
     return storage.write(ls::kLocalSettingsKey, ls::write_settings_record(settings)).has_value();
   }
 
-  std::set<std::string> shown() const {
-    std::set<std::string> texts;
-    std::ifstream in(app.dir / "shown");
-    for (std::string line; std::getline(in, line);) texts.insert(line);
-    return texts;
-  }
-  bool shows(const std::string& text) const { return shown().count(text) > 0; }
   template <class Texts>
   static std::string listed(const Texts& texts) {
     std::string out;
@@ -115,7 +108,7 @@ class LanguageWindowRun : public LocalServicesWindowRun {
     language_table = text_table(c.code);
     ASSERT_FALSE(language_table.empty()) << "no table for " << c.code;
     ASSERT_TRUE(choose_language(c.language));
-    app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (app.dir / "shown").string());
+    record_shown_texts();
     start();
     ASSERT_TRUE(find_window(app)) << "no window";
     ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -252,6 +253,18 @@ class LocalServicesWindowRun : public ::testing::Test {
     app.start(dir / "state");
     printed = app.printed;
   }
+
+  /// Before start(): the first application writes the texts of each frame
+  /// it draws (TAVIKCAL_SHOWN_TEXT_FILE), which `shown` then reads.
+  void record_shown_texts() { app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (dir / "home" / "shown").string()); }
+  /// The texts of the last frame drawn, a line break inside one written "\n".
+  std::set<std::string> shown() const {
+    std::set<std::string> texts;
+    std::ifstream in(dir / "home" / "shown");
+    for (std::string line; std::getline(in, line);) texts.insert(line);
+    return texts;
+  }
+  bool shows(const std::string& text) const { return shown().count(text) > 0; }
 
   /// Waits for the window and reads its place and size.
   bool find_window(const LocalAppRun& run);

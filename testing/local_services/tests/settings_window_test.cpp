@@ -1,10 +1,12 @@
 // The settings page of `./scripts/run --local` in a real window: its
-// calendar tab shows the account's settings as the services keep them, a
+// account tab names the account's state as the identity service gives it,
+// its calendar tab shows the account's settings as the services keep them, a
 // switch turned and saved reaches the services, and the page opened again
 // shows it turned.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "testing/local_services/tests/local_window_run.h"
@@ -27,8 +29,16 @@ class SettingsWindowRun : public LocalServicesWindowRun {
   /// reminders switch, on for every new account, shows on.
   bool open_calendar_settings() {
     if (!open_drawer_entry(kSettingsEntry, [&] { return tab_chosen(207) || tab_chosen(620); })) return false;
+    return open_calendar_tab();
+  }
+  bool open_calendar_tab() {
     if (!click_until(620, 103, [&] { return tab_chosen(620); })) return false;
     return wait_until([&] { return switch_on(kGroupRemindersRow); }, 30s);
+  }
+  /// A shown text (the account tab's lines are one) holds `part`.
+  bool shows_part(const std::string& part) const {
+    const auto texts = shown();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != t.npos; });
   }
   bool sharing_saved() const {
     for (const auto& call : journaled_calls()) {
@@ -41,12 +51,20 @@ class SettingsWindowRun : public LocalServicesWindowRun {
   }
 };
 
-TEST_F(SettingsWindowRun, TheCalendarSettingsLoadFromTheServicesAndASavedSwitchStaysTurned) {
+TEST_F(SettingsWindowRun, TheAccountAndCalendarSettingsLoadFromTheServicesAndASavedSwitchStaysTurned) {
+  record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
 
-  const bool loaded = open_calendar_settings();
+  // The account tab, first: the demo account is active.
+  ASSERT_TRUE(open_drawer_entry(kSettingsEntry, [&] { return tab_chosen(207); }));
+  const bool state_shown = wait_until([&] { return shows_part("Account state: Active"); }, 30s);
+  screenshot("settings-account");
+  EXPECT_TRUE(state_shown) << "the account tab does not name the account's state (see "
+                              "screenshots/settings-account.png)";
+
+  const bool loaded = open_calendar_tab();
   screenshot("settings-calendar-loaded");
   ASSERT_TRUE(loaded) << "the calendar settings did not load (see screenshots/settings-calendar-loaded.png)";
   EXPECT_FALSE(switch_on(kSharingRow)) << "calendar sharing starts off for a new account";
