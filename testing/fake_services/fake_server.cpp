@@ -304,6 +304,21 @@ struct FakeServer::Impl {
     });
   }
 
+  /// Queues `f` for the io thread without waiting for it. Pushing frames
+  /// must not wait: a push comes from a request's handler, which may hold
+  /// the answer order of several servers (the local services answer one
+  /// request at a time) while this server's io thread waits for that order
+  /// to serve a request of its own. The io thread runs what is queued in
+  /// order, so frames keep the order they were pushed in.
+  template <class F>
+  void post_on_io(F f) {
+    if (io.get_executor().running_in_this_thread()) {
+      f();
+      return;
+    }
+    asio::post(io, std::move(f));
+  }
+
   template <class F>
   void run_on_io(F&& f) {
     // A route handler (run on the io thread) may push frames too; waiting
@@ -433,19 +448,21 @@ std::optional<HttpRequestRecord> FakeServer::last_ws_upgrade() const {
 }
 
 void FakeServer::ws_push_text(const std::string& text) {
-  m_impl->run_on_io([&] {
-    for (auto& conn : m_impl->ws_conns) {
+  // The io thread owns the server state while it runs: it alone runs the
+  // queued push, so the plain pointer outlives it.
+  m_impl->post_on_io([impl = m_impl.get(), text] {
+    for (auto& conn : impl->ws_conns) {
       conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
-      m_impl->flush(conn);
+      impl->flush(conn);
     }
   });
 }
 
 void FakeServer::ws_push_binary(const std::string& bytes) {
-  m_impl->run_on_io([&] {
-    for (auto& conn : m_impl->ws_conns) {
+  m_impl->post_on_io([impl = m_impl.get(), bytes] {
+    for (auto& conn : impl->ws_conns) {
       conn->outbox.push_back(WsOutgoing{WsOutgoing::Binary, bytes});
-      m_impl->flush(conn);
+      impl->flush(conn);
     }
   });
 }
@@ -499,11 +516,11 @@ std::optional<FakeServer::WsFrame> FakeServer::ws_next_frame(std::chrono::millis
 }
 
 void FakeServer::ws_push_text_to(std::uint64_t connection, const std::string& text) {
-  m_impl->run_on_io([&] {
-    for (auto& conn : m_impl->ws_conns) {
+  m_impl->post_on_io([impl = m_impl.get(), connection, text] {
+    for (auto& conn : impl->ws_conns) {
       if (conn->id != connection) continue;
       conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
-      m_impl->flush(conn);
+      impl->flush(conn);
     }
   });
 }

@@ -112,7 +112,8 @@ class FakeServer {
   bool wait_for_ws_connections(std::size_t count, std::chrono::milliseconds timeout) const;
   /// The upgrade request of the newest WebSocket connection (headers included).
   std::optional<HttpRequestRecord> last_ws_upgrade() const;
-  /// Sends a text frame to every open WebSocket connection.
+  /// Sends a text frame to every open WebSocket connection. Pushes are
+  /// queued on the server's own thread, in order, and never wait for it.
   void ws_push_text(const std::string& text);
   /// Next text frame received from any client, waiting up to `timeout`.
   std::optional<std::string> ws_next_received(std::chrono::milliseconds timeout);
@@ -124,9 +125,9 @@ class FakeServer {
   };
   /// Like ws_next_received, naming the connection.
   std::optional<WsFrame> ws_next_frame(std::chrono::milliseconds timeout);
-  /// Sends a text frame to one connection, if it is still open.
+  /// Sends a text frame to one connection, if it is still open (queued).
   void ws_push_text_to(std::uint64_t connection, const std::string& text);
-  /// Sends a binary frame to every open WebSocket connection.
+  /// Sends a binary frame to every open WebSocket connection (queued).
   void ws_push_binary(const std::string& bytes);
   /// Sends a ping with `payload` to every open WebSocket connection.
   void ws_ping(const std::string& payload);
