@@ -9,7 +9,17 @@
 
 namespace tavik::testing {
 
+/// Whose events a search may answer.
+enum class EventSearchScope {
+  /// Every stored event, whoever asks: for tests that store bare events.
+  every_event,
+  /// Only a signed-in caller's, in the calendars the caller owns or that are
+  /// shared with the caller; another session is refused, as the service's
+  /// own operations refuse it.
+  callers_calendars,
+};
+
 /// Installs the search operation on `service`, which must outlive its requests.
-void install_fake_event_search(FakeCalendarService& service);
+void install_fake_event_search(FakeCalendarService& service, EventSearchScope scope = EventSearchScope::every_event);
 
 }  // namespace tavik::testing

@@ -15,6 +15,7 @@
 #include "testing/fake_calendar/fake_calendar_imports.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
 #include "testing/fake_calendar/fake_effective_reminders.h"
+#include "testing/fake_calendar/fake_event_search.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
@@ -60,6 +61,7 @@ HttpReply unknown_operation(const HttpRequestRecord& request) {
 void install_calendar(LocalServices& services, const LocalServicesOptions& options) {
   for (const auto& [user, token] : options.sessions) services.calendar->sign_in(user, token);
   services.series = std::make_unique<FakeCalendarSeries>(*services.calendar);
+  install_fake_event_search(*services.calendar, EventSearchScope::callers_calendars);
   services.calendar->server().fallback(unknown_operation);
 }
 

@@ -1,7 +1,8 @@
 // Sharing between the two demo accounts through the local services: a
 // calendar the owner shares is listed, synced and served to the grantee, the
 // owner's own shared list survives its syncs, and event changes reach the
-// sockets of everyone who sees the calendar.
+// sockets of everyone who sees the calendar, and a search answers only
+// events the asker sees.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,27 @@ class CalendarSharingTest : public ::testing::Test {
   std::unique_ptr<LocalServices> services;
   std::string dana, robin;
 };
+
+TEST_F(CalendarSharingTest, ASearchAnswersTheAskersOwnAndSharedEventsAndNoOneElses) {
+  ASSERT_EQ(create_event(dana, kWork, "Quokka planning", "search-1", "desktop").envelope.p1, "Success");
+  ASSERT_EQ(create_event(robin, kRobinsTeam, "Quokka review", "search-2", "desktop").envelope.p1, "Success");
+  const auto titles = [](const EnvelopeReply& reply) {
+    std::set<std::string> out;
+    for (const auto& row : reply.envelope.p4) out.insert(row.at(event_column::title));
+    return out;
+  };
+  // Dana sees her own calendars and Robin's team, which he shares with her.
+  EXPECT_EQ(titles(call(dana, "HAPI_SearchEventsAuto", {"quokka", "ndl", "10"})),
+            (std::set<std::string>{"Quokka planning", "Quokka review"}));
+  // Robin sees none of Dana's calendars: she shares none with him.
+  EXPECT_EQ(titles(call(robin, "HAPI_SearchEventsAuto", {"QUOKKA", "ndl", "10"})),
+            (std::set<std::string>{"Quokka review"}));
+  // A session the service never issued is refused.
+  const EnvelopeReply stranger = calendar_call(services->base_url(), "HAPI_SearchEventsAuto", dana, "made-up-token",
+                                               {"quokka", "ndl", "10"});
+  EXPECT_EQ(stranger.status, 401);
+  EXPECT_TRUE(stranger.envelope.p4.empty());
+}
 
 TEST_F(CalendarSharingTest, AnOwnCalendarSharedWithTheOtherAccountIsListedSyncedAndServedToIt) {
   const EnvelopeReply shared = share(kFamily, robin, "change-1");
