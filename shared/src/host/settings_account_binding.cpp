@@ -19,12 +19,8 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
     std::lock_guard lock(settings->mutex);
     if (!settings->details) return std::nullopt;
     const auto& id = settings->details->identity;
-    // The identity service names the account's state beside the identity
-    // record (the reply's third text), not inside it; a record that carries
-    // its own state keeps it.
-    const std::string& state = id.account_state.empty() ? settings->details->p3_2 : id.account_state;
     return pages::settings::AccountSummary{id.primary_email, id.first_name,    id.last_name,
-                                           id.telephone,     id.date_of_birth, state};
+                                           id.telephone,     id.date_of_birth, id.account_state};
   };
   section.session_email = [] { return kc::current_session_snapshot().email; };
   section.manage_devices = [weak = std::weak_ptr(shell)] {

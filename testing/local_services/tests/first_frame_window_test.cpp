@@ -30,7 +30,7 @@ class FirstFrameRun : public LocalServicesWindowRun {
 };
 
 TEST_F(FirstFrameRun, TheFirstPresentedFrameHoldsTheSignInFormAndTheLogoAnimatesAfterIt) {
-  app.dir = dir / "home";
+  app.dir = home();
   app.without_services = true;
   app.env = {{"TAVIKCAL_FIRST_FRAMES_FILE", (dir / "first").string()}};
   app.start(dir / "state");

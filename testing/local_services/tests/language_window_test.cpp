@@ -48,7 +48,7 @@ class LanguageWindowRun : public LocalServicesWindowRun {
   /// The settings the first start reads, with `language` chosen, sealed in
   /// the run's own storage as the program keeps them.
   bool choose_language(ls::Language language) {
-    app.dir = dir / "home";
+    app.dir = home();
     std::filesystem::create_directories(app.dir / "data");
     std::filesystem::create_directories(dir / "state");
     ::setenv("XDG_DATA_HOME", (app.dir / "data").c_str(), 1);

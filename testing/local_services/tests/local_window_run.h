@@ -249,18 +249,20 @@ class LocalServicesWindowRun : public ::testing::Test {
 
   /// Starts the first application, with the services' state under its folder.
   void start() {
-    app.dir = dir / "home";
+    app.dir = home();
     app.start(dir / "state");
     printed = app.printed;
   }
 
+  /// The first application's home folder.
+  std::filesystem::path home() const { return dir / "home"; }
   /// Before start(): the first application writes the texts of each frame
   /// it draws (TAVIKCAL_SHOWN_TEXT_FILE), which `shown` then reads.
-  void record_shown_texts() { app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (dir / "home" / "shown").string()); }
+  void record_shown_texts() { app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string()); }
   /// The texts of the last frame drawn, a line break inside one written "\n".
   std::set<std::string> shown() const {
     std::set<std::string> texts;
-    std::ifstream in(dir / "home" / "shown");
+    std::ifstream in(home() / "shown");
     for (std::string line; std::getline(in, line);) texts.insert(line);
     return texts;
   }

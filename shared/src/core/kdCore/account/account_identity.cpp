@@ -59,6 +59,9 @@ qim::Result<AccountSettingsLoad> account_identity_fetch(SessionSnapshot snapshot
   auto decoded = decode_account_identity(entry(identity->p3, 0));
   if (!decoded) return tl::unexpected(decoded.error());
   load.identity = std::move(*decoded);
+  // The identity service names the account's state beside the record (the
+  // reply's third text), not inside it; a record that carries its own keeps it.
+  if (load.identity.account_state.empty()) load.identity.account_state = load.p3_2;
   {
     auto guard = client_state_lock();
     if (!ks::is_blank(guard->identity_refresh_token)) {

@@ -141,6 +141,13 @@ TEST_F(Account, LoadsIdentityAndDevices) {
   ASSERT_TRUE(load) << load.error().message;
   EXPECT_EQ(load->identity.user_uuid, "user-1");
   EXPECT_EQ(load->p3_1, "a");
+  // The state comes beside the record unless the record names its own.
+  EXPECT_EQ(load->identity.account_state, "b");
+  answer("EAAPI_GetAccountIdentity", success("EAAPI_GetAccountIdentity",
+                                             {R"({"account_state":"pending_verification"})", "a", "active"}));
+  auto own = account_identity_fetch(snap());
+  ASSERT_TRUE(own) << own.error().message;
+  EXPECT_EQ(own->identity.account_state, "pending_verification");
   ASSERT_EQ(load->devices.size(), 2u);
   EXPECT_EQ(load->devices[1].device_id, "d2");
 
