@@ -110,6 +110,19 @@ bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A transfer's callback keeps its client alive until the answer is in, then
+// lets it go before the caller hears back. Otherwise the worker that runs the
+// callback could hold the last reference after the caller moved on and drop
+// it late: as late as the process's exit, while libcrypto tears itself down
+// under the client's TLS contexts.
+std::function<void(HttpTransferOutcome)> released_first(std::shared_ptr<HttpClient> client,
+                                                        std::function<void(HttpTransferOutcome)> then) {
+  return [client = std::move(client), then = std::move(then)](HttpTransferOutcome outcome) mutable {
+    client.reset();
+    then(std::move(outcome));
+  };
+}
+
 // One GET of a byte request, then the redirects it may follow. Each hop goes
 // from https to https only, so a token header never travels in plain text
 // and a reply cannot point us at a local plain-http service. Errors name the
@@ -118,31 +131,38 @@ void fetch_bytes(std::shared_ptr<HttpClient> client, HttpTransferSpec spec, std:
                  std::vector<std::string> origin_bound, int followed,
                  std::function<void(ExchangeResult<HttpBytesResponse>)> done) {
   auto hop = spec;
-  client->perform(std::move(hop), [client, spec = std::move(spec), first_url = std::move(first_url), max_redirects,
-                                   origin_bound = std::move(origin_bound), followed,
-                                   done = std::move(done)](HttpTransferOutcome outcome) mutable {
-    if (auto error = transfer_error(kBytes, first_url, outcome)) return done(tl::unexpected(*error));
+  HttpClient& sender = *client;
+  sender.perform(std::move(hop), [client = std::move(client), spec = std::move(spec), first_url = std::move(first_url),
+                                  max_redirects, origin_bound = std::move(origin_bound), followed,
+                                  done = std::move(done)](HttpTransferOutcome outcome) mutable {
+    // The client is let go before the caller hears back, so the caller's
+    // own release is the last one, on its own thread (see `released_first`).
+    auto finish = [&](ExchangeResult<HttpBytesResponse> result) {
+      client.reset();
+      done(std::move(result));
+    };
+    if (auto error = transfer_error(kBytes, first_url, outcome)) return finish(tl::unexpected(*error));
     if (max_redirects == 0 || !is_redirect(outcome.status) || !outcome.redirect_url) {
-      return done(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
+      return finish(HttpBytesResponse{std::move(outcome.body), static_cast<std::uint16_t>(outcome.status)});
     }
     const std::string send_failed = kBytes.send_failed + redact_url(first_url);
     const auto from = parse_url(spec.url);
     const auto to = parse_url(*outcome.redirect_url);
     if (!from || from->scheme != "https" || !to || to->scheme != "https") {
-      return done(tl::unexpected(ExchangeError(
+      return finish(tl::unexpected(ExchangeError(
           Error(send_failed, std::nullopt, "refused: redirects are followed from https to https only"),
           AnswerArrived::Yes)));
     }
     if (followed == max_redirects) {
-      return done(tl::unexpected(
+      return finish(tl::unexpected(
           ExchangeError(Error(send_failed, std::nullopt, "transfer error: too many redirects"), AnswerArrived::Yes)));
     }
     if (!same_origin(*from, *to)) {
       std::erase_if(spec.header_lines, [&](const std::string& line) { return is_credential_line(line, origin_bound); });
     }
     spec.url = *outcome.redirect_url;
-    fetch_bytes(client, std::move(spec), std::move(first_url), max_redirects, std::move(origin_bound), followed + 1,
-                std::move(done));
+    fetch_bytes(std::move(client), std::move(spec), std::move(first_url), max_redirects, std::move(origin_bound),
+                followed + 1, std::move(done));
   });
 }
 
@@ -158,11 +178,11 @@ class CurlNetworkService final : public NetworkService {
       auto spec = prepare(kJson, std::move(*method), request.url, request.headers, std::move(request.body),
                           request.timeout, DefaultContentType::Json);
       if (!spec) return done(tl::unexpected(spec.error()));
-      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
+      client->perform(std::move(*spec), released_first(client, [url = request.url, done](HttpTransferOutcome outcome) {
         if (auto error = transfer_error(kJson, url, outcome)) return done(tl::unexpected(*error));
         done(HttpJsonResponse{utf8::sanitize(outcome.body), visible_retry_after(outcome.retry_after),
                               static_cast<std::uint16_t>(outcome.status)});
-      });
+      }));
     });
   }
 
@@ -188,10 +208,10 @@ class CurlNetworkService final : public NetworkService {
       auto spec = prepare(kUpload, std::move(*method), request.url, request.headers, std::move(request.body),
                           request.timeout, DefaultContentType::None);
       if (!spec) return done(tl::unexpected(spec.error()));
-      client->perform(std::move(*spec), [client, url = request.url, done](HttpTransferOutcome outcome) {
+      client->perform(std::move(*spec), released_first(client, [url = request.url, done](HttpTransferOutcome outcome) {
         if (auto error = transfer_error(kUpload, url, outcome)) return done(tl::unexpected(*error));
         done(HttpUploadResponse{utf8::sanitize(outcome.body), static_cast<std::uint16_t>(outcome.status)});
-      });
+      }));
     });
   }
 

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,48 @@ TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem)
   EXPECT_EQ(count_named(seen[1], "content-type"), 0u);
   EXPECT_EQ(seen[2].method, "GET");
   EXPECT_EQ(seen[2].body, "");
+}
+
+std::size_t network_threads() {
+  std::size_t n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    n += name == "qim-http";
+  }
+  return n;
+}
+
+// A worker that still held the client after the caller heard back could drop
+// it last, as late as the process's exit, when the TLS library is already
+// gone. So a service dropped mid-request is gone by the time its answer comes.
+TEST_F(NetworkServiceTest, AClientLetGoDuringARequestIsGoneWhenItsAnswerArrives) {
+  m_fake.route("/late", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
+  m_fake.set_behaviour("/late", RouteBehaviour{.delay = 100ms});
+  using Send = std::function<void(NetworkService&, std::function<void(bool)>)>;
+  const std::pair<const char*, Send> kinds[] = {
+      {"json", [&](NetworkService& n, auto told) {
+         n.json_request(HttpRequest{.method = "POST", .url = url("/late")}).start([told](auto r) { told(bool(r)); });
+       }},
+      {"bytes", [&](NetworkService& n, auto told) {
+         n.byte_request(HttpBytesRequest{.url = url("/late")}).start([told](auto r) { told(bool(r)); });
+       }},
+      {"upload", [&](NetworkService& n, auto told) {
+         n.byte_upload(HttpRequest{.method = "PUT", .url = url("/late")}).start([told](auto r) { told(bool(r)); });
+       }},
+  };
+  for (const auto& [kind, send] : kinds) {
+    SCOPED_TRACE(kind);
+    const std::size_t before = network_threads();
+    auto service = make_network_service();
+    std::promise<std::pair<bool, std::size_t>> heard;
+    send(*service, [&](bool ok) { heard.set_value({ok, network_threads()}); });
+    service.reset();
+    auto [ok, threads_then] = heard.get_future().get();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(threads_then, before) << "the client outlived the request that answered";
+  }
 }
 
 TEST_F(NetworkServiceTest, TransportFailuresNameTheUrlWithoutSecrets) {
