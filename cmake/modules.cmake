@@ -194,6 +194,9 @@ function(tavik_add_test_programs)
     get_property(_objects GLOBAL PROPERTY TAVIK_TEST_PROGRAM_${p})
     add_executable(tests_${p})
     target_link_libraries(tests_${p} PRIVATE ${_objects} GTest::gtest_main)
+    # Started once per case: see archives_for_tests.cmake.
+    set_property(TARGET tests_${p} PROPERTY TAVIK_LINK_ARCHIVES ON)
+    target_link_options(tests_${p} PRIVATE -no-pie)
     # Generous: a window run that restarts the application and waits on the
     # loopback services takes minutes on a loaded machine, and a limit a
     # passing run never reaches costs nothing.
