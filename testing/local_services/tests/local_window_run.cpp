@@ -200,16 +200,18 @@ FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chr
   // The day and week pages move their now marker on each minute of the
   // wall clock: a page that repaints then is not busy. The span is therefore
   // measured between two minute boundaries, after the frames of the last one.
+  // The rest that starts it counts towards it: it was watched frame by frame.
+  constexpr auto kRest = 2s;
+  const auto rest_of_span = std::max<std::chrono::seconds>(span - kRest, 0s);
   FrameCounts last;
   for (int attempt = 0;; ++attempt) {
-    // Rest: two seconds without a frame.
-    if (!run.wait_idle(2s, 60s)) return {};
+    if (!run.wait_idle(kRest, 60s)) return {};
     last = run.frames();
     const auto into_minute = std::chrono::system_clock::now().time_since_epoch() % 1min;
-    if (into_minute + span + 1s <= 1min || attempt == 3) break;
+    if (into_minute + rest_of_span + 1s <= 1min || attempt == 3) break;
     std::this_thread::sleep_for(1min - into_minute + 500ms);
   }
-  std::this_thread::sleep_for(span);
+  std::this_thread::sleep_for(rest_of_span);
   const FrameCounts after = run.frames();
   return {after.host - last.host, after.drawn - last.drawn};
 }

@@ -350,9 +350,9 @@ class LocalServicesWindowRun : public ::testing::Test {
   std::vector<JournaledCall> journaled_calls() const;
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
-  /// Waits until no frame came for two seconds, then counts the frames of
-  /// the next `span`, which ends before the wall clock's next minute:
-  /// {host, drawn}, or {-1, -1} when it never settled.
+  /// Waits until no frame came for two seconds, then counts the frames until
+  /// `span` has passed since that rest began, before the wall clock's next
+  /// minute: {host, drawn}, or {-1, -1} when it never settled.
   FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 5s) const;
 
   std::filesystem::path dir;

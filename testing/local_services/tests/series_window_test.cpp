@@ -36,21 +36,11 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     }
     return out;
   }
-  // The grid once it stayed the same for three looks a second apart (a
-  // load or a sync may still be landing).
+  // The grid once the window drew nothing for two seconds (a load or a sync
+  // may still be landing, and whatever lands is drawn).
   Cells settled() const {
-    Cells last = grid();
-    int same = 0;
-    wait_until(
-        [&] {
-          std::this_thread::sleep_for(1s);
-          Cells now = grid();
-          same = now == last ? same + 1 : 0;
-          last = std::move(now);
-          return same >= 3;
-        },
-        60s);
-    return last;
+    driven->wait_idle(2s, 60s);
+    return grid();
   }
   bool dimmed() const { return !pixel(20, 103).near(Rgb{0xE6, 0xEE, 0xFB}, 24); }
   // Clicks and waits for a dialog to open over the page.
