@@ -304,6 +304,22 @@ struct FakeServer::Impl {
     });
   }
 
+  /// On the io thread: sends `frame` to every open connection, or only to
+  /// connection `only` while it is open.
+  void send_frame(const WsOutgoing& frame, std::optional<std::uint64_t> only = std::nullopt) {
+    for (auto& conn : ws_conns) {
+      if (only && conn->id != *only) continue;
+      conn->outbox.push_back(frame);
+      flush(conn);
+    }
+  }
+
+  /// Queues `frame` as `send_frame` sends it. The io thread owns the server
+  /// state while it runs: it alone runs the queued push, so `this` outlives it.
+  void push_frame(WsOutgoing frame, std::optional<std::uint64_t> only = std::nullopt) {
+    post_on_io([this, frame = std::move(frame), only] { send_frame(frame, only); });
+  }
+
   /// Queues `f` for the io thread without waiting for it. Pushing frames
   /// must not wait: a push comes from a request's handler, which may hold
   /// the answer order of several servers (the local services answer one
@@ -447,33 +463,12 @@ std::optional<HttpRequestRecord> FakeServer::last_ws_upgrade() const {
   return m_impl->ws_last_upgrade;
 }
 
-void FakeServer::ws_push_text(const std::string& text) {
-  // The io thread owns the server state while it runs: it alone runs the
-  // queued push, so the plain pointer outlives it.
-  m_impl->post_on_io([impl = m_impl.get(), text] {
-    for (auto& conn : impl->ws_conns) {
-      conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
-      impl->flush(conn);
-    }
-  });
-}
+void FakeServer::ws_push_text(const std::string& text) { m_impl->push_frame({WsOutgoing::Text, text}); }
 
-void FakeServer::ws_push_binary(const std::string& bytes) {
-  m_impl->post_on_io([impl = m_impl.get(), bytes] {
-    for (auto& conn : impl->ws_conns) {
-      conn->outbox.push_back(WsOutgoing{WsOutgoing::Binary, bytes});
-      impl->flush(conn);
-    }
-  });
-}
+void FakeServer::ws_push_binary(const std::string& bytes) { m_impl->push_frame({WsOutgoing::Binary, bytes}); }
 
 void FakeServer::ws_ping(const std::string& payload) {
-  m_impl->run_on_io([&] {
-    for (auto& conn : m_impl->ws_conns) {
-      conn->outbox.push_back(WsOutgoing{WsOutgoing::Ping, payload});
-      m_impl->flush(conn);
-    }
-  });
+  m_impl->run_on_io([&] { m_impl->send_frame({WsOutgoing::Ping, payload}); });
 }
 
 bool FakeServer::wait_for_ws_pings(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -516,13 +511,7 @@ std::optional<FakeServer::WsFrame> FakeServer::ws_next_frame(std::chrono::millis
 }
 
 void FakeServer::ws_push_text_to(std::uint64_t connection, const std::string& text) {
-  m_impl->post_on_io([impl = m_impl.get(), connection, text] {
-    for (auto& conn : impl->ws_conns) {
-      if (conn->id != connection) continue;
-      conn->outbox.push_back(WsOutgoing{WsOutgoing::Text, text});
-      impl->flush(conn);
-    }
-  });
+  m_impl->push_frame({WsOutgoing::Text, text}, connection);
 }
 
 void FakeServer::ws_close(std::uint16_t code, const std::string& reason) {
