@@ -177,6 +177,10 @@ void animate(SDL_Window* window, GLuint textured, double seconds, int quads) {
 
   std::vector<float> vertices(static_cast<std::size_t>(quads) * 6 * 4 + 4);
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(kSide) * kSide * 4);
+  // One image over the read-back rows, made once: the frames only refill it.
+  XImage* image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()),
+                               kSide, kSide, 32, kSide * 4);
+  image->byte_order = LSBFirst;
   const auto start = std::chrono::steady_clock::now();
   auto next = start;
   for (;;) {
@@ -205,16 +209,13 @@ void animate(SDL_Window* window, GLuint textured, double seconds, int quads) {
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, quads * 6);
     glReadPixels(kLeft, kHeight - kTop - kSide, kSide, kSide, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    XImage* image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(rows.data()),
-                                 kSide, kSide, 32, kSide * 4);
-    image->byte_order = LSBFirst;
     XPutImage(display, x_window, gc, image, 0, 0, kLeft, kTop, kSide, kSide);
-    image->data = nullptr;
-    XDestroyImage(image);
     XFlush(display);
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
   }
+  image->data = nullptr;  // the rows are the vector's
+  XDestroyImage(image);
   XFreeGC(display, gc);
 }
 
