@@ -38,9 +38,12 @@ TEST_F(MonthRecovery, SignInChecksTheSavedChangeOnceAndAppliesIt) {
   EXPECT_FALSE(month_recovery_step(*context, dialogs()));
   EXPECT_EQ(context->recovery_slot->status(), recovery_status_text());
   EXPECT_EQ(context->recovery_owner->get(), std::optional<std::string>("u1"));
-  month_recovery_step(*context, dialogs());  // no second check while one runs
+  // No second check while one runs. A quick check may have ended by now,
+  // and then this step applies its result; the next one applies it otherwise.
+  const bool applied_early = month_recovery_step(*context, dialogs());
   wait_idle(*context->recovery_slot);
-  EXPECT_TRUE(month_recovery_step(*context, dialogs()));
+  const bool applied_late = month_recovery_step(*context, dialogs());
+  EXPECT_NE(applied_early, applied_late) << "the check's result is applied once";
   EXPECT_FALSE(context->recovery_slot->in_flight());  // the same user is not checked again
 
   const auto events = service.events();
