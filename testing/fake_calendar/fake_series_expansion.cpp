@@ -251,8 +251,10 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
   master[event_column::occurrence_key] = keys.front();
 
   std::set<std::string> held;
+  // Every row is looked at, clones of every series among them: the kind
+  // goes first, as most rows differ from an exception in its length alone.
   for (const auto& [id, row] : events) {
-    if (belongs_to_series(row, series_id) && series_text(row, event_column::kind) == "recurrence_exception") {
+    if (series_text(row, event_column::kind) == "recurrence_exception" && belongs_to_series(row, series_id)) {
       held.insert(series_text(row, event_column::occurrence_key));
     }
   }
