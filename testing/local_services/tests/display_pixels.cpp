@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -16,6 +18,18 @@ namespace tavik::testing {
 namespace {
 
 Rgb rgb_of(unsigned long p) { return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)}; }
+
+// A pixel of an image the server sent, read straight from its bytes in the
+// usual 32-bit little-endian layout (a call per pixel costs most of a
+// screenshot otherwise).
+unsigned long pixel_of(XImage* image, int x, int y) {
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+    std::uint32_t p;
+    std::memcpy(&p, image->data + std::ptrdiff_t(y) * image->bytes_per_line + std::ptrdiff_t(x) * 4, sizeof(p));
+    return p;
+  }
+  return XGetPixel(image, x, y);
+}
 
 }  // namespace
 
@@ -69,7 +83,7 @@ Rgb DisplayPixels::at(int x, int y) const {
       // than it stays fresh.
       box->taken = std::chrono::steady_clock::now();
     }
-    if (box->image) return rgb_of(XGetPixel(box->image, x - box->x, y - box->y));
+    if (box->image) return rgb_of(pixel_of(box->image, x - box->x, y - box->y));
   }
   XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return {};
@@ -87,8 +101,7 @@ std::vector<Rgb> DisplayPixels::area(int x, int y, int w, int h) const {
   out.reserve(std::size_t(w) * std::size_t(h));
   for (int row = 0; row < h; ++row) {
     for (int column = 0; column < w; ++column) {
-      const unsigned long p = XGetPixel(image, column, row);
-      out.push_back({int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)});
+      out.push_back(rgb_of(pixel_of(image, column, row)));
     }
   }
   XDestroyImage(image);
@@ -108,20 +121,13 @@ bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   if (!display) return false;
   const int screen = DefaultScreen(display);
   const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
-  if (!image) return false;
-  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      std::uint8_t* out = &rgba[(std::size_t(y) * w + x) * 4];
-      out[0] = (p >> 16) & 0xff;
-      out[1] = (p >> 8) & 0xff;
-      out[2] = p & 0xff;
-      out[3] = 0xff;
-    }
+  const std::vector<Rgb> pixels = area(0, 0, w, h);
+  if (pixels.empty()) return false;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(pixels.size() * 4);
+  for (const Rgb& p : pixels) {
+    rgba.insert(rgba.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b), std::uint8_t(0xff)});
   }
-  XDestroyImage(image);
   const auto png = qim::vantrel_image_processing::encode_png(rgba, w, h);
   if (!png) return false;
   std::ofstream out(file, std::ios::binary);
