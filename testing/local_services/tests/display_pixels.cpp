@@ -121,13 +121,20 @@ bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   if (!display) return false;
   const int screen = DefaultScreen(display);
   const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
-  const std::vector<Rgb> pixels = area(0, 0, w, h);
-  if (pixels.empty()) return false;
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(pixels.size() * 4);
-  for (const Rgb& p : pixels) {
-    rgba.insert(rgba.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b), std::uint8_t(0xff)});
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned long p = pixel_of(image, x, y);
+      std::uint8_t* out = &rgba[(std::size_t(y) * w + x) * 4];
+      out[0] = (p >> 16) & 0xff;
+      out[1] = (p >> 8) & 0xff;
+      out[2] = p & 0xff;
+      out[3] = 0xff;
+    }
   }
+  XDestroyImage(image);
   const auto png = qim::vantrel_image_processing::encode_png(rgba, w, h);
   if (!png) return false;
   std::ofstream out(file, std::ios::binary);
