@@ -229,6 +229,10 @@ struct RenderPipelineDescriptor {
 struct DeviceDescriptor {
   std::string label;
   Limits required_limits;
+  /// The device only fills the program cache ahead of another that draws:
+  /// a pipeline whose program the cache already holds is made without one
+  /// (nothing made on such a device is drawn with).
+  bool fills_program_cache = false;
 };
 
 enum class ErrorKind : std::uint8_t { OutOfMemory, Validation, Internal };

@@ -32,6 +32,7 @@ void ProgramWarmUp::run() {
     if (adapter) {
       gpu::DeviceDescriptor d;
       d.label = "qim program warm-up";
+      d.fills_program_cache = true;
       auto device = adapter->request_device(d);
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
       PipelineSetHooks hooks;

@@ -3,7 +3,8 @@
 // own: loading the GPU driver and compiling every pipeline's program take
 // most of the time before a first frame, and need no window. Meanwhile the
 // application builds its first page; the window's renderer then finds the
-// driver loaded and the programs' binaries in the program cache.
+// driver loaded and the programs' binaries in the program cache. Programs an
+// earlier start stored are left there for the window's renderer alone to load.
 
 #include <condition_variable>
 #include <cstddef>

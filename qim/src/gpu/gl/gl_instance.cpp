@@ -510,9 +510,11 @@ class GlQueue final : public Queue {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(std::shared_ptr<Context> ctx, Limits limits, const std::filesystem::path& program_cache_dir)
+  GlDevice(std::shared_ptr<Context> ctx, Limits limits, const std::filesystem::path& program_cache_dir,
+           bool fills_program_cache)
       : m_ctx(std::move(ctx)),
         m_limits(limits),
+        m_fills_program_cache(fills_program_cache),
         m_queue(*this),
         m_programs(m_ctx->program_binaries ? program_cache_dir : std::filesystem::path{},
                    m_ctx->vendor + "\n" + m_ctx->renderer + "\n" + m_ctx->version) {
@@ -622,6 +624,7 @@ class GlDevice final : public Device {
 
   std::shared_ptr<Context> m_ctx;
   Limits m_limits;
+  bool m_fills_program_cache;
   GlQueue m_queue;
   ProgramCache m_programs;
 };
@@ -649,6 +652,9 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   const ShaderModuleDescriptor& module = d.shader->descriptor();
   const std::string vs_source = stage_source(module.source, true, d.vertex_entry, d.fragment_entry);
   const std::string fs_source = stage_source(module.source, false, d.vertex_entry, d.fragment_entry);
+  // Linking a stored binary costs a device that never draws as much as it
+  // saves the one that does, which loads it again anyway.
+  if (m_fills_program_cache && m_programs.holds(vs_source, fs_source)) return pipeline;
   GLuint program = m_programs.load(vs_source, fs_source);
   if (!program) {
     GLuint vs = compile(*this, GL_VERTEX_SHADER, vs_source, d.label + " " + d.vertex_entry);
@@ -1172,7 +1178,8 @@ class GlAdapter final : public Adapter {
     if (d.required_limits.max_vertex_attributes > have.max_vertex_attributes) refused += "max_vertex_attributes ";
     if (!refused.empty()) return fail("the adapter cannot meet the required limits", std::nullopt, refused);
     if (!m_ctx->make_current()) return fail("the GL context is current on another thread");
-    return std::shared_ptr<Device>(std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir));
+    return std::shared_ptr<Device>(
+        std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir, d.fills_program_cache));
   }
 
  private:

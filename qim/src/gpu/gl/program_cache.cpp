@@ -56,24 +56,37 @@ std::filesystem::path ProgramCache::file_for(const std::string& vertex, const st
   return m_dir / name;
 }
 
-unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) const {
-  if (m_dir.empty()) return 0;
+std::optional<ProgramCache::Stored> ProgramCache::read(const std::string& vertex, const std::string& fragment) const {
+  if (m_dir.empty()) return std::nullopt;
   auto bytes = base::read_file(file_for(vertex, fragment), kMaxFile);
-  if (!bytes) return 0;
+  if (!bytes) return std::nullopt;
   std::string_view in = *bytes;
-  if (in.substr(0, kMagic.size()) != kMagic) return 0;
+  if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
   in.remove_prefix(kMagic.size());
   std::uint32_t driver_length = 0;
-  if (!take(in, driver_length) || in.size() < driver_length || in.substr(0, driver_length) != m_driver) return 0;
+  if (!take(in, driver_length) || in.size() < driver_length || in.substr(0, driver_length) != m_driver)
+    return std::nullopt;
   in.remove_prefix(driver_length);
   std::uint64_t digest = 0;
   std::uint32_t format = 0, length = 0;
   if (!take(in, digest) || digest != source_digest(vertex, fragment) || !take(in, format) || !take(in, length) ||
       in.size() != length) {
-    return 0;
+    return std::nullopt;
   }
+  const std::size_t offset = bytes->size() - length;
+  return Stored{std::move(*bytes), format, offset};
+}
+
+bool ProgramCache::holds(const std::string& vertex, const std::string& fragment) const {
+  return read(vertex, fragment).has_value();
+}
+
+unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) const {
+  const std::optional<Stored> stored = read(vertex, fragment);
+  if (!stored) return 0;
   const GLuint program = glCreateProgram();
-  glProgramBinary(program, format, in.data(), static_cast<GLsizei>(length));
+  glProgramBinary(program, stored->format, stored->file.data() + stored->offset,
+                  static_cast<GLsizei>(stored->file.size() - stored->offset));
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {

@@ -5,7 +5,9 @@
 // digest of both stage sources, and anything that does not match (or that the
 // driver refuses) counts as absent and is written anew after compiling.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qim::gpu::gl {
@@ -19,6 +21,9 @@ class ProgramCache {
   /// A linked program made from the stored binary for these sources, or 0.
   /// Called with the context current.
   unsigned load(const std::string& vertex, const std::string& fragment) const;
+  /// Whether a binary for these sources by this driver is stored; the driver
+  /// is not asked whether it still takes it (load does that).
+  bool holds(const std::string& vertex, const std::string& fragment) const;
   /// Stores a linked program's binary; a failure only means the next start compiles.
   void store(unsigned program, const std::string& vertex, const std::string& fragment) const;
 
@@ -26,6 +31,14 @@ class ProgramCache {
   std::filesystem::path file_for(const std::string& vertex, const std::string& fragment) const;
 
  private:
+  struct Stored {
+    std::string file;
+    std::uint32_t format = 0;
+    std::size_t offset = 0;  // of the binary in `file`, which it ends
+  };
+  /// The stored file for these sources when it is whole and this driver's.
+  std::optional<Stored> read(const std::string& vertex, const std::string& fragment) const;
+
   std::filesystem::path m_dir;
   std::string m_driver;
 };

@@ -38,18 +38,20 @@ void fs_main() { out_color = v_color * tint.scale; }
 )";
 
 struct Gl {
-  explicit Gl(std::filesystem::path program_cache_dir = {})
-      : instance(create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl), std::move(program_cache_dir)})) {
+  explicit Gl(std::filesystem::path program_cache_dir = {}, bool fills_program_cache = false)
+      : instance(create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl), std::move(program_cache_dir)})),
+        fills_program_cache(fills_program_cache) {
     open();
   }
   std::shared_ptr<Instance> instance;
   std::shared_ptr<Adapter> adapter;
   std::shared_ptr<Device> device;
   std::vector<std::string> errors;
+  bool fills_program_cache = false;
   void open() {
     adapter = instance->request_adapter({});
     if (!adapter) return;
-    auto d = adapter->request_device({"qim device", Limits{}});
+    auto d = adapter->request_device({"qim device", Limits{}, fills_program_cache});
     if (d) device = *d;
     if (device) device->set_uncaptured_error_handler([this](ErrorKind, std::string m) { errors.push_back(m); });
   }
@@ -446,6 +448,47 @@ TEST(GlBackend, ProgramsComeBackFromTheirCacheAndABadCacheFileIsIgnoredAndWritte
     draw_red_with_cache(dir);
     EXPECT_EQ(std::filesystem::last_write_time(file), rewritten_at);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// The start-up's warm-up device: it compiles and stores what the cache
+// lacks, and leaves what it holds to the device that draws, which alone
+// finds out whether the driver still takes it.
+TEST(GlBackend, ADeviceFillingTheProgramCacheStoresWhatItLacksAndLeavesWhatItHolds) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qim-program-fill-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const auto fill = [&dir] {
+    Gl gl(dir, true);
+    ASSERT_TRUE(gl.device);
+    const TintedRectPipeline made = tinted_rect_pipeline(*gl.device);
+    EXPECT_TRUE(gl.errors.empty()) << gl.errors.front();
+  };
+  fill();
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(dir)) {
+    for (const auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
+  }
+  if (files.empty()) GTEST_SKIP() << "this GL driver offers no program binaries";
+  ASSERT_EQ(files.size(), 1u);
+  const auto file = files.front();
+  const std::string good = file_text(file);
+
+  // A file that is not whole is not held: compiled and written anew.
+  const std::string cut = good.substr(0, good.size() / 2);
+  write_text(file, cut);
+  fill();
+  EXPECT_NE(file_text(file), cut);
+
+  // A whole file of this driver's is held, even with a binary the driver
+  // would refuse: the filling device does not touch it ...
+  std::string refused = good;
+  for (std::size_t i = good.size() - 64; i < good.size(); ++i) refused[i] = static_cast<char>(~refused[i]);
+  write_text(file, refused);
+  fill();
+  EXPECT_EQ(file_text(file), refused);
+  // ... and the drawing device compiles in its place, draws and stores anew.
+  draw_red_with_cache(dir);
+  EXPECT_NE(file_text(file), refused);
   std::filesystem::remove_all(dir);
 }
 
