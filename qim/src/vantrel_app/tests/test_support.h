@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_image_processing/image_encode.h"
+
 namespace qim::vantrel_app::testing {
 
 class TempDir {
@@ -102,11 +104,20 @@ struct WindowImage {
   const std::array<int, 3>& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-/// The whole window `window`; the dump is also kept as a PNG at `keep` when given.
+/// Writes `image` as a PNG at `path`, for a person to look at after a run.
+inline void keep_png(const WindowImage& image, const std::string& path) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(image.pixels.size() * 4);
+  for (const auto& [r, g, b] : image.pixels) rgba.insert(rgba.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 255});
+  const auto png = vantrel_image_processing::encode_png(rgba, std::uint32_t(image.width), std::uint32_t(image.height));
+  if (png) std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(png->data()),
+                                                                       std::streamsize(png->size()));
+}
+
+/// The whole window `window`, from an xwd dump; also kept as a PNG at `keep` when given.
 inline std::optional<WindowImage> window_image(const std::string& window, const std::string& keep = {}) {
   const std::string path = "/tmp/tavik-window-pixel-" + std::to_string(::getpid()) + ".xwd";
   if (std::system(("xwd -silent -id " + window + " > " + path).c_str()) != 0) return std::nullopt;
-  if (!keep.empty()) std::system(("convert xwd:" + path + " " + keep + " 2>/dev/null").c_str());
   std::ifstream in(path, std::ios::binary);
   const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(path.c_str());
@@ -127,6 +138,7 @@ inline std::optional<WindowImage> window_image(const std::string& window, const 
       image.pixels.push_back({std::uint8_t(d[o + 2]), std::uint8_t(d[o + 1]), std::uint8_t(d[o])});
     }
   }
+  if (!keep.empty()) keep_png(image, keep);
   return image;
 }
 
