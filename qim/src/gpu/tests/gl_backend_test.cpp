@@ -385,6 +385,15 @@ void write_text(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The files of a program cache folder (none when it was never made).
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(dir)) {
+    for (const auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
+  }
+  return files;
+}
+
 // Draws the tinted quad with programs kept in `dir`; the colour read back proves the program works.
 void draw_red_with_cache(const std::filesystem::path& dir) {
   Gl gl(dir);
@@ -410,10 +419,7 @@ TEST(GlBackend, ProgramsComeBackFromTheirCacheAndABadCacheFileIsIgnoredAndWritte
   const auto dir = std::filesystem::temp_directory_path() / ("qim-program-cache-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   draw_red_with_cache(dir);
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::exists(dir)) {
-    for (const auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
-  }
+  const std::vector<std::filesystem::path> files = files_in(dir);
   if (files.empty()) GTEST_SKIP() << "this GL driver offers no program binaries";
   ASSERT_EQ(files.size(), 1u);
   const auto file = files.front();
@@ -464,10 +470,7 @@ TEST(GlBackend, ADeviceFillingTheProgramCacheStoresWhatItLacksAndLeavesWhatItHol
     EXPECT_TRUE(gl.errors.empty()) << gl.errors.front();
   };
   fill();
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::exists(dir)) {
-    for (const auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
-  }
+  const std::vector<std::filesystem::path> files = files_in(dir);
   if (files.empty()) GTEST_SKIP() << "this GL driver offers no program binaries";
   ASSERT_EQ(files.size(), 1u);
   const auto file = files.front();
