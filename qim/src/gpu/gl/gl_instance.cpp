@@ -652,8 +652,8 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   const ShaderModuleDescriptor& module = d.shader->descriptor();
   const std::string vs_source = stage_source(module.source, true, d.vertex_entry, d.fragment_entry);
   const std::string fs_source = stage_source(module.source, false, d.vertex_entry, d.fragment_entry);
-  // Linking a stored binary costs a device that never draws as much as it
-  // saves the one that does, which loads it again anyway.
+  // A device that never draws gains nothing from linking a stored binary:
+  // the device that draws loads it for itself.
   if (m_fills_program_cache && m_programs.holds(vs_source, fs_source)) return pipeline;
   GLuint program = m_programs.load(vs_source, fs_source);
   if (!program) {

@@ -108,10 +108,13 @@ struct WindowImage {
 inline void keep_png(const WindowImage& image, const std::string& path) {
   std::vector<std::uint8_t> rgba;
   rgba.reserve(image.pixels.size() * 4);
-  for (const auto& [r, g, b] : image.pixels) rgba.insert(rgba.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 255});
+  for (const auto& [r, g, b] : image.pixels) {
+    rgba.insert(rgba.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 255});
+  }
   const auto png = vantrel_image_processing::encode_png(rgba, std::uint32_t(image.width), std::uint32_t(image.height));
-  if (png) std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(png->data()),
-                                                                       std::streamsize(png->size()));
+  if (!png) return;
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
 }
 
 /// The whole window `window`, from an xwd dump; also kept as a PNG at `keep` when given.
