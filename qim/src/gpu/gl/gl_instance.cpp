@@ -55,6 +55,9 @@ class Context {
   /// if any); false when another thread holds it.
   bool make_current();
   const std::shared_ptr<X11Window>& window() const { return m_window; }
+  /// Whether frames can be swapped onto the window: false where the program
+  /// sends the window its pixels itself (`puts_changed_pixels`) and no surface was made.
+  bool has_window_surface() const { return m_surface != EGL_NO_SURFACE; }
   /// Shows the window surface's back buffer; `interval` 1 waits for the
   /// display's refresh, 0 does not. Where the driver can, only `changed`
   /// (origin top left) is shown again; absent or empty: all of it.
@@ -98,6 +101,7 @@ class Context {
   EGLConfig m_config = nullptr;
   std::uint32_t m_surface_width = 0, m_surface_height = 0;  // the window's size when the surface was made
   std::shared_ptr<X11Window> m_window;  // keeps the connection EGL draws through open
+  bool m_owns_display = false;           // the window's own display, not the shared surfaceless one
   int m_interval = -1;                   // last swap interval set
   bool m_buffer_age = false;             // EGL_EXT_buffer_age
   bool m_keeps_frame = false;            // the config can keep the back buffer's pixels across swaps
@@ -138,6 +142,19 @@ EGLDisplay open_display() {
 }
 
 std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
+  if (window) {
+    // A software renderer's frames reach the window as pixels this program
+    // sends itself, so no window surface is needed. A context of the
+    // surfaceless display, which the program warm-up has already set up,
+    // spares the start a second driver screen (with its threads) for the
+    // window's display. Any other renderer gets a window surface below.
+    if (auto drawn_apart = open(nullptr);
+        drawn_apart && is_software_renderer(drawn_apart->renderer) && window->takes_pixels()) {
+      drawn_apart->m_window = std::move(window);
+      drawn_apart->puts_changed_pixels = true;
+      return drawn_apart;
+    }
+  }
   EGLDisplay display = EGL_NO_DISPLAY;
   if (window) {
     // A display of its own on the window's connection: terminated with the context.
@@ -235,6 +252,7 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   c->m_config = config;
   c->m_surface_width = surface_width;
   c->m_surface_height = surface_height;
+  c->m_owns_display = window != nullptr;
   c->m_window = std::move(window);
   c->keep_frames_across_swaps();
   if (!c->make_current()) return nullptr;
@@ -286,7 +304,7 @@ Context::~Context() {
   // The surfaceless display is shared process-wide by EGL; terminating it
   // would pull it from under other contexts, so it stays initialised. A
   // window's display is this context's alone and goes with it.
-  if (m_window) eglTerminate(m_display);
+  if (m_owns_display) eglTerminate(m_display);
 }
 
 bool Context::make_current() {
@@ -711,10 +729,12 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
   m_ctx->fit_window_surface(window_size.width, window_size.height);
   // Pixels the server lost, or a frame that does not fill the window, are shown whole.
   if (m_ctx->window()->take_exposed() || !(frame == window_size)) changed.reset();
-  if (m_ctx->puts_changed_pixels && frame == window_size) {
+  if (m_ctx->puts_changed_pixels && (frame == window_size || !m_ctx->has_window_surface())) {
     if (changed) return put_changed_pixels(t, *changed, move);
     // A whole frame goes the same way: a swap would first copy it into the
     // back buffer with a blit, whose program the driver compiles on first use.
+    // Without a window surface, a frame of another size than the window's
+    // (a resize on its way) is put at the window's top left as well.
     const PixelArea whole{0, 0, frame.width, frame.height};
     return put_changed_pixels(t, std::span(&whole, 1), std::nullopt);
   }
