@@ -48,7 +48,9 @@ class CalendarViewsWindowRun : public LocalServicesWindowRun {
 
   void scroll_down(int notches) {
     run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
-    for (int i = 0; i < notches; ++i) run_command("xdotool click 5");
+    // One wheel notch every 15 ms, in one call: a call of its own per notch
+    // costs a process start and xdotool's 100 ms delay after each click.
+    run_command("xdotool click --repeat " + std::to_string(notches) + " --delay 15 5");
     driven->wait_idle();
   }
 };

@@ -321,10 +321,11 @@ class LocalServicesWindowRun : public ::testing::Test {
   int y(int dy) const { return top + dy; }
   Rgb pixel(int dx, int dy) const { return display->at(left + dx, top + dy); }
   /// Clicks and waits until the window handled it: a released button runs
-  /// a host frame at once, so the frame count moves on.
+  /// a host frame at once, so the frame count moves on. (xdotool would sleep
+  /// its click delay, 100 ms, after the last click too.)
   void click(int dx, int dy) const {
     const long long before = driven->frames().host;
-    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click 1");
+    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click --delay 0 1");
     wait_until([&] { return driven->frames().host > before; }, 10s);
   }
   /// Clicks until `shown` holds (a click a busy frame swallowed is repeated).

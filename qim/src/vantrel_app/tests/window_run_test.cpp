@@ -97,7 +97,7 @@ class ObservingHost : public Host {
         return m_seen.pixel == std::array<int, 3>{255, 0, 0};
       });
       m_seen.clicked = true;
-      std::system(("xdotool mousemove --window " + window + " 320 240 click 1").c_str());
+      std::system(("xdotool mousemove --window " + window + " 320 240 click --delay 0 1").c_str());
       // Background work hands its result to the UI thread through the callback queue.
       std::thread([&seen = m_seen] {
         native::post_ui_callback([&seen] {

@@ -83,7 +83,7 @@ class DrawerHost : public vantrel_app::testing::PlainHost {
         m_seen.open_drawer = window_pixel(m_window, kInDrawer);
         if (bluish(m_seen.open_drawer)) {
           std::system(("xdotool mousemove --window " + m_window + " " + std::to_string(kOnScrim.first) + " " +
-                       std::to_string(kOnScrim.second) + " click 1")
+                       std::to_string(kOnScrim.second) + " click --delay 0 1")
                           .c_str());
           m_seen.phase = Phase::Clicked;
         }

@@ -170,7 +170,7 @@ class DropdownWindowRun : public WindowProgramTest {
   }
   static void click(const std::string& window, Point p) {
     run_command("xdotool mousemove --window " + window + " " + std::to_string(p.first) + " " +
-                std::to_string(p.second) + " click 1");
+                std::to_string(p.second) + " click --delay 0 1");
   }
   static std::string shown_when_closed(Seen& seen, const std::string& want) {
     const auto state = [&] {

@@ -111,17 +111,17 @@ class InputHost : public EditorWindowHost {
         break;
       case Phase::Copied: {
         m_seen.dragged_copy = vantrel_text_input::clipboard_get_text();
-        xdotool("mousemove" + w + row_at(link_x, 1) + " click 1");
+        xdotool("mousemove" + w + row_at(link_x, 1) + " click --delay 0 1");
         m_seen.phase = Phase::Clicked;
         break;
       }
       case Phase::Clicked:
-        xdotool("mousemove" + w + row_at(right, 2) + " click 1 sleep 0.2 type" + w + "XY");
+        xdotool("mousemove" + w + row_at(right, 2) + " click --delay 0 1 sleep 0.2 type" + w + "XY");
         m_seen.phase = Phase::Typed;
         break;
       case Phase::Typed:
         m_seen.typed_text = plain->plain_text();
-        xdotool("mousemove" + w + px_of(kHtmlRect.x, kHtmlRect.y) + " click 1 sleep 0.2 key" + w +
+        xdotool("mousemove" + w + px_of(kHtmlRect.x, kHtmlRect.y) + " click --delay 0 1 sleep 0.2 key" + w +
                 "ctrl+a sleep 0.1 key" + w + "ctrl+c");
         m_seen.phase = Phase::Document;
         break;

@@ -91,7 +91,7 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
         });
         window_pixel(window, at, shots + "before.png");
         xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " + std::to_string(at.second) +
-                " click 1");
+                " click --delay 0 1");
         m_seen.phase = Phase::Opening;
         m_seen.step.restart();
         break;
@@ -114,7 +114,7 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
           m_input = *input;
           const auto at = pixel_of(c, *input);
           xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " + std::to_string(at.second) +
-                  " click 1");
+                  " click --delay 0 1");
           m_seen.phase = Phase::Typing;
           m_seen.step.restart();
         } else if (m_seen.step.passed()) {
@@ -141,7 +141,7 @@ class FieldHost : public vantrel_overlay::window::testing::ScriptedHost {
             window_pixel(window, std::nullopt, shots + "dialog.png");
             const auto at = pixel_of(c, *set);
             xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " +
-                    std::to_string(at.second) + " click 1");
+                    std::to_string(at.second) + " click --delay 0 1");
             m_pressed_set = true;
           }
         }

@@ -58,7 +58,7 @@ void click(const std::string& window, vc::VantrelController& c, vc::WidgetId id)
   const auto r = *vc::controller_widget_bounds(c, id);
   const int x = int((r.x + 1) / 2 * kWidth), y = int((1 - r.y) / 2 * kHeight);
   qim::vantrel_app::testing::run_command("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                                         std::to_string(y) + " click 1 2>/dev/null");
+                                         std::to_string(y) + " click --delay 0 1 2>/dev/null");
 }
 
 class EditorWindowHost : public qim::vantrel_app::testing::PlainHost {
