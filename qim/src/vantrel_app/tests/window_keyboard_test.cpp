@@ -102,9 +102,7 @@ using WindowKeyboardTest = testing::WindowProgramTest;
 TEST_F(WindowKeyboardTest, SpacePressesAFocusedButtonAndTextReachesAField) {
   // A display of its own: a window of a test running beside it could take
   // the focus and the keys.
-  testing::PrivateDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start a display of its own";
-  testing::ScopedEnv own_display{"DISPLAY", display.name().c_str()};
+  const testing::RunDisplay display;
   Typed typed;
   std::string window;
   auto keys = [&](const std::string& what) { testing::run_command("xdotool " + what + " 2>/dev/null"); };

@@ -45,6 +45,9 @@ std::string log_folder_of(pid_t test_process) { return "/tmp/tavik-loss-test-" +
 
 TEST_F(WindowLossTest, KilledConnectionEndsTheRunNamingTheDisplay) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Made here, so that the run in the child process keeps it and the log
+  // line names the display this test knows.
+  const testing::RunDisplay display;
   const std::string folder = log_folder_of(::getpid());
   ScopedEnv shared("LOCALAPPDATA", folder.c_str());
   EXPECT_EXIT(

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -91,24 +92,45 @@ class StepDeadline {
   std::chrono::steady_clock::time_point m_end;
 };
 
-/// Holds the test display for one whole-program run at a time: the runs put
-/// their windows in the same place and type into whichever has the focus, so
-/// runs of tests working in parallel must not overlap.
-class DisplayTurn {
+/// A display of its own for one whole-program run, as large as the test
+/// display: the runs put their windows in the same place and type into
+/// whichever has the focus, so runs of tests working in parallel must not
+/// share a display. Waiting for a turn on one shared display instead kept a
+/// test's slot busy doing nothing. A run inside a test that already made
+/// one keeps it; where no server can be started, runs take turns on the
+/// test display.
+class RunDisplay {
  public:
-  DisplayTurn() {
-    const char* display = std::getenv("DISPLAY");
-    const std::string path = "/tmp/tavik-test-display" + std::string(display ? display : "") + ".lock";
+  RunDisplay() {
+    const char* current = std::getenv("DISPLAY");
+    const char* own = std::getenv(kMarker);
+    if (current && own && std::string_view(current) == own) return;
+    m_server = std::make_unique<PrivateDisplay>("1920x1080x24");
+    if (!m_server->name().empty()) {
+      m_display = std::make_unique<ScopedEnv>("DISPLAY", m_server->name().c_str());
+      m_marker = std::make_unique<ScopedEnv>(kMarker, m_server->name().c_str());
+      return;
+    }
+    const std::string path = "/tmp/tavik-test-display" + std::string(current ? current : "") + ".lock";
     m_fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
   }
-  ~DisplayTurn() {
+  ~RunDisplay() {
     if (m_fd >= 0) ::close(m_fd);
   }
-  DisplayTurn(const DisplayTurn&) = delete;
-  DisplayTurn& operator=(const DisplayTurn&) = delete;
+  RunDisplay(const RunDisplay&) = delete;
+  RunDisplay& operator=(const RunDisplay&) = delete;
+  /// Marks `name`, a display a test started for itself (with a window
+  /// manager, say), as one its runs keep, while the result lives.
+  static std::unique_ptr<ScopedEnv> keep(const std::string& name) {
+    return std::make_unique<ScopedEnv>(kMarker, name.c_str());
+  }
 
  private:
+  static constexpr const char* kMarker = "TAVIK_RUN_DISPLAY";
+  // Restored in reverse order, before the server goes.
+  std::unique_ptr<PrivateDisplay> m_server;
+  std::unique_ptr<ScopedEnv> m_display, m_marker;
   int m_fd = -1;
 };
 
@@ -119,7 +141,7 @@ class DisplayTurn {
 inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
                        std::shared_ptr<renderer_port::RendererServices> renderer,
                        std::function<void()> drive = {}) {
-  const DisplayTurn turn;
+  const RunDisplay display;
   std::atomic<bool> done{false};
   std::thread driver([&] {
     if (drive) drive();

@@ -256,7 +256,7 @@ class CalendarControlsWindowRun : public at::WindowProgramTest {
   }
   void click(Pixel at) {
     at::run_command("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                    " click 1 2>/dev/null");
+                    " click --delay 0 1 2>/dev/null");
   }
   void wheel(Pixel at, bool later) {
     at::run_command("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
@@ -310,7 +310,7 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
   std::map<PageKind, bool> card_opened;
   std::optional<CalendarDate> year_tapped, day_opened;
 
-  const at::DisplayTurn turn;
+  const at::RunDisplay display;
   const auto walk = [&] {
     if (!at::wait_until([&] { return frames > 0 && host; })) return;
     window = at::own_visible_window("tavik.cal");

@@ -94,6 +94,7 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     ASSERT_FALSE(number.empty()) << "Xvfb named no display";
     display = ":" + number;
     env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
+    kept = at::RunDisplay::keep(display);
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
     ASSERT_TRUE(at::wait_until(
         [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
@@ -101,6 +102,7 @@ class HostChromeWindowTest : public at::WindowProgramTest {
   }
   void TearDown() override {
     manager.reset();
+    kept.reset();
     env.reset();
     server.reset();
     at::WindowProgramTest::TearDown();
@@ -116,12 +118,12 @@ class HostChromeWindowTest : public at::WindowProgramTest {
   /// A press and release at a point of the window, logical pixels from its top-left corner.
   void click(const std::string& id, int x, int y) {
     at::run_command("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-                    " click 1 2>/dev/null");
+                    " click --delay 0 1 2>/dev/null");
   }
 
   std::string display;
   std::unique_ptr<Child> server, manager;
-  std::unique_ptr<at::ScopedEnv> env;
+  std::unique_ptr<at::ScopedEnv> env, kept;
   at::ScopedEnv appdata{"APPDATA", dir.path().c_str()};
   at::ScopedEnv home{"HOME", dir.path().c_str()};
   at::ScopedEnv frame_env{"QIM_WINDOW_FRAME", nullptr};

@@ -51,7 +51,7 @@ struct Seen {
 /// returns the program's exit status.
 inline int run_host_window(Seen& seen, std::shared_ptr<at::CountingRenderer> renderer,
                            const std::function<void()>& drive, CountingHost::FrameWatch watch = {}) {
-  const at::DisplayTurn turn;
+  const at::RunDisplay display;
   std::thread driver([&] {
     drive();
     qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});
