@@ -113,6 +113,13 @@ class Device {
   /// RGBA8 bytes of a whole texture, top row first; absent when the backend keeps no pixels.
   virtual std::optional<std::vector<std::uint8_t>> read_texture(Texture& texture) = 0;
 
+  /// On a device made with `prepares_window`, once everything made on it
+  /// is released: hands its context, with the programs and textures left on
+  /// it, to the next device the process makes, which takes a left program
+  /// for the same sources and a left texture for an equal descriptor. The
+  /// device itself is then done with. Elsewhere nothing.
+  virtual void leave_for_window() {}
+
   void set_device_lost_callback(DeviceLostCallback cb);
   void set_uncaptured_error_handler(UncapturedErrorHandler h);
 

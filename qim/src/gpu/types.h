@@ -229,10 +229,10 @@ struct RenderPipelineDescriptor {
 struct DeviceDescriptor {
   std::string label;
   Limits required_limits;
-  /// The device only fills the program cache ahead of another that draws:
-  /// a pipeline whose program the cache already holds is made without one
-  /// (nothing made on such a device is drawn with).
-  bool fills_program_cache = false;
+  /// The device prepares ahead of the window's device, which the process
+  /// makes after it: the programs and textures released on it are left for
+  /// that device to take in place of making its own (`Device::leave_for_window`).
+  bool prepares_window = false;
 };
 
 enum class ErrorKind : std::uint8_t { OutOfMemory, Validation, Internal };

@@ -62,20 +62,14 @@ gpu::VertexBufferLayout rounded_rect_instance_layout() {
   return l;
 }
 
-PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format,
-                                const PipelineSetHooks& hooks) {
+PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
   const bool srgb = gpu::is_srgb(target_format);
   PipelineSet s;
-  std::size_t number = 0;
   auto pipeline = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
                       const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
                       gpu::VertexBufferLayout vertices, gpu::Topology topology, gpu::BlendMode blend) {
-    if (hooks.before_each) hooks.before_each(number);
-    auto made = device.create_render_pipeline(
+    return device.create_render_pipeline(
         {label, layout, shader, vs, fs, std::move(vertices), topology, blend, target_format});
-    if (hooks.after_each) hooks.after_each(number);
-    ++number;
-    return made;
   };
   using gpu::BlendMode;
   using gpu::Topology;

@@ -3,7 +3,6 @@
 // its whole life; all exist before the first frame so no frame compiles.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 
 #include "gpu/gpu.h"
@@ -35,18 +34,9 @@ struct PipelineSet {
 /// 8-bit formats replaced by their sRGB twins (drawn through an sRGB view).
 gpu::TextureFormat pipeline_target_format(gpu::TextureFormat surface_format);
 
-/// Calls around each pipeline of a set, with its number in the fixed order:
-/// a start-up that compiles the programs on one device and loads their
-/// binaries on another pairs them pipeline by pipeline.
-struct PipelineSetHooks {
-  std::function<void(std::size_t)> before_each;
-  std::function<void(std::size_t)> after_each;
-};
-
 /// Creates everything in the fixed order; compile or link failures reach the
 /// device's uncaptured-error handler, not the caller.
-PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format,
-                                const PipelineSetHooks& hooks = {});
+PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format);
 
 gpu::VertexBufferLayout mesh_vertex_layout();
 gpu::VertexBufferLayout image_instance_layout();

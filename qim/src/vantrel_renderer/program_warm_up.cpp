@@ -1,6 +1,8 @@
 #include "vantrel_renderer/program_warm_up.h"
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/glyph_atlas.h"
+#include "vantrel_renderer/image_assets.h"
 #include "vantrel_renderer/pipeline_set.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 
@@ -10,21 +12,16 @@ ProgramWarmUp::ProgramWarmUp() : m_thread([this] { run(); }) {}
 
 ProgramWarmUp::~ProgramWarmUp() { m_thread.join(); }
 
-void ProgramWarmUp::wait_for(std::size_t count) {
+void ProgramWarmUp::wait() {
   std::unique_lock lock(m_mutex);
-  m_done_changed.wait(lock, [this, count] { return m_done || m_made >= count; });
-}
-
-void ProgramWarmUp::made(std::size_t count) {
-  std::lock_guard lock(m_mutex);
-  m_made = count;
-  m_done_changed.notify_all();
+  m_done_changed.wait(lock, [this] { return m_done; });
 }
 
 void ProgramWarmUp::run() {
   {
     // The same instance settings (and program cache) as the window's renderer,
-    // on a headless surface; everything made here goes at the end of the scope.
+    // on a headless surface; everything made here is released before the
+    // device leaves its context to the window's.
     const std::shared_ptr<gpu::Instance> instance = gpu_instance_create();
     auto surface = instance->create_headless_surface();
     std::shared_ptr<gpu::Adapter> adapter =
@@ -32,12 +29,16 @@ void ProgramWarmUp::run() {
     if (adapter) {
       gpu::DeviceDescriptor d;
       d.label = "qim program warm-up";
-      d.fills_program_cache = true;
+      d.prepares_window = true;
       auto device = adapter->request_device(d);
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
-      PipelineSetHooks hooks;
-      hooks.after_each = [this](std::size_t number) { made(number + 1); };
-      if (device && format) create_pipeline_set(**device, format->format, hooks);
+      if (device && format) {
+        // Made as the window's renderer makes them; its device takes them.
+        const PipelineSet pipelines = create_pipeline_set(**device, pipeline_target_format(format->format));
+        const auto glyph_page = GlyphAtlases::page_texture(**device, false);
+        const auto image_page = ImageAssets::page_texture(**device);
+      }
+      if (device) (*device)->leave_for_window();
     }
   }
   std::lock_guard lock(m_mutex);

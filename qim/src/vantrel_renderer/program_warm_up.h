@@ -1,10 +1,12 @@
 #pragma once
-// The renderer's programs compiled ahead of the window, on a thread of their
-// own: loading the GPU driver and compiling every pipeline's program take
-// most of the time before a first frame, and need no window. Meanwhile the
-// application builds its first page; the window's renderer then finds the
-// driver loaded and the programs' binaries in the program cache. Programs an
-// earlier start stored are left there for the window's renderer alone to load.
+// The window's GPU device prepared ahead of the window, on a thread of its
+// own: loading the GPU driver, making every pipeline's program (compiled, or
+// loaded from the program cache) and the atlases' first pages take most of
+// the time before a first frame, and need no window. Meanwhile the
+// application builds its first page. The prepared context, with the programs
+// and pages, is then left to the window's device, which takes them in place
+// of making its own (where the driver cannot hand a context over, the window's
+// renderer finds the programs' binaries in the program cache).
 
 #include <condition_variable>
 #include <cstddef>
@@ -22,18 +24,16 @@ class ProgramWarmUp {
   ProgramWarmUp(const ProgramWarmUp&) = delete;
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
-  /// Blocks until the first `count` pipelines' programs are compiled (their
-  /// binaries stored), or the attempt ended or gave up (no headless GPU
-  /// here): either way the caller goes on as without it.
-  void wait_for(std::size_t count);
+  /// Blocks until the attempt ended: the prepared device was left for the
+  /// window's, or none could be made (no headless GPU here), and the window's
+  /// renderer goes on as without it.
+  void wait();
 
  private:
   void run();
-  void made(std::size_t count);
 
   std::mutex m_mutex;
   std::condition_variable m_done_changed;
-  std::size_t m_made = 0;
   bool m_done = false;
   std::thread m_thread;
 };

@@ -5,7 +5,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -139,11 +138,6 @@ struct RendererInitInput {
   gpu::SurfaceConfiguration configuration;
   gpu::PresentMode interactive_present_mode = gpu::PresentMode::Fifo;
   interop::RenderContextRecord context;
-  /// Called before each pipeline's program is made, with its number, once
-  /// the rest that needs no program (fonts, the device, the first atlas
-  /// pages) is ready: a start-up that compiles them elsewhere waits here for
-  /// each binary.
-  std::function<void(std::size_t)> before_program;
 };
 
 /// Creates every long-lived GPU object. Fails with the recorded reason when

@@ -59,10 +59,11 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   // Fonts are parsed here, once, so the first frame that shows text does not pay for it.
   r->glyph_engine = vantrel_glyph::font_registry_load_builtin();
   // The atlases' first pages are the start's largest allocations (a driver
-  // clears them): made before the programs, they overlap compiling elsewhere.
+  // clears them). A device prepared ahead of the window (ProgramWarmUp) made
+  // them, and its programs, already: this device takes them over.
   auto first_glyph_page = GlyphAtlases::page_texture(device, false);
   auto first_image_page = ImageAssets::page_texture(device);
-  r->pipelines = create_pipeline_set(device, p.target_format, {input.before_program, {}});
+  r->pipelines = create_pipeline_set(device, p.target_format);
   r->linear_sampler = device.create_sampler({"qim linear image sampler", gpu::AddressMode::ClampToEdge,
                                              gpu::FilterMode::Linear, gpu::FilterMode::Linear,
                                              gpu::FilterMode::Linear, 0.0f, 32.0f, 1});

@@ -83,6 +83,7 @@ gpu::AlphaMode choose_alpha_mode(const std::vector<gpu::AlphaMode>& modes) {
 }
 
 Result<RenderContext> render_context_create(const RenderSurface& surface, const RenderContextServices& services) {
+  if (services.before_adapter) services.before_adapter();
   auto adapter = surface.instance->request_adapter(
       {gpu::PowerPreference::HighPerformance, false, surface.surface.get()});
   if (!adapter) return fail("failed to request GPU adapter");
@@ -139,7 +140,7 @@ Result<RenderContext> render_context_create(const RenderSurface& surface, const 
   }
 
   auto renderer = runtime_renderer_init(
-      {surface.instance, surface.surface, *device, config, present, context, services.before_program});
+      {surface.instance, surface.surface, *device, config, present, context});
   if (!renderer) {
     interop::render_context_unregister(context);
     return tl::unexpected(renderer.error());

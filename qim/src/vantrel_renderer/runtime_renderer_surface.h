@@ -60,8 +60,9 @@ struct RenderContextServices {
   /// (a fresh one at generation 0 when absent).
   std::uint64_t window_id = 0;
   std::shared_ptr<BindingState> binding_state;
-  /// Passed on to the renderer's initialisation (see RendererInitInput).
-  std::function<void(std::size_t)> before_program;
+  /// Called before the adapter is asked for: a device prepared ahead of the
+  /// window is waited for here, so that the window's device can take it.
+  std::function<void()> before_adapter;
 };
 
 struct RenderContext {

@@ -19,6 +19,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -76,6 +77,41 @@ class Context {
     m_pending.emplace_back(deleter, name);
   }
   void drain_deletions();
+  /// Lets the context go from the calling thread, so another can make it current.
+  void release_current();
+
+  /// Whether released programs and textures are left for the next device
+  /// (a device preparing for the window's) instead of deleted.
+  std::atomic<bool> leaves_objects = false;
+  void leave_program(std::string sources, GLuint program) {
+    std::lock_guard lock(m_mutex);
+    m_left_programs.emplace_back(std::move(sources), program);
+  }
+  void leave_texture(const TextureDescriptor& d, GLuint name) {
+    std::lock_guard lock(m_mutex);
+    m_left_textures.push_back({d.size, d.format, d.usage, name});
+  }
+  /// A left program linked from `sources`, or 0.
+  GLuint take_program(const std::string& sources) {
+    std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(m_left_programs.begin(), m_left_programs.end(),
+                                 [&](const auto& left) { return left.first == sources; });
+    if (it == m_left_programs.end()) return 0;
+    const GLuint program = it->second;
+    m_left_programs.erase(it);
+    return program;
+  }
+  /// A left texture made with an equal size, format and usage, or 0.
+  GLuint take_texture(const TextureDescriptor& d) {
+    std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(m_left_textures.begin(), m_left_textures.end(), [&](const LeftTexture& left) {
+      return left.size == d.size && left.format == d.format && left.usage == d.usage;
+    });
+    if (it == m_left_textures.end()) return 0;
+    const GLuint name = it->name;
+    m_left_textures.erase(it);
+    return name;
+  }
 
   DebugCallbackFn debug_callback = nullptr;
   ResetStatusFn reset_status = nullptr;
@@ -110,7 +146,35 @@ class Context {
   PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC m_swap_with_damage = nullptr;  // KHR or EXT, same signature
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
+  struct LeftTexture {
+    Extent size;
+    TextureFormat format;
+    std::uint32_t usage;
+    GLuint name;
+  };
+  std::vector<std::pair<std::string, GLuint>> m_left_programs;  // by their stages' sources
+  std::vector<LeftTexture> m_left_textures;
 };
+
+/// The context a device preparing for the window's device left, until the
+/// next device takes it.
+struct SpareContext {
+  std::mutex mutex;
+  std::shared_ptr<Context> context;
+};
+
+SpareContext& spare_context() {
+  // Never destroyed: a context no device took stays until the process ends,
+  // rather than being torn down after the driver's own exit handlers.
+  static auto* spare = new SpareContext;
+  return *spare;
+}
+
+std::shared_ptr<Context> take_spare_context() {
+  SpareContext& spare = spare_context();
+  std::lock_guard lock(spare.mutex);
+  return std::move(spare.context);
+}
 
 bool is_software_renderer(std::string_view renderer) {
   return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
@@ -142,18 +206,22 @@ EGLDisplay open_display() {
 }
 
 std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
+  // A context a device prepared ahead of this one, with what it left.
+  std::shared_ptr<Context> ahead = take_spare_context();
+  if (ahead && !ahead->make_current()) ahead.reset();
+  if (!window && ahead) return ahead;
   if (window) {
     // A software renderer's frames reach the window as pixels this program
-    // sends itself, so no window surface is needed. A context of the
-    // surfaceless display, which the program warm-up has already set up,
-    // spares the start a second driver screen (with its threads) for the
-    // window's display. Any other renderer gets a window surface below.
-    if (auto drawn_apart = open(nullptr);
-        drawn_apart && is_software_renderer(drawn_apart->renderer) && window->takes_pixels()) {
-      drawn_apart->m_window = std::move(window);
-      drawn_apart->puts_changed_pixels = true;
-      return drawn_apart;
+    // sends itself, so no window surface is needed: a surfaceless context
+    // serves, and spares the start a second driver screen (with its threads)
+    // for the window's display. Any other renderer gets a window surface below.
+    if (!ahead) ahead = open(nullptr);
+    if (ahead && is_software_renderer(ahead->renderer) && window->takes_pixels()) {
+      ahead->m_window = std::move(window);
+      ahead->puts_changed_pixels = true;
+      return ahead;
     }
+    ahead.reset();
   }
   EGLDisplay display = EGL_NO_DISPLAY;
   if (window) {
@@ -297,7 +365,11 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
 }
 
 Context::~Context() {
-  if (make_current()) drain_deletions();
+  if (make_current()) {
+    drain_deletions();
+    for (const auto& [sources, program] : m_left_programs) glDeleteProgram(program);
+    for (const LeftTexture& left : m_left_textures) glDeleteTextures(1, &left.name);
+  }
   eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(m_display, m_context);
   if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
@@ -305,6 +377,10 @@ Context::~Context() {
   // would pull it from under other contexts, so it stays initialised. A
   // window's display is this context's alone and goes with it.
   if (m_owns_display) eglTerminate(m_display);
+}
+
+void Context::release_current() {
+  if (eglGetCurrentContext() == m_context) eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool Context::make_current() {
@@ -415,17 +491,25 @@ GlFormat gl_format(TextureFormat f) {
 
 class GlTexture final : public Texture {
  public:
-  GlTexture(std::shared_ptr<Context> ctx, const TextureDescriptor& d) : Texture(d), m_ctx(std::move(ctx)) {
+  /// A new texture, or the one named `left` that an earlier device made
+  /// with an equal descriptor and left.
+  GlTexture(std::shared_ptr<Context> ctx, const TextureDescriptor& d, GLuint left = 0)
+      : Texture(d), m_ctx(std::move(ctx)) {
+    bottom_up = (d.usage & usage::kRenderAttachment) != 0;
+    if (left) {
+      name = left;
+      return;
+    }
     GlFormat f = gl_format(d.format);
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), static_cast<GLsizei>(d.size.width),
                  static_cast<GLsizei>(d.size.height), 0, f.format, f.type, nullptr);
-    bottom_up = (d.usage & usage::kRenderAttachment) != 0;
   }
   ~GlTexture() override {
-    m_ctx->defer_delete(delete_texture, name);
+    if (m_ctx->leaves_objects) m_ctx->leave_texture(descriptor(), name);
+    else m_ctx->defer_delete(delete_texture, name);
     if (framebuffer) m_ctx->defer_delete(delete_framebuffer, framebuffer);
   }
   GLuint ensure_framebuffer() {
@@ -479,11 +563,13 @@ class GlPipeline final : public RenderPipeline {
     glGenVertexArrays(1, &vertex_array);
   }
   ~GlPipeline() override {
-    if (program) m_ctx->defer_delete(delete_program, program);
+    if (program && m_ctx->leaves_objects) m_ctx->leave_program(std::move(sources), program);
+    else if (program) m_ctx->defer_delete(delete_program, program);
     m_ctx->defer_delete(delete_vertex_array, vertex_array);
   }
   GLuint program = 0;
   GLuint vertex_array = 0;
+  std::string sources;  // the program's stages, which a device taking it over asks for
 
  private:
   std::shared_ptr<Context> m_ctx;
@@ -529,10 +615,10 @@ class GlQueue final : public Queue {
 class GlDevice final : public Device {
  public:
   GlDevice(std::shared_ptr<Context> ctx, Limits limits, const std::filesystem::path& program_cache_dir,
-           bool fills_program_cache)
+           bool prepares_window)
       : m_ctx(std::move(ctx)),
         m_limits(limits),
-        m_fills_program_cache(fills_program_cache),
+        m_prepares_window(prepares_window),
         m_queue(*this),
         m_programs(m_ctx->program_binaries ? program_cache_dir : std::filesystem::path{},
                    m_ctx->vendor + "\n" + m_ctx->renderer + "\n" + m_ctx->version) {
@@ -544,9 +630,29 @@ class GlDevice final : public Device {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_ctx->leaves_objects = prepares_window;
   }
   ~GlDevice() override {
+    if (m_left) return;  // the context is another device's now
+    m_ctx->leaves_objects = false;
     if (m_ctx->make_current() && m_ctx->debug_callback) m_ctx->debug_callback(nullptr, nullptr);
+  }
+
+  void leave_for_window() override {
+    if (!m_prepares_window || m_left || !current()) return;
+    if (m_ctx->debug_callback) m_ctx->debug_callback(nullptr, nullptr);  // it names this device
+    // The next device starts from the context's defaults.
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFinish();
+    m_ctx->release_current();
+    m_left = true;
+    SpareContext& spare = spare_context();
+    std::shared_ptr<Context> earlier;  // goes after the lock
+    std::lock_guard lock(spare.mutex);
+    earlier = std::exchange(spare.context, m_ctx);
   }
 
   const Limits& limits() const override { return m_limits; }
@@ -568,7 +674,7 @@ class GlDevice final : public Device {
   }
   std::shared_ptr<Texture> create_texture(const TextureDescriptor& d) override {
     current();
-    return std::make_shared<GlTexture>(m_ctx, d);
+    return std::make_shared<GlTexture>(m_ctx, d, m_ctx->take_texture(d));
   }
   std::shared_ptr<TextureView> create_view(const std::shared_ptr<Texture>& t,
                                            const TextureViewDescriptor& d) override {
@@ -642,7 +748,8 @@ class GlDevice final : public Device {
 
   std::shared_ptr<Context> m_ctx;
   Limits m_limits;
-  bool m_fills_program_cache;
+  bool m_prepares_window;
+  bool m_left = false;  // the context went to the next device
   GlQueue m_queue;
   ProgramCache m_programs;
 };
@@ -672,8 +779,9 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   const std::string fs_source = stage_source(module.source, false, d.vertex_entry, d.fragment_entry);
   // A device that never draws gains nothing from linking a stored binary:
   // the device that draws loads it for itself.
-  if (m_fills_program_cache && m_programs.holds(vs_source, fs_source)) return pipeline;
-  GLuint program = m_programs.load(vs_source, fs_source);
+  pipeline->sources = vs_source + '\0' + fs_source;
+  GLuint program = m_ctx->take_program(pipeline->sources);
+  if (!program) program = m_programs.load(vs_source, fs_source);
   if (!program) {
     GLuint vs = compile(*this, GL_VERTEX_SHADER, vs_source, d.label + " " + d.vertex_entry);
     GLuint fs = compile(*this, GL_FRAGMENT_SHADER, fs_source, d.label + " " + d.fragment_entry);
@@ -1199,7 +1307,7 @@ class GlAdapter final : public Adapter {
     if (!refused.empty()) return fail("the adapter cannot meet the required limits", std::nullopt, refused);
     if (!m_ctx->make_current()) return fail("the GL context is current on another thread");
     return std::shared_ptr<Device>(
-        std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir, d.fills_program_cache));
+        std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir, d.prepares_window));
   }
 
  private:

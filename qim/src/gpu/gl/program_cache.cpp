@@ -77,10 +77,6 @@ std::optional<ProgramCache::Stored> ProgramCache::read(const std::string& vertex
   return Stored{std::move(*bytes), format, offset};
 }
 
-bool ProgramCache::holds(const std::string& vertex, const std::string& fragment) const {
-  return read(vertex, fragment).has_value();
-}
-
 unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) const {
   const std::optional<Stored> stored = read(vertex, fragment);
   if (!stored) return 0;

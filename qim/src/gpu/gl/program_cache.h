@@ -21,9 +21,6 @@ class ProgramCache {
   /// A linked program made from the stored binary for these sources, or 0.
   /// Called with the context current.
   unsigned load(const std::string& vertex, const std::string& fragment) const;
-  /// Whether a binary for these sources by this driver is stored; the driver
-  /// is not asked whether it still takes it (load does that).
-  bool holds(const std::string& vertex, const std::string& fragment) const;
   /// Stores a linked program's binary; a failure only means the next start compiles.
   void store(unsigned program, const std::string& vertex, const std::string& fragment) const;
 

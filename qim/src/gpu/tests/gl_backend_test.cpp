@@ -38,20 +38,20 @@ void fs_main() { out_color = v_color * tint.scale; }
 )";
 
 struct Gl {
-  explicit Gl(std::filesystem::path program_cache_dir = {}, bool fills_program_cache = false)
+  explicit Gl(std::filesystem::path program_cache_dir = {}, bool prepares_window = false)
       : instance(create_instance(InstanceDescriptor{BackendSet::only(Backend::Gl), std::move(program_cache_dir)})),
-        fills_program_cache(fills_program_cache) {
+        prepares_window(prepares_window) {
     open();
   }
   std::shared_ptr<Instance> instance;
   std::shared_ptr<Adapter> adapter;
   std::shared_ptr<Device> device;
   std::vector<std::string> errors;
-  bool fills_program_cache = false;
+  bool prepares_window = false;
   void open() {
     adapter = instance->request_adapter({});
     if (!adapter) return;
-    auto d = adapter->request_device({"qim device", Limits{}, fills_program_cache});
+    auto d = adapter->request_device({"qim device", Limits{}, prepares_window});
     if (d) device = *d;
     if (device) device->set_uncaptured_error_handler([this](ErrorKind, std::string m) { errors.push_back(m); });
   }
@@ -457,41 +457,61 @@ TEST(GlBackend, ProgramsComeBackFromTheirCacheAndABadCacheFileIsIgnoredAndWritte
   std::filesystem::remove_all(dir);
 }
 
-// The start-up's warm-up device: it compiles and stores what the cache
-// lacks, and leaves what it holds to the device that draws, which alone
-// finds out whether the driver still takes it.
-TEST(GlBackend, ADeviceFillingTheProgramCacheStoresWhatItLacksAndLeavesWhatItHolds) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qim-program-fill-" + std::to_string(::getpid()));
+// The start-up's device, made ahead of the window: the next device takes
+// its context with the programs and textures it left, in place of its own.
+TEST(GlBackend, ADevicePreparingAheadLeavesItsProgramsAndTexturesToTheNextDevice) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qim-program-ahead-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  const auto fill = [&dir] {
-    Gl gl(dir, true);
-    ASSERT_TRUE(gl.device);
-    const TintedRectPipeline made = tinted_rect_pipeline(*gl.device);
-    EXPECT_TRUE(gl.errors.empty()) << gl.errors.front();
-  };
-  fill();
-  const std::vector<std::filesystem::path> files = files_in(dir);
-  if (files.empty()) GTEST_SKIP() << "this GL driver offers no program binaries";
-  ASSERT_EQ(files.size(), 1u);
-  const auto file = files.front();
-  const std::string good = file_text(file);
-
-  // A file that is not whole is not held: compiled and written anew.
-  const std::string cut = good.substr(0, good.size() / 2);
-  write_text(file, cut);
-  fill();
-  EXPECT_NE(file_text(file), cut);
-
-  // A whole file of this driver's is held, even with a binary the driver
-  // would refuse: the filling device does not touch it ...
-  std::string refused = good;
-  for (std::size_t i = good.size() - 64; i < good.size(); ++i) refused[i] = static_cast<char>(~refused[i]);
-  write_text(file, refused);
-  fill();
-  EXPECT_EQ(file_text(file), refused);
-  // ... and the drawing device compiles in its place, draws and stores anew.
-  draw_red_with_cache(dir);
-  EXPECT_NE(file_text(file), refused);
+  const TextureDescriptor page{"page", {4, 4}, TextureFormat::Rgba8Unorm, usage::kTextureBinding | usage::kCopyDst, {}};
+  {
+    Gl ahead(dir, true);
+    ASSERT_TRUE(ahead.device);
+    {
+      const TintedRectPipeline made = tinted_rect_pipeline(*ahead.device);
+      const auto texture = ahead.device->create_texture(page);
+      const std::vector<std::uint8_t> green(4 * 4 * 4, 0), filled = [&] {
+        auto bytes = green;
+        for (std::size_t i = 1; i < bytes.size(); i += 4) bytes[i] = 255;
+        return bytes;
+      }();
+      ahead.device->queue().write_texture(*texture, {0, 0}, page.size, filled, 16);
+      EXPECT_TRUE(ahead.errors.empty()) << ahead.errors.front();
+    }
+    ahead.device->leave_for_window();
+  }
+  // With the cache gone, a program can only be the one left, or a new one
+  // the next device would compile and store again.
+  std::filesystem::remove_all(dir);
+  Gl next(dir);
+  ASSERT_TRUE(next.device);
+  // A texture of another descriptor is a new one; the equal one is the left
+  // texture, with what was written into it.
+  TextureDescriptor other = page;
+  other.usage |= usage::kCopySrc;
+  const auto fresh = next.device->create_texture(other);
+  const auto taken = next.device->create_texture(page);
+  const auto pixels = next.device->read_texture(*taken);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixel(*pixels, 4, 2, 2), (std::array<std::uint8_t, 4>{0, 255, 0, 0}));
+  {
+    const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(*next.device);
+    const auto quad = whole_target_quad(*next.device, bgl, {1, 0, 0, 1});
+    CommandEncoder enc("encoder");
+    {
+      auto pass =
+          enc.begin_render_pass({"pass", next.device->create_view(target, {}), std::array<double, 4>{0, 0, 0, 1}});
+      pass.set_pipeline(pipeline);
+      pass.set_bind_group(0, quad.tint, 0);
+      pass.set_vertex_buffer(quad.instances);
+      pass.draw(4, 1, 0, 0);
+    }
+    next.device->queue().submit({enc.finish()});
+    const auto drawn = next.device->read_texture(*target);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(pixel(*drawn, 8, 4, 4), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  }
+  EXPECT_TRUE(next.errors.empty()) << next.errors.front();
+  EXPECT_TRUE(files_in(dir).empty()) << "the next device compiled the program again";
   std::filesystem::remove_all(dir);
 }
 

@@ -181,14 +181,13 @@ class GpuRendererServices final : public rp::RendererServices {
     // Each renderer registers under its own id; device events name it.
     const std::uint64_t id = g_next_context.fetch_add(1);
     auto health = std::make_shared<interop::DeviceHealth>();
-    // Compiled once: each program's binary is in the program cache once the
-    // warm-up made that pipeline. The device, fonts and first pages are made
-    // meanwhile, and each binary is loaded while the next one compiles.
+    // Made once: the window's device takes the context the warm-up prepared,
+    // with its programs and first pages. Where it cannot (a driver that draws
+    // into the window itself), it finds each program's binary in the program cache.
     ProgramWarmUp* warm_up = m_warm_up.get();
-    auto created = vantrel_renderer::render_context_create(
-        port->surface, {health, id, 0, state, [warm_up](std::size_t number) {
-                          if (warm_up) warm_up->wait_for(number + 1);
-                        }});
+    auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state, [warm_up] {
+                                                              if (warm_up) warm_up->wait();
+                                                            }});
     if (!created) return tl::unexpected(created.error());
     return std::unique_ptr<rp::Renderer>(
         std::make_unique<GpuRenderer>(std::move(*created), std::move(state), std::move(viewport), context.health));
