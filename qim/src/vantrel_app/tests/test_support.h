@@ -175,7 +175,12 @@ class PrivateDisplay {
     m_display = ":" + out.substr(newline + 1);
   }
   ~PrivateDisplay() {
-    if (!m_pid.empty()) std::system(("kill " + m_pid + " 2>/dev/null").c_str());
+    // Only while that process is still the server: a number left by one that
+    // ended early may belong to another program by now.
+    if (m_pid.empty()) return;
+    std::ifstream comm("/proc/" + m_pid + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "Xvfb") std::system(("kill " + m_pid + " 2>/dev/null").c_str());
   }
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;

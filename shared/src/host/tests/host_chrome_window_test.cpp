@@ -83,22 +83,37 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     at::WindowProgramTest::SetUp();
     if (IsSkipped()) return;
     if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+    // Under a loaded machine a new server now and then cannot be reached on
+    // the display it named (one that had that number was still going away);
+    // then the window manager never comes up, and a new pair is started.
+    bool desktop = false;
+    for (int attempt = 0; attempt < 3 && !desktop; ++attempt) desktop = start_desktop();
+    ASSERT_TRUE(desktop) << "no Xvfb with a running Openbox";
+  }
+  /// An Xvfb and an Openbox on it, the display named in DISPLAY; false when
+  /// the window manager did not come up within 20 s.
+  bool start_desktop() {
+    manager.reset();
+    kept.reset();
+    env.reset();
+    server.reset();
     int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
+    if (::pipe(pipe_fds) != 0) return false;
     server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
                                                               "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                                      ":0");
     ::close(pipe_fds[1]);
     const std::string number = read_display_number(pipe_fds[0]);
     ::close(pipe_fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
+    if (number.empty()) return false;
     display = ":" + number;
     env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
     kept = at::RunDisplay::keep(display);
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
-    ASSERT_TRUE(at::wait_until(
+    return at::wait_until(
         [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                     std::string::npos; }));
+                     std::string::npos; },
+        std::chrono::seconds(20));
   }
   void TearDown() override {
     manager.reset();

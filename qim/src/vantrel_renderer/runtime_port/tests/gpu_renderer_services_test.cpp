@@ -28,7 +28,9 @@ TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
 
 TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
   if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
-  SDL_Window* sdl_window = sdl().CreateWindow("qim renderer services test", 300, 600, 48, 32, SDL_WINDOW_SHOWN);
+  // Clear of the other windows tests put on the shared display (the present
+  // tests use x 100 to 396 at y 600, the dispatch tests x 400 to 564).
+  SDL_Window* sdl_window = sdl().CreateWindow("qim renderer services test", 700, 600, 48, 32, SDL_WINDOW_SHOWN);
   ASSERT_NE(sdl_window, nullptr);
   {
     auto services = gpu_renderer_services({[] { return std::array<float, 3>{0, 1, 0}; }});
