@@ -83,9 +83,9 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     at::WindowProgramTest::SetUp();
     if (IsSkipped()) return;
     if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
-    // Under a loaded machine a new server now and then cannot be reached on
-    // the display it named (one that had that number was still going away);
-    // then the window manager never comes up, and a new pair is started.
+    // Under a loaded machine, with many servers starting and ending, the
+    // window manager now and then could not reach the display a new server
+    // named, and never came up: a new pair is started then.
     bool desktop = false;
     for (int attempt = 0; attempt < 3 && !desktop; ++attempt) desktop = start_desktop();
     ASSERT_TRUE(desktop) << "no Xvfb with a running Openbox";
