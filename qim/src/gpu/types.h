@@ -232,6 +232,8 @@ struct DeviceDescriptor {
   /// The device prepares ahead of the window's device, which the process
   /// makes after it: the programs and textures released on it are left for
   /// that device to take in place of making its own (`Device::leave_for_window`).
+  /// A second such device, asked of the same adapter while the first is busy
+  /// on another thread, works beside it and leaves what it makes to it.
   bool prepares_window = false;
 };
 

@@ -34,7 +34,21 @@ void ProgramWarmUp::run() {
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
       if (device && format) {
         // Made as the window's renderer makes them; its device takes them.
+        // The pages, whose memory the driver clears, are made beside the
+        // programs on a device of their own (a context sharing this one's
+        // objects). Asking for them here afterwards takes those back (and
+        // leaves them again), or makes them where the driver cannot share.
+        std::thread beside([&adapter, &d] {
+          auto pages = adapter->request_device(d);
+          if (!pages) return;
+          {
+            const auto glyph_page = GlyphAtlases::page_texture(**pages, false);
+            const auto image_page = ImageAssets::page_texture(**pages);
+          }
+          (*pages)->leave_for_window();
+        });
         const PipelineSet pipelines = create_pipeline_set(**device, pipeline_target_format(format->format));
+        beside.join();
         const auto glyph_page = GlyphAtlases::page_texture(**device, false);
         const auto image_page = ImageAssets::page_texture(**device);
       }

@@ -50,6 +50,10 @@ class Context {
   /// A context without a window (surfaceless), or one that draws into
   /// `window` through an EGL window surface of its own.
   static std::shared_ptr<Context> open(std::shared_ptr<X11Window> window = nullptr);
+  /// A context without a window that shares `root`'s objects, for a thread
+  /// working beside the one `root` is current on; what is left on it is
+  /// left on `root`. Nothing when the driver cannot share.
+  static std::shared_ptr<Context> share(const std::shared_ptr<Context>& root);
   ~Context();
 
   /// Makes the context current on the calling thread (with its window surface,
@@ -79,20 +83,25 @@ class Context {
   void drain_deletions();
   /// Lets the context go from the calling thread, so another can make it current.
   void release_current();
+  /// Whether this context shares another's objects (see `share`).
+  bool shares() const { return m_root != nullptr; }
 
   /// Whether released programs and textures are left for the next device
   /// (a device preparing for the window's) instead of deleted.
   std::atomic<bool> leaves_objects = false;
   void leave_program(std::string sources, GLuint program) {
+    if (m_root) return m_root->leave_program(std::move(sources), program);
     std::lock_guard lock(m_mutex);
     m_left_programs.emplace_back(std::move(sources), program);
   }
   void leave_texture(const TextureDescriptor& d, GLuint name) {
+    if (m_root) return m_root->leave_texture(d, name);
     std::lock_guard lock(m_mutex);
     m_left_textures.push_back({d.size, d.format, d.usage, name});
   }
   /// A left program linked from `sources`, or 0.
   GLuint take_program(const std::string& sources) {
+    if (m_root) return m_root->take_program(sources);
     std::lock_guard lock(m_mutex);
     const auto it = std::find_if(m_left_programs.begin(), m_left_programs.end(),
                                  [&](const auto& left) { return left.first == sources; });
@@ -103,6 +112,7 @@ class Context {
   }
   /// A left texture made with an equal size, format and usage, or 0.
   GLuint take_texture(const TextureDescriptor& d) {
+    if (m_root) return m_root->take_texture(d);
     std::lock_guard lock(m_mutex);
     const auto it = std::find_if(m_left_textures.begin(), m_left_textures.end(), [&](const LeftTexture& left) {
       return left.size == d.size && left.format == d.format && left.usage == d.usage;
@@ -154,6 +164,7 @@ class Context {
   };
   std::vector<std::pair<std::string, GLuint>> m_left_programs;  // by their stages' sources
   std::vector<LeftTexture> m_left_textures;
+  std::shared_ptr<Context> m_root;  // a shared context's: what it leaves goes there
 };
 
 /// The context a device preparing for the window's device left, until the
@@ -174,6 +185,24 @@ std::shared_ptr<Context> take_spare_context() {
   SpareContext& spare = spare_context();
   std::lock_guard lock(spare.mutex);
   return std::move(spare.context);
+}
+
+/// A GL 3.3 core context: robust where the driver can (it then reports
+/// resets, a device loss), with debug output (it reports errors).
+EGLContext create_gl_context(EGLDisplay display, EGLConfig config, EGLContext share) {
+  // The API is the calling thread's own choice.
+  if (!eglBindAPI(EGL_OPENGL_API)) return EGL_NO_CONTEXT;
+  const EGLint robust_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                   EGL_CONTEXT_OPENGL_ROBUST_ACCESS, EGL_TRUE,
+                                   EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET,
+                                   EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
+  const EGLint plain_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                  EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
+  EGLContext ctx = eglCreateContext(display, config, share, robust_attribs);
+  if (ctx == EGL_NO_CONTEXT) ctx = eglCreateContext(display, config, share, plain_attribs);
+  return ctx;
 }
 
 bool is_software_renderer(std::string_view renderer) {
@@ -273,18 +302,7 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
     eglTerminate(display);
     return nullptr;
   }
-  // A robust context reports resets (device loss); the debug context reports errors.
-  const EGLint robust_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                   EGL_CONTEXT_OPENGL_ROBUST_ACCESS, EGL_TRUE,
-                                   EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET,
-                                   EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
-  const EGLint plain_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                  EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
-  EGLConfig use = configs > 0 ? config : EGL_NO_CONFIG_KHR;
-  EGLContext ctx = eglCreateContext(display, use, EGL_NO_CONTEXT, robust_attribs);
-  if (ctx == EGL_NO_CONTEXT) ctx = eglCreateContext(display, use, EGL_NO_CONTEXT, plain_attribs);
+  EGLContext ctx = create_gl_context(display, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT);
   if (ctx == EGL_NO_CONTEXT) {
     eglTerminate(display);
     return nullptr;
@@ -361,6 +379,30 @@ std::shared_ptr<Context> Context::open(std::shared_ptr<X11Window> window) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &c->max_texture_size);
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &c->ubo_alignment);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &c->max_attribs);
+  return c;
+}
+
+std::shared_ptr<Context> Context::share(const std::shared_ptr<Context>& root) {
+  if (root->m_window) return nullptr;
+  const EGLContext ctx =
+      create_gl_context(root->m_display, root->m_config ? root->m_config : EGL_NO_CONFIG_KHR, root->m_context);
+  if (ctx == EGL_NO_CONTEXT) return nullptr;
+  auto c = std::make_shared<Context>();
+  c->m_display = root->m_display;
+  c->m_context = ctx;
+  c->m_config = root->m_config;
+  c->m_root = root;
+  if (!c->make_current()) return nullptr;
+  c->debug_callback = root->debug_callback;
+  c->reset_status = root->reset_status;
+  c->copy_image = root->copy_image;
+  c->program_binaries = root->program_binaries;
+  c->renderer = root->renderer;
+  c->vendor = root->vendor;
+  c->version = root->version;
+  c->max_texture_size = root->max_texture_size;
+  c->ubo_alignment = root->ubo_alignment;
+  c->max_attribs = root->max_attribs;
   return c;
 }
 
@@ -649,6 +691,7 @@ class GlDevice final : public Device {
     glFinish();
     m_ctx->release_current();
     m_left = true;
+    if (m_ctx->shares()) return;  // what it made is its root's already
     SpareContext& spare = spare_context();
     std::shared_ptr<Context> earlier;  // goes after the lock
     std::lock_guard lock(spare.mutex);
@@ -1305,9 +1348,15 @@ class GlAdapter final : public Adapter {
       refused += "min_uniform_buffer_offset_alignment ";
     if (d.required_limits.max_vertex_attributes > have.max_vertex_attributes) refused += "max_vertex_attributes ";
     if (!refused.empty()) return fail("the adapter cannot meet the required limits", std::nullopt, refused);
-    if (!m_ctx->make_current()) return fail("the GL context is current on another thread");
+    std::shared_ptr<Context> ctx = m_ctx;
+    if (!ctx->make_current()) {
+      // Busy on another thread: a device preparing for the window works
+      // beside that one, in a context that shares its objects.
+      if (d.prepares_window) ctx = Context::share(m_ctx);
+      if (!ctx || !ctx->make_current()) return fail("the GL context is current on another thread");
+    }
     return std::shared_ptr<Device>(
-        std::make_shared<GlDevice>(m_ctx, d.required_limits, m_program_cache_dir, d.prepares_window));
+        std::make_shared<GlDevice>(ctx, d.required_limits, m_program_cache_dir, d.prepares_window));
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gpu/gpu.h"
@@ -458,23 +459,36 @@ TEST(GlBackend, ProgramsComeBackFromTheirCacheAndABadCacheFileIsIgnoredAndWritte
 }
 
 // The start-up's device, made ahead of the window: the next device takes
-// its context with the programs and textures it left, in place of its own.
+// its context with the programs and textures it left, in place of its own,
+// with what a second preparing device left beside it on another thread.
 TEST(GlBackend, ADevicePreparingAheadLeavesItsProgramsAndTexturesToTheNextDevice) {
   const auto dir = std::filesystem::temp_directory_path() / ("qim-program-ahead-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   const TextureDescriptor page{"page", {4, 4}, TextureFormat::Rgba8Unorm, usage::kTextureBinding | usage::kCopyDst, {}};
+  TextureDescriptor beside_page = page;
+  beside_page.size = {8, 8};
+  // Every texel of a texture of `d` in `colour`.
+  const auto fill = [](Device& device, const TextureDescriptor& d, std::array<std::uint8_t, 4> colour) {
+    const auto texture = device.create_texture(d);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t i = 0; i < d.size.width * d.size.height; ++i) bytes.insert(bytes.end(), colour.begin(), colour.end());
+    device.queue().write_texture(*texture, {0, 0}, d.size, bytes, d.size.width * 4);
+    return texture;
+  };
   {
     Gl ahead(dir, true);
     ASSERT_TRUE(ahead.device);
     {
       const TintedRectPipeline made = tinted_rect_pipeline(*ahead.device);
-      const auto texture = ahead.device->create_texture(page);
-      const std::vector<std::uint8_t> green(4 * 4 * 4, 0), filled = [&] {
-        auto bytes = green;
-        for (std::size_t i = 1; i < bytes.size(); i += 4) bytes[i] = 255;
-        return bytes;
-      }();
-      ahead.device->queue().write_texture(*texture, {0, 0}, page.size, filled, 16);
+      const auto texture = fill(*ahead.device, page, {0, 255, 0, 0});
+      // The first device is busy on this thread: the second gets a context
+      // that shares its objects.
+      std::thread([&] {
+        auto beside = ahead.adapter->request_device({"beside", Limits{}, true});
+        ASSERT_TRUE(beside) << beside.error().message;
+        fill(**beside, beside_page, {0, 0, 255, 0});
+        (*beside)->leave_for_window();
+      }).join();
       EXPECT_TRUE(ahead.errors.empty()) << ahead.errors.front();
     }
     ahead.device->leave_for_window();
@@ -493,6 +507,9 @@ TEST(GlBackend, ADevicePreparingAheadLeavesItsProgramsAndTexturesToTheNextDevice
   const auto pixels = next.device->read_texture(*taken);
   ASSERT_TRUE(pixels);
   EXPECT_EQ(pixel(*pixels, 4, 2, 2), (std::array<std::uint8_t, 4>{0, 255, 0, 0}));
+  const auto from_beside = next.device->read_texture(*next.device->create_texture(beside_page));
+  ASSERT_TRUE(from_beside);
+  EXPECT_EQ(pixel(*from_beside, 8, 5, 5), (std::array<std::uint8_t, 4>{0, 0, 255, 0}));
   {
     const auto [target, bgl, pipeline, module, layout] = tinted_rect_pipeline(*next.device);
     const auto quad = whole_target_quad(*next.device, bgl, {1, 0, 0, 1});
