@@ -85,13 +85,13 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
     // Under a loaded machine, with many servers starting and ending, the
     // window manager now and then could not reach the display a new server
-    // named, and never came up: a new pair is started then.
+    // named, and ended at once: a new pair is started then.
     bool desktop = false;
     for (int attempt = 0; attempt < 3 && !desktop; ++attempt) desktop = start_desktop();
     ASSERT_TRUE(desktop) << "no Xvfb with a running Openbox";
   }
   /// An Xvfb and an Openbox on it, the display named in DISPLAY; false when
-  /// the window manager did not come up within 20 s.
+  /// the window manager ended or did not come up within a minute.
   bool start_desktop() {
     manager.reset();
     kept.reset();
@@ -110,10 +110,12 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
     kept = at::RunDisplay::keep(display);
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
-    return at::wait_until(
-        [&] { return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                     std::string::npos; },
-        std::chrono::seconds(20));
+    const auto up = [&] {
+      return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+             std::string::npos;
+    };
+    at::wait_until([&] { return up() || !manager->running(); });
+    return up();
   }
   void TearDown() override {
     manager.reset();
