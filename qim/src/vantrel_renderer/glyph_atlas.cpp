@@ -37,9 +37,9 @@ std::optional<Allocation> allocate(GlyphAtlasPage& page, std::uint32_t w, std::u
 }  // namespace
 
 GlyphAtlases::GlyphAtlases(std::shared_ptr<gpu::Device> device, std::shared_ptr<gpu::BindGroupLayout> image_layout,
-                           std::shared_ptr<gpu::Sampler> sampler, std::shared_ptr<gpu::Texture> first_alpha_page)
+                           std::shared_ptr<gpu::Sampler> sampler)
     : m_device(std::move(device)), m_layout(std::move(image_layout)), m_sampler(std::move(sampler)) {
-  m_alpha.push_back(make_page(false, std::move(first_alpha_page)));
+  m_alpha.push_back(make_page(false));
 }
 
 std::shared_ptr<gpu::Texture> GlyphAtlases::page_texture(gpu::Device& device, bool colour) {
@@ -50,11 +50,11 @@ std::shared_ptr<gpu::Texture> GlyphAtlases::page_texture(gpu::Device& device, bo
                                 {}});
 }
 
-GlyphAtlasPage GlyphAtlases::make_page(bool colour, std::shared_ptr<gpu::Texture> texture) {
+GlyphAtlasPage GlyphAtlases::make_page(bool colour) {
   GlyphAtlasPage page;
   page.bytes_per_pixel = colour ? 4 : 1;
   page.size = kPageSize;
-  page.texture = texture ? std::move(texture) : page_texture(*m_device, colour);
+  page.texture = page_texture(*m_device, colour);
   page.view = m_device->create_view(page.texture, {});
   page.bind_group = m_device->create_bind_group(
       {"qim glyph atlas bind group", m_layout, {{0, nullptr, 0, 0, page.view}, {1, nullptr, 0, 0, nullptr, m_sampler}}});

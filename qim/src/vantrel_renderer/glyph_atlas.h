@@ -74,12 +74,12 @@ class GlyphAtlases {
   static constexpr std::size_t kMaxAlphaPages = 4;
   static constexpr std::size_t kMaxColourPages = 1;
 
-  /// Creates the first alpha page at once, on `first_alpha_page` when made
-  /// ahead (page_texture); the others come on demand.
+  /// Creates the first alpha page at once; the others come on demand.
   GlyphAtlases(std::shared_ptr<gpu::Device> device, std::shared_ptr<gpu::BindGroupLayout> image_layout,
-               std::shared_ptr<gpu::Sampler> sampler, std::shared_ptr<gpu::Texture> first_alpha_page = nullptr);
+               std::shared_ptr<gpu::Sampler> sampler);
 
-  /// A page's texture alone, needing no program.
+  /// A page's texture alone, needing no program: the start-up's warm-up
+  /// makes the first one for the window's device to take over.
   static std::shared_ptr<gpu::Texture> page_texture(gpu::Device& device, bool colour);
 
   const GpuGlyph* lookup(const GlyphKey& key) const;
@@ -105,7 +105,7 @@ class GlyphAtlases {
   const std::vector<GlyphAtlasPage>& colour_pages() const { return m_colour; }
 
  private:
-  GlyphAtlasPage make_page(bool colour, std::shared_ptr<gpu::Texture> texture = nullptr);
+  GlyphAtlasPage make_page(bool colour);
 
   std::shared_ptr<gpu::Device> m_device;
   std::shared_ptr<gpu::BindGroupLayout> m_layout;

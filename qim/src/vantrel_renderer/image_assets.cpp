@@ -21,13 +21,12 @@ void count(ImageMixCounters* c, std::uint64_t ImageMixCounters::*field) {
 }  // namespace
 
 ImageAssets::ImageAssets(std::shared_ptr<gpu::Device> device, std::shared_ptr<gpu::BindGroupLayout> image_layout,
-                         std::shared_ptr<gpu::Sampler> sampler, std::shared_ptr<gpu::Texture> first_page)
+                         std::shared_ptr<gpu::Sampler> sampler)
     : m_device(std::move(device)),
       m_layout(std::move(image_layout)),
       m_sampler(std::move(sampler)),
       m_page_edge(page_edge_for(m_device->limits().max_texture_dimension_2d)),
-      m_max_dimension(std::max(m_device->limits().max_texture_dimension_2d, 1u)),
-      m_first_page(std::move(first_page)) {}
+      m_max_dimension(std::max(m_device->limits().max_texture_dimension_2d, 1u)) {}
 
 std::shared_ptr<gpu::Texture> ImageAssets::page_texture(gpu::Device& device) {
   const std::uint32_t edge = page_edge_for(device.limits().max_texture_dimension_2d);
@@ -97,7 +96,7 @@ void ImageAssets::upload_shared(const ImageSource& image, std::uint64_t epoch,
 ImageAtlasPage ImageAssets::make_page(std::uint64_t epoch) {
   ImageAtlasPage page;
   page.side = m_page_edge;
-  page.texture = m_first_page ? std::exchange(m_first_page, nullptr) : page_texture(*m_device);
+  page.texture = page_texture(*m_device);
   page.view = m_device->create_view(page.texture, {});
   page.bind_group = bind(page.view);
   page.last_used = epoch;

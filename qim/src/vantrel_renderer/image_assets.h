@@ -73,12 +73,11 @@ class ImageAssets {
  public:
   static constexpr std::size_t kMaxPages = 8;
 
-  /// `first_page`: the first page's texture when made ahead (page_texture), or null.
   ImageAssets(std::shared_ptr<gpu::Device> device, std::shared_ptr<gpu::BindGroupLayout> image_layout,
-              std::shared_ptr<gpu::Sampler> sampler, std::shared_ptr<gpu::Texture> first_page = nullptr);
+              std::shared_ptr<gpu::Sampler> sampler);
 
-  /// A page's texture alone, needing no program: the start-up makes the
-  /// first one while the programs are compiled elsewhere.
+  /// A page's texture alone, needing no program: the start-up's warm-up
+  /// makes the first one for the window's device to take over.
   static std::shared_ptr<gpu::Texture> page_texture(gpu::Device& device);
 
   /// Page edge for a device: its largest 2D texture, at least 1, at most 2048.
@@ -119,7 +118,6 @@ class ImageAssets {
   std::shared_ptr<gpu::Sampler> m_sampler;
   std::uint32_t m_page_edge;
   std::uint32_t m_max_dimension;
-  std::shared_ptr<gpu::Texture> m_first_page;  // taken by the first page made
   std::vector<ImageAtlasPage> m_pages;
   std::unordered_map<std::uint64_t, ImageAtlasEntry> m_atlas;
   // Insertion order is kept beside the map so soft-limit ties evict stably.

@@ -58,17 +58,14 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
 
   // Fonts are parsed here, once, so the first frame that shows text does not pay for it.
   r->glyph_engine = vantrel_glyph::font_registry_load_builtin();
-  // The atlases' first pages are the start's largest allocations (a driver
-  // clears them). A device prepared ahead of the window (ProgramWarmUp) made
-  // them, and its programs, already: this device takes them over.
-  auto first_glyph_page = GlyphAtlases::page_texture(device, false);
-  auto first_image_page = ImageAssets::page_texture(device);
+  // The programs and the atlases' first pages (the start's largest
+  // allocations, which a driver clears) were made by the device prepared
+  // ahead of the window (ProgramWarmUp): this device takes them over.
   r->pipelines = create_pipeline_set(device, p.target_format);
   r->linear_sampler = device.create_sampler({"qim linear image sampler", gpu::AddressMode::ClampToEdge,
                                              gpu::FilterMode::Linear, gpu::FilterMode::Linear,
                                              gpu::FilterMode::Linear, 0.0f, 32.0f, 1});
-  r->glyphs = std::make_unique<GlyphAtlases>(r->device, r->pipelines.image_layout, r->linear_sampler,
-                                             std::move(first_glyph_page));
+  r->glyphs = std::make_unique<GlyphAtlases>(r->device, r->pipelines.image_layout, r->linear_sampler);
   r->transforms = std::make_unique<TransformTable>(device, r->pipelines.mesh_transform_layout);
 
   const std::uint32_t vertex = gpu::usage::kVertex | gpu::usage::kCopyDst;
@@ -82,8 +79,7 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   r->buffers.rounded_rect_instances =
       GrowableBuffer(device, "qim rounded rect instances", sizeof(RoundedRectInstance), vertex);
 
-  r->images = std::make_unique<ImageAssets>(r->device, r->pipelines.image_layout, r->linear_sampler,
-                                            std::move(first_image_page));
+  r->images = std::make_unique<ImageAssets>(r->device, r->pipelines.image_layout, r->linear_sampler);
   r->context = std::move(input.context);
 
   log_cache_config();

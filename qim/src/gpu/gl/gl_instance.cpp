@@ -820,8 +820,8 @@ std::shared_ptr<RenderPipeline> GlDevice::create_render_pipeline(const RenderPip
   const ShaderModuleDescriptor& module = d.shader->descriptor();
   const std::string vs_source = stage_source(module.source, true, d.vertex_entry, d.fragment_entry);
   const std::string fs_source = stage_source(module.source, false, d.vertex_entry, d.fragment_entry);
-  // A device that never draws gains nothing from linking a stored binary:
-  // the device that draws loads it for itself.
+  // The program a device prepared ahead of this one left for these sources,
+  // else the stored binary, else compiled (and stored).
   pipeline->sources = vs_source + '\0' + fs_source;
   GLuint program = m_ctx->take_program(pipeline->sources);
   if (!program) program = m_programs.load(vs_source, fs_source);

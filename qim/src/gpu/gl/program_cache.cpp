@@ -56,33 +56,24 @@ std::filesystem::path ProgramCache::file_for(const std::string& vertex, const st
   return m_dir / name;
 }
 
-std::optional<ProgramCache::Stored> ProgramCache::read(const std::string& vertex, const std::string& fragment) const {
-  if (m_dir.empty()) return std::nullopt;
+unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) const {
+  if (m_dir.empty()) return 0;
   auto bytes = base::read_file(file_for(vertex, fragment), kMaxFile);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return 0;
   std::string_view in = *bytes;
-  if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  if (in.substr(0, kMagic.size()) != kMagic) return 0;
   in.remove_prefix(kMagic.size());
   std::uint32_t driver_length = 0;
-  if (!take(in, driver_length) || in.size() < driver_length || in.substr(0, driver_length) != m_driver)
-    return std::nullopt;
+  if (!take(in, driver_length) || in.size() < driver_length || in.substr(0, driver_length) != m_driver) return 0;
   in.remove_prefix(driver_length);
   std::uint64_t digest = 0;
   std::uint32_t format = 0, length = 0;
   if (!take(in, digest) || digest != source_digest(vertex, fragment) || !take(in, format) || !take(in, length) ||
       in.size() != length) {
-    return std::nullopt;
+    return 0;
   }
-  const std::size_t offset = bytes->size() - length;
-  return Stored{std::move(*bytes), format, offset};
-}
-
-unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) const {
-  const std::optional<Stored> stored = read(vertex, fragment);
-  if (!stored) return 0;
   const GLuint program = glCreateProgram();
-  glProgramBinary(program, stored->format, stored->file.data() + stored->offset,
-                  static_cast<GLsizei>(stored->file.size() - stored->offset));
+  glProgramBinary(program, format, in.data(), static_cast<GLsizei>(length));
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {

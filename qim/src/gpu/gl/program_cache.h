@@ -5,9 +5,7 @@
 // digest of both stage sources, and anything that does not match (or that the
 // driver refuses) counts as absent and is written anew after compiling.
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace qim::gpu::gl {
@@ -28,14 +26,6 @@ class ProgramCache {
   std::filesystem::path file_for(const std::string& vertex, const std::string& fragment) const;
 
  private:
-  struct Stored {
-    std::string file;
-    std::uint32_t format = 0;
-    std::size_t offset = 0;  // of the binary in `file`, which it ends
-  };
-  /// The stored file for these sources when it is whole and this driver's.
-  std::optional<Stored> read(const std::string& vertex, const std::string& fragment) const;
-
   std::filesystem::path m_dir;
   std::string m_driver;
 };
