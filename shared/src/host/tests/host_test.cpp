@@ -499,7 +499,11 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
   }
   ASSERT_TRUE(header) << "no counts line; the page says: " << [&] {
     std::lock_guard lock(host->notifications_page()->mutex);
-    return host->notifications_page()->state.status;
+    const auto& s = host->notifications_page()->state;
+    std::string seen = s.status + " (calendar total " + std::to_string(s.calendar_total) + ", owner \"" + s.owner +
+                       "\"); the service saw:";
+    for (const auto& call : zun.calls()) seen += " " + call.operation + "[" + call.authorization + "]";
+    return seen;
   }();
   EXPECT_TRUE(shown(*controller, *header));
   const auto& list = host->notifications_page()->state.calendar_items;
