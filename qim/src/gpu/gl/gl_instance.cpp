@@ -92,7 +92,7 @@ class Context {
   void leave_program(std::string sources, GLuint program) {
     if (m_root) return m_root->leave_program(std::move(sources), program);
     std::lock_guard lock(m_mutex);
-    m_left_programs.emplace_back(std::move(sources), program);
+    m_left_programs.push_back({std::move(sources), program});
   }
   void leave_texture(const TextureDescriptor& d, GLuint name) {
     if (m_root) return m_root->leave_texture(d, name);
@@ -102,25 +102,14 @@ class Context {
   /// A left program linked from `sources`, or 0.
   GLuint take_program(const std::string& sources) {
     if (m_root) return m_root->take_program(sources);
-    std::lock_guard lock(m_mutex);
-    const auto it = std::find_if(m_left_programs.begin(), m_left_programs.end(),
-                                 [&](const auto& left) { return left.first == sources; });
-    if (it == m_left_programs.end()) return 0;
-    const GLuint program = it->second;
-    m_left_programs.erase(it);
-    return program;
+    return take_left(m_left_programs, [&](const LeftProgram& left) { return left.sources == sources; });
   }
   /// A left texture made with an equal size, format and usage, or 0.
   GLuint take_texture(const TextureDescriptor& d) {
     if (m_root) return m_root->take_texture(d);
-    std::lock_guard lock(m_mutex);
-    const auto it = std::find_if(m_left_textures.begin(), m_left_textures.end(), [&](const LeftTexture& left) {
+    return take_left(m_left_textures, [&](const LeftTexture& left) {
       return left.size == d.size && left.format == d.format && left.usage == d.usage;
     });
-    if (it == m_left_textures.end()) return 0;
-    const GLuint name = it->name;
-    m_left_textures.erase(it);
-    return name;
   }
 
   DebugCallbackFn debug_callback = nullptr;
@@ -156,13 +145,27 @@ class Context {
   PFNEGLSWAPBUFFERSWITHDAMAGEKHRPROC m_swap_with_damage = nullptr;  // KHR or EXT, same signature
   std::mutex m_mutex;
   std::vector<std::pair<void (*)(GLuint), GLuint>> m_pending;
+  struct LeftProgram {
+    std::string sources;  // its stages'
+    GLuint name;
+  };
   struct LeftTexture {
     Extent size;
     TextureFormat format;
     std::uint32_t usage;
     GLuint name;
   };
-  std::vector<std::pair<std::string, GLuint>> m_left_programs;  // by their stages' sources
+  /// Takes the name of the first of `list` that `match` accepts, or 0.
+  template <class Left, class Match>
+  GLuint take_left(std::vector<Left>& list, Match match) {
+    std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(list.begin(), list.end(), match);
+    if (it == list.end()) return 0;
+    const GLuint name = it->name;
+    list.erase(it);
+    return name;
+  }
+  std::vector<LeftProgram> m_left_programs;
   std::vector<LeftTexture> m_left_textures;
   std::shared_ptr<Context> m_root;  // a shared context's: what it leaves goes there
 };
@@ -409,7 +412,7 @@ std::shared_ptr<Context> Context::share(const std::shared_ptr<Context>& root) {
 Context::~Context() {
   if (make_current()) {
     drain_deletions();
-    for (const auto& [sources, program] : m_left_programs) glDeleteProgram(program);
+    for (const LeftProgram& left : m_left_programs) glDeleteProgram(left.name);
     for (const LeftTexture& left : m_left_textures) glDeleteTextures(1, &left.name);
   }
   eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
