@@ -274,8 +274,11 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// month page.
   bool sign_in(const std::string& email, const std::string& password);
   /// The open drawer's pale panel on the left, the page dimmed grey beside it.
+  /// The page is read in the strip between the title row and the app bar,
+  /// which no page fills: lower down, a calendar page's event chips move
+  /// with the date, and a dimmed chip is no grey.
   bool drawer_open() const {
-    const Rgb panel = pixel(60, 700), page = pixel(600, 300);
+    const Rgb panel = pixel(60, 700), page = pixel(600, 30);
     return panel.r > 240 && panel.g > 240 && panel.b > 240 && page.r < 235 &&
            std::max({page.r, page.g, page.b}) - std::min({page.r, page.g, page.b}) < 24;
   }
