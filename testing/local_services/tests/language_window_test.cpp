@@ -132,7 +132,7 @@ class LanguageWindowRun : public LocalServicesWindowRun {
     // Walk's card, the first: its left-hand button, 100 px in at any width;
     // the check-in dialog offers a "Note (optional)".
     const std::string asked = own("19\t53");
-    const bool checkin = click_until(100, 401, [&] { return shows(asked); });
+    const bool checkin = click_until(100, habit_card_buttons_y(), [&] { return shows(asked); });
     screenshot(std::string("language-") + code + "-check-in");
     ASSERT_TRUE(checkin) << "no check-in (see screenshots/language-" << code << "-check-in.png); shown:" << listed(shown());
     expect_no_english("check-in", asked);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -239,6 +240,18 @@ struct LocalAppRun {
 
 /// The wellbeing page's ground, clear of any dialog's dimming.
 inline const Rgb kWellbeingGround{247, 251, 254};
+/// Where the first habit card's buttons ("Answer today", "View Habit") take
+/// a click, at the window's opening size. The card's grid shows the last
+/// four weeks a row each, then today's week so far on a row of its own
+/// unless today is a Sunday, which ends the fourth: on a Sunday the card is
+/// a row shorter and its buttons sit a row higher.
+inline int habit_card_buttons_y() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  constexpr int kBelowFiveRows = 400, kRow = 19;
+  return local.tm_wday == 0 ? kBelowFiveRows - kRow : kBelowFiveRows;
+}
 /// The month page's weekday band, at (20, 103) of the window.
 inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
 

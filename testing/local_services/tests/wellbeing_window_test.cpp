@@ -129,7 +129,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   click(103, 63);
   driven->wait_idle();  // the habits are shown
   const Rgb banner = pixel(100, 150);
-  const bool detail = click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); });
+  const bool detail = click_until(266, habit_card_buttons_y(), [&] { return !pixel(100, 150).near(banner, 6); });
   screenshot("wellbeing-habit-detail");
   ASSERT_TRUE(detail) << "View Habit did not open the habit's page";
   const FrameCounts detail_idle = idle_frames(app);
@@ -240,7 +240,7 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   // with the day, runs through the middle.
   const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
   // The card's left-hand button, 100 px in at any card width.
-  ASSERT_TRUE(click_until(100, 401, checkin_shown)) << "Answer today opened no check-in";
+  ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
   const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
   ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
   click(414, 478);  // its choices
@@ -281,7 +281,8 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   EXPECT_TRUE(wait_until([&] { return title_ink(440, 580) > 10; }, 30s)) << "no title on the wellbeing page's bar";
   const Rgb banner = pixel(100, 150);
   // The first card's "View Habit" (see above for why 266 px in).
-  ASSERT_TRUE(click_until(266, 399, [&] { return !pixel(100, 150).near(banner, 6); })) << "View Habit did not open";
+  ASSERT_TRUE(click_until(266, habit_card_buttons_y(), [&] { return !pixel(100, 150).near(banner, 6); }))
+      << "View Habit did not open";
   EXPECT_TRUE(wait_until([&] { return title_ink(360, 470) > 10; }, 30s)) << "no habit title on the habit page's bar";
 
   // A mark's colour: a done or an open pixel near its centre (a mark is a
