@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/local_services/local_services.h"
@@ -93,6 +94,34 @@ class ImportWindowRun : public LocalServicesWindowRun {
       if (pixel(540, dy).near(kNewCalendar, 10)) return true;
     }
     return false;
+  }
+
+  // The calendar drawer's swatches of every calendar but the new one, by
+  // the height of their middles: each is a run of a strong colour down the
+  // swatches' column, where a ticked one's white tick may cross it.
+  static constexpr int kSwatchX = 542;
+  std::vector<int> other_calendar_swatches() const {
+    constexpr int kTickGap = 5;
+    std::vector<int> middles;
+    int top = -1, bottom = -1;
+    bool is_new = false;
+    const auto close_run = [&] {
+      if (top >= 0 && !is_new && bottom - top >= 6) middles.push_back((top + bottom) / 2);
+      top = -1;
+      is_new = false;
+    };
+    for (int dy = 120; dy < 460; ++dy) {
+      const Rgb p = pixel(kSwatchX, dy);
+      if (std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) <= 60) {
+        if (top >= 0 && dy - bottom > kTickGap) close_run();
+        continue;
+      }
+      if (top < 0) top = dy;
+      bottom = dy;
+      is_new = is_new || p.near(kNewCalendar, 10);
+    }
+    close_run();
+    return middles;
   }
 
   // Day cells of the month page with a chip in the new calendar's colour.
@@ -321,7 +350,17 @@ TEST_F(ImportWindowRun, AnImportKilledMidUploadIsResumedAfterARestartWithEachRec
 
   // The calendar's events, loaded at the restart while only the first batch
   // was stored, are fetched again: the series' exception and extra date show
-  // beside the single event.
+  // beside the single event. The demo's own calendars are hidden first: on
+  // a busy stretch of the month their events fill the cells, and the
+  // imported evening ones would only be counted in a cell's "+N more".
+  driven->wait_idle();
+  const std::vector<int> others = other_calendar_swatches();
+  EXPECT_GE(others.size(), 4u) << "the demo's own calendars are not listed"
+                                << " (see screenshots/import-killed-9-imported.png)";
+  for (int swatch_y : others) {
+    click(kSwatchX, swatch_y);
+    driven->wait_idle();
+  }
   EXPECT_TRUE(click_until(510, 29, [&] { return pixel(20, 103).near(kWeekdayBand, 24); })) << "the drawer stayed open";
   // The drawer's remnant would cover the weekend's cells: wait until it is gone.
   const auto drawer_gone = [&] {
