@@ -110,9 +110,14 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     env = std::make_unique<at::ScopedEnv>("DISPLAY", display.c_str());
     kept = at::RunDisplay::keep(display);
     manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display);
+    // Openbox names its check window as soon as it holds the display, and
+    // its client list only once it has finished starting: a window mapped
+    // in between was once left unmapped and unmanaged, with SDL waiting for
+    // ever to see it shown.
     const auto up = [&] {
-      return at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-             std::string::npos;
+      const std::string root = at::run_command("xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST 2>/dev/null");
+      return root.find("_NET_SUPPORTING_WM_CHECK(WINDOW): window id") != std::string::npos &&
+             root.find("_NET_CLIENT_LIST(WINDOW)") != std::string::npos;
     };
     at::wait_until([&] { return up() || !manager->running(); });
     return up();
