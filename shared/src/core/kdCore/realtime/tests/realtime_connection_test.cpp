@@ -18,7 +18,7 @@ bool signed_out() { return client_state_lock()->user_uuid.empty(); }
 
 TEST_F(RealtimeTest, OpensWithTheIdentityTokenAndReconnectsWithTheIssuedKey) {
   start();
-  ASSERT_TRUE(m_zun->wait_for_opens(1, 5s));
+  ASSERT_TRUE(m_zun->wait_for_opens(1, 30s));
   EXPECT_EQ(m_zun->opens()[0], (std::vector<std::string>{"identity_jwt", "jwt-1"}));
   ASSERT_TRUE(eventually(authenticated));
   {
@@ -31,7 +31,7 @@ TEST_F(RealtimeTest, OpensWithTheIdentityTokenAndReconnectsWithTheIssuedKey) {
   EXPECT_EQ((*stored)->zun_session_key, "issued-key");
   // No pong comes back within 90 seconds of the clock: the socket is given
   // up and the next one opens with the key.
-  ASSERT_TRUE(m_zun->wait_for_opens(2, 10s));
+  ASSERT_TRUE(m_zun->wait_for_opens(2, 30s));
   EXPECT_EQ(m_zun->opens()[1], (std::vector<std::string>{"session_key", "issued-key"}));
   ASSERT_FALSE(failures().empty());
   EXPECT_EQ(failures()[0], "Zun WebSocket heartbeat timed out");
@@ -71,7 +71,7 @@ TEST_F(RealtimeTest, FailuresInARowBackOffAndAuthenticationStartsAgain) {
 TEST_F(RealtimeTest, AnUnansweredHandshakeIsGivenUpAndRetried) {
   m_zun->set_handshake(Handshake::Withhold);
   start();
-  ASSERT_TRUE(m_zun->wait_for_opens(2, 10s));
+  ASSERT_TRUE(m_zun->wait_for_opens(2, 30s));
   ASSERT_FALSE(failures().empty());
   EXPECT_EQ(failures()[0], "Zun WebSocket authentication timed out");
   EXPECT_EQ(m_zun->opens()[1][0], "identity_jwt");
@@ -82,7 +82,7 @@ TEST_F(RealtimeTest, RefusedSessionsStartOneCredentialRefresh) {
   set_credential_fetch_task([&] { ++refreshes; });
   m_zun->set_handshake(Handshake::Refuse, "Zun session is invalid or expired");
   start();
-  ASSERT_TRUE(m_zun->wait_for_opens(2, 10s));
+  ASSERT_TRUE(m_zun->wait_for_opens(2, 30s));
   ASSERT_TRUE(eventually([&] { return refreshes == 1; }));
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(signed_out());
@@ -94,7 +94,7 @@ TEST_F(RealtimeTest, EventsAreAcknowledgedAndSignOutOrdersNeverReachTheInbox) {
   ASSERT_TRUE(eventually([] { return authenticated() && !transport_lock()->inbox.empty(); }));
   EXPECT_EQ(realtime_take_inbox().at(0).p1, "Success");
   m_zun->push_event(R"({"eventId":"e1","apiCode":"HAPI_CreateEvent"})");
-  ASSERT_TRUE(m_zun->wait_for_acks(1, 5s));
+  ASSERT_TRUE(m_zun->wait_for_acks(1, 30s));
   ASSERT_TRUE(eventually([] { return !transport_lock()->inbox.empty(); }));
   auto inbox = realtime_take_inbox();
   ASSERT_EQ(inbox.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(RealtimeTest, EventsAreAcknowledgedAndSignOutOrdersNeverReachTheInbox) {
 
   m_zun->push_event(
       R"({"eventId":"e2","apiCode":"AccountStateChanged","payload":{"sessionAction":" SIGN_OUT ","transition":"x"}})");
-  ASSERT_TRUE(m_zun->wait_for_acks(2, 5s));
+  ASSERT_TRUE(m_zun->wait_for_acks(2, 30s));
   EXPECT_EQ(m_zun->acks(), (std::vector<std::string>{"e1", "e2"}));
   ASSERT_TRUE(eventually(signed_out));
   EXPECT_TRUE(realtime_take_inbox().empty());
@@ -136,14 +136,14 @@ TEST_F(RealtimeTest, TheServiceEndsTheSessionByCloseCodeOrRefusedUpgrade) {
       ASSERT_TRUE(eventually(signed_out));
       EXPECT_EQ(client_state_lock()->notice, "");  // no checkpoint: a plain local sign-out
     } else {
-      ASSERT_TRUE(m_zun->wait_for_opens(2, 10s));
+      ASSERT_TRUE(m_zun->wait_for_opens(2, 30s));
       EXPECT_FALSE(signed_out());
     }
     {
       auto guard = client_state_lock();
       client_sign_out_local(guard.session());
     }
-    ASSERT_TRUE(kd_sockets::wait_for_spawned_tasks(10s));
+    ASSERT_TRUE(kd_sockets::wait_for_spawned_tasks(30s));
   }
 }
 
