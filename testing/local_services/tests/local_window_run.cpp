@@ -47,6 +47,8 @@ void LocalServicesWindowRun::SetUp() {
 }
 
 void LocalServicesWindowRun::TearDown() {
+  // What the display showed when the run failed, before the window goes.
+  if (HasFailure() && display) screenshot(failure_name());
   if (app.group > 0) {
     EXPECT_TRUE(app.stop()) << "the command did not end with the application";
   }
@@ -188,6 +190,11 @@ std::vector<LocalServicesWindowRun::JournaledCall> LocalServicesWindowRun::journ
                  }
                });
   return out;
+}
+
+std::string LocalServicesWindowRun::failure_name() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string("failed-") + info->test_suite_name() + "." + info->name() : "failed";
 }
 
 void LocalServicesWindowRun::screenshot(const std::string& name) const {

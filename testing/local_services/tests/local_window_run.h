@@ -341,7 +341,8 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// its click delay, 100 ms, after the last click too.)
   void click(int dx, int dy) const {
     const long long before = driven->frames().host;
-    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) + " click --delay 0 1");
+    run_command("xdotool mousemove " + std::to_string(left + dx) + " " + std::to_string(top + dy) +
+                " click --delay 0 1");
     wait_until([&] { return driven->frames().host > before; }, 10s);
   }
   /// Clicks until `shown` holds (a click a busy frame swallowed is repeated).
@@ -367,6 +368,8 @@ class LocalServicesWindowRun : public ::testing::Test {
   std::vector<JournaledCall> journaled_calls() const;
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
+  /// "failed-<suite>.<case>": the name a failed run's screenshot is kept under.
+  static std::string failure_name();
   /// Waits until no frame came for two seconds, then counts the frames until
   /// `span` has passed since that rest began, before the wall clock's next
   /// minute: {host, drawn}, or {-1, -1} when it never settled.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -39,6 +40,14 @@ class TwoWindowRun : public LocalServicesWindowRun {
   }
 
   void TearDown() override {
+    // Both windows as they stood when the run failed, the one in use on
+    // the display the base class would have kept.
+    if (HasFailure()) {
+      for (const auto& [side, name] : {std::pair{&dana, "dana"}, std::pair{&robin, "robin"}}) {
+        const DisplayPixels* pixels = current == side ? display.get() : side->pixels.get();
+        if (pixels) pixels->save_png(screenshots_folder() / (failure_name() + "-" + name + ".png"));
+      }
+    }
     if (second.group > 0) {
       EXPECT_TRUE(second.stop()) << "the second command did not end with its application";
     }
