@@ -197,10 +197,13 @@ std::string LocalServicesWindowRun::failure_name() {
   return info ? std::string("failed-") + info->test_suite_name() + "." + info->name() : "failed";
 }
 
-void LocalServicesWindowRun::screenshot(const std::string& name) const {
-  const fs::path folder = screenshots_folder();
+void LocalServicesWindowRun::screenshot(const std::string& name) const { save_screenshot(*display, name); }
+
+void LocalServicesWindowRun::save_screenshot(const DisplayPixels& pixels, const std::string& name) {
   // Read from the display itself: no image tool needs to be installed.
-  if (!display->save_png(folder / (name + ".png"))) std::fprintf(stderr, "screenshot %s not saved\n", name.c_str());
+  if (!pixels.save_png(screenshots_folder() / (name + ".png"))) {
+    std::fprintf(stderr, "screenshot %s not saved\n", name.c_str());
+  }
 }
 
 FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chrono::seconds span) const {

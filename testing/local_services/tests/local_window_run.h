@@ -368,6 +368,8 @@ class LocalServicesWindowRun : public ::testing::Test {
   std::vector<JournaledCall> journaled_calls() const;
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
+  /// Saves `pixels`' display there.
+  static void save_screenshot(const DisplayPixels& pixels, const std::string& name);
   /// "failed-<suite>.<case>": the name a failed run's screenshot is kept under.
   static std::string failure_name();
   /// Waits until no frame came for two seconds, then counts the frames until

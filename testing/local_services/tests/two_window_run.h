@@ -45,7 +45,7 @@ class TwoWindowRun : public LocalServicesWindowRun {
     if (HasFailure()) {
       for (const auto& [side, name] : {std::pair{&dana, "dana"}, std::pair{&robin, "robin"}}) {
         const DisplayPixels* pixels = current == side ? display.get() : side->pixels.get();
-        if (pixels) pixels->save_png(screenshots_folder() / (failure_name() + "-" + name + ".png"));
+        if (pixels) save_screenshot(*pixels, failure_name() + "-" + name);
       }
     }
     if (second.group > 0) {
