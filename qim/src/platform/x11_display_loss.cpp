@@ -92,6 +92,12 @@ unsigned long x11_track_window(SDL_Window* window) {
   if (window == nullptr || !sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   const unsigned long id = info.info.x11.window;
   g_display.store(info.info.x11.display);
+  // Another thread wakes a waiting loop with an event sent to this window over
+  // SDL's second connection, and the server keeps order within a connection
+  // only: until it has made the window, such a wake-up can arrive first and
+  // fail as a protocol error about a window that does not exist, whose report
+  // reaches the program only later, when the window is no longer watched.
+  XSync(info.info.x11.display, False);
   std::lock_guard lock(g_windows_mutex);
   std::erase(g_gone, id);
   g_watched.push_back(id);

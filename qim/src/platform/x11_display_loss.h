@@ -20,7 +20,8 @@ void x11_watch_display_loss();
 void x11_watch_window_events();
 
 /// Watches the X window behind `window` for destruction by another program;
-/// gives its id (0 when the window is not an X11 window).
+/// gives its id (0 when the window is not an X11 window). Returns once the
+/// server has made the window. Call right after creating it.
 unsigned long x11_track_window(SDL_Window* window);
 
 /// Stops watching `id` once the program has destroyed the window itself.
