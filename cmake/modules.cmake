@@ -90,7 +90,7 @@ function(tavik_module name)
       TAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # Tests spend their time in the code they drive, not their own: light
     # optimisation compiles them markedly faster.
-    target_compile_options(${name}_tests PRIVATE -O1)
+    target_compile_options(${name}_tests PRIVATE ${TAVIK_TEST_OPTIMISE})
     tavik_test_program_of(${CMAKE_CURRENT_SOURCE_DIR} _program)
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAMS ${_program})
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAM_${_program} ${name}_tests)
@@ -119,6 +119,7 @@ endfunction()
 # translation unit) compile alone; TAVIK_UNITY=OFF compiles every file alone.
 option(TAVIK_UNITY "Compile each module's sources in batches" ON)
 set(TAVIK_UNITY_BATCH 12 CACHE STRING "Sources a unity batch includes")
+set(TAVIK_TEST_OPTIMISE -O1 CACHE STRING "Optimisation of the tests' own code")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt TAVIK_UNITY_SOLO REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt)
