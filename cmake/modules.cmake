@@ -71,7 +71,7 @@ function(tavik_module name)
     set_property(GLOBAL APPEND PROPERTY TAVIK_QIM_MODULES ${name})
   elseif(M_KIND STREQUAL "shared")
     set_property(GLOBAL APPEND PROPERTY TAVIK_SHARED_MODULES ${name})
-  elseif(_src)
+  elseif(M_KIND STREQUAL "testing" AND _src)
     # The fakes and fixtures are test code too: what the tests exercise is the
     # client, so they compile as the tests do.
     target_compile_options(${name} PRIVATE ${TAVIK_TEST_OPTIMISE})
