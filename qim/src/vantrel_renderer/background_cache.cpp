@@ -165,6 +165,8 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   }
   const std::uint64_t signature = sig.finish();
 
+  const bool holds_last_frame =
+      r.background && r.background->key == *key && r.background->valid && r.background->prefix == l;
   if (!r.background || !(r.background->key == *key)) {
     StationaryBackgroundCache cache;
     cache.key = *key;
@@ -181,7 +183,8 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   r.background->memo_prefix = l;
   r.background->memo_signature = content;
   r.background->memo_set = true;
-  return BackgroundDecision{l, signature, !r.background->valid || r.background->signature != signature};
+  return BackgroundDecision{l, signature, !r.background->valid || r.background->signature != signature,
+                            holds_last_frame};
 }
 
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,
@@ -190,7 +193,12 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
                          const std::optional<Damage>& damage, const std::shared_ptr<gpu::Texture>& last_frame) {
   if (decision && !r.background) qim::fatal("stationary background cache should exist for its decision");
   EncodeStats stats;
-  if (decision && decision->needs_refresh)
+  // Whatever changed in the background since the last frame lies in this
+  // frame's damage boxes, moved pixels or not, and the texture holds the
+  // rest: only those boxes are drawn again (a page animating under an
+  // overlay or a scrolling list costs its own area).
+  const bool refresh_in_boxes = decision && decision->needs_refresh && decision->holds_last_frame && damage;
+  if (decision && decision->needs_refresh && !refresh_in_boxes)
     stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
   const gpu::Extent size = frame_texture->descriptor().size;
   const std::vector<PixelBox> whole{{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}};
@@ -250,6 +258,8 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
       stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull);
       continue;
     }
+    if (refresh_in_boxes)
+      stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear, area, cull);
     encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
                                      {area.width, area.height}});
     stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt, limit,

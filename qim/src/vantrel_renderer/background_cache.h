@@ -22,6 +22,7 @@ struct StationaryBackgroundCache {
   bool valid = false;
   RetainedNodeKey key;
   std::uint64_t signature = 0;
+  std::uint64_t prefix = 0;  // plan steps the texture holds, as `signature` describes them
   std::shared_ptr<gpu::Texture> texture;
   std::shared_ptr<gpu::TextureView> view;
   // Memo of the last content signature.
@@ -35,6 +36,9 @@ struct BackgroundDecision {
   std::uint64_t prefix = 0;  // plan steps drawn into the background
   std::uint64_t signature = 0;
   bool needs_refresh = false;
+  /// The texture holds the background of the frame shown last, so a frame
+  /// drawn as damage on that one needs only its damaged boxes drawn again.
+  bool holds_last_frame = false;
 };
 
 /// Before acquiring: whether the cache applies this frame and must be redrawn.
@@ -42,7 +46,8 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, c
                                                            const std::array<double, 4>& clear);
 
 /// Records the frame: one pass, or background (when refreshed), copy and the
-/// rest on top. With `damage` set the last frame's pixels are in
+/// rest on top. A background that held the last frame's is refreshed only in
+/// the damage's boxes. With `damage` set the last frame's pixels are in
 /// `last_frame`: those the damage moves are copied to their new place in the
 /// frame texture, the others to where they were (nothing, when it is the
 /// frame texture itself), then only the damage's boxes are drawn again

@@ -329,6 +329,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   if (background && r.background) {
     r.background->valid = true;
     r.background->signature = background->signature;
+    r.background->prefix = background->prefix;
   }
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();

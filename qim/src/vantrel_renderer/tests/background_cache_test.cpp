@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -14,13 +16,16 @@ constexpr float kW = 64, kH = 48;
 const RetainedNodeKey kScroll{1, {77, 0, 0}};
 
 /// `chrome` static rectangles (each its own group, so each its own plan step),
-/// then a list that moves with the scroll node.
-std::shared_ptr<const PreparedItems> scrolling_scene(int chrome) {
+/// then a list that moves with the scroll node. Entry `green` is green, the
+/// others blue.
+std::shared_ptr<const PreparedItems> scrolling_scene(int chrome, int green = -1) {
   const testing::Surface s{kW, kH};
   auto items = std::make_shared<PreparedItems>();
   for (int i = 0; i < chrome; ++i) {
+    const Vec4 fill = i == green ? Vec4{0, 1, 0, 1} : Vec4{0, 0, 1, 1};
     RenderItem it = testing::item(static_cast<std::uint64_t>(i + 1),
-                                  {testing::shape(s, {4.0f * i, 0, 4.0f * i + 4, 8}, {0, 0, 1, 1})});
+                                  {testing::shape(s, {4.0f * i, 0, 4.0f * i + 4, 8}, fill)});
+    it.content_revision = i == green ? 2 : 1;  // one revision a colour
     it.group_order = static_cast<std::uint64_t>(i);
     items->push_back(it);
   }
@@ -31,8 +36,9 @@ std::shared_ptr<const PreparedItems> scrolling_scene(int chrome) {
   return items;
 }
 
-RenderFrameRequest scrolled(std::shared_ptr<const PreparedItems> items, float dy, std::uint64_t sequence) {
-  auto r = testing::request(std::move(items), kW, kH);
+RenderFrameRequest scrolled(std::shared_ptr<const PreparedItems> items, float dy, std::uint64_t sequence,
+                            std::uint64_t scene = 1) {
+  auto r = testing::request(std::move(items), kW, kH, scene);
   r.scene.transform_sequence = sequence;
   r.scene.offsets = std::make_shared<const TransformOffsetMap>(TransformOffsetMap{{kScroll, {0, dy}}});
   return r;
@@ -43,7 +49,11 @@ struct Recording {
       std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
   std::shared_ptr<gpu::recording::Journal> journal = instance->journal();
   RenderContext context;
-  explicit Recording(std::uint64_t id) {
+  explicit Recording(std::uint64_t id, bool keeps_frames = false) {
+    gpu::recording::Options options;
+    options.keeps_frames = keeps_frames;
+    instance = std::make_shared<gpu::recording::RecordingInstance>(options);
+    journal = instance->journal();
     context = std::move(*render_context_create(
         RenderSurface{instance, *instance->create_headless_surface(), nullptr, 64, 48},
         {std::make_shared<interop::DeviceHealth>(), id}));
@@ -65,6 +75,20 @@ TEST(BackgroundCache, ScrollingOverTwelveStaticEntriesRefreshesOnceThenOnlyCopie
   renderer_render_frame(f.r(), scrolled(items, -0.1f, 2));
   EXPECT_EQ(f.passes(), 1u) << "the background is copied, not redrawn";
   EXPECT_EQ(f.journal->count(CallKind::CopyTexture), 1u);
+}
+
+TEST(BackgroundCache, AChangeUnderTheScrollingListRedrawsOnlyItsBoxWhereTheLastFrameIsKept) {
+  Recording f(1205, true);
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(12), 0, 1));
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(12), 0, 1));
+  f.journal->clear();
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(12, 3), 0, 1, 2));
+  std::vector<std::uint64_t> passes;
+  for (const auto& call : f.journal->calls())
+    if (call.kind == CallKind::BeginRenderPass) passes.push_back(call.amount);
+  ASSERT_EQ(passes.size(), 2u) << "the background's box, then the rest over its copy";
+  EXPECT_LT(passes[0], static_cast<std::uint64_t>(kW * kH) / 8) << "the background is drawn again only where it changed";
+  EXPECT_EQ(passes[1], passes[0]);
 }
 
 TEST(BackgroundCache, FewStaticEntriesDrawTheWholeFrame) {
@@ -110,6 +134,36 @@ TEST(BackgroundCache, CachedFramesDrawTheSamePixelsAsFullFrames) {
   EXPECT_EQ(at(second, 2, 4), (std::array<int, 3>{0, 0, 255}));
   EXPECT_EQ(at(second, 20, 14), (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ(at(second, 20, 27), (std::array<int, 3>{255, 255, 255})) << "the list's old place is background again";
+}
+
+// Changes under the list and scrolls of it, in a random order, drawn on a
+// kept frame with the cache: every frame equals one drawn whole, afresh.
+TEST(BackgroundCache, FramesOfChangesAndScrollsEqualWholeFramesDrawnAfresh) {
+  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  auto surface = *instance->create_headless_surface();
+  auto reference_surface = *instance->create_headless_surface();
+  auto ctx = render_context_create(RenderSurface{instance, surface, nullptr, 64, 48},
+                                   {std::make_shared<interop::DeviceHealth>(), 1206});
+  auto whole = render_context_create(RenderSurface{instance, reference_surface, nullptr, 64, 48},
+                                     {std::make_shared<interop::DeviceHealth>(), 1207});
+  ASSERT_TRUE(ctx && whole);
+  Renderer& r = *ctx->renderer;
+  Renderer& w = *whole->renderer;
+  std::mt19937 random(1206);
+  float dy = 0;
+  for (std::uint64_t frame = 1; frame <= 40; ++frame) {
+    const int green = static_cast<int>(random() % 13) - 1;  // -1: all blue
+    if (random() % 3 == 0) dy += static_cast<float>(static_cast<int>(random() % 5) - 2) * 2.0f / 48;
+    const auto request = scrolled(scrolling_scene(12, green), dy, frame, frame);
+    renderer_render_frame(r, request);
+    w.damage.invalidate();
+    w.background.reset();
+    renderer_render_frame(w, request);
+    ASSERT_TRUE(r.background);
+    EXPECT_EQ(*r.device->read_texture(*surface->acquire().texture),
+              *w.device->read_texture(*reference_surface->acquire().texture))
+        << "frame " << frame << " (green " << green << ", dy " << dy << ")";
+  }
 }
 
 }  // namespace
