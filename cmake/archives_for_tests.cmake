@@ -3,7 +3,12 @@
 # libical and SQLite carry the most relocations of those that nearly every
 # test program links, so test programs link their archives instead, and are
 # linked position-dependent, which leaves none of their own code to relocate
-# either. The application and the tools keep the shared libraries.
+# either. OpenSSL (the most relocations of the rest) and the image codecs
+# follow, each library loaded costing a start its mappings even when it is
+# small: about a third less per start than with all forty. Libraries that a
+# shared library kept also loads (libpng and zlib under FreeType, Xlib under
+# the GL driver) stay shared, so that a program never holds two copies. The
+# application and the tools keep the shared libraries.
 #
 # The targets are made here, before any folder looks the libraries up: the
 # find modules keep a target that exists already.
@@ -51,3 +56,25 @@ tavik_library_with_archives(PkgConfig::LIBICAL "${LIBICAL_LINK_LIBRARIES}"
 if(LIBICAL_INCLUDE_DIRS)
   set_property(TARGET PkgConfig::LIBICAL PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${LIBICAL_INCLUDE_DIRS}")
 endif()
+
+find_library(TAVIK_CRYPTO_SO NAMES crypto REQUIRED)
+find_library(TAVIK_SSL_SO NAMES ssl REQUIRED)
+tavik_library_with_archives(OpenSSL::Crypto "${TAVIK_CRYPTO_SO}" "libcrypto.a" "${_tavik_system_deps}")
+tavik_library_with_archives(OpenSSL::SSL "${TAVIK_SSL_SO};OpenSSL::Crypto" "libssl.a;libcrypto.a"
+                            "${_tavik_system_deps}")
+
+# The codecs the image modules decode and encode with.
+pkg_check_modules(TAVIK_CODECS REQUIRED libpng libjpeg libwebp libwebpdemux lcms2 libtiff-4)
+find_library(TAVIK_GIF_SO NAMES gif REQUIRED)
+find_library(TAVIK_PNG_SO NAMES png16 REQUIRED)
+find_library(TAVIK_JPEG_SO NAMES jpeg REQUIRED)
+find_library(TAVIK_LCMS2_SO NAMES lcms2 REQUIRED)
+set(_tavik_codec_deps "${TAVIK_PNG_SO};${TAVIK_LCMS2_SO};z;${_tavik_system_deps}")
+tavik_library_with_archives(tavik::image_codecs "${TAVIK_CODECS_LINK_LIBRARIES};${TAVIK_GIF_SO}"
+                            "libtiff.a;libwebpdemux.a;libwebp.a;libjpeg.a;libgif.a;libLerc.a;libjbig.a;libzstd.a;liblzma.a;libdeflate.a"
+                            "${_tavik_codec_deps}")
+tavik_library_with_archives(tavik::image_encoders "${TAVIK_PNG_SO};${TAVIK_JPEG_SO}" "libjpeg.a"
+                            "${TAVIK_PNG_SO};${_tavik_system_deps}")
+foreach(t tavik::image_codecs tavik::image_encoders)
+  set_property(TARGET ${t} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${TAVIK_CODECS_INCLUDE_DIRS}")
+endforeach()
