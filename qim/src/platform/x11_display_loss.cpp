@@ -12,6 +12,7 @@
 #include "base/quoted_text.h"
 #include "platform/message_box.h"
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/xlib_api/xlib_api.h"
 
 namespace qim::platform {
 namespace {
@@ -76,8 +77,11 @@ void x11_watch_display_loss() {
     g_gone.clear();
     g_window_lost.store(false);
   }
-  XSetIOErrorHandler(on_connection_lost);
-  XErrorHandler previous = XSetErrorHandler(on_protocol_error);
+  // Without Xlib there is no X display to lose.
+  const XlibApi* x = xlib_api();
+  if (x == nullptr) return;
+  x->XSetIOErrorHandler(on_connection_lost);
+  XErrorHandler previous = x->XSetErrorHandler(on_protocol_error);
   if (previous != on_protocol_error) g_previous_error_handler = previous;
 }
 
@@ -97,7 +101,7 @@ unsigned long x11_track_window(SDL_Window* window) {
   // only: until it has made the window, such a wake-up can arrive first and
   // fail as a protocol error about a window that does not exist, whose report
   // reaches the program only later, when the window is no longer watched.
-  XSync(info.info.x11.display, False);
+  xlib().XSync(info.info.x11.display, False);
   std::lock_guard lock(g_windows_mutex);
   std::erase(g_gone, id);
   g_watched.push_back(id);
@@ -115,7 +119,7 @@ void x11_forget_window(unsigned long id) {
   // Shutting the windowing layer down puts Xlib's exiting handler back before
   // the last requests are flushed; their errors about the gone window must
   // arrive now.
-  if (Display* display = g_display.load(); gone && display != nullptr) XSync(display, False);
+  if (Display* display = g_display.load(); gone && display != nullptr) xlib().XSync(display, False);
 }
 
 void x11_note_event(const SDL_SysWMmsg* message) {

@@ -1,17 +1,18 @@
 #include "vantrel_app/tests/x_window_tools.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
+
+#include "platform/xlib_api/xlib_api.h"
 
 namespace qim::vantrel_app::testing {
 
 bool destroy_x_window(const std::string& id) {
-  Display* display = XOpenDisplay(nullptr);
+  const platform::XlibApi* x = platform::xlib_api();
+  Display* display = x ? x->XOpenDisplay(nullptr) : nullptr;
   if (display == nullptr) return false;
-  XDestroyWindow(display, static_cast<::Window>(std::strtoul(id.c_str(), nullptr, 10)));
-  XSync(display, False);
-  XCloseDisplay(display);
+  x->XDestroyWindow(display, static_cast<::Window>(std::strtoul(id.c_str(), nullptr, 10)));
+  x->XSync(display, False);
+  x->XCloseDisplay(display);
   return true;
 }
 
