@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "base/fatal.h"
+
 namespace qim::base {
 
 std::unique_ptr<SharedLibrary> SharedLibrary::open(const char* soname, std::string& error) {
@@ -22,6 +24,10 @@ void* SharedLibrary::address_of(const char* name, std::string& error) const {
   void* address = ::dlsym(m_handle, name);
   if (!address) error = std::string("the loaded library has no function ") + name;
   return address;
+}
+
+void fail_unopened(const char* what, const std::string& error) {
+  fatal(std::string(what) + " is used where nothing could have opened it: " + error);
 }
 
 }  // namespace qim::base

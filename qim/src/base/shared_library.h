@@ -60,4 +60,22 @@ const OpenedTable<Api>& open_once(Open open) {
   return *opened;
 }
 
+/// `opened`'s table, or null with the reason in `error` (when given).
+template <typename Api>
+const Api* opened_or_null(const OpenedTable<Api>& opened, std::string* error) {
+  if (!opened.api && error) *error = opened.error;
+  return opened.api.get();
+}
+
+/// Ends the run as a bug: the library `what` is used where nothing could
+/// have opened it (`error` says why it did not open).
+[[noreturn]] void fail_unopened(const char* what, const std::string& error);
+
+/// `opened`'s table, for code that runs only after it was found.
+template <typename Api>
+const Api& opened_or_fail(const OpenedTable<Api>& opened, const char* what) {
+  if (!opened.api) fail_unopened(what, opened.error);
+  return *opened.api;
+}
+
 }  // namespace qim::base

@@ -4,7 +4,6 @@
 
 #include <type_traits>
 
-#include "base/fatal.h"
 #include "base/shared_library.h"
 
 namespace qim::platform {
@@ -39,16 +38,8 @@ const base::OpenedTable<SdlApi>& loaded_sdl() {
 
 }  // namespace
 
-const SdlApi* sdl_api(std::string* error) {
-  const auto& loaded = loaded_sdl();
-  if (!loaded.api && error) *error = loaded.error;
-  return loaded.api.get();
-}
+const SdlApi* sdl_api(std::string* error) { return base::opened_or_null(loaded_sdl(), error); }
 
-const SdlApi& sdl() {
-  const auto& loaded = loaded_sdl();
-  if (!loaded.api) fatal("SDL is used where nothing could have opened it: " + loaded.error);
-  return *loaded.api;
-}
+const SdlApi& sdl() { return base::opened_or_fail(loaded_sdl(), "SDL"); }
 
 }  // namespace qim::platform

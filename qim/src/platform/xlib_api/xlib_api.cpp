@@ -1,6 +1,5 @@
 #include "platform/xlib_api/xlib_api.h"
 
-#include "base/fatal.h"
 #include "base/shared_library.h"
 
 namespace qim::platform {
@@ -28,16 +27,8 @@ const base::OpenedTable<XlibApi>& loaded_xlib() {
 
 }  // namespace
 
-const XlibApi* xlib_api(std::string* error) {
-  const auto& loaded = loaded_xlib();
-  if (!loaded.api && error) *error = loaded.error;
-  return loaded.api.get();
-}
+const XlibApi* xlib_api(std::string* error) { return base::opened_or_null(loaded_xlib(), error); }
 
-const XlibApi& xlib() {
-  const auto& loaded = loaded_xlib();
-  if (!loaded.api) fatal("Xlib is used where nothing could have opened it: " + loaded.error);
-  return *loaded.api;
-}
+const XlibApi& xlib() { return base::opened_or_fail(loaded_xlib(), "Xlib"); }
 
 }  // namespace qim::platform
