@@ -4,10 +4,9 @@
 # test program links, so test programs link their archives instead, and are
 # linked position-dependent, which leaves none of their own code to relocate
 # either. OpenSSL (the most relocations of the rest) and the image codecs
-# follow, each library loaded costing a start its mappings even when it is
-# small: about a third less per start than with all forty. Libraries that a
-# shared library kept also loads (libpng and zlib under FreeType, Xlib under
-# the GL driver) stay shared, so that a program never holds two copies. The
+# follow: each library loaded costs a start its mappings even when it is
+# small. Libraries that a shared library kept also loads (libpng and zlib
+# under FreeType) stay shared, so that a program never holds two copies. The
 # application and the tools keep the shared libraries.
 #
 # The targets are made here, before any folder looks the libraries up: the

@@ -11,8 +11,6 @@
 
 namespace qim::gpu::gl {
 
-using platform::xlib;
-
 std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
   const auto refuse = [&](std::string reason) {
     if (why) *why = std::move(reason);
@@ -30,16 +28,17 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
                   " video driver: " + sdl->GetError());
   }
   if (info.subsystem != SDL_SYSWM_X11) return refuse("the window is not an X11 window");
-  if (!platform::xlib_api(&unavailable)) return refuse(unavailable);
+  const platform::XlibApi* x = platform::xlib_api(&unavailable);
+  if (!x) return refuse(unavailable);
   // The same server the window lives on, through a connection of our own. A
   // busy server can turn a new connection away for a moment: try again briefly.
-  const char* name = xlib().XDisplayString(info.info.x11.display);
+  const char* name = x->XDisplayString(info.info.x11.display);
   for (int attempt = 0; attempt < 20; ++attempt) {
-    if (Display* display = xlib().XOpenDisplay(name)) {
+    if (Display* display = x->XOpenDisplay(name)) {
       // Lost pixels are reported to every connection that asks, this one
       // included; the window's own connection keeps its choice of events.
-      xlib().XSelectInput(display, info.info.x11.window, ExposureMask);
-      return std::shared_ptr<X11Window>(new X11Window(display, info.info.x11.window));
+      x->XSelectInput(display, info.info.x11.window, ExposureMask);
+      return std::shared_ptr<X11Window>(new X11Window(*x, display, info.info.x11.window));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -47,13 +46,13 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
 }
 
 X11Window::~X11Window() {
-  if (m_gc) xlib().XFreeGC(static_cast<Display*>(m_display), static_cast<GC>(m_gc));
-  xlib().XCloseDisplay(static_cast<Display*>(m_display));
+  if (m_gc) m_x.XFreeGC(static_cast<Display*>(m_display), static_cast<GC>(m_gc));
+  m_x.XCloseDisplay(static_cast<Display*>(m_display));
 }
 
 std::optional<X11Window::State> X11Window::state() const {
   XWindowAttributes a;
-  if (!xlib().XGetWindowAttributes(static_cast<Display*>(m_display), m_window, &a)) return std::nullopt;
+  if (!m_x.XGetWindowAttributes(static_cast<Display*>(m_display), m_window, &a)) return std::nullopt;
   return State{static_cast<std::uint32_t>(a.width > 0 ? a.width : 0),
                static_cast<std::uint32_t>(a.height > 0 ? a.height : 0), a.map_state == IsViewable};
 }
@@ -61,7 +60,7 @@ std::optional<X11Window::State> X11Window::state() const {
 void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
   auto* display = static_cast<Display*>(m_display);
   XWindowAttributes a;
-  if (!xlib().XGetWindowAttributes(display, m_window, &a) || !a.visual) return;
+  if (!m_x.XGetWindowAttributes(display, m_window, &a) || !a.visual) return;
   // The pixel of a true-colour visual, from its channel masks; bits outside
   // the three channels (alpha on a 32-bit visual) are set: opaque.
   const auto place = [](std::uint8_t value, unsigned long mask) {
@@ -75,12 +74,12 @@ void X11Window::set_background(std::array<std::uint8_t, 3> rgb) {
   const unsigned long all = a.depth >= 32 ? 0xfffffffful : (1ul << a.depth) - 1;
   const unsigned long pixel = place(rgb[0], a.visual->red_mask) | place(rgb[1], a.visual->green_mask) |
                               place(rgb[2], a.visual->blue_mask) | (all & ~channels);
-  xlib().XSetWindowBackground(display, m_window, pixel);
-  xlib().XFlush(display);
+  m_x.XSetWindowBackground(display, m_window, pixel);
+  m_x.XFlush(display);
 }
 
 bool X11Window::map_and_wait(int timeout_ms) {
-  xlib().XMapWindow(static_cast<Display*>(m_display), m_window);
+  m_x.XMapWindow(static_cast<Display*>(m_display), m_window);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     const auto shown = state();
@@ -91,13 +90,13 @@ bool X11Window::map_and_wait(int timeout_ms) {
   }
 }
 
-void X11Window::sync() const { xlib().XSync(static_cast<Display*>(m_display), False); }
+void X11Window::sync() const { m_x.XSync(static_cast<Display*>(m_display), False); }
 
 bool X11Window::take_exposed() {
   auto* display = static_cast<Display*>(m_display);
   XEvent event;
   bool exposed = false;
-  while (xlib().XCheckTypedWindowEvent(display, m_window, Expose, &event)) exposed = true;
+  while (m_x.XCheckTypedWindowEvent(display, m_window, Expose, &event)) exposed = true;
   return exposed;
 }
 
@@ -124,7 +123,7 @@ std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const 
   if (!shown || !shown->viewable || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= shown->width ||
       static_cast<std::uint32_t>(y) >= shown->height)
     return std::nullopt;
-  XImage* image = xlib().XGetImage(display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
+  XImage* image = m_x.XGetImage(display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   const auto rgb = rgb_of(image, 0, 0);
   XDestroyImage(image);
@@ -134,8 +133,8 @@ std::optional<std::array<std::uint8_t, 3>> X11Window::pixel(int x, int y) const 
 std::optional<std::vector<std::uint8_t>> X11Window::pixels() const {
   const auto shown = state();
   if (!shown || !shown->viewable || shown->width == 0 || shown->height == 0) return std::nullopt;
-  XImage* image = xlib().XGetImage(static_cast<Display*>(m_display), m_window, 0, 0, shown->width, shown->height,
-                                   AllPlanes, ZPixmap);
+  XImage* image = m_x.XGetImage(static_cast<Display*>(m_display), m_window, 0, 0, shown->width, shown->height,
+                                AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   std::vector<std::uint8_t> out;
   out.reserve(std::size_t{shown->width} * shown->height * 3);
@@ -154,13 +153,13 @@ bool X11Window::takes_pixels() {
   XWindowAttributes a;
   // Direct colour (what SDL picks on some servers) takes the same pixels,
   // passed through the window's colour map as the driver's own would be.
-  m_takes_pixels = xlib().XGetWindowAttributes(display, m_window, &a) && a.visual && a.depth == 24 &&
+  m_takes_pixels = m_x.XGetWindowAttributes(display, m_window, &a) && a.visual && a.depth == 24 &&
                    (a.visual->c_class == TrueColor || a.visual->c_class == DirectColor) &&
                    a.visual->red_mask == 0xff0000 && a.visual->green_mask == 0xff00 && a.visual->blue_mask == 0xff;
   if (*m_takes_pixels) {
     // The server's pixels of that depth must be 32 bits wide, not packed in three bytes.
     char probe[4] = {};
-    XImage* image = xlib().XCreateImage(display, a.visual, 24, ZPixmap, 0, probe, 1, 1, 32, 4);
+    XImage* image = m_x.XCreateImage(display, a.visual, 24, ZPixmap, 0, probe, 1, 1, 32, 4);
     m_takes_pixels = image && image->bits_per_pixel == 32;
 
     if (image) {
@@ -176,14 +175,15 @@ void X11Window::put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, 
                            std::vector<std::uint8_t>& bgrx) {
   if (!takes_pixels() || width == 0 || height == 0 || bgrx.size() < std::size_t{width} * height * 4) return;
   auto* display = static_cast<Display*>(m_display);
-  if (!m_gc) m_gc = xlib().XCreateGC(display, m_window, 0, nullptr);
-  XImage* image = xlib().XCreateImage(display, static_cast<Visual*>(m_visual), 24, ZPixmap, 0,
-                               reinterpret_cast<char*>(bgrx.data()), width, height, 32, static_cast<int>(width * 4));
+  if (!m_gc) m_gc = m_x.XCreateGC(display, m_window, 0, nullptr);
+  XImage* image = m_x.XCreateImage(display, static_cast<Visual*>(m_visual), 24, ZPixmap, 0,
+                                   reinterpret_cast<char*>(bgrx.data()), width, height, 32,
+                                   static_cast<int>(width * 4));
   if (!image) return;
   // The bytes are in memory order blue, green, red: a little-endian pixel,
   // which Xlib turns into the server's order if that differs.
   image->byte_order = LSBFirst;
-  xlib().XPutImage(display, m_window, static_cast<GC>(m_gc), image, 0, 0, x, y, width, height);
+  m_x.XPutImage(display, m_window, static_cast<GC>(m_gc), image, 0, 0, x, y, width, height);
   image->data = nullptr;  // the caller's bytes
   XDestroyImage(image);
 }
@@ -191,12 +191,12 @@ void X11Window::put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, 
 std::vector<PixelArea> X11Window::move_pixels(const PixelMove& move) {
   auto* display = static_cast<Display*>(m_display);
   const PixelArea to = move.to();
-  if (!m_gc) m_gc = xlib().XCreateGC(display, m_window, 0, nullptr);
+  if (!m_gc) m_gc = m_x.XCreateGC(display, m_window, 0, nullptr);
   // With graphics exposures on (a new GC's default) the server answers the
   // copy with one GraphicsExpose per area it could not fill, or NoExpose.
-  xlib().XCopyArea(display, m_window, m_window, static_cast<GC>(m_gc), static_cast<int>(move.from.x),
-            static_cast<int>(move.from.y), move.from.width, move.from.height, static_cast<int>(to.x),
-            static_cast<int>(to.y));
+  m_x.XCopyArea(display, m_window, m_window, static_cast<GC>(m_gc), static_cast<int>(move.from.x),
+                static_cast<int>(move.from.y), move.from.width, move.from.height, static_cast<int>(to.x),
+                static_cast<int>(to.y));
   std::vector<PixelArea> lost;
   const auto answer = [](Display*, XEvent* e, XPointer window) {
     const auto id = *reinterpret_cast<const Window*>(window);
@@ -205,7 +205,7 @@ std::vector<PixelArea> X11Window::move_pixels(const PixelMove& move) {
   };
   for (;;) {
     XEvent e;
-    xlib().XIfEvent(display, &e, answer, reinterpret_cast<XPointer>(&m_window));
+    m_x.XIfEvent(display, &e, answer, reinterpret_cast<XPointer>(&m_window));
     if (e.type == NoExpose) break;
     const XGraphicsExposeEvent& g = e.xgraphicsexpose;
     if (g.x >= 0 && g.y >= 0 && g.width > 0 && g.height > 0)

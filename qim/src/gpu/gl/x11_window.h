@@ -12,6 +12,10 @@
 
 #include "gpu/commands.h"
 
+namespace qim::platform {
+struct XlibApi;
+}
+
 namespace qim::gpu::gl {
 
 class X11Window {
@@ -64,7 +68,9 @@ class X11Window {
   std::vector<PixelArea> move_pixels(const PixelMove& move);
 
  private:
-  X11Window(void* display, unsigned long window) : m_display(display), m_window(window) {}
+  X11Window(const platform::XlibApi& x, void* display, unsigned long window)
+      : m_x(x), m_display(display), m_window(window) {}
+  const platform::XlibApi& m_x;  // found before the window opened; kept, as Xlib is, for the process
   void* m_display;
   unsigned long m_window;
   std::optional<bool> m_takes_pixels;  // asked once: a window keeps its visual
