@@ -35,7 +35,7 @@ TEST_F(MediaFetch, SendsTheTokenUnderItsHeaderAndAgainAsMediaToken) {
     EXPECT_EQ(seen.header("accept"), "*/*");
     std::string header = core::kd_sockets::ascii_lower(core::kd_sockets::trim_unicode(c.header));
     if (header.empty() || header == "x-media-token") header = "x-tavik-token";
-    if (!c.named.empty()) EXPECT_EQ(seen.header(header), c.named);
+    if (!c.named.empty()) { EXPECT_EQ(seen.header(header), c.named); }
     EXPECT_EQ(seen.header("x-media-token"), c.media);
   }
 }

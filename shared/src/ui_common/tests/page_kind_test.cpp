@@ -26,7 +26,7 @@ TEST(PageKind, ScreenNamesAreDistinctAndThePostsPageHasNone) {
   for (int k = 0; k < kPageKindCount; ++k) {
     const auto name = screen_name(PageKind(k));
     EXPECT_EQ(name.has_value(), PageKind(k) != PageKind::Posts) << k;
-    if (name) EXPECT_TRUE(names.insert(*name).second) << *name;
+    if (name) { EXPECT_TRUE(names.insert(*name).second) << *name; }
   }
   EXPECT_EQ(screen_name(PageKind::CalendarMonth), "calendar");
   EXPECT_EQ(page_kind_from_byte(200), PageKind::CalendarMonth);

@@ -118,7 +118,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
                        : std::nullopt;
   for (int h = 0; h <= 24; ++h) {
     if (now && now->hidden_hour == h) continue;
-    char text[8];
+    char text[16];  // room for any int, though h stays within 0..24
     std::snprintf(text, sizeof text, "%02d:00", h);
     draw_text_in_rect(layer, hour_label_rect(g, h, v, label_height), text, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignEnd, kSingleLine, kWeightRegular}, v);

@@ -69,7 +69,7 @@ TEST(EditorWheel, ScrollInsideThePaintedRangeMovesTheSceneUnlessABadgeIsShown) {
     ASSERT_TRUE(f.editor.scroll_by_wheel(0.05f, kViewport));
     const std::optional<OwnShift> shift = f.editor.take_own_shift();
     EXPECT_EQ(shift.has_value(), !badge);
-    if (shift) EXPECT_FLOAT_EQ(shift->dy, 18.5f / 400.0f * 2.0f);
+    if (shift) { EXPECT_FLOAT_EQ(shift->dy, 18.5f / 400.0f * 2.0f); }
     EXPECT_FALSE(f.editor.take_own_shift()) << "offered once";
     // Far beyond the painted lines the scene is repainted.
     f.paint();

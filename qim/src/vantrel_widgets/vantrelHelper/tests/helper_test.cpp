@@ -40,7 +40,7 @@ TEST(HelperButton, TapShowsTheTextInTheBestLanguage) {
     EXPECT_FALSE(b.tap(0, 0.2f, box, ctx));
     EXPECT_TRUE(b.tap(0, 0, box, ctx));
     EXPECT_EQ(shown_language, c.want);
-    if (!c.want.empty()) EXPECT_EQ(shown_text, "text " + c.want);
+    if (!c.want.empty()) { EXPECT_EQ(shown_text, "text " + c.want); }
   }
   VantrelHelperButton silent("x", std::make_shared<HelpRegistry>());
   EXPECT_TRUE(silent.tap(0, 0, box, ctx));  // handled without a show callback

@@ -152,7 +152,7 @@ TEST(VirtualList, SelectionModes) {
     v.on_selection_changed = [&](std::vector<std::uint64_t> s) { reported = std::move(s); };
     for (auto t : c.taps) v.toggle_selection(t);
     EXPECT_EQ(v.selection(), c.want);
-    if (c.mode != SelectionMode::None) EXPECT_EQ(reported, c.want);
+    if (c.mode != SelectionMode::None) { EXPECT_EQ(reported, c.want); }
   }
 }
 

@@ -97,7 +97,7 @@ struct Swipe {
     const auto start = at(r, 150, 40);
     ASSERT_TRUE(g.pointer_down(start[0], start[1], r, kCtx));
     EXPECT_TRUE(g.pointer_moved(start[0] + u(dx_px), start[1], r, kCtx));
-    if (release) EXPECT_TRUE(g.pointer_up(start[0] + u(dx_px), start[1], r, kCtx));
+    if (release) { EXPECT_TRUE(g.pointer_up(start[0] + u(dx_px), start[1], r, kCtx)); }
   }
 };
 

@@ -181,7 +181,7 @@ TEST(PendingEditRecord, ReadsItsTwoFormsAndRefusesOthers) {
     SCOPED_TRACE(c.name);
     auto read = pending_edit_from_json(c.json);
     EXPECT_EQ(bool(read), c.readable);
-    if (read && c.readable) EXPECT_EQ(*read, edit);
+    if (read && c.readable) { EXPECT_EQ(*read, edit); }
   }
 }
 

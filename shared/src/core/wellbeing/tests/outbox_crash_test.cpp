@@ -68,7 +68,7 @@ int run_child() {
   const int progress = ::open(env("WELLBEING_CRASH_PROGRESS"), O_WRONLY | O_APPEND | O_CREAT, 0600);
   for (int i = 0; !drain && i < kWritesPerRound; ++i) {
     // A day of its own for every check-in, so none expects another's version.
-    char date[11];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d-01-%02d", 2000 + round, 10 + i);
     auto request = check_in_request(kOwner, kGeneration, date);
     if (perform(Enqueue{request})) {

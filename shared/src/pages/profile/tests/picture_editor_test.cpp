@@ -151,7 +151,7 @@ TEST_F(PictureEditorTest, ThePickOpensTheEditorOnlyForAFile) {
     EXPECT_EQ(queued_kinds().size(), c.dialogs);
     auto editor = handles.editor->cells.lock();
     EXPECT_EQ(bool(editor), c.editor);
-    if (editor) EXPECT_EQ(editor->kind, ProfileImageKind::Banner);
+    if (editor) { EXPECT_EQ(editor->kind, ProfileImageKind::Banner); }
     std::lock_guard lock(handles.overlay.runtime->mutex);
     handles.overlay.runtime->commands.clear();
   }

@@ -54,7 +54,7 @@ class RemindersPage : public core::horlane::testing::ClientFixture {
   FakeRows rows(std::size_t n, std::int64_t fire = kNow + 1000) {
     FakeRows out;
     for (std::size_t i = 0; i < n; ++i) {
-      char id[40];
+      char id[48];
       std::snprintf(id, sizeof id, "00000000-0000-7000-8000-%012zx", i + 1);
       out.push_back({id, "t", id, "cal-1", "ev", "notification", "", "1", "", "", "", std::to_string(fire), "0", "0",
                      "personal"});

@@ -28,8 +28,7 @@ void clear_body(vc::VantrelController& c, vw::WidgetId body) {
   for (auto child : vc::controller_children_of(c, body)) vc::controller_remove_subtree(c, child);
 }
 
-std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailPage>& page,
-                                       const std::shared_ptr<HabitDetailState>& state, const wb::WellbeingPageHandles& handles,
+std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailState>& state, const wb::WellbeingPageHandles& handles,
                                        const std::shared_ptr<const WellbeingPageActions>& actions, languages::Language language) {
   auto s = std::make_unique<Scroller>();
   s->weekday_labels = month_weekday_labels(language);
@@ -77,7 +76,7 @@ void show_habit_detail_page(const std::shared_ptr<HabitDetailPage>& page, vc::Va
   if (!scroller) {
     clear_body(c, body);
     state->error_card_id.reset();
-    state->scroller_id = vc::controller_insert_child(c, body, {}, {}, new_scroller(page, state, handles, actions, language));
+    state->scroller_id = vc::controller_insert_child(c, body, {}, {}, new_scroller(state, handles, actions, language));
     scroller = vc::controller_widget_as<Scroller>(c, *state->scroller_id);
     created = true;
   }

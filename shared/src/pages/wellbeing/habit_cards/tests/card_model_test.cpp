@@ -97,7 +97,7 @@ TEST(HabitCards, WindowViewsListTheModelWindowUpTo42Days) {
     EXPECT_EQ(card.dates.size(), c.count) << c.from;
     EXPECT_EQ(card.weekday_offset, c.offset) << c.from;
     EXPECT_EQ(habit_card_size(s, kHabit).grid_rows, card_grid_rows(card)) << c.from;
-    if (c.count == 7) EXPECT_EQ(card.dates.back(), "2026-03-08");
+    if (c.count == 7) { EXPECT_EQ(card.dates.back(), "2026-03-08"); }
   }
 }
 

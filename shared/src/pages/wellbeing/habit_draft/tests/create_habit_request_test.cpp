@@ -27,7 +27,7 @@ void walk(JsonReader& r, const std::string& here, const std::string& path, std::
       auto key = r.next_key();
       ASSERT_TRUE(key);
       if (!*key) break;
-      if (!first) EXPECT_LT(previous, **key) << "at " << here;
+      if (!first) { EXPECT_LT(previous, **key) << "at " << here; }
       first = false;
       previous = **key;
       if (here == path) keys.push_back(**key);

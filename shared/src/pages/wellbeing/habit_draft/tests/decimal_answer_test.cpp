@@ -44,7 +44,7 @@ TEST(DecimalAnswer, ReadsMillionths) {
     SCOPED_TRACE(c.text);
     auto got = parse_decimal_answer(c.text);
     ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) EXPECT_TRUE(*got == *c.want);
+    if (got) { EXPECT_TRUE(*got == *c.want); }
   }
 }
 

@@ -72,7 +72,7 @@ TEST(ReflectionRecord, DecodesOnlyTheJsonShape) {
     r.deleted = c.deleted;
     auto got = decode_reflection(r);
     ASSERT_EQ(got.has_value(), c.items >= 0);
-    if (got) EXPECT_EQ(static_cast<int>(got->items.size()), c.items);
+    if (got) { EXPECT_EQ(static_cast<int>(got->items.size()), c.items); }
   }
 }
 

@@ -248,7 +248,7 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
   dlg::DialogButton submit;
   submit.label = tr(texts::feedback::submit);
   submit.enabled = state->buttons_enabled;
-  submit.action = [state](OverlayHandle& h, rt::OverlayId, WidgetId) { feedback_dialog_submit(*state); };
+  submit.action = [state](OverlayHandle&, rt::OverlayId, WidgetId) { feedback_dialog_submit(*state); };
   content.buttons.push_back(std::move(cancel));
   content.buttons.push_back(std::move(submit));
   content.has_buttons = true;

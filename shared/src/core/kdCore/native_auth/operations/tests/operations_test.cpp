@@ -136,7 +136,7 @@ TEST_F(Operations, AcceptedStatesSetProgress) {
     EXPECT_EQ(checkpoint().progress, c.after);
     // Whatever went wrong after it, the rotated token is kept.
     EXPECT_EQ(checkpoint().refresh_token, "r1");
-    if (c.ok) EXPECT_EQ(client_state_lock()->identity_token, c.identity_token);
+    if (c.ok) { EXPECT_EQ(client_state_lock()->identity_token, c.identity_token); }
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(Operations, RefusalsEndInTheirStates) {
     EXPECT_EQ(checkpoint().progress, c.progress);
     EXPECT_EQ(client_state_lock()->notice, c.notice);
     EXPECT_EQ(!client_state_lock()->session_token.empty(), c.signed_in);
-    if (!c.signed_in) EXPECT_EQ(checkpoint().refresh_token, "");
+    if (!c.signed_in) { EXPECT_EQ(checkpoint().refresh_token, ""); }
   }
 }
 

@@ -175,7 +175,7 @@ TEST_F(Recovery, TheBackgroundRefreshSignsOutOnlyAnAccountWhoseStateChanged) {
     auto guard = client_state_lock();
     EXPECT_EQ(guard->checkpoint->progress == CheckpointProgress::SignInRequired, c.signed_out);
     EXPECT_EQ(guard->notice, c.signed_out ? kAccountStatusChanged : "");
-    if (c.signed_out) EXPECT_TRUE(guard->session_token.empty());
+    if (c.signed_out) { EXPECT_TRUE(guard->session_token.empty()); }
   }
 }
 

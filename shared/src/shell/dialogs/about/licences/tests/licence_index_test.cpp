@@ -56,7 +56,7 @@ TEST(LicenceIndex, TheCarriedIndexParsesAndNamesEveryComponentTheBuildUses) {
     std::istringstream words(line);
     std::string kind, name;
     words >> kind >> name;
-    if (kind == "deb" || kind == "npm") EXPECT_TRUE(listed(name + " ")) << name;
+    if (kind == "deb" || kind == "npm") { EXPECT_TRUE(listed(name + " ")) << name; }
   }
   // The carried fonts' and icons' own packages.
   for (const char* name : {"fonts-roboto-unhinted ", "@expo-google-fonts/roboto-mono ", "fonts-noto-core ",
