@@ -28,8 +28,10 @@ void clear_body(vc::VantrelController& c, vw::WidgetId body) {
   for (auto child : vc::controller_children_of(c, body)) vc::controller_remove_subtree(c, child);
 }
 
-std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailState>& state, const wb::WellbeingPageHandles& handles,
-                                       const std::shared_ptr<const WellbeingPageActions>& actions, languages::Language language) {
+std::unique_ptr<Scroller> new_scroller(const std::shared_ptr<HabitDetailState>& state,
+                                       const wb::WellbeingPageHandles& handles,
+                                       const std::shared_ptr<const WellbeingPageActions>& actions,
+                                       languages::Language language) {
   auto s = std::make_unique<Scroller>();
   s->weekday_labels = month_weekday_labels(language);
   std::weak_ptr<HabitDetailState> weak = state;
