@@ -156,7 +156,7 @@ std::vector<Rect> rect_difference(const Rect& p, const Rect& e) {
   if (e.min_y() > min_y) min_y = e.min_y();
   if (!(max_x > min_x) || !(max_y > min_y)) return {p};
   std::vector<Rect> out;
-  auto add = [&out, eps](float l, float b, float r, float t) {
+  auto add = [&out](float l, float b, float r, float t) {
     if (std::fabs(r - l) > eps && std::fabs(t - b) > eps) out.push_back(Rect{(l + r) * 0.5f, (b + t) * 0.5f, r - l, t - b});
   };
   add(p.min_x(), p.min_y(), min_x, p.max_y());

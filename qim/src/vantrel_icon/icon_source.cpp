@@ -145,7 +145,6 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
     };
     std::vector<Sub> subs;
     Sub current;
-    std::optional<std::pair<float, float>> pending_start;
     auto finish = [&] {
       if (current.verbs.size() >= 2) subs.push_back(std::move(current));
       current = {};

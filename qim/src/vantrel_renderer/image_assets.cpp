@@ -13,7 +13,6 @@ namespace qim::vantrel_renderer {
 
 namespace {
 constexpr std::string_view kTarget = "qim::vantrel_renderer::runtime";
-constexpr std::uint32_t kU32Max = 0xffffffffu;
 
 void count(ImageMixCounters* c, std::uint64_t ImageMixCounters::*field) {
   if (c) c->*field = sat_add(c->*field, std::uint64_t{1});

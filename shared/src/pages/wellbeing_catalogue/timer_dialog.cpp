@@ -63,7 +63,6 @@ constexpr ww::Word kChooseAction{texts::wellbeing::choose_an_action_countdown,
 constexpr ww::Word kElapsed{texts::wellbeing::elapsed_time, "Elapsed time"};
 constexpr ww::Word kRemaining{texts::wellbeing::remaining_time, "Remaining time"};
 constexpr float kClockHeight = 58.0f;
-constexpr float kFieldHeight = 42.0f;
 
 void wake() { core::kd_sockets::runtime_request_frame(); }
 bool locked(const TimerDialogState& s) { return s.saving || s.pending_write.has_value(); }

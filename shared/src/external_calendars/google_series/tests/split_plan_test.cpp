@@ -123,7 +123,7 @@ TEST(SplitPlan, DividesTheIndividualEditsByKindOfChange) {
       EXPECT_EQ((*planned->successor_body)["id"], planned->operation_id);
     }
     ASSERT_EQ(planned->moves.size(), c.moves);
-    if (c.moves) { EXPECT_EQ(planned->moves[0].source_id, fifth["id"]); }
+    if (c.moves) { EXPECT_EQ(planned->moves[0].source_id, fifth["id"].get<std::string>()); }
     // The edit at the boundary and the later one are removed; the earlier
     // one stays with the master; a cancelled one needs no removal.
     std::vector<std::string> retired;

@@ -9,7 +9,6 @@ using core::wellbeing::WellbeingSection;
 
 namespace {
 
-constexpr float kGap = 12.0f;
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
 // Keys of a bar's actions: the reload button, the view chooser, and every
