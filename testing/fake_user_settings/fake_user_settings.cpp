@@ -17,10 +17,13 @@ inline constexpr std::size_t key = 1;
 inline constexpr std::size_t value = 2;
 }  // namespace setting_column
 
+// The row of the working time zone in a snapshot.
+constexpr std::size_t kZoneRow = 2;
+
 FakeRows default_rows() {
   return {{"tavik", "preferred_locale", "en-GB"},
           {"tavik", "theme_mode", "system"},
-          {"horlane", "working_time_zone", "UTC"},
+          {"horlane", "working_time_zone", "UTC"},  // kZoneRow
           {"horlane", "allow_contact_calendar_direct_share", "0"},
           {"horlane", "allow_group_reminders", "1"},
           {"messaging", "allow_messages", "none"},
@@ -42,11 +45,31 @@ struct FakeUserSettingsService::State {
   std::vector<std::pair<std::string, FakeEnvelope>> log;
   std::set<std::string> drop_ops;
   FakeServer* server = nullptr;
+  std::optional<SharedZone> shared_zone;
 
+  // The user's rows, the working zone as the service sharing it keeps it.
   FakeRows& rows_of(const std::string& user) {
     auto found = rows.find(user);
     if (found == rows.end()) found = rows.emplace(user, default_rows()).first;
+    if (shared_zone) {
+      if (std::string zone = shared_zone->read(user); !zone.empty()) {
+        found->second[kZoneRow][setting_column::value] = std::move(zone);
+      }
+    }
     return found->second;
+  }
+
+  // Sets one stored value; a changed working zone reaches the service sharing it.
+  void store_value(const std::string& user, const std::string& name_space, const std::string& key,
+                   const std::string& value) {
+    FakeRows& stored = rows_of(user);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      FakeTexts& row = stored[i];
+      if (row[setting_column::name_space] != name_space || row[setting_column::key] != key) continue;
+      const bool changed = row[setting_column::value] != value;
+      row[setting_column::value] = value;
+      if (i == kZoneRow && changed && shared_zone) shared_zone->write(user, value);
+    }
   }
 
   FakeEnvelope snapshot_reply(const std::string& op, const std::string& user, std::optional<BadSnapshot> how) {
@@ -83,15 +106,10 @@ struct FakeUserSettingsService::State {
     }
     if (op == kBatchSetMySettings) {
       if (request->p4.empty() || request->p3.size() != 1) return reply_of(FakeEnvelope::failure(op, "400001"));
-      FakeRows& stored = rows_of(request->p1);
       for (const auto& change : request->p4) {
         if (change.size() != 3) return reply_of(FakeEnvelope::failure(op, "400001"));
-        for (auto& row : stored) {
-          if (row[setting_column::name_space] == change[setting_column::name_space] &&
-              row[setting_column::key] == change[setting_column::key]) {
-            row[setting_column::value] = change[setting_column::value];
-          }
-        }
+        store_value(request->p1, change[setting_column::name_space], change[setting_column::key],
+                    change[setting_column::value]);
       }
     }
     return reply_of(snapshot_reply(op, request->p1, how));
@@ -129,11 +147,12 @@ void FakeUserSettingsService::sign_in(const std::string& user_id, const std::str
 void FakeUserSettingsService::set_value(const std::string& user_id, const std::string& name_space,
                                         const std::string& key, std::string value) {
   std::lock_guard lock(m_state->mutex);
-  for (auto& row : m_state->rows_of(user_id)) {
-    if (row[setting_column::name_space] == name_space && row[setting_column::key] == key) {
-      row[setting_column::value] = value;
-    }
-  }
+  m_state->store_value(user_id, name_space, key, value);
+}
+
+void FakeUserSettingsService::share_working_zone(SharedZone shared) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->shared_zone = std::move(shared);
 }
 
 FakeRows FakeUserSettingsService::snapshot(const std::string& user_id) const {

@@ -6,7 +6,9 @@
 // request of an operation: a service error code (200003 ends the session),
 // a dropped connection, or a snapshot that breaks the rules. Requests are
 // logged decoded. It listens on a port of its own, or routes on another
-// service's server and takes that service's sessions.
+// service's server and takes that service's sessions. The working time zone
+// can be one value with another service's (the calendar service answers the
+// same setting).
 
 #include <cstddef>
 #include <functional>
@@ -44,6 +46,16 @@ class FakeUserSettingsService {
   void set_value(const std::string& user_id, const std::string& name_space, const std::string& key, std::string value);
   /// The user's eight rows as stored.
   FakeRows snapshot(const std::string& user_id) const;
+
+  /// The working time zone as another service keeps it: `read` gives a
+  /// user's zone there (empty when it keeps none; the value stored here
+  /// stands then), `write` takes a zone a change here gave the user.
+  struct SharedZone {
+    std::function<std::string(const std::string& user_id)> read;
+    std::function<void(const std::string& user_id, const std::string& zone)> write;
+  };
+  /// From now on the working time zone listed and changed is `shared`'s.
+  void share_working_zone(SharedZone shared);
 
   /// The next request of `op` is answered "Fail" with `code`.
   void fail_next(const std::string& op, const std::string& code);

@@ -169,12 +169,21 @@ void install_profile(LocalServices& services, const LocalServicesOptions&) {
 }
 
 // Each account's settings (locale, theme, calendar and messaging), on the
-// main port and its sessions.
+// main port and its sessions. The working time zone is the calendar
+// service's: the settings page and the calendars read and change one value,
+// and a change made on either side is the other's.
 void install_user_settings(LocalServices& services, const LocalServicesOptions&) {
   services.user_settings = std::make_unique<FakeUserSettingsService>(
       services.calendar->server(), [&calendar = *services.calendar](const std::string& user, const std::string& token) {
         return calendar.accepts(user, token);
       });
+  FakeCalendarService& calendar = *services.calendar;
+  services.user_settings->share_working_zone(
+      {[&calendar](const std::string& user) {
+         const FakeTexts zone = calendar.working_zone(user);
+         return zone.empty() ? std::string() : zone.front();
+       },
+       [&calendar](const std::string& user, const std::string& zone) { calendar.set_working_zone(user, {zone, zone}); }});
 }
 
 // The reminders page lists each account's effective reminders; the event

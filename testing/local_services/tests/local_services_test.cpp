@@ -124,6 +124,68 @@ TEST_F(LocalServicesTest, EachAccountKeepsItsOwnSettingsAcrossARestart) {
   }
 }
 
+// The working time zone is one setting: the settings page lists the zone the
+// calendars are laid out in, a zone saved there is the calendars' (and their
+// sync names the change), and a zone chosen for the calendars is the
+// settings'. A settings page that listed another zone than the calendars'
+// made the month move every event by the difference at its next reload.
+TEST_F(LocalServicesTest, TheSettingsAndTheCalendarsShareOneWorkingZone) {
+  const auto send = [](const std::string& base, const std::string& path, const std::string& op, FakeTexts p3 = {},
+                       FakeRows p4 = {}) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = kUser;
+    request.p2 = "tok";
+    request.p3 = std::move(p3);
+    request.p4 = std::move(p4);
+    return FakeEnvelope::from_json(post(base + path + op, request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  const auto settings_zone = [&](const std::string& base) {
+    for (const auto& row : send(base, "/api/usersettings/", "HOAPI_UserSettings_ListMySettings").p4) {
+      if (row.size() == 3 && row[0] == "horlane" && row[1] == "working_time_zone") return row[2];
+    }
+    return std::string("(none)");
+  };
+  const auto calendar_zone = [&](const std::string& base) {
+    const FakeEnvelope reply = send(base, "/api/horlane/", "HAPI_GetWorkingTimeZone");
+    return reply.p3.empty() ? std::string("(none)") : reply.p3[0];
+  };
+  const auto zone_changes = [](LocalServices& services) {
+    int n = 0;
+    for (const auto& change : services.calendar->sync_log().changes()) {
+      n += change.entity == "working_timezone" && change.user == kUser;
+    }
+    return n;
+  };
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "live");
+    LocalServicesOptions options{0, database, {{kUser, "tok"}}};
+    options.prepare = [](LocalServices& s) { s.calendar->set_working_zone(kUser, {"Europe/Berlin", "Europe/Berlin"}); };
+    std::string error;
+    auto services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
+    const std::string base = services->base_url();
+    if (!restarted) {
+      EXPECT_EQ(settings_zone(base), "Europe/Berlin") << "the settings list the calendars' zone";
+      const int before = zone_changes(*services);
+      const FakeEnvelope set = send(base, "/api/usersettings/", "HOAPI_UserSettings_BatchSetMySettings",
+                                    {"88888888-8888-4888-8888-888888888888"},
+                                    {{"horlane", "working_time_zone", "Asia/Tokyo"}});
+      ASSERT_EQ(set.p1, "Success") << set.to_json();
+      EXPECT_EQ(calendar_zone(base), "Asia/Tokyo") << "a zone saved in the settings is the calendars'";
+      EXPECT_EQ(zone_changes(*services), before + 1) << "the calendars' sync names the change once";
+      send(base, "/api/usersettings/", "HOAPI_UserSettings_BatchSetMySettings",
+           {"99999999-9999-4999-8999-999999999999"}, {{"horlane", "working_time_zone", "Asia/Tokyo"}});
+      EXPECT_EQ(zone_changes(*services), before + 1) << "saving the same zone again changes nothing";
+      const FakeEnvelope chosen = send(base, "/api/horlane/", "HAPI_SetWorkingTimeZone",
+                                       {"America/New_York", "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa"});
+      ASSERT_EQ(chosen.p1, "Success") << chosen.to_json();
+    }
+    EXPECT_EQ(calendar_zone(base), "America/New_York");
+    EXPECT_EQ(settings_zone(base), "America/New_York") << "a zone chosen for the calendars is the settings'";
+  }
+}
+
 // Every operation a page sends is answered, not refused as unknown.
 TEST_F(LocalServicesTest, ThePagesOperationsAreAnswered) {
   std::string error;
