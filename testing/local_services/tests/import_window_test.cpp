@@ -150,26 +150,6 @@ class ImportWindowRun : public LocalServicesWindowRun {
     return true;
   }
 
-  // Services' answers to `operation` wait from now on until the returned
-  // release runs; `arrived` tells when one is waiting.
-  struct Hold {
-    fs::path file;
-    bool arrived() const { return fs::exists(file.string() + ".arrived"); }
-    void release() const { fs::remove(file); }
-  };
-  Hold arm(const std::string& name) const {
-    Hold hold{dir / "holds" / name};
-    fs::create_directories(hold.file.parent_path());
-    fs::remove(hold.file.string() + ".arrived");
-    std::ofstream(hold.file).close();
-    return hold;
-  }
-  void hold_answers_of(const std::vector<std::string>& operations) {
-    std::string value;
-    for (const auto& op : operations) value += (value.empty() ? "" : ",") + op + "=" + (dir / "holds" / op).string();
-    app.env.emplace_back("TAVIK_LOCAL_SERVICES_HOLD", value);
-  }
-
   // From the month page to the review of "Import demo" into a new calendar,
   // with a screenshot of each step (named after `prefix`).
   void import_until_review(StandInBrowser& browser, const std::string& prefix) {

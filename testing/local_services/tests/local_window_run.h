@@ -366,6 +366,27 @@ class LocalServicesWindowRun : public ::testing::Test {
     FakeEnvelope envelope;
   };
   std::vector<JournaledCall> journaled_calls() const;
+  /// Before start(): the services may hold their answers to `operations`
+  /// (see `arm`).
+  void hold_answers_of(const std::vector<std::string>& operations) {
+    std::string value;
+    for (const auto& op : operations) value += (value.empty() ? "" : ",") + op + "=" + (dir / "holds" / op).string();
+    app.env.emplace_back("TAVIK_LOCAL_SERVICES_HOLD", value);
+  }
+  /// Services' answers to an operation wait from `arm` on until the hold's
+  /// release; `arrived` tells when one is waiting.
+  struct Hold {
+    std::filesystem::path file;
+    bool arrived() const { return std::filesystem::exists(file.string() + ".arrived"); }
+    void release() const { std::filesystem::remove(file); }
+  };
+  Hold arm(const std::string& operation) const {
+    Hold hold{dir / "holds" / operation};
+    std::filesystem::create_directories(hold.file.parent_path());
+    std::filesystem::remove(hold.file.string() + ".arrived");
+    std::ofstream(hold.file).close();
+    return hold;
+  }
   /// Saves the display under build/screenshots/`name`.png.
   void screenshot(const std::string& name) const;
   /// Saves `pixels`' display there.
