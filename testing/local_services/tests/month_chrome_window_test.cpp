@@ -218,6 +218,11 @@ TEST_F(MonthChromeWindowRun, ACalendarsNewColourReachesItsChipsAsTheDrawerShowsI
 }
 
 TEST_F(MonthChromeWindowRun, AClickOnTheWindowWhileAnotherHasTheFocusActs) {
+  for (const char* program : {"openbox", "xmessage", "xprop"}) {
+    if (run_command(std::string("command -v ") + program + " 2>/dev/null").empty()) {
+      GTEST_SKIP() << "needs " << program << " (scripts/setup installs it)";
+    }
+  }
   ASSERT_TRUE(start_window_manager()) << "no window manager";
   start_signed_in();
   if (HasFatalFailure()) return;
