@@ -538,6 +538,9 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   sdl().SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // A click on a window in the background acts as well as raising it, as
+  // everywhere on the desktop: SDL would drop a press that came with the focus.
+  sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Pre-edit text of any length arrives whole instead of cut at 31 bytes.
   sdl().SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window surfaces stay plain memory: the GPU layer owns all GL contexts.

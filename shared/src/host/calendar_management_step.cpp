@@ -1,5 +1,6 @@
 #include "host/calendar_management_cells.h"
 
+#include "host/calendar_list_store.h"
 #include "host/external_drawer_calendars.h"
 
 #include "core/calendar_management/calendar_list_tasks.h"
@@ -32,6 +33,11 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
       session ? std::optional<std::string>(cm::calendar_list_account(*session)) : std::nullopt;
   const auto applied = pages::calendar_form::apply_calendar_list_result(cells.calendars, overlay, account);
   bool changed = applied.applied;
+  // A calendar created, edited or deleted shows in the views at once, as in
+  // the drawer: its events take the new colour on this frame.
+  if (applied.applied) {
+    if (const auto lists = cells.calendars.lists->get().lists) store_listed_calendars(month, *lists);
+  }
   if (applied.first_calendar && account) {
     // A first calendar: the hint for a first event shows from now on, and
     // the working zone is asked for when the account's differs from the

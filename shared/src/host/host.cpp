@@ -3,6 +3,7 @@
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/navigation.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "host/peer_posts_mounts.h"
 #include "pages/profile/picture_editor/picture_editor.h"
@@ -172,6 +173,7 @@ void Host::apply_settings(const local_settings::LocalSettings& settings) {
   theme_palette();
   m_routing.set_remembered(settings.last_viewed_page);
   m_language = settings.language;
+  m_calendar->month_zoom_locked = settings.calendar_zoom_enabled;
 }
 
 void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServices> services) {
@@ -275,6 +277,9 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
+  // The month page's title follows the month from here on; it is made here
+  // for the month shown now, in the language the views are built in.
+  pages::calendar_month::calendar_view_retitle(m_calendar_pages.month(), m_language);
   shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
                                        .frameless = m_mode == rt::WindowFrameMode::Frameless,
                                        .language = m_language};

@@ -191,7 +191,7 @@ class Host : public rt::Host {
                         rt::OverlayHandle* overlays, FrameScope& f);
   void set_theme_command(local_settings::ThemeChoice theme, FrameScope& f);
   void set_language_command(languages::Language language, FrameScope& f);
-  void toggle_month_zoom_command();
+  void toggle_month_zoom_command(vc::VantrelController& controller);
   void reset_calendar_list();
   void add_event_command(vc::VantrelController& controller);
 

@@ -55,7 +55,7 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       return;
     }
     case HostCommandKind::ToggleMonthZoom:
-      toggle_month_zoom_command();
+      toggle_month_zoom_command(controller);
       return;
     case HostCommandKind::SetTheme:
       if (auto theme = host_argument<local_settings::ThemeChoice>(command)) set_theme_command(*theme, f);
@@ -164,11 +164,16 @@ void Host::add_event_command(vc::VantrelController& controller) {
   m_calendar_pages.open_add_event(day);
 }
 
-void Host::toggle_month_zoom_command() {
+// The lock is stored first: a preference that could not be written is not
+// shown either, so the button never claims what the next start would undo.
+void Host::toggle_month_zoom_command(vc::VantrelController& controller) {
   if (m_shell->lock()->current_page != PageKind::CalendarMonth) return;
-  const bool zoom = !local_settings::load_local_settings().calendar_zoom_enabled;
-  // The month view follows the stored preference when it syncs.
-  if (local_settings::update_local_settings([zoom](auto& s) { s.calendar_zoom_enabled = zoom; })) wake();
+  const bool locked = !m_calendar->month_zoom_locked;
+  if (!local_settings::update_local_settings([locked](auto& s) { s.calendar_zoom_enabled = locked; })) return;
+  m_calendar->month_zoom_locked = locked;
+  if (m_views) shell::pages::month_view_set_zoom_lock(controller, m_views->calendar_views, locked);
+  m_changed = true;
+  wake();
 }
 
 void Host::set_theme_command(local_settings::ThemeChoice choice, FrameScope& f) {

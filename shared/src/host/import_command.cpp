@@ -1,9 +1,8 @@
 #include "host/import_command.h"
 
-#include "core/calendar_management/calendar_list_tasks.h"
-#include "core/horlane/client_state.h"
+#include "host/calendar_list_store.h"
+
 #include "pages/calendar_month/failure_policy.h"
-#include "pages/calendar_month/month_window.h"
 #include "pages/import_dialog/import_dialog_open.h"
 
 namespace qim_app_shared::host {
@@ -14,10 +13,7 @@ void refresh_calendar_list_state(pages::calendar_month::CalendarContext& month, 
   cache.load_started_at.reset();
   cache.load_account.clear();
   month.calendar_lists->set(std::move(cache));
-  const auto session = core::horlane::snapshot_signed_in_session();
-  if (!session || core::calendar_management::calendar_list_account(*session) != lists.account) return;
-  auto rows = pages::calendar_month::store_calendar_rows(lists);
-  if (rows != month.store.calendar_rows()) month.store.set_calendar_rows(std::move(rows));
+  store_listed_calendars(month, lists);
 }
 
 void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages::calendar_month::CalendarContext* month,

@@ -32,6 +32,10 @@ bool calendar_view_set_month(CalendarContext& context, CalendarDate date, langua
   return title_changed;
 }
 
+void calendar_view_retitle(CalendarContext& context, languages::Language language) {
+  context.month_title->set({month_title_text(context.anchor_date->get(), language), true});
+}
+
 void calendar_page_goto_today(CalendarContext& context, languages::Language language) {
   calendar_view_set_month(context, context.store.today(), language);
 }

@@ -245,6 +245,16 @@ bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {
   return true;
 }
 
+bool month_view_set_zoom_lock(vc::VantrelController& c, const CalendarViews& views, bool locked) {
+  auto* month = view_as<cal::VantrelCalendar>(c, views, PageKind::CalendarMonth);
+  if (!month) return false;
+  const auto id = *views[code(PageKind::CalendarMonth)];
+  vc::controller_invalidate(c, id);
+  if (!month->set_zoom_lock(locked)) return false;
+  vc::controller_repaint(c, id);
+  return true;
+}
+
 void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, PageKind page,
                         const MountedTemplate& mounted, std::optional<WidgetId> view, const Rect& page_rect,
                         bool refresh, bool dark) {

@@ -43,6 +43,7 @@ struct CalendarPageContexts {
   std::array<CalendarPageCells, 5> pages;  // by page kind code
   CalendarDate day_date;                   // the day the day page shows
   std::uint8_t month_painted_dark = 2;     // the dark flag the month page last painted with; 2 before the first
+  bool month_zoom_locked = true;           // the stored zoom preference the month page's lock button shows
   /// The month and agenda views' gesture state (long-pressed ranges, double taps).
   qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle month_view, agenda_view;
   /// The year view's handle, through which a go-to-today reaches it.
@@ -103,6 +104,11 @@ std::optional<CalendarDate> calendar_view_month(qim::vantrel_controller::Vantrel
 /// focused) with the celebration star, started now. False when the view is
 /// not mounted or stands on no day.
 bool month_view_mark_day(qim::vantrel_controller::VantrelController& controller, const CalendarViews& views);
+
+/// Hands the month view the zoom lock (it eases its zoom toward it) and
+/// repaints it; false when the view is not mounted or did not change.
+bool month_view_set_zoom_lock(qim::vantrel_controller::VantrelController& controller, const CalendarViews& views,
+                              bool locked);
 
 /// The shown calendar page's frame. `page_rect` fills the page root; `dark`
 /// is the shell's dark flag.

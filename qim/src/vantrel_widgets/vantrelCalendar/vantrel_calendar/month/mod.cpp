@@ -76,6 +76,26 @@ float VantrelCalendar::jump_to_date(Day date, float y, float h, float height_px,
   return std::max(r, 0.01f);
 }
 
+bool VantrelCalendar::set_zoom_lock(bool locked) {
+  auto& w = state;
+  if (!w.zoom_enabled) return false;
+  const float z = month_view_scroll_progress(w);
+  const float target = locked ? 1.0f : 0.0f;
+  if (w.zoom_on_tap == locked && std::abs(z - target) <= kNearZero) return false;
+  w.zoom_on_tap = locked;
+  // Without a focused day there is no week to zoom into: a lock then waits
+  // for the next tap, and the view stays (or eases back) unzoomed.
+  const float end = locked && w.focused_date ? 1.0f : 0.0f;
+  w.zoom_from = z;
+  w.zoom_to = end;
+  if (std::abs(end - z) <= kNearZero) {
+    w.zoom_anim_start.reset();
+  } else {
+    w.zoom_anim_start = w.now();
+  }
+  return true;
+}
+
 bool VantrelCalendar::scroll_by(float delta, const LayoutContext& v) {
   auto& w = state;
   w.view_handle.forget_last_tap();

@@ -59,6 +59,11 @@ class VantrelCalendar final : public VantrelWidget {
   float jump_to_date(Day date, float y, float h, float height_px, float scale);
   /// Today in the store's display zone (UTC without a store).
   Day today() const;
+  /// Locks the zoom (taps zoom into the tapped day's week) or unlocks it:
+  /// the zoom eases from where it stands to the focused day's week when
+  /// locking and out when unlocking. False when nothing changed (zoom not
+  /// available, or already locked or unlocked and at rest there).
+  bool set_zoom_lock(bool locked);
   bool scroll_by(float delta, const LayoutContext& viewport);
   bool tap_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
   bool press(float x, float y, const Rect& rect, const LayoutContext& viewport);

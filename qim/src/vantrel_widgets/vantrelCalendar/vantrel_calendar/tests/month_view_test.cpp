@@ -78,6 +78,40 @@ TEST(MonthViewGestures, TapWithZoomFocusesTheDayAndAnimates) {
   EXPECT_GT(e[4] - e[3], 2.0f * (e[1] - e[0]));
 }
 
+// The zoom lock: locked, a tap zooms into its day's week; unlocked again,
+// the zoomed week eases back from where it stood and taps only select.
+TEST(MonthViewGestures, TheZoomLockDecidesWhetherATapZoomsAndUnlockingZoomsOut) {
+  MonthFixture f;
+  f.paint();
+  const auto p = f.cell_centre(day(2026, 3, 12));
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(f.view->set_zoom_lock(false)) << "unlocked and unzoomed already";
+  EXPECT_TRUE(f.view->set_zoom_lock(true));
+  EXPECT_FALSE(f.view->state.zoom_anim_start) << "no day focused yet: nothing to zoom into";
+  f.view->tap(p->first, p->second, f.local, f.viewport);
+  EXPECT_EQ(f.view->state.focused_date, day(2026, 3, 12));
+  f.clock->advance(300ms);
+  ASSERT_NEAR(month_view_scroll_progress(f.view->state), 1.0f, 1e-6f);
+
+  EXPECT_TRUE(f.view->set_zoom_lock(false));
+  f.clock->advance(110ms);
+  const float halfway = month_view_scroll_progress(f.view->state);
+  EXPECT_GT(halfway, 0.0f);
+  EXPECT_LT(halfway, 1.0f);
+  f.clock->advance(200ms);
+  EXPECT_NEAR(month_view_scroll_progress(f.view->state), 0.0f, 1e-6f);
+  EXPECT_FALSE(f.view->is_animating());
+  const Rect g = f.grid();
+  const auto e = day_column_edges(f.view->state, week_start(day(2026, 3, 12), 0), g.x, g.width, f.viewport.width);
+  EXPECT_LT(e[4] - e[3], 1.05f * (e[1] - e[0])) << "the focused column stayed wide";
+
+  // Locked again with the day still focused: its week zooms in at once.
+  EXPECT_TRUE(f.view->set_zoom_lock(true));
+  EXPECT_TRUE(f.view->is_animating());
+  f.clock->advance(300ms);
+  EXPECT_NEAR(month_view_scroll_progress(f.view->state), 1.0f, 1e-6f);
+}
+
 TEST(MonthViewGrid, FractionalScrollRebuildsNoWeekRow) {
   MonthFixture f;
   f.paint();
