@@ -42,7 +42,8 @@ int usage() {
                "TAVIK_LOCAL_SERVICES_HOLD=OPERATION=FILE[,OPERATION=FILE]... holds each answer to OPERATION\n"
                "while FILE (an absolute path) exists, after applying the request; FILE.arrived names it.\n"
                "TAVIK_LOCAL_SERVICES_FAIL=OPERATION=FILE[,OPERATION=FILE]... refuses OPERATION (HTTP 503,\n"
-               "nothing applied) while FILE exists, e.g. HAPI_ListCalendars=/tmp/calendars-down.\n"
+               "nothing applied) while FILE exists, e.g. HAPI_ListCalendars=/tmp/calendars-down; each refusal\n"
+               "adds a line to FILE.refused.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }

@@ -94,7 +94,10 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
     const std::string operation = request_operation(request);
     for (const auto& failure : m_failures) {
       std::error_code ec;
-      if (failure.operation == operation && std::filesystem::exists(failure.file, ec)) return HttpReply{.status = 503};
+      if (failure.operation == operation && std::filesystem::exists(failure.file, ec)) {
+        std::ofstream(failure.file.string() + ".refused", std::ios::app) << operation << '\n';
+        return HttpReply{.status = 503};
+      }
     }
   }
   JournalEntry entry{0, service, request, wall_ms()};

@@ -44,6 +44,7 @@ struct AnswerHold {
 /// Requests for `operation` are refused while `file` exists: answered 503
 /// with an empty body before any service sees them, so nothing changes. A
 /// client's failure path can be tried, then its retry once the file goes.
+/// Each refusal adds a line to FILE.refused, so a test can count them.
 struct AnswerFailure {
   std::string operation;
   std::filesystem::path file;

@@ -4,6 +4,7 @@
 #include "host/external_drawer_calendars.h"
 
 #include "core/calendar_management/calendar_list_tasks.h"
+#include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/screen_error.h"
 #include "event_onboarding/first_event_progress.h"
 #include "pages/calendar_form/calendar_form_text.h"
@@ -101,6 +102,7 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
     in.lists = lists.lists;
     if (lists.load_failure) in.list_failure = core::kd_sockets::screen_error_text(*lists.load_failure);
     in.signed_in = core::horlane::snapshot_signed_in_session().has_value();
+    in.offline = !in.signed_in && core::kd_core::client_state_lock()->offline;
     in.external = external_drawer_calendars(*external_stores, *cache);
     return dr::build_calendar_drawer_model(in);
   };

@@ -18,6 +18,7 @@
 #include "pages/event_editor/add_event_gestures.h"
 #include "pages/event_editor/edit_handoff.h"
 #include "pages/event_editor/edit_handoff_step.h"
+#include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/picker_content.h"
 #include "core/kdCore/signed_in_session.h"
 #include "local_settings/settings_store.h"
@@ -84,24 +85,38 @@ void CalendarPages::present_due_reminders(const std::string& owner) {
 
 bool CalendarPages::take_calendar_list_results(bool calendars_changed) {
   if (calendars_changed) month::refresh_external_calendars_locked(*m_month);
-  return month::take_calendar_lists(*m_month) || calendars_changed;
+  const bool taken = month::take_calendar_lists(*m_month);
+  if (taken) tell_calendar_list_failure();
+  return taken || calendars_changed;
+}
+
+// Without its calendars the month is empty: the drawer says why, and so does
+// one message over the page, which a user who never opens the drawer reads.
+// Retries (each opening of the drawer) that fail the same way stay in the
+// drawer until a list loads. While offline the offline notice has said it.
+void CalendarPages::tell_calendar_list_failure() {
+  const auto cache = m_month->calendar_lists->get();
+  if (!cache.load_failure || cache.lists) {
+    m_list_failure_told = false;
+    return;
+  }
+  if (m_list_failure_told || core::kd_core::client_state_lock()->offline) return;
+  if (const auto* overlays = shared_overlays(m_overlays)) {
+    m_list_failure_told = true;
+    pages::event_editor::show_message_dialog_unless_open(
+        *overlays, *m_failure_shown, local_settings::ui_text(texts::calendar_list::calendar_load_failed),
+        *cache.load_failure);
+  }
 }
 
 bool CalendarPages::hand_off_events() {
   const auto* overlays = shared_overlays(m_overlays);
   month::MonthPageDialogs dialogs;
   if (overlays) {
-    dialogs.failure = [overlays](const std::string& title, const std::string& text) {
-      dlg::DialogContent content;
-      content.title = title;
-      content.has_title = true;
-      content.body = text;
-      dlg::DialogButton close;
-      close.label = local_settings::ui_text(texts::common::close);
-      close.closes = true;
-      content.buttons.push_back(std::move(close));
-      content.has_buttons = true;
-      dlg::overlay_open_dialog(*overlays, dlg::application_dialog_spec(), std::move(content));
+    // Screened and shown once while open: a load retried every few seconds
+    // with the services down would otherwise stack a box per attempt.
+    dialogs.failure = [overlays, shown = m_failure_shown](const std::string& title, const std::string& text) {
+      pages::event_editor::show_message_dialog_unless_open(*overlays, *shown, title, text);
     };
     dialogs.recovery = pages::change_recovery::recovery_dialogs(m_month, *overlays);
     dialogs.unconfirmed = [this, overlays] {
@@ -207,6 +222,7 @@ void CalendarPages::reset_for_account() {
   pages::event_editor::edit_handoff_cancel(m_editor.handoff);
   month::reset_month_page_for_account(*m_month);
   pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});
+  m_list_failure_told = false;
 }
 
 }  // namespace qim_app_shared::host

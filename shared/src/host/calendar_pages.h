@@ -9,6 +9,7 @@
 #include "external_calendars/external_writes.h"
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "pages/event_editor/editor_context.h"
+#include "pages/event_editor/message_dialog.h"
 #include "platform/sound_player.h"
 #include "shell/pages/calendar_pages.h"
 #include "ui_common/page_kind.h"
@@ -68,6 +69,8 @@ class CalendarPages {
   void reset_for_account();
 
  private:
+  void tell_calendar_list_failure();
+
   ui_common::ShellState m_shell;
   std::shared_ptr<pages::calendar_month::CalendarContext> m_month;
   std::shared_ptr<pages::reminder_due::ReminderDueState> m_reminders;
@@ -78,6 +81,12 @@ class CalendarPages {
   /// What the event card and the editor share with the pages.
   pages::event_editor::EditorContext m_editor;
   external_calendars::ExternalEditorContext m_external_editor;
+  /// The last failure of the calendar pages' work shown, so a repeat of it
+  /// while its dialog is open opens no second one.
+  std::shared_ptr<pages::event_editor::ShownMessage> m_failure_shown =
+      std::make_shared<pages::event_editor::ShownMessage>();
+  /// A failed calendar list was told over the page since the last one loaded.
+  bool m_list_failure_told = false;
 };
 
 }  // namespace qim_app_shared::host

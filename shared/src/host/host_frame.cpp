@@ -229,7 +229,7 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   if (!window || !m_views || m_offline_told_on == window->handle().runtime.get()) return;
   m_offline_told_on = window->handle().runtime.get();
   pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(texts::program::offline),
-                                           kc::native_auth::kOfflineNotice);
+                                           local_settings::ui_text(texts::program::you_are_offline_showing));
   m_changed = true;
 }
 

@@ -255,18 +255,28 @@ TEST_F(GoogleDrawerWindowRun, HidingAConnectedGoogleCalendarTakesItsEventsOffThe
   EXPECT_TRUE(hidden) << google_cells() << " cells still show the hidden calendar";
 }
 
-// A calendar service that refuses to list calendars: the drawer shows the
-// failure as a two-line message, and the next load after the refusal ends
-// lists the calendars.
+// A calendar service that refuses to list calendars: a message over the
+// empty month says so, the drawer shows the failure as a two-line message,
+// and the next load after the refusal ends lists the calendars.
 TEST_F(LocalServicesWindowRun, ARefusedCalendarListShowsTheFailureInTheDrawer) {
   const std::filesystem::path down = dir / "lists-down";
   std::ofstream(down).close();
   app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_ListCalendars=" + down.string());
+  record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"], Landing::Dimmed));
   const Rgb band{0xE6, 0xEE, 0xFB};
   const auto dimmed = [&] { return !pixel(20, 103).near(band, 24); };
+  // The empty month says why over the page too, in plain words; Close (or
+  // Escape) leaves the page.
+  ASSERT_TRUE(wait_until([&] { return shows("Calendar load failed"); }, 30s)) << "no message over the month";
+  for (const std::string& text : shown()) {
+    EXPECT_EQ(text.find("HAPI_"), std::string::npos) << "an operation name is shown: " << text;
+    EXPECT_EQ(text.find("http"), std::string::npos) << "an address is shown: " << text;
+  }
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the message";
   ASSERT_TRUE(click_until(796, 63, dimmed)) << "the calendar drawer did not open";
   driven->wait_idle();
   screenshot("calendar-lists-refused");

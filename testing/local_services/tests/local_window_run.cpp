@@ -88,7 +88,7 @@ bool LocalServicesWindowRun::find_window(const LocalAppRun& run) {
   return true;
 }
 
-bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string& password) {
+bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string& password, Landing landing) {
   const int centre = width / 2;
   // The sign-in form's boxes (e-mail, password, Sign In, then the Google and
   // Create Account buttons; "Forgot Password?" is a link without one), found by
@@ -136,6 +136,7 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
     ADD_FAILURE() << "still the sign-in page";
     return false;
   }
+  if (landing == Landing::Dimmed) return true;
   // Frames between the two pages (a loading month) may come first on a busy machine.
   if (wait_until([&] { return pixel(20, band_y).near(band, 24); }, 60s)) return true;
   const Rgb later = pixel(20, band_y);

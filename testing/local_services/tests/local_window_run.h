@@ -283,9 +283,12 @@ class LocalServicesWindowRun : public ::testing::Test {
 
   /// Waits for the window and reads its place and size.
   bool find_window(const LocalAppRun& run);
+  /// What the page after signing in shows: the month, or the month under a
+  /// dialog that dims it (a failure told over the page).
+  enum class Landing { Month, Dimmed };
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page.
-  bool sign_in(const std::string& email, const std::string& password);
+  bool sign_in(const std::string& email, const std::string& password, Landing landing = Landing::Month);
   /// The open drawer's pale panel on the left, the page dimmed grey beside it.
   /// The page is read in the strip between the title row and the app bar,
   /// which no page fills: lower down, a calendar page's event chips move

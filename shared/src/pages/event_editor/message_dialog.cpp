@@ -27,6 +27,18 @@ dlg::OverlayId show_message_dialog(const dlg::OverlayHandle& overlay, std::strin
                                   message_dialog_content(std::move(title), std::move(text)));
 }
 
+void show_message_dialog_unless_open(const dlg::OverlayHandle& overlay, ShownMessage& shown, std::string title,
+                                     std::string text) {
+  std::string body = core::kd_sockets::screen_error_text(text);
+  if (shown.id && qim::vantrel_overlay::runtime::overlay_is_open(overlay, *shown.id) && shown.title == title &&
+      shown.text == body) {
+    return;
+  }
+  shown.title = title;
+  shown.text = body;
+  shown.id = show_message_dialog(overlay, std::move(title), std::move(text));
+}
+
 void show_message_dialog_in_place(const dlg::OverlayHandle& overlay, std::optional<dlg::OverlayId> in_place,
                                   std::string title, std::string text) {
   if (in_place) {

@@ -14,6 +14,18 @@ qim::vantrel_overlay::dialog::DialogContent message_dialog_content(std::string t
 qim::vantrel_overlay::runtime::OverlayId show_message_dialog(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                                              std::string title, std::string text);
 /// In place of `in_place` when given, else as a new dialog.
+/// A message dialog opened by `show_message_dialog_unless_open`, kept by its
+/// caller between calls.
+struct ShownMessage {
+  std::optional<qim::vantrel_overlay::runtime::OverlayId> id;
+  std::string title;
+  std::string text;  // as shown, after screening
+};
+/// Opens the message unless the one `shown` names is still open with the same
+/// words: a failure repeated while its dialog is up (a load retried every few
+/// seconds while the services are down) stays one dialog, not a stack of them.
+void show_message_dialog_unless_open(const qim::vantrel_overlay::runtime::OverlayHandle& overlay, ShownMessage& shown,
+                                     std::string title, std::string text);
 void show_message_dialog_in_place(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                   std::optional<qim::vantrel_overlay::runtime::OverlayId> in_place, std::string title,
                                   std::string text);

@@ -162,6 +162,8 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
   if (!in.lists) {
     if (in.list_task.in_flight) {
       rows.push_back(message(in.list_task.text, tr(lang, texts::calendar_list::owned_and_shared_calendars)));
+    } else if (in.offline) {
+      rows.push_back(message(tr(lang, texts::program::offline), tr(lang, texts::program::you_are_offline_showing)));
     } else if (!in.signed_in) {
       rows.push_back(message(tr(lang, texts::calendar_list::sign_in_to_load),
                              tr(lang, texts::calendar_list::this_drawer_uses_the)));

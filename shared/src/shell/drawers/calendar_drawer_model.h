@@ -63,6 +63,9 @@ struct CalendarDrawerInputs {
   /// Text of the last failed load, if any.
   std::optional<std::string> list_failure;
   bool signed_in = false;
+  /// A stored session shown while the services cannot be reached: the user
+  /// is signed in, only the lists cannot load.
+  bool offline = false;
   /// The external calendars in the store's order, or the store's failure text.
   tl::expected<std::vector<ExternalCalendarInfo>, std::string> external = std::vector<ExternalCalendarInfo>{};
 };

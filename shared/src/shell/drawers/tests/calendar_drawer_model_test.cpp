@@ -56,6 +56,18 @@ TEST(CalendarDrawerModel, MessageWithoutListsFollowsThePriorityOrder) {
   EXPECT_EQ(build_calendar_drawer_model(in)[0].title, "No calendars loaded");
 }
 
+TEST(CalendarDrawerModel, AStoredSessionShownOfflineSaysOfflineNotSignIn) {
+  CalendarDrawerInputs in;
+  in.offline = true;
+  const auto rows = build_calendar_drawer_model(in);
+  EXPECT_EQ(rows[0], (CalendarDrawerRow{.title = "Offline",
+                                        .subtitle = "You are offline. Showing what this device saved; tavik.cal "
+                                                    "reconnects when the service answers."}));
+  in.language = languages::Language::de;
+  EXPECT_EQ(build_calendar_drawer_model(in)[0].title, "Offline");
+  EXPECT_NE(build_calendar_drawer_model(in)[0].subtitle, rows[0].subtitle);
+}
+
 TEST(CalendarDrawerModel, EmptyListsAndExternalCalendarsInStoreOrder) {
   CalendarDrawerInputs in;
   in.signed_in = true;
