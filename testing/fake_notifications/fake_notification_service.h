@@ -22,6 +22,10 @@ struct FakeNotification {
   bool is_read = false;
   std::string status = "active";
   std::string payload_json = "null";
+  /// Whose list holds it: only that user's issued session key lists and
+  /// changes it. Empty: every caller's.
+  std::string user;
+  std::string actor_user_id;
 };
 
 /// How the service answers the opening frame of a connection.
