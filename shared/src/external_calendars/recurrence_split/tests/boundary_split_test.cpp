@@ -364,6 +364,13 @@ TEST(RecurrenceReanchor, MovesTheSuccessorToItsFirstOccurrence) {
       {"all-day made timed", {"RRULE:FREQ=DAILY;UNTIL=20240330"}, {"RRULE:FREQ=DAILY;UNTIL=20240330"},
        utc(2024, 3, 1), utc(2024, 3, 10), utc(2024, 3, 10, 9), "Europe/Berlin", true, false,
        {"RRULE:FREQ=DAILY;UNTIL=20240330T225959Z"}, ""},
+      // The spring gap's occurrence made all-day keeps its day, and so do
+      // the dates after it.
+      {"timed made all-day at a boundary in the gap",
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0", "EXDATE:20261025T003000Z"},
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6", "EXDATE:20261025T003000Z"}, utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30), utc(2026, 3, 29), "Europe/London", false, true,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3", "EXDATE;VALUE=DATE:20261025"}, ""},
       {"shifted date lands in a gap", {"RDATE:20240330T013000Z"}, {"RDATE:20240330T013000Z"}, utc(2024, 3, 1, 0, 30),
        utc(2024, 3, 10, 0, 30), utc(2024, 3, 11, 0, 30), "Europe/Berlin", false, false, {},
        "Edited recurrence date falls in a daylight-saving gap"},
