@@ -1,7 +1,9 @@
 #pragma once
 // The notification service as tests meet it: a WebSocket at "/ws" and the
 // HTTP operations at "/api" of its own fake server. Items keep their service
-// order; cursors are offsets; a soft delete keeps the item as "deleted".
+// order; cursors are offsets; a soft delete keeps the item as "deleted". An
+// item addressed to a user is listed and changed only with the session key
+// issued to that user.
 
 #include <chrono>
 #include <cstdint>
