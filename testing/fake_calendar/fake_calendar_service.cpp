@@ -535,6 +535,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   }
 
   FakeEnvelope reply = FakeEnvelope::success(op);
+  FakeTexts deleted;
   if (op == "HAPI_CreateEvent") {
     FakeTexts row = new_event_row(at(f, 0));
     fill_created_event(row, f);
@@ -565,6 +566,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     if (found == events.end()) return envelope_reply(FakeEnvelope::failure(op, "404001"));
     const std::string id = found->first;
     reply.p3 = {id, "cancelled", found->second[event_column::calendar_id]};
+    deleted = found->second;
     // Deleting a series deletes all of it.
     std::erase_if(events, [&](const auto& e) { return e.first == id || at(e.second, event_column::series_id) == id; });
   } else if (op == "HAPI_CreateRecurrenceException") {
@@ -603,7 +605,8 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   touch(calendar_id);
   outbox.push_back({op, request.p1, calendar_id,
                     op == "HAPI_DeleteEvent" ? reply.p3[0] : at(reply.p3, event_column::id),
-                    at(f, origin_client_position(op)), sync_log.head_token()});
+                    at(f, origin_client_position(op)), sync_log.head_token(),
+                    op == "HAPI_DeleteEvent" ? deleted : (reply.p3.size() > event_column::end ? reply.p3 : FakeTexts{})});
   HttpReply http = envelope_reply(reply);
   if (!request_id.empty()) by_request_id[key] = http;
   return http;

@@ -40,6 +40,9 @@ struct FakeCalendarChange {
   std::string origin_client;
   /// The sync position just after the change.
   std::string sync_token;
+  /// The event row as the change left it, or as it was before a deletion;
+  /// empty when the change names no row.
+  FakeTexts event;
 };
 
 class FakeCalendarService {

@@ -45,13 +45,12 @@ Filter read_filter(const std::string& text) {
 
 Json item_json(const FakeNotification& n) {
   Json payload = Json::parse(n.payload_json, nullptr, false);
-  return {{"event",
-           {{"eventId", n.event_id},
-            {"apiCode", n.api_code},
-            {"occurredAt", n.occurred_at_ms},
-            {"payload", payload.is_discarded() ? Json() : payload}}},
-          {"isRead", n.is_read},
-          {"status", n.status}};
+  Json event = {{"eventId", n.event_id},
+                {"apiCode", n.api_code},
+                {"occurredAt", n.occurred_at_ms},
+                {"payload", payload.is_discarded() ? Json() : payload}};
+  if (!n.actor_user_id.empty()) event["actorUserId"] = n.actor_user_id;
+  return {{"event", std::move(event)}, {"isRead", n.is_read}, {"status", n.status}};
 }
 
 }  // namespace
@@ -127,10 +126,16 @@ struct FakeNotificationService::Impl {
     if (answer) server.ws_push_text_to(received.connection, *answer);
   }
 
-  std::vector<FakeNotification> matching(const Filter& f) {
+  // Whether the caller `user` (empty: a key the service did not issue to a
+  // known user) may see and change `n`.
+  static bool visible(const FakeNotification& n, const std::string& user) {
+    return n.user.empty() || n.user == user;
+  }
+
+  std::vector<FakeNotification> matching(const Filter& f, const std::string& user) {
     std::vector<FakeNotification> out;
     for (const auto& n : items) {
-      if (f.matches(n)) out.push_back(n);
+      if (visible(n, user) && f.matches(n)) out.push_back(n);
     }
     return out;
   }
@@ -151,6 +156,8 @@ struct FakeNotificationService::Impl {
     calls.push_back(Call{op, p3, authorization});
     changed.notify_all();
     if (authorization.rfind("ZunSession ", 0) != 0 || authorization.size() <= 11) return HttpReply::json("{}", 401);
+    std::string user;
+    if (auto known = issued_keys.find(authorization.substr(11)); known != issued_keys.end()) user = known->second;
     auto ok = [&](std::vector<std::string> out) { return HttpReply::json(envelope(op, "Success", "", std::move(out))); };
     auto ids = [&]() {
       std::vector<std::string> out;
@@ -161,7 +168,7 @@ struct FakeNotificationService::Impl {
       return out;
     };
     if (op == "ZUNAPI_ListNotifications" && p3.size() == 3) {
-      const auto list = matching(read_filter(p3[2]));
+      const auto list = matching(read_filter(p3[2]), user);
       const std::size_t size = std::stoul(p3[0]);
       const std::size_t offset = p3[1].empty() ? 0 : std::stoul(p3[1]);
       Json page = counts(list);
@@ -175,7 +182,7 @@ struct FakeNotificationService::Impl {
       std::int64_t changed_count = 0;
       for (const auto& id : ids()) {
         for (auto& n : items) {
-          if (n.event_id == id && n.status == "active" && n.is_read != read) {
+          if (n.event_id == id && visible(n, user) && n.status == "active" && n.is_read != read) {
             n.is_read = read;
             ++changed_count;
           }
@@ -186,7 +193,7 @@ struct FakeNotificationService::Impl {
     if (op == "ZUNAPI_SoftDeleteNotifications") {
       for (const auto& id : ids()) {
         for (auto& n : items) {
-          if (n.event_id == id) n.status = "deleted";
+          if (n.event_id == id && visible(n, user)) n.status = "deleted";
         }
       }
       return ok({});
@@ -194,7 +201,7 @@ struct FakeNotificationService::Impl {
     if ((op == "ZUNAPI_MarkAllNotificationsRead" || op == "ZUNAPI_SoftDeleteAllNotifications") && p3.size() == 1) {
       const Filter f = read_filter(p3[0]);
       for (auto& n : items) {
-        if (!f.matches(n)) continue;
+        if (!visible(n, user) || !f.matches(n)) continue;
         if (op == "ZUNAPI_MarkAllNotificationsRead") {
           n.is_read = true;
         } else {
@@ -203,7 +210,7 @@ struct FakeNotificationService::Impl {
       }
       return ok({});
     }
-    if (op == "ZUNAPI_GetNotificationCounts" && p3.size() == 1) return ok({counts(matching(read_filter(p3[0]))).dump()});
+    if (op == "ZUNAPI_GetNotificationCounts" && p3.size() == 1) return ok({counts(matching(read_filter(p3[0]), user)).dump()});
     return HttpReply::json(envelope(op, "Fail", "unknown operation", {}), 404);
   }
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The notification service as tests meet it: a WebSocket at "/ws" and the
 // HTTP operations at "/api" of its own fake server. Items keep their service
-// order; cursors are offsets; a soft delete keeps the item as "deleted".
+// order; cursors are offsets; a soft delete keeps the item as "deleted". An
+// item addressed to a user is listed and changed only with the session key
+// issued to that user.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +24,10 @@ struct FakeNotification {
   bool is_read = false;
   std::string status = "active";
   std::string payload_json = "null";
+  /// Whose list holds it: only that user's issued session key lists and
+  /// changes it. Empty: every caller's.
+  std::string user;
+  std::string actor_user_id;
 };
 
 /// How the service answers the opening frame of a connection.

@@ -3,12 +3,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <date/date.h>
 #include <date/tz.h>
 
 #include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_series_expansion.h"
+#include "testing/local_services/calendar_change_pushes.h"
 
 namespace tavik::testing {
 namespace {
@@ -210,8 +212,11 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
               Local(change_day) + std::chrono::hours(10)));
 
   // The shared calendar: team events, one of them private.
+  std::vector<FakeTexts> team_lunches;
   for (date::local_days d = from + days(1); d < to; d += days(9)) {
-    b.add(b.row(kShared, "Team lunch", Local(d) + std::chrono::hours(12), Local(d) + std::chrono::hours(13)));
+    team_lunches.push_back(
+        b.row(kShared, "Team lunch", Local(d) + std::chrono::hours(12), Local(d) + std::chrono::hours(13)));
+    b.add(team_lunches.back());
   }
   FakeTexts secret = b.row(kShared, "Doctor appointment", Local(today + days(2)) + std::chrono::hours(15),
                            Local(today + days(2)) + std::chrono::hours(16));
@@ -229,11 +234,28 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
              {id + "-r2", "", "personal", "notification", "60", "", "", "normal", "", "", "", ""}});
     ++reminders;
   }
+  // They tell Dana of Robin's changes on the team calendar, as the service
+  // does: each names its event, the event's time, the calendar and Robin.
   const std::int64_t base_ms = b.instant(Local(today)) - 3600000;
   const char* const kNotes[] = {"HAPI_CreateEvent", "HAPI_PatchEvent", "HAPI_ShareCalendar"};
-  for (int i = 0; i < 3; ++i) {
-    services.notifications.add({"demo-note-" + std::to_string(i + 1), kNotes[i], base_ms + i * 600000, i == 0,
-                                "active", "null"});
+  for (std::size_t i = 0; i < 3; ++i) {
+    FakeCalendarChange change;
+    change.operation = kNotes[i];
+    change.actor = other;
+    change.calendar_id = kShared;
+    if (i < 2 && i < team_lunches.size()) {
+      change.event = team_lunches[team_lunches.size() - 1 - i];
+      change.event_id = change.event[event_column::id];
+    }
+    FakeNotification note;
+    note.event_id = "demo-note-" + std::to_string(i + 1);
+    note.api_code = kNotes[i];
+    note.occurred_at_ms = base_ms + std::int64_t(i) * 600000;
+    note.is_read = i == 0;
+    note.payload_json = calendar_change_notice(change, "Team", kSharingOwner).dump();
+    note.user = user;
+    note.actor_user_id = other;
+    services.notifications.add(std::move(note));
   }
 
   // The sharing account last: it draws no random numbers and adds nothing

@@ -275,7 +275,11 @@ void install_calendar_access(LocalServices& services, const LocalServicesOptions
   services.calendar_access = std::make_unique<FakeCalendarAccess>(*services.calendar);
   use_relationship_profiles(*services.calendar_access, *services.relationships, services.calendar->base_url());
   push_access_changes(*services.calendar_access, *services.notifications);
-  push_calendar_changes(*services.calendar, *services.calendar_access, *services.notifications);
+  push_calendar_changes(*services.calendar, *services.calendar_access, *services.notifications,
+                        [&identity = *services.identity](const std::string& user) {
+                          const auto account = identity.account(user);
+                          return account ? account->display_name : std::string();
+                        });
 }
 
 // Google's state is the demo account alone; it is rebuilt on every start.

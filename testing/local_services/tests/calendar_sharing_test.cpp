@@ -252,5 +252,47 @@ TEST_F(CalendarSharingTest, AnEventChangeReachesTheSocketsOfEveryoneWhoSeesItsCa
   EXPECT_NE((*robin_first)["eventId"], (*robin_second)["eventId"]);
 }
 
+TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificationNamingItsEventTimeAndAuthor) {
+  ASSERT_EQ(share(kFamily, robin, "change-1").envelope.p1, "Success");
+  const auto notices = [&](const std::string& user) {
+    std::vector<FakeNotification> out;
+    for (auto& n : services->notifications->items()) {
+      if (n.user == user) out.push_back(std::move(n));
+    }
+    return out;
+  };
+  const auto before_dana = notices(dana).size();
+
+  // Robin's event on the team calendar he shares with Dana: Dana is told,
+  // Robin, its author, is not; Dana's own change on her work calendar tells
+  // no one.
+  const EnvelopeReply made = create_event(robin, kRobinsTeam, "Retro", "req-1", "");
+  ASSERT_EQ(made.envelope.p1, "Success");
+  ASSERT_EQ(create_event(dana, kWork, "Budget", "req-2", "").envelope.p1, "Success");
+  EXPECT_TRUE(notices(robin).empty());
+  const auto to_dana = notices(dana);
+  ASSERT_EQ(to_dana.size(), before_dana + 1);
+  const FakeNotification& notice = to_dana.back();
+  EXPECT_EQ(notice.api_code, "HAPI_CreateEvent");
+  EXPECT_EQ(notice.actor_user_id, robin);
+  EXPECT_FALSE(notice.is_read);
+  EXPECT_GT(notice.occurred_at_ms, 0);
+  // The keys the notifications page reads for its rows.
+  const Json payload = Json::parse(notice.payload_json);
+  EXPECT_EQ(payload["calendarUuid"], kRobinsTeam);
+  EXPECT_EQ(payload["calendarName"], "Team");
+  EXPECT_EQ(payload["title"], "Retro");
+  EXPECT_EQ(payload["startAtMs"], 1767250800000);
+  EXPECT_EQ(payload["endAtMs"], 1767254400000);
+  EXPECT_EQ(payload["actor"], Json::array({robin, "Robin Vale"}));
+
+  // Dana's change of the family calendar she shares tells Robin.
+  ASSERT_EQ(create_event(dana, kFamily, "Picnic", "req-3", "").envelope.p1, "Success");
+  const auto to_robin = notices(robin);
+  ASSERT_EQ(to_robin.size(), 1u);
+  EXPECT_EQ(Json::parse(to_robin[0].payload_json)["title"], "Picnic");
+  EXPECT_EQ(to_robin[0].actor_user_id, dana);
+}
+
 }  // namespace
 }  // namespace tavik::testing

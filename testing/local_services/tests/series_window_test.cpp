@@ -2,7 +2,8 @@
 // the month page: a weekly event made with "+" shows on every week at once,
 // and each change to it (one occurrence, this and the following ones, the
 // whole series deleted) shows in the month without a restart. Cells are
-// compared with themselves before and after each step, so the test needs no
+// compared with themselves before and after each step, and an edited
+// occurrence's cell with how it was before the series, so the test needs no
 // text from the screen.
 
 #include <gtest/gtest.h>
@@ -165,6 +166,9 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
       const int i = (first + week) * kColumns + column;
       const bool concerned = week >= step.changed_from && week < step.changed_to;
       EXPECT_EQ(now[i] != was[i], concerned) << "week " << week << (concerned ? " did not change" : " changed");
+      // An edit changes the occurrences it concerns and keeps them: the
+      // cell still differs from how it was before the series.
+      if (concerned && step.edit) EXPECT_NE(now[i], before[i]) << "week " << week << " lost its occurrence";
     }
     was = now;
   }

@@ -48,16 +48,12 @@ struct Override {
 }  // namespace
 
 qim::Result<RecurrenceSlot> shift_recurrence_slot(const RecurrenceSlot& slot, const SlotShift& s) {
-  const auto& series_side = rs::series_side(*s.series_zone, s.series_all_day);
   const auto& successor_side = rs::series_side(*s.successor_zone, s.successor_all_day);
-  const auto wall = [&](const RecurrenceSlot& at) {
-    return s.meant ? s.meant->at(at) : rs::wall_clock_of(rs::slot_instant(at), series_side);
-  };
-  const auto shift = rs::wall_clock_of(rs::slot_instant(s.first_occurrence), successor_side) - wall(s.boundary);
-  auto moved = wall(slot) + shift;
+  const auto shift = s.meant->shift(s.boundary, s.first_occurrence, successor_side, s.successor_all_day);
+  auto moved = s.meant->at(slot) + shift;
   if (!rs::in_date_range(moved)) return qim::fail("Google recurrence date is out of range");
   if (s.successor_all_day) moved = date::floor<date::days>(moved);
-  const auto instant = rs::instant_of(moved, successor_side);
+  const auto instant = s.meant->instant_of_moved(slot, moved, successor_side);
   if (!instant) return qim::fail("Google recurrence date falls in a daylight-saving gap");
   return rs::slot_at(*instant);
 }
@@ -195,8 +191,7 @@ qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, c
     const RecurrenceSlot latest = overrides.empty() ? *boundary : std::max(*boundary, overrides.back().slot);
     const auto meant =
         rs::RuleWallClock::of(*master_lines, *master_start, **series_zone, series_all_day, *boundary, latest);
-    const SlotShift shift{*boundary,      first,           *series_zone, successor_zone,
-                          series_all_day, successor_all_day, &meant};
+    const SlotShift shift{*boundary, first, successor_zone, successor_all_day, &meant};
     std::vector<RecurrenceSlot> required{first};
     for (const auto& o : overrides) {
       if (o.slot == *boundary) continue;

@@ -35,18 +35,16 @@ struct SplitIdentity {
 qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, const ExternalEvent& edited,
                                                 const std::vector<nlohmann::json>& series, SplitKind kind);
 
-/// Where an individual edit lands on the successor: the same wall-clock
-/// distance from the successor's first occurrence as it had from the
-/// boundary, both measured from the times the master's rules meant (when
-/// `meant` is given), as the successor's rule lines are.
+/// Where an individual edit lands on the successor: moved by the split's
+/// wall-clock distance from the time the master's rules meant for it, and
+/// placed as the successor's rule places that occurrence, as the successor's
+/// rule lines are (`RuleWallClock`).
 struct SlotShift {
   RecurrenceSlot boundary;
   RecurrenceSlot first_occurrence;
-  const date::time_zone* series_zone = nullptr;
   const date::time_zone* successor_zone = nullptr;
-  bool series_all_day = false;
   bool successor_all_day = false;
-  const recurrence_split::RuleWallClock* meant = nullptr;  // kept alive by the caller
+  const recurrence_split::RuleWallClock* meant = nullptr;  // kept alive by the caller; never null
 };
 qim::Result<RecurrenceSlot> shift_recurrence_slot(const RecurrenceSlot& slot, const SlotShift& shift);
 /// "NAME;VALUE=DATE:YYYYMMDD" or "NAME:YYYYMMDDTHHMMSSZ".

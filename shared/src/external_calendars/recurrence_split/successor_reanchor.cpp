@@ -79,13 +79,10 @@ qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const Reanch
   if (in.successor.size() != in.source.size()) return qim::fail("Recurrence split lost its source properties");
   const auto& series_zone = series_side(*in.successor_zone, in.series_all_day);
   const auto& successor_zone = series_side(*in.successor_zone, in.successor_all_day);
-  // The distance is taken from the time the master's rules meant for the
-  // boundary: at a boundary a clock change pushed later, the successor's rule
-  // then says the time its start shows.
   const auto meant = RuleWallClock::of(in.source, in.master_start, *in.successor_zone, in.series_all_day,
                                        in.boundary, latest_date(in.successor, series_zone, in.series_all_day,
                                                                 in.boundary));
-  const auto shift = wall_clock_of(slot_instant(in.first_occurrence), successor_zone) - meant.at(in.boundary);
+  const auto shift = meant.shift(in.boundary, in.first_occurrence, successor_zone, in.successor_all_day);
   const auto anchor = wall_clock_of(slot_instant(in.master_start), series_zone) + shift;
   if (!in_date_range(anchor)) return qim::fail("Edited recurrence anchor is out of range");
 
@@ -130,7 +127,7 @@ qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const Reanch
       if (in.successor_all_day) {
         pool.push_back(compact_date(date::floor<date::days>(moved)));
       } else {
-        const auto instant = instant_of(moved, successor_zone);
+        const auto instant = meant.instant_of_moved(slot, moved, successor_zone);
         if (!instant) return qim::fail("Edited recurrence date falls in a daylight-saving gap");
         pool.push_back(compact_utc(*instant));
       }

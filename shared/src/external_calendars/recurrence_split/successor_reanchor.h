@@ -26,10 +26,11 @@ struct ReanchorInput {
 };
 
 /// Rule lines first (start-derived parts recomputed from the shifted start),
-/// then one merged, sorted RDATE line and one EXDATE line. The shift runs from
-/// the time the master's rules meant for the boundary (and for each date), so
-/// a boundary that a clock change pushed later gives a rule that says the
-/// time the successor's first occurrence shows.
+/// then one merged, sorted RDATE line and one EXDATE line. The shift is the
+/// wall-clock distance from the boundary to the first occurrence; each date
+/// moves by it from the time the master's rules meant for it, so a date that
+/// names a rule's occurrence keeps naming it where the successor's rule
+/// places it, in a clock change's gap too (`RuleWallClock`).
 qim::Result<std::vector<std::string>> reanchor_successor_recurrence(const ReanchorInput& in);
 
 }  // namespace qim_app_shared::external_calendars::recurrence_split

@@ -126,11 +126,13 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   const std::string availability = trimmed(row, 12);
   if (availability == "opaque") d.tags.push_back(texts.busy);
   if (availability == "transparent") d.tags.push_back(texts.free);
+  // Every occurrence of a series carries the series' rule, so the kind
+  // tells an occurrence from the master first.
   const std::string& kind = column(row, 5);
-  if (!rule.empty() || (row.size() >= 6 && kind == "recurrence_master")) {
-    d.tags.push_back(texts.recurring_master);
-  } else if (row.size() >= 6 && (kind == "recurrence_clone" || kind == "recurrence_exception")) {
+  if (row.size() >= 6 && (kind == "recurrence_clone" || kind == "recurrence_exception")) {
     d.tags.push_back(texts.recurring);
+  } else if (!rule.empty() || (row.size() >= 6 && kind == "recurrence_master")) {
+    d.tags.push_back(texts.recurring_master);
   }
   d.when = event_when_text(row, zone, texts);
   d.description = trimmed(row, 7);

@@ -14,6 +14,7 @@
 #include "vantrel_widgets/vantrelFlex/vantrel_box.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
+#include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -54,13 +55,22 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
     row.key = display->key;
     row.props.min_height = kRowHeight;
     row.props.max_height = kRowHeight;
-    const auto theme = qim::vantrel_theme::theme();
-    row.row = std::make_unique<flex::VantrelBox>(
-        flex::VantrelBox::themed(flex::FlexLayout{10, 10, 8, 8, 0, flex::MainAlignment::Start,
-                                                  flex::CrossAlignment::Stretch, true},
-                                 theme.corner_radius));
-    row.after_mount = [d = std::move(*display)](vc::VantrelController& c, vc::WidgetId box) {
+    // The list hands a row's taps to its selection, and so to the dialog,
+    // only when the row is a list tile: the tile holds the box.
+    auto tile = std::make_unique<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>();
+    tile->hosts_child = true;
+    tile->row_height = kRowHeight;
+    row.row = std::move(tile);
+    row.after_mount = [d = std::move(*display)](vc::VantrelController& c, vc::WidgetId tile) {
       const auto theme = qim::vantrel_theme::theme();
+      const auto mounted = qim::vantrel_widgets::vantrel_list_tile::list_tile_mount_content(
+          c, tile,
+          std::make_unique<flex::VantrelBox>(flex::VantrelBox::themed(
+              flex::FlexLayout{10, 10, 8, 8, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true},
+              theme.corner_radius)),
+          {});
+      if (!mounted) return;
+      const vc::WidgetId box = *mounted;
       const std::uint32_t colour = d.is_read ? theme.text_secondary_colour : theme.text_colour;
       const auto column = vc::controller_insert_child(
           c, box, {}, {},

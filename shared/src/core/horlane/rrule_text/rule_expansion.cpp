@@ -321,13 +321,16 @@ qim::Result<RuleOccurrences> expand_recurrence_rule(const RecurrenceRule& rule, 
       if (from > seconds(0)) k = from / (*length * rule.interval);
     }
   }
+  // A start that shows a rule's time a clock change skipped (02:30 for 01:30)
+  // is that rule time's occurrence, so the rule's own time before it counts.
+  const auto start_instant = occurrence_instant(start, zone);
   std::uint32_t counted = 0;
   for (std::size_t periods = 0; periods < kMaximumPeriods; ++periods, k = walk.next(k)) {
     const auto set = walk.period(k);
     if (!set) return out;
     for (const auto wall : *set) {
-      if (wall < start) continue;
       const auto instant = occurrence_instant(wall, zone);
+      if (wall < start && instant != start_instant) continue;
       if ((end && instant > *end) || (last && instant > *last)) return out;
       if (rule.count && counted == *rule.count) return out;
       ++counted;

@@ -37,8 +37,9 @@ std::optional<date::sys_seconds> until_instant(const RecurrenceRule& rule, const
 
 /// Expands `rule` (validated against `start`) from `start` in `zone`, keeping
 /// occurrences within the inclusive bounds, at most `limit` of them. `start`
-/// itself is an occurrence only when the rule yields it; COUNT counts the
-/// rule's occurrences from `start` on, bounds or not.
+/// itself is an occurrence only when the rule yields it, at its own time or at
+/// a skipped time that lands on it; COUNT counts the rule's occurrences from
+/// `start` on, bounds or not.
 qim::Result<RuleOccurrences> expand_recurrence_rule(const RecurrenceRule& rule, date::local_seconds start,
                                                     const date::time_zone& zone,
                                                     std::optional<date::sys_seconds> first,

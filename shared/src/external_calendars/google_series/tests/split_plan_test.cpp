@@ -156,10 +156,11 @@ TEST(SplitPlan, MovingTheFirstOccurrenceMovesTheCarriedEditsByTheSameWallClockTi
   EXPECT_EQ(lines.front(), "RRULE:FREQ=WEEKLY;COUNT=9;BYHOUR=10;BYMINUTE=0;BYSECOND=0;BYDAY=MO");
 }
 
-TEST(SplitPlan, ASplitAtAnOccurrenceInTheSpringGapKeepsTheSeriesWhereItsStartShowsIt) {
-  // On the last Sunday of March 01:30 does not exist in London: that
-  // occurrence shows 02:30. The successor starts there, its rule says 02:30,
-  // and the carried edits move with it, in and out of later gaps alike.
+TEST(SplitPlan, ASplitAtAnOccurrenceInTheSpringGapKeepsTheOtherOccurrencesAtTheirTime) {
+  // On the last Sunday of March 01:30 does not exist in London: that one
+  // occurrence shows 02:30. The successor starts there, its rule keeps 01:30,
+  // and the carried edits stay on their own occurrences, in and out of later
+  // gaps alike.
   const auto london = [](const std::string& local) {
     return json{{"dateTime", local}, {"timeZone", "Europe/London"}};
   };
@@ -191,13 +192,50 @@ TEST(SplitPlan, ASplitAtAnOccurrenceInTheSpringGapKeepsTheSeriesWhereItsStartSho
   ASSERT_TRUE(planned) << planned.error().message;
   EXPECT_EQ(planned->trim_patch["recurrence"], json({"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"}));
   const auto lines = (*planned->successor_body)["recurrence"].get<std::vector<std::string>>();
-  EXPECT_EQ(lines.front(), "RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0");
+  EXPECT_EQ(lines.front(), "RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0");
   ASSERT_EQ(planned->moves.size(), 2u);
-  // 02:30 on both Sundays: winter time in October, summer time in March.
+  // 01:30 summer time in October (the first of the two), and the March gap's
+  // 02:30 summer time as before.
   EXPECT_EQ(recurrence_slot_from_time(planned->moves[0].original_start).value(),
-            recurrence_slot_from_time(json{{"dateTime", "2026-10-25T02:30:00Z"}}).value());
+            recurrence_slot_from_time(json{{"dateTime", "2026-10-25T00:30:00Z"}}).value());
   EXPECT_EQ(recurrence_slot_from_time(planned->moves[1].original_start).value(),
             recurrence_slot_from_time(json{{"dateTime", "2027-03-28T01:30:00Z"}}).value());
+}
+
+TEST(SplitPlan, ASplitBeforeADeletedOccurrenceInTheSpringGapKeepsItDeleted) {
+  // Daily at 02:30 in New York: on 9 March that time does not exist and the
+  // occurrence shows 03:30; it was deleted. A split four days earlier carries
+  // the deletion to the successor's own 9 March occurrence.
+  const auto new_york = [](const std::string& local) {
+    return json{{"dateTime", local}, {"timeZone", "America/New_York"}};
+  };
+  const auto instance = [&](const std::string& id, const std::string& original, const std::string& status) {
+    return json{{"id", "ny1_" + id},
+                {"etag", "\"e-" + id + "\""},
+                {"status", status},
+                {"recurringEventId", "ny1"},
+                {"summary", "Backup"},
+                {"originalStartTime", new_york(original)},
+                {"start", new_york(original)},
+                {"end", new_york(original)}};
+  };
+  const json master = {{"id", "ny1"},
+                       {"iCalUID", "ny1@google.com"},
+                       {"etag", "\"m1\""},
+                       {"status", "confirmed"},
+                       {"summary", "Backup"},
+                       {"start", new_york("2025-03-01T02:30:00-05:00")},
+                       {"end", new_york("2025-03-01T02:45:00-05:00")},
+                       {"recurrence", {"RRULE:FREQ=DAILY;COUNT=12"}}};
+  json selected = instance("20250305T073000Z", "2025-03-05T02:30:00-05:00", "confirmed");
+  selected["end"] = new_york("2025-03-05T02:45:00-05:00");
+  const json deleted = instance("20250309T073000Z", "2025-03-09T03:30:00-04:00", "cancelled");
+
+  auto planned = plan_google_series_split(kWho, edited_from(selected, {}, master), {master, deleted}, SplitKind::Edit);
+  ASSERT_TRUE(planned) << planned.error().message;
+  EXPECT_EQ(planned->trim_patch["recurrence"], json({"RRULE:FREQ=DAILY;COUNT=4"}));
+  EXPECT_EQ((*planned->successor_body)["recurrence"],
+            json({"RRULE:FREQ=DAILY;COUNT=8;BYHOUR=2;BYMINUTE=30;BYSECOND=0", "EXDATE:20250309T073000Z"}));
 }
 
 }  // namespace

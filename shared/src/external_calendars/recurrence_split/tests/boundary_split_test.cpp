@@ -160,6 +160,12 @@ TEST(RecurrenceBoundarySplit, TrimmedAndSuccessorCoverTheMasterExactlyOnce) {
        utc(2024, 1, 3, 10), utc(2024, 4, 3, 9), utc(2024, 6, 1)},
       {"monthly last weekday", {"RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;UNTIL=20241231T000000Z"},
        "America/New_York", false, utc(2024, 1, 31, 14), utc(2024, 5, 31, 13), utc(2025, 6, 1)},
+      // Split at the occurrence whose rule time the spring change skips.
+      {"London monthly at the clock change", {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6"}, "Europe/London",
+       false, utc(2024, 10, 27, 0, 30), utc(2026, 3, 29, 1, 30), utc(2030, 1, 1)},
+      // Split before an excluded occurrence whose rule time the change skips.
+      {"New York daily over an excluded gap", {"RRULE:FREQ=DAILY;COUNT=20", "EXDATE:20250309T073000Z"},
+       "America/New_York", false, utc(2025, 3, 1, 7, 30), utc(2025, 3, 5, 7, 30), utc(2025, 4, 1)},
   };
   for (const auto& s : table) {
     SCOPED_TRACE(s.name);
@@ -188,49 +194,106 @@ TEST(RecurrenceBoundarySplit, TrimmedAndSuccessorCoverTheMasterExactlyOnce) {
   }
 }
 
-TEST(RecurrenceReanchor, SuccessorRuleSaysTheTimeItsStartShowsAcrossClockChanges) {
-  // Split at the occurrence itself (first occurrence = boundary). Where the
-  // rule's time fell in a spring-forward gap, the occurrence shows an hour
-  // later; the successor's rule takes that shown time, so its start is its
-  // first occurrence, and the master's dates move with it.
+TEST(RecurrenceReanchor, AClockChangeMovesOnlyTheOccurrenceItSkips) {
+  // A rule's time that a spring-forward change skips shows later on the clock
+  // on that one occurrence; the series' other occurrences keep the rule's
+  // time. A split at such an occurrence, or over one, keeps them all where the
+  // master had them; moving the first occurrence moves the rest by the
+  // distance the user sees, unless only the rule's time can bring the
+  // successor's rule onto the new start.
   struct Case {
     const char* name;
     Lines lines;
     const char* zone;
-    RecurrenceSlot start, boundary;
+    RecurrenceSlot start, boundary, first;
     Lines trimmed, successor;
-    std::vector<RecurrenceSlot> occurrences;  // of the successor, from the boundary
+    std::vector<RecurrenceSlot> occurrences;  // of the successor, from its first occurrence
   };
+  const Lines london_monthly{"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6"};
+  const Lines london_trimmed{"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"};
   const std::vector<Case> cases = {
       {"London, boundary in the gap",
-       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6"},
+       london_monthly,
        "Europe/London",
        utc(2024, 10, 27, 0, 30),
        utc(2026, 3, 29, 1, 30),
-       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"},
-       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0"},
-       {utc(2026, 3, 29, 1, 30), utc(2026, 10, 25, 2, 30), utc(2027, 3, 28, 1, 30)}},
+       utc(2026, 3, 29, 1, 30),
+       london_trimmed,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0"},
+       {utc(2026, 3, 29, 1, 30), utc(2026, 10, 25, 0, 30), utc(2027, 3, 28, 1, 30)}},
       {"London, exclusions after a boundary in the gap",
        {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6", "EXDATE:20261025T003000Z,20270328T013000Z"},
        "Europe/London",
        utc(2024, 10, 27, 0, 30),
        utc(2026, 3, 29, 1, 30),
-       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3"},
-       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=2;BYMINUTE=30;BYSECOND=0",
-        "EXDATE:20261025T023000Z,20270328T013000Z"},
+       utc(2026, 3, 29, 1, 30),
+       london_trimmed,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0",
+        "EXDATE:20261025T003000Z,20270328T013000Z"},
        {utc(2026, 3, 29, 1, 30)}},
+      // 02:30 exists that day, so only the new time itself can be the
+      // rule's time there.
+      {"London, boundary in the gap moved an hour later",
+       london_monthly,
+       "Europe/London",
+       utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30),
+       utc(2026, 3, 29, 2, 30),
+       london_trimmed,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=3;BYMINUTE=30;BYSECOND=0"},
+       {utc(2026, 3, 29, 2, 30), utc(2026, 10, 25, 3, 30), utc(2027, 3, 28, 2, 30)}},
+      {"London, boundary in the gap moved a quarter hour later",
+       london_monthly,
+       "Europe/London",
+       utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30),
+       utc(2026, 3, 29, 1, 45),
+       london_trimmed,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=45;BYSECOND=0"},
+       {utc(2026, 3, 29, 1, 45), utc(2026, 10, 25, 0, 45), utc(2027, 3, 28, 1, 45)}},
+      {"London, boundary in the gap moved before the gap",
+       london_monthly,
+       "Europe/London",
+       utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30),
+       utc(2026, 3, 29, 0, 30),
+       london_trimmed,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=0;BYMINUTE=30;BYSECOND=0"},
+       {utc(2026, 3, 29, 0, 30), utc(2026, 10, 24, 23, 30), utc(2027, 3, 28, 0, 30)}},
       {"London, boundary in the repeated hour",
        {"RRULE:FREQ=DAILY;COUNT=5"},
        "Europe/London",
        utc(2024, 10, 25, 0, 30),
        utc(2024, 10, 27, 0, 30),
+       utc(2024, 10, 27, 0, 30),
        {"RRULE:FREQ=DAILY;COUNT=2"},
        {"RRULE:FREQ=DAILY;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0"},
        {utc(2024, 10, 27, 0, 30), utc(2024, 10, 28, 1, 30), utc(2024, 10, 29, 1, 30)}},
+      {"New York, the gap's occurrence excluded after the boundary",
+       {"RRULE:FREQ=DAILY;COUNT=12", "EXDATE:20250309T073000Z"},
+       "America/New_York",
+       utc(2025, 3, 1, 7, 30),
+       utc(2025, 3, 5, 7, 30),
+       utc(2025, 3, 5, 7, 30),
+       {"RRULE:FREQ=DAILY;COUNT=4"},
+       {"RRULE:FREQ=DAILY;COUNT=8;BYHOUR=2;BYMINUTE=30;BYSECOND=0", "EXDATE:20250309T073000Z"},
+       {utc(2025, 3, 5, 7, 30), utc(2025, 3, 6, 7, 30), utc(2025, 3, 7, 7, 30), utc(2025, 3, 8, 7, 30),
+        utc(2025, 3, 10, 6, 30), utc(2025, 3, 11, 6, 30), utc(2025, 3, 12, 6, 30)}},
+      {"New York, moved an hour later onto the gap's excluded occurrence",
+       {"RRULE:FREQ=DAILY;COUNT=12", "EXDATE:20250309T063000Z"},
+       "America/New_York",
+       utc(2025, 3, 1, 6, 30),
+       utc(2025, 3, 5, 6, 30),
+       utc(2025, 3, 5, 7, 30),
+       {"RRULE:FREQ=DAILY;COUNT=4"},
+       {"RRULE:FREQ=DAILY;COUNT=8;BYHOUR=2;BYMINUTE=30;BYSECOND=0", "EXDATE:20250309T073000Z"},
+       {utc(2025, 3, 5, 7, 30), utc(2025, 3, 6, 7, 30), utc(2025, 3, 7, 7, 30), utc(2025, 3, 8, 7, 30),
+        utc(2025, 3, 10, 6, 30), utc(2025, 3, 11, 6, 30), utc(2025, 3, 12, 6, 30)}},
       {"New York, every occurrence in the gap",
        {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=4"},
        "America/New_York",
        utc(2024, 3, 10, 7, 30),
+       utc(2025, 3, 9, 7, 30),
        utc(2025, 3, 9, 7, 30),
        {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=1"},
        {"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;COUNT=3;BYHOUR=3;BYMINUTE=30;BYSECOND=0"},
@@ -240,13 +303,15 @@ TEST(RecurrenceReanchor, SuccessorRuleSaysTheTimeItsStartShowsAcrossClockChanges
        "Australia/Sydney",
        utc(2024, 9, 21, 16, 30),
        utc(2024, 10, 5, 16, 30),
+       utc(2024, 10, 5, 16, 30),
        {"RRULE:FREQ=WEEKLY;COUNT=2"},
-       {"RRULE:FREQ=WEEKLY;COUNT=2;BYHOUR=3;BYMINUTE=30;BYSECOND=0;BYDAY=SU"},
-       {utc(2024, 10, 5, 16, 30), utc(2024, 10, 12, 16, 30)}},
+       {"RRULE:FREQ=WEEKLY;COUNT=2;BYHOUR=2;BYMINUTE=30;BYSECOND=0;BYDAY=SU"},
+       {utc(2024, 10, 5, 16, 30), utc(2024, 10, 12, 15, 30)}},
       {"Sydney, boundary in the repeated hour",
        {"RRULE:FREQ=WEEKLY;COUNT=4"},
        "Australia/Sydney",
        utc(2024, 3, 23, 15, 30),
+       utc(2024, 4, 6, 15, 30),
        utc(2024, 4, 6, 15, 30),
        {"RRULE:FREQ=WEEKLY;COUNT=2"},
        {"RRULE:FREQ=WEEKLY;COUNT=2;BYHOUR=2;BYMINUTE=30;BYSECOND=0;BYDAY=SU"},
@@ -259,10 +324,10 @@ TEST(RecurrenceReanchor, SuccessorRuleSaysTheTimeItsStartShowsAcrossClockChanges
     ASSERT_TRUE(split) << split.error().message;
     EXPECT_EQ(split->trimmed, c.trimmed);
     const auto reanchored =
-        reanchor_successor_recurrence({split->successor, split->source, c.start, c.boundary, c.boundary, &z, false, false});
+        reanchor_successor_recurrence({split->successor, split->source, c.start, c.boundary, c.first, &z, false, false});
     ASSERT_TRUE(reanchored) << reanchored.error().message;
     EXPECT_EQ(*reanchored, c.successor);
-    const auto got = occurrences(*reanchored, c.boundary, z, false, utc(2030, 1, 1));
+    const auto got = occurrences(*reanchored, c.first, z, false, utc(2030, 1, 1));
     EXPECT_EQ(std::vector<RecurrenceSlot>(got.begin(), got.end()), c.occurrences);
   }
 }
@@ -299,6 +364,13 @@ TEST(RecurrenceReanchor, MovesTheSuccessorToItsFirstOccurrence) {
       {"all-day made timed", {"RRULE:FREQ=DAILY;UNTIL=20240330"}, {"RRULE:FREQ=DAILY;UNTIL=20240330"},
        utc(2024, 3, 1), utc(2024, 3, 10), utc(2024, 3, 10, 9), "Europe/Berlin", true, false,
        {"RRULE:FREQ=DAILY;UNTIL=20240330T225959Z"}, ""},
+      // The spring gap's occurrence made all-day keeps its day, and so do
+      // the dates after it.
+      {"timed made all-day at a boundary in the gap",
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3;BYHOUR=1;BYMINUTE=30;BYSECOND=0", "EXDATE:20261025T003000Z"},
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=6", "EXDATE:20261025T003000Z"}, utc(2024, 10, 27, 0, 30),
+       utc(2026, 3, 29, 1, 30), utc(2026, 3, 29), "Europe/London", false, true,
+       {"RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYMONTH=3,10;COUNT=3", "EXDATE;VALUE=DATE:20261025"}, ""},
       {"shifted date lands in a gap", {"RDATE:20240330T013000Z"}, {"RDATE:20240330T013000Z"}, utc(2024, 3, 1, 0, 30),
        utc(2024, 3, 10, 0, 30), utc(2024, 3, 11, 0, 30), "Europe/Berlin", false, false, {},
        "Edited recurrence date falls in a daylight-saving gap"},

@@ -88,5 +88,24 @@ TEST_F(EventDetailStore, ASeriesIdFindsItsMaster) {
   EXPECT_FALSE(event_detail_for(store, "  ", texts));
 }
 
+TEST_F(EventDetailStore, AnOccurrenceOfASeriesIsNotTaggedAsItsMaster) {
+  // The rows of a series' occurrences carry the series' rule as its master's
+  // row does; only the master's own row is the master.
+  add(row_with({{0, "master"}, {5, "recurrence_master"}, {17, "FREQ=WEEKLY"}, {9, ms(2026, 1, 5)}}));
+  add(row_with({{0, "clone"}, {5, "recurrence_clone"}, {17, "FREQ=WEEKLY"}, {19, "master"}, {9, ms(2026, 1, 12)}}));
+  add(row_with({{0, "edited"}, {5, "recurrence_exception"}, {17, "FREQ=WEEKLY"}, {19, "master"}, {9, ms(2026, 1, 19)}}));
+  add(row_with({{0, "plain"}, {17, "FREQ=DAILY"}, {9, ms(2026, 1, 5)}}));
+  const std::pair<const char*, const char*> cases[] = {{"master", "Recurring Event (Master)"},
+                                                       {"clone", "Recurring Event"},
+                                                       {"edited", "Recurring Event"},
+                                                       {"plain", "Recurring Event (Master)"}};
+  for (const auto& [id, tag] : cases) {
+    const auto d = event_detail_for(store, id, texts);
+    ASSERT_TRUE(d) << id;
+    EXPECT_EQ(d->tags, std::vector<std::string>{tag}) << id;
+    EXPECT_TRUE(d->has_series) << id;
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::event_detail

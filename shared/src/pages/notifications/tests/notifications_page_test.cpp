@@ -18,6 +18,7 @@
 #include "pages/notifications/notifications_view.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
@@ -278,6 +279,39 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   const auto calls = zun.calls("ZUNAPI_ListNotifications");
   ASSERT_EQ(calls.size(), lists_before + 1);
   EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);  // the first page replaced the list
+}
+
+TEST_F(NotificationsPageTest, TappingARowOpensItsNotificationDialog) {
+  auto c = vc::controller_new({800, 900, 1});
+  auto overlays = qim::vantrel_overlay::runtime::overlay_runtime_new();
+  const auto root = vc::controller_insert_widget(*c, std::nullopt, {400, 450, 800, 900}, {},
+                                                 std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>());
+  auto built = notifications_view_build(*c, root, page, overlays, kEnglish);
+  // The mounted rows, told from the list's spacers by their height.
+  const auto rows = [&] {
+    std::vector<vc::WidgetId> out;
+    if (const auto* list = vc::controller_entry(*c, built.list_views[0])) {
+      for (const auto child : list->children) {
+        const auto* entry = vc::controller_entry(*c, child);
+        if (entry && entry->layout_props.min_height == 88.0f) out.push_back(child);
+      }
+    }
+    return out;
+  };
+  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((rows().empty() || !idle()) && std::chrono::steady_clock::now() < wait_end) {
+    notifications_host_phase(*page, "user-1", kEnglish);
+    notifications_view_sync(*c, built, *page, kEnglish);
+    vc::controller_ensure_layout(*c);
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_FALSE(rows().empty());
+  ASSERT_FALSE(qim::vantrel_overlay::runtime::overlay_has_pending_work(overlays));
+
+  // A tap in the middle of a row, where its texts are, as a click lands.
+  const auto& r = vc::controller_entry(*c, rows().front())->arranged_rect;
+  EXPECT_TRUE(vc::controller_dispatch_tap(*c, {r.x, r.y}));
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_has_pending_work(overlays)) << "no dialog was opened";
 }
 
 }  // namespace
