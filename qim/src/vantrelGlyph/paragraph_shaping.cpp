@@ -6,6 +6,7 @@
 #include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
+#include "vantrelGlyph/shaping_count.h"
 #include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
@@ -278,6 +279,7 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  count_glyphs_shaped(n);
   const float scale = std::max(font_size, 1.0f) / float(file.upem);
   out.reserve(n);
   for (unsigned i = 0; i < n; ++i) {
