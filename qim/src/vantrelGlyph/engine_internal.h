@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -51,6 +52,18 @@ struct ParagraphCacheEntry {
   std::uint64_t estimate = 0;
 };
 
+/// Shaped pieces of text (see shaped_pieces.h) by face, weight, size and
+/// text, most recently used first; glyph offsets are relative to the piece.
+struct PieceCache {
+  struct Entry {
+    std::string key;
+    std::vector<ShapedGlyph> glyphs;
+  };
+  std::list<Entry> entries;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index;  // views into the entries' keys
+  std::uint64_t bytes = 0;
+};
+
 struct RasterCache {
   std::unordered_map<VantrelGlyphRasterKey, std::shared_ptr<const GlyphRaster>> map;
   std::deque<VantrelGlyphRasterKey> insertion_queue;
@@ -81,6 +94,9 @@ struct GlyphEngine::Impl {
   std::mutex paragraph_mutex;
   std::deque<ParagraphCacheEntry> paragraphs;
   std::uint64_t paragraph_bytes = 0;
+
+  std::mutex piece_mutex;
+  PieceCache pieces;
 };
 
 /// Saturating add for the engine's 64-bit counters.

@@ -6,6 +6,7 @@
 #include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
+#include "vantrelGlyph/shaped_pieces.h"
 #include "vantrelGlyph/shaping_count.h"
 #include "vantrelGlyph/weighted_font.h"
 
@@ -266,7 +267,13 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   if (run.empty()) return out;
   FaceFile& file = engine.impl().face(font, weight);
   const WeightedFont hb(file, weight);
-  hb_buffer_t* buf = hb_buffer_create();
+  // One buffer per thread: a paragraph is shaped in many short pieces.
+  struct BufferDeleter {
+    void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+  };
+  thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
+  hb_buffer_t* buf = buffer.get();
+  hb_buffer_clear_contents(buf);
   // Each character keeps its own cluster unless a ligature or reordering
   // joins them: the layout cuts lines between clusters and a break may fall
   // between a base and a mark (a mark after a space or a control stands alone).
@@ -303,7 +310,6 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     g.right_to_left = rtl;
     out.push_back(g);
   }
-  hb_buffer_destroy(buf);
   return out;
 }
 
@@ -323,9 +329,7 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
   }
   auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();
   for (const FaceRun& run : split_face_runs(engine, paragraph, primary)) {
-    auto part = shape_run_single_face(engine, run.font, weight, font_size,
-                                      paragraph.substr(run.start, run.end - run.start), run.start);
-    glyphs->insert(glyphs->end(), part.begin(), part.end());
+    shape_run_in_pieces(engine, run.font, weight, font_size, paragraph, run.start, run.end, *glyphs);
   }
   const std::uint64_t estimate = paragraph.size() + 32ull * glyphs->size();
   ShapedGlyphs shared = std::move(glyphs);
