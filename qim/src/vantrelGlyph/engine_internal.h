@@ -19,6 +19,7 @@
 
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/shaped_glyph.h"
+#include "vantrelGlyph/shaped_pieces.h"
 
 namespace qim::vantrel_glyph {
 
@@ -46,6 +47,7 @@ struct FaceFile {
 struct ParagraphCacheEntry {
   std::string text;
   std::shared_ptr<const std::vector<ShapedGlyph>> glyphs;
+  std::shared_ptr<const std::vector<ShapedPieceSpan>> pieces;
   float font_size = 0;
   BuiltinFont primary = BuiltinFont::SansRegular;
   FontWeight weight = FontWeight::Normal;

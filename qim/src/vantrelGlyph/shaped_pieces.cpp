@@ -61,10 +61,26 @@ void piece_key(std::string& key, std::string_view piece, BuiltinFont font, FontW
 std::uint64_t entry_bytes(const PieceCache::Entry& e) { return e.key.size() + sizeof(ShapedGlyph) * e.glyphs.size() + 64; }
 
 void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, std::vector<ShapedGlyph>& out) {
-  for (ShapedGlyph g : glyphs) {
-    g.text_offset += offset;
-    out.push_back(g);
-  }
+  const std::size_t first = out.size();
+  out.insert(out.end(), glyphs.begin(), glyphs.end());
+  for (std::size_t i = first; i < out.size(); ++i) out[i].text_offset += offset;
+}
+
+/// Copies the glyphs of the earlier paragraph's piece [start, end) in `font`
+/// when it had that piece; the text of both is the same there.
+bool take_earlier(EarlierShaping& earlier, std::size_t start, std::size_t end, BuiltinFont font,
+                  std::vector<ShapedGlyph>& out) {
+  const auto& pieces = *earlier.pieces;
+  while (earlier.next < pieces.size() && pieces[earlier.next].end < end) ++earlier.next;
+  if (earlier.next == pieces.size()) return false;
+  const std::size_t i = earlier.next;
+  const std::size_t piece_start = i == 0 ? 0 : pieces[i - 1].end;
+  if (piece_start != start || pieces[i].end != end || pieces[i].font != font) return false;
+  const std::size_t first = i == 0 ? 0 : pieces[i - 1].glyph_end;
+  out.insert(out.end(), earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(first),
+             earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(pieces[i].glyph_end));
+  ++earlier.next;
+  return true;
 }
 
 }  // namespace
@@ -76,12 +92,18 @@ std::vector<std::size_t> shaping_piece_ends(std::string_view text, std::size_t s
 }
 
 void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weight, float font_size,
-                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out) {
+                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out,
+                         std::vector<ShapedPieceSpan>& spans, EarlierShaping* earlier) {
   auto& e = engine.impl();
   PieceCache& cache = e.pieces;
   std::string key;
-  for (std::size_t pos = start; pos < end;) {
+  // Each piece is recorded once its glyphs are in, however they came.
+  for (std::size_t pos = start; pos < end; spans.push_back({pos, out.size(), font})) {
     const std::size_t piece_end = next_piece_end(text, pos, end);
+    if (earlier && piece_end <= earlier->common && take_earlier(*earlier, pos, piece_end, font, out)) {
+      pos = piece_end;
+      continue;
+    }
     const std::string_view piece = text.substr(pos, piece_end - pos);
     piece_key(key, piece, font, weight, font_size);
     {

@@ -47,11 +47,21 @@ TEST(ShapedPieces, AnEditedParagraphReshapesOnlyTheEditedPieceAndMatchesAFreshSh
   auto engine = font_registry_load_builtin();
   std::string text = long_paragraph();
   shape_paragraph(*engine, text, 14, BuiltinFont::SansRegular, FontWeight::Normal);
-  for (const char* typed : {"x", "y", " ", "z"}) {
-    text += typed;
+  // Typing at the end, then edits inside, which move every piece after them.
+  const struct {
+    std::size_t at, erase;
+    const char* insert;
+  } edits[] = {
+      {SIZE_MAX, 0, "x"}, {SIZE_MAX, 0, "y"}, {SIZE_MAX, 0, " "}, {SIZE_MAX, 0, "z"},
+      {5000, 0, "q"},     {5000, 1, ""},      {1, 1, "Q"},        {40, 3, "\xC3\xA9"}, {0, 1, "  "},
+  };
+  for (const auto& edit : edits) {
+    const bool at_end = edit.at == SIZE_MAX;
+    text.replace(at_end ? text.size() : edit.at, edit.erase, edit.insert);
+    SCOPED_TRACE(std::to_string(edit.at) + " " + edit.insert);
     const std::uint64_t before = glyphs_shaped();
     const auto edited = shape_paragraph(*engine, text, 14, BuiltinFont::SansRegular, FontWeight::Normal);
-    EXPECT_LE(glyphs_shaped() - before, kMaxPieceBytes) << typed;
+    if (at_end) EXPECT_LE(glyphs_shaped() - before, kMaxPieceBytes);
     // The same glyphs as shaping the whole text on an engine that kept nothing.
     const auto fresh = shape_paragraph(*font_registry_load_builtin(), text, 14, BuiltinFont::SansRegular,
                                        FontWeight::Normal);
