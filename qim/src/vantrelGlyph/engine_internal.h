@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/shaped_glyph.h"
+#include "vantrelGlyph/shaped_pieces.h"
 
 namespace qim::vantrel_glyph {
 
@@ -45,10 +47,23 @@ struct FaceFile {
 struct ParagraphCacheEntry {
   std::string text;
   std::shared_ptr<const std::vector<ShapedGlyph>> glyphs;
+  std::shared_ptr<const std::vector<ShapedPieceSpan>> pieces;
   float font_size = 0;
   BuiltinFont primary = BuiltinFont::SansRegular;
   FontWeight weight = FontWeight::Normal;
   std::uint64_t estimate = 0;
+};
+
+/// Shaped pieces of text (see shaped_pieces.h) by face, weight, size and
+/// text, most recently used first; glyph offsets are relative to the piece.
+struct PieceCache {
+  struct Entry {
+    std::string key;
+    std::vector<ShapedGlyph> glyphs;
+  };
+  std::list<Entry> entries;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index;  // views into the entries' keys
+  std::uint64_t bytes = 0;
 };
 
 struct RasterCache {
@@ -81,6 +96,9 @@ struct GlyphEngine::Impl {
   std::mutex paragraph_mutex;
   std::deque<ParagraphCacheEntry> paragraphs;
   std::uint64_t paragraph_bytes = 0;
+
+  std::mutex piece_mutex;
+  PieceCache pieces;
 };
 
 /// Saturating add for the engine's 64-bit counters.

@@ -45,6 +45,21 @@ void line_break_kinds(std::string_view text, std::vector<BreakKind>& kinds) {
   }
 }
 
+void mandatory_break_kinds(std::string_view text, std::vector<BreakKind>& kinds) {
+  kinds.assign(text.size() + 1, BreakKind::None);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 1;
+    if (!is_mandatory_break_char(text, at, length)) {
+      at += length;
+      continue;
+    }
+    // A break follows each break character, except a carriage return before a line feed.
+    const std::size_t after = at + length;
+    if (!(text[at] == '\r' && after < text.size() && text[after] == '\n')) kinds[after] = BreakKind::Mandatory;
+    at = after;
+  }
+}
+
 std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds) {
   std::vector<ParagraphRange> out;
   split_paragraphs(text, kinds, out);

@@ -18,6 +18,11 @@ std::vector<BreakKind> line_break_kinds(std::string_view text);
 /// The same into `kinds`, reusing its storage.
 void line_break_kinds(std::string_view text, std::vector<BreakKind>& kinds);
 
+/// Only the mandatory breaks (the same as line_break_kinds marks), every other
+/// offset None: all a layout that never wraps needs, found by a scan for the
+/// break characters instead of the line break iterator.
+void mandatory_break_kinds(std::string_view text, std::vector<BreakKind>& kinds);
+
 /// A paragraph: the text between mandatory breaks. `content_end` excludes
 /// the break characters (CR, LF, CR LF, VT, FF, NEL, U+2028, U+2029), which
 /// end at `next`.

@@ -1,11 +1,14 @@
 #include "vantrelGlyph/paragraph_shaping.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "vantrelGlyph/code_point.h"
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
+#include "vantrelGlyph/shaped_pieces.h"
+#include "vantrelGlyph/shaping_count.h"
 #include "vantrelGlyph/weighted_font.h"
 
 namespace qim::vantrel_glyph {
@@ -13,6 +16,9 @@ namespace {
 
 constexpr std::size_t kParagraphCacheEntries = 128;
 constexpr std::uint64_t kParagraphCacheBytes = 8388608;
+// Paragraphs compared with a new one for pieces to take over: the latest few
+// in the same face and size, among which an edited paragraph's last version is.
+constexpr std::size_t kEarlierCandidates = 4;
 
 bool is_variation_selector(char32_t c) { return c >= 0xFE00 && c <= 0xFE0F; }
 bool is_skin_tone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
@@ -265,7 +271,13 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   if (run.empty()) return out;
   FaceFile& file = engine.impl().face(font, weight);
   const WeightedFont hb(file, weight);
-  hb_buffer_t* buf = hb_buffer_create();
+  // One buffer per thread: a paragraph is shaped in many short pieces.
+  struct BufferDeleter {
+    void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+  };
+  thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
+  hb_buffer_t* buf = buffer.get();
+  hb_buffer_clear_contents(buf);
   // Each character keeps its own cluster unless a ligature or reordering
   // joins them: the layout cuts lines between clusters and a break may fall
   // between a base and a mark (a mark after a space or a control stands alone).
@@ -278,6 +290,7 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  count_glyphs_shaped(n);
   const float scale = std::max(font_size, 1.0f) / float(file.upem);
   out.reserve(n);
   for (unsigned i = 0; i < n; ++i) {
@@ -301,31 +314,48 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
     g.right_to_left = rtl;
     out.push_back(g);
   }
-  hb_buffer_destroy(buf);
   return out;
 }
 
 ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, float font_size,
                              BuiltinFont primary, FontWeight weight) {
   auto& e = engine.impl();
+  // The paragraph shaped before in the same face and size that begins with
+  // the most of this one, usually this paragraph before its last edit.
+  std::shared_ptr<const std::vector<ShapedGlyph>> earlier_glyphs;
+  std::shared_ptr<const std::vector<ShapedPieceSpan>> earlier_pieces;
+  EarlierShaping earlier;
   {
     std::lock_guard lock(e.paragraph_mutex);
+    std::size_t compared = 0;
     for (auto it = e.paragraphs.begin(); it != e.paragraphs.end(); ++it) {
-      if (it->font_size == font_size && it->primary == primary && it->weight == weight && it->text == paragraph) {
+      if (it->font_size != font_size || it->primary != primary || it->weight != weight) continue;
+      if (it->text == paragraph) {
         ParagraphCacheEntry hit = std::move(*it);
         e.paragraphs.erase(it);
         e.paragraphs.push_front(std::move(hit));
         return e.paragraphs.front().glyphs;
       }
+      if (compared++ >= kEarlierCandidates || !it->pieces) continue;
+      const auto diverge = std::mismatch(paragraph.begin(), paragraph.end(), it->text.begin(), it->text.end());
+      const auto common = static_cast<std::size_t>(diverge.first - paragraph.begin());
+      if (common > earlier.common) {
+        earlier_glyphs = it->glyphs;
+        earlier_pieces = it->pieces;
+        earlier.common = common;
+      }
     }
   }
+  earlier.glyphs = earlier_glyphs.get();
+  earlier.pieces = earlier_pieces.get();
   auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();
+  auto pieces = std::make_shared<std::vector<ShapedPieceSpan>>();
+  glyphs->reserve(paragraph.size());  // at most one glyph per byte in nearly every text
   for (const FaceRun& run : split_face_runs(engine, paragraph, primary)) {
-    auto part = shape_run_single_face(engine, run.font, weight, font_size,
-                                      paragraph.substr(run.start, run.end - run.start), run.start);
-    glyphs->insert(glyphs->end(), part.begin(), part.end());
+    shape_run_in_pieces(engine, run.font, weight, font_size, paragraph, run.start, run.end, *glyphs, *pieces,
+                        earlier_pieces ? &earlier : nullptr);
   }
-  const std::uint64_t estimate = paragraph.size() + 32ull * glyphs->size();
+  const std::uint64_t estimate = paragraph.size() + 32ull * glyphs->size() + sizeof(ShapedPieceSpan) * pieces->size();
   ShapedGlyphs shared = std::move(glyphs);
   if (!paragraph.empty() && estimate <= kParagraphCacheBytes) {
     std::lock_guard lock(e.paragraph_mutex);
@@ -334,7 +364,8 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
       e.paragraph_bytes -= e.paragraphs.back().estimate;
       e.paragraphs.pop_back();
     }
-    e.paragraphs.push_front(ParagraphCacheEntry{std::string(paragraph), shared, font_size, primary, weight, estimate});
+    e.paragraphs.push_front(
+        ParagraphCacheEntry{std::string(paragraph), shared, std::move(pieces), font_size, primary, weight, estimate});
     e.paragraph_bytes += estimate;
   }
   return shared;

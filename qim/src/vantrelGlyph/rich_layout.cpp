@@ -29,6 +29,7 @@
 #include "vantrelGlyph/line_breaks.h"
 #include "vantrelGlyph/paragraph_shaping.h"
 #include "vantrelGlyph/recycled_block.h"
+#include "vantrelGlyph/shaping_count.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrelGlyph/weighted_font.h"
 
@@ -317,6 +318,7 @@ void shape_run(GlyphEngine::Impl& e, ExtentsTable& extents, std::string_view tex
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  count_glyphs_shaped(n);
   const float scale = run.attrs.font_size / float(face.upem);
   run.glyph_begin = std::uint32_t(glyphs.size());
   glyphs.resize(glyphs.size() + n);

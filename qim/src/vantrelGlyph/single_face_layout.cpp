@@ -187,6 +187,17 @@ std::uint16_t quarter_px(float font_size) {
   return static_cast<std::uint16_t>(std::clamp(q, 1.0f, 65535.0f));
 }
 
+/// The break kinds a layout reads: a layout that never wraps reads only the mandatory ones.
+std::vector<BreakKind> break_kinds(const TextLayoutRequest& req) {
+  std::vector<BreakKind> kinds;
+  if (req.wrap != TextWrap::None && std::isfinite(req.max_width)) {
+    line_break_kinds(req.text, kinds);
+  } else {
+    mandatory_break_kinds(req.text, kinds);
+  }
+  return kinds;
+}
+
 bool all_ascii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -209,7 +220,7 @@ void layout_monospace_ascii(TextLayout& out, GlyphEngine& engine, const TextLayo
 
   LineBreaker lines(out, req, m);
   const std::string_view text = req.text;
-  const auto kinds = line_break_kinds(text);
+  const auto kinds = break_kinds(req);
   const auto paragraphs = split_paragraphs(text, kinds);
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {
     const ParagraphRange& para = paragraphs[p];
@@ -239,6 +250,7 @@ void layout_monospace_ascii(TextLayout& out, GlyphEngine& engine, const TextLayo
 }
 
 std::size_t char_end(std::string_view text, std::size_t at) {
+  if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) return at + 1;
   std::size_t p = at;
   if (!utf8::decode(text, p)) p = at + 1;
   return std::min(p, text.size());
@@ -249,7 +261,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
   LineBreaker lines(out, req, m);
   const std::string_view text = req.text;
   const std::uint16_t size_q = quarter_px(req.font_size);
-  const auto kinds = line_break_kinds(text);
+  const auto kinds = break_kinds(req);
   const auto paragraphs = split_paragraphs(text, kinds);
   std::vector<bool> cluster_start;
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {

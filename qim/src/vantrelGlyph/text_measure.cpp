@@ -76,6 +76,11 @@ std::uint64_t span_hash(const std::vector<TextSpan>& spans) {
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
+GlyphEngine& measure_engine(MeasureState& state) {
+  if (!state.engine) state.engine = font_registry_load_builtin();
+  return *state.engine;
+}
+
 MeasureEntry& lookup_or_layout(MeasureState& state, const TextRequest& request, const TextMeasureKey& key) {
   for (auto it = state.entries.begin(); it != state.entries.end(); ++it) {
     if (it->key == key && it->text == request.text && it->spans == request.spans) {
@@ -83,7 +88,6 @@ MeasureEntry& lookup_or_layout(MeasureState& state, const TextRequest& request, 
       return state.entries.front();
     }
   }
-  if (!state.engine) state.engine = font_registry_load_builtin();
   MeasureEntry entry;
   entry.key = key;
   entry.text = std::string(request.text);
@@ -91,7 +95,7 @@ MeasureEntry& lookup_or_layout(MeasureState& state, const TextRequest& request, 
   TextLayoutRequest lr = text_layout_request(request);
   lr.text = entry.text;
   lr.spans = entry.spans;
-  glyph_layout_text(entry.layout, *state.engine, lr);
+  glyph_layout_text(entry.layout, measure_engine(state), lr);
   ++state.layouts;
   state.entries.push_front(std::move(entry));
   while (state.entries.size() > kMeasureEntries) state.entries.pop_back();
@@ -162,6 +166,13 @@ void text_measure_with(const TextRequest& request, const std::function<void(cons
   MeasureState& state = measure_state();
   std::lock_guard lock(state.mutex);
   visit(lookup_or_layout(state, request, key).layout);
+}
+
+void text_layout_into(const TextRequest& request, TextLayout& out) {
+  MeasureState& state = measure_state();
+  std::lock_guard lock(state.mutex);
+  glyph_layout_text(out, measure_engine(state), text_layout_request(request));
+  ++state.layouts;
 }
 
 TextMeasureStats text_measure_stats() {

@@ -41,6 +41,11 @@ float text_measure(const TextRequest& request);
 /// for callers that need more than the width.
 void text_measure_with(const TextRequest& request, const std::function<void(const TextLayout&)>& visit);
 
+/// Lays `request` out into `out`, reusing its storage, on the measure engine
+/// and under its lock, without keeping the layout in the cache: for a caller
+/// that keeps its own layout of a text that changes at every key.
+void text_layout_into(const TextRequest& request, TextLayout& out);
+
 struct TextMeasureStats {
   std::uint64_t entries = 0;
   std::uint64_t layouts = 0;  // misses that ran a layout

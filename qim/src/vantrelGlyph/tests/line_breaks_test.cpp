@@ -74,6 +74,23 @@ TEST(LineBreaks, NumbersStayWholeWhereTheUnicodeRulesKeepThem) {
   }
 }
 
+TEST(LineBreaks, TheScanForMandatoryBreaksFindsWhatTheRulesFind) {
+  const std::string texts[] = {
+      "", "plain words only", "a\nb", "a\r\nb", "a\rb", "a\r", "a\r\n", "\n\n", "\r\r\n\n",
+      "a\vb\fc", "a\xC2\x85" "b", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\xE2\x80\xA6" "b",  // an ellipsis is no break
+      "\n\xCC\x81" "x", "caf\xC3\xA9\n\xF0\x9F\x98\x80\r\n",
+  };
+  for (const std::string& text : texts) {
+    std::vector<BreakKind> by_rules, scanned;
+    line_break_kinds(text, by_rules);
+    mandatory_break_kinds(text, scanned);
+    for (auto& k : by_rules) {
+      if (k != BreakKind::Mandatory) k = BreakKind::None;
+    }
+    EXPECT_EQ(scanned, by_rules) << text;
+  }
+}
+
 TEST(LineBreaks, ParagraphsEndAtEachMandatoryBreak) {
   struct Want {
     std::size_t start, content_end, next;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,7 +116,7 @@ class VantrelTextInput final : public VantrelWidget {
 
   /// One layout of the display text and what drawing and editing read from it.
   struct TextGeometry {
-    vantrel_glyph::TextLayout layout;
+    std::shared_ptr<const vantrel_glyph::TextLayout> layout;  // never null
     std::optional<CaretGeometry> caret;  // layout px
     std::vector<Rect> selection;         // local window units
     float origin_x = 0.0f, origin_y = 0.0f;  // top-left of the text, local window units
@@ -199,7 +200,10 @@ class VantrelTextInput final : public VantrelWidget {
   float font_logical() const;
   float line_logical() const;
   /// The display text laid out at the recorded sizes, for caret moves between layouts.
-  vantrel_glyph::TextLayout recorded_layout() const;
+  std::shared_ptr<const vantrel_glyph::TextLayout> recorded_layout() const;
+  /// The display text laid out, one line or wrapped at `wrap_px`, through m_laid_out.
+  std::shared_ptr<const vantrel_glyph::TextLayout> layout_shown(const std::string& shown, float wrap_px, float font_px,
+                                                                float line_px) const;
   bool caret_visible(Instant now) const;
   void paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const;
   void select_range(std::uint64_t start, std::uint64_t end);
@@ -221,6 +225,17 @@ class VantrelTextInput final : public VantrelWidget {
   EditableState current_state() const;
 
   bool m_redraw = false;
+  // The display text as last laid out. Drawing, the caret for the input
+  // method and caret moves between two edits read this one layout, and an
+  // edit lays the text out again into its storage: a long text costs no
+  // copy of its glyphs and no new memory at every key.
+  struct LaidOutText {
+    std::string text;
+    bool multi_line = false;
+    float wrap_px = 0.0f, font_px = 0.0f, line_px = 0.0f;
+    std::shared_ptr<vantrel_glyph::TextLayout> layout;
+  };
+  mutable LaidOutText m_laid_out;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_text_input

@@ -131,10 +131,10 @@ void VantrelTextInput::move_caret_to(std::uint64_t target, std::uint8_t affinity
 bool VantrelTextInput::move_horizontally(bool right, bool extend) {
   const auto layout = recorded_layout();
   const std::string shown = display_text();
-  const auto at = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  const auto at = caret_geometry(*layout, shown, to_display_offset(caret), caret_affinity);
   if (!at) return false;
   auto sorted_stops = [&](std::size_t line) {
-    auto stops = caret_stops(layout, line, shown);
+    auto stops = caret_stops(*layout, line, shown);
     std::stable_sort(stops.begin(), stops.end(), [](const CaretStop& a, const CaretStop& b) { return a.x < b.x; });
     return stops;
   };
@@ -147,7 +147,7 @@ bool VantrelTextInput::move_horizontally(bool right, bool extend) {
         break;
       }
     }
-    if (!stop && at->line + 1 < layout.lines.size()) stop = sorted_stops(at->line + 1).front();
+    if (!stop && at->line + 1 < layout->lines.size()) stop = sorted_stops(at->line + 1).front();
   } else {
     for (const auto& s : stops) {
       if (s.x < at->x - 0.01f) stop = s;
@@ -165,13 +165,13 @@ bool VantrelTextInput::move_vertically(bool down, bool extend) {
   if (!multi_line || layout_width <= 1.0f || layout_height <= 1.0f) return false;
   const auto layout = recorded_layout();
   const std::string shown = display_text();
-  const auto at = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  const auto at = caret_geometry(*layout, shown, to_display_offset(caret), caret_affinity);
   if (!at) return false;
   const float line = std::max(layout_line_px, 1.0f);
   const float x = preferred_x.value_or(at->x);
   const float y = std::clamp(at->top + at->height * 0.5f + (down ? line : -line), 0.0f,
-                             std::max(layout.height, line));
-  const auto hit = hit_test_layout(layout, shown, x, y);
+                             std::max(layout->height, line));
+  const auto hit = hit_test_layout(*layout, shown, x, y);
   if (!hit) return false;
   const std::uint64_t target = floor_grapheme_boundary(text, to_text_offset(hit->offset));
   if (target == caret && hit->side == caret_affinity) return false;
@@ -184,8 +184,8 @@ bool VantrelTextInput::collapse_selection(bool to_right) {
   const std::uint64_t anchor = *selection_anchor;
   const auto layout = recorded_layout();
   const std::string shown = display_text();
-  const auto a = caret_geometry(layout, shown, to_display_offset(anchor), anchor_affinity);
-  const auto c = caret_geometry(layout, shown, to_display_offset(caret), caret_affinity);
+  const auto a = caret_geometry(*layout, shown, to_display_offset(anchor), anchor_affinity);
+  const auto c = caret_geometry(*layout, shown, to_display_offset(caret), caret_affinity);
   bool anchor_is_left = anchor < caret;
   if (a && c) {
     // At equal x the later line is the right end; on the same line the caret is.

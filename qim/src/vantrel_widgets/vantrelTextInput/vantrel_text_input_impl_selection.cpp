@@ -76,7 +76,7 @@ LayoutHit VantrelTextInput::index_at_point(float x, float y, const Rect& local, 
   x = std::clamp(x, content.min_x(), content.max_x());
   y = std::clamp(y, content.min_y(), content.max_y());
   const auto hit =
-      hit_test_layout(g.layout, display_text(), units_to_px(x - g.origin_x, ctx.width), units_to_px(g.origin_y - y, ctx.height));
+      hit_test_layout(*g.layout, display_text(), units_to_px(x - g.origin_x, ctx.width), units_to_px(g.origin_y - y, ctx.height));
   if (!hit) return LayoutHit{caret, caret_affinity};
   return LayoutHit{to_text_offset(hit->offset), hit->side};
 }
@@ -310,7 +310,7 @@ std::optional<SelectionInfo> VantrelTextInput::selection_info(const Rect& local,
   info.commands = offered_commands(info.has_selection, !obscured, !read_only, !text.empty());
   info.caret_box = bar(g.caret);
   info.anchor_box = selection_anchor
-                        ? bar(caret_geometry(g.layout, shown, to_display_offset(*selection_anchor), anchor_affinity))
+                        ? bar(caret_geometry(*g.layout, shown, to_display_offset(*selection_anchor), anchor_affinity))
                         : info.caret_box;
   info.focus_box = info.caret_box;
   info.bounds = selection_bounds(info.rects, info.caret_box);

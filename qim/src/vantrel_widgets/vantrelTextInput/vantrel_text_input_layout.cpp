@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrelGlyph/text_measure.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -28,15 +29,30 @@ constexpr float kCaretWidth = 2.0f;      // logical px
 float px_to_units(float px, float viewport) { return px / std::max(viewport, 1.0f) * 2.0f; }
 float units_to_px(float units, float viewport) { return units * 0.5f * viewport; }
 
-vantrel_glyph::TextLayout layout_text(std::string_view text, bool multi, float wrap_px, float font_px,
-                                      float line_px) {
-  TextStyleBytes style{};
-  style[kWrapByte] = multi ? kWrapWordOrGlyph : 0;
-  // A single line is laid out unbounded, so it never wraps.
-  return layout_editor_text(text_request(text, multi ? text_px(wrap_px, 1.0f) : 0.0f, font_px, line_px, style));
-}
-
 }  // namespace
+
+std::shared_ptr<const vantrel_glyph::TextLayout> VantrelTextInput::layout_shown(const std::string& shown, float wrap_px,
+                                                                               float font_px, float line_px) const {
+  // A single line is laid out unbounded, so it never wraps.
+  if (!multi_line) wrap_px = 0.0f;
+  LaidOutText& laid = m_laid_out;
+  if (laid.layout && laid.text == shown && laid.multi_line == multi_line && laid.wrap_px == wrap_px &&
+      laid.font_px == font_px && laid.line_px == line_px) {
+    return laid.layout;
+  }
+  // A layout still held by a caller is left to it.
+  if (!laid.layout || laid.layout.use_count() > 1) laid.layout = std::make_shared<vantrel_glyph::TextLayout>();
+  TextStyleBytes style{};
+  style[kWrapByte] = multi_line ? kWrapWordOrGlyph : 0;
+  vantrel_glyph::text_layout_into(text_request(shown, multi_line ? text_px(wrap_px, 1.0f) : 0.0f, font_px, line_px, style),
+                                  *laid.layout);
+  laid.text = shown;
+  laid.multi_line = multi_line;
+  laid.wrap_px = wrap_px;
+  laid.font_px = font_px;
+  laid.line_px = line_px;
+  return laid.layout;
+}
 
 float VantrelTextInput::font_logical() const {
   const auto t = vantrel_theme::theme();
@@ -94,14 +110,14 @@ VantrelTextInput::TextGeometry VantrelTextInput::measure_geometry(const Rect& lo
   const float line_px = std::max(text_px(line_logical(), ctx.scale), font_px);
 
   const std::string shown = display_text();
-  g.layout = layout_text(shown, multi_line, std::max(cw, 1.0f), font_px, line_px);
-  g.caret = caret_geometry(g.layout, shown, to_display_offset(caret), caret_affinity);
+  g.layout = layout_shown(shown, std::max(cw, 1.0f), font_px, line_px);
+  g.caret = caret_geometry(*g.layout, shown, to_display_offset(caret), caret_affinity);
 
   const float margin = kRevealMargin * ctx.scale;
   const float box_h = std::max(ch, line_px);
   float dy = 0.0f;  // single-line vertical centring
   if (multi_line) {
-    const float limit = std::max(g.layout.height, box_h) - box_h;
+    const float limit = std::max(g.layout->height, box_h) - box_h;
     float k = std::min(limit, std::max(0.0f, s.vertical));
     if (focused && s.reveal && g.caret) {
       if (g.caret->top < k + margin) {
@@ -116,7 +132,7 @@ VantrelTextInput::TextGeometry VantrelTextInput::measure_geometry(const Rect& lo
   } else {
     // The range includes the margin, so a caret at the end of an overflowing
     // line can stay the margin inside the right edge.
-    const float limit = std::max(0.0f, g.layout.width + margin - cw);
+    const float limit = std::max(0.0f, g.layout->width + margin - cw);
     float q = std::min(limit, std::max(0.0f, s.horizontal));
     if (focused && s.reveal) {
       const float x = g.caret ? g.caret->x : 0.0f;
@@ -130,7 +146,7 @@ VantrelTextInput::TextGeometry VantrelTextInput::measure_geometry(const Rect& lo
       q = 0.0f;
     }
     s.horizontal = q;
-    dy = std::max(ch - g.layout.height, 0.0f) * 0.5f;
+    dy = std::max(ch - g.layout->height, 0.0f) * 0.5f;
   }
 
   g.origin_x = content.min_x() - px_to_units(multi_line ? 0.0f : s.horizontal, ctx.width);
@@ -141,7 +157,7 @@ VantrelTextInput::TextGeometry VantrelTextInput::measure_geometry(const Rect& lo
 
   if (with_selection && has_selection()) {
     const auto [a, b] = selection_range();
-    for (const auto& box : selection_boxes(g.layout, shown, to_display_offset(a), to_display_offset(b))) {
+    for (const auto& box : selection_boxes(*g.layout, shown, to_display_offset(a), to_display_offset(b))) {
       const float w = px_to_units(box.width, ctx.width), h = px_to_units(box.height, ctx.height);
       g.selection.push_back(Rect{g.origin_x + px_to_units(box.x, ctx.width) + w * 0.5f,
                                  g.origin_y - px_to_units(box.top, ctx.height) - h * 0.5f, w, h});
@@ -165,11 +181,11 @@ VantrelTextInput::TextGeometry VantrelTextInput::text_geometry(const Rect& local
   return g;
 }
 
-vantrel_glyph::TextLayout VantrelTextInput::recorded_layout() const {
+std::shared_ptr<const vantrel_glyph::TextLayout> VantrelTextInput::recorded_layout() const {
   const float font_px = layout_font_px > 0.0f ? layout_font_px : font_logical();
   const float line_px = layout_line_px > 0.0f ? layout_line_px : line_logical();
-  return layout_text(display_text(), multi_line, layout_width > 1.0f ? layout_width : kUnlaidWidth, font_px,
-                     std::max(line_px, font_px));
+  return layout_shown(display_text(), layout_width > 1.0f ? layout_width : kUnlaidWidth, font_px,
+                      std::max(line_px, font_px));
 }
 
 std::optional<Rect> VantrelTextInput::caret_rect(const Rect& local, const LayoutContext& ctx) const {
@@ -240,9 +256,9 @@ void VantrelTextInput::render(DisplayList& out, const Rect& local, const LayoutC
   const bool placeholder_shown = text.empty();
   const float font_px = text_px(font_logical(), ctx.scale);
   const float line_px = std::max(text_px(line_logical(), ctx.scale), font_px);
-  const float text_w = std::max(units_to_px(clip.width, ctx.width), g.layout.width);
+  const float text_w = std::max(units_to_px(clip.width, ctx.width), g.layout->width);
   const float box_w = px_to_units(multi_line ? units_to_px(clip.width, ctx.width) : text_w, ctx.width);
-  const float box_h = px_to_units(std::max(g.layout.height, line_px), ctx.height);
+  const float box_h = px_to_units(std::max(g.layout->height, line_px), ctx.height);
   TextStyleBytes style{};
   style[kWrapByte] = multi_line ? kWrapWordOrGlyph : 0;
   const Rect text_box{g.origin_x + box_w * 0.5f - clip.x, g.origin_y - box_h * 0.5f - clip.y, box_w, box_h};

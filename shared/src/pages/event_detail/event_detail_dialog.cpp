@@ -134,6 +134,8 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
                                                {m_detail.colour[0], m_detail.colour[1], m_detail.colour[2]}));
     title->font_size = 22.0f;
     title->line_height = 28.0f;
+    // A title longer than the band holds ends in "..." where it is cut.
+    title->overflow = vw::vantrel_text::TextOverflow::Ellipsis;
     vc::controller_insert_child(c, header, {}, {}, std::move(title));
 
     vw::vantrel_flex::FlexLayout body_layout;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace qim::vantrel_widgets::vantrel_text_input {
 namespace {
 
@@ -74,6 +77,41 @@ TEST(CaretStops, AffinityChoosesTheSideOfASoftWrap) {
   EXPECT_EQ(upper->line, 0u);
   EXPECT_EQ(upper->x, 20.0f);
   EXPECT_FALSE(caret_geometry(TextLayout{}, "", 0, 1));
+}
+
+TEST(CaretStops, TheCaretTakesTheStopOfItsOffsetAndSideAmongTheWholeLines) {
+  // The caret is placed from the glyphs around it alone; it must land where
+  // the stops of the whole line put it: a ligature over two clusters, a flag
+  // reported against part of its code points, and mixed directions.
+  const std::string flag = "a\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+  auto flag_layout = layout_of({{0, 1, 0}, {1, 5, 10}}, {{0, 9, 0, 2}});
+  flag_layout.glyphs[1].advance = 20.0f;
+  const struct {
+    TextLayout layout;
+    std::string text;
+    std::vector<std::uint64_t> offsets;
+  } cases[] = {
+      {layout_of({{0, 2, 0}, {2, 3, 20}}, {{0, 3, 0, 2}}), "fix", {0, 1, 2, 3}},
+      {flag_layout, flag, {0, 1, 9}},
+      {layout_of({{0, 1, 0}, {1, 2, 10}, {3, 4, 20, true}, {2, 3, 30, true}, {4, 5, 40}, {5, 6, 50}}, {{0, 6, 0, 6}}),
+       "abXYcd", {0, 1, 2, 3, 4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    const auto stops = caret_stops(c.layout, 0, c.text);
+    for (std::uint64_t p : c.offsets) {
+      for (std::uint8_t side : {0, 1}) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(p) + " side " + std::to_string(side));
+        auto want = std::find_if(stops.begin(), stops.end(), [&](const CaretStop& s) { return s.offset == p && s.side == side; });
+        if (want == stops.end()) {
+          want = std::find_if(stops.begin(), stops.end(), [&](const CaretStop& s) { return s.offset == p; });
+        }
+        ASSERT_NE(want, stops.end());
+        const auto at = caret_geometry(c.layout, c.text, p, side);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->x, want->x);
+      }
+    }
+  }
 }
 
 TEST(CaretStops, HitTestPicksTheNearestStop) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/shaped_pieces.h"
+#include "vantrelGlyph/shaping_count.h"
+#include "vantrelGlyph/text_layout.h"
+#include "vantrelGlyph/text_measure.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 
 #include "vantrel_widgets/vantrelTextInput/tests/text_input_fixture.h"
 
@@ -33,6 +39,29 @@ TEST(TextInputLayout, TypingAtTheEndKeepsTheCaretInside) {
   }
   EXPECT_GT(r.input.horizontal_offset, 0.0f);
   EXPECT_EQ(r.input.caret, 60u);
+}
+
+TEST(TextInputLayout, TypingAtTheEndOfALongTextShapesOneWordAndPlacesTheCaretAsAWholeLayout) {
+  std::string text;
+  for (int i = 0; text.size() < 10000; ++i) text += "title" + std::to_string(i * 7919 % 1000) + " ";
+  RecordingInput r(text);
+  r.input.set_focused(true);
+  r.input.text_geometry(kBox, kCtx, false);
+  for (const char* key : {"n", "e", "w", " ", "w"}) {
+    const std::uint64_t before = vantrel_glyph::glyphs_shaped();
+    ASSERT_TRUE(r.input.text_input(key));
+    const auto g = r.input.text_geometry(kBox, kCtx, false);
+    ASSERT_TRUE(r.input.caret_rect(kBox, kCtx));
+    EXPECT_LE(vantrel_glyph::glyphs_shaped() - before, vantrel_glyph::kMaxPieceBytes) << key;
+    // The whole text laid out on an engine that kept nothing from before.
+    vantrel_glyph::TextLayout whole;
+    const auto request = text_request(r.input.text, 0.0f, r.input.layout_font_px, r.input.layout_line_px, {});
+    vantrel_glyph::glyph_layout_text(whole, *vantrel_glyph::font_registry_load_builtin(),
+                                     vantrel_glyph::text_layout_request(request));
+    const auto want = caret_geometry(whole, r.input.text, r.input.caret, r.input.caret_affinity);
+    ASSERT_TRUE(g.caret && want);
+    EXPECT_EQ(g.caret->x, want->x) << key;
+  }
 }
 
 TEST(TextInputLayout, WheelMovesWholeLines) {

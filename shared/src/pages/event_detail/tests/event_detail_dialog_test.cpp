@@ -80,6 +80,44 @@ TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
   for (const char* text : {"Dentist", "Location: Harbour St"}) EXPECT_GT(laid_out_width(text), 0.2f) << text;
 }
 
+TEST_F(DialogFixture, ALongTitleEndsInAnEllipsisWhereTheHeaderCutsIt) {
+  std::string title = "Quarterly";
+  for (int i = 0; i < 30; ++i) title += " planning review";
+  std::vector<std::string> row(32);
+  row[0] = "e1";
+  row[6] = title;
+  store.upsert_event_row(db::EventRow{row, nullptr});
+  build_event_detail_view(store, overlays, "e1");
+  ASSERT_GT(laid_out_width(title), 0.0f);
+
+  using qim::vantrel_widgets::vantrel_text::VantrelText;
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*controller, overlays.runtime->entries.at(0).root, ids);
+  VantrelText* header = nullptr;
+  qim::vantrel_widgets::Rect box;
+  for (auto id : ids) {
+    auto* t = vc::controller_widget_as<VantrelText>(*controller, id);
+    if (t && t->text == title) {
+      header = t;
+      box = vc::controller_widget_bounds(*controller, id).value_or(qim::vantrel_widgets::Rect{});
+    }
+  }
+  ASSERT_NE(header, nullptr);
+  const qim::vantrel_widgets::LayoutContext ctx{800.0f, 600.0f, 1.0f};
+  qim::vantrel_widgets::DisplayList drawn;
+  header->render(drawn, box, ctx);
+  ASSERT_EQ(drawn.texts.size(), 1u);
+  const std::string& shown = drawn.texts[0].text;
+  EXPECT_TRUE(shown.ends_with("...")) << shown;
+  EXPECT_LT(shown.size(), title.size());
+  // What is drawn fills the title's box, the last line included, and no more.
+  const float box_w = box.width * 0.5f * ctx.width, box_h = box.height * 0.5f * ctx.height;
+  const auto size = qim::vantrel_widgets::layout_text_cached(
+      qim::vantrel_widgets::text_request(shown, box_w, header->font_size, header->line_height, header->request_style()));
+  EXPECT_LE(size.height, box_h);
+  EXPECT_GT(size.height + header->line_height, box_h);
+}
+
 TEST_F(DialogFixture, TheCardsButtonsShareARowAndActOnTheCard) {
   std::vector<std::string> row(32);
   row[0] = "e1";

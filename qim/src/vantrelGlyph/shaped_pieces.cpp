@@ -1,0 +1,138 @@
+#include "vantrelGlyph/shaped_pieces.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "vantrelGlyph/engine_internal.h"
+#include "vantrelGlyph/grapheme.h"
+#include "vantrelGlyph/paragraph_shaping.h"
+
+namespace qim::vantrel_glyph {
+namespace {
+
+// Enough for every piece of several long paragraphs at a few sizes: a cache
+// smaller than the pieces of one paragraph would miss on every piece of it.
+constexpr std::size_t kPieceCacheEntries = 32768;
+constexpr std::uint64_t kPieceCacheBytes = 16u << 20;
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+/// A word and the spaces after it (spaces at `pos` first, at the start of a run).
+std::size_t word_end(std::string_view text, std::size_t pos, std::size_t end) {
+  while (pos < end && text[pos] == ' ') ++pos;
+  while (pos < end && text[pos] != ' ') ++pos;
+  while (pos < end && text[pos] == ' ') ++pos;
+  return pos;
+}
+
+/// The last cluster boundary at most kMaxPieceBytes after `pos`, or `piece_end`
+/// when one cluster is longer than that. Whether a cluster ends at an offset
+/// depends on the character after it, so the boundaries are found in the text
+/// up to the end of the character after the limit.
+std::size_t cut_long_piece(std::string_view text, std::size_t pos, std::size_t piece_end) {
+  const std::size_t limit = pos + kMaxPieceBytes;
+  std::size_t window_end = std::min(piece_end, limit + 1);
+  while (window_end < piece_end && continuation_byte(text[window_end])) ++window_end;
+  if (window_end < piece_end) {
+    ++window_end;  // past the lead byte of the character at or after the limit
+    while (window_end < piece_end && continuation_byte(text[window_end])) ++window_end;
+  }
+  const auto bounds = grapheme_boundaries(text.substr(pos, window_end - pos));
+  for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) {
+    if (*it > 0 && *it <= kMaxPieceBytes) return pos + *it;
+  }
+  return piece_end;
+}
+
+std::size_t next_piece_end(std::string_view text, std::size_t pos, std::size_t end) {
+  const std::size_t natural = word_end(text, pos, end);
+  return natural - pos > kMaxPieceBytes ? cut_long_piece(text, pos, natural) : natural;
+}
+
+void piece_key(std::string& key, std::string_view piece, BuiltinFont font, FontWeight weight, float font_size) {
+  const std::uint32_t size_bits = std::bit_cast<std::uint32_t>(font_size);
+  key.clear();
+  key.push_back(static_cast<char>(font));
+  key.push_back(static_cast<char>(weight));
+  for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>(size_bits >> shift));
+  key.append(piece);
+}
+
+std::uint64_t entry_bytes(const PieceCache::Entry& e) { return e.key.size() + sizeof(ShapedGlyph) * e.glyphs.size() + 64; }
+
+void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, std::vector<ShapedGlyph>& out) {
+  const std::size_t first = out.size();
+  out.insert(out.end(), glyphs.begin(), glyphs.end());
+  for (std::size_t i = first; i < out.size(); ++i) out[i].text_offset += offset;
+}
+
+/// Copies the glyphs of the earlier paragraph's piece [start, end) in `font`
+/// when it had that piece; the text of both is the same there.
+bool take_earlier(EarlierShaping& earlier, std::size_t start, std::size_t end, BuiltinFont font,
+                  std::vector<ShapedGlyph>& out) {
+  const auto& pieces = *earlier.pieces;
+  while (earlier.next < pieces.size() && pieces[earlier.next].end < end) ++earlier.next;
+  if (earlier.next == pieces.size()) return false;
+  const std::size_t i = earlier.next;
+  const std::size_t piece_start = i == 0 ? 0 : pieces[i - 1].end;
+  if (piece_start != start || pieces[i].end != end || pieces[i].font != font) return false;
+  const std::size_t first = i == 0 ? 0 : pieces[i - 1].glyph_end;
+  out.insert(out.end(), earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(first),
+             earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(pieces[i].glyph_end));
+  ++earlier.next;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::size_t> shaping_piece_ends(std::string_view text, std::size_t start, std::size_t end) {
+  std::vector<std::size_t> ends;
+  for (std::size_t pos = start; pos < end;) ends.push_back(pos = next_piece_end(text, pos, end));
+  return ends;
+}
+
+void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weight, float font_size,
+                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out,
+                         std::vector<ShapedPieceSpan>& spans, EarlierShaping* earlier) {
+  auto& e = engine.impl();
+  PieceCache& cache = e.pieces;
+  std::string key;
+  // Each piece is recorded once its glyphs are in, however they came.
+  for (std::size_t pos = start; pos < end; spans.push_back({pos, out.size(), font})) {
+    const std::size_t piece_end = next_piece_end(text, pos, end);
+    if (earlier && piece_end <= earlier->common && take_earlier(*earlier, pos, piece_end, font, out)) {
+      pos = piece_end;
+      continue;
+    }
+    const std::string_view piece = text.substr(pos, piece_end - pos);
+    piece_key(key, piece, font, weight, font_size);
+    {
+      std::lock_guard lock(e.piece_mutex);
+      if (const auto hit = cache.index.find(std::string_view(key)); hit != cache.index.end()) {
+        cache.entries.splice(cache.entries.begin(), cache.entries, hit->second);
+        append_at(hit->second->glyphs, pos, out);
+        pos = piece_end;
+        continue;
+      }
+    }
+    PieceCache::Entry entry{key, shape_run_single_face(engine, font, weight, font_size, piece, 0)};
+    append_at(entry.glyphs, pos, out);
+    const std::uint64_t bytes = entry_bytes(entry);
+    std::lock_guard lock(e.piece_mutex);
+    // Another thread may have shaped the same piece meanwhile; its entry stays.
+    if (!cache.index.contains(std::string_view(key))) {
+      cache.entries.push_front(std::move(entry));
+      cache.index.emplace(std::string_view(cache.entries.front().key), cache.entries.begin());
+      cache.bytes += bytes;
+      while (cache.entries.size() > kPieceCacheEntries || cache.bytes > kPieceCacheBytes) {
+        const PieceCache::Entry& oldest = cache.entries.back();
+        cache.bytes -= entry_bytes(oldest);
+        cache.index.erase(std::string_view(oldest.key));
+        cache.entries.pop_back();
+      }
+    }
+    pos = piece_end;
+  }
+}
+
+}  // namespace qim::vantrel_glyph

@@ -1,0 +1,15 @@
+#pragma once
+// How many glyphs the shaper has produced in this process, across every
+// layout path and engine: benchmarks and tests read it before and after a
+// change to see how much of a text was shaped again.
+
+#include <cstdint>
+
+namespace qim::vantrel_glyph {
+
+std::uint64_t glyphs_shaped();
+
+/// Called by the shaping paths with the glyph count of each shaping call.
+void count_glyphs_shaped(std::uint64_t glyphs);
+
+}  // namespace qim::vantrel_glyph
