@@ -305,6 +305,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.icons.month_title = m_calendar_pages.month().month_title->get().first;
   frame.icons.zoom_locked = m_calendar->month_zoom_locked;
   if (m_detail_page->state) frame.habit_title = m_detail_page->state->title;
+  frame.offline = kc::client_state_lock()->offline;
   // The wellbeing pages' arm: their controller runs before the page syncs.
   if (const auto page = m_shell->lock()->current_page;
       page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {

@@ -254,6 +254,11 @@ inline int habit_card_buttons_y() {
 }
 /// The month page's weekday band, at (20, 103) of the window.
 inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
+/// The app menu drawer's entries of the calendar and of the settings (their
+/// rows at the window's opening size).
+inline constexpr int kCalendarEntry = 281, kSettingsEntry = 561;
+/// A switch's track left of its knob when on; also a chosen tab's underline.
+inline const Rgb kSwitchOn{162, 191, 229};
 
 class LocalServicesWindowRun : public ::testing::Test {
  protected:

@@ -40,6 +40,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   LocalAppRun offline;
   offline.dir = app.dir;
   offline.without_services = true;
+  offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
   offline.start(dir / "state");
   driven = &offline;
   struct StopAtEnd {
@@ -55,6 +56,14 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   run_command("xdotool key Escape");
   ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the notice";
   ASSERT_TRUE(offline.wait_idle());
+  // Closed, the notice leaves a mark in the bar for as long as it lasts.
+  const auto marked = [&] {
+    for (const std::string& text : shown()) {
+      if (text.find("Offline") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(marked()) << "nothing says offline once the notice is closed";
   screenshot("offline-habits");
   const std::vector<Rgb> cached = habit_row();
   int differing = 0;
@@ -70,6 +79,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   const bool month = click_until(130, 282, on_month);
   screenshot("offline-month");
   EXPECT_TRUE(month) << "no month page (see screenshots/offline-month.png)";
+  EXPECT_TRUE(wait_until(marked, 10s)) << "the month page does not say it is offline";
 }
 
 }  // namespace

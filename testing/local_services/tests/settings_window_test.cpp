@@ -14,11 +14,8 @@
 namespace tavik::testing {
 namespace {
 
-// A switch's track left of its knob when on; white (the knob) when off.
-const Rgb kSwitchOn{162, 191, 229};
 // Rows of the calendar tab at the opening window size.
 constexpr int kSharingRow = 252, kGroupRemindersRow = 300, kSwitchX = 770;
-constexpr int kSettingsEntry = 561, kCalendarEntry = 281;
 
 class SettingsWindowRun : public LocalServicesWindowRun {
  protected:

@@ -19,11 +19,6 @@ namespace {
 // The month page's day cells at the window's opening size: six weeks from
 // just under the weekday band to just above the bottom bar.
 constexpr int kGridTop = 121, kGridBottom = 911, kRows = 6, kColumns = 7;
-// The drawer's entries of the calendar and of the settings.
-constexpr int kCalendarEntry = 281, kSettingsEntry = 561;
-// A switch's track left of its knob when on.
-const Rgb kSwitchOn{162, 191, 229};
-const Rgb kBand{0xE6, 0xEE, 0xFB};
 
 class WorkingZoneWindowRun : public LocalServicesWindowRun {
  protected:
@@ -40,8 +35,8 @@ class WorkingZoneWindowRun : public LocalServicesWindowRun {
     for (int i = 0; i < kRows * kColumns; ++i) out.push_back(cell(i));
     return out;
   }
-  bool month_shown() const { return pixel(20, 103).near(kBand, 8); }
-  bool dimmed() const { return !pixel(20, 103).near(kBand, 24); }
+  bool month_shown() const { return pixel(20, 103).near(kMonthWeekdayBand, 8); }
+  bool dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
   // Today's cell, the one grid cell on a warm fill; none while no such cell shows.
   std::optional<int> today_index() const {
     std::optional<int> found;

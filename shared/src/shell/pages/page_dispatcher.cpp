@@ -83,7 +83,14 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
                           const DispatchFrame& f) {
   const ShellSharedState snap = snapshot_of(*shell);
   const PageKind page = snap.current_page;
-  const auto icon_set = app_bar::page_icon_set(page, f.icons);
+  auto icon_set = app_bar::page_icon_set(page, f.icons);
+  auto top_bar = app_bar::page_app_bar_model(page, f.language, f.habit_title);
+  if (f.offline) {
+    // On the calendar pages the search box stands where the top bar's title
+    // would, so the bottom bar carries the mark there.
+    const std::string word(languages::translate(f.language, texts::program::offline));
+    app_bar::mark_offline(icon_set ? *icon_set : top_bar, word);
+  }
   const Rect area = page_area_rect(f, snap, page);
   vc::controller_place_widget(c, views.page_root(page), area);
 
@@ -106,8 +113,7 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
                            .calendar_page = is_calendar_page(page),
                            .animate = f.animate_drawers,
                            .language = f.language};
-  app_bar::app_bar_sync(c, views.top_app_bar, shell, views.overlay,
-                        app_bar::page_app_bar_model(page, f.language, f.habit_title), bar);
+  app_bar::app_bar_sync(c, views.top_app_bar, shell, views.overlay, top_bar, bar);
   bar.visible = f.bars_shown && icon_set.has_value();
   bar.menu_shown = false;
   bar.calendar_page = false;

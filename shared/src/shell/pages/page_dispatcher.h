@@ -27,6 +27,9 @@ struct DispatchFrame {
   bool menu_shown = true;
   bool animate_drawers = true;
   std::string habit_title;  // the open habit detail page's habit; empty when none is open
+  /// The signed-in session is shown while the services cannot be reached:
+  /// the bars say so for as long as it lasts.
+  bool offline = false;
 };
 
 /// Synchronises the shell for one frame; returns the shell's dark flag.

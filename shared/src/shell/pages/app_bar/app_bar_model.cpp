@@ -73,6 +73,10 @@ AppBarAction section_choice(languages::Language language, core::wellbeing::Wellb
 
 }  // namespace
 
+void mark_offline(AppBarModel& model, const std::string& offline_word) {
+  model.title = model.title.empty() ? offline_word : model.title + " \u00B7 " + offline_word;
+}
+
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {
   AppBarModel m;
   auto calendar = [&](languages::TextId view) {

@@ -72,6 +72,9 @@ float action_width(const AppBarAction& action, float control_height, float label
 /// The top bar of a page in `language`; `habit_name` titles the habit page.
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name = {});
 
+/// Adds `offline_word` to the bar's title, after what it names already.
+void mark_offline(AppBarModel& model, const std::string& offline_word);
+
 /// What the bottom bar of the calendar pages reads besides the page.
 struct IconSetInputs {
   std::string month_title;  // the month page's title
