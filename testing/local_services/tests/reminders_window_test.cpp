@@ -103,11 +103,11 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
   // there is saved.
   click(kRowX, kRowY);
   click(kEditX, kButtonsY);
-  ASSERT_TRUE(wait_until([&] { return shows("Minutes before") || shows("Select a reminder first."); }, 15s));
+  const std::string refused = "You do not have permission to change this reminder.";
+  ASSERT_TRUE(wait_until([&] { return shows("Minutes before") || shows(refused); }, 15s)) << "Edit did nothing";
   app.wait_idle_but_caret();
   screenshot("reminders-edit");
-  ASSERT_FALSE(shows("You do not have permission to change this reminder."))
-      << "the owner may not edit (see screenshots/reminders-edit.png)";
+  ASSERT_FALSE(shows(refused)) << "the owner may not edit (see screenshots/reminders-edit.png)";
   ASSERT_TRUE(shows("Minutes before")) << "Edit opened no row editor (see screenshots/reminders-edit.png)";
   click(kMinutesX, kMinutesY);
   run_command("xdotool key ctrl+a");
