@@ -118,9 +118,10 @@ void Host::apply_realtime_inbox(FrameScope&) {
 
 // A day tapped in the year view, or a month cell's "+N more" count, opens
 // the day page on that day, where each of its events shows and opens (the
-// go-to-page is queued ahead of the queue this frame takes). The loaded window follows
-// the month the shown calendar view stands on, so scrolling the month view,
-// paging the day or week view or opening a tapped day shows its events.
+// go-to-page is queued ahead of the queue this frame takes). The loaded
+// window follows the month the shown calendar view stands on, so scrolling
+// the month view, paging the day or week view or opening a tapped day shows
+// its events.
 void Host::take_date_requests(vc::VantrelController& controller) {
   const auto language = m_language;
   auto& month = m_calendar_pages.month();

@@ -24,7 +24,9 @@ class MonthMoreWindowRun : public LocalServicesWindowRun {
   // before it).
   bool shows_title(const std::string& title) const {
     for (const auto& text : shown()) {
-      if (text.size() >= title.size() && text.compare(text.size() - title.size(), title.size(), title) == 0) return true;
+      if (text.size() >= title.size() && text.compare(text.size() - title.size(), title.size(), title) == 0) {
+        return true;
+      }
     }
     return false;
   }

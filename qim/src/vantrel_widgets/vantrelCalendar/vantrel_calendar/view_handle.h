@@ -3,8 +3,8 @@
 // the pending press that may become a long press, the selected day range with
 // its handles and buttons, the last tap for double taps, the drag and edge
 // auto-scroll timing, the day asked to be opened, and the visible range the
-// page loads events for. One
-// shared record behind one mutex; every operation locks for its own work only.
+// page loads events for. One shared record behind one mutex; every operation
+// locks for its own work only.
 // Points are in the widget's layout units; distances meant for the user are
 // converted to points with the viewport. Time comes from the injected clock.
 
