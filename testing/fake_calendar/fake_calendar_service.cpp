@@ -539,6 +539,8 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
   if (op == "HAPI_CreateEvent") {
     FakeTexts row = new_event_row(at(f, 0));
     fill_created_event(row, f);
+    // Whoever creates an event keeps personal reminders on it.
+    row[event_column::reminder_owner] = request.p1;
     raise_event_version(row);
     const std::string id = row[event_column::id];
     events[id] = row;

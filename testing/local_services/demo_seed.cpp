@@ -224,14 +224,16 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
   secret[event_column::reminder_owner] = other;
   b.add(secret);
 
-  // Reminders on the series, and a few notifications.
+  // Reminders on the series, 15 minutes and an hour before, personal to the
+  // series' owner as the service keeps them, and a few notifications.
   const auto events = services.calendar.events();
   int reminders = 0;
   for (const auto& [id, event] : events) {
     if (event[event_column::kind] != "recurrence_master" || reminders >= 2) continue;
+    const std::string& owner = event[event_column::reminder_owner];
     services.series.set_reminder_definitions(
-        id, {{id + "-r1", "", "personal", "notification", "15", "", "", "normal", "", "", "", ""},
-             {id + "-r2", "", "personal", "notification", "60", "", "", "normal", "", "", "", ""}});
+        id, {{id + "-r1", id, "personal", "notification", "900000", "", "", "normal", owner, "", "", ""},
+             {id + "-r2", id, "personal", "notification", "3600000", "", "", "normal", owner, "", "", ""}});
     ++reminders;
   }
   // They tell Dana of Robin's changes on the team calendar, as the service

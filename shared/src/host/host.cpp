@@ -110,6 +110,8 @@ Host::Host(rt::WindowFrameMode mode)
     return false;
   });
   m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
+  // A tapped "+N more" opens its day on the next frame (take_date_requests).
+  m_demand.add([this] { return m_calendar->month_view.lock()->opened_date.has_value(); });
   // A month or agenda view scrolled into another month takes the loaded
   // window with it on the next frame (take_date_requests).
   m_demand.add([this] {

@@ -116,13 +116,22 @@ void Host::apply_realtime_inbox(FrameScope&) {
   }
 }
 
-// A day tapped in the year view opens the day page on it (the go-to-page
-// is queued ahead of the queue this frame takes). The loaded window follows
-// the month the shown calendar view stands on, so scrolling the month view,
-// paging the day or week view or opening a tapped day shows its events.
+// A day tapped in the year view, or a month cell's "+N more" count, opens
+// the day page on that day, where each of its events shows and opens (the
+// go-to-page is queued ahead of the queue this frame takes). The loaded
+// window follows the month the shown calendar view stands on, so scrolling
+// the month view, paging the day or week view or opening a tapped day shows
+// its events.
 void Host::take_date_requests(vc::VantrelController& controller) {
   const auto language = m_language;
   auto& month = m_calendar_pages.month();
+  if (const auto day = m_calendar->month_view.take_opened_day();
+      day && m_shell->lock()->current_page == PageKind::CalendarMonth) {
+    m_calendar->show_day(shell::pages::CalendarDate{*day});
+    ui_common::host_command_push(
+        *m_shell, HostCommand{ui_common::HostCommandKind::GoToPage, PageKind::CalendarDay, {}});
+    return;
+  }
   if (const auto day = std::exchange(m_year_tapped_day, std::nullopt)) {
     m_calendar->show_day(*day);
     if (pages::calendar_month::calendar_view_set_month(month, *day, language)) m_changed = true;

@@ -1,10 +1,13 @@
 #include "pages/event_editor/event_dialog_content.h"
 #include "pages/event_editor/save_outcome.h"
 
+#include <utility>
+
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_tabs.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/invalidation.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -40,6 +43,7 @@ void event_dialog_update(vc::VantrelController& c, const std::array<WidgetId, 3>
     rebuild_event_dialog_tabs(c, pages, context);
     *context.rebuild_requested = false;
   }
+  if (std::exchange(*context.reminder_selection_moved, false)) vc::controller_invalidate_subtree(c, pages[2]);
 }
 
 dlg::DialogBodyHook EventDialogContent::build(OverlayHandle&, dlg::VantrelController& c, dlg::DialogBodyContext& body) {

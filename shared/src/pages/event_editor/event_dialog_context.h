@@ -32,6 +32,9 @@ struct EventDialogContext {
   /// The row selected in the reminders list; does not survive a rebuild.
   std::shared_ptr<std::optional<std::size_t>> selected_reminder =
       std::make_shared<std::optional<std::size_t>>();
+  /// Raised when a tap moved the selection: the dialog's update repaints the
+  /// list, whose row that lost it would otherwise keep its highlight.
+  std::shared_ptr<bool> reminder_selection_moved = std::make_shared<bool>(false);
   EditorContext editor;
   /// Starts a save of the form with its reminders; `close_after_save` says
   /// whether the dialog closes once it succeeded. Installed by the save path.

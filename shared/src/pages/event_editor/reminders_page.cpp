@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/message_dialog.h"
@@ -7,6 +9,7 @@
 #include "pages/event_editor/reminder_summary.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
@@ -44,6 +47,33 @@ void edit_or_remove(const EventDialogContext& context, bool remove) {
   }
 }
 
+// One reminder's row, drawn in the dialog's colours: its summary line, and
+// the selection Edit and Remove act on.
+std::unique_ptr<lt::VantrelListTile> reminder_tile(const EventDialogContext& context, const ReminderDefinition& row,
+                                                   std::size_t index, float height) {
+  const qim::vantrel_theme::Theme& theme = qim::vantrel_theme::theme();
+  auto tile = std::make_unique<lt::VantrelListTile>();
+  tile->title = reminder_summary_text(row);
+  tile->row_height = height;
+  tile->title_size = theme.body_text_size;
+  tile->primary_colour = theme.dialog_text_colour;
+  tile->secondary_colour = theme.dialog_secondary_text_colour;
+  const float radius = std::max(theme.corner_radius, 0.0f);
+  tile->base_decoration.corner_radii = {radius, radius, radius, radius};
+  tile->hover_fill = theme.control_hover_tint;
+  tile->pressed_fill = theme.control_pressed_tint;
+  const auto& selected = theme.dialog_selected_fill;
+  tile->selected_style = lt::TileStyle{vw::WidgetDecoration::uniform(theme.accent, 1.0f, radius),
+                                       qim::vantrel_theme::Rgba{selected[0], selected[1], selected[2], 1.0f}};
+  tile->on_tap = std::make_shared<std::function<void()>>([context, index] {
+    *context.selected_reminder = index;
+    *context.reminder_selection_moved = true;
+  });
+  tile->selected_query = std::make_shared<std::function<bool()>>(
+      [context, index] { return *context.selected_reminder == std::optional<std::size_t>(index); });
+  return tile;
+}
+
 }  // namespace
 
 void build_reminders_page(VantrelController& c, WidgetId page, const EventDialogContext& context) {
@@ -61,14 +91,7 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
     }
     dialog_text_row(c, page, editor_text(empty));
   }
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    auto tile = std::make_unique<lt::VantrelListTile>();
-    tile->title = reminder_summary_text(shown[i]);
-    tile->on_tap = std::make_shared<std::function<void()>>([context, i] { *context.selected_reminder = i; });
-    tile->selected_query = std::make_shared<std::function<bool()>>(
-        [context, i] { return *context.selected_reminder == std::optional<std::size_t>(i); });
-    mount_row(c, page, std::move(tile), h);
-  }
+  for (std::size_t i = 0; i < shown.size(); ++i) mount_row(c, page, reminder_tile(context, shown[i], i, h), h);
 
   const ReminderButtons enabled = reminder_buttons(s, *context.save_in_flight, group_allowed);
   vw::vantrel_flex::FlexLayout row_layout;

@@ -262,6 +262,20 @@ void CalendarViewHandle::forget_last_tap() {
   m_shared->state.double_tapped_date.reset();
 }
 
+void CalendarViewHandle::open_day(Day day) {
+  std::lock_guard g(m_shared->mutex);
+  auto& s = m_shared->state;
+  s.last_tap_at.reset();
+  s.double_tapped_date.reset();
+  s.opened_date = day;
+  s.changed = true;
+}
+
+MaybeDay CalendarViewHandle::take_opened_day() {
+  std::lock_guard g(m_shared->mutex);
+  return std::exchange(m_shared->state.opened_date, std::nullopt);
+}
+
 void CalendarViewHandle::request_jump_to_today() {
   std::lock_guard g(m_shared->mutex);
   m_shared->state.last_tap_at.reset();
@@ -296,6 +310,7 @@ void reset_locked(ViewHandleState& s) {
   fresh.range_revision = s.range_revision;
   fresh.visible_range = s.visible_range;
   fresh.double_tapped_date = s.double_tapped_date;
+  fresh.opened_date = s.opened_date;
   fresh.jump_to_today = s.jump_to_today;
   fresh.changed = s.changed;
   s = std::move(fresh);

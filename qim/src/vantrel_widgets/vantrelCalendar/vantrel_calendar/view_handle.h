@@ -2,8 +2,9 @@
 // The interaction state the month and agenda views share with their page:
 // the pending press that may become a long press, the selected day range with
 // its handles and buttons, the last tap for double taps, the drag and edge
-// auto-scroll timing, and the visible range the page loads events for. One
-// shared record behind one mutex; every operation locks for its own work only.
+// auto-scroll timing, the day asked to be opened, and the visible range the
+// page loads events for. One shared record behind one mutex; every operation
+// locks for its own work only.
 // Points are in the widget's layout units; distances meant for the user are
 // converted to points with the viewport. Time comes from the injected clock.
 
@@ -69,6 +70,8 @@ struct ViewHandleState {
   std::uint64_t range_revision = 0;
   VisibleRange visible_range;
   MaybeDay double_tapped_date;
+  /// A day whose "+N more" count was tapped: the page shows that day's events.
+  MaybeDay opened_date;
   bool jump_to_today = false;
   bool changed = false;
 
@@ -94,6 +97,11 @@ class CalendarViewHandle {
   bool is_idle() const;
   bool register_tap(MaybeDay day, Point point, const LayoutContext& viewport);
   void forget_last_tap();
+  /// Asks the page to show `day`'s events; a tap pending as the first half
+  /// of a double tap is forgotten.
+  void open_day(Day day);
+  /// The day asked for by `open_day`, once.
+  MaybeDay take_opened_day();
   void request_jump_to_today();
   void set_visible_range(Day month, Day first, Day last);
   bool take_changed();

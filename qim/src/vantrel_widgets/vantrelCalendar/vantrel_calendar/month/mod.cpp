@@ -153,6 +153,11 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
     }
     return true;
   }
+  if (const MaybeDay hidden_events = overflow_day_at(x, y, rect, v)) {
+    w.selected_date = hidden_events;
+    w.view_handle.open_day(*hidden_events);
+    return true;
+  }
   const MaybeDay day = hit_test_day(w, x, y, rect, v);
   if (!day) {
     w.view_handle.forget_last_tap();
@@ -238,7 +243,8 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
   const ColumnEdges& e = hit->edges;
   const Rect& row = hit->row;
   const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
-  // The slot of a day count is not an event: a tap there opens the day.
+  // The slot of a day count is not an event: a tap there opens the day
+  // (overflow_day_at).
   const std::size_t drawn = lane_overflow(*layout, m.shown).drawn;
   for (std::size_t i = 0; i < drawn; ++i) {
     const float top = m.lane_top(i), bottom = top - m.lane_height;
@@ -247,6 +253,26 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
       if (seg.first > 6 || seg.last > 6) std::abort();  // a layout outside its week is a bug in the lanes
       if (e[seg.first] <= x && x <= e[seg.last + 1]) return seg.key;
     }
+  }
+  return std::nullopt;
+}
+
+MaybeDay VantrelCalendar::overflow_day_at(float x, float y, const Rect& rect, const LayoutContext& v) {
+  auto& w = state;
+  if (!w.calendar) return std::nullopt;
+  const Rect grid = header_and_grid(rect, v).second;
+  if (!grid.contains(x, y)) return std::nullopt;
+  const auto hit = row_containing(w, x, y, grid, v);
+  if (!hit) return std::nullopt;
+  const auto layout = week_layout(*week_layout_cache, *w.calendar, hit->week, false);
+  const LaneMetrics m = lane_metrics(hit->row.max_y(), hit->row.height, v.units_to_px_y(hit->row.height), v);
+  const LaneOverflow overflow = lane_overflow(*layout, m.shown);
+  // The count is drawn only where its lane has room (as the paint decides).
+  if (!overflow.any() || overflow.drawn >= m.shown) return std::nullopt;
+  if (y > m.lane_top(overflow.drawn)) return std::nullopt;
+  const ColumnEdges& e = hit->edges;
+  for (std::size_t d = 0; d < 7; ++d) {
+    if (overflow.hidden[d] > 0 && e[d] <= x && x <= e[d + 1]) return hit->week + std::chrono::days{static_cast<int>(d)};
   }
   return std::nullopt;
 }

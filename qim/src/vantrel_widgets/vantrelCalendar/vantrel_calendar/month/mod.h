@@ -2,7 +2,8 @@
 // The month view: an endlessly scrolling strip of week rows under a weekday
 // header, showing the calendar store's events in lanes. A tap on a day selects
 // it (and, with zoom on tap, enlarges its row and column), a tap on an event
-// box is handed to the page, a long press starts a day range with two drag
+// box is handed to the page, a tap on a day's "+N more" count asks the page
+// to show that day's events, a long press starts a day range with two drag
 // handles and confirm/cancel buttons, and two quick taps on one day are
 // published as a double tap. Week rows are drawn into retained lists keyed by
 // what they show, so scrolling only moves them.
@@ -70,6 +71,9 @@ class VantrelCalendar final : public VantrelWidget {
   bool drag_move(float x, float y, const Rect& rect, const LayoutContext& viewport);
   /// The event segment under a point of the grid, if any.
   std::optional<EventSegmentKey> event_segment_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
+  /// The day whose "+N more" count lies under a point of the grid (its slot
+  /// down to the foot of the row), if any.
+  MaybeDay overflow_day_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
 
   // ---- widget trait ----
   WidgetTypeId type_id() const override;

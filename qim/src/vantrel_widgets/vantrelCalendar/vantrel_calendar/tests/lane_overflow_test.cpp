@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::day;
 using testing::MonthFixture;
@@ -94,6 +97,42 @@ TEST(MonthOverflow, ACellWithEightEventsShowsThreeAndCountsTheRest) {
   const float step_px = 0.002f * 0.5f * f.viewport.height;
   const float lane_px = 16.0f;  // 16 % of the 100 px row
   EXPECT_NEAR(hits * step_px, 3 * lane_px, 2 * lane_px / 3) << "only the three drawn lanes are hit";
+}
+
+// Rows are 100 px: three lanes of 16 px, 2 px apart from 26 px below the
+// top, are drawn, and the count takes the fourth (80 to 96 px).
+TEST(MonthOverflow, ATapOnTheCountAsksToOpenItsDayWhereATapAboveOnlySelectsIt) {
+  MonthFixture f;
+  for (int i = 0; i < 8; ++i) {
+    f.store.upsert_event_row(t::timed_event("e" + std::to_string(i), "c1", t::utc_ms(2026, 3, 4, 8 + i),
+                                            t::utc_ms(2026, 3, 4, 9 + i), "Event " + std::to_string(i)));
+  }
+  f.store.upsert_event_row(t::timed_event("one", "c1", t::utc_ms(2026, 3, 5, 8), t::utc_ms(2026, 3, 5, 9), "One"));
+  f.paint();
+  const float px = 2.0f / f.viewport.height;
+  struct Case {
+    Day date;
+    float below_top_px;
+    bool opens;
+  };
+  for (const Case c : {Case{day(2026, 3, 4), 10, false}, Case{day(2026, 3, 4), 88, true},
+                       Case{day(2026, 3, 4), 98, true}, Case{day(2026, 3, 5), 88, false}}) {
+    SCOPED_TRACE(std::to_string(c.below_top_px));
+    const auto centre = f.cell_centre(c.date);
+    ASSERT_TRUE(centre);
+    const float top = centre->second + f.row_height() / 2;
+    // Two quick taps: a double tap on a day, but not on its count.
+    EXPECT_TRUE(f.view->tap(centre->first, top - c.below_top_px * px, f.local, f.viewport));
+    f.clock->advance(100ms);
+    EXPECT_TRUE(f.view->tap(centre->first, top - c.below_top_px * px, f.local, f.viewport));
+    auto& handle = f.view->state.view_handle;
+    const bool doubled = handle.snapshot().double_tapped_date.has_value();
+    EXPECT_EQ(handle.take_opened_day(), c.opens ? MaybeDay{c.date} : MaybeDay{});
+    EXPECT_EQ(doubled, !c.opens) << "taps on the count are no double tap";
+    EXPECT_EQ(f.view->state.selected_date, c.date);
+    EXPECT_FALSE(handle.take_opened_day()) << "an opened day is taken once";
+    f.clock->advance(1s);
+  }
 }
 
 }  // namespace

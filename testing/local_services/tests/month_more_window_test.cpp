@@ -1,0 +1,121 @@
+// A busy day of the month page through `./scripts/run --local`: the events
+// its cell has no room for are counted as "+N more", and a click on that
+// count shows the day's events, the hidden ones among them, each of which
+// opens.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+class MonthMoreWindowRun : public LocalServicesWindowRun {
+ protected:
+  // The month's six rows at the window's opening size, and the bottom bar.
+  static constexpr int kGridTop = 121, kGridBottom = 911, kBottomBar = 61;
+
+  bool dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
+  // Whether any shown text ends with `title` (a chip or a box puts the time
+  // before it).
+  bool shows_title(const std::string& title) const {
+    for (const auto& text : shown()) {
+      if (text.size() >= title.size() && text.compare(text.size() - title.size(), title.size(), title) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Adds an event with `title` on the selected day through "+".
+  bool add_event(const std::string& title) {
+    if (!click_until(797, 942, [&] { return dimmed(); })) return false;
+    app.wait_idle();
+    click(400, 409);
+    run_command("xdotool type --delay 20 '" + title + "'");
+    click(604, 742);  // Save
+    return wait_until([&] { return !dimmed(); }, 60s) && app.wait_idle();
+  }
+};
+
+TEST_F(MonthMoreWindowRun, AClickOnADaysCountShowsItsHiddenEventsAndEachOpens) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+
+  // Six events on today, the day a fresh month selects: more than the five
+  // lanes of a cell, so at most four show and a count takes the fifth lane.
+  std::vector<std::string> titles;
+  for (int i = 1; i <= 6; ++i) titles.push_back("Harbour visit " + std::to_string(i));
+  for (const auto& title : titles) ASSERT_TRUE(add_event(title)) << title;
+  app.wait_idle();
+  std::vector<std::string> hidden;
+  for (const auto& title : titles) {
+    if (!shows_title(title)) hidden.push_back(title);
+  }
+  screenshot("month-more-busy");
+  ASSERT_FALSE(hidden.empty()) << "every new event shows in today's cell (see screenshots/month-more-busy.png)";
+
+  // Today's cell: its day-number band is drawn in a warm tint.
+  const int row_height = (kGridBottom - kGridTop) / 6, column_width = width / 7;
+  int today_row = -1, today_column = -1;
+  for (int row = 0; row < 6 && today_row < 0; ++row) {
+    for (int c = 0; c < 7 && today_row < 0; ++c) {
+      const Rgb p = pixel(c * column_width + 10, kGridTop + row * row_height + 6);
+      if (p.r - p.b > 15) today_row = row, today_column = c;
+    }
+  }
+  ASSERT_GE(today_row, 0) << "no cell is drawn as today (see screenshots/month-more-busy.png)";
+
+  // A click on the count (lanes start 26 px below a row's top, 18 px high
+  // and 2 px apart) shows the day's events, the hidden ones too.
+  click(today_column * column_width + 30, kGridTop + today_row * row_height + 26 + 4 * 20 + 9);
+  const std::string& target = hidden.back();
+  const bool listed = wait_until([&] { return shows_title(" - " + target); }, 30s);
+  app.wait_idle();
+  screenshot("month-more-day");
+  ASSERT_TRUE(listed) << target << " is not shown after the click (see screenshots/month-more-day.png)";
+
+  // The hidden event opens: its box is one of the day's boxes, tried from
+  // the right edge leftwards (of events at one time, the one made last goes
+  // rightmost) until its card shows.
+  const auto saturated = [&](int dx, int dy) {
+    const Rgb p = pixel(dx, dy);
+    return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
+  };
+  constexpr int kBodyLeft = 72, kBodyTop = 190;
+  const int body_right = width - 6, body_bottom = height - kBottomBar - 10;
+  bool opened = false;
+  int tries = 0;
+  for (int column = 12; column >= 1 && !opened && tries < 16; --column) {
+    const int dx = column == 12 ? body_right - 10 : kBodyLeft + (body_right - kBodyLeft) * (2 * column - 1) / 24;
+    for (int dy = kBodyTop; dy < body_bottom && !opened && tries < 16; ++dy) {
+      if (!saturated(dx, dy)) continue;
+      int end = dy;
+      while (end < body_bottom && saturated(dx, end)) ++end;
+      if (end - dy >= 12) {
+        ++tries;
+        click(dx, (dy + end) / 2);
+        if (wait_until([&] { return dimmed(); }, 10s)) {
+          app.wait_idle();
+          opened = shows(target);
+          if (opened) break;
+          run_command("xdotool key Escape");
+          wait_until([&] { return !dimmed(); }, 10s);
+          app.wait_idle();
+        }
+      }
+      dy = end;
+    }
+  }
+  screenshot("month-more-opened");
+  EXPECT_TRUE(opened) << target << " did not open from the day (see screenshots/month-more-opened.png)";
+}
+
+}  // namespace
+}  // namespace tavik::testing
