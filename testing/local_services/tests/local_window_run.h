@@ -283,6 +283,10 @@ class LocalServicesWindowRun : public ::testing::Test {
 
   /// Waits for the window and reads its place and size.
   bool find_window(const LocalAppRun& run);
+  /// The boxes (text fields and buttons) of the form the window shows, top
+  /// and bottom border rows from the top down; waits up to `limit` for at
+  /// least `at_least` of them.
+  std::vector<std::pair<int, int>> form_boxes(std::size_t at_least, std::chrono::milliseconds limit) const;
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page.
   bool sign_in(const std::string& email, const std::string& password);
