@@ -68,6 +68,7 @@ void install_calendar(LocalServices& services, const LocalServicesOptions& optio
 void install_identity(LocalServices& services, const LocalServicesOptions&) {
   services.identity = std::make_unique<FakeIdentity>(services.calendar->server());
   services.account_operations = std::make_unique<FakeAccountOperations>(*services.identity);
+  services.mailbox = std::make_unique<LocalMailbox>(*services.identity, services.calendar->server());
   // Usage events are accepted and kept in the journal, as the service keeps them.
   services.identity->add_operation("EAAPI_RecordDesktopAnalytics",
                                    [](const FakeEnvelope& e) { return FakeEnvelope::success(e.req); });
@@ -130,6 +131,7 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
   return [&services](const HttpRequestRecord& request, const HttpReply& reply) {
     sign_in_with_calendar(*services.calendar, request, reply);
     record_signed_in_device(*services.account_operations, request, reply);
+    services.mailbox->observe(request, reply);
   };
 }
 
@@ -319,6 +321,7 @@ LocalServices::~LocalServices() {
   wellbeing_reads.reset();
   wellbeing.reset();
   notifications.reset();
+  mailbox.reset();
   account_operations.reset();
   identity.reset();
   series.reset();
@@ -404,6 +407,8 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });
   services->replayed = services->recorder->replay();
+  // The replay's mail went out when its requests were first answered.
+  if (!options.mailbox.empty()) services->mailbox->deliver_to(options.mailbox);
   services->recorder->hold_answers(options.answer_holds);
   services->recorder->fail_answers(options.answer_failures);
   return services;

@@ -5,6 +5,7 @@
 // from the optional demo seed and the request journal of the database.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "testing/fake_profile/fake_profile_edits.h"
 #include "testing/fake_user_settings/fake_user_settings.h"
 #include "testing/local_services/demo_seed.h"
+#include "testing/local_services/local_mailbox.h"
 #include "testing/local_services/local_state_store.h"
 #include "testing/local_services/request_recorder.h"
 
@@ -52,6 +54,9 @@ struct LocalServicesOptions {
   std::optional<std::int64_t> seed_day;
   /// Builds on the fresh services before the journal is replayed.
   std::function<void(LocalServices&)> prepare;
+  /// Where the codes the identity service mails are appended once the
+  /// services answer (see LocalMailbox); empty: nowhere.
+  std::filesystem::path mailbox;
   /// Answers that wait while a file exists (see AnswerHold).
   std::vector<AnswerHold> answer_holds;
   /// Requests refused while a file exists (see AnswerFailure).
@@ -67,6 +72,8 @@ struct LocalServices {
   std::unique_ptr<FakeIdentity> identity;
   /// Password resets, account deletion and each account's signed-in devices.
   std::unique_ptr<FakeAccountOperations> account_operations;
+  /// Verification codes and password reset links, mailed to a file.
+  std::unique_ptr<LocalMailbox> mailbox;
   std::unique_ptr<FakeNotificationService> notifications;
   std::unique_ptr<FakeWellbeing> wellbeing;
   std::unique_ptr<FakeWellbeingReads> wellbeing_reads;

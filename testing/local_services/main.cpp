@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   }
   ::chmod(data.c_str(), 0700);  // the demo password and the tokens live here
   options.database = (std::filesystem::path(data) / "state.sqlite").string();
+  options.mailbox = std::filesystem::path(data) / "mailbox";
 
   // Blocked before any service thread starts, so only the wait below takes them.
   sigset_t stop;
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     text += "second demo e-mail: " + services->demo->sharer_email + "\n";
     text += "second demo password: " + services->demo->sharer_password + "\n";
   }
+  text += "mailbox: " + options.mailbox.string() + "\n";
   text += "listening on " + services->base_url() + "\n";
   if (!write_announcement(data, text)) {
     std::fprintf(stderr, "tavik-local-services: cannot write %s; a second start will not find these services\n",

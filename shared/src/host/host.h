@@ -29,6 +29,7 @@
 #include "host/page_routing.h"
 #include "host/realtime_events/realtime_batch.h"
 #include "host/session_gate.h"
+#include "host/stored_session_watch.h"
 #include "local_settings/local_settings.h"
 #include "shell/pages/app_handles.h"
 #include "shell/pages/calendar_pages.h"
@@ -157,6 +158,7 @@ class Host : public rt::Host {
   void take_verification_results();
   void step_public_identity_onboarding();
   void step_calendar_settings_page(rt::OverlayHandle* overlays);
+  void follow_stored_session();
   void read_session_gate(FrameScope& f);
   void reset_on_account_switch(const FrameScope& f);
   void present_due_reminders();
@@ -216,6 +218,7 @@ class Host : public rt::Host {
   PageRouting m_routing;
   AccountMemory m_account;
   AccountBoundState m_account_bound;
+  StoredSessionWatch m_stored_session_watch;
   std::string m_analytics_account;
   /// The overlays the offline notice was opened on in the current offline
   /// spell (rebuilt views drop it with their overlays); compared, never used.

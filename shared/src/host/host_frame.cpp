@@ -54,6 +54,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   take_verification_results();
   step_public_identity_onboarding();
   step_calendar_settings_page(overlays);
+  follow_stored_session();
   read_session_gate(f);
   reset_on_account_switch(f);
   present_due_reminders();
@@ -185,6 +186,9 @@ void Host::step_calendar_settings_page(rt::OverlayHandle* overlays) {
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
   if (calendar_management_step(m_calendar_management, m_calendar_pages.month(), window->handle())) m_changed = true;
 }
+
+// A sign-out in another window on the same data folder shows here at once.
+void Host::follow_stored_session() { m_stored_session_watch.step(); }
 
 void Host::read_session_gate(FrameScope& f) {
   auto session = kc::client_state_lock();

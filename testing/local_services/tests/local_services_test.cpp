@@ -424,6 +424,95 @@ TEST_F(LocalServicesTest, IdentityOperationsAnswerAndASignedInDeviceIsListedAcro
   EXPECT_NE(listed().find("\"device_state\":\"blocked\""), std::string::npos) << listed();
 }
 
+// No mail leaves the machine: the codes a new account and a forgotten
+// password need are appended to the mailbox file, once each, as they are sent.
+TEST_F(LocalServicesTest, CodesAreMailedToTheMailboxFileOnceAndTheirAccountsUseThem) {
+  const auto identity_call = [](const std::string& base, const std::string& op, FakeTexts p3,
+                                const std::string& user = {}, const std::string& token = {}) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = user;
+    request.p2 = token;
+    request.p3 = std::move(p3);
+    return FakeEnvelope::from_json(post(base + "/api", request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  const auto mail = [&] {
+    std::vector<std::string> lines;
+    std::ifstream in(dir / "mailbox");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  // "... to <e-mail>: <what> <value>": the value of the last line.
+  const auto last_value = [&] {
+    const auto lines = mail();
+    return lines.empty() ? std::string() : lines.back().substr(lines.back().rfind(' ') + 1);
+  };
+  const auto get = [](const std::string& url) {
+    CurlReply reply;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_curl_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    return reply;
+  };
+  LocalServicesOptions options{0, database, {}};
+  options.mailbox = dir / "mailbox";
+  options.prepare = [](LocalServices& s) { s.identity->add_account("old@b.c", "old-password", "active"); };
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  std::string base = services->base_url();
+
+  const FakeEnvelope created = identity_call(base, "EAAPI_CreateAccount", {"new@b.c", "pw-12345678"});
+  ASSERT_EQ(created.p1, "Success") << created.to_json();
+  const std::string token = created.p3[0], user = created.p3[2], refresh = created.p3[10];
+  EXPECT_TRUE(mail().empty()) << "no code before the account's details are complete";
+  FakeTexts details(11);
+  details[0] = "New";
+  details[1] = "Person";
+  ASSERT_EQ(identity_call(base, "EAAPI_CompleteAccountIdentity", details, user, token).p1, "Success");
+  ASSERT_EQ(mail().size(), 1u);
+  EXPECT_NE(mail()[0].find(" to new@b.c: verification code "), std::string::npos) << mail()[0];
+  const std::string code = last_value();
+  ASSERT_EQ(code.size(), 6u) << mail()[0];
+  ASSERT_EQ(identity_call(base, "EAAPI_RequestEmailVerification", {"request-1"}, user, token).p1, "Success");
+  ASSERT_EQ(mail().size(), 2u);
+  EXPECT_EQ(last_value(), code) << "a resent mail repeats the code, so the first one still works";
+  const FakeEnvelope verified = identity_call(base, "EAAPI_VerifyAccount", {user, code, "", refresh});
+  EXPECT_EQ(verified.p1, "Success") << verified.to_json();
+
+  // A reset of an unknown address mails nothing; a known one gets a link
+  // whose page sets the password once.
+  ASSERT_EQ(identity_call(base, "EAAPI_RequestPasswordReset", {"nobody@b.c", "r-1"}).p1, "Success");
+  EXPECT_EQ(mail().size(), 2u);
+  ASSERT_EQ(identity_call(base, "EAAPI_RequestPasswordReset", {"old@b.c", "r-2"}).p1, "Success");
+  ASSERT_EQ(mail().size(), 3u);
+  const std::string link = last_value();
+  ASSERT_EQ(link.rfind(base + "/reset-password?code=", 0), 0u) << mail()[2];
+  const std::string reset_code = link.substr(link.find('=') + 1);
+  const CurlReply form = get(link);
+  EXPECT_EQ(form.status, 200);
+  EXPECT_NE(form.body.find("name=\"password\""), std::string::npos) << form.body;
+  EXPECT_EQ(post(base + "/reset-password", "code=" + reset_code + "&password=new+pass%21").status, 200);
+  EXPECT_EQ(post(base + "/reset-password", "code=" + reset_code + "&password=again").status, 404)
+      << "a link is used once";
+  EXPECT_EQ(identity_call(base, "EAAPI_Login", {"old@b.c", "new pass!", "tavik-horlane"}).p1, "Success");
+
+  // The journal's replay rebuilds the codes and the reset without mailing again.
+  services.reset();
+  services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  base = services->base_url();
+  EXPECT_EQ(mail().size(), 3u);
+  EXPECT_EQ(identity_call(base, "EAAPI_Login", {"old@b.c", "new pass!", "tavik-horlane"}).p1, "Success");
+  EXPECT_EQ(identity_call(base, "EAAPI_Login", {"new@b.c", "pw-12345678", "tavik-horlane"}).p3.at(4),
+            "pending_public_identity");
+}
+
 TEST_F(LocalServicesTest, ThePortAndTheDatabaseMustBeUsable) {
   std::string error;
   auto first = start_local_services({0, database, {}}, error);

@@ -88,20 +88,21 @@ bool LocalServicesWindowRun::find_window(const LocalAppRun& run) {
   return true;
 }
 
-bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string& password, Landing landing) {
-  const int centre = width / 2;
-  // The sign-in form's boxes (e-mail, password, Sign In, then the Google and
-  // Create Account buttons; "Forgot Password?" is a link without one), found by
-  // their borders on a line right of any centred label and left of the
-  // password field's eye.
-  const int band_y = 103;
-  const int probe_x = centre + 150;
+std::vector<std::pair<int, int>> LocalServicesWindowRun::form_boxes(std::size_t at_least,
+                                                                  std::chrono::milliseconds limit) const {
+  // A form's boxes (text fields and buttons), found by their borders on a
+  // line right of any centred label and left of a password field's eye.
+  const int probe_x = width / 2 + 150;
   std::vector<std::pair<int, int>> boxes;  // top and bottom border rows
-  // A border is a one-pixel line darker than what lies two rows above and below.
+  // A border is a one-pixel line darker than what lies two rows above and
+  // below, across the box: a line of text is not dark at three points of one row.
   const auto sum = [](const Rgb& p) { return int(p.r) + int(p.g) + int(p.b); };
   const auto border_at = [&](int dy) {
-    const int here = sum(pixel(probe_x, dy));
-    return here + 12 < sum(pixel(probe_x, dy - 2)) && here + 12 < sum(pixel(probe_x, dy + 2));
+    for (const int x : {probe_x - 60, probe_x, probe_x + 60}) {
+      const int here = sum(pixel(x, dy));
+      if (!(here + 12 < sum(pixel(x, dy - 2)) && here + 12 < sum(pixel(x, dy + 2)))) return false;
+    }
+    return true;
   };
   const auto find_boxes = [&] {
     std::vector<int> borders;
@@ -111,13 +112,33 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
       if (line && !inside) borders.push_back(dy);
       inside = line;
     }
+    // A line of text across the probe reads as borders too: a box is two
+    // borders a field's or a button's height apart.
     boxes.clear();
-    for (std::size_t i = 0; i + 1 < borders.size(); i += 2) boxes.emplace_back(borders[i], borders[i + 1]);
-    return boxes.size() >= 5;
+    for (std::size_t i = 0; i + 1 < borders.size();) {
+      const int tall = borders[i + 1] - borders[i];
+      if (tall >= 24 && tall <= 70) {
+        boxes.emplace_back(borders[i], borders[i + 1]);
+        i += 2;
+      } else {
+        ++i;
+      }
+    }
+    return boxes.size() >= at_least;
   };
-  // The form's first frame, and then the sign-in and the month's first load
-  // through the loopback services, can each take long on a loaded machine.
-  if (!wait_until(find_boxes, 60s)) {
+  wait_until(find_boxes, limit);
+  return boxes;
+}
+
+bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string& password, Landing landing) {
+  const int centre = width / 2;
+  const int band_y = 103;
+  // The sign-in form: e-mail, password, Sign In, then the Google and Create
+  // Account buttons ("Forgot Password?" is a link without a box). The form's
+  // first frame, and then the sign-in and the month's first load through the
+  // loopback services, can each take long on a loaded machine.
+  const auto boxes = form_boxes(5, 60s);
+  if (boxes.size() < 5) {
     ADD_FAILURE() << "no sign-in form: " << boxes.size() << " boxes";
     return false;
   }

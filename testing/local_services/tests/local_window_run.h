@@ -291,6 +291,10 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// What the page after signing in shows: the month, or the month under a
   /// dialog that dims it (a failure told over the page).
   enum class Landing { Month, Dimmed };
+  /// The boxes (text fields and buttons) of the form the window shows, top
+  /// and bottom border rows from the top down; waits up to `limit` for at
+  /// least `at_least` of them.
+  std::vector<std::pair<int, int>> form_boxes(std::size_t at_least, std::chrono::milliseconds limit) const;
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page.
   bool sign_in(const std::string& email, const std::string& password, Landing landing = Landing::Month);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "base/app_dirs.h"
 #include "base/atomic_file.h"
 #include "vantrel_app/native/base64url.h"
+#include "vantrel_app/native/file_removal_watch.h"
 #include "vantrel_app/native/payload_seal.h"
 #include "vantrel_app/native/storage_key_file.h"
 
@@ -182,6 +184,38 @@ Result<void> FileSecureStorage::remove(std::string_view key) {
   if (!path) return tl::unexpected(path.error());
   if (::unlink(path->c_str()) == 0 || errno == ENOENT) return {};
   return tl::unexpected(io_error("failed to remove QIM secure storage file " + path->string(), errno));
+}
+
+Result<std::shared_ptr<void>> FileSecureStorage::hold(std::string_view key) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  const std::filesystem::path dir = path->parent_path();
+  if (auto made = base::ensure_private_dir(dir); !made) {
+    return fail("failed to create QIM secure storage directory " + dir.string(), std::nullopt, made.error().message);
+  }
+  std::filesystem::path lock_path = *path;
+  lock_path += ".lock";
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return tl::unexpected(io_error("failed to open QIM secure storage lock " + lock_path.string(), errno));
+  int locked = 0;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    const int err = errno;
+    ::close(fd);
+    return tl::unexpected(io_error("failed to lock QIM secure storage lock " + lock_path.string(), err));
+  }
+  // Closing the descriptor lets the lock go.
+  return std::shared_ptr<void>(new int(fd), [](void* held) {
+    ::close(*static_cast<int*>(held));
+    delete static_cast<int*>(held);
+  });
+}
+
+Result<std::shared_ptr<void>> FileSecureStorage::watch_removal(std::string_view key, std::function<void()> removed) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  return watch_file_removal(*path, std::move(removed));
 }
 
 }  // namespace qim::vantrel_app::native

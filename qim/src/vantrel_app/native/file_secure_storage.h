@@ -26,6 +26,12 @@ class FileSecureStorage final : public SecureStorage {
   Result<void> write(std::string_view key, std::string_view value) override;
   Result<std::optional<std::string>> read(std::string_view key) override;
   Result<void> remove(std::string_view key) override;
+  /// An exclusive lock (flock) on "<file of key>.lock" beside the value.
+  Result<std::shared_ptr<void>> hold(std::string_view key) override;
+  /// Follows the folder with inotify: an unlinked file of the key, or the
+  /// folder itself gone, calls `removed`. A value replaced by a rename
+  /// (every write) is not a removal.
+  Result<std::shared_ptr<void>> watch_removal(std::string_view key, std::function<void()> removed) override;
 };
 
 /// The folder holding the stored files; fails when no base folder is known.

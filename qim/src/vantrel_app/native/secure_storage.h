@@ -3,6 +3,8 @@
 // restart (session, journals, refresh tokens). Values are opaque bytes held in
 // a std::string; callers serialise their own records.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,23 @@ class SecureStorage {
   virtual Result<std::optional<std::string>> read(std::string_view key) = 0;
   /// Deletes the value; removing an absent key succeeds.
   virtual Result<void> remove(std::string_view key) = 0;
+
+  // Other processes of the same user may share the stored values (two
+  // windows of the application on one data folder). These two let them
+  // take turns and hear of each other's changes; a storage no other
+  // process can reach holds nothing and watches nothing.
+
+  /// Waits until no other process holds `key`, then holds it until the
+  /// result is dropped, so a read, an exchange that uses the value and the
+  /// write of its successor are not interleaved with another process's.
+  /// An empty result when this storage is not shared.
+  virtual Result<std::shared_ptr<void>> hold(std::string_view /*key*/) { return std::shared_ptr<void>(); }
+  /// Calls `removed`, on a thread of its own, each time the value of `key`
+  /// is removed, by this process or another, until the result is dropped.
+  /// An empty result when this storage cannot be watched.
+  virtual Result<std::shared_ptr<void>> watch_removal(std::string_view /*key*/, std::function<void()> /*removed*/) {
+    return std::shared_ptr<void>();
+  }
 };
 
 }  // namespace qim::vantrel_app::native

@@ -112,6 +112,18 @@ void session_rejected(const std::string& user_uuid, const std::string& session_t
   }
 }
 
+void session_ended_elsewhere(std::string notice) {
+  auto guard = client_state_lock();
+  SignedInSession& s = guard.session();
+  if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty()) return;
+  // A record that cannot be read proves nothing; one written again (a new
+  // sign-in there) leaves this process's sign-in to its own requests.
+  auto stored = persisted_session_read();
+  if (!stored || *stored) return;
+  client_sign_out_local(s);
+  s.notice = std::move(notice);
+}
+
 void clear_post_lists(SignedInSession& s) {
   for (auto& list : s.post_lists) {
     list.posts.clear();

@@ -26,6 +26,12 @@ qim::Result<void> auth_require_sign_in(const SignInOperation& op, std::string no
 /// acts only when they are non-empty and still the signed-in ones. Takes the
 /// lock itself.
 void session_rejected(const std::string& user_uuid, const std::string& session_token);
+/// The stored session was removed while this process was signed in with
+/// it: another process sharing the storage signed out (or its session
+/// ended). Signs out here as well, with `notice` for the sign-in page,
+/// unless this process is signed out already or a stored session is back.
+/// Takes the lock itself.
+void session_ended_elsewhere(std::string notice);
 /// Signs out of this client without asking any service; the caller holds
 /// the client-state lock and passes its record.
 void client_sign_out_local(SignedInSession& session);

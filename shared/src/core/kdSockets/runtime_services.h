@@ -66,6 +66,15 @@ class SecureStorage {
   /// or fails its integrity check.
   virtual qim::Result<std::optional<std::string>> read(const std::string& key) = 0;
   virtual qim::Result<void> remove(const std::string& key) = 0;
+  /// Held against the other processes sharing this storage until dropped
+  /// (empty when none can share it); see the native storage.
+  virtual qim::Result<std::shared_ptr<void>> hold(const std::string& /*key*/) { return std::shared_ptr<void>(); }
+  /// Calls `removed` on a thread of its own whenever the key's value is
+  /// removed, until dropped (empty when it cannot be watched).
+  virtual qim::Result<std::shared_ptr<void>> watch_removal(const std::string& /*key*/,
+                                                           std::function<void()> /*removed*/) {
+    return std::shared_ptr<void>();
+  }
 };
 
 struct RuntimeServices {

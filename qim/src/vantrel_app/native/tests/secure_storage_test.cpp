@@ -1,9 +1,12 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -231,6 +234,38 @@ TEST_F(SecureStorageTest, ConcurrentWritersLeaveOneCompleteValue) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_NE(std::find(values.begin(), values.end(), *m_made->read("shared").value()), values.end());
   EXPECT_EQ(folder_entries(), std::vector<std::string>{file_of("shared").filename().string()});
+}
+
+// Processes of one user sharing the folder: a hold keeps the others out of
+// the key until it is dropped, and a watch hears a removal of the value
+// (whoever removes it), not the rename each write makes.
+TEST_F(SecureStorageTest, AHoldKeepsOthersOutAndAWatchHearsTheRemovalNotTheRewrite) {
+  ASSERT_TRUE(m_made->write("session", "v1"));
+  std::atomic<int> heard{0};
+  auto watch = m_made->watch_removal("session", [&] { ++heard; });
+  ASSERT_TRUE(watch && *watch) << (watch ? "nothing watched" : watch.error().message);
+
+  // Another process's try: a lock of its own on the same file.
+  const auto other_may_lock = [&] {
+    const std::string path = file_of("session").string() + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+  };
+  {
+    auto held = m_made->hold("session");
+    ASSERT_TRUE(held && *held);
+    EXPECT_FALSE(other_may_lock());
+    ASSERT_TRUE(m_made->write("session", "v2"));
+  }
+  EXPECT_TRUE(other_may_lock()) << "dropping the hold lets the others in";
+
+  ASSERT_TRUE(m_made->remove("session"));
+  for (int i = 0; i < 500 && heard.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(heard.load(), 1) << "the removal once; the rewrite before it not at all";
+  watch->reset();  // stops its thread
 }
 
 TEST_F(SecureStorageTest, StaleTemporaryFilesOfDeadWritersAreSwept) {

@@ -64,6 +64,10 @@ class NativeStorage final : public SecureStorage {
     return m_inner->read(key);
   }
   qim::Result<void> remove(const std::string& key) override { return m_inner->remove(key); }
+  qim::Result<std::shared_ptr<void>> hold(const std::string& key) override { return m_inner->hold(key); }
+  qim::Result<std::shared_ptr<void>> watch_removal(const std::string& key, std::function<void()> removed) override {
+    return m_inner->watch_removal(key, std::move(removed));
+  }
 
  private:
   std::shared_ptr<native::SecureStorage> m_inner;

@@ -1,10 +1,12 @@
 #include "core/kdCore/native_auth/operations/session_refresh.h"
 
 #include "core/kdCore/account_state.h"
+#include "core/kdCore/checkpoint.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
+#include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 
@@ -28,6 +30,37 @@ Refusal classify_refusal(const std::string& reason) {
     return Refusal::Restricted;
   }
   return Refusal::None;
+}
+
+// Processes of this user that share the stored sign-in (two windows on one
+// data folder) each hold the refresh token, and a refresh uses it up: they
+// refresh in turn under the storage's hold on the stored session, and each
+// first takes up a token another one stored meanwhile. Without a shared
+// storage, or when the hold cannot be had, a process refreshes on its own.
+std::shared_ptr<void> hold_stored_session() {
+  auto services = ks::runtime_services();
+  if (!services || !services->storage) return nullptr;
+  auto held = services->storage->hold(kSessionKey);
+  return held ? *held : nullptr;
+}
+
+// The refresh token stored for the same identity session in place of
+// `used`, by another process that refreshed after this one last read it.
+std::optional<std::string> newer_stored_token(const Checkpoint& record, const std::string& used) {
+  // A sign-in this process ended holds no token, and takes up none.
+  if (used.empty()) return std::nullopt;
+  auto stored = checkpoint_read();
+  if (!stored || !*stored) return std::nullopt;
+  const Checkpoint& other = **stored;
+  if (other.user_uuid != record.user_uuid || other.refresh_token.empty() || other.refresh_token == used) {
+    return std::nullopt;
+  }
+  if (!record.session_uuid.empty() && other.session_uuid != record.session_uuid) return std::nullopt;
+  return other.refresh_token;
+}
+
+bool says_already_rotated(const RObj& reply) {
+  return reply.p1 != "Success" && ks::ascii_lower(reply.p2).find("refresh token was already rotated") != std::string::npos;
 }
 
 qim::Result<void> check_current(const SignInOperation& op) {
@@ -84,9 +117,11 @@ qim::Result<void> refresh_failure_to_state(const SignInOperation& op, const std:
 }
 
 qim::Result<RObj> identity_refresh_session(const SignInOperation& op, const std::string& scopes) {
+  const std::shared_ptr<void> held = hold_stored_session();
   {
     auto record = session_snapshot_for_operation(op);
     if (!record) return tl::unexpected(record.error());
+    if (auto newer = newer_stored_token(*record, record->refresh_token)) record->refresh_token = std::move(*newer);
     if (auto c = session_commit(op, std::move(*record), std::nullopt); !c) {
       return tl::unexpected(c.error());
     }
@@ -103,10 +138,20 @@ qim::Result<RObj> identity_refresh_session(const SignInOperation& op, const std:
     if (!required) return tl::unexpected(required.error());
     return qim::fail("Sign in to your existing account to continue");
   }
-  RObj request;
-  request.p3 = {record.refresh_token, scopes};
-  auto reply = eauth::identity_call(std::move(request), "EAAPI_RefreshSession",
-                                    eauth::identity_backend_config());
+  const auto send = [&] {
+    RObj request;
+    request.p3 = {record.refresh_token, scopes};
+    return eauth::identity_call(std::move(request), "EAAPI_RefreshSession", eauth::identity_backend_config());
+  };
+  auto reply = send();
+  // A process that does not take turns may have used the token up: once,
+  // with the token it stored, if it stored one.
+  if (reply && says_already_rotated(*reply)) {
+    if (auto newer = newer_stored_token(record, record.refresh_token)) {
+      record.refresh_token = std::move(*newer);
+      reply = send();
+    }
+  }
   if (!reply) return tl::unexpected(reply.error());
   if (auto current = check_current(op); !current) return tl::unexpected(current.error());
   if (reply->p1 != "Success") {

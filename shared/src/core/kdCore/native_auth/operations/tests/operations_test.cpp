@@ -152,6 +152,49 @@ TEST_F(Operations, ADifferentSessionHasAlreadyStoredTheNewToken) {
   EXPECT_EQ(client_state_lock()->session_token, "");
 }
 
+// Another process of the user on the same stored sign-in (a second window on
+// one data folder) refreshed and stored the next token: this one takes it
+// up instead of sending the used one, or, when the other stored it while
+// this request was on its way, retries once with it.
+TEST_F(Operations, ATokenAnotherProcessStoredIsTakenUpNotSentUsed) {
+  const auto store_token = [this](const std::string& token) {
+    Checkpoint c = checkpoint();
+    c.refresh_token = token;
+    ASSERT_TRUE(m_storage->write(kCheckpointKey, checkpoint_to_json(c)));
+  };
+  struct Case {
+    const char* name;
+    bool stored_before;  // else while the first request is answered
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {{"stored before", true, {"r1"}}, {"stored meanwhile", false, {"r0", "r1"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sign_in("user-1", "tok-1");
+    client_state_lock()->checkpoint->refresh_token = "r0";
+    store_token("r0");
+    if (c.stored_before) store_token("r1");
+    on_identity("EAAPI_RefreshSession", [&, this](const RObj& request) {
+      if (request.p3[0] == "r1") return envelope_reply(active_reply("r2"));
+      if (!c.stored_before) store_token("r1");
+      auto refused = refresh_reply({}, "Fail");
+      refused.p2 = "refresh token was already rotated";
+      return envelope_reply(refused);
+    });
+    const auto before = identity_requests("EAAPI_RefreshSession").size();
+    auto op = auth_operation_begin(NewSignIn::No);
+    auto reply = identity_refresh_session(*op, "tavik-identity");
+    ASSERT_TRUE(reply) << reply.error().message;
+    std::vector<std::string> sent;
+    const auto requests = identity_requests("EAAPI_RefreshSession");
+    for (auto i = before; i < requests.size(); ++i) sent.push_back(requests[i].p3[0]);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(checkpoint().refresh_token, "r2");
+    EXPECT_EQ(stored_checkpoint().refresh_token, "r2");
+    EXPECT_FALSE(client_state_lock()->session_token.empty()) << "still signed in";
+  }
+}
+
 TEST_F(Operations, IncompleteRepliesStoreNothingNew) {
   answer_refresh(refresh_reply({"user-1", "sess-1", "active", "active", ""}));
   auto op = auth_operation_begin(NewSignIn::No);

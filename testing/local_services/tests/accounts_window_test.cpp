@@ -1,0 +1,151 @@
+// Accounts in real windows of `./scripts/run --local`: a new account signed
+// up with the code the local services mail, two accounts side by side in two
+// windows, and two windows that share one stored sign-in. Driven from
+// outside with xdotool, seen through the display and the texts each frame shows.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/local_services/tests/two_window_run.h"
+#include "vantrel_app/native/file_secure_storage.h"
+
+namespace tavik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountsWindowRun : public TwoWindowRun {
+ protected:
+  /// The drawer's Sign Out entry and its confirmation's Sign Out button.
+  static constexpr int kSignOutEntryY = 617, kConfirmX = 361, kConfirmY = 517;
+  /// The public details dialog's two fields and its Save & Continue.
+  static constexpr int kDialogFieldX = 414, kDisplayNameY = 480, kUserNameY = 526;
+  static constexpr int kSaveContinueX = 554, kSaveContinueY = 572;
+  /// Clicks the middle of a form's box and types `text` into it.
+  void type_into(const std::pair<int, int>& box, const std::string& text) {
+    click(width / 2, (box.first + box.second) / 2);
+    run_command("xdotool type --delay 20 '" + text + "'");
+  }
+  void press(const std::pair<int, int>& box) { click(width / 2, (box.first + box.second) / 2); }
+  /// Whether the month page shows: its weekday band under the app bar.
+  bool month_shown() const { return pixel(20, 103).near(kMonthWeekdayBand, 24); }
+  /// The last line of the services' mailbox addressed to `email`.
+  std::string mailed_to(const std::string& email) const {
+    std::ifstream in(dir / "state" / "tavik-local-services" / "mailbox");
+    std::string found;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(" to " + email + ": ") != std::string::npos) found = line;
+    }
+    return found;
+  }
+  /// The stored session of the data folder `data`, as the program keeps it
+  /// (sealed with the key in the services' state folder, which the first
+  /// window's state folder is).
+  std::string stored_session(const fs::path& data) {
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    qim::vantrel_app::native::FileSecureStorage storage;
+    auto bytes = storage.read("tavikcal.session");
+    return bytes && *bytes ? **bytes : std::string();
+  }
+};
+
+TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(printed.count("mailbox")) << "the command names the mailbox";
+  ASSERT_TRUE(find_window(app)) << "no window";
+  auto boxes = form_boxes(5, 60s);
+  ASSERT_GE(boxes.size(), 5u) << "no sign-in form";
+  press(boxes[4]);  // Create Account
+  ASSERT_TRUE(wait_until([&] { return shows("Create your account"); }, 30s)) << "no create-account page";
+  driven->wait_idle_but_caret();
+  boxes = form_boxes(4, 30s);
+  ASSERT_GE(boxes.size(), 4u);
+  const std::string email = "new.person@example.org", password = "a-new-password-1";
+  type_into(boxes[0], email);
+  type_into(boxes[1], password);
+  type_into(boxes[2], password);
+  press(boxes[3]);
+
+  ASSERT_TRUE(wait_until([&] { return shows("Complete Your Account"); }, 60s)) << "no account details page";
+  driven->wait_idle_but_caret();
+  boxes = form_boxes(3, 30s);
+  ASSERT_GE(boxes.size(), 3u);
+  type_into(boxes[0], "New");
+  type_into(boxes[1], "Person");
+  press(boxes[2]);
+
+  ASSERT_TRUE(wait_until([&] { return shows("Verify Account"); }, 60s)) << "no verify page";
+  std::string mail;
+  ASSERT_TRUE(wait_until([&] { return !(mail = mailed_to(email)).empty(); }, 30s)) << "no code was mailed";
+  const std::string code = mail.substr(mail.rfind(' ') + 1);
+  ASSERT_EQ(code.size(), 6u) << mail;
+  driven->wait_idle_but_caret();
+  boxes = form_boxes(2, 30s);
+  ASSERT_GE(boxes.size(), 2u);
+  type_into(boxes[0], code);
+  press(boxes[1]);
+
+  // The public details, in a dialog: a display name and a user name, then the month.
+  ASSERT_TRUE(wait_until([&] { return shows("Choose a Display Name"); }, 60s)) << "no public details dialog";
+  driven->wait_idle_but_caret();
+  click(kDialogFieldX, kDisplayNameY);
+  run_command("xdotool type --delay 20 'New Person'");
+  click(kDialogFieldX, kUserNameY);
+  run_command("xdotool type --delay 20 'newperson'");
+  click(kSaveContinueX, kSaveContinueY);
+  EXPECT_TRUE(wait_until([&] { return month_shown(); }, 90s)) << "the new account did not reach its month";
+}
+
+TEST_F(AccountsWindowRun, ASecondWindowSignsInAsTheSecondAccountWhileTheFirstStaysSignedIn) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  // A second command in the same shell: the same data folder as the first.
+  use(robin);
+  second.dir = dir / "home-second";
+  second.env.emplace_back("XDG_DATA_HOME", (home() / "data").string());
+  second.start(dir / "state");
+  ASSERT_TRUE(find_window(second)) << "no second window";
+  ASSERT_TRUE(sign_in(printed["second demo e-mail"], printed["second demo password"]))
+      << "the second window opened on the first account's stored sign-in";
+  use(dana);
+  EXPECT_TRUE(month_shown()) << "the first window left its month";
+  EXPECT_NE(stored_session(home() / "data").find(printed["demo e-mail"]), std::string::npos)
+      << "the first window's stored sign-in is no longer the first account's";
+}
+
+TEST_F(AccountsWindowRun, ASignOutInAWindowSharingTheStoredSignInShowsTheOtherTheSignInPage) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  use(robin);
+  second.dir = dir / "home-second";
+  second.env.emplace_back("XDG_DATA_HOME", (home() / "data").string());
+  second.env.emplace_back("TAVIK_LOCAL_WINDOW", "1");
+  second.start(dir / "state");
+  ASSERT_TRUE(find_window(second)) << "no second window";
+  ASSERT_TRUE(wait_until([&] { return month_shown(); }, 90s)) << "the second window did not take up the sign-in";
+  driven->wait_idle();
+  // Sign Out from the drawer, then its confirmation's Sign Out.
+  ASSERT_TRUE(click_until(31, 63, [&] { return drawer_open(); }, 4));
+  driven->wait_idle();
+  click(174, kSignOutEntryY);
+  driven->wait_idle();
+  click(kConfirmX, kConfirmY);
+
+  use(dana);
+  EXPECT_TRUE(wait_until([&] { return shows("You were signed out in another window. Sign in again to continue."); },
+                         60s))
+      << "the first window did not say it was signed out";
+  EXPECT_GE(form_boxes(5, 30s).size(), 5u) << "the first window is not on the sign-in form";
+}
+
+}  // namespace
+}  // namespace tavik::testing
