@@ -16,24 +16,21 @@
 namespace tavik::testing {
 namespace {
 
-// The month page's day cells at the window's opening size: six weeks from
-// just under the weekday band to just above the bottom bar.
-constexpr int kGridTop = 121, kGridBottom = 911, kRows = 6, kColumns = 7;
 using Cells = std::vector<std::vector<std::uint32_t>>;  // by row * 7 + column
 
 class SeriesWindowRun : public LocalServicesWindowRun {
  protected:
-  int row_height() const { return (kGridBottom - kGridTop) / kRows; }
-  int column_width() const { return width / kColumns; }
+  int row_height() const { return (kMonthGridBottom - kMonthGridTop) / kMonthRows; }
+  int column_width() const { return width / kMonthColumns; }
   // A cell below its day number, inset from its borders.
   std::vector<std::uint32_t> cell(int row, int column) const {
-    return display->grab(x(column * column_width() + 4), y(kGridTop + row * row_height() + 20), column_width() - 8,
+    return display->grab(x(column * column_width() + 4), y(kMonthGridTop + row * row_height() + 20), column_width() - 8,
                          row_height() - 24);
   }
   Cells grid() const {
     Cells out;
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) out.push_back(cell(row, column));
+    for (int row = 0; row < kMonthRows; ++row) {
+      for (int column = 0; column < kMonthColumns; ++column) out.push_back(cell(row, column));
     }
     return out;
   }
@@ -56,11 +53,11 @@ class SeriesWindowRun : public LocalServicesWindowRun {
   // The top of the chip the series added to a cell: where the cell first
   // differs from how it was before the series.
   int chip_y(const Cells& before, const Cells& with_series, int row, int column) const {
-    const auto& a = before[row * kColumns + column];
-    const auto& b = with_series[row * kColumns + column];
+    const auto& a = before[row * kMonthColumns + column];
+    const auto& b = with_series[row * kMonthColumns + column];
     const int inner = column_width() - 8;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      if (a[i] != b[i]) return kGridTop + row * row_height() + 20 + int(i) / inner;
+      if (a[i] != b[i]) return kMonthGridTop + row * row_height() + 20 + int(i) / inner;
     }
     return -1;
   }
@@ -120,16 +117,16 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
   // (Other cells are not compared: the calendars the first sync brings may
   // change them too.)
   int column = -1, first = -1;
-  for (int row = 0; row < kRows && column < 0; ++row) {
-    for (int c = 0; c < kColumns && column < 0; ++c) {
-      const Rgb p = pixel(c * column_width() + 10, kGridTop + row * row_height() + 6);
+  for (int row = 0; row < kMonthRows && column < 0; ++row) {
+    for (int c = 0; c < kMonthColumns && column < 0; ++c) {
+      const Rgb p = pixel(c * column_width() + 10, kMonthGridTop + row * row_height() + 6);
       if (p.r - p.b > 15) column = c, first = row;
     }
   }
   ASSERT_GE(column, 0) << "no cell is drawn as today";
-  ASSERT_LE(first, kRows - 4) << "today is too low in the month for four weeks";
-  for (int row = first; row < kRows; ++row) {
-    EXPECT_NE(created[row * kColumns + column], before[row * kColumns + column]) << "week " << row << " lacks it";
+  ASSERT_LE(first, kMonthRows - 4) << "today is too low in the month for four weeks";
+  for (int row = first; row < kMonthRows; ++row) {
+    EXPECT_NE(created[row * kMonthColumns + column], before[row * kMonthColumns + column]) << "week " << row << " lacks it";
   }
 
   // Each change is made from the series' chip in one week (counted from
@@ -144,7 +141,7 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
   };
   const Step steps[] = {
       {"series-one-occurrence", 1, true, 0, " solo", 1, 2},
-      {"series-this-and-following", 2, true, 1, " club", 2, kRows - first},
+      {"series-this-and-following", 2, true, 1, " club", 2, kMonthRows - first},
       // All events of the first series: its two weeks lose it; the series
       // split off stays.
       {"series-deleted", 0, false, 2, "", 0, 2},
@@ -162,8 +159,8 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
     }
     const Cells now = settled();
     screenshot(step.name);
-    for (int week = 0; first + week < kRows; ++week) {
-      const int i = (first + week) * kColumns + column;
+    for (int week = 0; first + week < kMonthRows; ++week) {
+      const int i = (first + week) * kMonthColumns + column;
       const bool concerned = week >= step.changed_from && week < step.changed_to;
       EXPECT_EQ(now[i] != was[i], concerned) << "week " << week << (concerned ? " did not change" : " changed");
       // An edit changes the occurrences it concerns and keeps them: the

@@ -16,23 +16,20 @@
 namespace tavik::testing {
 namespace {
 
-// The month page's day cells at the window's opening size: six weeks from
-// just under the weekday band to just above the bottom bar.
-constexpr int kGridTop = 121, kGridBottom = 911, kRows = 6, kColumns = 7;
 
 class WorkingZoneWindowRun : public LocalServicesWindowRun {
  protected:
-  int row_height() const { return (kGridBottom - kGridTop) / kRows; }
-  int column_width() const { return width / kColumns; }
+  int row_height() const { return (kMonthGridBottom - kMonthGridTop) / kMonthRows; }
+  int column_width() const { return width / kMonthColumns; }
   // A cell below its day number, inset from its borders.
   std::vector<std::uint32_t> cell(int index) const {
-    const int row = index / kColumns, column = index % kColumns;
-    return display->grab(x(column * column_width() + 4), y(kGridTop + row * row_height() + 20), column_width() - 8,
+    const int row = index / kMonthColumns, column = index % kMonthColumns;
+    return display->grab(x(column * column_width() + 4), y(kMonthGridTop + row * row_height() + 20), column_width() - 8,
                          row_height() - 24);
   }
   std::vector<std::vector<std::uint32_t>> grid() const {
     std::vector<std::vector<std::uint32_t>> out;
-    for (int i = 0; i < kRows * kColumns; ++i) out.push_back(cell(i));
+    for (int i = 0; i < kMonthRows * kMonthColumns; ++i) out.push_back(cell(i));
     return out;
   }
   bool month_shown() const { return pixel(20, 103).near(kMonthWeekdayBand, 8); }
@@ -40,8 +37,8 @@ class WorkingZoneWindowRun : public LocalServicesWindowRun {
   // Today's cell, the one grid cell on a warm fill; none while no such cell shows.
   std::optional<int> today_index() const {
     std::optional<int> found;
-    for (int i = 0; i < kRows * kColumns; ++i) {
-      const Rgb p = pixel((i % kColumns) * column_width() + 6, kGridTop + (i / kColumns) * row_height() + 6);
+    for (int i = 0; i < kMonthRows * kMonthColumns; ++i) {
+      const Rgb p = pixel((i % kMonthColumns) * column_width() + 6, kMonthGridTop + (i / kMonthColumns) * row_height() + 6);
       if (p.r > p.g + 8 && p.g > p.b + 8) {
         if (found) return std::nullopt;
         found = i;
@@ -91,15 +88,15 @@ TEST_F(WorkingZoneWindowRun, AnEventSavedAfterTheSettingsWereShownLeavesEveryOth
   };
   std::optional<int> day;
   for (int i = today - 2; i >= 0 && !day; --i) {
-    const int cx = (i % kColumns) * column_width() + column_width() / 2;
-    const int cy = kGridTop + (i / kColumns + 1) * row_height() - 12;
+    const int cx = (i % kMonthColumns) * column_width() + column_width() / 2;
+    const int cy = kMonthGridTop + (i / kMonthColumns + 1) * row_height() - 12;
     if (empty_at(cx, cy) && empty_at(cx, cy - 10) && empty_at(cx - 20, cy) && empty_at(cx + 20, cy)) day = i;
   }
   if (!day && today >= 1) day = today - 1;
   ASSERT_TRUE(day) << "the month shows no past day";
   // A click on the day chooses it; "+" adds an event to it.
-  const int row = *day / kColumns, column = *day % kColumns;
-  click(column * column_width() + column_width() / 2, kGridTop + (row + 1) * row_height() - 12);
+  const int row = *day / kMonthColumns, column = *day % kMonthColumns;
+  click(column * column_width() + column_width() / 2, kMonthGridTop + (row + 1) * row_height() - 12);
   app.wait_idle();
   ASSERT_TRUE(click_until(796, 942, [&] { return dimmed(); })) << "no Add Event";
   app.wait_idle();
@@ -132,12 +129,12 @@ TEST_F(WorkingZoneWindowRun, AnEventSavedAfterTheSettingsWereShownLeavesEveryOth
   // event still fills its own day.
   const auto now = grid();
   std::vector<int> changed;
-  for (int i = 0; i < kRows * kColumns; ++i) {
-    if (i / kColumns != row && now[i] != month[i]) changed.push_back(i);
+  for (int i = 0; i < kMonthRows * kMonthColumns; ++i) {
+    if (i / kMonthColumns != row && now[i] != month[i]) changed.push_back(i);
   }
   EXPECT_TRUE(changed.empty()) << changed.size() << " day cells outside the saved week changed, the first at row "
-                               << (changed.empty() ? 0 : changed[0] / kColumns) << " column "
-                               << (changed.empty() ? 0 : changed[0] % kColumns)
+                               << (changed.empty() ? 0 : changed[0] / kMonthColumns) << " column "
+                               << (changed.empty() ? 0 : changed[0] % kMonthColumns)
                                << " (see screenshots/working-zone-saved.png)";
 }
 
