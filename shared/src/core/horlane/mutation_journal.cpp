@@ -1,6 +1,7 @@
 #include "core/horlane/mutation_journal.h"
 
 #include <cassert>
+#include <set>
 
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
@@ -59,6 +60,7 @@ qim::Error record_error(std::string what) {
 
 std::mutex g_notice_mutex;
 std::optional<UnconfirmedChange> g_notice;
+std::set<std::string> g_set_aside_owners;  // told nobody yet
 
 qim::Result<std::shared_ptr<kd::SecureStorage>> storage() {
   auto services = kd::runtime_services();
@@ -200,6 +202,15 @@ qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const st
   auto store = storage();
   if (!store) return pass(store);
   auto bytes = (*store)->read(horlane_mutation_storage_key(owner));
+  if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) {
+    // The record can never be read again and was set aside: the change it
+    // held is lost, which the user is told, and the journal starts afresh
+    // rather than refusing every later change.
+    std::lock_guard lock(g_notice_mutex);
+    g_set_aside_owners.insert(owner);
+    if (g_notice && g_notice->record.owner == owner) g_notice.reset();
+    return std::optional<HorlaneMutationRecord>{};
+  }
   if (!bytes) return pass(bytes);
   if (!*bytes) return std::optional<HorlaneMutationRecord>{};
   auto record = read_horlane_mutation_record(**bytes);
@@ -373,6 +384,11 @@ void clear_unconfirmed_change(const HorlaneMutationRecord& record) {
       g_notice->record.request_uuid == record.request_uuid) {
     g_notice.reset();
   }
+}
+
+bool take_set_aside_change_notice(const std::string& owner) {
+  std::lock_guard lock(g_notice_mutex);
+  return g_set_aside_owners.erase(owner) > 0;
 }
 
 std::optional<UnconfirmedChange> unconfirmed_change_notice() {

@@ -49,7 +49,10 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
                                                  const HorlaneClient& client,
                                                  std::string_view operation, Texts p3, Rows p4);
 
-/// The stored record of `owner`, nothing when none; the owner must be signed in.
+/// The stored record of `owner`, nothing when none; the owner must be signed
+/// in. A record that can never be read again (damaged, or its sealing key
+/// gone) was set aside by the storage and counts as none, and
+/// `take_set_aside_change_notice` then tells of it once.
 qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner);
 /// Storage is written only under the journal lock, hence the permit.
 qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
@@ -81,5 +84,8 @@ void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::
 /// Empties the notice when it holds this record (same owner and request id).
 void clear_unconfirmed_change(const HorlaneMutationRecord& record);
 std::optional<UnconfirmedChange> unconfirmed_change_notice();
+/// True once after a record of `owner` was set aside unread: the change it
+/// held was lost, which the user must be told.
+bool take_set_aside_change_notice(const std::string& owner);
 
 }  // namespace qim_app_shared::core::horlane
