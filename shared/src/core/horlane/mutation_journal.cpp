@@ -308,11 +308,8 @@ qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::strin
   return horlane_journaled_call_holding(permit, client, operation, std::move(p3), std::move(p4));
 }
 
-qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
-                                                 const HorlaneClient& client,
-                                                 std::string_view operation, Texts p3, Rows p4) {
-  assert(permit.held() && "journaled calls run under the journal lock");
-  (void)permit;
+qim::Result<HorlaneMutationRecord> horlane_mutation_record_of(const HorlaneClient& client,
+                                                             std::string_view operation, Texts p3, Rows p4) {
   const std::string owner = client.credentials.user_uuid;
   const std::string edit_identity = client.edit_identity.value_or(std::string());
   if (!kd::is_uuid_text(edit_identity)) {
@@ -331,9 +328,56 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
   const RequestIdentity identity =
       derive_request_identity(request_identity_json(owner, edit_identity, operation, p3, p4));
   p3[op.request_id_position] = identity.request_uuid;
-
-  HorlaneMutationRecord record{owner, std::string(operation), identity.request_uuid, identity.key,
+  return HorlaneMutationRecord{owner, std::string(operation), identity.request_uuid, identity.key,
                                std::move(p3), std::move(p4)};
+}
+
+qim::Result<std::optional<std::string>> journal_mutation_before_send(const HorlaneClient& client,
+                                                                    std::string_view operation, Texts p3,
+                                                                    Rows p4) {
+  auto record = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
+  if (!record) return pass(record);
+  const std::optional<JournalPermit> permit = try_acquire_horlane_journal();
+  if (!permit) return std::optional<std::string>{};
+  auto stored = load_horlane_mutation(record->owner);
+  if (!stored) return pass(stored);
+  if (*stored) {
+    const HorlaneMutationRecord& previous = **stored;
+    if (previous.key == record->key) return std::optional<std::string>(previous.request_uuid);
+    if (!previous.response && !previous.closed) return std::optional<std::string>{};
+  }
+  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) return pass(written);
+  return std::optional<std::string>(record->request_uuid);
+}
+
+qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid) {
+  const JournalPermit permit = wait_for_horlane_journal();
+  (void)permit;  // held while the record is read and removed
+  auto stored = load_horlane_mutation(owner);
+  if (!stored) return pass(stored);
+  if (!*stored) return {};
+  const HorlaneMutationRecord& record = **stored;
+  if (record.request_uuid != request_uuid || record.response || record.closed) return {};
+  // Another run (the check after a start) may have sent it meanwhile: one
+  // whose result it could not learn is offered to the user, never dropped.
+  if (auto notice = unconfirmed_change_notice();
+      notice && notice->record.owner == owner && notice->record.request_uuid == request_uuid) {
+    return {};
+  }
+  auto store = storage();
+  if (!store) return pass(store);
+  return (*store)->remove(horlane_mutation_storage_key(owner));
+}
+
+qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
+                                                 const HorlaneClient& client,
+                                                 std::string_view operation, Texts p3, Rows p4) {
+  assert(permit.held() && "journaled calls run under the journal lock");
+  (void)permit;
+  auto made = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
+  if (!made) return pass(made);
+  HorlaneMutationRecord record = std::move(*made);
+  const std::string owner = record.owner;
   auto stored = load_horlane_mutation(owner);
   if (!stored) return pass(stored);
   if (*stored) {
