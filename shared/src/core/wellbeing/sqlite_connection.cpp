@@ -16,9 +16,10 @@ tl::unexpected<qim::Error> sqlite_error(sqlite3* db) {
   return qim::fail(db ? sqlite3_errmsg(db) : "sqlite: out of memory");
 }
 
-// The file is made owner-only, never through a link, before SQLite first
-// writes to it; SQLite then gives its journal, WAL and shared-memory files the
-// same mode.
+// The file is made owner-only, never through a link at its name, before
+// SQLite first writes to it; SQLite then gives its journal, WAL and
+// shared-memory files the same mode. (SQLite's own no-follow flag is not
+// used: it refuses a link anywhere in the path, a linked home folder too.)
 qim::Result<void> create_private_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return qim::fail("cannot create " + path.string() + ": " + std::strerror(errno));
@@ -77,8 +78,7 @@ bool SqliteStatement::column_is_blob(int index) const {
 qim::Result<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path) {
   if (auto made = create_private_file(path); !made) return tl::unexpected(made.error());
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteConnection connection(db);
   if (rc != SQLITE_OK) return sqlite_error(db);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -115,10 +115,9 @@ std::int64_t SqliteStatement::column_int64(int index) const { return sqlite3_col
 qim::Result<SqliteConnection> SqliteConnection::open_serialized_by_owner(const std::filesystem::path& path) {
   if (auto made = create_private_file(path); !made) return tl::unexpected(made.error());
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
-      path.c_str(), &db,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-      nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   SqliteConnection connection(db);
   if (rc != SQLITE_OK) return sqlite_error(db);
   sqlite3_extended_result_codes(db, 1);
