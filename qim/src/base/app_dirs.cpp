@@ -21,6 +21,18 @@ Result<std::filesystem::path> from_env(const char* primary, const char* xdg, con
   return fail(std::string("The data folder is unknown: set HOME (or ") + primary + " or " + xdg + ").");
 }
 
+// Creates `dir` (its parent exists) with mode 0700.
+Result<void> make_private_dir(const std::filesystem::path& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    if (errno != EEXIST) {
+      return fail("Could not create the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+    }
+    // Made by someone else meanwhile: it must pass the same checks.
+    if (auto again = check_private_dir(dir); !again) return tl::unexpected(again.error());
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<std::filesystem::path> app_data_dir() { return from_env("APPDATA", "XDG_DATA_HOME", ".local/share"); }
@@ -61,12 +73,28 @@ Result<void> ensure_private_dir(const std::filesystem::path& dir) {
       if (auto r = ensure_private_dir(parent); !r) return r;
     }
   }
-  if (::mkdir(dir.c_str(), 0700) != 0) {
-    if (errno != EEXIST) {
-      return fail("Could not create the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+  return make_private_dir(dir);
+}
+
+Result<void> ensure_private_dirs_below(const std::filesystem::path& root, const std::filesystem::path& dir) {
+  const std::filesystem::path inside = dir.lexically_normal().lexically_relative(root.lexically_normal());
+  if (root.empty() || inside.empty() || inside == "." || *inside.begin() == "..") {
+    return fail("The data folder " + dir.string() + " is not inside " + root.string() + ".");
+  }
+  // The data folder itself is the desktop's, and is only made when missing.
+  if (auto state = check_private_dir(root); state && *state == PrivateDirState::Missing) {
+    if (auto made = ensure_private_dir(root); !made) return made;
+  }
+  // From the top down: once a folder passed, the next one's path cannot lead
+  // elsewhere through it.
+  std::filesystem::path folder = root;
+  for (const auto& part : inside) {
+    folder /= part;
+    auto state = check_private_dir(folder);
+    if (!state) return tl::unexpected(state.error());
+    if (*state == PrivateDirState::Missing) {
+      if (auto made = make_private_dir(folder); !made) return made;
     }
-    // Made by someone else meanwhile: it must pass the same checks.
-    if (auto again = check_private_dir(dir); !again) return tl::unexpected(again.error());
   }
   return {};
 }

@@ -28,4 +28,11 @@ Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir);
 /// An existing `dir` must pass `check_private_dir`.
 Result<void> ensure_private_dir(const std::filesystem::path& dir);
 
+/// The same for every folder below `root` (a data folder, made like them
+/// when missing) down to `dir`, which must lie inside it: each existing one
+/// must pass `check_private_dir` and each missing one is created with mode
+/// 0700, so a link, a folder of another user or one others may write to part
+/// way down is refused too.
+Result<void> ensure_private_dirs_below(const std::filesystem::path& root, const std::filesystem::path& dir);
+
 }  // namespace qim::base

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace qim::base {
 namespace {
@@ -36,6 +38,30 @@ void sync_parent(const std::filesystem::path& path) {
   }
 }
 
+// Fills `fd`, a new file at `tmp`, flushes and closes it and renames it over
+// `path`; on failure `tmp` is removed.
+Result<void> fill_and_rename(int fd, const std::filesystem::path& tmp, const std::filesystem::path& path,
+                             std::string_view bytes, Flush flush = Flush::ToDisk) {
+  if (!write_all(fd, bytes) || (flush == Flush::ToDisk && ::fsync(fd) != 0)) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not write", path, err));
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not write", path, err));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return tl::unexpected(io_error("Could not replace", path, err));
+  }
+  if (flush == Flush::ToDisk) sync_parent(path);
+  return {};
+}
+
 }  // namespace
 
 std::filesystem::path temp_sibling(const std::filesystem::path& path) {
@@ -55,24 +81,32 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
   ::unlink(tmp.c_str());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return tl::unexpected(io_error("Could not write", path, errno));
-  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
     return tl::unexpected(io_error("Could not write", path, err));
   }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return tl::unexpected(io_error("Could not write", path, err));
+  return fill_and_rename(fd, tmp, path, bytes);
+}
+
+Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                                  Flush flush) {
+  // The folder may be shared with others: a name they could predict would let
+  // them plant a link there first, and O_EXCL | O_NOFOLLOW refuses it rather
+  // than writing through it, so a fresh random name is tried instead.
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".part-%08x%08x", random(), random());
+    std::filesystem::path tmp = path;
+    tmp += suffix;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return tl::unexpected(io_error("Could not write", path, errno));
+    return fill_and_rename(fd, tmp, path, bytes, flush);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return tl::unexpected(io_error("Could not replace", path, err));
-  }
-  sync_parent(path);
-  return {};
+  return tl::unexpected(io_error("Could not write", path, EEXIST));
 }
 
 tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes) {

@@ -18,6 +18,17 @@ namespace qim::base {
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                                unsigned mode = 0600);
 
+/// Writes `bytes` to `path`, a place someone chose (an export, a file named
+/// at start), through a temporary beside it whose name cannot be guessed,
+/// created only if nothing is there and never through a link, then renamed
+/// over `path`. A link at `path` itself is replaced, not written through.
+/// On failure the temporary is removed and the old file is left as it was.
+/// `Flush::No` skips waiting for the disk, for a file rewritten often whose
+/// loss in a crash costs nothing.
+enum class Flush { ToDisk, No };
+Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644,
+                                  Flush flush = Flush::ToDisk);
+
 /// Reads a whole regular file of at most `max_bytes` without following a
 /// symbolic link; anything else at the path (a FIFO, a device, a folder) is
 /// an error at once, never a wait. A missing file is reported with

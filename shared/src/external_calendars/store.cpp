@@ -1,7 +1,6 @@
 #include "external_calendars/store.h"
 
 #include <map>
-#include <system_error>
 #include <unordered_map>
 
 #include "base/app_dirs.h"
@@ -163,10 +162,9 @@ qim::Result<std::filesystem::path> external_store_path(std::string_view account)
 qim::Result<ExternalCalendarStore> ExternalCalendarStore::open_path(const std::filesystem::path& path) {
   std::lock_guard registry_lock(registry_mutex());
   if (auto found = registry().find(path); found != registry().end()) return found->second;
-  const auto folder = path.parent_path();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return qim::fail("Could not create " + folder.string(), std::nullopt, ec.message());
+  if (auto folder = qim::base::ensure_private_dir(path.parent_path()); !folder) {
+    return qim::fail("Could not open external calendars", std::nullopt, folder.error().message);
+  }
   auto db = SqliteConnection::open_serialized_by_owner(path);
   if (!db) return qim::fail("Could not open external calendars", std::nullopt, db.error().message);
   if (auto r = prepare_schema(*db); !r) return tl::unexpected(r.error());
@@ -182,6 +180,13 @@ qim::Result<ExternalCalendarStore> ExternalCalendarStore::open(ExternalStoreSlot
   if (slot.m_entry && slot.m_entry->first == *account) return slot.m_entry->second;
   auto path = external_store_path(*account);
   if (!path) return tl::unexpected(path.error());
+  // Each folder on the way down from the data folder is checked, not only the
+  // last: a link or a shared folder higher up would move the database too.
+  auto root = qim::base::app_data_dir();
+  if (!root) return tl::unexpected(root.error());
+  if (auto folders = qim::base::ensure_private_dirs_below(*root, path->parent_path()); !folders) {
+    return qim::fail("Could not open external calendars", std::nullopt, folders.error().message);
+  }
   auto store = open_path(*path);
   if (!store) return store;
   slot.m_entry.emplace(*account, *store);

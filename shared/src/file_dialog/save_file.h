@@ -17,11 +17,8 @@ struct SaveOutcome {
 
 /// Asks for a path with the filter of `content_type`, then writes `bytes`
 /// there through a temporary file beside it and a rename, so a failed write
-/// leaves an existing file as it was.
+/// leaves an existing file as it was (qim::base::write_file_replacing).
 SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& suggested_name,
                                   const std::string& content_type, const std::string& bytes);
-
-/// The write on its own: temporary sibling, flush, rename.
-qim::Result<void> write_file_replacing(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace qim_app_shared::file_dialog

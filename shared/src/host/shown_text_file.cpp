@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "base/atomic_file.h"
 #include "host/watched_renderer.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_controller/scene_build.h"
@@ -50,15 +50,7 @@ class ShownTextFile {
     for (const auto& line : shown_texts(vc::controller_build_scene(*c))) text += line + '\n';
     if (text == m_written) return;
     // Written beside and renamed over: a reader sees one frame's texts whole.
-    const std::filesystem::path next = m_path.string() + ".next";
-    {
-      std::ofstream out(next, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out) return;
-    }
-    std::error_code ignored;
-    std::filesystem::rename(next, m_path, ignored);
-    if (!ignored) m_written = std::move(text);
+    if (qim::base::write_file_replacing(m_path, text, 0644, qim::base::Flush::No)) m_written = std::move(text);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -255,6 +256,112 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
     }
   }
   EXPECT_EQ(created.size(), 1u);
+}
+
+class DamagedJournalWindowRun : public LocalServicesWindowRun {
+ protected:
+  // Adds an event titled `title` through the month page's editor: a long
+  // press on an empty spot low in a day cell selects the day, its "New"
+  // opens "Add Event", and Save sends the create. True once the services
+  // hold it.
+  bool add_event(const std::string& title) {
+    const int grid_top = 121, row_height = (911 - 121) / 6, column_width = width / 7;
+    const auto empty_at = [&](int dx, int dy) {
+      const Rgb p = pixel(dx, dy);
+      return p.r > 235 && p.g > 235 && p.b > 235;
+    };
+    std::optional<std::pair<int, int>> cell;
+    for (int r = 5; r >= 0 && !cell; --r) {
+      for (int c = 6; c >= 0 && !cell; --c) {
+        const int cx = c * column_width + column_width / 2, cy = grid_top + (r + 1) * row_height - 12;
+        if (empty_at(cx, cy) && empty_at(cx, cy - 10) && empty_at(cx - 20, cy) && empty_at(cx + 20, cy)) {
+          cell = std::pair{r, c};
+        }
+      }
+    }
+    if (!cell) return false;
+    const auto [row, column] = *cell;
+    const int press_x = column * column_width + column_width / 2, press_y = grid_top + (row + 1) * row_height - 12;
+    const int new_x = column * column_width + 24, new_y = grid_top + row * row_height + 27;
+    if (!select_day(press_x, press_y, new_x, new_y)) return false;
+    click(new_x, new_y);
+    wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
+    app.wait_idle();
+    click(400, 408);  // the title field of the dialog's Details page
+    run_command("xdotool type --delay 10 '" + title + "'");
+    click(604, 740);  // Save
+    return wait_until(
+        [&] {
+          for (const auto& request : journaled_requests()) {
+            const auto envelope = FakeEnvelope::from_json(request.body);
+            if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 &&
+                envelope->p3[1] == title) {
+              return true;
+            }
+          }
+          return false;
+        },
+        60s);
+  }
+  // The sealed journal record of the signed-in account: its file's name is
+  // the key "tavikcal.horlane-mutation.v1.<user>" in base64url.
+  std::optional<fs::path> journal_record() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home() / "data" / "qim" / "secure", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("dGF2aWtjYWwuaG9ybGFuZS1tdXRhdGlvbi52") && name.find('.') == std::string::npos) {
+        return entry.path();
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+// The journal record of a change made before a quit is damaged while the
+// application is closed: one bit flipped in the middle. At the next start the user is told once, in plain words, that a
+// change could not be recovered, the record is kept aside, and a Save goes
+// through again.
+TEST_F(DamagedJournalWindowRun, ADamagedRecordIsToldOnceAndSavingWorksAgain) {
+  const std::string lost = "One calendar change whose result was not yet confirmed could not be recovered. Check the "
+                           "calendar and make the change again if it is missing.";
+  const auto month_filled = [&] { return month_cells_with_events(*display, left, top, width) >= 35; };
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until(month_filled, 45s));
+  ASSERT_TRUE(add_event("Before the damage")) << "the first change never reached the services";
+
+  ASSERT_TRUE(wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s)) << "the editor stayed";
+  ASSERT_TRUE(app.stop());
+  const auto record = journal_record();
+  ASSERT_TRUE(record) << "no journal record";
+  {
+    std::fstream file(*record, std::ios::in | std::ios::out | std::ios::binary);
+    const auto middle = std::streamoff(fs::file_size(*record) / 2);
+    file.seekg(middle);
+    const char byte = char(file.get() ^ 0x01);
+    file.seekp(middle);
+    file.put(byte);
+  }
+
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  ASSERT_TRUE(wait_until([&] { return shows(lost); }, 60s)) << "the user was not told";
+  app.wait_idle();
+  screenshot("damaged-journal-told");
+  EXPECT_FALSE(shows("failed to unprotect QIM secure storage payload"));
+  std::size_t kept = 0;
+  for (const auto& entry : fs::directory_iterator(record->parent_path())) {
+    kept += entry.path().filename().string().starts_with(record->filename().string() + ".damaged-");
+  }
+  EXPECT_EQ(kept, 1u) << "the damaged record was not kept";
+  // Closed, the message does not come back, and a Save goes through.
+  ASSERT_TRUE(click_until(564, 537, [&] { return !shows(lost); }));  // its Close
+  ASSERT_TRUE(wait_until(month_filled, 45s));
+  EXPECT_TRUE(add_event("After the damage")) << "saving did not work again";
+  EXPECT_FALSE(shows(lost));
+  EXPECT_TRUE(app.stop());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "base/app_dirs.h"
@@ -56,6 +57,37 @@ void sync_dir(const std::filesystem::path& dir) {
 
 bool all_digits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Moves the value at `path`, which held `blob` and cannot be opened, to
+// "<name>.damaged-<seconds since 1970>[-<n>]" beside it, and reports that with
+// kSecureValueSetAside. A file that changed since it was read (a writer
+// replaced it meanwhile) stays, and so does the value when the move fails.
+Result<std::optional<std::string>> set_aside(const std::filesystem::path& path, const std::string& blob,
+                                             const std::string& why) {
+  const auto unopened = [&](std::string cause) {
+    return fail("failed to unprotect QIM secure storage payload", std::nullopt, std::move(cause));
+  };
+  auto again = base::read_file(path, kMaxSealedBytes);
+  if (!again || *again != blob) return unopened(why);
+  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 0; n < 100; ++n) {
+    std::filesystem::path aside = path;
+    aside += ".damaged-" + stamp + (n == 0 ? std::string() : "-" + std::to_string(n));
+    // link + unlink: an earlier set-aside file of the same name is never replaced.
+    if (::link(path.c_str(), aside.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return unopened(why + "; it could not be set aside: " + std::strerror(errno));
+    }
+    if (::unlink(path.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(aside.c_str());
+      return unopened(why + "; it could not be set aside: " + std::strerror(err));
+    }
+    sync_dir(path.parent_path());
+    return fail(std::string(kSecureValueSetAside), std::nullopt, why + "; kept as " + aside.filename().string());
+  }
+  return unopened(why + "; it could not be set aside");
 }
 
 }  // namespace
@@ -172,10 +204,13 @@ Result<std::optional<std::string>> FileSecureStorage::read(std::string_view key)
   if (!key_path) return tl::unexpected(key_path.error());
   auto storage_key = load_storage_key(*key_path);
   if (!storage_key) {
+    // Without its key the value can never be opened again; a key that is
+    // there but refused (another owner, open to others) may be mended.
+    if (storage_key.error().not_found) return set_aside(*path, blob, storage_key.error().error.message);
     return fail("failed to unprotect QIM secure storage payload", std::nullopt, storage_key.error().error.message);
   }
   auto plain = open_payload(*storage_key, path->filename().string(), blob);
-  if (!plain) return fail("failed to unprotect QIM secure storage payload");
+  if (!plain) return set_aside(*path, blob, "the sealed value is damaged or sealed under another key");
   return std::optional<std::string>(std::move(*plain));
 }
 

@@ -1,6 +1,7 @@
 #include "core/horlane/mutation_journal.h"
 
 #include <cassert>
+#include <set>
 
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
@@ -59,6 +60,7 @@ qim::Error record_error(std::string what) {
 
 std::mutex g_notice_mutex;
 std::optional<UnconfirmedChange> g_notice;
+std::set<std::string> g_set_aside_owners;  // told nobody yet
 
 qim::Result<std::shared_ptr<kd::SecureStorage>> storage() {
   auto services = kd::runtime_services();
@@ -200,6 +202,15 @@ qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const st
   auto store = storage();
   if (!store) return pass(store);
   auto bytes = (*store)->read(horlane_mutation_storage_key(owner));
+  if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) {
+    // The record can never be read again and was set aside: the change it
+    // held is lost, which the user is told, and the journal starts afresh
+    // rather than refusing every later change.
+    std::lock_guard lock(g_notice_mutex);
+    g_set_aside_owners.insert(owner);
+    if (g_notice && g_notice->record.owner == owner) g_notice.reset();
+    return std::optional<HorlaneMutationRecord>{};
+  }
   if (!bytes) return pass(bytes);
   if (!*bytes) return std::optional<HorlaneMutationRecord>{};
   auto record = read_horlane_mutation_record(**bytes);
@@ -297,11 +308,8 @@ qim::Result<RObj> horlane_journaled_call(const HorlaneClient& client, std::strin
   return horlane_journaled_call_holding(permit, client, operation, std::move(p3), std::move(p4));
 }
 
-qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
-                                                 const HorlaneClient& client,
-                                                 std::string_view operation, Texts p3, Rows p4) {
-  assert(permit.held() && "journaled calls run under the journal lock");
-  (void)permit;
+qim::Result<HorlaneMutationRecord> horlane_mutation_record_of(const HorlaneClient& client,
+                                                             std::string_view operation, Texts p3, Rows p4) {
   const std::string owner = client.credentials.user_uuid;
   const std::string edit_identity = client.edit_identity.value_or(std::string());
   if (!kd::is_uuid_text(edit_identity)) {
@@ -320,9 +328,56 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
   const RequestIdentity identity =
       derive_request_identity(request_identity_json(owner, edit_identity, operation, p3, p4));
   p3[op.request_id_position] = identity.request_uuid;
-
-  HorlaneMutationRecord record{owner, std::string(operation), identity.request_uuid, identity.key,
+  return HorlaneMutationRecord{owner, std::string(operation), identity.request_uuid, identity.key,
                                std::move(p3), std::move(p4)};
+}
+
+qim::Result<std::optional<std::string>> journal_mutation_before_send(const HorlaneClient& client,
+                                                                    std::string_view operation, Texts p3,
+                                                                    Rows p4) {
+  auto record = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
+  if (!record) return pass(record);
+  const std::optional<JournalPermit> permit = try_acquire_horlane_journal();
+  if (!permit) return std::optional<std::string>{};
+  auto stored = load_horlane_mutation(record->owner);
+  if (!stored) return pass(stored);
+  if (*stored) {
+    const HorlaneMutationRecord& previous = **stored;
+    if (previous.key == record->key) return std::optional<std::string>(previous.request_uuid);
+    if (!previous.response && !previous.closed) return std::optional<std::string>{};
+  }
+  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) return pass(written);
+  return std::optional<std::string>(record->request_uuid);
+}
+
+qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid) {
+  const JournalPermit permit = wait_for_horlane_journal();
+  (void)permit;  // held while the record is read and removed
+  auto stored = load_horlane_mutation(owner);
+  if (!stored) return pass(stored);
+  if (!*stored) return {};
+  const HorlaneMutationRecord& record = **stored;
+  if (record.request_uuid != request_uuid || record.response || record.closed) return {};
+  // Another run (the check after a start) may have sent it meanwhile: one
+  // whose result it could not learn is offered to the user, never dropped.
+  if (auto notice = unconfirmed_change_notice();
+      notice && notice->record.owner == owner && notice->record.request_uuid == request_uuid) {
+    return {};
+  }
+  auto store = storage();
+  if (!store) return pass(store);
+  return (*store)->remove(horlane_mutation_storage_key(owner));
+}
+
+qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
+                                                 const HorlaneClient& client,
+                                                 std::string_view operation, Texts p3, Rows p4) {
+  assert(permit.held() && "journaled calls run under the journal lock");
+  (void)permit;
+  auto made = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
+  if (!made) return pass(made);
+  HorlaneMutationRecord record = std::move(*made);
+  const std::string owner = record.owner;
   auto stored = load_horlane_mutation(owner);
   if (!stored) return pass(stored);
   if (*stored) {
@@ -373,6 +428,11 @@ void clear_unconfirmed_change(const HorlaneMutationRecord& record) {
       g_notice->record.request_uuid == record.request_uuid) {
     g_notice.reset();
   }
+}
+
+bool take_set_aside_change_notice(const std::string& owner) {
+  std::lock_guard lock(g_notice_mutex);
+  return g_set_aside_owners.erase(owner) > 0;
 }
 
 std::optional<UnconfirmedChange> unconfirmed_change_notice() {

@@ -49,7 +49,28 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
                                                  const HorlaneClient& client,
                                                  std::string_view operation, Texts p3, Rows p4);
 
-/// The stored record of `owner`, nothing when none; the owner must be signed in.
+/// The record of a journaled call of `client` (its edit identity set), the
+/// request id derived from everything else, before anything is stored.
+qim::Result<HorlaneMutationRecord> horlane_mutation_record_of(const HorlaneClient& client,
+                                                             std::string_view operation, Texts p3, Rows p4);
+/// Stores the record of a change before it is sent, without waiting for the
+/// journal lock, so that the change outlives the process ending at once: the
+/// save that follows sends it under the same request id, or else the check
+/// after the next start does. The record's request id; none (nothing stored)
+/// while the journal is busy or holds another change with an unknown result,
+/// when the save itself waits or refuses as before.
+qim::Result<std::optional<std::string>> journal_mutation_before_send(const HorlaneClient& client,
+                                                                    std::string_view operation, Texts p3,
+                                                                    Rows p4);
+/// For a save that stopped before sending the change stored by
+/// `journal_mutation_before_send`: removes its record unless it was sent
+/// meanwhile, so it is never sent later. Waits for the journal lock.
+qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid);
+
+/// The stored record of `owner`, nothing when none; the owner must be signed
+/// in. A record that can never be read again (damaged, or its sealing key
+/// gone) was set aside by the storage and counts as none, and
+/// `take_set_aside_change_notice` then tells of it once.
 qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner);
 /// Storage is written only under the journal lock, hence the permit.
 qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
@@ -81,5 +102,8 @@ void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::
 /// Empties the notice when it holds this record (same owner and request id).
 void clear_unconfirmed_change(const HorlaneMutationRecord& record);
 std::optional<UnconfirmedChange> unconfirmed_change_notice();
+/// True once after a record of `owner` was set aside unread: the change it
+/// held was lost, which the user must be told.
+bool take_set_aside_change_notice(const std::string& owner);
 
 }  // namespace qim_app_shared::core::horlane

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,12 +59,18 @@ class NetworkService {
   virtual qim::ExchangeResult<HttpResponse> get(const HttpExchange& exchange) = 0;
 };
 
+/// The message of the error a read gives, once, for an entry that can never
+/// be opened again (damaged, or sealed under a key that is gone): the entry
+/// was set aside, kept for support, and the next read finds nothing.
+inline constexpr std::string_view kStoredEntrySetAside = "The stored value could not be opened and was set aside";
+inline bool is_stored_entry_set_aside(const qim::Error& error) { return error.message == kStoredEntrySetAside; }
+
 class SecureStorage {
  public:
   virtual ~SecureStorage() = default;
   virtual qim::Result<void> write(const std::string& key, const std::string& bytes) = 0;
   /// Nothing when the key is absent; an error when the entry cannot be read
-  /// or fails its integrity check.
+  /// or fails its integrity check (kStoredEntrySetAside when it was set aside).
   virtual qim::Result<std::optional<std::string>> read(const std::string& key) = 0;
   virtual qim::Result<void> remove(const std::string& key) = 0;
   /// Held against the other processes sharing this storage until dropped

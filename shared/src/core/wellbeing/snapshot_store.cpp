@@ -1,12 +1,8 @@
 #include "core/wellbeing/snapshot_store.h"
 
-#include <fcntl.h>
 #include <openssl/sha.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "base/app_dirs.h"
@@ -45,15 +41,6 @@ std::string sha256_hex(std::string_view text) {
     out += kHex[b & 15];
   }
   return out;
-}
-
-// The file is made owner-only before SQLite first writes to it; SQLite then
-// gives its WAL and shared-memory files the same mode.
-qim::Result<void> create_private_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return qim::fail("cannot create " + path.string() + ": " + std::strerror(errno));
-  ::close(fd);
-  return {};
 }
 
 qim::Result<std::vector<std::string>> snapshot_columns(SqliteConnection& db) {
@@ -112,7 +99,6 @@ qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& p
       return qim::fail("invalid path " + path.string() + ": " + ok.error().message);
     }
   }
-  if (auto ok = create_private_file(path); !ok) return tl::unexpected(ok.error());
   auto db = SqliteConnection::open(path);
   if (!db) return db;
   if (auto ok = bring_to_schema(*db); !ok) {

@@ -1,5 +1,10 @@
 #include "core/wellbeing/sqlite_connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace qim_app_shared::core::wellbeing {
@@ -9,6 +14,17 @@ constexpr int kBusyTimeoutMs = 5000;
 
 tl::unexpected<qim::Error> sqlite_error(sqlite3* db) {
   return qim::fail(db ? sqlite3_errmsg(db) : "sqlite: out of memory");
+}
+
+// The file is made owner-only, never through a link at its name, before
+// SQLite first writes to it; SQLite then gives its journal, WAL and
+// shared-memory files the same mode. (SQLite's own no-follow flag is not
+// used: it refuses a link anywhere in the path, a linked home folder too.)
+qim::Result<void> create_private_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return qim::fail("cannot create " + path.string() + ": " + std::strerror(errno));
+  ::close(fd);
+  return {};
 }
 
 }  // namespace
@@ -60,6 +76,7 @@ bool SqliteStatement::column_is_blob(int index) const {
 }
 
 qim::Result<SqliteConnection> SqliteConnection::open(const std::filesystem::path& path) {
+  if (auto made = create_private_file(path); !made) return tl::unexpected(made.error());
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteConnection connection(db);
@@ -96,6 +113,7 @@ int SqliteStatement::column_type(int index) const { return sqlite3_column_type(m
 std::int64_t SqliteStatement::column_int64(int index) const { return sqlite3_column_int64(m_stmt, index); }
 
 qim::Result<SqliteConnection> SqliteConnection::open_serialized_by_owner(const std::filesystem::path& path) {
+  if (auto made = create_private_file(path); !made) return tl::unexpected(made.error());
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,

@@ -44,7 +44,8 @@ class SqliteStatement {
 
 class SqliteConnection {
  public:
-  /// Opens (creating when missing) the file read-write with the busy time-out.
+  /// Opens (creating when missing, readable by its owner only) the file
+  /// read-write with the busy time-out; a link at `path` is refused.
   static qim::Result<SqliteConnection> open(const std::filesystem::path& path);
   /// The same for a connection that one owner serialises itself: SQLite's
   /// own connection mutex off, URI file names and extended result codes on.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "external_calendars/export_choices.h"
 #include "external_calendars/stored_events.h"
@@ -298,6 +301,83 @@ TEST_F(SlotFixture, SlotsOfOneAccountShareOneConnection) {
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->shares_connection_with(*a));
   ::unsetenv("APPDATA");
+}
+
+// The database keeps the account's connected calendars: like the other
+// private records it lives only in folders of this user that nobody else may
+// write to, checked from the data folder down, and is readable by its owner only.
+TEST_F(SlotFixture, TheStoreOpensOnlyInPrivateFoldersFromTheDataFolderDown) {
+  namespace fs = std::filesystem;
+  sign_in("user-1");
+  const fs::path elsewhere = m_dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  const auto made = [](const fs::path& d, fs::perms mode = fs::perms::owner_all) {
+    fs::create_directories(d / "external_calendars");
+    fs::permissions(d, mode);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& desktop, const fs::path& database)> plant;
+    bool opens;
+    bool needs_root = false;  // only root can give a folder to another user
+  } cases[] = {
+      {"nothing there yet", [](const fs::path&, const fs::path&) {}, true},
+      {"folders of an earlier version, readable by all",
+       [&](const fs::path& d, const fs::path&) {
+         made(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                     fs::perms::others_exec);
+       },
+       true},
+      {"the app's folder a link elsewhere",
+       [&](const fs::path& d, const fs::path&) { fs::create_directory_symlink(elsewhere, d); }, false},
+      {"the store's folder a link elsewhere",
+       [&](const fs::path& d, const fs::path&) {
+         fs::create_directories(d);
+         fs::create_directory_symlink(elsewhere, d / "external_calendars");
+       },
+       false},
+      {"the app's folder writable by others", [&](const fs::path& d, const fs::path&) { made(d, fs::perms::all); },
+       false},
+      {"the store's folder writable by its group",
+       [&](const fs::path& d, const fs::path&) {
+         made(d);
+         fs::permissions(d / "external_calendars", fs::perms::owner_all | fs::perms::group_write);
+       },
+       false},
+      {"the database a link elsewhere",
+       [&](const fs::path& d, const fs::path& database) {
+         made(d);
+         fs::create_symlink(elsewhere / "planted.sqlite3", database);
+       },
+       false},
+      {"the app's folder another user's",
+       [&](const fs::path& d, const fs::path&) {
+         made(d);
+         ASSERT_EQ(::chown(d.c_str(), 65534, 65534), 0);
+       },
+       false, true},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    const fs::path appdata = m_dir / ("appdata-" + std::to_string(round++));
+    fs::create_directories(appdata);
+    ::setenv("APPDATA", appdata.c_str(), 1);
+    c.plant(appdata / "tavikcal-desktop", *external_store_path("user-1"));
+    ExternalStoreSlot slot;
+    auto store = ExternalCalendarStore::open(slot);
+    EXPECT_EQ(store.has_value(), c.opens) << (store ? store->path().string() : store.error().cause);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    if (!store) continue;
+    EXPECT_EQ(fs::status(store->path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ::unsetenv("APPDATA");
+  // Folders it makes itself are its owner's alone.
+  for (const fs::path& p : {m_dir / "appdata-0/tavikcal-desktop", m_dir / "appdata-0/tavikcal-desktop/external_calendars"}) {
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
 
 #include "file_dialog/tests/dialog_script_fixture.h"
 #include "file_dialog/documents_folder.h"
@@ -86,16 +91,63 @@ TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {
   EXPECT_NE(outcome.error.find("Could not open the file dialog"), std::string::npos);
 }
 
+// Only the chosen file and nothing else beside it: no temporary is left.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(SaveFileTest, AFailedWriteKeepsTheExistingFile) {
-  const fs::path target = m_dir / "old.pdf";
+  const fs::path folder = m_dir / "out";
+  fs::create_directories(folder);
+  const fs::path target = folder / "old.pdf";
   std::ofstream(target) << "old";
-  // A folder where the temporary file would go makes the write fail, root or not.
-  fs::create_directories(m_dir / ("old.pdf.part-" + std::to_string(::getpid())));
   ZenityFileDialogs chosen(script("echo '" + target.string() + "'"));
+  // A file-size limit makes the write fail part way, root or not.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const auto outcome = save_file_with_dialog(chosen, "old.pdf", "application/pdf", "new bytes");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
   EXPECT_NE(outcome.error.find("old.pdf"), std::string::npos);
   EXPECT_EQ(read_all(target), "old");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"old.pdf"});
+}
+
+// Someone who may write to the chosen folder plants links where the
+// temporary file could go, and at the chosen name itself: the export writes
+// none of the files they point to.
+TEST_F(SaveFileTest, APlantedLinkIsNeverWrittenThrough) {
+  const fs::path folder = m_dir / "shared";
+  fs::create_directories(folder);
+  const fs::path victim = m_dir / "victim";
+  std::ofstream(victim) << "keep";
+  const struct {
+    const char* what;
+    std::string link;  // name beside the chosen file
+  } cases[] = {
+      {"at the temporary name this process would have used", "export.pdf.part-" + std::to_string(::getpid())},
+      {"at a fixed temporary name", "export.pdf.tmp"},
+      {"at the chosen name", "export.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    fs::create_symlink(victim, folder / c.link);
+    ZenityFileDialogs chosen(script("echo '" + (folder / "export.pdf").string() + "'"));
+    const auto outcome = save_file_with_dialog(chosen, "export.pdf", "application/pdf", "%PDF");
+    ASSERT_EQ(outcome.kind, SaveOutcome::Kind::Written) << outcome.error;
+    EXPECT_EQ(read_all(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder / "export.pdf"));
+    EXPECT_EQ(read_all(folder / "export.pdf"), "%PDF");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pages/calendar_month/month_recovery.h"
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
@@ -54,6 +55,12 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   if (!session) return false;
   const std::string user = session->user_uuid;
   bool handled = false;
+
+  // A change lost with its damaged record is told once, in place of the
+  // storage's failure that would otherwise have refused every later change.
+  if (dialogs.message && horlane::take_set_aside_change_notice(user)) {
+    dialogs.message(local_settings::ui_text(texts::program::one_calendar_change_whose));
+  }
 
   if (auto taken = context.recovery_slot->take_result()) {
     if (!*taken) {

@@ -66,6 +66,9 @@ struct EventSaveRequest {
   std::optional<MutationToken> mutation;
   bool save_reminders = false;
   bool can_manage_group = false;
+  /// The request id of the event write, when it was put in the journal at
+  /// Save, before the task started.
+  std::optional<std::string> journaled_request_id;
 };
 
 struct EventSaveOutcome {

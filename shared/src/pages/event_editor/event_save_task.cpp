@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/horlane/client.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "core/kdSockets/uuid.h"
@@ -79,6 +80,20 @@ Texts exception_texts(const RecurrenceExceptionRequest& e) {
           e.special_start, e.special_end};
 }
 
+// The event write a save makes first: its operation and fields.
+struct EventWrite {
+  const char* operation;
+  Texts fields;
+};
+std::optional<EventWrite> event_write_of(const EventSaveRequest& r) {
+  if (r.reminders_only_row) return std::nullopt;
+  if (r.create) return EventWrite{"HAPI_CreateEvent", create_texts(*r.create)};
+  if (r.exception) return EventWrite{"HAPI_CreateRecurrenceException", exception_texts(*r.exception)};
+  if (r.split) return EventWrite{"HAPI_SplitRecurringSeries", split_texts(*r.split)};
+  if (r.patch) return EventWrite{"HAPI_PatchEvent", patch_texts(*r.patch)};
+  return std::nullopt;
+}
+
 bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
   if (is_split) return true;
   const EventDraft& d = r.draft;
@@ -116,9 +131,14 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
 
   if (request.save_reminders) {
     auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
-    if (!manages) return tl::unexpected(manages.error());
-    if (*manages != request.can_manage_group)
+    if (!manages || *manages != request.can_manage_group) {
+      // The event write stored at Save is not sent now, nor after a restart.
+      if (request.journaled_request_id) {
+        qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
+      }
+      if (!manages) return tl::unexpected(manages.error());
       return qim::fail(editor_text(texts::event::calendar_permissions_changed_close));
+    }
   }
 
   EventSaveOutcome outcome;
@@ -127,23 +147,15 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
 
   if (request.reminders_only_row) {
     outcome.saved_row = *request.reminders_only_row;
-  } else if (request.create) {
-    auto reply = hl::horlane_call(client, "HAPI_CreateEvent", create_texts(*request.create), {}, {});
+  } else if (auto write = event_write_of(request)) {
+    auto reply = hl::horlane_call(client, write->operation, std::move(write->fields), {}, {});
     if (!reply) return tl::unexpected(reply.error());
-    outcome.saved_row = std::move(reply->p3);
-  } else if (request.exception) {
-    auto reply = hl::horlane_call(client, "HAPI_CreateRecurrenceException", exception_texts(*request.exception), {}, {});
-    if (!reply) return tl::unexpected(reply.error());
-    outcome.saved_row = std::move(reply->p3);
-  } else if (request.split) {
-    auto reply = hl::horlane_call(client, "HAPI_SplitRecurringSeries", split_texts(*request.split), {}, {});
-    if (!reply) return tl::unexpected(reply.error());
-    if (!reply->p4.empty()) outcome.saved_row = reply->p4.front();
-    outcome.split_result = std::move(reply->p3);
-  } else if (request.patch) {
-    auto reply = hl::horlane_call(client, "HAPI_PatchEvent", patch_texts(*request.patch), {}, {});
-    if (!reply) return tl::unexpected(reply.error());
-    outcome.saved_row = std::move(reply->p3);
+    if (request.split) {
+      if (!reply->p4.empty()) outcome.saved_row = reply->p4.front();
+      outcome.split_result = std::move(reply->p3);
+    } else {
+      outcome.saved_row = std::move(reply->p3);
+    }
   }
   // A written event comes back as a full row with its id; anything else
   // would leave the editor without the event it just saved.
@@ -187,6 +199,17 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   }
   outcome.mutation = std::move(request.mutation);
   return outcome;
+}
+
+std::optional<std::string> journal_event_write(const EventSaveRequest& request) {
+  auto write = event_write_of(request);
+  if (!write) return std::nullopt;
+  hl::HorlaneClient client = hl::horlane_client(request.session);
+  client.edit_identity = request.draft.client_event_uuid;
+  auto stored = hl::journal_mutation_before_send(client, write->operation, std::move(write->fields), {});
+  // Not stored (the journal busy, or a failure the task meets again and
+  // reports): the task stores it before sending, as it always does.
+  return stored ? *stored : std::nullopt;
 }
 
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,

@@ -24,6 +24,12 @@ std::string next_version_text(std::string_view version);
 /// The task's body: the outcome, or the text of the error that failed it.
 qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request);
 
+/// Puts the event write of `request` in the journal at once, on the calling
+/// thread, so that a Save the editor took is not lost if the process ends
+/// before the task runs; the write's request id, or none when it could not
+/// be stored now (the task then stores it before sending, as always).
+std::optional<std::string> journal_event_write(const EventSaveRequest& request);
+
 /// Starts the task in `slot`; "task already in progress" while one runs (the
 /// request, and with it its mutation, is then dropped at once).
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,

@@ -1,6 +1,7 @@
 #include "pages/event_editor/save_preparation.h"
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
@@ -258,11 +259,19 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
       request.patch = std::move(*patch);
     }
   }
+  // In the journal before Save returns: the change then survives the
+  // process ending at any moment after it.
+  request.journaled_request_id = journal_event_write(request);
   CalendarHandle store = context.editor.calendars;
   request.mutation = store.begin_mutation();
+  const std::optional<std::string> journaled = request.journaled_request_id;
   auto launched = launch_event_save_task(context.save_outcome_slot,
                                          editor_text(texts::event::saving_event_and_reminders), std::move(request));
-  if (!launched) return launched.error().message;
+  if (!launched) {
+    // Nothing will send the change now: it must not be sent after a restart either.
+    if (journaled) qim::ignore_result(hl::withdraw_unsent_mutation(session->user_uuid, *journaled));
+    return launched.error().message;
+  }
   *context.close_after_save = from_dialog;
   *context.save_in_flight = true;
   *context.rebuild_requested = true;

@@ -134,34 +134,53 @@ TEST_F(SecureStorageTest, AValueWrittenByOneProcessIsReadByTheNext) {
   EXPECT_EQ(*m_made->read("journal").value(), "entries of the other process");
 }
 
-TEST_F(SecureStorageTest, ForeignOrTamperedFilesAreErrorsNotAbsent) {
-  const std::string unprotect = "failed to unprotect QIM secure storage payload";
-  ASSERT_TRUE(m_made->write("outbox", "queued changes"));
+// A value that can never be opened again (damaged, moved under another
+// key's name, or its sealing key gone) is an error once, not an absence, and
+// is set aside: kept beside under a name of its own, it no longer blocks the
+// key, so the feature that stores it can start afresh.
+TEST_F(SecureStorageTest, AValueThatCanNeverBeOpenedIsSetAsideOnce) {
   ASSERT_TRUE(m_made->write("other", "another value"));
-
-  // Flip one byte of the sealed file.
-  auto raw = *base::read_file(file_of("outbox"), 1 << 20);
-  std::string tampered = raw;
-  tampered[tampered.size() / 2] ^= 0x01;
-  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), tampered));
-  auto bad = m_made->read("outbox");
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().message, unprotect);
-  EXPECT_TRUE(std::filesystem::exists(file_of("outbox"))) << "an unreadable file is left in place";
-
-  // A valid file moved under another key's name does not open either.
-  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), *base::read_file(file_of("other"), 1 << 20)));
-  ASSERT_FALSE(m_made->read("outbox"));
-
-  // A file sealed for another user (another key) does not open.
-  ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), raw));
-  ASSERT_TRUE(m_made->read("outbox"));
   TempDir other_user;
-  m_env.set("LOCALAPPDATA", (other_user.path() / "local").string());
-  ASSERT_TRUE(FileSecureStorage().write("unrelated", "creates that user's key"));
-  auto foreign = m_made->read("outbox");
-  ASSERT_FALSE(foreign);
-  EXPECT_EQ(foreign.error().message, unprotect);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"one bit flipped in the middle",
+       [&] {
+         std::string raw = *base::read_file(file_of("outbox"), 1 << 20);
+         raw[raw.size() / 2] ^= 0x01;
+         ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), raw));
+       }},
+      {"another key's value moved under its name",
+       [&] { ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), *base::read_file(file_of("other"), 1 << 20))); }},
+      {"the sealing key deleted", [&] { std::filesystem::remove(*secure_storage_key_path()); }},
+      {"sealed for another user (another key)",
+       [&] {
+         m_env.set("LOCALAPPDATA", (other_user.path() / "local").string());
+         ASSERT_TRUE(FileSecureStorage().write("unrelated", "creates that user's key"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    point_at(m_home.path());
+    ASSERT_TRUE(m_made->write("outbox", "queued changes"));
+    c.damage();
+    const std::string damaged = *base::read_file(file_of("outbox"), 1 << 20);
+    auto bad = m_made->read("outbox");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message, kSecureValueSetAside);
+    std::vector<std::string> aside;
+    for (const auto& name : folder_entries()) {
+      if (name.starts_with(file_of("outbox").filename().string() + ".damaged-")) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*base::read_file(*secure_storage_dir() / aside[0], 1 << 20), damaged) << "kept as it was";
+    std::filesystem::remove(*secure_storage_dir() / aside[0]);
+    EXPECT_EQ(m_made->read("outbox").value(), std::nullopt);
+    ASSERT_TRUE(m_made->write("outbox", "a fresh start"));
+    EXPECT_EQ(*m_made->read("outbox").value(), "a fresh start");
+  }
 }
 
 TEST_F(SecureStorageTest, UnreadableFilesAreErrorsNotAbsent) {
@@ -311,6 +330,8 @@ TEST_F(SecureStorageTest, AKeyFileOthersCanReadIsRefused) {
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message, "failed to unprotect QIM secure storage payload");
   EXPECT_FALSE(m_made->write("k", "w"));
+  // The key may be mended: the value is left where it is.
+  EXPECT_TRUE(std::filesystem::exists(file_of("k")));
 }
 
 }  // namespace

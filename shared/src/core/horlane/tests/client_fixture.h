@@ -17,6 +17,8 @@
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
+#include "base/atomic_file.h"
+#include "vantrel_app/native/file_secure_storage.h"
 #include "vantrel_app/native/network_service.h"
 
 namespace qim_app_shared::core::horlane::testing {
@@ -107,6 +109,25 @@ class ClientFixture : public ::testing::Test {
   }
 
   bool signed_in() { return snapshot_signed_in_session().has_value(); }
+
+  /// Keeps the journal as the application does, sealed in files under the
+  /// test's data folder, with the sealing key in its state folder.
+  void use_sealed_files() {
+    auto sealed = kd_sockets::make_native_runtime_services(
+        nullptr, std::make_shared<qim::vantrel_app::native::FileSecureStorage>(), {});
+    auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
+    services->storage = sealed->storage;
+    kd_sockets::attach_runtime_services(services);
+  }
+  /// The two ways a sealed record becomes unreadable for good.
+  static void flip_a_bit_in_the_middle(const std::filesystem::path& file) {
+    std::string bytes = *qim::base::read_file(file, 1 << 20);
+    bytes[bytes.size() / 2] ^= 0x01;
+    ASSERT_TRUE(qim::base::write_file_atomic(file, bytes));
+  }
+  static void delete_the_sealing_key(const std::filesystem::path&) {
+    std::filesystem::remove(*qim::vantrel_app::native::secure_storage_key_path());
+  }
   int wakes() { return m_wakes.load(); }
 
   tavik::testing::FakeCalendarService service;

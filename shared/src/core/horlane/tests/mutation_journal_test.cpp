@@ -1,6 +1,8 @@
 #include "core/horlane/mutation_journal.h"
 
 #include <condition_variable>
+#include <filesystem>
+#include <string>
 
 #include "core/horlane/tests/client_fixture.h"
 
@@ -228,6 +230,42 @@ TEST_F(Journal, AWaitingSaveIsSuspendedWhileOtherCallsGoOn) {
   ASSERT_TRUE(*saved) << saved->error().message;
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 1u);
   EXPECT_TRUE(try_acquire_horlane_journal());
+}
+
+// A sealed record that can never be read again (one bit flipped in the
+// middle, or its sealing key deleted) is set aside once, with a notice for
+// the user, instead of refusing every later change of the account.
+TEST_F(Journal, AnUnreadableRecordIsSetAsideOnceAndChangesGoOn) {
+  use_sealed_files();
+  const auto record_file = *qim::vantrel_app::native::secure_storage_path(horlane_mutation_storage_key("u1"));
+  const struct {
+    const char* what;
+    void (*damage)(const std::filesystem::path&);
+  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle}, {"the sealing key deleted", delete_the_sealing_key}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    service.apply_then_drop_next("HAPI_CreateEvent");
+    const std::string lunch = "Lunch " + std::to_string(round++);
+    ASSERT_FALSE(horlane_call(editor(), "HAPI_CreateEvent", create_fields(lunch), {}, {}));
+    ASSERT_TRUE(stored() && !stored()->response);
+    ASSERT_TRUE(unconfirmed_change_notice());
+    c.damage(record_file);
+
+    const auto events_before = service.events().size();
+    auto saved = horlane_call(editor(), "HAPI_CreateEvent", create_fields(std::string("Dinner ") + c.what), {}, {});
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(service.events().size(), events_before + 1);
+    EXPECT_TRUE(take_set_aside_change_notice("u1"));
+    EXPECT_FALSE(take_set_aside_change_notice("u1")) << "told once";
+    EXPECT_FALSE(unconfirmed_change_notice()) << "the lost change is not offered for a retry";
+    ASSERT_TRUE(stored() && stored()->response);
+    std::size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(record_file.parent_path())) {
+      aside += entry.path().filename().string().starts_with(record_file.filename().string() + ".damaged-");
+    }
+    EXPECT_EQ(aside, std::size_t(round)) << "kept for support";
+  }
 }
 
 TEST(JournalLock, WaitersAreServedInTurnAndTheLockIsHandedOver) {

@@ -61,7 +61,11 @@ class NativeStorage final : public SecureStorage {
     return m_inner->write(key, bytes);
   }
   qim::Result<std::optional<std::string>> read(const std::string& key) override {
-    return m_inner->read(key);
+    auto read = m_inner->read(key);
+    if (!read && read.error().message == native::kSecureValueSetAside) {
+      return qim::fail(std::string(kStoredEntrySetAside), std::nullopt, read.error().cause);
+    }
+    return read;
   }
   qim::Result<void> remove(const std::string& key) override { return m_inner->remove(key); }
   qim::Result<std::shared_ptr<void>> hold(const std::string& key) override { return m_inner->hold(key); }

@@ -1,6 +1,8 @@
 #include "pages/calendar_month/month_recovery.h"
 
 #include "core/horlane/mutation_journal.h"
+#include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -72,6 +74,42 @@ TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
     } else {
       EXPECT_EQ(shown, std::vector<std::string>{"closed"});
     }
+  }
+}
+
+// Restarted over a record that can no longer be read (one bit flipped in
+// the middle, or its sealing key deleted): the check tells once, in plain
+// words, that the change was lost, and the next change is saved.
+TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
+  use_sealed_files();
+  const auto record_file =
+      *qim::vantrel_app::native::secure_storage_path(core::horlane::horlane_mutation_storage_key("u1"));
+  const struct {
+    const char* what;
+    void (*damage)(const std::filesystem::path&);
+    const char* edit;
+  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e52"},
+               {"the sealing key deleted", delete_the_sealing_key, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e53"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lose_a_create_reply(c.edit);
+    c.damage(record_file);
+    context = CalendarContext::create(context->store);  // as after a restart
+    shown.clear();
+    month_recovery_step(*context, dialogs());
+    wait_idle(*context->recovery_slot);
+    month_recovery_step(*context, dialogs());
+    month_recovery_step(*context, dialogs());
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         local_settings::ui_text(texts::program::one_calendar_change_whose)});
+
+    HorlaneClient editor = client();
+    editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5a";
+    Texts fields(15);
+    fields[0] = "cal";
+    fields[1] = std::string("After ") + c.what;
+    auto saved = core::horlane::horlane_call(editor, "HAPI_CreateEvent", fields, {}, {});
+    EXPECT_TRUE(saved) << saved.error().message;
   }
 }
 

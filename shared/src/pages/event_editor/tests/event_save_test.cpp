@@ -3,10 +3,17 @@
 // the reminders hold afterwards.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
 
 #include "analytics/ledger_store.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
+#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
@@ -15,6 +22,7 @@
 #include "pages/calendar_month/month_recovery.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
 namespace {
@@ -281,6 +289,62 @@ TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   auto next = open(form_of(service.events().at("ev-9")), service.events().at("ev-9"));
   EXPECT_EQ(save(next), std::nullopt);
   EXPECT_EQ(service.events().at("ev-9")[23], "43");
+}
+
+// A Save the editor took is in the journal before the Save handler returns,
+// ahead of the checks the save makes before its write (here the permission
+// check of changed reminders, whose answer the service holds back): a process
+// killed right then (SIGKILL) loses nothing, and the check after the restart
+// sends the change to the service exactly once.
+TEST_F(EventSave, ASaveKilledBeforeAnythingWasSentIsSentOnceAfterARestart) {
+  use_sealed_files();
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  service.server().set_behaviour("HAPI_ListCalendars", {.hold = held});
+  auto context = open(new_form());
+  context.reminders->own_reminders = {reminder("personal", 10)};
+  context.reminders->changed = true;
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a child that hangs ends rather than the test
+    const bool started = !prepare_event_save(context, true);
+    ::kill(::getpid(), started ? SIGKILL : SIGTERM);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save did not start";
+  *held = false;
+  EXPECT_TRUE(service.requests("HAPI_CreateEvent").empty());
+  auto stored = core::horlane::load_horlane_mutation("u1");
+  ASSERT_TRUE(stored && *stored) << "the change was not in the journal";
+  EXPECT_FALSE((*stored)->response);
+
+  auto month = calendar_month::CalendarContext::create(editor.calendars);  // as after a restart
+  calendar_month::month_recovery_step(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, {});
+  const auto creates = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_EQ(creates[0].p3.at(14), (*stored)->request_uuid);
+  EXPECT_EQ(creates[0].p3.at(1), "Standup");
+  EXPECT_EQ(service.events().size(), 1u);
+}
+
+// A save that stops before its write (the calendar's permissions changed
+// meanwhile) takes back what Save put in the journal: it is not sent later,
+// and the next save is not held up by it.
+TEST_F(EventSave, ASaveThatStopsBeforeItsWriteLeavesNothingToSendLater) {
+  auto context = open(new_form());
+  context.reminders->own_reminders = {reminder("personal", 10)};
+  context.reminders->changed = true;
+  context.reminders->group_permission = GroupPermission::No;  // the form saw a calendar it could not manage
+  ASSERT_EQ(save(context), std::nullopt);
+  EXPECT_EQ(top_texts().at(1), editor_text(texts::event::calendar_permissions_changed_close));
+  EXPECT_TRUE(service.requests("HAPI_CreateEvent").empty());
+  auto stored = core::horlane::load_horlane_mutation("u1");
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(*stored);
 }
 
 TEST_F(EventSave, AStalePatchIsRefusedAndTheFormKeepsItsEdits) {
