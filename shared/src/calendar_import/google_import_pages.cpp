@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_settings.h"
@@ -37,7 +38,7 @@ qim::Result<std::vector<nlohmann::json>> read_google_import_items(const google::
     for (const auto& text : page->items) {
       // The page reader has checked the JSON; a wrong type inside an item
       // reads as absent later on.
-      items.push_back(nlohmann::json::parse(text, nullptr, false));
+      items.push_back(core::kd_sockets::parse_outside_json(text));
     }
     if (page->next_page_token.empty()) return items;
     if (!seen_tokens.insert(page->next_page_token).second) return qim::fail("Google repeated an import page token");

@@ -6,6 +6,7 @@
 
 #include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_settings.h"
 #include "external_calendars/local_id.h"
@@ -71,7 +72,7 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
 
 qim::Result<ReadEvent> read_google_event(std::string_view account, std::string_view calendar,
                                          std::string_view event_json) {
-  const json event = json::parse(event_json, nullptr, false);
+  const json event = core::kd_sockets::parse_outside_json(event_json);
   if (string_member(event, "status") == "cancelled") return ReadEvent{SkippedEvent{}};
   const auto remote = string_member(event, "id");
   if (!remote || remote->empty()) return qim::fail("Google event has no ID");
