@@ -44,6 +44,9 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
         auto more = reader.next_element();
         if (!more) return tl::unexpected(more.error());
         if (!*more) break;
+        if (page.items.size() == kMaxPageItems) {
+          return qim::fail("more than " + std::to_string(kMaxPageItems) + " items on one page");
+        }
         qim::ignore_result(reader.peek());  // skip white space so the item's text starts at its first byte
         const std::size_t from = reader.position();
         if (auto r = reader.skip_value(); !r) return tl::unexpected(r.error());
@@ -137,7 +140,7 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
                                       {"timeMax", utc_query_text(end)},
                                       {"singleEvents", "true"},
                                       {"showDeleted", "false"},
-                                      {"maxResults", "2500"}});
+                                      {"maxResults", std::to_string(kMaxPageItems)}});
   std::vector<ExternalEvent> events;
   std::set<std::string> seen_tokens;
   std::string token;

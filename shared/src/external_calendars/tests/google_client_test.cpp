@@ -127,6 +127,9 @@ TEST_F(GoogleEvents, FaultsEndTheWholeListing) {
   const auto list = [&] {
     return google::google_list_events(access(), "c", utc("2025-03-01T00:00:00Z"), utc("2025-04-01T00:00:00Z"));
   };
+  std::string over_full_page = R"({"items":[{})";
+  for (int i = 0; i < 2'500; ++i) over_full_page += ",{}";
+  over_full_page += "]}";
   struct Case { const char* name; HttpReply reply; const char* error; };
   const Case cases[] = {
       {"403", FakeGoogle::error_reply(403, "Rate Limit"), "Google Calendar returned HTTP 403 Forbidden: Rate Limit"},
@@ -134,6 +137,7 @@ TEST_F(GoogleEvents, FaultsEndTheWholeListing) {
       {"500 html", FakeGoogle::html_reply(500), "Google Calendar returned HTTP 500 Internal Server Error"},
       {"401", FakeGoogle::error_reply(401, "x"), "Google Calendar access expired; reconnect this account"},
       {"200 html", [] { auto r = FakeGoogle::html_reply(200); return r; }(), "Google Calendar returned invalid data"},
+      {"past 2,500 items", HttpReply::json(over_full_page), "Google Calendar returned invalid data"},
       {"no offset", HttpReply::json(R"({"items":[{"id":"x","start":{"dateTime":"2025-03-01T10:00:00"},"end":{"dateTime":"2025-03-01T11:00:00Z"}}]})"),
        "premature end of input"},
       {"start date, end time", HttpReply::json(R"({"items":[{"id":"x","start":{"date":"2025-03-01"},"end":{"dateTime":"2025-03-01T11:00:00Z"}}]})"),
