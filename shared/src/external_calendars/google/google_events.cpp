@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/outside_json.h"
@@ -16,6 +17,8 @@ namespace {
 
 using core::kd_sockets::JsonReader;
 using nlohmann::json;
+
+constexpr const char* kLog = "qim_app_shared::external_calendars::google";
 
 std::optional<std::string> string_member(const json& object, const char* name) {
   if (!object.is_object()) return std::nullopt;
@@ -144,6 +147,16 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
   std::vector<ExternalEvent> events;
   std::set<std::string> seen_tokens;
   std::string token;
+  // One event Google holds that this client cannot read (a date beyond its
+  // range, a missing start) is left out; the rest of the calendar still shows.
+  std::size_t unreadable = 0;
+  std::string first_fault;
+  const auto report_unreadable = [&] {
+    if (unreadable == 0) return;
+    qim::log::warn(kLog, "Google calendar listing left out " + std::to_string(unreadable) +
+                             (unreadable == 1 ? " unreadable event" : " unreadable events") +
+                             "; the first: " + first_fault);
+  };
   for (int page_number = 1;; ++page_number) {
     if (page_number > kMaxListingPages) return qim::fail("Google Calendar returned invalid data");
     const std::string url = token.empty() ? base : base + "&" + form_body({{"pageToken", token}});
@@ -153,10 +166,16 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
     if (!page) return tl::unexpected(page.error());
     for (const auto& item : page->items) {
       auto read = read_google_event(access.account, calendar, item);
-      if (!read) return tl::unexpected(read.error());
+      if (!read) {
+        if (unreadable++ == 0) first_fault = read.error().message;
+        continue;
+      }
       if (auto* event = std::get_if<ExternalEvent>(&*read)) events.push_back(std::move(*event));
     }
-    if (page->next_page_token.empty()) return events;
+    if (page->next_page_token.empty()) {
+      report_unreadable();
+      return events;
+    }
     if (!seen_tokens.insert(page->next_page_token).second) return qim::fail("Google Calendar returned invalid data");
     token = std::move(page->next_page_token);
   }
