@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "base/log.h"
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/request/kd_request.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/startup_log.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
@@ -119,6 +128,41 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
     }
     EXPECT_EQ(reachability(), c.reach);
   }
+}
+
+TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
+  char folder[] = "/tmp/kd-trace-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const char* kept = std::getenv("LOCALAPPDATA");
+  const std::string before = kept ? kept : "";
+  ::setenv("LOCALAPPDATA", folder, 1);
+  ::setenv("TAVIKCAL_TRACE_REQUESTS", "1", 1);
+  sign_in("u-1", "secret-token");
+  server().route_operation("API_X", [&](const auto&) { return HttpReply::json(envelope("Success", "200000")); });
+  // As the application starts: the process logger first, then the switches.
+  const int status = qim::vantrel_app::runtime::program_entry([&](auto) -> qim::Result<void> {
+    apply_request_tracing();
+    RObj request;
+    request.p3 = {"visible"};
+    EXPECT_TRUE(kd_request(snap(), request, "API_X"));
+    return {};
+  });
+  std::ifstream file(qim::vantrel_app::runtime::startup_log_path());
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ::unsetenv("TAVIKCAL_TRACE_REQUESTS");
+  apply_request_tracing();
+  qim::log::set_sink({});
+  qim::log::set_max_level(qim::log::Level::Info);
+  qim::vantrel_app::runtime::reset_framework_error_state_for_tests();
+  if (kept) ::setenv("LOCALAPPDATA", before.c_str(), 1); else ::unsetenv("LOCALAPPDATA");
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(status, 0) << "a traced request is no failure of the run";
+  const std::string traced =
+      "DEBUG qim_app_shared::core::kd_sockets: API_X request "
+      R"({"req":"API_X","p1":"u-1","p2":"[redacted]","p3":["visible"])";
+  EXPECT_NE(log.find(traced), std::string::npos) << log;
+  EXPECT_EQ(log.find("secret-token"), std::string::npos);
 }
 
 TEST_F(KdRequest, InvalidSessionEndsOnlyTheSessionThatSentIt) {
