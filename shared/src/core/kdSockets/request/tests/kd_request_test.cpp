@@ -130,6 +130,51 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
   }
 }
 
+TEST_F(KdRequest, RepliesNotLabelledJsonOrWithNumbersNoFieldHoldsAreInvalid) {
+  // A create's answer: a success envelope, with a member a later service might add.
+  const auto created = [&](const std::string& number) {
+    std::string body = envelope("Success", "200000", {"e-1"}, "HAPI_CreateEvent");
+    return body.substr(0, body.size() - 1) + R"(,"version":)" + number + "}";
+  };
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    std::string content_type;
+    std::string error;  // empty: the reply is read
+  };
+  const std::string invalid =
+      "HAPI_CreateEvent HTTP POST failed for " + server().base_url() + "/api/horlane/HAPI_CreateEvent";
+  const Case cases[] = {
+      {"good JSON labelled HTML", 200, created("1"), "text/html; charset=UTF-8", invalid},
+      {"no label", 200, created("1"), "", invalid},
+      {"past a double", 200, created("1e400"), "application/json", invalid},
+      {"past 64 bits", 200, created("99999999999999999999"), "application/json", invalid},
+      {"below -2^63", 200, created("-9223372036854775809"), "application/json", invalid},
+      {"JSON with parameters", 200, created("1"), "Application/JSON ; charset=utf-8", ""},
+      {"a JSON kind", 200, created("1"), "application/problem+json", ""},
+      {"largest unsigned", 200, created("18446744073709551615"), "application/json", ""},
+      {"smallest signed", 200, created("-9223372036854775808"), "application/json", ""},
+      {"rounds to zero", 200, created("[1e-400,1.5e308]"), "application/json", ""},
+      {"an error page is its status", 502, "<html>{}</html>", "text/html", "HAPI_CreateEvent HTTP 502"},
+  };
+  sign_in();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().route_operation("HAPI_CreateEvent", [&](const auto&) {
+      HttpReply r = HttpReply::json(c.body, c.status);
+      r.content_type = c.content_type;
+      return r;
+    });
+    auto reply = kd_request(snap(), RObj{}, "HAPI_CreateEvent");
+    EXPECT_EQ(reply ? std::string() : reply.error().message, c.error);
+    if (reply) EXPECT_EQ(reply->p3, std::vector<std::string>{"e-1"});
+    if (!reply && c.error == invalid) {
+      EXPECT_TRUE(reply.error().cause.starts_with("invalid reply: ")) << reply.error().cause;
+    }
+  }
+}
+
 TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   char folder[] = "/tmp/kd-trace-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
