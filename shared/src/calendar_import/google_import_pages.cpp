@@ -6,13 +6,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
+#include "calendar_import/import_job.h"
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_settings.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_import {
 
 namespace google = external_calendars::google;
+
+namespace {
+
+constexpr const char* kLog = "qim_app_shared::calendar_import";
+
+}  // namespace
 
 qim::Result<std::vector<nlohmann::json>> read_google_import_items(const google::GoogleAccess& access,
                                                                   const std::string& calendar_id) {
@@ -34,10 +44,15 @@ qim::Result<std::vector<nlohmann::json>> read_google_import_items(const google::
     if (!reply) return tl::unexpected(reply.error());
     auto page = google::read_google_events_page(*reply);
     if (!page) return tl::unexpected(page.error());
+    if (page->items.size() > kMaxImportItems - items.size()) {
+      qim::log::warn(kLog, "Google import refused: the calendar lists more than " + std::to_string(kMaxImportItems) +
+                               " items");
+      return qim::fail(import_text(texts::calendar_import::this_calendar_has_more));
+    }
     for (const auto& text : page->items) {
       // The page reader has checked the JSON; a wrong type inside an item
       // reads as absent later on.
-      items.push_back(nlohmann::json::parse(text, nullptr, false));
+      items.push_back(core::kd_sockets::parse_outside_json(text));
     }
     if (page->next_page_token.empty()) return items;
     if (!seen_tokens.insert(page->next_page_token).second) return qim::fail("Google repeated an import page token");

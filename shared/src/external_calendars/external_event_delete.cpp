@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/external_writes.h"
 #include "external_calendars/following_local_events.h"
 #include "external_calendars/google/google_event_requests.h"
@@ -49,11 +50,9 @@ qim::Result<void> delete_repeating_google_event(const std::string& calendar_id, 
   auto access = google::google_access_token((*calendar)->account);
   if (!access) return tl::unexpected(access.error());
   if (auto same = require_same_owner(owner); !same) return same;
-  try {
-    // Parsed only to refuse a malformed source before anything is sent.
-    [[maybe_unused]] const auto source = nlohmann::json::parse(event.source_json);
-  } catch (const nlohmann::json::exception& e) {
-    return qim::fail(e.what());
+  // Parsed only to refuse a malformed source before anything is sent.
+  if (core::kd_sockets::parse_outside_json(event.source_json).is_discarded()) {
+    return qim::fail("Google event JSON is invalid");
   }
   if (edit_scope(event) == EditScope::Following) {
     store.raise_change_generation();

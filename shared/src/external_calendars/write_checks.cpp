@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/session.h"
 
 namespace qim_app_shared::external_calendars {
@@ -24,7 +25,7 @@ qim::Result<ExternalCalendarRow> writable_google_calendar(const ExternalCalendar
 }
 
 EditScope edit_scope(const ExternalEvent& event) {
-  const auto document = nlohmann::json::parse(event.source_json, nullptr, false);
+  const auto document = core::kd_sockets::parse_outside_json(event.source_json);
   if (!document.is_object()) return EditScope::Single;
   const auto marker = document.find("tavik_edit_scope");
   if (marker == document.end() || !marker->is_string()) return EditScope::Single;

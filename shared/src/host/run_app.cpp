@@ -8,6 +8,7 @@
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
+#include "core/kdSockets/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/first_frames_file.h"
 #include "host/frame_count_file.h"
@@ -57,6 +58,7 @@ void install_transport_hooks() {
   });
   core::kd_core::native_auth::install_zun_credential_fetch();
   core::kd_core::set_realtime_connector(core::kd_core::realtime_connect);
+  ks::apply_request_tracing();
 }
 
 }  // namespace

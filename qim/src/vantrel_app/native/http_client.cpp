@@ -66,6 +66,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     // A new status line: interim (1xx) responses are followed by the real
     // one, whose headers are the ones that count.
     t->outcome.retry_after.reset();
+    t->outcome.content_type.reset();
     const auto space = line.find(' ');
     t->interim_status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     // A final status line is an answer: the server got the request, whatever
@@ -73,6 +74,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (t->interim_status >= 200) t->outcome.got_response = true;
   } else if (starts_with_nocase(line, "retry-after:") && !t->outcome.retry_after) {
     t->outcome.retry_after = std::string(trim_ows(line.substr(std::strlen("retry-after:"))));
+  } else if (starts_with_nocase(line, "content-type:") && !t->outcome.content_type) {
+    t->outcome.content_type = std::string(trim_ows(line.substr(std::strlen("content-type:"))));
   }
   return size * count;
 }

@@ -36,6 +36,7 @@ struct HttpTransferOutcome {
   long status = 0;
   std::string body;
   std::optional<std::string> retry_after;  // first Retry-After value as received
+  std::optional<std::string> content_type;  // first Content-Type value as received
   /// A 3xx reply's Location resolved against the request URL; never followed here.
   std::optional<std::string> redirect_url;
 };

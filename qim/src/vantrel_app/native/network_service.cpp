@@ -181,7 +181,7 @@ class CurlNetworkService final : public NetworkService {
       client->perform(std::move(*spec), released_first(client, [url = request.url, done](HttpTransferOutcome outcome) {
         if (auto error = transfer_error(kJson, url, outcome)) return done(tl::unexpected(*error));
         done(HttpJsonResponse{utf8::sanitize(outcome.body), visible_retry_after(outcome.retry_after),
-                              static_cast<std::uint16_t>(outcome.status)});
+                              static_cast<std::uint16_t>(outcome.status), std::move(outcome.content_type)});
       }));
     });
   }

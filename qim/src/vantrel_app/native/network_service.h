@@ -51,6 +51,7 @@ struct HttpJsonResponse {
   std::string body;  // UTF-8, malformed bytes replaced by U+FFFD
   std::optional<std::string> retry_after;
   std::uint16_t status = 0;
+  std::optional<std::string> content_type;  // as the reply labelled its body
 };
 
 struct HttpBytesResponse {

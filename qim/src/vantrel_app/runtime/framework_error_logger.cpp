@@ -42,8 +42,18 @@ void framework_error_log(std::string_view target, std::string_view message) {
 void install_framework_error_logger() {
   log::set_max_level(log::Level::Error);
   log::set_sink([](const log::Record& record) {
-    if (record.level != log::Level::Error) return;
-    framework_error_log(record.target, record.message);
+    if (record.level == log::Level::Error) {
+      framework_error_log(record.target, record.message);
+      return;
+    }
+    // Only reached when a switch raised the level (request tracing): noted,
+    // never a failure of the run.
+    std::string text(log::level_name(record.level));
+    text.append(" ");
+    text.append(record.target);
+    text.append(": ");
+    text.append(record.message);
+    startup_log_append(text);
   });
 }
 

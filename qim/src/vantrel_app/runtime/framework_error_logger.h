@@ -1,7 +1,8 @@
 #pragma once
-// The process logger: only error-level records pass; each is written to the
+// The process logger: error-level records pass; each is written to the
 // start-up log, and the first one that matters turns the end of the run into
-// a reported failure.
+// a reported failure. Records of a lower level reach it only when a switch
+// raised the log level; they are written to the start-up log as they are.
 
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace qim::vantrel_app::runtime {
 
-/// Installs the logger as the process sink and drops every record below error.
+/// Installs the logger as the process sink and drops every record below error
+/// until the log level is raised.
 void install_framework_error_logger();
 
 /// Logger body, exposed for tests: "Framework error: <target>: <message>" to

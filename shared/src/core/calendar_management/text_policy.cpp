@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/horlane/text.h"
+#include "core/kdSockets/outside_json.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::calendar_management {
@@ -71,7 +72,7 @@ std::optional<CalendarTextPolicy> text_policy_shortcut(std::string_view name) {
 
 CalendarTextPolicy parse_calendar_text_policy(const horlane::CalendarRow& row) {
   if (row.size() <= calendar_column::text_policy || trim(row[calendar_column::text_policy]).empty()) return {};
-  const json parsed = json::parse(row[calendar_column::text_policy], nullptr, false);
+  const json parsed = core::kd_sockets::parse_outside_json(row[calendar_column::text_policy]);
   if (parsed.is_discarded()) return {};
   const json* value = &parsed;
   if (parsed.is_object()) {

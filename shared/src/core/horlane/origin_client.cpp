@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::horlane {
@@ -23,7 +24,7 @@ std::optional<std::string> trimmed_member(const nlohmann::json& object, const ch
 std::string origin_client_id() {
   auto guard = kd_core::client_state_lock();
   const auto& s = guard.session();
-  const auto session = nlohmann::json::parse(s.session_json, nullptr, false);
+  const auto session = core::kd_sockets::parse_outside_json(s.session_json);
   if (auto id = trimmed_member(session, "auth_device_uuid")) return *id;
   if (auto id = trimmed_member(session, "device_uuid")) return *id;
   if (s.current_device) return std::string(kd_sockets::trim_unicode(s.current_device->device_id));

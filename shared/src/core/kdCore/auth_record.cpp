@@ -4,6 +4,7 @@
 
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/transport_context.h"
+#include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::core::kd_core {
 
@@ -85,7 +86,7 @@ bool install_auth_record(SignedInSession& s, AuthRecord r) {
 }
 
 bool account_has_lawyer_role(const std::string& text) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  auto doc = core::kd_sockets::parse_outside_json(text);
   if (doc.is_discarded() || !doc.is_object()) return false;
   for (const auto& [key, value] : doc.items()) {
     if (!value.is_array()) continue;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -25,7 +26,7 @@ qim::Result<JsonDocument> JsonDocument::parse(std::string_view text) {
   if (auto s = reader.skip_value(); !s) return tl::unexpected(s.error());
   if (auto e = reader.expect_end(); !e) return tl::unexpected(e.error());
   auto impl = std::make_unique<Impl>();
-  impl->value = nlohmann::json::parse(text, nullptr, false);
+  impl->value = core::kd_sockets::parse_outside_json(text);
   if (impl->value.is_discarded()) return qim::fail("invalid JSON", std::nullopt, "parse error");
   return JsonDocument(std::move(impl));
 }

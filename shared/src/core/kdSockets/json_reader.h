@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/kdSockets/json_depth.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -19,7 +20,7 @@ class JsonReader {
   enum class Kind { Object, Array, String, Number, True, False, Null };
 
   /// Opening the `max_depth`th level of braces and brackets fails.
-  explicit JsonReader(std::string_view text, std::size_t max_depth = 128);
+  explicit JsonReader(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
 
   /// Kind of the next value (skips white space, consumes nothing); fails at
   /// the end of the text or on a byte that cannot start a value.

@@ -46,6 +46,7 @@ struct HttpResponse {
   std::uint16_t status = 0;
   std::string body;
   std::optional<std::string> retry_after;
+  std::optional<std::string> content_type;  // as the reply labelled its body
 };
 
 class NetworkService {

@@ -1,6 +1,7 @@
 #include "core/kdSockets/transport.h"
 
 #include "base/url_redaction.h"
+#include "core/kdSockets/reply_checks.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -21,6 +22,24 @@ qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange
                    e.cause.empty() ? e.message : e.message + ": " + e.cause),
         e.answer));
   }
+  if (reply->body.empty()) return reply;
+  const bool json = is_json_content_type(reply->content_type.value_or(""));
+  if (reply->status >= 400) {
+    // An error page (a proxy's, a portal's) is only its status to the callers.
+    if (!json) reply->body.clear();
+    return reply;
+  }
+  // Failed as the transport fails, so that it reads as a service fault wherever
+  // an error is shown; the cause keeps why.
+  const auto invalid = [&](const std::string& why) {
+    return tl::unexpected(qim::ExchangeError(
+        qim::Error("HTTP POST failed for " + qim::redact_url(exchange.url), std::nullopt, "invalid reply: " + why),
+        qim::AnswerArrived::Yes));
+  };
+  if (!json) {
+    return invalid(reply->content_type ? "labelled " + *reply->content_type + ", not JSON" : "labelled as nothing");
+  }
+  if (auto fits = reply_numbers_fit(reply->body); !fits) return invalid(fits.error().message);
   return reply;
 }
 

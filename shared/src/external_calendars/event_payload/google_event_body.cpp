@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/event_payload/payload_checks.h"
 
 namespace qim_app_shared::external_calendars::event_payload {
@@ -138,7 +139,7 @@ qim::Result<json> build_google_event_body(const ExternalEvent& event) {
   body["description"] = event.description;
   body["location"] = event.location;
 
-  const json document = json::parse(event.source_json, nullptr, false);
+  const json document = core::kd_sockets::parse_outside_json(event.source_json);
   if (document.is_discarded()) return body;
 
   const bool timed = std::holds_alternative<TimedTimes>(event.time);

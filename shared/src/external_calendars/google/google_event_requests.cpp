@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_response.h"
 #include "external_calendars/google/google_settings.h"
@@ -25,7 +26,7 @@ qim::Result<void> check_deleted(const std::string& url, const GoogleAccess& acce
   if (reply->status < 200 || reply->status > 299) return qim::fail(kChangedSinceLoaded);
   auto body = google_check_response(*reply);
   if (!body) return tl::unexpected(body.error());
-  const auto value = nlohmann::json::parse(*body, nullptr, false);
+  const auto value = core::kd_sockets::parse_outside_json(*body);
   if (value.is_object() && value.value("id", nlohmann::json()).is_string() &&
       value["id"].get<std::string>() == event.remote_id && value.value("status", nlohmann::json()) == "cancelled") {
     return {};

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_settings.h"
 #include "external_calendars/local_id.h"
@@ -15,6 +17,8 @@ namespace {
 
 using core::kd_sockets::JsonReader;
 using nlohmann::json;
+
+constexpr const char* kLog = "qim_app_shared::external_calendars::google";
 
 std::optional<std::string> string_member(const json& object, const char* name) {
   if (!object.is_object()) return std::nullopt;
@@ -43,6 +47,9 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
         auto more = reader.next_element();
         if (!more) return tl::unexpected(more.error());
         if (!*more) break;
+        if (page.items.size() == kMaxPageItems) {
+          return qim::fail("more than " + std::to_string(kMaxPageItems) + " items on one page");
+        }
         qim::ignore_result(reader.peek());  // skip white space so the item's text starts at its first byte
         const std::size_t from = reader.position();
         if (auto r = reader.skip_value(); !r) return tl::unexpected(r.error());
@@ -71,7 +78,7 @@ qim::Result<GoogleEventsPage> read_listing_page(std::string_view body) {
 
 qim::Result<ReadEvent> read_google_event(std::string_view account, std::string_view calendar,
                                          std::string_view event_json) {
-  const json event = json::parse(event_json, nullptr, false);
+  const json event = core::kd_sockets::parse_outside_json(event_json);
   if (string_member(event, "status") == "cancelled") return ReadEvent{SkippedEvent{}};
   const auto remote = string_member(event, "id");
   if (!remote || remote->empty()) return qim::fail("Google event has no ID");
@@ -136,10 +143,20 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
                                       {"timeMax", utc_query_text(end)},
                                       {"singleEvents", "true"},
                                       {"showDeleted", "false"},
-                                      {"maxResults", "2500"}});
+                                      {"maxResults", std::to_string(kMaxPageItems)}});
   std::vector<ExternalEvent> events;
   std::set<std::string> seen_tokens;
   std::string token;
+  // One event Google holds that this client cannot read (a date beyond its
+  // range, a missing start) is left out; the rest of the calendar still shows.
+  std::size_t unreadable = 0;
+  std::string first_fault;
+  const auto report_unreadable = [&] {
+    if (unreadable == 0) return;
+    qim::log::warn(kLog, "Google calendar listing left out " + std::to_string(unreadable) +
+                             (unreadable == 1 ? " unreadable event" : " unreadable events") +
+                             "; the first: " + first_fault);
+  };
   for (int page_number = 1;; ++page_number) {
     if (page_number > kMaxListingPages) return qim::fail("Google Calendar returned invalid data");
     const std::string url = token.empty() ? base : base + "&" + form_body({{"pageToken", token}});
@@ -149,10 +166,16 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
     if (!page) return tl::unexpected(page.error());
     for (const auto& item : page->items) {
       auto read = read_google_event(access.account, calendar, item);
-      if (!read) return tl::unexpected(read.error());
+      if (!read) {
+        if (unreadable++ == 0) first_fault = read.error().message;
+        continue;
+      }
       if (auto* event = std::get_if<ExternalEvent>(&*read)) events.push_back(std::move(*event));
     }
-    if (page->next_page_token.empty()) return events;
+    if (page->next_page_token.empty()) {
+      report_unreadable();
+      return events;
+    }
     if (!seen_tokens.insert(page->next_page_token).second) return qim::fail("Google Calendar returned invalid data");
     token = std::move(page->next_page_token);
   }

@@ -2,6 +2,7 @@
 // The read side of Google's events list: every event of one calendar that
 // overlaps a window, page after page, each turned into an ExternalEvent.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,10 @@ namespace qim_app_shared::external_calendars::google {
 /// A listing that names more pages than this, or a page it already named,
 /// is refused as invalid data instead of being followed for ever.
 inline constexpr int kMaxListingPages = 1000;
+/// Google answers at most this many items a page (the "maxResults" every
+/// listing asks for); a page with more is refused as invalid data before
+/// the excess is kept.
+inline constexpr std::size_t kMaxPageItems = 2500;
 
 struct GoogleEventsPage {
   std::vector<std::string> items;  // each item's JSON text
@@ -35,7 +40,8 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
                                                            UtcTime start, UtcTime end);
 
 /// Reads a listing page object: "items" (the raw texts of its elements) and
-/// "nextPageToken"; a repeated member or a wrong type fails.
+/// "nextPageToken"; a repeated member, a wrong type or more than
+/// kMaxPageItems items fails.
 qim::Result<GoogleEventsPage> read_listing_page(std::string_view body);
 
 }  // namespace qim_app_shared::external_calendars::google

@@ -4,6 +4,7 @@
 
 #include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_http.h"
 
 namespace qim_app_shared::external_calendars::google {
@@ -21,7 +22,7 @@ qim::Result<std::string> google_check_response(const core::kd_sockets::HttpRespo
 }
 
 qim::Result<void> apply_google_if_match(core::kd_sockets::HeaderList& headers, const ExternalEvent& event) {
-  const auto snapshot = nlohmann::json::parse(event.source_json, nullptr, false);
+  const auto snapshot = core::kd_sockets::parse_outside_json(event.source_json);
   if (snapshot.is_discarded()) {
     return qim::fail("Google event snapshot is unavailable. Reopen the event before changing it.");
   }

@@ -1,5 +1,6 @@
 #include "external_calendars/google_series/occurrence_snapshot.h"
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/date_text.h"
 #include "external_calendars/google_series/series_markers.h"
 #include "oauth_loopback/pkce.h"
@@ -20,7 +21,7 @@ RecurrenceSlot slot_of(UtcTime instant) {
 date::sys_days day_of(const Date& d) { return date::sys_days(std::chrono::sys_days(d).time_since_epoch()); }
 
 qim::Result<json> parse(const std::string& text) {
-  json value = json::parse(text, nullptr, false);
+  json value = core::kd_sockets::parse_outside_json(text);
   if (value.is_discarded()) return qim::fail("Google event JSON is invalid");
   return value;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/event_payload/google_event_body.h"
 #include "external_calendars/google_series/series_markers.h"
 #include "oauth_loopback/pkce.h"
@@ -37,7 +38,7 @@ qim::Result<json> copy_successor_fields(const json& event) {
 qim::Result<json> build_successor_body(const ExternalEvent& edited, const json& selected,
                                        const std::string& zone_name) {
   ExternalEvent copy = edited;
-  json source = json::parse(copy.source_json, nullptr, false);
+  json source = core::kd_sockets::parse_outside_json(copy.source_json);
   if (source.is_discarded() || !source.is_object()) source = json::object();
   if (!source.contains("start") || !source["start"].is_object()) source["start"] = json::object();
   source["start"]["timeZone"] = zone_name;

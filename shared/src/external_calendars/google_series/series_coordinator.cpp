@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/log.h"
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/event_payload/google_event_body.h"
 #include "external_calendars/google_series/pending_series_change.h"
 #include "external_calendars/google_series/series_lock.h"
@@ -38,7 +39,7 @@ qim::Result<std::optional<Operation>> load_for_new_work(const std::string& owner
 
 qim::Result<std::string> series_request_key(const std::string& calendar_id, SplitKind kind,
                                             const ExternalEvent& payload) {
-  json source = json::parse(payload.source_json, nullptr, false);
+  json source = core::kd_sockets::parse_outside_json(payload.source_json);
   if (source.is_discarded()) return qim::fail("Google event JSON is invalid");
   auto patch = event_payload::build_google_event_body(payload);
   if (!patch) return tl::unexpected(patch.error());
@@ -97,7 +98,7 @@ SeriesResult<Operation> GoogleSeriesCoordinator::save(const std::string& owner, 
     }
   }
 
-  const json source = json::parse(payload.source_json, nullptr, false);
+  const json source = core::kd_sockets::parse_outside_json(payload.source_json);
   const json selected = member_or_null(source, "tavik_split_selected");
   auto selected_id = required_string_member(selected, "id");
   if (!selected_id) return series_error(selected_id.error());

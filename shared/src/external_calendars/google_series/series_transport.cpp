@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_response.h"
 #include "external_calendars/google/google_settings.h"
@@ -34,7 +35,7 @@ SeriesResult<ks::HttpResponse> send(const GoogleSeriesTransport& transport, ks::
 SeriesResult<json> checked_json(const ks::HttpResponse& reply) {
   auto body = google::google_check_response(reply);
   if (!body) return series_error(body.error());
-  return json::parse(*body, nullptr, false);
+  return core::kd_sockets::parse_outside_json(*body);
 }
 
 SeriesResult<json> json_write(const GoogleSeriesTransport& transport, std::string method, std::string url,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/date_text.h"
 #include "external_calendars/google_series/occurrence_snapshot.h"
 #include "external_calendars/google_series/operation_assembly.h"
@@ -66,7 +67,7 @@ std::string format_recurrence_date_line(std::string_view name, const RecurrenceS
 qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, const ExternalEvent& edited,
                                                 const std::vector<json>& series, SplitKind kind) {
   // Checks against the editor's snapshots.
-  const json source = json::parse(edited.source_json, nullptr, false);
+  const json source = core::kd_sockets::parse_outside_json(edited.source_json);
   if (source.is_discarded()) return qim::fail("Google event JSON is invalid");
   const json master_snapshot = member_or_null(source, "tavik_split_master");
   auto master_id = required_string_member(master_snapshot, "id");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "base/log.h"
+
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
@@ -121,12 +125,48 @@ TEST_F(GoogleEvents, ListingPagesInOrderWithEncodedPathAndQuery) {
   EXPECT_EQ(sent[0].header("authorization").rfind("Bearer fake-access-", 0), 0u);
 }
 
+TEST_F(GoogleEvents, EventsThatCannotBeReadAreLeftOutAndReportedOnce) {
+  std::mutex mutex;
+  std::vector<std::string> warnings;
+  qim::log::set_sink([&](const qim::log::Record& record) {
+    std::lock_guard lock(mutex);
+    if (record.level == qim::log::Level::Warn) warnings.emplace_back(record.message);
+  });
+  const auto item = [](const char* id, const char* start, const char* end) {
+    return std::string("{") + (*id ? std::string(R"("id":")") + id + "\"," : "") + R"("start":)" + start +
+           R"(,"end":)" + end + "}";
+  };
+  const char* day = R"({"date":"2025-03-01"})";
+  const char* next_day = R"({"date":"2025-03-02"})";
+  google.script("events", HttpReply::json(R"({"nextPageToken":"page-2","items":[)" +
+                                          item("far", R"({"dateTime":"4048-01-01T00:00:00+14:00"})",
+                                               R"({"dateTime":"4048-01-01T01:00:00+14:00"})") +
+                                          "," + item("a", day, next_day) + "," +
+                                          item("no-offset", R"({"dateTime":"2025-03-01T10:00:00"})",
+                                               R"({"dateTime":"2025-03-01T11:00:00Z"})") +
+                                          "]}"));
+  google.script("events", HttpReply::json(R"({"items":[)" + item("", day, next_day) + "," +
+                                          item("mixed", day, R"({"dateTime":"2025-03-01T11:00:00Z"})") + "," +
+                                          item("b", day, next_day) + "]}"));
+  auto listed = google::google_list_events(access(), "c", utc("2025-03-01T00:00:00Z"), utc("2025-04-01T00:00:00Z"));
+  qim::log::set_sink(nullptr);
+  ASSERT_TRUE(listed) << listed.error().message;
+  ASSERT_EQ(listed->size(), 2u);
+  EXPECT_EQ((*listed)[0].remote_id, "a");
+  EXPECT_EQ((*listed)[1].remote_id, "b");
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "Google calendar listing left out 4 unreadable events; the first: input is out of range"});
+}
+
 TEST_F(GoogleEvents, FaultsEndTheWholeListing) {
   google.put_calendar(kAccount, R"({"id":"c"})");
   google.put_event(kAccount, "c", R"({"id":"a","start":{"date":"2025-03-01"},"end":{"date":"2025-03-02"}})");
   const auto list = [&] {
     return google::google_list_events(access(), "c", utc("2025-03-01T00:00:00Z"), utc("2025-04-01T00:00:00Z"));
   };
+  std::string over_full_page = R"({"items":[{})";
+  for (int i = 0; i < 2'500; ++i) over_full_page += ",{}";
+  over_full_page += "]}";
   struct Case { const char* name; HttpReply reply; const char* error; };
   const Case cases[] = {
       {"403", FakeGoogle::error_reply(403, "Rate Limit"), "Google Calendar returned HTTP 403 Forbidden: Rate Limit"},
@@ -134,12 +174,7 @@ TEST_F(GoogleEvents, FaultsEndTheWholeListing) {
       {"500 html", FakeGoogle::html_reply(500), "Google Calendar returned HTTP 500 Internal Server Error"},
       {"401", FakeGoogle::error_reply(401, "x"), "Google Calendar access expired; reconnect this account"},
       {"200 html", [] { auto r = FakeGoogle::html_reply(200); return r; }(), "Google Calendar returned invalid data"},
-      {"no offset", HttpReply::json(R"({"items":[{"id":"x","start":{"dateTime":"2025-03-01T10:00:00"},"end":{"dateTime":"2025-03-01T11:00:00Z"}}]})"),
-       "premature end of input"},
-      {"start date, end time", HttpReply::json(R"({"items":[{"id":"x","start":{"date":"2025-03-01"},"end":{"dateTime":"2025-03-01T11:00:00Z"}}]})"),
-       "Google timed event has no start time"},
-      {"no id", HttpReply::json(R"({"items":[{"start":{"date":"2025-03-01"},"end":{"date":"2025-03-02"}}]})"),
-       "Google event has no ID"},
+      {"past 2,500 items", HttpReply::json(over_full_page), "Google Calendar returned invalid data"},
       {"dropped", [] { HttpReply r; r.drop_after_handler = true; return r; }(), "Google events request failed"},
   };
   for (const auto& c : cases) {

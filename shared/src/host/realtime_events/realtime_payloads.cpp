@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::host::realtime_events {
@@ -76,7 +77,7 @@ bool realtime_event_is_new(SeenKeySet& seen, const core::kd_core::RealtimeEvent&
 std::string own_device_id() {
   auto guard = core::kd_core::client_state_lock();
   const auto& s = guard.session();
-  Json session = Json::parse(s.session_json, nullptr, false);
+  Json session = core::kd_sockets::parse_outside_json(s.session_json);
   if (auto id = usable_text(session, "auth_device_uuid", nullptr)) return *id;
   if (auto id = usable_text(session, "device_uuid", nullptr)) return *id;
   if (s.current_device) return std::string(ks::trim_unicode(s.current_device->device_id));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
+#include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::pages::calendar_visibility {
 
@@ -14,7 +15,7 @@ qim::Result<std::map<std::string, bool>> read_choice(core::kd_sockets::SecureSto
   if (!stored) return tl::unexpected(stored.error());
   std::map<std::string, bool> visible;
   if (!*stored) return visible;
-  const auto document = nlohmann::json::parse(**stored, nullptr, false);
+  const auto document = core::kd_sockets::parse_outside_json(**stored);
   if (document.is_discarded() || !document.is_object()) return qim::fail("user metadata is not a JSON object");
   const auto member = document.find("calendar_visibility");
   if (member == document.end()) return visible;

@@ -8,6 +8,7 @@
 
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
+#include "core/kdSockets/outside_json.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
@@ -130,7 +131,7 @@ qim::Result<std::string> shift_explicit_recurrence_dates(const EventDraft& draft
   if (!moved_to) return tl::unexpected(moved_to.error());
   if (!list) return std::string("[]");
   const auto shift = minutes_of(*moved_to) - minutes_of(*selected);
-  const auto parsed = nlohmann::json::parse(*list, nullptr, false);
+  const auto parsed = core::kd_sockets::parse_outside_json(*list);
   if (!parsed.is_array()) return qim::fail("Explicit recurrence dates are not a JSON array of texts");
   nlohmann::json kept = nlohmann::json::array();
   for (const auto& item : parsed) {

@@ -1,5 +1,6 @@
 #include "core/kdCore/realtime/realtime_event.h"
 
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -58,7 +59,7 @@ std::optional<std::string> handshake_session_key(const Json& value) {
 
 std::optional<RealtimeEvent> decode_realtime_event(const ks::RObj& frame) {
   if (!ks::equals_ignore_ascii_case(frame.req, "ZUNAPI_Event") || frame.p3.empty()) return std::nullopt;
-  Json object = Json::parse(ks::trim_unicode(frame.p3.front()), nullptr, false);
+  Json object = ks::parse_outside_json(ks::trim_unicode(frame.p3.front()));
   if (object.is_discarded()) return std::nullopt;
   auto api_code = first_string_member(object, {"apiCode", "api_code"});
   if (!api_code || api_code->empty()) return std::nullopt;
@@ -66,7 +67,7 @@ std::optional<RealtimeEvent> decode_realtime_event(const ks::RObj& frame) {
   event.api_code = std::move(*api_code);
   event.actor_user_id =
       first_string_member(object, {"actorUserId", "actor_user_id", "actorUuid", "actor_uuid"}).value_or("");
-  if (auto it = object.find("payload"); it != object.end()) event.payload = *it;
+  if (auto it = object.find("payload"); it != object.end()) event.payload = std::move(*it);
   event.event_id =
       first_string_member(object, {"eventId", "event_id", "zunUuid", "zun_uuid", "uuid"}).value_or("");
   std::tie(event.actor_texts, event.actor) = event_actor(event.payload, event.actor_user_id);

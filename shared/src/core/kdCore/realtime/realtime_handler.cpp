@@ -2,6 +2,7 @@
 
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 
@@ -144,7 +145,7 @@ void RealtimeHandler::handle_handshake(ks::RObj frame) {
       realtime_mark_disconnected(m_generation, "unexpected Zun WebSocket handshake acknowledgement");
       return;
     }
-    Json reply = Json::parse(frame.p3.front(), nullptr, false);
+    Json reply = ks::parse_outside_json(frame.p3.front());
     std::optional<std::string> key;
     if (!reply.is_discarded()) key = handshake_session_key(reply);
     if (!key || ks::is_blank(*key)) {

@@ -34,7 +34,8 @@ class NativeNetwork final : public NetworkService {
     request.timeout = exchange.timeout;
     auto reply = native::block_on(m_inner->json_request(std::move(request)));
     if (!reply) return tl::unexpected(joined(reply.error()));
-    return HttpResponse{reply->status, std::move(reply->body), std::move(reply->retry_after)};
+    return HttpResponse{reply->status, std::move(reply->body), std::move(reply->retry_after),
+                        std::move(reply->content_type)};
   }
 
   qim::ExchangeResult<HttpResponse> get(const HttpExchange& exchange) override {

@@ -1,5 +1,6 @@
 #include "core/kdSockets/request/kd_request.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "base/log.h"
@@ -17,13 +18,9 @@ namespace {
 constexpr const char* kLog = "qim_app_shared::core::kd_sockets";
 constexpr const char* kRedacted = "[redacted]";
 
-bool tracing_enabled() {
-  static const bool enabled = [] {
-    const char* v = std::getenv("TAVIKCAL_TRACE_REQUESTS");
-    return v && std::string(v) == "1";
-  }();
-  return enabled;
-}
+std::atomic<bool> g_tracing{false};
+
+bool tracing_enabled() { return g_tracing.load(std::memory_order_relaxed); }
 
 void set_reachability(kd_core::BackendReachability value) {
   auto guard = kd_core::client_state_lock();
@@ -37,6 +34,14 @@ void redact(std::vector<std::string>& list, std::initializer_list<std::size_t> i
 }
 
 }  // namespace
+
+void apply_request_tracing() {
+  const char* v = std::getenv("TAVIKCAL_TRACE_REQUESTS");
+  const bool on = v && std::string(v) == "1";
+  g_tracing.store(on, std::memory_order_relaxed);
+  // The process logger keeps errors only; the traced requests are debug records.
+  if (on && !qim::log::enabled(qim::log::Level::Debug)) qim::log::set_max_level(qim::log::Level::Debug);
+}
 
 std::string redacted_request_text(const RObj& request, const std::string& op) {
   RObj r = request;

@@ -51,8 +51,12 @@ void profile_small_pic_refresh(std::uint64_t connection_generation,
 /// small picture refreshed. Nothing for a superseded generation.
 void realtime_on_authenticated(std::uint64_t generation, const std::string& session_key);
 
-/// Request tracing is off unless TAVIKCAL_TRACE_REQUESTS is "1"; the traced
-/// text hides tokens, passwords, credential rows and keys.
+/// Reads TAVIKCAL_TRACE_REQUESTS: when it is "1", each authenticated request
+/// is logged at debug level from now on, and the log lets debug records
+/// through. Called once at start-up, after the process logger is installed.
+void apply_request_tracing();
+
+/// The traced text of a request: it hides tokens, passwords, credential rows and keys.
 std::string redacted_request_text(const RObj& request, const std::string& operation);
 
 }  // namespace qim_app_shared::core::kd_sockets

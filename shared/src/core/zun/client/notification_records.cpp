@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/kdSockets/json_reader.h"
+#include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::core::zun::client {
 namespace {
@@ -99,7 +100,7 @@ Reader any_value(Json& out) {
     if (auto k = r.peek(); !k) return tl::unexpected(k.error());
     const std::size_t start = r.position();
     if (auto s = r.skip_value(); !s) return s;
-    out = Json::parse(r.text().substr(start, r.position() - start), nullptr, false);
+    out = core::kd_sockets::parse_outside_json(r.text().substr(start, r.position() - start));
     if (out.is_discarded()) return qim::fail("invalid value");
     return {};
   };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/popup_overrides.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using external_calendars::ExternalCalendarSource;
 
-json parse(const std::string& text) { return json::parse(text, nullptr, false); }
+json parse(const std::string& text) { return core::kd_sockets::parse_outside_json(text); }
 
 const json* member(const json& object, const char* name) {
   if (!object.is_object()) return nullptr;

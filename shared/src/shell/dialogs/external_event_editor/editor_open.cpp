@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "external_calendars/stored_events.h"
+#include "core/kdSockets/outside_json.h"
 #include "local_settings/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/event_message.h"
@@ -22,7 +23,7 @@ namespace {
 enum class NextStep { Chooser, Load, Form };
 
 NextStep step_for(const ExternalCalendarRow& calendar, const ExternalEvent& event) {
-  const json document = json::parse(event.source_json, nullptr, false);
+  const json document = core::kd_sockets::parse_outside_json(event.source_json);
   if (calendar.source == ec::ExternalCalendarSource::Device) {
     const auto recurring = document.is_object() ? document.find("recurring") : document.end();
     const bool repeats = document.is_object() && recurring != document.end() && recurring->is_boolean() &&

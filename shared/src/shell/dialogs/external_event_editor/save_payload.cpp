@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/unicode_space.h"
+#include "core/kdSockets/outside_json.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
@@ -72,7 +73,7 @@ qim::Result<ExternalEvent> build_save_payload(const ExternalEventForm& form, con
   payload.location = form.location;
 
   if (form.reminders_edited || form.availability_edited || form.repeat_edited) {
-    json document = json::parse(opened.source_json, nullptr, false);
+    json document = core::kd_sockets::parse_outside_json(opened.source_json);
     if (!document.is_object()) document = json::object();
     if (form.reminders_edited) {
       auto marker = reminder_marker(form.reminders);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "external_calendars/google/google_event_requests.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
@@ -28,11 +29,9 @@ qim::Result<void> same_owner(const std::string& owner, const char* changed) {
 }
 
 qim::Result<json> parse_source(const ExternalEvent& event) {
-  try {
-    return json::parse(event.source_json);
-  } catch (const json::exception& error) {
-    return qim::fail(error.what());
-  }
+  json document = core::kd_sockets::parse_outside_json(event.source_json);
+  if (document.is_discarded()) return qim::fail("Google event JSON is invalid");
+  return document;
 }
 
 qim::Result<ExternalEvent> load_series(const LoadRequest& request, const google::GoogleAccess& access,
@@ -75,7 +74,7 @@ qim::Result<ExternalEvent> google_get_event(const google::GoogleAccess& access, 
   if (reply->status == 410) return qim::fail(kDeleted);
   auto body = google::google_check_response(*reply);
   if (!body) return tl::unexpected(body.error());
-  const json value = json::parse(*body, nullptr, false);
+  const json value = core::kd_sockets::parse_outside_json(*body);
   const auto id = value.is_object() ? value.find("id") : value.end();
   if (!value.is_object() || id == value.end() || !id->is_string() || id->get_ref<const std::string&>() != event_id) {
     return qim::fail("Google returned a different event");

@@ -7,6 +7,7 @@
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/persisted_session.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
@@ -56,7 +57,7 @@ std::optional<CredentialProfile> decode_credential_profile(std::string_view toke
   auto bytes = decode_base64url(payload, false);
   if (!bytes) bytes = decode_base64url(payload, true);
   if (!bytes) return std::nullopt;
-  auto doc = nlohmann::json::parse(*bytes, nullptr, false);
+  auto doc = core::kd_sockets::parse_outside_json(*bytes);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   auto user = doc.find("username");
   if (user == doc.end() || !user->is_string()) return std::nullopt;

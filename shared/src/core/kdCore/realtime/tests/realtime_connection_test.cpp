@@ -108,6 +108,24 @@ TEST_F(RealtimeTest, EventsAreAcknowledgedAndSignOutOrdersNeverReachTheInbox) {
   EXPECT_TRUE(realtime_take_inbox().empty());
 }
 
+TEST_F(RealtimeTest, AnEventNestedTooDeepIsRefusedAndTheConnectionCarriesOn) {
+  start();
+  ASSERT_TRUE(eventually([] { return authenticated() && !transport_lock()->inbox.empty(); }));
+  realtime_take_inbox();
+  // 200 KB: a payload of 100,000 arrays one inside the other.
+  m_zun->push_event(R"({"eventId":"deep","apiCode":"HAPI_CreateEvent","payload":)" + std::string(100'000, '[') +
+                    std::string(100'000, ']') + "}");
+  m_zun->push_event(R"({"eventId":"e1","apiCode":"HAPI_CreateEvent","payload":{"actor":["u"]}})");
+  ASSERT_TRUE(m_zun->wait_for_acks(1, 30s));
+  ASSERT_TRUE(eventually([] { return transport_lock()->inbox.size() >= 2; }));
+  const auto inbox = realtime_take_inbox();
+  EXPECT_FALSE(decode_realtime_event(inbox.at(0))) << "the deep event is no event";
+  EXPECT_EQ(decode_realtime_event(inbox.at(1))->event_id, "e1");
+  EXPECT_EQ(m_zun->acks(), std::vector<std::string>{"e1"});
+  EXPECT_EQ(m_zun->opens().size(), 1u) << "the connection stays open";
+  EXPECT_TRUE(authenticated());
+}
+
 TEST_F(RealtimeTest, TheServiceEndsTheSessionByCloseCodeOrRefusedUpgrade) {
   struct Case {
     const char* name;

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "base/log.h"
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/request/kd_request.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "vantrel_app/runtime/framework_error_logger.h"
+#include "vantrel_app/runtime/program_entry.h"
+#include "vantrel_app/runtime/startup_log.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
@@ -119,6 +128,86 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
     }
     EXPECT_EQ(reachability(), c.reach);
   }
+}
+
+TEST_F(KdRequest, RepliesNotLabelledJsonOrWithNumbersNoFieldHoldsAreInvalid) {
+  // A create's answer: a success envelope, with a member a later service might add.
+  const auto created = [&](const std::string& number) {
+    std::string body = envelope("Success", "200000", {"e-1"}, "HAPI_CreateEvent");
+    return body.substr(0, body.size() - 1) + R"(,"version":)" + number + "}";
+  };
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    std::string content_type;
+    std::string error;  // empty: the reply is read
+  };
+  const std::string invalid =
+      "HAPI_CreateEvent HTTP POST failed for " + server().base_url() + "/api/horlane/HAPI_CreateEvent";
+  const Case cases[] = {
+      {"good JSON labelled HTML", 200, created("1"), "text/html; charset=UTF-8", invalid},
+      {"no label", 200, created("1"), "", invalid},
+      {"past a double", 200, created("1e400"), "application/json", invalid},
+      {"past 64 bits", 200, created("99999999999999999999"), "application/json", invalid},
+      {"below -2^63", 200, created("-9223372036854775809"), "application/json", invalid},
+      {"JSON with parameters", 200, created("1"), "Application/JSON ; charset=utf-8", ""},
+      {"a JSON kind", 200, created("1"), "application/problem+json", ""},
+      {"largest unsigned", 200, created("18446744073709551615"), "application/json", ""},
+      {"smallest signed", 200, created("-9223372036854775808"), "application/json", ""},
+      {"rounds to zero", 200, created("[1e-400,1.5e308]"), "application/json", ""},
+      {"an error page is its status", 502, "<html>{}</html>", "text/html", "HAPI_CreateEvent HTTP 502"},
+  };
+  sign_in();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().route_operation("HAPI_CreateEvent", [&](const auto&) {
+      HttpReply r = HttpReply::json(c.body, c.status);
+      r.content_type = c.content_type;
+      return r;
+    });
+    auto reply = kd_request(snap(), RObj{}, "HAPI_CreateEvent");
+    EXPECT_EQ(reply ? std::string() : reply.error().message, c.error);
+    if (reply) EXPECT_EQ(reply->p3, std::vector<std::string>{"e-1"});
+    if (!reply && c.error == invalid) {
+      EXPECT_TRUE(reply.error().cause.starts_with("invalid reply: ")) << reply.error().cause;
+    }
+  }
+}
+
+TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
+  char folder[] = "/tmp/kd-trace-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const char* kept = std::getenv("LOCALAPPDATA");
+  const std::string before = kept ? kept : "";
+  ::setenv("LOCALAPPDATA", folder, 1);
+  ::setenv("TAVIKCAL_TRACE_REQUESTS", "1", 1);
+  sign_in("u-1", "secret-token");
+  server().route_operation("API_X", [&](const auto&) { return HttpReply::json(envelope("Success", "200000")); });
+  // As the application starts: the process logger first, then the switches.
+  const int status = qim::vantrel_app::runtime::program_entry([&](auto) -> qim::Result<void> {
+    apply_request_tracing();
+    RObj request;
+    request.p3 = {"visible"};
+    EXPECT_TRUE(kd_request(snap(), request, "API_X"));
+    return {};
+  });
+  std::ifstream file(qim::vantrel_app::runtime::startup_log_path());
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ::unsetenv("TAVIKCAL_TRACE_REQUESTS");
+  apply_request_tracing();
+  qim::log::set_sink({});
+  qim::log::set_max_level(qim::log::Level::Info);
+  qim::vantrel_app::runtime::reset_framework_error_state_for_tests();
+  if (kept) ::setenv("LOCALAPPDATA", before.c_str(), 1); else ::unsetenv("LOCALAPPDATA");
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(status, 0) << "a traced request is no failure of the run";
+  const std::string traced =
+      "DEBUG qim_app_shared::core::kd_sockets: API_X request "
+      R"({"req":"API_X","p1":"u-1","p2":"[redacted]","p3":["visible"])";
+  EXPECT_NE(log.find(traced), std::string::npos) << log;
+  EXPECT_EQ(log.find("secret-token"), std::string::npos);
 }
 
 TEST_F(KdRequest, InvalidSessionEndsOnlyTheSessionThatSentIt) {
