@@ -231,9 +231,11 @@ void Host::on_suspending() {
 bool Host::escape_pressed() {
   {
     // Only the sliding panels: Escape never leaves the page itself.
+    // An open search field ends with its results: Escape leaves no field up
+    // in place of the page's view chooser.
     auto shell = m_shell->lock();
-    if (shell->search_panel.open_target) {
-      DrawerAnimation::close(shell->search_panel, m_animate, now());
+    if (shell->search_panel.open_target || shell->search_field_open) {
+      shell::pages::end_search(*shell, m_animate, now());
     } else if (shell->drawer.open_target) {
       shell::pages::close_drawer(*shell, m_animate, now());
     } else {
