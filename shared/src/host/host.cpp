@@ -286,6 +286,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
+  m_calendar_management.profile = m_account_flow.profile;
   bind_settings_account(*m_calendar_management.settings.account, m_account_flow, m_shell);
   add_settings_page_mount(inputs, m_calendar_management);
   if (inputs.overlay) {
