@@ -1,8 +1,9 @@
 // The app bar's event search through `./scripts/run --local`, as a user
 // meets it: the search field takes the view chooser's place while it is
 // open, and every way out of a search (Escape, emptying the field, the
-// field's close control, a click on the page beside the results) closes
-// the field and brings the view chooser back on the page that is shown.
+// field's close control, a click on the page beside the results, the
+// menu's Calendar entry) closes the field and brings the view chooser back
+// on the page that is shown.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ namespace {
 // The search button at the app bar's left, right of the menu button, and
 // the close control at the open field's right end.
 constexpr int kSearchX = 80, kBarY = 63, kCloseFromRight = 82;
+// The drawer's entry of the calendar.
+constexpr int kSearchCalendarEntry = 281;
 // A title the demo account's month holds several times.
 const std::string kQuery = "Planning";
 
@@ -39,7 +42,7 @@ class SearchWindowRun : public LocalServicesWindowRun {
   bool search_ended() const { return chooser_shown() && !shows("Search") && !results_shown(); }
 };
 
-TEST_F(SearchWindowRun, EscapeEmptyingTheFieldItsCloseControlAndAClickBesideTheResultsEndTheSearch) {
+TEST_F(SearchWindowRun, EveryWayOutOfASearchClosesTheFieldAndBringsBackTheViewChooser) {
   record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
@@ -51,6 +54,7 @@ TEST_F(SearchWindowRun, EscapeEmptyingTheFieldItsCloseControlAndAClickBesideTheR
       {"emptying the field", [&] { run_command("xdotool key ctrl+a BackSpace"); }},
       {"the close control", [&] { click(width - kCloseFromRight, kBarY); }},
       {"a click beside the results", [&] { click(width / 2, height - 200); }},
+      {"the menu's Calendar entry", [&] { open_drawer_entry(kSearchCalendarEntry, [&] { return search_ended(); }); }},
   };
   for (std::size_t i = 0; i < endings.size(); ++i) {
     const auto& [name, end] = endings[i];
