@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/calendar_management/working_zone.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "languages/language.h"
 #include "pages/calendar_form/calendar_form.h"
 #include "pages/calendar_visibility/visibility_restore.h"
@@ -26,6 +27,8 @@ struct CalendarManagementCells {
   std::shared_ptr<core::calendar_management::WorkingZoneSlot> working_zone =
       std::make_shared<core::calendar_management::WorkingZoneSlot>();
   pages::settings::SettingsPageHandles settings;
+  /// The signed-in user's profile: the sharing dialog names the owner of their own calendars by it.
+  core::kd_core::ProfileCellRef profile;
 };
 
 /// The host's per-frame part for calendar management: applies the calendar

@@ -117,10 +117,10 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
   actions.add_calendar = [calendars = cells.calendars, overlay](bool other_calendars) {
     if (!other_calendars) pages::calendar_form::open_calendar_form(calendars, overlay, std::nullopt, true);
   };
-  actions.calendar_action = [calendars = cells.calendars, overlay](const std::string& key, const dr::CalendarRow& row,
-                                                                   bool own_section) {
+  actions.calendar_action = [calendars = cells.calendars, profile = cells.profile, overlay](
+                                 const std::string& key, const dr::CalendarRow& row, bool own_section) {
     if (key == "sharing") {
-      shell::dialogs::calendar_sharing::sharing_dialog_open(row, overlay, calendars.lists);
+      shell::dialogs::calendar_sharing::sharing_dialog_open(row, overlay, calendars.lists, profile);
       return;
     }
     pages::calendar_form::calendar_menu_action({row, calendars, overlay, own_section}, key);

@@ -235,9 +235,11 @@ void Host::on_suspending() {
 bool Host::escape_pressed() {
   {
     // Only the sliding panels: Escape never leaves the page itself.
+    // An open search field ends with its results: Escape leaves no field up
+    // in place of the page's view chooser.
     auto shell = m_shell->lock();
-    if (shell->search_panel.open_target) {
-      DrawerAnimation::close(shell->search_panel, m_animate, now());
+    if (shell->search_panel.open_target || shell->search_field_open) {
+      shell::pages::end_search(*shell, m_animate, now());
     } else if (shell->drawer.open_target) {
       shell::pages::close_drawer(*shell, m_animate, now());
     } else {
@@ -291,6 +293,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   }
   add_page_mounts(inputs, m_sign_in, m_notifications);
   m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
+  m_calendar_management.profile = m_account_flow.profile;
   bind_settings_account(*m_calendar_management.settings.account, m_account_flow, m_shell);
   add_settings_page_mount(inputs, m_calendar_management);
   if (inputs.overlay) {

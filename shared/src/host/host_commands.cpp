@@ -70,7 +70,13 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
         shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
       }
-      if (!PageStack::open(*m_shell->lock(), target)) return;
+      {
+        // A page chosen, also the one shown, ends the search.
+        auto shell = m_shell->lock();
+        const bool searching = shell->search_field_open;
+        if (searching) shell::pages::end_search(*shell, m_animate, now());
+        if (!PageStack::open(*shell, target) && !searching) return;
+      }
       m_changed = true;
       wake();
       return;

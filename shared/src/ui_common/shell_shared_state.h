@@ -48,6 +48,11 @@ struct ShellSharedState {
   SlidingPanel search_panel;
   /// The event search's shared cells; none until the drawer areas are mounted.
   EventSearch event_search;
+  /// The app bar's search field is open (or sliding); the bar writes it every frame.
+  bool search_field_open = false;
+  /// Set to end the search: the app bar closes its field at its next frame,
+  /// which empties it and drops the results.
+  bool end_search = false;
 
   std::uint8_t calendar_list_mark = 0;
   std::uint8_t theme = 4;  // a ThemeChoice

@@ -124,8 +124,6 @@ class BrowserLaunch {
   std::function<void()> m_interrupt;
 };
 
-constexpr const char* kBrowserFailed = "Could not open a browser for Google Calendar";
-
 }  // namespace
 
 std::string google_consent_url(const std::string& endpoint, const std::string& client_id,
@@ -195,7 +193,7 @@ qim::Result<GoogleAccess> connect_google_account(const GoogleConsentSettings& se
                                 settings.url_handler));
   if (!opened) {
     launch->set_interrupt({});
-    return qim::fail(kBrowserFailed);
+    return qim::fail(kBrowserOpenFailed);
   }
   const auto deadline = Clock::now() + settings.deadline;
 
@@ -205,7 +203,7 @@ qim::Result<GoogleAccess> connect_google_account(const GoogleConsentSettings& se
   if (settings.cancel) settings.cancel->set_interrupt({});
   launch->set_interrupt({});
   if (!code) {
-    if (launch->failed() && !cancelled()) return qim::fail(kBrowserFailed);
+    if (launch->failed() && !cancelled()) return qim::fail(kBrowserOpenFailed);
     return tl::unexpected(code.error());
   }
   if (cancelled()) return qim::fail(kCalendarAuthorizationCancelled);

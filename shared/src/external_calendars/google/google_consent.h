@@ -19,6 +19,10 @@
 
 namespace qim_app_shared::external_calendars::google {
 
+/// The failure of a consent whose browser could not be started (or whose URL
+/// handler found none); the dialogs tell it in the user's language.
+inline constexpr const char* kBrowserOpenFailed = "Could not open a browser for Google Calendar";
+
 /// Opens a URL in the user's browser without waiting for it; false when it
 /// could not be started.
 using ConsentBrowser = std::function<bool(const std::string& url)>;

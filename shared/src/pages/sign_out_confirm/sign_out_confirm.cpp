@@ -16,17 +16,17 @@ bool sign_out_confirm_dialog_show(const core::account_settings::AccountCells& ac
   content.title = ui_text(texts::settings::sign_out);
   content.has_title = true;
   content.body = ui_text(texts::settings::sign_out_confirmation);
+  // Cancel first and the action last, as every other confirmation has them.
+  dlg::DialogButton cancel;
+  cancel.label = ui_text(texts::common::cancel);
+  cancel.closes = true;
   dlg::DialogButton confirm;
   confirm.label = ui_text(texts::settings::sign_out);
   confirm.closes = true;
   confirm.action = [account, snapshot](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
     core::account_settings::account_sign_out_start(account.slot, snapshot, ui_text(texts::settings::signing_out));
   };
-  content.buttons.push_back(std::move(confirm));
-  dlg::DialogButton cancel;
-  cancel.label = ui_text(texts::common::cancel);
-  cancel.closes = true;
-  content.buttons.push_back(std::move(cancel));
+  content.buttons = {std::move(cancel), std::move(confirm)};
   content.has_buttons = true;
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
   return true;

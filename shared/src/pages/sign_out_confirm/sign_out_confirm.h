@@ -1,6 +1,6 @@
 #pragma once
-// "Sign Out" asks first: a dialog that says what will happen, with "Sign
-// Out" and "Cancel". Confirming starts the sign-out in the account task
+// "Sign Out" asks first: a dialog that says what will happen, with
+// "Cancel" and "Sign Out". Confirming starts the sign-out in the account task
 // slot with the session as it was when the dialog opened; a busy slot
 // makes the confirmation do nothing. Nothing opens without a session.
 

@@ -16,7 +16,7 @@ namespace qim_app_shared::shell::drawers {
 using core::kd_core::PictureCache;
 using core::kd_core::ProfileCell;
 using core::kd_core::picture_cache_image_get;
-using core::kd_core::profile_display_name;
+using core::kd_core::profile_cell_display_name;
 using ui_common::drawer_style_eq;
 using ui_common::drawer_style_from_theme;
 
@@ -77,12 +77,8 @@ HeaderView app_menu_header_view(ProfileCell& cell) {
   const auto header = cell.header_snapshot();
   const auto cached = cell.cached_profile_clone();
   HeaderView view;
-  if (cached) {
-    view.display_name = profile_display_name(cached->name, cached->handle);
-    view.handle = cached->handle;
-  } else if (header && header->credentials.size() > 3) {
-    view.display_name = profile_display_name(header->credentials[3], {});
-  }
+  view.display_name = profile_cell_display_name(cell);
+  if (cached) view.handle = cached->handle;
   if (header && cached) {
     const std::string key = "profile-small-pic:" + header->owner_key;
     view.picture = cell.with_pictures([&](PictureCache& p) { return picture_cache_image_get(p, key); });

@@ -89,7 +89,8 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
                                            std::move(drawer));
 
   auto backdrop = std::make_unique<VantrelOverlayBarrier>(kBackdropColour, ctl::Instant{});
-  backdrop->tap_action = [shell] { pages::close_search_panel_shared(*shell, true, std::chrono::steady_clock::now()); };
+  // A tap beside the results ends the search, as Escape does.
+  backdrop->tap_action = [shell] { pages::end_search_shared(*shell, true, std::chrono::steady_clock::now()); };
   const float bar_bottom = app_bar_bottom(in.insets, false);
   d.search_backdrop = ctl::controller_insert_widget(c, std::nullopt, root_rect(search_backdrop_rect(area, bar_bottom), area),
                                                     root_props(kSearchBackdropLayer, 0, true), std::move(backdrop));

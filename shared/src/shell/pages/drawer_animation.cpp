@@ -143,4 +143,14 @@ void close_search_panel_shared(ShellStateCell& shell, bool animate, Instant now)
   core::kd_sockets::wake_ui();
 }
 
+void end_search(ui_common::ShellSharedState& shell, bool animate, Instant now) {
+  DrawerAnimation::close(shell.search_panel, animate, now);
+  shell.end_search = true;
+}
+
+void end_search_shared(ui_common::ShellStateCell& shell, bool animate, Instant now) {
+  end_search(*shell.lock(), animate, now);
+  core::kd_sockets::wake_ui();
+}
+
 }  // namespace qim_app_shared::shell::pages

@@ -68,5 +68,10 @@ void close_drawer(ui_common::ShellSharedState& shell, bool animate, ui_common::I
 void toggle_app_menu(ui_common::ShellSharedState& shell, bool animate, ui_common::Instant now);
 /// Locks the shell, closes the search panel and wakes the UI.
 void close_search_panel_shared(ui_common::ShellStateCell& shell, bool animate, ui_common::Instant now);
+/// Closes the search panel and asks the app bar to close its search field,
+/// so the page's own controls come back. The caller holds the shell lock.
+void end_search(ui_common::ShellSharedState& shell, bool animate, ui_common::Instant now);
+/// As `end_search`, locking the shell and waking the UI.
+void end_search_shared(ui_common::ShellStateCell& shell, bool animate, ui_common::Instant now);
 
 }  // namespace qim_app_shared::shell::pages

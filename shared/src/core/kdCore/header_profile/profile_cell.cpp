@@ -58,4 +58,11 @@ void ProfileCell::set_cached_profile(std::optional<CachedProfile> profile) {
   m_cached = std::move(profile);
 }
 
+std::string profile_cell_display_name(ProfileCell& cell) {
+  if (const auto cached = cell.cached_profile_clone()) return profile_display_name(cached->name, cached->handle);
+  const auto header = cell.header_snapshot();
+  if (header && header->credentials.size() > 3) return profile_display_name(header->credentials[3], {});
+  return {};
+}
+
 }  // namespace qim_app_shared::core::kd_core

@@ -89,4 +89,9 @@ class ProfileCell {
 
 using ProfileCellRef = std::shared_ptr<ProfileCell>;
 
+/// The signed-in account's name as the program shows it: the loaded
+/// profile's name (or its handle), else the session's fourth credential;
+/// empty while neither is known.
+std::string profile_cell_display_name(ProfileCell& cell);
+
 }  // namespace qim_app_shared::core::kd_core

@@ -7,6 +7,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::pages::sign_out_confirm {
 namespace {
@@ -15,6 +16,7 @@ namespace kc = core::kd_core;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 using Button = qim::vantrel_widgets::vantrel_button::VantrelButton;
+using Text = qim::vantrel_widgets::vantrel_text::VantrelText;
 using namespace std::chrono_literals;
 
 class SignOutConfirm : public tavik::testing::ClientServicesTest {
@@ -41,6 +43,18 @@ class SignOutConfirm : public tavik::testing::ClientServicesTest {
       }
     }
     ADD_FAILURE() << "no button " << label;
+  }
+  // The open dialog's body texts and button labels, in the order they are laid out.
+  std::pair<std::vector<std::string>, std::vector<std::string>> shown() {
+    dialogs();
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*c, overlay.runtime->entries.back().root, ids);
+    std::vector<std::string> texts, buttons;
+    for (auto id : ids) {
+      if (auto* t = vc::controller_widget_as<Text>(*c, id); t && !t->text.empty()) texts.push_back(t->text);
+      if (auto* b = vc::controller_widget_as<Button>(*c, id)) buttons.push_back(b->label);
+    }
+    return {texts, buttons};
   }
   std::optional<tavik::testing::FakeIdentity> identity;
   core::account_settings::AccountCells account;
@@ -72,6 +86,17 @@ TEST_F(SignOutConfirm, OnlyASignedInUserIsAskedAndOnlyConfirmingSignsOut) {
   EXPECT_TRUE(core::account_settings::apply_account_task_result(account, languages::Language::en).leave);
   EXPECT_FALSE(kc::current_session_snapshot().signed_in());
   EXPECT_EQ(identity->count("EAAPI_SignOut") + server().request_count("HOAPI_Auth_SignOut"), 1u);
+}
+
+// The message says what signing out does, not the title again, and the
+// buttons stand as in every other confirmation: Cancel, then the action.
+TEST_F(SignOutConfirm, TheDialogSaysWhatHappensWithCancelBeforeTheAction) {
+  ASSERT_TRUE(kc::native_auth::password_sign_in("a@b.c", "pw", false));
+  ASSERT_TRUE(sign_out_confirm_dialog_show(account, overlay));
+  const auto [texts, buttons] = shown();
+  EXPECT_EQ(texts,
+            std::vector<std::string>{"Revoke the current session on this device and return to the login screen?"});
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "Sign Out"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
@@ -321,9 +322,14 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
   input->placeholder = local_settings::ui_text(texts::common::search);
-  input->on_change = [text = bar.search_text](const std::string& value) {
+  // An emptied field ends the search as its close control does: the field
+  // closes and the page's own controls come back.
+  input->on_change = [text = bar.search_text, close = raw_box->close_action()](const std::string& value) {
     if (*text) (*text)(value);
+    if (value.empty()) close();
   };
+  input->icon = qim::vantrel_icon::icon_catalog_find("close");
+  input->icon_size = 16.0f;
   input->on_icon_tap = raw_box->close_action();
   bar.search.text_input = vc::controller_insert_child(c, bar.search.button_input, {}, {}, std::move(input));
   raw_box->expanding = bar.search.text_input;
@@ -356,13 +362,18 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
                   const Overlay& overlay, const AppBarModel& model, const AppBarFrame& f) {
   const float h = control_height();
   auto& search = *bar.search.state;
+  // Only the top bar carries the search; Escape, a tap beside the results
+  // and a move to a page end it through the shell.
+  const bool ended = bar.slot == BarSlot::Top && std::exchange(shell->lock()->end_search, false);
   bool search_active = false;
-  if (f.calendar_page) {
-    search_active = search.expanded || search.animating() || search.progress > 0.0f;
-  } else if (search.expanded) {
+  if ((!f.calendar_page || ended) && search.expanded) {
     search.set_expanded(false);
     if (*bar.search_callback) (*bar.search_callback)(false);
   }
+  if (f.calendar_page) {
+    search_active = search.expanded || search.animating() || search.progress > 0.0f;
+  }
+  if (bar.slot == BarSlot::Top) shell->lock()->search_field_open = search.expanded;
 
   std::vector<AppBarAction> left = model.left, right = model.right;
   if (search_active) {

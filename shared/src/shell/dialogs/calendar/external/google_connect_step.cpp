@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/external/google_connect_step.h"
 
+#include "external_calendars/google/google_consent.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
@@ -20,7 +21,11 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
   if (auto result = connect.slot->take_result()) {
     taken = true;
     if (!*result) {
-      open_notice_dialog(overlay, external_text(texts::calendar_form::calendar_update_failed), result->error());
+      // A connection that failed changed no calendar: it is told under the
+      // service's name, a browser that did not open in the user's language.
+      const std::string& error = result->error();
+      open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar),
+                         error == google::kBrowserOpenFailed ? external_text(texts::program::could_not_open_a) : error);
     } else if ((*result)->calendars.empty()) {
       open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar),
                          external_text(texts::additional::this_google_account_has));

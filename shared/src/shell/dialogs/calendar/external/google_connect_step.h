@@ -2,8 +2,7 @@
 // The host's side of connecting Google calendars, run once a frame: a
 // finished connect offers the account's calendars ("Choose a Google
 // calendar"), or says that it has none with event access, or shows its
-// failure ("Calendar Update Failed"); a failed add shows under "Google
-// Calendar".
+// failure; a failed connect or add shows under "Google Calendar".
 
 #include "shell/dialogs/calendar/external/google_calendar_chooser.h"
 #include "shell/dialogs/calendar/external/google_connect.h"

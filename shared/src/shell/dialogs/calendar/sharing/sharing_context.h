@@ -1,11 +1,13 @@
 #pragma once
 // What every closure of the sharing dialog holds: the calendar's row, the
-// overlay, the shell's calendar lists, the model and the two task slots.
+// overlay, the shell's calendar lists, the signed-in user's profile, the
+// model and the two task slots.
 // Copies share the model and the slots.
 
 #include <memory>
 
 #include "core/horlane/rows.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "shell/dialogs/calendar/sharing/sharing_model.h"
 #include "shell/dialogs/calendar/sharing/sharing_tasks.h"
@@ -20,6 +22,8 @@ struct SharingDialogContext {
   core::horlane::CalendarRow calendar_row;
   qim::vantrel_overlay::runtime::OverlayHandle overlay;
   CalendarListsCell lists;
+  /// The signed-in user's profile, which names the owner of their own calendars; may be none.
+  core::kd_core::ProfileCellRef profile;
   std::shared_ptr<SharingModel> model = std::make_shared<SharingModel>();
   std::shared_ptr<LoadSlot> load_slot = std::make_shared<LoadSlot>();
   std::shared_ptr<ApplySlot> apply_slot = std::make_shared<ApplySlot>();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "local_settings/ui_text.h"
@@ -34,7 +33,6 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
-namespace cm = core::calendar_management;
 namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
@@ -130,8 +128,9 @@ class SharingFrame {
     m_root = vc::controller_insert_child(c, host, {}, grow(), column(8));
     m_header = vc::controller_insert_child(c, m_root, {}, {}, column(4));
     const auto row = sharing_current_row(m_context);
-    build_header(c, row);
-    m_header_key = sharing_header_key(row);
+    const std::string owner = sharing_owner_name(row, sharing_known_people(m_context));
+    build_header(c, row, owner);
+    m_header_key = sharing_header_key(row, owner);
     auto tabs =
         std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
                                                                    .with_tab(sharing_text(texts::sharing::share))
@@ -176,8 +175,10 @@ class SharingFrame {
       m_status_key = key;
     }
     const auto row = sharing_current_row(m_context);
-    if (auto header_key = sharing_header_key(row); header_key != m_header_key) {
-      build_header(c, row);
+    // The owner is named once the contacts or the profile that know them arrive.
+    const std::string owner = sharing_owner_name(row, sharing_known_people(m_context));
+    if (auto header_key = sharing_header_key(row, owner); header_key != m_header_key) {
+      build_header(c, row, owner);
       vc::controller_mark_dirty(c, m_header);
       m_header_key = std::move(header_key);
     }
@@ -189,9 +190,9 @@ class SharingFrame {
   }
 
  private:
-  void build_header(vc::VantrelController& c, const hl::CalendarRow& row) {
+  void build_header(vc::VantrelController& c, const hl::CalendarRow& row, const std::string& owner) {
     const auto theme = qim::vantrel_theme::theme();
-    const auto header = sharing_header(row);
+    const auto header = sharing_header(row, owner);
     clear_children(c, m_header);
     flex::FlexLayout row_layout;
     row_layout.vertical = false;
@@ -309,22 +310,31 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 
 }  // namespace
 
-SharingHeader sharing_header(const hl::CalendarRow& row) {
+SharingHeader sharing_header(const hl::CalendarRow& row, const std::string& owner) {
   SharingHeader h;
   const std::string name(hl::trim(hl::text_at(row, calendar_column::name)));
   h.name = name.empty() ? sharing_text(texts::sharing::untitled_calendar) : name;
-  h.owner_line = sharing_text(texts::sharing::owner) + ": " + cm::calendar_owner_label(row);
+  h.owner_line = sharing_text(texts::sharing::owner) + ": " + owner;
   h.swatch = {1, 1, 1, 1};
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, calendar_column::colour))) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
   }
-  const bool owner = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, calendar_column::role)), "owner");
-  h.group_icon = !(owner && !hl::calendar_row_bool_flag(row));
+  const bool owned = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, calendar_column::role)), "owner");
+  h.group_icon = !(owned && !hl::calendar_row_bool_flag(row));
   return h;
 }
 
-std::string sharing_header_key(const hl::CalendarRow& row) {
-  return hl::text_at(row, calendar_column::name) + "|" + hl::text_at(row, calendar_column::colour) + "|" + cm::calendar_owner_label(row) + "|" +
+KnownPeople sharing_known_people(const SharingDialogContext& context) {
+  KnownPeople people;
+  if (auto session = hl::snapshot_signed_in_session()) people.own_id = session->user_uuid;
+  if (context.profile) people.own_name = core::kd_core::profile_cell_display_name(*context.profile);
+  std::lock_guard lock(context.model->mutex);
+  if (const auto& snapshot = context.model->state.snapshot) people.contacts = snapshot->accepted_contacts;
+  return people;
+}
+
+std::string sharing_header_key(const hl::CalendarRow& row, const std::string& owner) {
+  return hl::text_at(row, calendar_column::name) + "|" + hl::text_at(row, calendar_column::colour) + "|" + owner + "|" +
          hl::text_at(row, calendar_column::role) + "|" + (hl::calendar_row_bool_flag(row) ? "true" : "false");
 }
 
@@ -349,7 +359,7 @@ hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
 }
 
 std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                         CalendarListsCell lists) {
+                         CalendarListsCell lists, core::kd_core::ProfileCellRef profile) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
     app_pages::event_editor::show_message_dialog(overlay, sharing_text(texts::sharing::calendar_sharing),
@@ -360,6 +370,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
   context.calendar_row = std::move(row);
   context.overlay = overlay;
   context.lists = std::move(lists);
+  context.profile = std::move(profile);
   // A new slot never refuses.
   qim::ignore_result(sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context)));
   dlg::DialogContent content;

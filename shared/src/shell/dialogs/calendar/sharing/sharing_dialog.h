@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/dialogs/calendar/sharing/owner_name.h"
 #include "shell/dialogs/calendar/sharing/sharing_context.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -17,10 +18,10 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 /// Opens the dialog for `row` and starts its first load; without a ready
 /// session only a message opens (and none is returned).
 std::optional<SharingDialogContext> sharing_dialog_open(core::horlane::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                         CalendarListsCell lists);
+                         CalendarListsCell lists, core::kd_core::ProfileCellRef profile = nullptr);
 
-/// Name, colour, owner label, role and the shared flag, joined by "|".
-std::string sharing_header_key(const core::horlane::CalendarRow& row);
+/// Name, colour, the owner's name, role and the shared flag, joined by "|".
+std::string sharing_header_key(const core::horlane::CalendarRow& row, const std::string& owner);
 /// Each slot's in-flight flag and status text, joined by "|".
 std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply);
 /// The calendar's row as the shell lists it now, else the row the dialog opened with.
@@ -33,6 +34,9 @@ struct SharingHeader {
   std::array<float, 4> swatch;  // linear light
   bool group_icon = false;
 };
-SharingHeader sharing_header(const core::horlane::CalendarRow& row);
+/// `owner`: the owner's name (`sharing_owner_name`).
+SharingHeader sharing_header(const core::horlane::CalendarRow& row, const std::string& owner);
+/// The people the dialog can name now: the signed-in user and, once loaded, their contacts.
+KnownPeople sharing_known_people(const SharingDialogContext& context);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

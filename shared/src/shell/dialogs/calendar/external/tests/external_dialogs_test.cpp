@@ -161,6 +161,20 @@ TEST_F(ExternalDialogs, ConnectingOffersTheCalendarsWithEventAccessAndAddsTheCho
   EXPECT_EQ((*events)[0].title, "Standup");
 }
 
+// No browser to open is no failed calendar update: the notice names the
+// service and says what went wrong in the user's words.
+TEST_F(ExternalDialogs, ABrowserThatDidNotOpenIsSaidPlainly) {
+  *cells.connect.settings = {.open_browser = [](const std::string&) { return false; }, .deadline = 20s};
+  open_add_other_calendar_dialog(overlay, cells.connect);
+  frame();
+  press("Google Calendar");
+  settle();
+  EXPECT_TRUE(shows("Google Calendar"));
+  EXPECT_TRUE(shows("Could not open a browser for Google Calendar"));
+  EXPECT_FALSE(shows("Calendar Update Failed"));
+  EXPECT_EQ(button_labels(), std::vector<std::string>{"Close"});
+}
+
 TEST_F(ExternalDialogs, TheChoosersCalendarButtonsShowTheirNamesAndTakeATapWhereTheyAre) {
   google.set_consent(kNewAccount);
   google.put_calendar(kNewAccount, R"({"id":"team","summary":"Team","accessRole":"owner","backgroundColor":"#33b679"})");

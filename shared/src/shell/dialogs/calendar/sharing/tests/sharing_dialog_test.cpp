@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/tests/client_fixture.h"
+#include "core/kdCore/header_profile/profile_cell.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/permission_menu.h"
 #include "shell/dialogs/calendar/sharing/sharing_dialog.h"
@@ -125,12 +126,68 @@ TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto h = sharing_header(c.row);
+    const auto h = sharing_header(c.row, "Ada");
     EXPECT_EQ(h.name, c.title);
     EXPECT_EQ(h.swatch == (std::array<float, 4>{1, 1, 1, 1}), c.white);
     EXPECT_EQ(h.group_icon, c.group_icon);
   }
-  EXPECT_NE(sharing_header_key(team_row()), sharing_header_key(with(5, "Renamed")));
+  EXPECT_NE(sharing_header_key(team_row(), "Ada"), sharing_header_key(with(5, "Renamed"), "Ada"));
+  EXPECT_NE(sharing_header_key(team_row(), "Ada"), sharing_header_key(team_row(), "Grace"));
+}
+
+// The owner column holds a user id, which tells a reader nothing: the owner
+// is named by whoever the dialog knows by that id, else by a plain word.
+TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
+  auto owned_by = [](std::string owner, std::string kind = "user") {
+    auto row = team_row();
+    row[4] = std::move(owner);
+    row[3] = std::move(kind);
+    return row;
+  };
+  auto with_owner_name = owned_by("u1");
+  with_owner_name.resize(23);
+  with_owner_name[22] = " Grace ";
+  const KnownPeople people{"u1", "Ada Lovelace", {{{"a", "Person a"}}, {{"b", " "}}}};
+  const std::string unknown = ui_text(texts::program::unknown_owner);
+  struct Case {
+    const char* name;
+    core::horlane::CalendarRow row;
+    KnownPeople people;
+    std::string owner;
+  } cases[] = {
+      {"the row names its owner", with_owner_name, people, "Grace"},
+      {"the user's own calendar", owned_by(" u1 "), people, "Ada Lovelace"},
+      {"own, before the profile is known", owned_by("u1"), KnownPeople{"u1", "", {}}, unknown},
+      {"a contact's calendar", owned_by("a"), people, "Person a"},
+      {"a contact's group calendar", owned_by("a", "Group"), people, "Person a [Group]"},
+      {"a contact without a name", owned_by("b"), people, unknown},
+      {"someone unknown", owned_by("7985575a-0000"), people, unknown},
+      {"no owner at all", owned_by(""), people, unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sharing_owner_name(c.row, c.people), c.owner);
+  }
+
+  // In the dialog: the signed-in user's own calendar by their profile's
+  // name, a contact's once the contacts have loaded.
+  auto profile = std::make_shared<core::kd_core::ProfileCell>();
+  profile->set_cached_profile(core::kd_core::CachedProfile{"u1", "Ada Lovelace", "ada"});
+  const std::string owner = sharing_text(texts::sharing::owner) + ": ";
+  auto own = sharing_dialog_open(team_row(), overlay, lists, profile);
+  ASSERT_TRUE(own.has_value());
+  settle();
+  EXPECT_TRUE(shows(owner + "Ada Lovelace"));
+  EXPECT_FALSE(shows(owner + "u1"));
+  rt::overlay_close(overlay, overlay.runtime->entries.back().id);
+  frame();
+
+  auto shared = owned_by("a");
+  shared[15] = "writer";
+  ASSERT_TRUE(sharing_dialog_open(shared, overlay, lists, profile).has_value());
+  settle();
+  EXPECT_TRUE(shows(owner + "Person a"));
+  EXPECT_FALSE(shows(owner + "a"));
 }
 
 TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
