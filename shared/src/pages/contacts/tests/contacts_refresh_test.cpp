@@ -41,20 +41,22 @@ class ContactsRefresh : public testing::SeededContactsTest {
 TEST_F(ContactsRefresh, EventsOfOneFrameRunTheNarrowestRefreshThenTheWidestPending) {
   load();
   fake.edit([](auto& m) { m.request("fay", "ann"); });
-  auto start = operations_seen().size();
+  const auto start = operations_seen().size();
   contacts_refresh_for_events(handles, {kRequested, kRequested, kRequested, "identity.profile.changed"});
   EXPECT_EQ(state().pending_refresh, 2);
   settle();
-  EXPECT_EQ(sent_since(start), (std::multiset<std::string>{"HAPI_Relationships_ListContactRequests",
-                                                            "HAPI_Relationships_ListContactRequests"}));
-  // The remembered scope started once the first outcome was applied.
+  // The remembered scope started once the first outcome was applied; its
+  // requests may already be arriving, so the narrow ones are read by order.
   EXPECT_TRUE(handles.slot->in_flight());
   EXPECT_EQ(state().pending_refresh, kNoRefresh);
   EXPECT_EQ(state().lists->incoming.size(), 2u);
-  start = operations_seen().size();
   settle();
-  EXPECT_EQ(sent_since(start).count("HAPI_Relationships_ListAddressBookContacts"), 1u);
-  EXPECT_EQ(sent_since(start).size(), 5u);
+  const auto ops = operations_seen();
+  ASSERT_EQ(ops.size(), start + 7);
+  EXPECT_EQ(ops[start], "HAPI_Relationships_ListContactRequests");
+  EXPECT_EQ(ops[start + 1], "HAPI_Relationships_ListContactRequests");
+  const std::multiset<std::string> wide(ops.begin() + static_cast<std::ptrdiff_t>(start + 2), ops.end());
+  EXPECT_EQ(wide.count("HAPI_Relationships_ListAddressBookContacts"), 1u);
   EXPECT_EQ(state().message, "Contacts updated.");
   EXPECT_FALSE(handles.slot->in_flight());
 }
