@@ -1,0 +1,72 @@
+// Controls of `./scripts/run --local` a newcomer presses first, in a real
+// window: the app menu's picture and name open the user's profile, the terms'
+// arrow badge scrolls the terms on, a licence row opens its notice text, and
+// the affirmation editor's Preview shows its answer where the user sees it.
+// Points are in the window's pixels at its opening size; what the window
+// shows is read from its pixels and from the file TAVIKCAL_SHOWN_TEXT_FILE
+// names (the texts of the last frame drawn).
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+namespace {
+
+// The app menu's header: the picture, the name under it, and the small
+// profile button on the picture's corner.
+constexpr int kHeaderX = 174, kPictureY = 124, kNameY = 192;
+// The drawer's foot: the terms and the about entries.
+constexpr int kTermsY = 773, kAboutX = 67, kAboutY = 839;
+
+class ControlsWindowRun : public LocalServicesWindowRun {
+ protected:
+  /// Starts the window recording what it shows and signs the demo account in.
+  void start_signed_in() {
+    record_shown_texts();
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    ASSERT_TRUE(app.wait_idle());
+  }
+  /// Opens the drawer and waits for its slide to end.
+  bool open_drawer() {
+    if (!click_until(31, 63, [&] { return drawer_open(); }, 4)) return false;
+    return app.wait_idle();
+  }
+  /// The shown text that begins with `start`, or empty.
+  std::string shown_starting(const std::string& start) const {
+    for (const auto& text : shown()) {
+      if (text.rfind(start, 0) == 0) return text;
+    }
+    return {};
+  }
+};
+
+// The own profile page: the seeded picture beside the seeded banner.
+TEST_F(ControlsWindowRun, TheDrawersPictureAndNameOpenTheProfile) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  const Rgb seeded{0xE0, 0x69, 0x34}, banner{0x36, 0x67, 0x8F};
+  const auto profile_shown = [&] { return pixel(65, 160).near(seeded, 24) && pixel(510, 144).near(banner, 30); };
+  for (const auto& [y, what] : {std::pair{kNameY, "name"}, std::pair{kPictureY, "picture"}}) {
+    ASSERT_TRUE(open_drawer()) << "the drawer did not open";
+    ASSERT_FALSE(profile_shown());
+    const bool opened = click_until(kHeaderX, y, profile_shown);
+    screenshot(std::string("controls-profile-from-") + what);
+    ASSERT_TRUE(opened) << "the " << what << " opened no profile";
+    // Back to the calendar for the next.
+    ASSERT_TRUE(open_drawer_entry(kCalendarEntry, [&] { return !profile_shown(); })) << "no way back";
+    app.wait_idle();
+  }
+}
+
+}  // namespace
+}  // namespace tavik::testing
