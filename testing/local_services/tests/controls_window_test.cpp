@@ -68,5 +68,36 @@ TEST_F(ControlsWindowRun, TheDrawersPictureAndNameOpenTheProfile) {
   }
 }
 
+// The arrow badge of the terms invites the reader on: each tap moves the
+// text a view on, and taps enough reach its end.
+TEST_F(ControlsWindowRun, TheTermsArrowScrollsTheTermsOn) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  const std::string top = "Last updated: 1 December 2026";
+  const std::string last = "Questions about these terms can be sent with the Feedback button in the program.";
+  ASSERT_TRUE(open_drawer()) << "the drawer did not open";
+  ASSERT_TRUE(click_until(118, kTermsY, [&] { return shows(top); })) << "no terms";
+  // The badge pulses for as long as the terms are not read to their end, so
+  // the window never rests: the dialog has opened once the badge shows.
+  constexpr int kArrowX = 647, kArrowY = 94;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const Rgb p = pixel(kArrowX + 8, kArrowY);
+        return p.r > 200 && p.g < 150;
+      },
+      15s))
+      << "no arrow badge";
+  ASSERT_FALSE(shows(last));
+  click(kArrowX, kArrowY);
+  const bool moved = wait_until([&] { return !shows(top); }, 15s);
+  screenshot("controls-terms-arrow");
+  ASSERT_TRUE(moved) << "the arrow did not move the terms (see screenshots/controls-terms-arrow.png)";
+  for (int tap = 0; tap < 12 && !shows(last); ++tap) {
+    const auto before = shown();
+    click(kArrowX, kArrowY);
+    wait_until([&] { return shown() != before; }, 10s);
+  }
+  EXPECT_TRUE(shows(last)) << "the arrow never reached the end of the terms";
+}
+
 }  // namespace
 }  // namespace tavik::testing
