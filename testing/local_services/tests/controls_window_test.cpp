@@ -99,5 +99,43 @@ TEST_F(ControlsWindowRun, TheTermsArrowScrollsTheTermsOn) {
   EXPECT_TRUE(shows(last)) << "the arrow never reached the end of the terms";
 }
 
+// The first carried component whose licence reads "see the notice".
+std::pair<std::string, std::string> component_told_by_its_notice() {
+  const auto index = std::filesystem::path(TAVIK_BUILD_DIR) / "modules" / "shared_src_shell_dialogs_about_licences" /
+                     "generated" / "licence_index.json";
+  std::ifstream in(index);
+  const auto all = nlohmann::json::parse(in, nullptr, false);
+  if (!all.is_array()) return {};
+  for (const auto& c : all) {
+    if (c.is_object() && c.value("licence", "") == "see the notice") return {c.value("name", ""), c.value("source", "")};
+  }
+  return {};
+}
+
+// A row of the licences list opens that component's notice over the list;
+// closing it leaves the list.
+TEST_F(ControlsWindowRun, ALicenceRowOpensItsNotice) {
+  const auto [name, source] = component_told_by_its_notice();
+  ASSERT_FALSE(name.empty()) << "no component told by its notice in the build";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  ASSERT_TRUE(open_drawer()) << "the drawer did not open";
+  ASSERT_TRUE(click_until(kAboutX, kAboutY, [&] { return shows("Licences"); })) << "no about dialog";
+  ASSERT_TRUE(click_until(299, 591, [&] { return shows("Search") && shows(name); })) << "no licences list";
+  // The search leaves the component's row alone, at the top of the list.
+  click(414, 287);
+  run_command("xdotool type --delay 20 '" + name + "'");
+  ASSERT_TRUE(wait_until([&] { return shows(name) && shows("see the notice") && !shows("MIT"); }, 30s))
+      << "the search did not find " << name;
+  ASSERT_TRUE(app.wait_idle_but_caret());
+  const std::string heading = "Source / licence information:";
+  ASSERT_FALSE(shows(source));
+  const bool opened = click_until(167, 326, [&] { return shows(heading) && shows(source); });
+  screenshot("controls-licence-notice");
+  ASSERT_TRUE(opened) << "the row opened no notice (see screenshots/controls-licence-notice.png)";
+  run_command("xdotool key Escape");
+  EXPECT_TRUE(wait_until([&] { return !shows(source) && shows("Licences") && shows(name); }, 15s))
+      << "closing the notice left no list";
+}
+
 }  // namespace
 }  // namespace tavik::testing
