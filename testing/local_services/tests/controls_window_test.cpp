@@ -137,5 +137,35 @@ TEST_F(ControlsWindowRun, ALicenceRowOpensItsNotice) {
       << "closing the notice left no list";
 }
 
+// Preview with a usable schedule asks the service and shows its choice
+// under the form, scrolled into view: the form's foot moves up for it.
+TEST_F(ControlsWindowRun, AffirmationPreviewShowsItsAnswerInView) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  click(355, 63);  // Affirmations
+  ASSERT_TRUE(app.wait_idle());
+  ASSERT_TRUE(click_until(400, 309, [&] { return shows("Preview date (YYYY-MM-DD)"); })) << "no affirmation editor";
+  ASSERT_TRUE(app.wait_idle());
+  click(341, 789);  // the delivery times' Add
+  ASSERT_TRUE(app.wait_idle());
+  click(285, 89);  // Automation enabled
+  ASSERT_TRUE(app.wait_idle());
+  screenshot("controls-affirmations-ready");
+  // The form's foot, just above the dialog's buttons.
+  const auto foot = [&] { return display->area(x(280), y(850), 270, 45); };
+  const std::vector<Rgb> before = foot();
+  click(414, 910);  // Preview
+  ASSERT_TRUE(wait_until([&] { return !shown_starting("Preview \u00b7 ").empty(); }, 60s))
+      << "no preview came (see screenshots/controls-affirmations-ready.png)";
+  ASSERT_TRUE(app.wait_idle_but_caret());
+  screenshot("controls-affirmations-preview");
+  EXPECT_NE(shown_starting("Preview \u00b7 ").find("\\n"), std::string::npos) << "the preview names no text";
+  const std::vector<Rgb> after = foot();
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) changed += !before[i].near(after[i], 8);
+  EXPECT_GT(changed, 200) << "the preview stayed below the dialog's view (see "
+                             "screenshots/controls-affirmations-preview.png)";
+}
+
 }  // namespace
 }  // namespace tavik::testing
