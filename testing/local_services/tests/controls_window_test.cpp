@@ -1,7 +1,8 @@
 // Controls of `./scripts/run --local` a newcomer presses first, in a real
 // window: the app menu's picture and name open the user's profile, the terms'
-// arrow badge scrolls the terms on, a licence row opens its notice text, and
-// the affirmation editor's Preview shows its answer where the user sees it.
+// arrow badge scrolls the terms on, a licence row opens its notice text, the
+// affirmation editor's Preview shows its answer where the user sees it, and a
+// notification's row opens its dialog.
 // Points are in the window's pixels at its opening size; what the window
 // shows is read from its pixels and from the file TAVIKCAL_SHOWN_TEXT_FILE
 // names (the texts of the last frame drawn).
@@ -165,6 +166,23 @@ TEST_F(ControlsWindowRun, AffirmationPreviewShowsItsAnswerInView) {
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) changed += !before[i].near(after[i], 8);
   EXPECT_GT(changed, 200) << "the preview stayed below the dialog's view (see "
                              "screenshots/controls-affirmations-preview.png)";
+}
+
+// A notification's row opens its dialog, whose Mark Read the page then
+// counts. The demo's Calendar tab holds two notifications, the second unread.
+TEST_F(ControlsWindowRun, ANotificationRowOpensItsDialogAndMarkReadCountsIt) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  constexpr int kBellX = 36, kBellFromBottom = 30;
+  ASSERT_TRUE(click_until(kBellX, height - kBellFromBottom, [&] { return shows("Calendar — 2 total, 1 unread"); }))
+      << "no notifications page";
+  ASSERT_TRUE(app.wait_idle());
+  const bool opened = click_until(300, 340, [&] { return shows("Notification") && shows("Mark Read"); });
+  screenshot("controls-notification-dialog");
+  ASSERT_TRUE(opened) << "the row opened no dialog (see screenshots/controls-notification-dialog.png)";
+  ASSERT_TRUE(app.wait_idle());
+  click(343, 517);  // Mark Read
+  EXPECT_TRUE(wait_until([&] { return shows("Calendar — 2 total, 0 unread") && !shows("Notification"); }, 30s))
+      << "Mark Read was not counted";
 }
 
 }  // namespace
