@@ -21,9 +21,9 @@ namespace event_column = db::event_column;
 constexpr float kColumn = 786.0f / 7.0f;
 
 qim::Result<std::int64_t> item_instant(const ExportItem& item, bool start, Zone zone) {
-  if (item.instants) return start ? item.instants->start_ms : item.instants->end_ms;
   const LocalDateTime& local = start ? item.local_start : item.local_end;
   if (item.all_day) return instant_ms(local);
+  if (item.instants) return start ? item.instants->start_ms : item.instants->end_ms;
   if (auto ms = local_to_instant_ms(local, zone)) return *ms;
   return qim::fail(start ? "Invalid export start" : "Invalid export end");
 }
@@ -97,7 +97,9 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
     if (!start) return tl::unexpected(start.error());
     const auto end = item_instant(item, false, options.time_zone);
     if (!end) return tl::unexpected(end.error());
-    const bool special = item.all_day && !item.instants;
+    // An all-day event is placed by its local days, never by instants that
+    // would draw it from some hour of one day into the next.
+    const bool special = item.all_day;
     std::vector<std::string> columns(36);
     columns[event_column::id] = std::to_string(i);
     columns[event_column::calendar_id] = item.calendar_id;

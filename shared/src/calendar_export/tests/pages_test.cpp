@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "calendar_export/export_item.h"
 #include "calendar_export/export_layout.h"
 #include "calendar_export/month_pages.h"
 #include "calendar_export/tests/export_fixture.h"
@@ -228,6 +229,40 @@ TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
   EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"Long\""), 22u);
   EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"Long\""), 8u);
   EXPECT_NE(pages[1].svg.find("aria-label=\"03 Mar \xE2\x80\xA6\""), std::string::npos);
+}
+
+TEST(ExportMonth, AllDayEventsFillTheirOwnDays) {
+  // Service rows of all-day events kept at UTC midnight (14 January, and 20
+  // to 23 January 2026), exported in zones on either side of UTC: each bar
+  // fills exactly its columns, Wednesday, and Tuesday to Thursday.
+  auto row = [](std::string id, Date first, Date end) {
+    core::horlane::EventRow r(36);
+    r[0] = std::move(id);
+    r[1] = "c1";
+    r[5] = "default";
+    r[6] = "Holiday";
+    r[9] = std::to_string(instant_ms({first, 0, 0}));
+    r[10] = std::to_string(instant_ms({end, 0, 0}));
+    r[11] = "1";
+    return r;
+  };
+  for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+    SCOPED_TRACE(zone);
+    ExportOptions o = options_for(ymd(2026, 1, 1), ymd(2026, 1, 31), ExportLayout::Month);
+    o.time_zone = date::locate_zone(zone);
+    auto one = export_row_to_item(row("one", ymd(2026, 1, 14), ymd(2026, 1, 15)), o.time_zone);
+    auto three = export_row_to_item(row("three", ymd(2026, 1, 20), ymd(2026, 1, 23)), o.time_zone);
+    ASSERT_TRUE(one && three);
+    EXPECT_EQ(one->local_start, (LocalDateTime{ymd(2026, 1, 14), 0, 0}));
+    EXPECT_EQ(one->local_end, (LocalDateTime{ymd(2026, 1, 15), 0, 0}));
+    const auto pages = month(o, {*one, *three});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& svg = pages[0].svg;
+    // The bars of the weeks of 12 and 19 January, whose rows start at y 238 and 314.
+    EXPECT_NE(svg.find("<rect x=\"253.57143\" y=\"264\" width=\"110.28572\" height=\"18\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect x=\"141.2857\" y=\"340\" width=\"334.85715\" height=\"18\""), std::string::npos);
+    EXPECT_EQ(count_of(svg, "data-continuation"), 0u);
+  }
 }
 
 TEST(ExportMonth, UnknownCalendarFails) {
