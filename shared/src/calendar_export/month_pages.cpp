@@ -246,7 +246,12 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
             page.svg += "\" width=\"";
             append_number(page.svg, avail);
             page.svg += "\" height=\"18\"/></clipPath></defs><g clip-path=\"url(#" + clip + ")\">";
-            draw_bar_title(page, item.title, tx, top, avail, colours.text, segment.all_day);
+            // A timed event's bar says when it starts, where it starts; the
+            // bar's width alone cannot tell 08:00 from 15:00.
+            const bool starts_here = !item.all_day && !left_cut;
+            const std::string label =
+                starts_here ? format_export_local(item.local_start, "HHmm", language) + " " + item.title : item.title;
+            draw_bar_title(page, label, tx, top, avail, colours.text, segment.all_day);
             page.svg += "</g>";
           }
         }

@@ -170,20 +170,22 @@ TEST(ExportMonth, LongTitlesWrapInsteadOfBeingCut) {
   const auto pages = month(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month), items);
   ASSERT_EQ(pages.size(), 1u);
   const std::string& svg = pages[0].svg;
-  EXPECT_EQ(count_of(svg, "aria-label=\"" + title + "\""), 0u) << "too long for one line of its bar";
-  EXPECT_EQ(count_of(svg, "aria-label=\"Gym\""), 1u);
+  // A timed bar begins with its start time.
+  const std::string shown = "00:00 " + title;
+  EXPECT_EQ(count_of(svg, "aria-label=\"" + shown + "\""), 0u) << "too long for one line of its bar";
+  EXPECT_EQ(count_of(svg, "aria-label=\"00:00 Gym\""), 1u);
   // Two lines, the first breaking between words, the second the rest or its
   // beginning and an ellipsis; never a word cut without a sign.
-  const auto first = svg.find("aria-label=\"Clocks");
+  const auto first = svg.find("aria-label=\"00:00 Clocks");
   ASSERT_NE(first, std::string::npos) << svg_labels(svg);
   const std::string line1 = svg.substr(first + 12, svg.find('"', first + 12) - first - 12);
-  ASSERT_LT(line1.size(), title.size());
-  EXPECT_EQ(title.compare(0, line1.size(), line1), 0);
-  EXPECT_EQ(title[line1.size()], ' ') << line1;
+  ASSERT_LT(line1.size(), shown.size());
+  EXPECT_EQ(shown.compare(0, line1.size(), line1), 0);
+  EXPECT_EQ(shown[line1.size()], ' ') << line1;
   const auto second = svg.find("aria-label=\"", first + 12);
   ASSERT_NE(second, std::string::npos);
   const std::string line2 = svg.substr(second + 12, svg.find('"', second + 12) - second - 12);
-  const std::string rest = title.substr(line1.size() + 1);
+  const std::string rest = shown.substr(line1.size() + 1);
   const std::string ellipsis = "\xE2\x80\xA6";
   if (line2 != rest) {
     ASSERT_GT(line2.size(), ellipsis.size()) << line2;
@@ -213,7 +215,10 @@ TEST(ExportMonth, CellsTitleAndContinuationArrows) {
   ASSERT_EQ(pages.size(), 1u);
   const std::string& svg = pages[0].svg;
   EXPECT_EQ(count_of(svg, "data-continuation=\"true\""), 2u);
-  EXPECT_EQ(count_of(svg, "aria-label=\"Trip\""), 2u);
+  // The start time where the event starts, not on the bar that continues it.
+  EXPECT_EQ(count_of(svg, "aria-label=\"09:00 Trip\""), 1u);
+  EXPECT_EQ(count_of(svg, "aria-label=\"Trip\""), 1u);
+  EXPECT_EQ(count_of(svg, "aria-label=\"09:00 Standup\""), 1u);
   std::set<std::string> ids;
   for (auto at = svg.find("clipPath id=\""); at != std::string::npos; at = svg.find("clipPath id=\"", at + 1))
     EXPECT_TRUE(ids.insert(svg.substr(at + 13, svg.find('"', at + 13) - at - 13)).second);
@@ -226,8 +231,8 @@ TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
     items.push_back(timed("e" + std::to_string(i), ymd(2025, 3, 3), 3600, ymd(2025, 3, 9), 3600, "Long"));
   const auto pages = month(options_for(ymd(2025, 3, 3), ymd(2025, 3, 9), ExportLayout::Month), items);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"Long\""), 22u);
-  EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"Long\""), 8u);
+  EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"01:00 Long\""), 22u);
+  EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"01:00 Long\""), 8u);
   EXPECT_NE(pages[1].svg.find("aria-label=\"03 Mar \xE2\x80\xA6\""), std::string::npos);
 }
 
