@@ -225,6 +225,24 @@ TEST(ExportMonth, CellsTitleAndContinuationArrows) {
   EXPECT_EQ(ids.size(), 3u);
 }
 
+TEST(ExportMonth, AMonthStaysOnOnePage) {
+  // March 2026 has six week rows; a busy last week (four and then ten
+  // events on one day) would push its row onto a second page at full height.
+  for (const int busy : {4, 10}) {
+    SCOPED_TRACE(busy);
+    std::vector<ExportItem> items;
+    for (int i = 0; i < busy; ++i)
+      items.push_back(timed("e" + std::to_string(i), ymd(2026, 3, 30), (8 + i) * 3600, ymd(2026, 3, 30),
+                            (8 + i) * 3600 + 1800, "Busy"));
+    items.push_back(timed("f", ymd(2026, 3, 2), 9 * 3600, ymd(2026, 3, 2), 10 * 3600, "First"));
+    const auto pages = month(options_for(ymd(2026, 3, 1), ymd(2026, 3, 31), ExportLayout::Month), items);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(count_of(pages[0].svg, " Busy\""), std::size_t(busy));
+    EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"30 Mar\""), 1u);
+    EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"09:00 First\""), 1u);
+  }
+}
+
 TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
   std::vector<ExportItem> items;
   for (int i = 0; i < 30; ++i)
