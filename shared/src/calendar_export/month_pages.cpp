@@ -230,8 +230,11 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
             if (last < c0 || first > c1) continue;
             const bool left_cut = first < c0 || segment.continues_before;
             const bool right_cut = last > c1 || segment.continues_after;
-            const float left = (float(std::max(first, c0)) + (left_cut ? 0.0f : segment.start_fraction)) * kColumn + 28.0f + 1.0f;
-            const float right = (float(std::min(last, c1)) + (right_cut ? 1.0f : segment.end_fraction)) * kColumn + 28.0f - 1.0f;
+            // Bars fill whole day columns: a page cannot show part of a day,
+            // and a bar cut to the hours of a short first or last day was a
+            // sliver too narrow for its title. The bar's text gives the time.
+            const float left = float(std::max(first, c0)) * kColumn + 28.0f + 1.0f;
+            const float right = (float(std::min(last, c1)) + 1.0f) * kColumn + 28.0f - 1.0f;
             const float notch = std::min((right - left) * 0.4f, 9.0f);
             const float ln = left_cut ? notch : 0.0f;
             const float rn = right_cut ? notch : 0.0f;

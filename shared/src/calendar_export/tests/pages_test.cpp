@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 
 #include "calendar_export/export_item.h"
@@ -240,6 +242,44 @@ TEST(ExportMonth, AMonthStaysOnOnePage) {
     EXPECT_EQ(count_of(pages[0].svg, " Busy\""), std::size_t(busy));
     EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"30 Mar\""), 1u);
     EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"09:00 First\""), 1u);
+  }
+}
+
+TEST(ExportMonth, EventsOfSeveralDaysSpanTheirWholeDays) {
+  // In January 2026 (UTC): Friday 9th 22:00 to Monday 12th 01:00, and
+  // Tuesday 13th 23:00 to Wednesday 14th 02:00. Each bar covers its days'
+  // whole columns.
+  const std::vector<ExportItem> items{
+      timed("weekend", ymd(2026, 1, 9), 22 * 3600, ymd(2026, 1, 12), 3600, "Camp"),
+      timed("night", ymd(2026, 1, 13), 23 * 3600, ymd(2026, 1, 14), 2 * 3600, "Night shift"),
+  };
+  const auto pages = month(options_for(ymd(2026, 1, 1), ymd(2026, 1, 31), ExportLayout::Month), items);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& svg = pages[0].svg;
+  // The left and right ends of every bar, in drawing order.
+  std::vector<std::pair<float, float>> bars;
+  const std::regex rect("<rect x=\"([0-9.]+)\" y=\"[0-9.]+\" width=\"([0-9.]+)\" height=\"18\" rx");
+  const std::regex path("data-continuation=\"true\" d=\"([^\"]+)\"");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it)
+    bars.emplace_back(std::stof((*it)[1]), std::stof((*it)[1]) + std::stof((*it)[2]));
+  for (std::sregex_iterator it(svg.begin(), svg.end(), path), end; it != end; ++it) {
+    std::vector<float> xs;
+    const std::string d = (*it)[1];
+    const std::regex point("[ML]([0-9.]+) ");
+    for (std::sregex_iterator p(d.begin(), d.end(), point), pe; p != pe; ++p) xs.push_back(std::stof((*p)[1]));
+    ASSERT_FALSE(xs.empty());
+    bars.emplace_back(*std::min_element(xs.begin(), xs.end()), *std::max_element(xs.begin(), xs.end()));
+  }
+  std::sort(bars.begin(), bars.end());
+  const float column = 786.0f / 7.0f;
+  auto edge = [&](int c) { return 28.0f + float(c) * column; };
+  // Monday 12th alone; Tuesday 13th to Wednesday 14th; Friday 9th to Sunday 11th.
+  const std::vector<std::pair<float, float>> want{
+      {edge(0) + 1, edge(1) - 1}, {edge(1) + 1, edge(3) - 1}, {edge(4) + 1, edge(7) - 1}};
+  ASSERT_EQ(bars.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(bars[i].first, want[i].first, 0.01) << i;
+    EXPECT_NEAR(bars[i].second, want[i].second, 0.01) << i;
   }
 }
 
