@@ -76,7 +76,9 @@ TEST_F(ExportPdfTest, YearOfBothLayoutsPassesTheCheckers) {
 
     const Tool fonts = run("pdffonts " + path);
     ASSERT_EQ(fonts.status, 0) << fonts.out;
-    // Header, rule, then one line per font: only the emoji Type 3 font.
+    // Header, rule, then one line per font: only Type 3 fonts with a
+    // ToUnicode map (the emoji, and the invisible layer of the words); the
+    // letters themselves are outlines.
     const std::regex type3("Type 3 +Custom +yes +no +yes");
     std::size_t font_lines = 0;
     for (std::size_t at = fonts.out.find('\n', fonts.out.find('\n') + 1); at != std::string::npos && at + 1 < fonts.out.size();
@@ -86,10 +88,16 @@ TEST_F(ExportPdfTest, YearOfBothLayoutsPassesTheCheckers) {
       ++font_lines;
       EXPECT_TRUE(std::regex_search(line, type3)) << line;
     }
-    EXPECT_EQ(font_lines, 1u) << fonts.out;
+    EXPECT_GE(font_lines, 2u) << fonts.out;
 
     const Tool text = run("pdftotext " + path + " -");
     EXPECT_NE(text.out.find("\xF0\x9F\x8E\x89"), std::string::npos) << "the emoji reads back";
+    // Every title reads back in its own script, the emoji once.
+    for (const ExportItem& item : script_items()) {
+      const std::string words = item.title.substr(0, item.title.find(" \xF0"));
+      EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
+    }
+    EXPECT_EQ(count_of(text.out, "\xF0\x9F\x8E\x89"), 1u) << text.out;
   }
 }
 
