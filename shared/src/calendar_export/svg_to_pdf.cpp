@@ -365,9 +365,9 @@ void end_element(void* context, const xmlChar* local, const xmlChar*, const xmlC
       c.content += "Tf ";
       c.layer_font = font;
     }
-    // Each glyph of the layer is one em wide; horizontal scaling gives it
-    // the width the cluster takes on the page.
-    c.number(std::max(c.span_length, 0.01f) / c.layer_size * 100.0f);
+    // Each glyph of the layer is half an em wide; horizontal scaling gives
+    // it the width the cluster takes on the page.
+    c.number(std::max(c.span_length, 0.01f) / (0.5f * c.layer_size) * 100.0f);
     c.content += "Tz 1 0 0 -1 ";
     c.number(c.span_x);
     c.number(c.span_y);

@@ -24,13 +24,13 @@ std::string TextLayerFontBuilder::emit(PdfFragment& fragment) const {
     const std::size_t last = std::min(m_clusters.size(), first + kCodesPerFont);
     // All codes share one empty glyph: it is never painted (render mode 3).
     PdfObject glyph;
-    glyph.stream = "1000 0 0 0 0 0 d1\n";
+    glyph.stream = "500 0 0 0 0 0 d1\n";
     fragment.objects.push_back(std::move(glyph));
     const std::string glyph_ref = fragment_ref(fragment.objects.size() - 1);
     std::string differences = "[1", widths = "[";
     for (std::size_t i = first; i < last; ++i) {
       differences += " /g";
-      widths += i == first ? "1000" : " 1000";
+      widths += i == first ? "500" : " 500";
     }
     PdfObject to_unicode;
     to_unicode.entries = {{"/Filter", "/FlateDecode"}};
@@ -41,7 +41,7 @@ std::string TextLayerFontBuilder::emit(PdfFragment& fragment) const {
     type3.entries = {{"/Type", "/Font"},
                      {"/Subtype", "/Type3"},
                      {"/Name", font_name(first)},
-                     {"/FontBBox", "[0 0 0 0]"},
+                     {"/FontBBox", "[0 -250 1000 950]"},
                      {"/FontMatrix", "[0.001 0 0 0.001 0 0]"},
                      {"/CharProcs", "<< /g " + glyph_ref + " >>"},
                      {"/Encoding", "<< /Type /Encoding /Differences " + differences + "] >>"},

@@ -19,8 +19,10 @@ class TextLayerFontBuilder {
   std::pair<std::string, std::uint8_t> code_of(const std::string& cluster);
   bool empty() const { return m_clusters.empty(); }
   /// Appends the fonts' objects to `fragment`; returns the /Font resource
-  /// entries ("/T1 ref ..."). Every glyph is one unit (1000) wide: the page
-  /// scales each to the width its cluster takes.
+  /// entries ("/T1 ref ..."). Every glyph is half an em wide, the width
+  /// text extraction takes a character of an unknown Type 3 font to have, so
+  /// it sizes the text as drawn; the page scales each glyph to the width its
+  /// cluster takes.
   std::string emit(PdfFragment& fragment) const;
 
  private:
