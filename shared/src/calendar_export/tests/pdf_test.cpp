@@ -11,6 +11,7 @@
 #include "calendar_export/pdf_writer.h"
 #include "calendar_export/render_export_pdf.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "calendar_export/tests/pdf_tools.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -18,20 +19,6 @@ namespace {
 using namespace testing;
 
 const std::vector<ExportCalendar> kCalendars{{"c1", "Work", "#d81b60"}, {"c2", "Home", "#1F7A8C"}};
-
-struct Tool {
-  int status = 0;
-  std::string out;
-};
-
-Tool run(const std::string& command) {
-  Tool t;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) t.out.append(buffer, n);
-  t.status = pclose(pipe);
-  return t;
-}
 
 class ExportPdfTest : public ::testing::Test {
  protected:
@@ -144,31 +131,6 @@ TEST_F(ExportPdfTest, RangeChecks) {
     EXPECT_EQ(pdf.error().message, c.error);
   }
   EXPECT_TRUE(render_export_pdf(kCalendars, {}, options_for(ymd(2099, 1, 1), ymd(2099, 12, 31), ExportLayout::Agenda)));
-}
-
-struct Raster {
-  int width = 0, height = 0;
-  std::string rgb;
-  std::size_t count(std::uint8_t r, std::uint8_t g, std::uint8_t b, int tolerance) const {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-      n += std::abs(int(std::uint8_t(rgb[i])) - r) <= tolerance && std::abs(int(std::uint8_t(rgb[i + 1])) - g) <= tolerance &&
-           std::abs(int(std::uint8_t(rgb[i + 2])) - b) <= tolerance;
-    return n;
-  }
-};
-
-Raster rasterise(const std::string& pdf_path, const std::string& prefix) {
-  Raster r;
-  if (run("pdftoppm -r 72 -singlefile " + pdf_path + " " + prefix).status != 0) return r;
-  std::ifstream in(prefix + ".ppm", std::ios::binary);
-  std::string magic;
-  int max = 0;
-  in >> magic >> r.width >> r.height >> max;
-  in.get();
-  r.rgb.assign(std::size_t(r.width) * r.height * 3, '\0');
-  in.read(r.rgb.data(), std::streamsize(r.rgb.size()));
-  return r;
 }
 
 TEST_F(ExportPdfTest, InkInEveryScriptAndCalendarColourInBars) {
