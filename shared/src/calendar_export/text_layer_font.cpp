@@ -6,22 +6,22 @@ namespace qim_app_shared::calendar_export {
 
 namespace {
 
-constexpr std::size_t kCodesPerFont = 255;
+constexpr std::size_t kLayerCodesPerFont = 255;
 
-std::string font_name(std::size_t index) { return "/T" + std::to_string(index / kCodesPerFont + 1); }
+std::string layer_font_name(std::size_t index) { return "/T" + std::to_string(index / kLayerCodesPerFont + 1); }
 
 }  // namespace
 
 std::pair<std::string, std::uint8_t> TextLayerFontBuilder::code_of(const std::string& cluster) {
   auto [it, added] = m_index.emplace(cluster, m_clusters.size());
   if (added) m_clusters.push_back(cluster);
-  return {font_name(it->second), std::uint8_t(it->second % kCodesPerFont + 1)};
+  return {layer_font_name(it->second), std::uint8_t(it->second % kLayerCodesPerFont + 1)};
 }
 
 std::string TextLayerFontBuilder::emit(PdfFragment& fragment) const {
   std::string resources;
-  for (std::size_t first = 0; first < m_clusters.size(); first += kCodesPerFont) {
-    const std::size_t last = std::min(m_clusters.size(), first + kCodesPerFont);
+  for (std::size_t first = 0; first < m_clusters.size(); first += kLayerCodesPerFont) {
+    const std::size_t last = std::min(m_clusters.size(), first + kLayerCodesPerFont);
     // All codes share one empty glyph: it is never painted (render mode 3).
     PdfObject glyph;
     glyph.stream = "500 0 0 0 0 0 d1\n";
@@ -40,7 +40,7 @@ std::string TextLayerFontBuilder::emit(PdfFragment& fragment) const {
     PdfObject type3;
     type3.entries = {{"/Type", "/Font"},
                      {"/Subtype", "/Type3"},
-                     {"/Name", font_name(first)},
+                     {"/Name", layer_font_name(first)},
                      {"/FontBBox", "[0 -250 1000 950]"},
                      {"/FontMatrix", "[0.001 0 0 0.001 0 0]"},
                      {"/CharProcs", "<< /g " + glyph_ref + " >>"},
@@ -51,7 +51,7 @@ std::string TextLayerFontBuilder::emit(PdfFragment& fragment) const {
                      {"/Resources", "<< >>"},
                      {"/ToUnicode", fragment_ref(cmap_index)}};
     fragment.objects.push_back(std::move(type3));
-    resources += " " + font_name(first) + " " + fragment_ref(fragment.objects.size() - 1);
+    resources += " " + layer_font_name(first) + " " + fragment_ref(fragment.objects.size() - 1);
   }
   return resources;
 }
