@@ -411,7 +411,7 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// Waits until no frame came for two seconds, then counts the frames until
   /// `span` has passed since that rest began, before the wall clock's next
   /// minute: {host, drawn}, or {-1, -1} when it never settled.
-  FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 5s) const;
+  FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 10s) const;
 
   std::filesystem::path dir;
   pid_t xvfb = -1;
