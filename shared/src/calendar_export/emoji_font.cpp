@@ -117,7 +117,15 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
   std::string resources;
   for (std::size_t first = 0; first < m_clusters.size(); first += kCodesPerFont) {
     const std::size_t last = std::min(m_clusters.size(), first + kCodesPerFont);
-    std::string char_procs = "<<", differences = "[1", widths = "[", xobjects = "<<";
+    // Code 0 is a blank "m" that is never shown: text extraction guesses a
+    // Type 3 font's scale from its "m" (else from its first glyph, an emoji
+    // far wider than a letter) and would take the emoji for text of twice
+    // or more their size, apart from the words around them.
+    PdfObject blank;
+    blank.stream = "600 0 d0\n";
+    fragment.objects.push_back(std::move(blank));
+    std::string char_procs = "<< /m " + fragment_ref(fragment.objects.size() - 1), differences = "[0 /m",
+                widths = "[600", xobjects = "<<";
     for (std::size_t i = first; i < last; ++i) {
       const std::uint8_t code = std::uint8_t(i - first + 1);
       hb_buffer_t* buffer = hb_buffer_create();
@@ -164,7 +172,7 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
       const std::string glyph_name = "/g" + std::to_string(code);
       char_procs += " " + glyph_name + " " + fragment_ref(fragment.objects.size() - 1);
       differences += " " + glyph_name;
-      widths += (code == 1 ? "" : " ") + width;
+      widths += " " + width;
     }
     PdfObject to_unicode;
     to_unicode.entries = {{"/Filter", "/FlateDecode"}};
@@ -179,7 +187,7 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
                      {"/FontMatrix", "[0.001 0 0 0.001 0 0]"},
                      {"/CharProcs", char_procs + " >>"},
                      {"/Encoding", "<< /Type /Encoding /Differences " + differences + "] >>"},
-                     {"/FirstChar", "1"},
+                     {"/FirstChar", "0"},
                      {"/LastChar", std::to_string(last - first)},
                      {"/Widths", widths + "]"},
                      {"/Resources", "<< /XObject " + xobjects + " >> >>"},

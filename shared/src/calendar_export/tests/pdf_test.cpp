@@ -85,6 +85,8 @@ TEST_F(ExportPdfTest, YearOfBothLayoutsPassesTheCheckers) {
       EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
     }
     EXPECT_EQ(count_of(text.out, "\xF0\x9F\x8E\x89"), 1u) << text.out;
+    // The emoji reads as part of its title, not as a larger text beside it.
+    EXPECT_NE(text.out.find("Party \xF0\x9F\x8E\x89"), std::string::npos) << text.out;
   }
 }
 
