@@ -95,6 +95,12 @@ struct FrameCounts {
   bool operator==(const FrameCounts&) const = default;
 };
 
+/// What the window's presents carried: pixels sent, and the window's pixels
+/// over the same presents.
+struct PresentCounts {
+  long long presented_pixels = -1, window_pixels = -1;
+};
+
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
 struct LocalAppRun {
@@ -191,6 +197,14 @@ struct LocalAppRun {
     std::string label;
     in >> label >> counts.host >> label >> counts.drawn;
     return in ? counts : FrameCounts{};
+  }
+  PresentCounts presents() const {
+    std::ifstream in(dir / "frames");
+    PresentCounts counts;
+    std::string label;
+    long long skipped = 0;
+    in >> label >> skipped >> label >> skipped >> label >> counts.presented_pixels >> label >> counts.window_pixels;
+    return in ? counts : PresentCounts{};
   }
 
   /// Waits until the window made no frame for `quiet` (an animation ended,
