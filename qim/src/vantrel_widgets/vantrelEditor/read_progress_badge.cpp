@@ -17,6 +17,7 @@ constexpr float kClosing = 0.45f;
 constexpr float kBadgeInset = 26.0f, kBadgeSide = 34.0f;
 // Of a view scrolled on from the badge, the part that stays in sight.
 constexpr float kKeptOfView = 0.1f;
+constexpr float kWheelNotch = 0.12f;
 
 float seconds_between(Instant from, Instant to) {
   return std::max(std::chrono::duration<float>(to - from).count(), 0.0f);
@@ -36,9 +37,15 @@ bool scroll_on_from_badge(VantrelEditor& editor, float x, float y, const Rect& l
   const auto [cx, cy] = badge_centre(local, ctx, false);
   const Rect badge{cx, cy, ctx.px_to_units_x(kBadgeSide), ctx.px_to_units_y(kBadgeSide)};
   if (!badge.contains(x, y)) return false;
-  // A wheel step moves the text by half the window's height per unit.
   const float view = editor.viewport_height * (1.0f - kKeptOfView);
-  editor.scroll_by_wheel(view / (0.5f * std::max(ctx.height, 1.0f)), ctx);
+  if (editor.document || editor.smooth_anchor) {
+    // These wheels move the text by half the window's height per unit.
+    editor.scroll_by_wheel(view / (0.5f * std::max(ctx.height, 1.0f)), ctx);
+  } else {
+    // Plain text moves two rows per whole wheel notch.
+    const float rows = view / std::max(editor.line_height_px, 1.0f);
+    editor.scroll_by_wheel(kWheelNotch * std::max(std::floor(rows / 2.0f), 1.0f), ctx);
+  }
   return true;
 }
 
