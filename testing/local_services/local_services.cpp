@@ -133,6 +133,7 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
     sign_in_with_calendar(*services.calendar, request, reply);
     record_signed_in_device(*services.account_operations, request, reply);
     services.mailbox->observe(request, reply);
+    share_profile_change(services, request, reply);
   };
 }
 
