@@ -75,7 +75,7 @@ enum class DialogText : std::uint8_t {
   CheckAffirmations,
   AffirmationsTooLarge,
   AutomationEnabled,
-  IanaTimezone,
+  TimeZone,
   StartDate,
   Rotation,
   InOrder,
