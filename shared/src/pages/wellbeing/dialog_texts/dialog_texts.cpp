@@ -44,7 +44,8 @@ Entry entry(DialogText text) {
     case T::SleepQuestion: return {texts::program::did_you_sleep_well, "Did you sleep well last night?"};
     case T::CheckHabitForm:
       return {texts::program::check_the_title_values, "Check the title, values and selected days."};
-    case T::ReflectionDateLabel: return {texts::program::date_refresh_to_load, "Date; Refresh to load"};
+    case T::ReflectionDate: return {texts::program::date, "Date"};
+    case T::RefreshToLoad: return {texts::program::refresh_to_load, "Refresh to load"};
     case T::DeleteAnswer: return {texts::wellbeing::delete_this_answer, "Delete this answer?"};
     case T::HabitTitle: return {texts::wellbeing::habit_title, "Habit title"};
     case T::QuestionOptional: return {texts::wellbeing::question_optional, "Question (optional)"};

@@ -59,8 +59,9 @@ void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
     return;
   }
   auto* f = &form;
+  add_caption_text(c, body, text(DialogText::RefreshToLoad));
   // The picker reports after its own dialog closes, which may outlive this one.
-  add_date_field(c, body, dialog.overlay, text(DialogText::ReflectionDateLabel), form.date_text, "",
+  add_date_field(c, body, dialog.overlay, text(DialogText::ReflectionDate), form.date_text, "",
                  [weak = dialog.weak_from_this()](const std::string& v) {
                    if (auto alive = weak.lock()) set_reflection_date_text(alive->form, v);
                  });

@@ -106,7 +106,8 @@ TEST_F(ReflectionDialogTest, ANeverWrittenDayOffersThreeEmptyItemsAndNoDelete) {
   EXPECT_EQ(widgets<vw::vantrel_text_input::VantrelTextInput>().size(), 6u) << "three pairs; the day is picked";
   const auto days = widgets<vw::vantrel_input_button::VantrelInputButton>();
   ASSERT_EQ(days.size(), 1u);
-  EXPECT_EQ(days[0]->caption(), "Date; Refresh to load");
+  EXPECT_EQ(days[0]->caption(), "Date");
+  EXPECT_TRUE(shows("Refresh to load"));
   EXPECT_EQ(days[0]->value_text(), "Friday, 1 March 2024");
 }
 
