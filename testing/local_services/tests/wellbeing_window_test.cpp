@@ -108,10 +108,12 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << "Escape left the dialog";
 
   // The bar's section choices: "New Habit" opens the dialog of the shown
-  // section, never the presets again.
+  // section, never the presets again. The page is probed below the
+  // sections' rows: a journal day's title, written out in words, reaches
+  // across the spot the habits are probed at.
+  const auto section_clear = [&] { return pixel(60, 700).near(Rgb{247, 251, 254}, 6); };
   const auto section_dialog = [&] {
-    return !pixel(60, 300).near(Rgb{247, 251, 254}, 6) && share(332, teal) < 0.2 && share(444, sunset) < 0.2 &&
-           share(557, night) < 0.2;
+    return !section_clear() && share(332, teal) < 0.2 && share(444, sunset) < 0.2 && share(557, night) < 0.2;
   };
   for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
     click(x, 63);
@@ -120,7 +122,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
     screenshot(name);
     EXPECT_TRUE(opened) << "no dialog for " << name;
     run_command("xdotool key Escape");
-    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << name;
+    EXPECT_TRUE(wait_until(section_clear, 30s)) << name;
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
