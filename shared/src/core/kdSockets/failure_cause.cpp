@@ -1,5 +1,6 @@
 #include "core/kdSockets/failure_cause.h"
 
+#include <cctype>
 #include <initializer_list>
 #include <optional>
 
@@ -20,6 +21,14 @@ bool has_any(std::string_view text, std::initializer_list<std::string_view> word
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool has_path(std::string_view text) {
+  for (std::size_t at = text.find(" /"); at != std::string_view::npos; at = text.find(" /", at + 1)) {
+    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(next)) || next == '.' || next == '_') return true;
+  }
+  return false;
+}
 
 // The status of an "… HTTP 404" a client wrote for an answer it could not
 // read beyond its status line.
@@ -55,8 +64,8 @@ FailureCause failure_cause(std::string_view detail) {
   }
   if (const auto status = http_status(detail)) return status_cause(*status);
   const std::string lower = ascii_lower(detail);
-  if (has_any(lower, {"could not write /", "could not read /", "could not create /", "sqlite", "database",
-                      "disk", "storage", "folder"})) {
+  // A path of this device (" /home/…"), or the words of its files and databases.
+  if (has_path(detail) || has_any(lower, {"sqlite", "database", "disk", "storage", "folder", "directory"})) {
     return FailureCause::Storage;
   }
   if (has_any(lower, {"timed out", "timeout", "connect", "network", "unreachable", "resolve host", "dns"})) {

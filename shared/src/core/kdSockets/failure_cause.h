@@ -2,9 +2,10 @@
 // Why something failed, read from the English detail the failing layer
 // wrote for the log, and the sentence the user reads for it. The transport,
 // the service clients and the file layer write their failures in fixed
-// forms ("HTTP POST failed for …", "… HTTP 404", "invalid reply from …",
-// "Could not write /…"), so their cause survives the words callers put in
-// front; a sentence written elsewhere is read by its words.
+// forms ("HTTP POST failed for …", "… HTTP 404", "invalid reply from …", a
+// path of this device as in "Could not write /…"), so their cause survives
+// the words callers put in front; a sentence written elsewhere is read by its
+// words.
 
 #include <string>
 #include <string_view>

@@ -124,4 +124,9 @@ std::string screen_error_text(std::string_view detail) {
   return failure_cause_text(failure_cause(rest));
 }
 
+std::string screen_error_text(const qim::Error& error) {
+  if (error.cause.empty()) return screen_error_text(error.message);
+  return screen_error_text(error.message + ": " + error.cause);
+}
+
 }  // namespace qim_app_shared::core::kd_sockets

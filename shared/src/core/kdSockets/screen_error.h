@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace qim_app_shared::core::kd_sockets {
 
 /// `detail` (after any "API_X failed: " in front) when it holds nothing
@@ -18,6 +20,10 @@ namespace qim_app_shared::core::kd_sockets {
 /// load reminders: ". Logs the detail it replaced as an error, once per
 /// distinct text.
 std::string screen_error_text(std::string_view detail);
+/// The same for an error whose message alone may not say why ("Could not open
+/// external calendars"): its log detail (`cause`, a path or the database's
+/// words) joins the message after ": " to tell the cause.
+std::string screen_error_text(const qim::Error& error);
 
 /// The message of a six-digit response code in the UI language, or the
 /// generic failure message when the code has none.

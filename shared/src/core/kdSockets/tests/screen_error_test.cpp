@@ -64,6 +64,13 @@ TEST(ScreenError, PlainSentencesStayAndEveryOtherFailureSaysItsCause) {
   }
 }
 
+TEST(ScreenError, AnErrorsLogDetailTellsTheCauseItsMessageLeavesOpen) {
+  EXPECT_EQ(screen_error_text(qim::Error("Could not open external calendars", std::nullopt,
+                                         "Could not create /home/u/.local/share/tavikcal/external.")),
+            std::string("Could not open external calendars: ") + kDeviceData);
+  EXPECT_EQ(screen_error_text(qim::Error("Could not load reminders.")), "Could not load reminders.");
+}
+
 TEST(ScreenError, ResponseCodeTextFallsBackToTheGenericMessage) {
   EXPECT_EQ(response_code_text("200003"), "Your session is invalid or expired. Sign in again.");
   EXPECT_EQ(response_code_text("200005"), kGeneric);
