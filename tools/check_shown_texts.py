@@ -6,8 +6,9 @@ TAVIKCAL_SHOWN_TEXT_FILE names, one a line. Every one of them must be a text
 of the UI table in the window's language (its own, or English where it has
 none; a placeholder such as "{}" standing for any words), a response-code
 message, words the user wrote themselves (given on the command line), or
-hold no words at all (numbers, times, signs). Composed texts such as a month
-and its year pass when each word is a text of the table. No text, not even
+hold no words at all (numbers, times, signs), or the product's name. Composed
+texts such as a month and its year pass when each word is a text of the
+table, a short name also without its period. No text, not even
 one of the table with its placeholder filled, may carry a record id, an
 address (a URL, a host and port, an e-mail address that is not the user's)
 or an operation name.
@@ -29,6 +30,8 @@ RAW = [
                               re.I)),
     ("an operation name", re.compile(r"(?<![A-Za-z0-9_])[A-Z]*API_\w+")),
 ]
+# Names that read the same in every language.
+SAME_IN_EVERY_LANGUAGE = {"tavik.cal"}
 EMAIL = re.compile(r"[^\s@<>()\"',;]+@[^\s@<>()\"',;]+\.[A-Za-z]{2,}")
 PLACEHOLDER = re.compile(r"\{[A-Za-z0-9_]*\}")
 WORD = re.compile(r"[^\W\d_]+(?:['’.-][^\W\d_]+)*")
@@ -87,10 +90,13 @@ class Table:
         texts = table_texts(code)
         self.exact = set(texts)
         self.patterns = [p for p in (pattern(t) for t in texts) if p]
+        # Single words, and short names without their period ("Okt." shown
+        # as "Okt" where a strip of months has no room for it).
         self.words = {t for t in texts if WORD.fullmatch(t)}
+        self.words |= {t[:-1] for t in texts if t.endswith(".") and WORD.fullmatch(t[:-1])}
 
     def holds(self, text):
-        if text in self.exact or any(p.fullmatch(text) for p in self.patterns):
+        if text in SAME_IN_EVERY_LANGUAGE or text in self.exact or any(p.fullmatch(text) for p in self.patterns):
             return True
         words = WORD.findall(text)
         return bool(words) and all(w in self.words for w in words)

@@ -17,6 +17,11 @@ class CheckShownTexts(unittest.TestCase):
             ("Abbrechen", True),
             ("Das angeforderte Element wurde nicht gefunden.", True),
             ("Der Dienst hat diese Anfrage abgelehnt. Versuchen Sie es später erneut.", True),
+            # A short month name without its period, a month and its year,
+            # the product's name.
+            ("Okt", True),
+            ("Dezember 2026", True),
+            ("tavik.cal", True),
             # Numbers, times, the user's own words and e-mail address.
             ("15", True),
             ("10:30", True),
@@ -24,6 +29,7 @@ class CheckShownTexts(unittest.TestCase):
             ("u1@example.org", True),
             # English where German has its own, and English the table lacks.
             ("Cancel", False),
+            ("Oct", False),
             ("Could not save the file.", False),
             # Raw detail, planted as a failure would show it.
             ("HAPI_ListCalendars HTTP 503", False),
