@@ -335,13 +335,16 @@ class LocalServicesWindowRun : public ::testing::Test {
     }
     return false;
   }
-  /// Once the window rests: closes the feature survey when it is shown, as a
-  /// user who does not answer it would; false when it stayed.
+  /// Once the window rests (or has gone on for ten seconds: a page may
+  /// animate for as long as it is shown), closes the feature survey when it
+  /// is shown, as a user who does not answer it would; false when it stayed.
   bool close_feature_survey() {
-    driven->wait_idle();
+    driven->wait_idle(1s, 10s);
     if (!survey_shown()) return true;
     run_command("xdotool key Escape");
-    return wait_until([&] { return !survey_shown(); }, 30s) && driven->wait_idle();
+    if (!wait_until([&] { return !survey_shown(); }, 30s)) return false;
+    driven->wait_idle(1s, 10s);
+    return true;
   }
   /// The open drawer's pale panel on the left, the page dimmed grey beside it.
   /// The page is read in the strip between the title row and the app bar,
