@@ -110,7 +110,6 @@ class Host : public rt::Host {
   void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
     m_survey_offer = std::move(offer);
   }
-  bool has_feature_survey_offer() const { return bool(m_survey_offer); }
   /// The survey could not be shown yet: a later frame offers it again.
   void rearm_feature_survey(const std::string& user) { m_survey_offered.erase(user); }
   /// Drawer changes slide when set (the default) and jump when clear.

@@ -3,9 +3,10 @@
 // preset dialog with its three pictures, which leads on to the custom habit
 // dialog; its "History range" leading through "Manage habits" and a picked
 // habit's "Edit" to "Habit Settings", and the open dialogs closing when the
-// services end the session; answers given through the check-in dialog
-// showing on the card and on the habit's month. Idle means no frame run and
-// none drawn for five seconds.
+// services end the session; the catalogue's Search and Timer and the
+// check-in's "More options" doing what they say; answers given through the
+// check-in dialog showing on the card and on the habit's month. Idle means
+// no frame run and none drawn for five seconds.
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,62 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   const bool closed = wait_until([&] { return !dimmed() && pixel(60, 700).near(kPage, 6); }, 60s);
   screenshot("wellbeing-session-ended");
   EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
+}
+
+// The catalogue's Search lists only the habits whose title holds the typed
+// text; its Timer opens the picked habit's timer; and "More options" of
+// that habit's check-in offers the day's status.
+TEST_F(WellbeingWindowRun, CatalogueSearchAndTimerActAndMoreOptionsOffersTheDayStatus) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+
+  // "History range", then its "Manage habits".
+  ASSERT_TRUE(click_until(660, 63, [&] { return shows("Manage habits") && dimmed(); })) << "no range choices";
+  const std::string choose = "Choose a habit on this page, then Edit. Search starts again from the first page.";
+  ASSERT_TRUE(click_until(414, 538, [&] { return shows(choose); })) << "Manage habits did not open the catalogue";
+
+  // A text no habit's title holds, then "Search": the page lists none.
+  click(414, 418);
+  run_command("xdotool type --delay 60 zzz");
+  const bool none = click_until(365, 611, [&] { return shows("No habits yet"); });
+  screenshot("wellbeing-catalogue-search");
+  ASSERT_TRUE(none) << "Search did not list anew (see screenshots/wellbeing-catalogue-search.png)";
+  // The text cleared and "Search" again: all five habits are back, and
+  // Meditate, the last, is picked.
+  click(414, 418);
+  run_command("xdotool key --delay 60 BackSpace BackSpace BackSpace");
+  ASSERT_TRUE(click_until(365, 611, [&] { return !shows("No habits yet"); })) << "the second Search listed nothing";
+  driven->wait_idle_but_caret();
+  const auto list_open = [&] { return pixel(414, 740).r > 240; };
+  ASSERT_TRUE(click_until(414, 561, list_open)) << "the habit list did not open";
+  click(414, 769);
+  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 30s)) << "picking a habit left the list open";
+
+  // "Timer": the timer dialog of the picked habit replaces the catalogue.
+  const bool timer = click_until(462, 611, [&] { return shows("Timer") && shows("Refresh") && !shows(choose); });
+  screenshot("wellbeing-catalogue-timer");
+  ASSERT_TRUE(timer) << "Timer opened nothing (see screenshots/wellbeing-catalogue-timer.png)";
+  // Its body, once the habit is loaded: the stopwatch it offers.
+  EXPECT_TRUE(wait_until([&] { return shows("Stopwatch"); }, 30s)) << "the timer has no body";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the timer open";
+
+  // Meditate's card, the fifth, at the foot of the window: "Answer today",
+  // then "More options".
+  ASSERT_TRUE(click_until(112, 963, [&] { return shows("More options"); })) << "no check-in for Meditate";
+  ASSERT_FALSE(shows("Fewer options"));
+  // The button says what a second press does; the answers, listed by the
+  // picker that the dialog's top row opens, now offer the day's status too.
+  const bool more = click_until(414, 583, [&] { return shows("Fewer options"); });
+  ASSERT_TRUE(more) << "More options did nothing";
+  ASSERT_TRUE(click_until(414, 375, [&] { return shows("Set"); })) << "no answer picker";
+  const bool status = click_until(414, 477, [&] { return shows("Day status"); });
+  screenshot("wellbeing-meditate-checkin");
+  EXPECT_TRUE(status) << "no day status among the answers (see screenshots/wellbeing-meditate-checkin.png)";
 }
 
 // An answer saved through the check-in dialog shows on the habit's card
