@@ -1,7 +1,8 @@
 // The profile pages of `./scripts/run --local` in a real window: a picture
 // chosen in the system's file dialog, cropped and uploaded, replaces the
 // seeded one; a contact's row opens their profile with its banner; idle
-// profile pages draw nothing; a peer's website is a link the browser opens.
+// profile pages draw nothing; a contact without a picture shows initials;
+// a peer's website is a link the browser opens.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(ProfileWindowRun, AnUploadedPictureReplacesTheSeededOneAndAContactsPageSh
   EXPECT_EQ(peer_idle.drawn, 0) << "an idle peer profile page draws nothing";
 }
 
-TEST_F(ProfileWindowRun, APeersWebsiteIsALinkTheBrowserOpens) {
+TEST_F(ProfileWindowRun, AContactWithoutAPictureShowsInitialsAndAPeersWebsiteIsALinkTheBrowserOpens) {
   // The desktop's handler stand-in writes what it was given to a file.
   const fs::path bin = dir / "bin", opened = dir / "opened-address";
   fs::create_directories(bin);
@@ -110,6 +111,22 @@ TEST_F(ProfileWindowRun, APeersWebsiteIsALinkTheBrowserOpens) {
   ASSERT_TRUE(click_until(31, 63, [&] { return pixel(170, 124).near(seeded, 24); }, 4)) << "the drawer did not open";
   const auto robin_listed = [&] { return pixel(60, 230).near(Rgb{0x2E, 0x7D, 0x5B}, 40); };
   ASSERT_TRUE(click_until(174, 393, robin_listed)) << "no contacts page";
+
+  // Kai has no picture: the third row's frame shows his initials on a muted
+  // ground, not a blank white square.
+  ASSERT_TRUE(driven->wait_idle());
+  screenshot("contacts-initials");
+  const int frame_left = 28, frame_top = 400, side = 56;
+  EXPECT_FALSE(pixel(frame_left + 4, frame_top + 4).near(Rgb{255, 255, 255}, 6))
+      << "Kai's picture frame is blank white (see screenshots/contacts-initials.png)";
+  int ink = 0;
+  for (int yy = frame_top + 8; yy < frame_top + side - 8; ++yy) {
+    for (int xx = frame_left + 8; xx < frame_left + side - 8; ++xx) {
+      const Rgb p = pixel(xx, yy);
+      if (p.r < 170 && p.g < 170 && p.b < 170) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 20) << "no initials in Kai's picture frame (see screenshots/contacts-initials.png)";
 
   const std::string address = "https://tavik.cal/robin";
   const bool peer = click_until(246, 249, [&] { return shows(address); });
